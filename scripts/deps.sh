@@ -1,0 +1,25 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages the build needs, only when missing.
+ORVEL_PACKAGES=(
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev tzdata
+)
+
+orvel_install_missing() {
+  local missing=()
+  for package in "${ORVEL_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+orvel_build() {
+  local build_dir="$1"
+  cmake -S "$ORVEL_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build_dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,95 @@
+#include "core/utils/date_key.h"
+
+#include "core/errors/errors.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace orvel {
+
+QString dateKey(const QDate &day)
+{
+    return QString::number(day.year()).rightJustified(4, QLatin1Char('0')) + QLatin1Char('-')
+        + QString::number(day.month()).rightJustified(2, QLatin1Char('0')) + QLatin1Char('-')
+        + QString::number(day.day()).rightJustified(2, QLatin1Char('0'));
+}
+
+QString dateKey(const Instant &instant)
+{
+    return dateKey(instant.date());
+}
+
+Instant parseDateKey(const QString &key)
+{
+    const QStringList parts = key.split(QLatin1Char('-'));
+    if (parts.size() < 3)
+        throw RangeError(QStringLiteral("Invalid value: Not in inclusive range 0..%1: 2").arg(parts.size() - 1),
+                         QStringLiteral("index"), QString::number(2));
+    int fields[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const QString &part = parts[i];
+        fields[i] = part.toInt(&ok, 10);
+        if (!ok)
+            throw FormatError(QStringLiteral("Invalid radix-10 number: ") + part);
+    }
+    return Instant::local(fields[0], fields[1], fields[2]);
+}
+
+int dateSerial(const QDate &day)
+{
+    return static_cast<int>(QDate(2000, 1, 1).daysTo(day));
+}
+
+int dateSerial(const Instant &instant)
+{
+    return dateSerial(instant.date());
+}
+
+QDate weekStartOf(const QDate &day)
+{
+    return day.addDays(1 - day.dayOfWeek());
+}
+
+std::map<QString, qint64> distributeDurationByDate(qint64 seconds, const Instant &startValue, const Instant &endValue)
+{
+    std::map<QString, qint64> shares;
+    if (seconds < 1)
+        return shares;
+    const Instant start = startValue.toLocal();
+    const Instant end = endValue.toLocal();
+    if (!end.isAfter(start)) {
+        shares[dateKey(start)] = seconds;
+        return shares;
+    }
+    const qint64 total = start.microsecondsUntil(end) / 1000000;
+    if (total == 0) {
+        shares[dateKey(start)] = seconds;
+        return shares;
+    }
+
+    Instant position = start;
+    Instant currentDay = start;
+    qint64 previousCumulative = 0;
+    while (position.isBefore(end)) {
+        const QDate day = currentDay.date();
+        const Instant nextBoundary = localMidnight(day.addDays(1));
+        const Instant segmentEnd = nextBoundary.isBefore(end) ? nextBoundary : end;
+        const qint64 elapsed = std::clamp<qint64>(start.microsecondsUntil(segmentEnd) / 1000000, 0, total);
+        const qint64 cumulative = elapsed * seconds / total;
+        const qint64 share = cumulative - previousCumulative;
+        previousCumulative = cumulative;
+        if (share > 0)
+            shares[dateKey(currentDay)] += share;
+        currentDay = end.isBefore(nextBoundary) ? end : nextBoundary;
+        if (!segmentEnd.isAfter(position))
+            break;
+        position = segmentEnd;
+    }
+    const qint64 remainder = seconds - previousCumulative;
+    if (remainder > 0)
+        shares[shares.empty() ? dateKey(start) : shares.rbegin()->first] += remainder;
+    return shares;
+}
+
+} // namespace orvel

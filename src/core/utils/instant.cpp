@@ -1,0 +1,252 @@
+#include "core/utils/instant.h"
+
+#include "core/errors/errors.h"
+
+#include <QRegularExpression>
+#include <chrono>
+#include <ctime>
+
+namespace orvel {
+namespace {
+
+constexpr qint64 kMicrosPerSecond = 1000000;
+constexpr qint64 kSecondsPerDay = 86400;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
+qint64 daysFromCivil(qint64 year, unsigned month, unsigned day)
+{
+    year -= month <= 2;
+    const qint64 era = floorDiv(year, 400);
+    const unsigned yoe = static_cast<unsigned>(year - era * 400);
+    const unsigned doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<qint64>(doe) - 719468;
+}
+
+void civilFromDays(qint64 days, int &year, int &month, int &day)
+{
+    days += 719468;
+    const qint64 era = floorDiv(days, 146097);
+    const unsigned doe = static_cast<unsigned>(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(static_cast<qint64>(yoe) + era * 400 + (month <= 2));
+}
+
+// Seconds since the epoch of UTC fields, any of which may be out of range.
+qint64 utcSeconds(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute, qint64 second)
+{
+    const qint64 monthIndex = month - 1;
+    year += floorDiv(monthIndex, 12);
+    const qint64 normalizedMonth = monthIndex - floorDiv(monthIndex, 12) * 12 + 1;
+    const qint64 days = daysFromCivil(year, static_cast<unsigned>(normalizedMonth), 1) + (day - 1);
+    return days * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+}
+
+qint64 localSeconds(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute, qint64 second)
+{
+    // Normalise the calendar part ourselves so mktime only has to resolve the zone.
+    const qint64 days = floorDiv(utcSeconds(year, month, day, 0, 0, 0), kSecondsPerDay);
+    int y = 0, m = 0, d = 0;
+    civilFromDays(days, y, m, d);
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = m - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = static_cast<int>(hour);
+    tm.tm_min = static_cast<int>(minute);
+    tm.tm_sec = static_cast<int>(second);
+    tm.tm_isdst = -1;
+    return static_cast<qint64>(std::mktime(&tm));
+}
+
+QString pad(qint64 value, int width)
+{
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+} // namespace
+
+Instant Instant::fromMicrosecondsSinceEpoch(qint64 microseconds, bool isUtc)
+{
+    Instant instant;
+    instant._microseconds = microseconds;
+    instant._isUtc = isUtc;
+    return instant;
+}
+
+Instant Instant::fromSecondsSinceEpoch(qint64 seconds, bool isUtc)
+{
+    return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond, isUtc);
+}
+
+Instant Instant::utc(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                     int microsecond)
+{
+    const qint64 seconds = utcSeconds(year, month, day, hour, minute, second);
+    return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + qint64(millisecond) * 1000 + microsecond, true);
+}
+
+Instant Instant::local(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                       int microsecond)
+{
+    const qint64 seconds = localSeconds(year, month, day, hour, minute, second);
+    return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + qint64(millisecond) * 1000 + microsecond, false);
+}
+
+Instant Instant::now()
+{
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return fromMicrosecondsSinceEpoch(std::chrono::duration_cast<std::chrono::microseconds>(since).count(), false);
+}
+
+qint64 Instant::millisecondsSinceEpoch() const
+{
+    return floorDiv(_microseconds, 1000);
+}
+
+Instant::Fields Instant::fields() const
+{
+    const qint64 seconds = floorDiv(_microseconds, kMicrosPerSecond);
+    Fields f;
+    f.microsecond = static_cast<int>(_microseconds - seconds * kMicrosPerSecond);
+    if (_isUtc) {
+        const qint64 days = floorDiv(seconds, kSecondsPerDay);
+        const qint64 rest = seconds - days * kSecondsPerDay;
+        civilFromDays(days, f.year, f.month, f.day);
+        f.hour = static_cast<int>(rest / 3600);
+        f.minute = static_cast<int>(rest % 3600 / 60);
+        f.second = static_cast<int>(rest % 60);
+        return f;
+    }
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    f.year = tm.tm_year + 1900;
+    f.month = tm.tm_mon + 1;
+    f.day = tm.tm_mday;
+    f.hour = tm.tm_hour;
+    f.minute = tm.tm_min;
+    f.second = tm.tm_sec;
+    return f;
+}
+
+int Instant::utcOffsetSeconds() const
+{
+    if (_isUtc)
+        return 0;
+    const Fields f = fields();
+    const qint64 asUtc = utcSeconds(f.year, f.month, f.day, f.hour, f.minute, f.second);
+    return static_cast<int>(asUtc - floorDiv(_microseconds, kMicrosPerSecond));
+}
+
+int Instant::weekday() const
+{
+    const Fields f = fields();
+    const qint64 days = daysFromCivil(f.year, static_cast<unsigned>(f.month), static_cast<unsigned>(f.day));
+    // 1970-01-01 was a Thursday (4).
+    return static_cast<int>((days + 3) - floorDiv(days + 3, 7) * 7) + 1;
+}
+
+QDate Instant::date() const
+{
+    const Fields f = fields();
+    return QDate(f.year, f.month, f.day);
+}
+
+Instant Instant::addMicroseconds(qint64 microseconds) const
+{
+    return fromMicrosecondsSinceEpoch(_microseconds + microseconds, _isUtc);
+}
+
+int Instant::compareTo(const Instant &other) const
+{
+    return _microseconds < other._microseconds ? -1 : (_microseconds > other._microseconds ? 1 : 0);
+}
+
+QString Instant::toIsoString() const
+{
+    const Fields f = fields();
+    QString year;
+    if (f.year >= 0 && f.year <= 9999)
+        year = pad(f.year, 4);
+    else
+        year = (f.year < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(std::abs(f.year), 6);
+    QString text = year + QLatin1Char('-') + pad(f.month, 2) + QLatin1Char('-') + pad(f.day, 2) + QLatin1Char('T')
+        + pad(f.hour, 2) + QLatin1Char(':') + pad(f.minute, 2) + QLatin1Char(':') + pad(f.second, 2)
+        + QLatin1Char('.') + pad(f.microsecond / 1000, 3);
+    if (f.microsecond % 1000 != 0)
+        text += pad(f.microsecond % 1000, 3);
+    if (_isUtc)
+        text += QLatin1Char('Z');
+    return text;
+}
+
+std::optional<Instant> Instant::tryParse(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^([+-]?[0-9]{4,6})-?([0-9][0-9])-?([0-9][0-9])"
+        "(?:[ T]([0-9][0-9])(?::?([0-9][0-9])(?::?([0-9][0-9])(?:[.,]([0-9]+))?)?)?"
+        "( ?[zZ]| ?([-+])([0-9][0-9])(?::?([0-9][0-9]))?)?)?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto number = [&](int group) -> qint64 {
+        const QString captured = match.captured(group);
+        return captured.isEmpty() ? 0 : captured.toLongLong();
+    };
+    const qint64 year = number(1);
+    const qint64 month = number(2);
+    const qint64 day = number(3);
+    const qint64 hour = number(4);
+    const qint64 minute = number(5);
+    const qint64 second = number(6);
+    qint64 fraction = 0;
+    if (match.capturedLength(7) > 0) {
+        const QString digits = match.captured(7).left(6).leftJustified(6, QLatin1Char('0'));
+        fraction = digits.toLongLong();
+    }
+    const bool hasZone = match.capturedLength(8) > 0;
+    if (!hasZone) {
+        const qint64 seconds = localSeconds(year, month, day, hour, minute, second);
+        return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, false);
+    }
+    qint64 offsetMinutes = 0;
+    if (match.capturedLength(9) > 0) {
+        offsetMinutes = number(10) * 60 + number(11);
+        if (match.captured(9) == QLatin1String("-"))
+            offsetMinutes = -offsetMinutes;
+    }
+    const qint64 seconds = utcSeconds(year, month, day, hour, minute - offsetMinutes, second);
+    return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, true);
+}
+
+Instant Instant::parse(const QString &text)
+{
+    if (auto instant = tryParse(text))
+        return *instant;
+    throw FormatError(QStringLiteral("Invalid date format: ") + text);
+}
+
+Instant localMidnight(const QDate &day)
+{
+    return Instant::local(day.year(), day.month(), day.day());
+}
+
+Instant startOfLocalDay(const Instant &instant)
+{
+    return localMidnight(instant.toLocal().date());
+}
+
+} // namespace orvel

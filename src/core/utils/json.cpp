@@ -1,0 +1,281 @@
+#include "core/utils/json.h"
+
+#include "core/errors/errors.h"
+
+#include <QAssociativeIterable>
+#include <QCryptographicHash>
+#include <QSequentialIterable>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace orvel {
+namespace {
+
+const QString kNonFiniteMessage = QStringLiteral("Canonical JSON sayısı sonlu olmalı.");
+
+void appendHex4(std::string &out, unsigned value)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\u%04x", value & 0xffffu);
+    out += buffer;
+}
+
+void writeString(std::string &out, const std::string &text)
+{
+    out += '"';
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char c = bytes[i];
+        switch (c) {
+        case '"': out += "\\\""; continue;
+        case '\\': out += "\\\\"; continue;
+        case 0x08: out += "\\b"; continue;
+        case 0x09: out += "\\t"; continue;
+        case 0x0a: out += "\\n"; continue;
+        case 0x0c: out += "\\f"; continue;
+        case 0x0d: out += "\\r"; continue;
+        default: break;
+        }
+        if (c < 0x20) {
+            appendHex4(out, c);
+            continue;
+        }
+        // A lone surrogate carried as a three-byte sequence (ED A0..BF xx) is escaped.
+        if (c == 0xed && i + 2 < size && (bytes[i + 1] & 0xe0) == 0xa0) {
+            const unsigned unit = 0xd000u | ((bytes[i + 1] & 0x3fu) << 6) | (bytes[i + 2] & 0x3fu);
+            appendHex4(out, unit);
+            i += 2;
+            continue;
+        }
+        out += static_cast<char>(c);
+    }
+    out += '"';
+}
+
+void writeValue(std::string &out, const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::null: out += "null"; return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); return;
+    case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
+    case Json::value_t::number_float: out += formatJsonReal(value.get<double>()); return;
+    case Json::value_t::string: writeString(out, value.get_ref<const std::string &>()); return;
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const auto &element : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeValue(out, element);
+        }
+        out += ']';
+        return;
+    }
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto &[key, element] : value.items()) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeString(out, key);
+            out += ':';
+            writeValue(out, element);
+        }
+        out += '}';
+        return;
+    }
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+        break;
+    }
+    throw FormatError(QStringLiteral("JSON value cannot be written."));
+}
+
+bool utf16Less(const std::string &left, const std::string &right)
+{
+    const QString a = QString::fromStdString(left);
+    const QString b = QString::fromStdString(right);
+    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
+}
+
+} // namespace
+
+std::string formatJsonReal(double value)
+{
+    if (!std::isfinite(value))
+        throw FormatError(kNonFiniteMessage);
+    if (value == 0)
+        return std::signbit(value) ? "-0.0" : "0.0";
+
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string scientific(buffer, result.ptr);
+    // scientific is [-]d[.ddd]e(+|-)XX: split into sign, digits and decimal exponent.
+    std::string sign;
+    std::size_t position = 0;
+    if (scientific[0] == '-') {
+        sign = "-";
+        position = 1;
+    }
+    const std::size_t ePosition = scientific.find('e');
+    std::string digits;
+    for (std::size_t i = position; i < ePosition; ++i)
+        if (scientific[i] != '.')
+            digits += scientific[i];
+    const int exponent = std::stoi(scientific.substr(ePosition + 1));
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1;
+
+    std::string text;
+    if (k <= n && n <= 21) {
+        text = digits + std::string(static_cast<std::size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        text = digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        text = "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
+    } else {
+        text = digits.substr(0, 1);
+        if (k > 1)
+            text += "." + digits.substr(1);
+        text += (n - 1 >= 0) ? "e+" : "e-";
+        text += std::to_string(std::abs(n - 1));
+    }
+    if (text.find('.') == std::string::npos && text.find('e') == std::string::npos)
+        text += ".0";
+    return sign + text;
+}
+
+std::string writeJsonUtf8(const Json &value)
+{
+    std::string out;
+    writeValue(out, value);
+    return out;
+}
+
+QString writeJson(const Json &value)
+{
+    return QString::fromStdString(writeJsonUtf8(value));
+}
+
+Json parseJsonUtf8(const std::string &text)
+{
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception &error) {
+        throw FormatError(QString::fromUtf8(error.what()));
+    }
+}
+
+Json parseJson(const QString &text)
+{
+    return parseJsonUtf8(text.toStdString());
+}
+
+Json canonicalJsonValue(const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::number_float:
+        if (!std::isfinite(value.get<double>()))
+            throw FormatError(kNonFiniteMessage);
+        return value;
+    case Json::value_t::array: {
+        Json list = Json::array();
+        for (const auto &element : value)
+            list.push_back(canonicalJsonValue(element));
+        return list;
+    }
+    case Json::value_t::object: {
+        std::vector<std::string> keys;
+        keys.reserve(value.size());
+        for (const auto &item : value.items())
+            keys.push_back(item.key());
+        std::sort(keys.begin(), keys.end(), utf16Less);
+        Json map = Json::object();
+        for (const auto &key : keys)
+            map[key] = canonicalJsonValue(value.at(key));
+        return map;
+    }
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+        throw FormatError(QStringLiteral("Canonical JSON değeri desteklenmiyor: binary."));
+    default:
+        return value;
+    }
+}
+
+Json canonicalJsonValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return nullptr;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return static_cast<std::int64_t>(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return static_cast<std::uint64_t>(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double real = value.toDouble();
+        if (!std::isfinite(real))
+            throw FormatError(kNonFiniteMessage);
+        return real;
+    }
+    case QMetaType::QString:
+        return value.toString().toStdString();
+    default:
+        break;
+    }
+    if (value.typeId() != QMetaType::QStringList && value.canConvert<QAssociativeIterable>()) {
+        const QAssociativeIterable map = value.value<QAssociativeIterable>();
+        Json object = Json::object();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (it.key().typeId() != QMetaType::QString)
+                throw FormatError(QStringLiteral("Canonical JSON anahtarları metin olmalı."));
+        }
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object[it.key().toString().toStdString()] = canonicalJsonValue(it.value());
+        return canonicalJsonValue(object);
+    }
+    if (value.typeId() == QMetaType::QStringList || value.canConvert<QSequentialIterable>()) {
+        Json list = Json::array();
+        for (const QVariant &element : value.value<QSequentialIterable>())
+            list.push_back(canonicalJsonValue(element));
+        return list;
+    }
+    throw FormatError(QStringLiteral("Canonical JSON değeri desteklenmiyor: ")
+                      + QString::fromLatin1(value.typeName()) + QStringLiteral("."));
+}
+
+QString sha256Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString canonicalJsonSha256(const Json &value)
+{
+    const std::string text = writeJsonUtf8(canonicalJsonValue(value));
+    return sha256Hex(QByteArray::fromStdString(text));
+}
+
+QString canonicalJsonSha256(const QVariant &value)
+{
+    return canonicalJsonSha256(canonicalJsonValue(value));
+}
+
+} // namespace orvel

@@ -1,0 +1,74 @@
+#include "core/utils/text.h"
+
+#include <cmath>
+
+namespace orvel {
+
+bool isEcmaWhitespace(char16_t unit)
+{
+    switch (unit) {
+    case 0x0009: case 0x000a: case 0x000b: case 0x000c: case 0x000d: case 0x0020:
+    case 0x00a0: case 0x1680: case 0x2028: case 0x2029: case 0x202f: case 0x205f:
+    case 0x3000: case 0xfeff:
+        return true;
+    default:
+        return unit >= 0x2000 && unit <= 0x200a;
+    }
+}
+
+QString trimEcma(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isEcmaWhitespace(text[begin].unicode()))
+        ++begin;
+    while (end > begin && isEcmaWhitespace(text[end - 1].unicode()))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString collapseWhitespace(const QString &text)
+{
+    const QString trimmed = trimEcma(text);
+    QString result;
+    result.reserve(trimmed.size());
+    bool inRun = false;
+    for (const QChar c : trimmed) {
+        if (isEcmaWhitespace(c.unicode())) {
+            if (!inRun)
+                result += QLatin1Char(' ');
+            inRun = true;
+        } else {
+            result += c;
+            inRun = false;
+        }
+    }
+    return result;
+}
+
+QString foldTurkish(const QString &text)
+{
+    QString replaced = text;
+    replaced.replace(QChar(0x0130), QChar(u'i'));
+    replaced.replace(QChar(u'I'), QChar(0x0131));
+    return replaced.toLower();
+}
+
+QString escapeLike(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+qint64 roundHalfAwayFromZero(double value)
+{
+    return static_cast<qint64>(std::llround(value));
+}
+
+} // namespace orvel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace orvel {
+
+// ECMAScript \s: white space and line terminators, including U+FEFF and the Zs category.
+bool isEcmaWhitespace(char16_t unit);
+// ECMAScript \d: the ASCII digits only.
+inline bool isEcmaDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+// Removes ECMAScript white space at both ends.
+QString trimEcma(const QString &text);
+// Trims and collapses every inner run of ECMAScript white space to one blank.
+QString collapseWhitespace(const QString &text);
+// Whether the text is empty after trimming.
+inline bool isBlank(const QString &text) { return trimEcma(text).isEmpty(); }
+
+// Turkish case folding for search and comparison: İ→i, I→ı, then lower case.
+QString foldTurkish(const QString &text);
+
+// Escapes LIKE wildcards (%, _) and the escape character itself with a backslash;
+// use with "ESCAPE '\'".
+QString escapeLike(const QString &text);
+
+// Rounds to the nearest integer, halves away from zero.
+qint64 roundHalfAwayFromZero(double value);
+
+} // namespace orvel

@@ -1,0 +1,90 @@
+#include "core/utils/json.h"
+
+#include "core/errors/errors.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+struct RealCase {
+    double value;
+    const char *text;
+};
+
+const RealCase kRealCases[] = {
+    {1.0, "1.0"},       {100.0, "100.0"},   {0.5, "0.5"},       {1e21, "1e+21"},
+    {1.5e-7, "1.5e-7"}, {-0.0, "-0.0"},     {0.1, "0.1"},       {123456789012345680000.0, "123456789012345680000.0"},
+    {0.000001, "0.000001"}, {1e-7, "1e-7"}, {-2.5, "-2.5"},     {1.7976931348623157e308, "1.7976931348623157e+308"},
+};
+
+TEST(JsonWriter, WritesRealsInTheEcmaScriptForm)
+{
+    for (const auto &c : kRealCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatJsonReal(c.value), c.text);
+    }
+}
+
+TEST(JsonWriter, KeepsIntegersAndRealsApartAndEscapesMinimally)
+{
+    Json value = {{"i", 2}, {"r", 2.0}, {"s", "a\"\\\b\t\n\f\r\x01/ç"}};
+    EXPECT_EQ(writeJsonUtf8(value), "{\"i\":2,\"r\":2.0,\"s\":\"a\\\"\\\\\\b\\t\\n\\f\\r\\u0001/ç\"}");
+}
+
+TEST(CanonicalJson, SortsKeysByUtf16CodeUnits)
+{
+    Json value = Json::object();
+    for (const char *key : {"ç", "aa", "Z", "a", "B"})
+        value[key] = 1;
+    EXPECT_EQ(writeJsonUtf8(canonicalJsonValue(value)), "{\"B\":1,\"Z\":1,\"a\":1,\"aa\":1,\"ç\":1}");
+}
+
+TEST(CanonicalJson, DigestIgnoresInsertionOrderAndHashesCompactText)
+{
+    Json first = Json::object();
+    first["b"] = 1;
+    first["a"] = Json::array({true, nullptr});
+    Json second = Json::object();
+    second["a"] = Json::array({true, nullptr});
+    second["b"] = 1;
+    const QString expected = QString::fromLatin1(
+        QCryptographicHash::hash("{\"a\":[true,null],\"b\":1}", QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(canonicalJsonSha256(first), expected);
+    EXPECT_EQ(canonicalJsonSha256(second), expected);
+    EXPECT_EQ(canonicalJsonSha256(Json(nullptr)),
+              QString::fromLatin1(QCryptographicHash::hash("null", QCryptographicHash::Sha256).toHex()));
+    EXPECT_NE(canonicalJsonSha256(Json{{"k", 2}}), canonicalJsonSha256(Json{{"k", 2.0}}));
+}
+
+TEST(CanonicalJson, RefusesWhatIsNotCanonical)
+{
+    const auto message = [](auto &&call) {
+        try {
+            call();
+        } catch (const FormatError &error) {
+            return error.message();
+        }
+        return QStringLiteral("no error");
+    };
+    EXPECT_EQ(message([] { canonicalJsonSha256(Json{{"x", Json::array({std::nan("")})}}); }),
+              QStringLiteral("Canonical JSON sayısı sonlu olmalı."));
+    EXPECT_EQ(message([] { canonicalJsonSha256(QVariant(std::numeric_limits<double>::infinity())); }),
+              QStringLiteral("Canonical JSON sayısı sonlu olmalı."));
+    QMap<int, QVariant> integerKeys{{1, QVariant(2)}};
+    EXPECT_EQ(message([&] { canonicalJsonSha256(QVariant::fromValue(integerKeys)); }),
+              QStringLiteral("Canonical JSON anahtarları metin olmalı."));
+    EXPECT_EQ(message([] { canonicalJsonSha256(QVariant(QDateTime::currentDateTimeUtc())); }),
+              QStringLiteral("Canonical JSON değeri desteklenmiyor: QDateTime."));
+}
+
+TEST(CanonicalJson, DynamicValuesHashLikeTheirJson)
+{
+    const QVariantMap map{{QStringLiteral("b"), 1}, {QStringLiteral("a"), QVariantList{true, QVariant()}}};
+    Json json = Json::object();
+    json["b"] = 1;
+    json["a"] = Json::array({true, nullptr});
+    EXPECT_EQ(canonicalJsonSha256(QVariant(map)), canonicalJsonSha256(json));
+}
