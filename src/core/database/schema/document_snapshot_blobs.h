@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/database/sql_value.h"
+
+#include <QString>
+#include <vector>
+
+namespace orvel {
+
+class SqlConnection;
+
+// SHA-256 of the text's UTF-8 bytes as 64 lower-case hex digits; the text is not reformatted.
+QString documentSnapshotHash(const QString &snapshotJson);
+
+// Stores the text under its digest (never overwriting a stored blob) and returns the digest.
+// Throws StateError when the stored blob of that digest is not exactly this text.
+QString storeDocumentSnapshotBlob(SqlConnection &executor, const QString &snapshotJson);
+
+// At most one row of local_document_sync_conflicts (alias `c`) matching `condition`, with
+// every column of the conflict and its verified `local_snapshot_json`. `condition` is a
+// fixed SQL text of the caller with "?" placeholders bound to `arguments`.
+std::vector<SqlRow> readDocumentSyncConflictRows(SqlConnection &transaction, const QString &condition,
+                                                 const std::vector<SqlValue> &arguments);
+
+} // namespace orvel
