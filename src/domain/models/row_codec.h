@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/database/sql_value.h"
+#include "core/utils/instant.h"
+
+#include <QString>
+#include <optional>
+
+namespace orvel {
+
+// Column readers and writers shared by the record codecs. Readers check types only:
+// a value of another type is a TypeError, instant text that does not parse a FormatError.
+
+// Integer flag: NULL counts as `nullValue`; true exactly when the stored integer is 1.
+bool readFlag(const SqlRow &row, const QString &column, bool nullValue);
+// Required ISO-8601 instant text.
+Instant readInstant(const SqlRow &row, const QString &column);
+// ISO-8601 instant text or NULL.
+std::optional<Instant> readOptionalInstant(const SqlRow &row, const QString &column);
+// Calendar-day text ("YYYY-MM-DD", rolling over like a calendar) or NULL; the local midnight.
+std::optional<Instant> readOptionalDay(const SqlRow &row, const QString &column);
+
+// Flags are stored as the integers 1 and 0, never as booleans.
+inline SqlValue flagValue(bool flag) { return SqlValue(qint64(flag ? 1 : 0)); }
+SqlValue instantValue(const std::optional<Instant> &instant);
+SqlValue dayValue(const std::optional<Instant> &day);
+
+} // namespace orvel
