@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/database/database_schema.h"
+
+namespace orvel {
+
+class SqlConnection;
+
+// Schema version 91 of "orvel.sqlite": creation of a new file and the maintenance
+// that runs at every open. The database layer runs onCreate inside the transaction
+// that sets user_version, and ensureCurrentSchemaOnce afterwards outside any transaction.
+class DatabaseMigrations {
+public:
+    static constexpr int currentVersion = 91;
+
+    // The callbacks to hand to the database layer.
+    static DatabaseSchema schema();
+
+    // Lays out the whole schema in an empty file; `version` is the target version
+    // (steps that came with versions 88 to 91 run only for targets that have them).
+    static void onCreate(SqlConnection &database, int version);
+
+    // Repairs that must hold for this build, at every open, and once per schema
+    // version the heavier pass that ends with compaction; recorded in
+    // local_schema_maintenance.
+    static void ensureCurrentSchemaOnce(SqlConnection &database);
+
+private:
+    static void _createNotesSupport(SqlConnection &database);
+    static void _createNoteLinksSupport(SqlConnection &database);
+};
+
+} // namespace orvel

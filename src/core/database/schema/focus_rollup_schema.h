@@ -1,0 +1,30 @@
+#pragma once
+
+namespace orvel {
+
+class SqlConnection;
+
+// The rollup tables that hold sums of tracked time, and the triggers that keep them
+// current inside the transaction that writes a time record. Every step is repeatable:
+// tables "IF NOT EXISTS", triggers dropped and recreated; a missing source table gets
+// no triggers and contributes no rows.
+
+// focus_daily_allocations and focus_daily_totals: each record's seconds split over
+// the local days it spans; rebuilt from every time record.
+void createFocusDailyTotals(SqlConnection &database);
+// focus_task_totals and focus_task_category_totals over time_entries.
+void createFocusTaskTotals(SqlConnection &database);
+void createFocusTaskPlatformTotals(SqlConnection &database);
+void createFocusRoutineAndCategoryTotals(SqlConnection &database);
+void createCreatorPlatformEntryTotals(SqlConnection &database);
+// The weekly goal store's cache and the triggers that invalidate it.
+void createFocusWeeklyScopeCache(SqlConnection &database);
+
+// Adds missing count columns, rebuilds the task, platform, routine and category
+// totals, and marks them current.
+void addFocusSessionCounts(SqlConnection &database);
+void markFocusSessionRollupsCurrent(SqlConnection &database);
+// True when the revision marker is missing or not "1".
+bool focusSessionCountsNeedRepair(SqlConnection &database);
+
+} // namespace orvel

@@ -1,0 +1,68 @@
+#include "core/database/schema/schema_support.h"
+
+#include "core/database/sql_connection.h"
+
+namespace orvel {
+
+bool tableExists(SqlConnection &database, const QString &table)
+{
+    return !database
+                .query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? LIMIT 1"),
+                       {table})
+                .empty();
+}
+
+QSet<QString> tableNames(SqlConnection &database)
+{
+    QSet<QString> names;
+    for (const SqlRow &row : database.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        names.insert(row.text(QStringLiteral("name")));
+    return names;
+}
+
+QStringList tableColumnNames(SqlConnection &database, const QString &table)
+{
+    QStringList names;
+    for (const SqlRow &row : database.query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteSqlIdentifier(table)))) {
+        const SqlValue &name = row.value(QStringLiteral("name"));
+        if (name.isText())
+            names.append(name.toText());
+    }
+    return names;
+}
+
+void addColumnIfMissing(SqlConnection &database, const QString &table, const QString &column,
+                        const QString &definition)
+{
+    const QStringList columns = tableColumnNames(database, table);
+    if (columns.isEmpty() || columns.contains(column))
+        return;
+    database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteSqlIdentifier(table), definition));
+}
+
+QString quoteSqlIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString quoteSqlText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+void runAtomically(SqlConnection &database, const std::function<void()> &work)
+{
+    if (database.inTransaction()) {
+        work();
+        return;
+    }
+    SqlTransaction transaction(database);
+    work();
+    transaction.commit();
+}
+
+} // namespace orvel

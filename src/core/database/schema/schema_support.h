@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace orvel {
+
+class SqlConnection;
+
+// Guards shared by the schema steps. Table and column names passed here are
+// literals of the schema code, never text from outside.
+
+// "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?" finds a row.
+bool tableExists(SqlConnection &database, const QString &table);
+// The names of every table sqlite_master lists.
+QSet<QString> tableNames(SqlConnection &database);
+// The column names of "PRAGMA table_info", in column order; empty when there is no such table.
+QStringList tableColumnNames(SqlConnection &database, const QString &table);
+// Adds `definition` (which starts with the column name) unless the table already has
+// `column`; does nothing when the table does not exist.
+void addColumnIfMissing(SqlConnection &database, const QString &table, const QString &column,
+                        const QString &definition);
+
+// `name` as a double-quoted SQL identifier, inner double quotes doubled.
+QString quoteSqlIdentifier(const QString &name);
+// `text` as a single-quoted SQL text literal, inner single quotes doubled.
+QString quoteSqlText(const QString &text);
+
+// Runs `work` atomically: inside the caller's transaction when one is open (a
+// migration), otherwise in a transaction of its own (open-time maintenance).
+void runAtomically(SqlConnection &database, const std::function<void()> &work);
+
+} // namespace orvel

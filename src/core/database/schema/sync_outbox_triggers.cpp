@@ -1,0 +1,160 @@
+#include "core/database/schema/sync_outbox_triggers.h"
+
+#include "core/database/schema/schema_support.h"
+#include "core/database/schema/sync_support_schema.h"
+#include "core/database/schema/timer_history_schema.h"
+#include "core/database/sql_connection.h"
+
+#include <QRegularExpression>
+
+namespace orvel {
+
+namespace {
+
+// OLD."c" IS NOT NEW."c" for every column but sync_id; "0" when there is none.
+QString changeTest(SqlConnection &database, const QString &table)
+{
+    QStringList comparisons;
+    for (const QString &column : tableColumnNames(database, table)) {
+        if (column == QStringLiteral("sync_id"))
+            continue;
+        const QString quoted = quoteSqlIdentifier(column);
+        comparisons.append(QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(quoted));
+    }
+    return comparisons.isEmpty() ? QStringLiteral("0") : comparisons.join(QStringLiteral(" OR "));
+}
+
+const QString &boundAccount()
+{
+    static const QString condition =
+        QStringLiteral("(SELECT account_id FROM sync_metadata WHERE id = 1) IS NOT NULL");
+    return condition;
+}
+
+void dropTriggerNamed(SqlConnection &database, const QString &name)
+{
+    database.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoteSqlIdentifier(name)));
+}
+
+} // namespace
+
+void createSyncTriggers(SqlConnection &database, const QString &table)
+{
+    const QString test = changeTest(database, table);
+    const QString insertName = QStringLiteral("sync_%1_insert").arg(table);
+    const QString updateName = QStringLiteral("sync_%1_update").arg(table);
+    const QString deleteName = QStringLiteral("sync_%1_delete").arg(table);
+    dropTriggerNamed(database, insertName);
+    dropTriggerNamed(database, updateName);
+    dropTriggerNamed(database, deleteName);
+
+    const QString quotedTable = quoteSqlIdentifier(table);
+    const QString entityType = quoteSqlText(table);
+    // The rows an entity's change supersedes: everything queued but what is in flight.
+    const QString replaceable = QStringLiteral(
+        "DELETE FROM sync_outbox WHERE entity_type = %1 AND entity_key = %2 "
+        "AND state IN ('pending', 'failed', 'dead_letter', 'blocked_local_only');");
+    const QString now = QStringLiteral("strftime('%Y-%m-%dT%H:%M:%fZ', 'now')");
+
+    database.execute(
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN\n"
+                       "  UPDATE %2 SET sync_id = COALESCE(NULLIF(sync_id, ''), "
+                       "(SELECT device_id FROM sync_metadata WHERE id = 1) || ':' || lower(hex(randomblob(16)))) "
+                       "WHERE rowid = NEW.rowid;\n"
+                       "  %3\n"
+                       "  INSERT INTO sync_outbox (entity_type, entity_key, operation, payload_json, changed_at, created_at) "
+                       "SELECT %4, sync_id, 'upsert', '{}', %5, %5 FROM %2 WHERE rowid = NEW.rowid AND %6;\n"
+                       "END")
+            .arg(quoteSqlIdentifier(insertName), quotedTable,
+                 replaceable.arg(entityType, QStringLiteral("(SELECT sync_id FROM %1 WHERE rowid = NEW.rowid)")
+                                                 .arg(quotedTable)),
+                 entityType, now, boundAccount()));
+    database.execute(
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2\n"
+                       "WHEN OLD.sync_id IS NOT NULL AND OLD.sync_id = NEW.sync_id AND (%3) AND %4\n"
+                       "BEGIN\n"
+                       "  %5\n"
+                       "  INSERT INTO sync_outbox (entity_type, entity_key, operation, payload_json, changed_at, created_at) "
+                       "VALUES (%6, NEW.sync_id, 'upsert', '{}', %7, %7);\n"
+                       "END")
+            .arg(quoteSqlIdentifier(updateName), quotedTable, test, boundAccount(),
+                 replaceable.arg(entityType, QStringLiteral("NEW.sync_id")), entityType, now));
+    database.execute(
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2\n"
+                       "WHEN %3\n"
+                       "BEGIN\n"
+                       "  %4\n"
+                       "  INSERT INTO sync_outbox (entity_type, entity_key, operation, payload_json, changed_at, created_at) "
+                       "VALUES (%5, OLD.sync_id, 'delete', '{}', %6, %6);\n"
+                       "END")
+            .arg(quoteSqlIdentifier(deleteName), quotedTable, boundAccount(),
+                 replaceable.arg(entityType, QStringLiteral("OLD.sync_id")), entityType, now));
+}
+
+void refreshSyncTriggers(SqlConnection &database)
+{
+    const QSet<QString> existing = tableNames(database);
+    for (const QString &table : synchronisedTables()) {
+        if (existing.contains(table))
+            createSyncTriggers(database, table);
+    }
+}
+
+void dropSyncOutboxTriggers(SqlConnection &database)
+{
+    const std::vector<SqlRow> triggers = database.query(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%sync_outbox%'"));
+    for (const SqlRow &row : triggers) {
+        const SqlValue &name = row.value(QStringLiteral("name"));
+        if (name.isText())
+            dropTriggerNamed(database, name.toText());
+    }
+}
+
+void repairStaleSyncOutboxTriggers(SqlConnection &database)
+{
+    static const QRegularExpression formerOutbox(QStringLiteral("\\bsync_outbox_v\\d+\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const std::vector<SqlRow> triggers = database.query(QStringLiteral(
+        "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'sync_%'"));
+    QStringList tablesToRepair;
+    for (const SqlRow &row : triggers) {
+        const SqlValue &name = row.value(QStringLiteral("name"));
+        const SqlValue &sql = row.value(QStringLiteral("sql"));
+        if (!name.isText() || !sql.isText() || !formerOutbox.match(sql.toText()).hasMatch())
+            continue;
+        dropTriggerNamed(database, name.toText());
+        const SqlValue &table = row.value(QStringLiteral("tbl_name"));
+        if (table.isText() && synchronisedTables().contains(table.toText()) && !tablesToRepair.contains(table.toText()))
+            tablesToRepair.append(table.toText());
+    }
+    for (const QString &table : tablesToRepair) {
+        if (tableExists(database, table))
+            createSyncTriggers(database, table);
+    }
+}
+
+void repairTimerHistorySyncTriggers(SqlConnection &database)
+{
+    addTimerHistoryManagement(database);
+    static const QStringList tables = {
+        QStringLiteral("time_entries"),
+        QStringLiteral("routine_time_entries"),
+        QStringLiteral("category_time_entries"),
+        QStringLiteral("creator_time_entries"),
+    };
+    for (const QString &table : tables) {
+        if (tableColumnNames(database, table).isEmpty())
+            continue;
+        const std::vector<SqlRow> trigger = database.query(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ? AND tbl_name = ? LIMIT 1"),
+            {QStringLiteral("sync_%1_update").arg(table), table});
+        const QString sql = trigger.empty() ? QString() : trigger.front().optionalText(QStringLiteral("sql")).value_or(QString());
+        const bool current = !trigger.empty() && sql.contains(QStringLiteral("OLD.\"note\" IS NOT NEW.\"note\""))
+            && sql.contains(QStringLiteral("OLD.\"source\" IS NOT NEW.\"source\""));
+        if (!current)
+            createSyncTriggers(database, table);
+    }
+}
+
+} // namespace orvel
