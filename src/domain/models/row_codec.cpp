@@ -15,6 +15,11 @@ Instant readInstant(const SqlRow &row, const QString &column)
     return Instant::parse(row.text(column));
 }
 
+Instant readLocalInstant(const SqlRow &row, const QString &column)
+{
+    return readInstant(row, column).toLocal();
+}
+
 std::optional<Instant> readOptionalInstant(const SqlRow &row, const QString &column)
 {
     const std::optional<QString> text = row.optionalText(column);

@@ -11,12 +11,19 @@ namespace orvel {
 // Column readers and writers shared by the record codecs. Readers check types only:
 // a value of another type is a TypeError, instant text that does not parse a FormatError.
 
+// Text or NULL; NULL gives `fallback`.
+inline QString readTextOr(const SqlRow &row, const QString &column, const QString &fallback)
+{
+    return row.optionalText(column).value_or(fallback);
+}
 // Integer flag: NULL counts as `nullValue`; true exactly when the stored integer is 1.
 bool readFlag(const SqlRow &row, const QString &column, bool nullValue);
 // Required ISO-8601 instant text.
 Instant readInstant(const SqlRow &row, const QString &column);
 // ISO-8601 instant text or NULL.
 std::optional<Instant> readOptionalInstant(const SqlRow &row, const QString &column);
+// Required ISO-8601 instant text, held in local time (time records keep local instants).
+Instant readLocalInstant(const SqlRow &row, const QString &column);
 // Calendar-day text ("YYYY-MM-DD", rolling over like a calendar) or NULL; the local midnight.
 std::optional<Instant> readOptionalDay(const SqlRow &row, const QString &column);
 
@@ -24,5 +31,7 @@ std::optional<Instant> readOptionalDay(const SqlRow &row, const QString &column)
 inline SqlValue flagValue(bool flag) { return SqlValue(qint64(flag ? 1 : 0)); }
 SqlValue instantValue(const std::optional<Instant> &instant);
 SqlValue dayValue(const std::optional<Instant> &day);
+// Time records always store UTC text ending in "Z".
+inline SqlValue utcInstantValue(const Instant &instant) { return SqlValue(instant.toUtc().toIsoString()); }
 
 } // namespace orvel

@@ -1,0 +1,154 @@
+#include "domain/models/category_time_entry.h"
+#include "domain/models/platform_time_entry.h"
+#include "domain/models/routine_time_entry.h"
+#include "domain/models/time_entry.h"
+
+#include "core/errors/errors.h"
+#include "domain/models/record_test_support.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using RoundTrip = std::function<SqlRow(const SqlRow &)>;
+
+template <class Record>
+SqlRow roundTrip(const SqlRow &row)
+{
+    return Record::fromDatabaseMap(row).toDatabaseMap();
+}
+
+struct RoundTripCase {
+    const char *name;
+    RoundTrip codec;
+    SqlRow stored;
+    SqlRow written; // exact: keys, order and values
+};
+
+// Stored starts in both forms; the writers always store UTC text with "Z".
+const QString kUtcStart = u"2024-05-01T22:30:00.000Z"_s;
+const QString kLocalEnd = u"2024-05-02T01:00:00.000"_s; // Berlin summer time: 23:00 UTC
+const QString kUtcEnd = u"2024-05-01T23:00:00.000Z"_s;
+
+std::vector<RoundTripCase> roundTripCases()
+{
+    return {
+        {"time entry",
+         roundTrip<TimeEntry>,
+         {{u"id"_s, qint64(1)}, {u"task_id"_s, qint64(5)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kLocalEnd},
+          {u"duration_seconds"_s, qint64(1800)}, {u"category_id"_s, qint64(2)}, {u"platform_id"_s, nullptr},
+          {u"note"_s, nullptr}, {u"source"_s, nullptr}, {u"sync_id"_s, u"d:1"_s}},
+         {{u"task_id"_s, qint64(5)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
+          {u"duration_seconds"_s, qint64(1800)}, {u"category_id"_s, qint64(2)}, {u"platform_id"_s, nullptr},
+          {u"note"_s, QString()}, {u"source"_s, u"timer"_s}}},
+        {"category time entry",
+         roundTrip<CategoryTimeEntry>,
+         {{u"source"_s, u"manual"_s}, {u"note"_s, u"not"_s}, {u"category_id"_s, qint64(3)},
+          {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kLocalEnd}, {u"duration_seconds"_s, qint64(60)}},
+         {{u"category_id"_s, qint64(3)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
+          {u"duration_seconds"_s, qint64(60)}, {u"note"_s, u"not"_s}, {u"source"_s, u"manual"_s}}},
+        {"routine time entry",
+         roundTrip<RoutineTimeEntry>,
+         {{u"routine_id"_s, qint64(8)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
+          {u"duration_seconds"_s, qint64(120)}, {u"category_id"_s, nullptr},
+          {u"platform_attributions"_s, u"[{\"platformId\":2,\"name\":\"YouTube\",\"priority\":9,\"seconds\":30}]"_s},
+          {u"note"_s, nullptr}, {u"source"_s, u"fancy"_s}},
+         {{u"routine_id"_s, qint64(8)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
+          {u"duration_seconds"_s, qint64(120)}, {u"category_id"_s, nullptr},
+          {u"platform_attributions"_s, u"[{\"platformId\":2,\"name\":\"YouTube\",\"priority\":5,\"seconds\":30}]"_s},
+          {u"note"_s, QString()}, {u"source"_s, u"fancy"_s}}},
+        {"platform time entry with sync id",
+         roundTrip<PlatformTimeEntry>,
+         {{u"id"_s, qint64(4)}, {u"sync_id"_s, u"dev:ff"_s}, {u"platform_id"_s, qint64(6)},
+          {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kLocalEnd}, {u"duration_seconds"_s, 90.7},
+          {u"note"_s, u"n"_s}, {u"source"_s, u"edited"_s}},
+         {{u"sync_id"_s, u"dev:ff"_s}, {u"platform_id"_s, qint64(6)}, {u"started_at"_s, kUtcStart},
+          {u"ended_at"_s, kUtcEnd}, {u"duration_seconds"_s, qint64(90)}, {u"note"_s, u"n"_s},
+          {u"source"_s, u"edited"_s}}},
+        {"platform time entry without sync id",
+         roundTrip<PlatformTimeEntry>,
+         {{u"id"_s, nullptr}, {u"platform_id"_s, qint64(6)}, {u"started_at"_s, kUtcStart},
+          {u"ended_at"_s, kUtcEnd}, {u"duration_seconds"_s, -2.9}},
+         {{u"platform_id"_s, qint64(6)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
+          {u"duration_seconds"_s, qint64(-2)}, {u"note"_s, QString()}, {u"source"_s, u"timer"_s}}},
+    };
+}
+
+} // namespace
+
+TEST(TimeRecords, WriteBackExactlyTheirColumnsInOrderWithUtcInstants)
+{
+    for (const auto &c : roundTripCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.codec(c.stored), c.written);
+    }
+}
+
+TEST(TimeRecords, HoldInstantsInLocalTime)
+{
+    const SqlRow row{{u"task_id"_s, qint64(1)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kLocalEnd},
+                     {u"duration_seconds"_s, qint64(1)}};
+    const TimeEntry entry = TimeEntry::fromDatabaseMap(row);
+    EXPECT_FALSE(entry.startedAt().isUtc());
+    EXPECT_EQ(entry.startedAt(), Instant::local(2024, 5, 2, 0, 30));
+    EXPECT_FALSE(entry.endedAt().isUtc());
+    EXPECT_EQ(entry.endedAt(), Instant::local(2024, 5, 2, 1, 0));
+}
+
+TEST(TimeRecords, RefuseWrongTypesAndBadInstantText)
+{
+    const SqlRow task{{u"task_id"_s, qint64(1)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
+                      {u"duration_seconds"_s, qint64(1)}};
+    const SqlRow platform = withColumn(withColumn(task, u"task_id"_s, nullptr), u"platform_id"_s, qint64(1));
+    enum class Kind { type, format };
+    struct Case { const char *name; RoundTrip codec; SqlRow row; Kind kind; };
+    const Case cases[] = {
+        {"missing task id", roundTrip<TimeEntry>, withColumn(task, u"task_id"_s, nullptr), Kind::type},
+        {"real task id", roundTrip<TimeEntry>, withColumn(task, u"task_id"_s, 1.0), Kind::type},
+        {"real duration of a task", roundTrip<TimeEntry>, withColumn(task, u"duration_seconds"_s, 1.5), Kind::type},
+        {"missing duration", roundTrip<TimeEntry>, withColumn(task, u"duration_seconds"_s, nullptr), Kind::type},
+        {"missing start", roundTrip<TimeEntry>, withColumn(task, u"started_at"_s, nullptr), Kind::type},
+        {"integer note", roundTrip<TimeEntry>, withColumn(task, u"note"_s, qint64(3)), Kind::type},
+        {"text category", roundTrip<TimeEntry>, withColumn(task, u"category_id"_s, u"2"_s), Kind::type},
+        {"bad end text", roundTrip<TimeEntry>, withColumn(task, u"ended_at"_s, u"yarın"_s), Kind::format},
+        {"missing category", roundTrip<CategoryTimeEntry>, task, Kind::type},
+        {"missing routine", roundTrip<RoutineTimeEntry>, task, Kind::type},
+        {"integer attributions", roundTrip<RoutineTimeEntry>,
+         withColumn(withColumn(task, u"routine_id"_s, qint64(1)), u"platform_attributions"_s, qint64(1)), Kind::type},
+        {"text platform duration", roundTrip<PlatformTimeEntry>,
+         withColumn(platform, u"duration_seconds"_s, u"90"_s), Kind::type},
+        {"text platform row id", roundTrip<PlatformTimeEntry>, withColumn(platform, u"id"_s, u"4"_s), Kind::type},
+        {"missing platform", roundTrip<PlatformTimeEntry>, task, Kind::type},
+        {"bad platform start", roundTrip<PlatformTimeEntry>, withColumn(platform, u"started_at"_s, u"x"_s),
+         Kind::format},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == Kind::type)
+            EXPECT_THROW(c.codec(c.row), TypeError);
+        else
+            EXPECT_THROW(c.codec(c.row), FormatError);
+    }
+}
+
+TEST(TimeRecords, UndecodableAttributionsReadAsNoneAndAreWrittenAsAnEmptyList)
+{
+    const SqlRow base{{u"routine_id"_s, qint64(1)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
+                      {u"duration_seconds"_s, qint64(1)}};
+    for (const SqlValue &stored : {SqlValue(), SqlValue(QString()), SqlValue(u"{\"a\":1}"_s),
+                                   SqlValue(u"[{\"seconds\":\"1\"}]"_s)}) {
+        SCOPED_TRACE(stored.debugText().toStdString());
+        const RoutineTimeEntry entry =
+            RoutineTimeEntry::fromDatabaseMap(withColumn(base, u"platform_attributions"_s, stored));
+        EXPECT_TRUE(entry.platformAttributions().empty());
+        EXPECT_EQ(entry.toDatabaseMap().value(u"platform_attributions"_s), SqlValue(u"[]"_s));
+    }
+    const RoutineTimeEntry entry = RoutineTimeEntry::fromDatabaseMap(
+        withColumn(base, u"platform_attributions"_s, u"[{\"platformId\":3},7]"_s));
+    ASSERT_EQ(entry.platformAttributions().size(), 1u);
+    EXPECT_EQ(entry.platformAttributions()[0], CreatorPlatformAttribution(3, u"Bilinmeyen platform"_s, 3, 0));
+}
