@@ -2,6 +2,8 @@
 
 #include "core/errors/errors.h"
 
+struct sqlite3;
+
 namespace orvel {
 
 // A failure reported by SQLite; the message is SQLite's own text.
@@ -19,5 +21,10 @@ private:
     int _code;
     int _extendedCode;
 };
+
+// Throws the connection's last error (or the generic text of `code` without one).
+[[noreturn]] void throwSqliteError(sqlite3 *connection, int code);
+// Throws the generic text of `code`, for faults injected by tests.
+[[noreturn]] void throwInjectedSqliteError(int code);
 
 } // namespace orvel

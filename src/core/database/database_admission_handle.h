@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/platform/file_lock.h"
+
+#include <QString>
+
+namespace orvel {
+
+// An open lease file on which one operation holds a shared lock.
+class DatabaseAdmissionHandle {
+public:
+    // Creates the lease file's directory and opens the file for appending (unlocked).
+    static DatabaseAdmissionHandle open(const QString &leaseFilePath);
+
+    // Takes the shared lock without waiting; fails at once with the file system's
+    // lock error while any handle of any process holds the exclusive lock.
+    void acquireShared();
+    // Unlocks and closes; a second call does nothing.
+    void release();
+
+    bool isLocked() const { return _file.isLocked(); }
+    bool isReleased() const { return _released; }
+
+private:
+    explicit DatabaseAdmissionHandle(FileLock file) : _file(std::move(file)) {}
+
+    FileLock _file;
+    bool _released = false;
+};
+
+} // namespace orvel

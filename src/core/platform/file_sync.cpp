@@ -1,0 +1,60 @@
+#include "core/platform/file_sync.h"
+
+#include "core/platform/file_system_error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace orvel {
+namespace {
+
+#ifndef _WIN32
+void syncPath(const QString &path, int flags)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        throw FileSystemError::fromLastError(QStringLiteral("Cannot open file"), path);
+    if (::fsync(fd) != 0) {
+        const FileSystemError error = FileSystemError::fromLastError(QStringLiteral("fsync"), path);
+        ::close(fd);
+        throw error;
+    }
+    ::close(fd);
+}
+#endif
+
+} // namespace
+
+void syncFile(const QString &path)
+{
+#ifdef _WIN32
+    HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw FileSystemError::fromLastError(QStringLiteral("Cannot open file"), path);
+    if (!FlushFileBuffers(handle)) {
+        const FileSystemError error = FileSystemError::fromLastError(QStringLiteral("flush"), path);
+        CloseHandle(handle);
+        throw error;
+    }
+    CloseHandle(handle);
+#else
+    syncPath(path, O_RDONLY);
+#endif
+}
+
+void syncDirectory(const QString &path)
+{
+#ifdef _WIN32
+    Q_UNUSED(path);
+#else
+    syncPath(path, O_RDONLY | O_DIRECTORY);
+#endif
+}
+
+} // namespace orvel
