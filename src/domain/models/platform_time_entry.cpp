@@ -5,16 +5,6 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
-
-qint64 readDurationSeconds(const SqlRow &row)
-{
-    const SqlValue &value = row.value(u"duration_seconds"_s);
-    return value.isReal() ? static_cast<qint64>(value.toReal()) : value.toInteger(u"duration_seconds"_s);
-}
-
-} // namespace
-
 PlatformTimeEntry PlatformTimeEntry::fromDatabaseMap(const SqlRow &row)
 {
     row.optionalInteger(u"id"_s); // must be an integer or null, though it is not kept
@@ -23,7 +13,7 @@ PlatformTimeEntry PlatformTimeEntry::fromDatabaseMap(const SqlRow &row)
         .platformId = row.integer(u"platform_id"_s),
         .startedAt = readLocalInstant(row, u"started_at"_s),
         .endedAt = readLocalInstant(row, u"ended_at"_s),
-        .durationSeconds = readDurationSeconds(row),
+        .durationSeconds = readTruncatedInteger(row, u"duration_seconds"_s),
         .note = readTextOr(row, u"note"_s, QString()),
         .source = readTextOr(row, u"source"_s, u"timer"_s),
     });

@@ -2,7 +2,24 @@
 
 #include "core/utils/date_key.h"
 
+#include <limits>
+
 namespace orvel {
+
+qint64 readTruncatedInteger(const SqlRow &row, const QString &column)
+{
+    const SqlValue &value = row.value(column);
+    if (!value.isReal())
+        return value.toInteger(column);
+    // 2^63 is exactly representable; anything at or beyond it would make the cast undefined.
+    constexpr double limit = 9223372036854775808.0;
+    const double real = value.toReal();
+    if (real >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (real <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(real);
+}
 
 bool readFlag(const SqlRow &row, const QString &column, bool nullValue)
 {

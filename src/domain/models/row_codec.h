@@ -16,6 +16,8 @@ inline QString readTextOr(const SqlRow &row, const QString &column, const QStrin
 {
     return row.optionalText(column).value_or(fallback);
 }
+// Required integer; a real is truncated toward zero (saturating at the 64-bit bounds).
+qint64 readTruncatedInteger(const SqlRow &row, const QString &column);
 // Integer flag: NULL counts as `nullValue`; true exactly when the stored integer is 1.
 bool readFlag(const SqlRow &row, const QString &column, bool nullValue);
 // Required ISO-8601 instant text.

@@ -1,0 +1,36 @@
+#include "domain/models/budget_entry.h"
+
+#include "domain/models/row_codec.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+BudgetEntry BudgetEntry::fromDatabaseMap(const SqlRow &row)
+{
+    return BudgetEntry({
+        .id = row.optionalInteger(u"id"_s),
+        .type = BudgetEntryTypeCodec::fromValue(row.text(u"entry_type"_s)),
+        .title = row.text(u"title"_s),
+        .amountMinor = readTruncatedInteger(row, u"amount_minor"_s),
+        .category = readTextOr(row, u"category"_s, QString()),
+        .entryDate = readInstant(row, u"entry_date"_s),
+        .note = readTextOr(row, u"note"_s, QString()),
+        .createdAt = readInstant(row, u"created_at"_s),
+    });
+}
+
+SqlRow BudgetEntry::toDatabaseMap() const
+{
+    return SqlRow{
+        {u"entry_type"_s, BudgetEntryTypeCodec::toValue(_f.type)},
+        {u"title"_s, _f.title},
+        {u"amount_minor"_s, _f.amountMinor},
+        {u"category"_s, _f.category},
+        {u"entry_date"_s, _f.entryDate.toIsoString()},
+        {u"note"_s, _f.note},
+        {u"created_at"_s, _f.createdAt.toIsoString()},
+    };
+}
+
+} // namespace orvel
