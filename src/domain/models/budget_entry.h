@@ -18,6 +18,7 @@ struct BudgetEntryFields {
     Instant entryDate{}; // the editors give it the local midnight of the chosen day
     QString note{};
     Instant createdAt{};
+    bool operator==(const BudgetEntryFields &other) const = default;
 };
 
 // An income or expense of the budget.

@@ -19,6 +19,7 @@ struct BudgetSubscriptionFields {
     QString note{};
     bool isActive = true;
     Instant createdAt{};
+    bool operator==(const BudgetSubscriptionFields &other) const = default;
 };
 
 // A recurring expense of the budget.

@@ -16,6 +16,7 @@ struct CategoryFields {
     double sortOrder = 0.0;
     qint64 priority = 3;
     bool isDeleted = false; // soft-deleted
+    bool operator==(const CategoryFields &other) const = default;
 };
 
 // A planner category (a row of `categories`).

@@ -16,6 +16,7 @@ struct CategoryTimeEntryFields {
     qint64 durationSeconds = 0;
     QString note{};
     QString source = QStringLiteral("timer");
+    bool operator==(const CategoryTimeEntryFields &other) const = default;
 };
 
 // A finished stretch of time tracked directly on a category (a row of `category_time_entries`).

@@ -1,6 +1,7 @@
 #include "domain/models/creator_platform_attribution.h"
 
 #include "core/errors/errors.h"
+#include "domain/models/row_codec.h"
 
 #include <algorithm>
 #include <limits>
@@ -79,16 +80,14 @@ Json CreatorPlatformAttribution::toJson() const
 
 std::vector<CreatorPlatformAttribution> decodeCreatorPlatformAttributions(const QString &text)
 {
+    const std::optional<Json> decoded = parseJsonList(text);
+    if (!decoded)
+        return {};
     std::vector<CreatorPlatformAttribution> attributions;
     try {
-        const Json decoded = parseJson(text);
-        if (!decoded.is_array())
-            return {};
-        for (const Json &element : decoded)
+        for (const Json &element : *decoded)
             if (element.is_object())
                 attributions.push_back(CreatorPlatformAttribution::fromJson(element));
-    } catch (const FormatError &) {
-        return {};
     } catch (const TypeError &) {
         return {};
     }

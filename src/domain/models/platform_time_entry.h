@@ -16,6 +16,7 @@ struct PlatformTimeEntryFields {
     qint64 durationSeconds = 0;
     QString note{};
     QString source = QStringLiteral("timer");
+    bool operator==(const PlatformTimeEntryFields &other) const = default;
 };
 
 // A finished stretch of time tracked on a creator platform (a row of

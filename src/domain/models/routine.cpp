@@ -1,6 +1,5 @@
 #include "domain/models/routine.h"
 
-#include "core/errors/errors.h"
 #include "core/utils/date_key.h"
 #include "core/utils/json.h"
 #include "domain/models/row_codec.h"
@@ -19,17 +18,6 @@ std::vector<T> sortedDistinct(std::vector<T> values)
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return values;
-}
-
-// The decoded list, or nothing for text that is not JSON or not a list.
-std::optional<Json> parseJsonList(const QString &text)
-{
-    try {
-        Json decoded = parseJson(text);
-        return decoded.is_array() ? std::optional<Json>(std::move(decoded)) : std::nullopt;
-    } catch (const FormatError &) {
-        return std::nullopt;
-    }
 }
 
 std::vector<int> decodeWeekdays(const QString &text)

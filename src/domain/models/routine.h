@@ -24,6 +24,7 @@ struct RoutineFields {
     qint64 completionTarget = 1;
     // Ascending by effective day, at most one per day.
     std::vector<RoutineCompletionTargetSnapshot> completionTargetHistory{};
+    bool operator==(const RoutineFields &other) const = default;
 };
 
 // Unset keeps the field.

@@ -20,6 +20,7 @@ struct RoutineTimeEntryFields {
     std::vector<CreatorPlatformAttribution> platformAttributions{};
     QString note{};
     QString source = QStringLiteral("timer");
+    bool operator==(const RoutineTimeEntryFields &other) const = default;
 };
 
 // A finished stretch of time tracked on a routine (a row of `routine_time_entries`),

@@ -1,24 +1,27 @@
 #include "domain/models/row_codec.h"
 
+#include "core/errors/errors.h"
 #include "core/utils/date_key.h"
 
 #include <limits>
 
 namespace orvel {
 
+qint64 truncateReal(double value)
+{
+    // 2^63 is exactly representable; anything at or beyond it would make the cast undefined.
+    constexpr double limit = 9223372036854775808.0;
+    if (value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value);
+}
+
 qint64 readTruncatedInteger(const SqlRow &row, const QString &column)
 {
     const SqlValue &value = row.value(column);
-    if (!value.isReal())
-        return value.toInteger(column);
-    // 2^63 is exactly representable; anything at or beyond it would make the cast undefined.
-    constexpr double limit = 9223372036854775808.0;
-    const double real = value.toReal();
-    if (real >= limit)
-        return std::numeric_limits<qint64>::max();
-    if (real <= -limit)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(real);
+    return value.isReal() ? truncateReal(value.toReal()) : value.toInteger(column);
 }
 
 bool readFlag(const SqlRow &row, const QString &column, bool nullValue)
@@ -47,6 +50,16 @@ std::optional<Instant> readOptionalDay(const SqlRow &row, const QString &column)
 {
     const std::optional<QString> text = row.optionalText(column);
     return text ? std::optional<Instant>(parseDateKey(*text)) : std::nullopt;
+}
+
+std::optional<Json> parseJsonList(const QString &text)
+{
+    try {
+        Json decoded = parseJson(text);
+        return decoded.is_array() ? std::optional<Json>(std::move(decoded)) : std::nullopt;
+    } catch (const FormatError &) {
+        return std::nullopt;
+    }
 }
 
 SqlValue instantValue(const std::optional<Instant> &instant)

@@ -2,6 +2,7 @@
 
 #include "core/database/sql_value.h"
 #include "core/utils/instant.h"
+#include "core/utils/json.h"
 
 #include <QString>
 #include <optional>
@@ -16,6 +17,8 @@ inline QString readTextOr(const SqlRow &row, const QString &column, const QStrin
 {
     return row.optionalText(column).value_or(fallback);
 }
+// A real truncated toward zero, saturating at the 64-bit bounds so the cast stays defined.
+qint64 truncateReal(double value);
 // Required integer; a real is truncated toward zero (saturating at the 64-bit bounds).
 qint64 readTruncatedInteger(const SqlRow &row, const QString &column);
 // Integer flag: NULL counts as `nullValue`; true exactly when the stored integer is 1.
@@ -28,6 +31,9 @@ std::optional<Instant> readOptionalInstant(const SqlRow &row, const QString &col
 Instant readLocalInstant(const SqlRow &row, const QString &column);
 // Calendar-day text ("YYYY-MM-DD", rolling over like a calendar) or NULL; the local midnight.
 std::optional<Instant> readOptionalDay(const SqlRow &row, const QString &column);
+
+// A stored JSON list, or nothing for text that is not JSON or not a list.
+std::optional<Json> parseJsonList(const QString &text);
 
 // Flags are stored as the integers 1 and 0, never as booleans.
 inline SqlValue flagValue(bool flag) { return SqlValue(qint64(flag ? 1 : 0)); }

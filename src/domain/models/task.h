@@ -37,6 +37,7 @@ struct TaskFields {
     std::optional<Instant> dueDate{};
     std::optional<qint64> recurrenceSeriesId{};
     std::optional<Instant> recurrenceOccurrenceDate{};
+    bool operator==(const TaskFields &other) const = default;
 };
 
 // Unset keeps a field; the Nullable fields are cleared by null. The sync id, creation

@@ -18,6 +18,7 @@ struct TimeEntryFields {
     std::optional<qint64> platformId{};
     QString note{};
     QString source = QStringLiteral("timer");
+    bool operator==(const TimeEntryFields &other) const = default;
 };
 
 // A finished stretch of time tracked on a task (a row of `time_entries`).

@@ -29,6 +29,7 @@ struct TimerHistoryEntryFields {
     QString note{};
     TimerRecordSource source = TimerRecordSource::timer;
     QString startedAtText{}; // the start exactly as stored, for paging
+    bool operator==(const TimerHistoryEntryFields &other) const = default;
 };
 
 // One timer record of any kind, as the unified history lists it.

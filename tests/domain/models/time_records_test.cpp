@@ -152,3 +152,15 @@ TEST(TimeRecords, UndecodableAttributionsReadAsNoneAndAreWrittenAsAnEmptyList)
     ASSERT_EQ(entry.platformAttributions().size(), 1u);
     EXPECT_EQ(entry.platformAttributions()[0], CreatorPlatformAttribution(3, u"Bilinmeyen platform"_s, 3, 0));
 }
+
+TEST(TimeRecords, AreEqualByValue)
+{
+    const SqlRow row{{u"routine_id"_s, qint64(1)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
+                     {u"duration_seconds"_s, qint64(1)},
+                     {u"platform_attributions"_s, u"[{\"platformId\":2,\"seconds\":1}]"_s}};
+    EXPECT_EQ(RoutineTimeEntry::fromDatabaseMap(row), RoutineTimeEntry::fromDatabaseMap(row));
+    EXPECT_NE(RoutineTimeEntry::fromDatabaseMap(row),
+              RoutineTimeEntry::fromDatabaseMap(withColumn(row, u"platform_attributions"_s, u"[]"_s)));
+    EXPECT_NE(TimeEntry::fromDatabaseMap(withColumn(row, u"task_id"_s, qint64(1))),
+              TimeEntry::fromDatabaseMap(withColumn(withColumn(row, u"task_id"_s, qint64(1)), u"note"_s, u"n"_s)));
+}
