@@ -22,6 +22,17 @@ void appendHex4(std::string &out, unsigned value)
     out += buffer;
 }
 
+bool isLoneSurrogateSequence(const unsigned char *bytes, std::size_t at, std::size_t size)
+{
+    // ED A0..BF xx is the three-byte form of U+D800..U+DFFF.
+    return bytes[at] == 0xed && at + 2 < size && (bytes[at + 1] & 0xe0) == 0xa0;
+}
+
+unsigned surrogateOfSequence(const unsigned char *bytes, std::size_t at)
+{
+    return 0xd000u | ((bytes[at + 1] & 0x3fu) << 6) | (bytes[at + 2] & 0x3fu);
+}
+
 void writeString(std::string &out, const std::string &text)
 {
     out += '"';
@@ -43,10 +54,8 @@ void writeString(std::string &out, const std::string &text)
             appendHex4(out, c);
             continue;
         }
-        // A lone surrogate carried as a three-byte sequence (ED A0..BF xx) is escaped.
-        if (c == 0xed && i + 2 < size && (bytes[i + 1] & 0xe0) == 0xa0) {
-            const unsigned unit = 0xd000u | ((bytes[i + 1] & 0x3fu) << 6) | (bytes[i + 2] & 0x3fu);
-            appendHex4(out, unit);
+        if (isLoneSurrogateSequence(bytes, i, size)) {
+            appendHex4(out, surrogateOfSequence(bytes, i));
             i += 2;
             continue;
         }
@@ -99,8 +108,8 @@ void writeValue(std::string &out, const Json &value)
 
 bool utf16Less(const std::string &left, const std::string &right)
 {
-    const QString a = QString::fromStdString(left);
-    const QString b = QString::fromStdString(right);
+    const QString a = jsonText(left);
+    const QString b = jsonText(right);
     return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
 }
 
@@ -149,6 +158,53 @@ std::string formatJsonReal(double value)
     if (text.find('.') == std::string::npos && text.find('e') == std::string::npos)
         text += ".0";
     return sign + text;
+}
+
+std::string jsonString(const QString &text)
+{
+    std::string utf8;
+    utf8.reserve(static_cast<std::size_t>(text.size()));
+    const auto appendChunk = [&](qsizetype from, qsizetype to) {
+        const QByteArray chunk = QStringView(text).mid(from, to - from).toUtf8();
+        utf8.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    };
+    qsizetype chunkStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        if (!unit.isSurrogate())
+            continue;
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        appendChunk(chunkStart, i);
+        const unsigned code = unit.unicode();
+        utf8 += static_cast<char>(0xe0 | (code >> 12));
+        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        utf8 += static_cast<char>(0x80 | (code & 0x3f));
+        chunkStart = i + 1;
+    }
+    appendChunk(chunkStart, text.size());
+    return utf8;
+}
+
+QString jsonText(const std::string &utf8)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
+    const std::size_t size = utf8.size();
+    QString text;
+    text.reserve(static_cast<qsizetype>(size));
+    std::size_t chunkStart = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!isLoneSurrogateSequence(bytes, i, size))
+            continue;
+        text += QString::fromUtf8(utf8.data() + chunkStart, static_cast<qsizetype>(i - chunkStart));
+        text += QChar(static_cast<char16_t>(surrogateOfSequence(bytes, i)));
+        i += 2;
+        chunkStart = i + 1;
+    }
+    text += QString::fromUtf8(utf8.data() + chunkStart, static_cast<qsizetype>(size - chunkStart));
+    return text;
 }
 
 std::string writeJsonUtf8(const Json &value)
@@ -237,7 +293,7 @@ Json canonicalJsonValue(const QVariant &value)
         return real;
     }
     case QMetaType::QString:
-        return value.toString().toStdString();
+        return jsonString(value.toString());
     default:
         break;
     }
@@ -249,7 +305,7 @@ Json canonicalJsonValue(const QVariant &value)
                 throw FormatError(QStringLiteral("Canonical JSON anahtarları metin olmalı."));
         }
         for (auto it = map.begin(); it != map.end(); ++it)
-            object[it.key().toString().toStdString()] = canonicalJsonValue(it.value());
+            object[jsonString(it.key().toString())] = canonicalJsonValue(it.value());
         return canonicalJsonValue(object);
     }
     if (value.typeId() == QMetaType::QStringList || value.canConvert<QSequentialIterable>()) {

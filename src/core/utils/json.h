@@ -39,8 +39,10 @@ QString canonicalJsonSha256(const QVariant &value);
 // Lowercase hex SHA-256 of bytes.
 QString sha256Hex(const QByteArray &bytes);
 
-// UTF-8 std::string <-> QString for JSON texts.
-inline QString jsonText(const std::string &utf8) { return QString::fromStdString(utf8); }
-inline std::string jsonString(const QString &text) { return text.toStdString(); }
+// QString <-> the UTF-8 held in a Json string. A UTF-16 surrogate that is not part of a
+// pair is kept as its own three-byte sequence (plain UTF-8 would turn it into "?"), so it
+// survives into the writer, which escapes it as \uXXXX, and back into a QString.
+std::string jsonString(const QString &text);
+QString jsonText(const std::string &utf8);
 
 } // namespace orvel

@@ -34,12 +34,33 @@ TEST(JsonWriter, KeepsIntegersAndRealsApartAndEscapesMinimally)
     EXPECT_EQ(writeJsonUtf8(value), "{\"i\":2,\"r\":2.0,\"s\":\"a\\\"\\\\\\b\\t\\n\\f\\r\\u0001/ç\"}");
 }
 
+TEST(JsonWriter, EscapesControlsAndLoneSurrogatesOnly)
+{
+    const std::string controls("\x00\x0b\x1f\x7f", 4);
+    EXPECT_EQ(writeJsonUtf8(Json(controls)), "\"\\u0000\\u000b\\u001f\x7f\"");
+
+    // A surrogate outside a pair is written as its escape; a pair is written as itself.
+    const QString text = QString(QChar(0xd83d)) + u'a' + QChar(0xdc00) + QChar(0xde00) + QChar(0xd83d)
+        + QChar(0xd83d) + QChar(0xde00);
+    EXPECT_EQ(writeJson(Json(jsonString(text))), QStringLiteral("\"\\ud83da\\udc00\\ude00\\ud83d\U0001F600\""));
+    EXPECT_EQ(jsonText(jsonString(text)), text);
+    EXPECT_EQ(canonicalJsonSha256(QVariant(QString(QChar(0xdfff)))),
+              sha256Hex(QByteArrayLiteral("\"\\udfff\"")));
+}
+
 TEST(CanonicalJson, SortsKeysByUtf16CodeUnits)
 {
     Json value = Json::object();
     for (const char *key : {"ç", "aa", "Z", "a", "B"})
         value[key] = 1;
     EXPECT_EQ(writeJsonUtf8(canonicalJsonValue(value)), "{\"B\":1,\"Z\":1,\"a\":1,\"aa\":1,\"ç\":1}");
+
+    // U+1F600 is the pair D83D DE00, so it sorts before U+FF21 although its code point
+    // (and its UTF-8) is greater.
+    Json wide = Json::object();
+    wide["\uff21"] = 1;
+    wide["\U0001F600"] = 2;
+    EXPECT_EQ(writeJsonUtf8(canonicalJsonValue(wide)), "{\"\U0001F600\":2,\"\uff21\":1}");
 }
 
 TEST(CanonicalJson, DigestIgnoresInsertionOrderAndHashesCompactText)

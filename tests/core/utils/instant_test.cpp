@@ -1,0 +1,150 @@
+#include "core/utils/instant.h"
+
+#include "core/errors/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using namespace Qt::Literals::StringLiterals;
+
+// These expectations assume the test executable runs under TZ=Europe/Berlin.
+
+struct IsoTextCase {
+    Instant instant;
+    const char *text;
+};
+
+TEST(InstantText, WritesMicrosecondsOnlyWhenNotZeroAndZOnlyForUtc)
+{
+    const IsoTextCase cases[] = {
+        {Instant::local(2024, 3, 5, 9, 7, 2), "2024-03-05T09:07:02.000"},
+        {Instant::utc(2024, 3, 5, 6, 7, 2, 123, 456), "2024-03-05T06:07:02.123456Z"},
+        {Instant::utc(2024, 3, 5, 6, 7, 2, 120), "2024-03-05T06:07:02.120Z"},
+        {Instant::utc(2024, 3, 5, 6, 7, 2, 0, 7), "2024-03-05T06:07:02.000007Z"},
+        {Instant::local(2024, 12, 31, 23, 59, 59, 999, 999), "2024-12-31T23:59:59.999999"},
+        // The local text shows the wall clock of the zone, summer and winter offsets alike.
+        {Instant::utc(2024, 7, 1, 10).toLocal(), "2024-07-01T12:00:00.000"},
+        {Instant::utc(2024, 1, 1, 10).toLocal(), "2024-01-01T11:00:00.000"},
+        {Instant::fromMicrosecondsSinceEpoch(-1, true), "1969-12-31T23:59:59.999999Z"},
+        {Instant::utc(0, 1, 1), "0000-01-01T00:00:00.000Z"},
+        {Instant::utc(9999, 12, 31, 23, 59, 59), "9999-12-31T23:59:59.000Z"},
+        // Outside 0..9999 the year takes a sign and six digits.
+        {Instant::utc(10000, 1, 1), "+010000-01-01T00:00:00.000Z"},
+        {Instant::utc(-1, 12, 31), "-000001-12-31T00:00:00.000Z"},
+        {Instant::utc(-12345, 6, 7, 8, 9, 10, 11), "-012345-06-07T08:09:10.011Z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.instant.toIsoString(), QString::fromLatin1(c.text));
+        // Every written text reads back as the same moment and kind.
+        EXPECT_EQ(Instant::parse(c.instant.toIsoString()), c.instant);
+    }
+}
+
+struct AcceptedCase {
+    const char *text;
+    Instant expected;
+};
+
+TEST(InstantReader, AcceptsTheLenientIsoForms)
+{
+    const AcceptedCase cases[] = {
+        {"2024-03-05", Instant::local(2024, 3, 5)},
+        {"20240305", Instant::local(2024, 3, 5)},
+        {"2024-0305", Instant::local(2024, 3, 5)},
+        {"+2024-03-05", Instant::local(2024, 3, 5)},
+        {"002024-03-05", Instant::local(2024, 3, 5)},
+        {"2024-03-05T09", Instant::local(2024, 3, 5, 9)},
+        {"2024-03-05T09:07", Instant::local(2024, 3, 5, 9, 7)},
+        {"2024-03-05 09:07:02", Instant::local(2024, 3, 5, 9, 7, 2)},
+        {"2024-03-05T090702", Instant::local(2024, 3, 5, 9, 7, 2)},
+        {"2024-03-05T09:0702", Instant::local(2024, 3, 5, 9, 7, 2)},
+        {"2024-03-05T09:07:02.5", Instant::local(2024, 3, 5, 9, 7, 2, 500)},
+        {"2024-03-05T09:07:02,000250", Instant::local(2024, 3, 5, 9, 7, 2, 0, 250)},
+        // Only the first six fraction digits count; the rest are dropped, not rounded.
+        {"2024-03-05T09:07:02.1234569Z", Instant::utc(2024, 3, 5, 9, 7, 2, 123, 456)},
+        {"2024-03-05T09:07:02.000001z", Instant::utc(2024, 3, 5, 9, 7, 2, 0, 1)},
+        {"2024-03-05T09:07:02 Z", Instant::utc(2024, 3, 5, 9, 7, 2)},
+        {"2024-03-05T09Z", Instant::utc(2024, 3, 5, 9)},
+        // An offset is applied, giving UTC.
+        {"2024-03-05T09:07:02+01:30", Instant::utc(2024, 3, 5, 7, 37, 2)},
+        {"2024-03-05T09:07:02 -0130", Instant::utc(2024, 3, 5, 10, 37, 2)},
+        {"2024-03-05T09:07+01", Instant::utc(2024, 3, 5, 8, 7)},
+        {"2024-03-05T09:07:02+00:00", Instant::utc(2024, 3, 5, 9, 7, 2)},
+        {"2024-03-05T00:30+01", Instant::utc(2024, 3, 4, 23, 30)},
+        {"2024-12-31T23:30-01", Instant::utc(2025, 1, 1, 0, 30)},
+        {"-0001-12-31T00:00:00Z", Instant::utc(-1, 12, 31)},
+        {"+012345-01-01T00:00:00Z", Instant::utc(12345, 1, 1)},
+        // Out-of-range fields roll over as a calendar does.
+        {"2024-02-30", Instant::local(2024, 3, 1)},
+        {"2023-02-29", Instant::local(2023, 3, 1)},
+        {"2024-00-10", Instant::local(2023, 12, 10)},
+        {"2024-13-01T00:00:00Z", Instant::utc(2025, 1, 1)},
+        {"2024-03-05T24:00:00Z", Instant::utc(2024, 3, 6)},
+        {"2024-03-05T23:59:60Z", Instant::utc(2024, 3, 6)},
+        {"2024-03-05T10:99Z", Instant::utc(2024, 3, 5, 11, 39)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(Instant::parse(text), c.expected) << Instant::parse(text).toIsoString().toStdString();
+    }
+}
+
+TEST(InstantReader, ReadsLocalTextOnEitherSideOfADaylightSavingChange)
+{
+    EXPECT_EQ(Instant::parse(u"2024-03-31T01:30"_s).toUtc(), Instant::utc(2024, 3, 31, 0, 30));
+    EXPECT_EQ(Instant::parse(u"2024-03-31T03:30"_s).toUtc(), Instant::utc(2024, 3, 31, 1, 30));
+    EXPECT_EQ(Instant::parse(u"2024-10-27T12:00"_s).toUtc(), Instant::utc(2024, 10, 27, 11));
+}
+
+TEST(InstantReader, RefusesEveryOtherText)
+{
+    const char16_t *const refused[] = {
+        u"",
+        u"2024",
+        u"2024-03",
+        u"2024-3-05",
+        u"24-03-05",
+        u"1234567-03-05",
+        u"2024/03/05",
+        u" 2024-03-05",
+        u"2024-03-05 ",
+        u"2024-03-05\n",
+        u"2024-03-05T",
+        u"2024-03-05t09:07",
+        u"2024-03-05T9:07",
+        u"2024-03-05T09:7",
+        u"2024-03-0509",
+        u"2024-03-05Z",
+        u"2024-03-05T09:07:02.",
+        u"2024-03-05T09:07.5",
+        u"2024-03-05T09:07:02.5.5",
+        u"2024-03-05T09:07:02+1",
+        u"2024-03-05T09:07:02+01:3",
+        u"2024-03-05T09:07:02  Z",
+        u"2024-03-05T09:07:02Z+01",
+        u"2024-03-05T09:07:02+01:00 ",
+        u"2024-03-05T09:07:02 UTC",
+        u"２０２４-03-05",
+        u"2024-03-05T09:07:02\u2028",
+    };
+    for (const char16_t *text : refused) {
+        const QString value = QString::fromUtf16(text);
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_FALSE(Instant::tryParse(value).has_value());
+        EXPECT_THROW(Instant::parse(value), FormatError);
+    }
+}
+
+TEST(InstantCalendar, LocalFieldsRollOverAndKeepTheRealLengthOfDays)
+{
+    EXPECT_EQ(Instant::local(2024, 2, 30), Instant::local(2024, 3, 1));
+    EXPECT_EQ(Instant::local(2024, 1, 0), Instant::local(2023, 12, 31));
+    EXPECT_EQ(Instant::local(2024, 3, 30, 48), Instant::local(2024, 4, 1));
+    // 31 March 2024 has 23 hours here, 27 October 2024 has 25.
+    EXPECT_EQ(Instant::local(2024, 3, 31).microsecondsUntil(Instant::local(2024, 4, 1)), 23LL * 3600 * 1000000);
+    EXPECT_EQ(Instant::local(2024, 10, 27).microsecondsUntil(Instant::local(2024, 10, 28)), 25LL * 3600 * 1000000);
+    EXPECT_EQ(Instant::utc(2024, 3, 31, 23, 30).date(), QDate(2024, 3, 31));
+    EXPECT_EQ(Instant::utc(2024, 3, 31, 23, 30).toLocal().date(), QDate(2024, 4, 1));
+}
