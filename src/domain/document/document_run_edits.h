@@ -7,11 +7,11 @@
 
 // Range edits shared by the mark runs of a text format and the inline style runs of a
 // text style. A run is a plain record with public `start` and `end` and one value; the
-// results are handed to the owner's constructor, which merges touching equal pieces.
+// results are handed to the owner's constructor, which merges touching equal segments.
 namespace orvel::document_runs {
 
 // The runs after [start, end) was replaced by `length` code units, with `inserted`
-// (already spanning [start, start + length)) placed between head and tail pieces.
+// (already spanning [start, start + length)) placed between head and tail segments.
 template <class Run>
 QList<Run> replaced(const QList<Run> &runs, int start, int end, int length, const std::optional<Run> &inserted)
 {
@@ -46,18 +46,18 @@ QList<Run> sliced(const QList<Run> &runs, int start, int end)
         return result;
     for (const Run &run : runs) {
         if (run.start < end && start < run.end) {
-            Run piece = run;
-            piece.start = std::max(run.start, start) - start;
-            piece.end = std::min(run.end, end) - start;
-            result.push_back(piece);
+            Run segment = run;
+            segment.start = std::max(run.start, start) - start;
+            segment.end = std::min(run.end, end) - start;
+            result.push_back(segment);
         }
     }
     return result;
 }
 
-// Cuts the text at start, end and every run end, transforms the value of each piece
-// inside [start, end) (uncovered pieces start from the empty value) and keeps the
-// pieces whose value is not empty. `valueAt(p)` reads the value at an offset,
+// Cuts the text at start, end and every run end, transforms the value of each segment
+// inside [start, end) (uncovered segments start from the empty value) and keeps the
+// segments whose value is not empty. `valueAt(p)` reads the value at an offset,
 // `make(p, q, value)` builds a run.
 template <class Run, class ValueAt, class Transform, class IsEmpty, class Make>
 QList<Run> transformed(const QList<Run> &runs, int start, int end, ValueAt valueAt, Transform transform,

@@ -9,9 +9,9 @@
 namespace orvel {
 
 struct DocumentTableCellChanges {
-    std::optional<QString> text;
+    std::optional<QString> text{};
     // Without a format the old one is carried over to the new text.
-    std::optional<DocumentTextFormat> format;
+    std::optional<DocumentTextFormat> format{};
 };
 
 // One cell of a table: its id, its rich text and the text's format.

@@ -18,12 +18,12 @@ enum class DocumentListStyle { none, bullet, numbered };
 enum class DocumentAlignment { start, center, end, justify };
 
 struct DocumentBlockStyleChanges {
-    std::optional<bool> quote;
-    std::optional<DocumentListStyle> list;
-    std::optional<DocumentAlignment> alignment;
-    Nullable<double> lineHeight; // null removes the line height
-    std::optional<double> spaceBefore;
-    std::optional<double> spaceAfter;
+    std::optional<bool> quote{};
+    std::optional<DocumentListStyle> list{};
+    std::optional<DocumentAlignment> alignment{};
+    Nullable<double> lineHeight{}; // null removes the line height
+    std::optional<double> spaceBefore{};
+    std::optional<double> spaceAfter{};
 };
 
 // The paragraph style of one block. Built unchecked; validated where it enters a
@@ -64,10 +64,10 @@ private:
 };
 
 struct DocumentInlineStyleChanges {
-    Nullable<qint64> color;
-    Nullable<qint64> highlight;
-    Nullable<double> fontSize;
-    Nullable<QString> link;
+    Nullable<qint64> color{};
+    Nullable<qint64> highlight{};
+    Nullable<double> fontSize{};
+    Nullable<QString> link{};
 };
 
 // Text colour, highlight colour (32-bit ARGB), font size and link of a range of text.
