@@ -5,7 +5,9 @@
 #include "core/errors/errors.h"
 #include "domain/models/record_test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace orvel;
 using namespace Qt::StringLiterals;

@@ -2,8 +2,11 @@
 
 #include "core/errors/errors.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 using namespace orvel;
 using namespace Qt::StringLiterals;
