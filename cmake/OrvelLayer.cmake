@@ -16,6 +16,8 @@ function(orvel_layer_tests name)
   cmake_parse_arguments(TESTS "" "" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
+  # Files under a helpers/ folder are small executables of their own (second processes).
+  list(FILTER sources EXCLUDE REGEX "/helpers/")
   add_executable(orvel_${name}_tests ${sources})
   target_include_directories(orvel_${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(orvel_${name}_tests PRIVATE orvel_${name} ${TESTS_DEPS}

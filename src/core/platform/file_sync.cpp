@@ -19,7 +19,7 @@ void syncPath(const QString &path, int flags)
     if (fd < 0)
         throw FileSystemError::fromLastError(QStringLiteral("Cannot open file"), path);
     if (::fsync(fd) != 0) {
-        const FileSystemError error = FileSystemError::fromLastError(QStringLiteral("fsync"), path);
+        const FileSystemError error = FileSystemError::fromLastError(QStringLiteral("fsync failed"), path);
         ::close(fd);
         throw error;
     }
@@ -38,7 +38,7 @@ void syncFile(const QString &path)
     if (handle == INVALID_HANDLE_VALUE)
         throw FileSystemError::fromLastError(QStringLiteral("Cannot open file"), path);
     if (!FlushFileBuffers(handle)) {
-        const FileSystemError error = FileSystemError::fromLastError(QStringLiteral("flush"), path);
+        const FileSystemError error = FileSystemError::fromLastError(QStringLiteral("flush failed"), path);
         CloseHandle(handle);
         throw error;
     }

@@ -9,7 +9,7 @@ class FileSystemError : public StateError {
 public:
     FileSystemError(const QString &operation, const QString &path, int osCode,
                     const QString &osMessage)
-        : StateError(QStringLiteral("%1 failed, path = '%2' (OS Error: %3, errno = %4)")
+        : StateError(QStringLiteral("%1, path = '%2' (OS Error: %3, errno = %4)")
                          .arg(operation, path, osMessage)
                          .arg(osCode)),
           _osCode(osCode)

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/database/database_schema.h"
+#include "core/database/sql_connection.h"
+#include "core/database/sql_faults.h"
+#include "core/utils/fault_point.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orvel::testing {
+
+// A fresh data directory that ORVEL_DATA_DIR points at for the test's lifetime;
+// also disarms every SQL fault and fault point afterwards.
+class DataDirectory {
+public:
+    DataDirectory()
+    {
+        EXPECT_TRUE(_directory.isValid());
+        qputenv("ORVEL_DATA_DIR", _directory.path().toLocal8Bit());
+    }
+    ~DataDirectory()
+    {
+        qunsetenv("ORVEL_DATA_DIR");
+        SqlFaults::clear();
+        FaultPoints::clear();
+    }
+    QString path() const { return _directory.path(); }
+    QString filePath(const QString &name) const { return _directory.filePath(name); }
+    QString databasePath() const { return filePath(QStringLiteral("orvel.sqlite")); }
+
+private:
+    QTemporaryDir _directory;
+};
+
+// Counts what the handle's schema callbacks did.
+struct SchemaCalls {
+    std::atomic<int> creates{0};
+    std::atomic<int> upgrades{0};
+    std::atomic<int> opens{0};
+};
+
+// A small schema: "items" (id, title UNIQUE) and "notes" whose item_id references items.
+inline DatabaseSchema itemsSchema(int version = 1, std::shared_ptr<SchemaCalls> calls = {})
+{
+    DatabaseSchema schema;
+    schema.version = version;
+    schema.onCreate = [calls](SqlConnection &db) {
+        db.executeScript(QStringLiteral(
+            "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL UNIQUE);"
+            "CREATE TABLE notes (id INTEGER PRIMARY KEY, item_id INTEGER NOT NULL"
+            " REFERENCES items(id));"));
+        if (calls)
+            ++calls->creates;
+    };
+    schema.onUpgrade = [calls](SqlConnection &, int, int) {
+        if (calls)
+            ++calls->upgrades;
+    };
+    schema.onOpen = [calls](SqlConnection &) {
+        if (calls)
+            ++calls->opens;
+    };
+    return schema;
+}
+
+// Makes a database file at `path` with the items tables and the given user_version.
+inline void writeItemsFile(const QString &path, int userVersion, int rows = 0)
+{
+    SqlConnection db = SqlConnection::open(path);
+    itemsSchema().onCreate(db);
+    for (int i = 0; i < rows; ++i)
+        db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("item %1").arg(i)}});
+    db.setUserVersion(userVersion);
+    db.close();
+}
+
+inline qint64 countRows(SqlConnection &db, const QString &table)
+{
+    return db.query(QStringLiteral("SELECT count(*) AS n FROM ") + table).front().integer(QStringLiteral("n"));
+}
+
+// The message of what `call` throws as E; fails the test when it throws nothing.
+template <class E, class Call>
+QString thrownMessage(Call &&call)
+{
+    try {
+        call();
+    } catch (const E &error) {
+        return QString::fromUtf8(error.what());
+    }
+    ADD_FAILURE() << "nothing was thrown";
+    return {};
+}
+
+} // namespace orvel::testing
