@@ -105,8 +105,7 @@ void createIndex(SqlConnection &database, FullTextModule module, bool rebuild)
         "  INSERT INTO creator_content_ideas_fts(docid, title) VALUES (new.id, new.title);\n"
         "END"));
     if (rebuild) {
-        database.execute(
-            QStringLiteral("INSERT INTO creator_content_ideas_fts(creator_content_ideas_fts) VALUES ('delete-all')"));
+        database.execute(QStringLiteral("DELETE FROM creator_content_ideas_fts"));
         database.execute(QStringLiteral(
             "INSERT INTO creator_content_ideas_fts(docid, title) SELECT id, title FROM creator_content_ideas"));
     }
