@@ -19,8 +19,9 @@ inline Task task(qint64 id, TaskFields fields = {})
     fields.id = id;
     if (fields.title.isEmpty())
         fields.title = QStringLiteral("T") + QString::number(id);
+    static const Instant defaultCreatedAt = Instant::local(2024, 3, 1, 9);
     if (fields.createdAt == Instant())
-        fields.createdAt = Instant::local(2024, 3, 1, 9);
+        fields.createdAt = defaultCreatedAt;
     if (!fields.sortOrder)
         fields.sortOrder = 0.0;
     return Task(std::move(fields));

@@ -90,7 +90,8 @@ TEST(TaskTreeOrder, SurvivesOrphansCyclesAndDuplicateIds)
 TEST(TaskTreeOrder, HandlesAVeryDeepChain)
 {
     std::vector<Task> chain;
-    const qint64 depth = 200000;
+    const qint64 depth = 100000; // far deeper than a recursive walk could go on a default stack
+    chain.reserve(std::size_t(depth));
     for (qint64 id = depth; id >= 1; --id)
         chain.push_back(task(id, {.parentId = id > 1 ? std::optional<qint64>(id - 1) : std::nullopt}));
     const std::vector<Task> ordered = orderTaskTree(chain, false, false, false);

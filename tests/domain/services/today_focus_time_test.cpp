@@ -8,6 +8,16 @@ using namespace orvel;
 using namespace orvel::test;
 using namespace Qt::StringLiterals;
 
+namespace orvel {
+
+void PrintTo(const TodayFocusTime &row, std::ostream *out)
+{
+    *out << std::string(std::size_t(row.depth) * 2, ' ') << row.label.toStdString() << " | "
+         << row.subtitle.toStdString() << " | " << row.seconds << " | kind " << int(row.kind);
+}
+
+} // namespace orvel
+
 namespace {
 
 const Instant kNow = Instant::local(2024, 3, 4, 18);
@@ -30,12 +40,6 @@ CategoryTimeEntry categoryRecord(qint64 categoryId, Instant start, qint64 second
 {
     return CategoryTimeEntry({.categoryId = categoryId, .startedAt = start, .endedAt = start.addSeconds(seconds),
                               .durationSeconds = seconds});
-}
-
-void PrintTo(const TodayFocusTime &row, std::ostream *out)
-{
-    *out << std::string(std::size_t(row.depth) * 2, ' ') << row.label.toStdString() << " | "
-         << row.subtitle.toStdString() << " | " << row.seconds << " | kind " << int(row.kind);
 }
 
 struct Fixture {
