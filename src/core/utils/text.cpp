@@ -16,15 +16,30 @@ bool isEcmaWhitespace(char16_t unit)
     }
 }
 
-QString trimEcma(const QString &text)
+namespace {
+
+template <class IsSpace>
+QString trimWith(const QString &text, IsSpace isSpace)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isEcmaWhitespace(text[begin].unicode()))
+    while (begin < end && isSpace(text[begin].unicode()))
         ++begin;
-    while (end > begin && isEcmaWhitespace(text[end - 1].unicode()))
+    while (end > begin && isSpace(text[end - 1].unicode()))
         --end;
     return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QString trimEcma(const QString &text)
+{
+    return trimWith(text, isEcmaWhitespace);
+}
+
+QString trimUnicode(const QString &text)
+{
+    return trimWith(text, isUnicodeWhiteSpace);
 }
 
 QString collapseWhitespace(const QString &text)

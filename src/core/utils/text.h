@@ -12,6 +12,11 @@ inline bool isEcmaDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
 // Removes ECMAScript white space at both ends.
 QString trimEcma(const QString &text);
+// Unicode White_Space or U+FEFF: what the general trim of a text removes. It differs
+// from the ECMAScript set only by U+0085 (next line).
+inline bool isUnicodeWhiteSpace(char16_t unit) { return unit == 0x0085 || isEcmaWhitespace(unit); }
+// Removes Unicode White_Space characters and U+FEFF at both ends.
+QString trimUnicode(const QString &text);
 // Trims and collapses every inner run of ECMAScript white space to one blank.
 QString collapseWhitespace(const QString &text);
 // Whether the text is empty after trimming.
