@@ -1,7 +1,82 @@
+#include "core/database/app_database.h"
+#include "core/database/schema/database_migrations.h"
+#include "core/errors/errors.h"
+#include "core/platform/build_info.h"
+
 #include <QApplication>
+#include <cstdio>
+
+using namespace orvel;
+
+namespace {
+
+void writeLine(std::FILE *stream, const QString &line)
+{
+    const QByteArray utf8 = line.toUtf8() + '\n';
+    if (std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), stream) != std::size_t(utf8.size())
+        || std::fflush(stream) != 0)
+        throw StateError(QStringLiteral("Could not write the self-check result."));
+}
+
+QString firstValueText(const std::vector<SqlRow> &rows)
+{
+    if (rows.empty() || rows.front().empty())
+        return QStringLiteral("null");
+    const SqlValue &value = rows.front().entries().front().second;
+    if (value.isInteger())
+        return QString::number(value.toInteger());
+    if (value.isText())
+        return value.toText();
+    return value.debugText();
+}
+
+// Opens the database (creating or migrating it), checks its schema version,
+// integrity and foreign keys, and reports one line. Returns the exit code.
+int runSelfCheck()
+{
+    AppDatabase database(DatabaseMigrations::schema());
+    // The database is closed on every path, also when writing the failure line throws.
+    struct CloseOnExit {
+        AppDatabase &database;
+        ~CloseOnExit() noexcept(false) { database.close(); }
+    } closeOnExit{database};
+    try {
+        const std::shared_ptr<SqlConnection> connection = database.open();
+        const QString schema = firstValueText(connection->query(QStringLiteral("PRAGMA user_version")));
+        const QString integrity = firstValueText(connection->query(QStringLiteral("PRAGMA integrity_check")));
+        const bool foreignKeysOk = connection->query(QStringLiteral("PRAGMA foreign_key_check")).empty();
+        const QString expectedSchema = QString::number(DatabaseMigrations::currentVersion);
+        if (schema == expectedSchema && integrity == QStringLiteral("ok") && foreignKeysOk) {
+            writeLine(stdout, QStringLiteral("Orvel ") + buildVersionText() + QStringLiteral(" self-check: schema=")
+                                  + schema + QStringLiteral(" integrity=") + integrity
+                                  + QStringLiteral(" foreignKeys=ok"));
+            return 0;
+        }
+        throw StateError(QStringLiteral("schema=") + schema + QStringLiteral(" integrity=") + integrity
+                         + QStringLiteral(" foreignKeys=") + (foreignKeysOk ? QStringLiteral("ok") : QStringLiteral("failed"))
+                         + QStringLiteral(" expectedSchema=") + expectedSchema);
+    } catch (const std::exception &error) {
+        writeLine(stderr, QStringLiteral("Orvel self-check failed: ") + describeError(error));
+        return 1;
+    }
+}
+
+// Makes the SQLite library ready for the process before anything else uses it.
+void prepareSqlite()
+{
+    SqlConnection memory = SqlConnection::open(QStringLiteral(":memory:"));
+    memory.close();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    prepareSqlite();
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--self-check"))
+            return runSelfCheck();
+    }
     return 0;
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/database/schema/database_migrations.h"
+#include "core/database/sql_connection.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orvel::testing {
+
+// A real "orvel.sqlite" in its own temporary directory, opened the way the database
+// layer opens it: foreign keys on, creation inside one exclusive transaction that
+// also sets user_version, then open-time maintenance outside any transaction.
+class SchemaTestDatabase {
+public:
+    SchemaTestDatabase() { open(); }
+
+    SqlConnection &db() { return _connection; }
+    QString path() const { return _directory.filePath(QStringLiteral("orvel.sqlite")); }
+
+    // Closes and opens the file again, running what an open runs.
+    void reopen()
+    {
+        _connection.close();
+        open();
+    }
+
+    qint64 count(const QString &sql, const std::vector<SqlValue> &params = {})
+    {
+        return _connection.query(sql, params).front().entries().front().second.toInteger();
+    }
+
+    void bindAccount(const QString &account = QStringLiteral("account-1"))
+    {
+        _connection.execute(QStringLiteral("UPDATE sync_metadata SET account_id = ? WHERE id = 1"), {account});
+    }
+
+    QString deviceId()
+    {
+        return _connection.query(QStringLiteral("SELECT device_id FROM sync_metadata WHERE id = 1"))
+            .front()
+            .text(QStringLiteral("device_id"));
+    }
+
+private:
+    void open()
+    {
+        _connection = SqlConnection::open(path());
+        _connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (_connection.userVersion() != DatabaseMigrations::currentVersion) {
+            SqlTransaction transaction(_connection, SqlTransactionMode::exclusive);
+            DatabaseMigrations::onCreate(_connection, DatabaseMigrations::currentVersion);
+            _connection.setUserVersion(DatabaseMigrations::currentVersion);
+            transaction.commit();
+        }
+        DatabaseMigrations::ensureCurrentSchemaOnce(_connection);
+    }
+
+    QTemporaryDir _directory;
+    SqlConnection _connection;
+};
+
+} // namespace orvel::testing
