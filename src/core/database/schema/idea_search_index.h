@@ -13,7 +13,7 @@ using SqliteCompileOptions = std::function<QStringList(SqlConnection &)>;
 
 struct CreatorIdeaSearchIndexOptions {
     bool rebuild = false;
-    SqliteCompileOptions compileOptions;
+    SqliteCompileOptions compileOptions = {};
 };
 
 // The optional full-text index of idea titles with its three sync triggers; FTS5 when the
