@@ -4,6 +4,7 @@
 #include "core/platform/build_info.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 using namespace orvel;
@@ -68,15 +69,26 @@ void prepareSqlite()
     memory.close();
 }
 
+bool hasSelfCheckArgument(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--self-check"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The self-check runs on machines without a display, so it needs only the core toolkit.
+    if (hasSelfCheckArgument(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        prepareSqlite();
+        return runSelfCheck();
+    }
     QApplication application(argc, argv);
     prepareSqlite();
-    for (int i = 1; i < argc; ++i) {
-        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--self-check"))
-            return runSelfCheck();
-    }
     return 0;
 }

@@ -12,7 +12,7 @@ namespace {
 
 QString requiredBounded(const QString &value)
 {
-    const QString trimmed = trimEcma(value);
+    const QString trimmed = trimUnicode(value);
     if (trimmed.isEmpty())
         throw ArgumentError(u"must not be blank"_s, u"syncId"_s, value);
     if (trimmed.size() > 256)
@@ -22,7 +22,7 @@ QString requiredBounded(const QString &value)
 
 QString displayNameOf(const QString &name)
 {
-    const QString collapsed = collapseWhitespace(name);
+    const QString collapsed = collapseWhitespace(trimUnicode(name));
     if (collapsed.isEmpty())
         throw ArgumentError(u"must not be blank"_s, u"displayName"_s, name);
     return collapsed;

@@ -226,8 +226,9 @@ TEST_F(AppDatabaseTest, FailedCloseBlocksOtherOwnersUntilARetrySucceeds)
         database.open();
         SqlFaults::failNextClose(c.fault);
         const QString message = thrownMessage<StateError>([&] { database.close(); });
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(message, QString::fromUtf8(c.message));
+        }
         AppDatabase other(testing::itemsSchema());
         EXPECT_EQ(thrownMessage<StateError>([&] { other.open(); }),
                   QStringLiteral("SQLite yolu başka bir owner tarafından kapanış bekliyor (primary); yeni owner açılamaz."));

@@ -20,10 +20,10 @@ RunResult runOrvel(const QString &dataDirectory, const QStringList &arguments)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORVEL_DATA_DIR"), dataDirectory);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The toolkit warns on standard error without a runtime directory.
-    static QTemporaryDir runtimeDirectory;
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory.path());
+    // The check must work without any display: no platform plugin is named here.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ORVEL_EXECUTABLE_PATH), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
