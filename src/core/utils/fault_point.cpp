@@ -30,9 +30,9 @@ void armLocked(const QString &name, ArmedPoint point)
 
 void readEnvironment()
 {
-    const QString spec = qEnvironmentVariable("ORVEL_FAULT_POINTS");
+    const QString armedPoints = qEnvironmentVariable("ORVEL_FAULT_POINTS");
     std::lock_guard lock(gMutex);
-    for (const QString &entry : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &entry : armedPoints.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = entry.section(QLatin1Char('='), 0, 0).trimmed();
         const QString action = entry.section(QLatin1Char('='), 1).trimmed();
         armLocked(name, {action == QStringLiteral("exit") ? FaultAction::exitProcess

@@ -25,10 +25,10 @@ struct FocusChainEntryFields {
 // The kind's name, ":" and the target id: entries with equal keys share a target.
 QString focusChainTargetKey(const FocusChainEntryFields &fields);
 
-// One tracked session of today as the chain builder reads it.
-class FocusChainEntry {
+// What a tracked session and a merged run of sessions both carry.
+class FocusChainSpan {
 public:
-    explicit FocusChainEntry(FocusChainEntryFields fields) : _f(std::move(fields)) {}
+    explicit FocusChainSpan(FocusChainEntryFields fields) : _f(std::move(fields)) {}
 
     FocusChainTargetKind kind() const { return _f.kind; }
     qint64 targetId() const { return _f.targetId; }
@@ -41,10 +41,17 @@ public:
     QString targetKey() const { return focusChainTargetKey(_f); }
 
     const FocusChainEntryFields &fields() const { return _f; }
-    bool operator==(const FocusChainEntry &other) const = default;
+    bool operator==(const FocusChainSpan &other) const = default;
 
 private:
     FocusChainEntryFields _f;
+};
+
+// One tracked session of today as the chain builder reads it.
+class FocusChainEntry : public FocusChainSpan {
+public:
+    using FocusChainSpan::FocusChainSpan;
+    bool operator==(const FocusChainEntry &other) const = default;
 };
 
 } // namespace orvel
