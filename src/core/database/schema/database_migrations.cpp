@@ -1,5 +1,7 @@
 #include "core/database/schema/database_migrations.h"
 
+#include "core/errors/errors.h"
+
 #include "core/database/schema/budget_schema.h"
 #include "core/database/schema/creator_custom_fields_schema.h"
 #include "core/database/schema/creator_definition_deletion_schema.h"
@@ -31,8 +33,18 @@ DatabaseSchema DatabaseMigrations::schema()
     DatabaseSchema schema;
     schema.version = currentVersion;
     schema.onCreate = [](SqlConnection &database) { onCreate(database, currentVersion); };
+    schema.onUpgrade = [](SqlConnection &database, int oldVersion, int newVersion) {
+        onUpgrade(database, oldVersion, newVersion);
+    };
     schema.onOpen = [](SqlConnection &database) { ensureCurrentSchemaOnce(database); };
     return schema;
+}
+
+void DatabaseMigrations::onUpgrade(SqlConnection &, int oldVersion, int newVersion)
+{
+    throw StateError(QStringLiteral("Upgrading a database from version %1 to %2 is not supported by this build.")
+                         .arg(oldVersion)
+                         .arg(newVersion));
 }
 
 void DatabaseMigrations::onCreate(SqlConnection &database, int version)

@@ -20,6 +20,10 @@ public:
     // (steps that came with versions 88 to 91 run only for targets that have them).
     static void onCreate(SqlConnection &database, int version);
 
+    // Older files are refused until their upgrade steps exist, so a file never claims
+    // version 91 without its tables; the transaction rolls back and the file keeps its version.
+    [[noreturn]] static void onUpgrade(SqlConnection &database, int oldVersion, int newVersion);
+
     // Repairs that must hold for this build, at every open, and once per schema
     // version the heavier pass that ends with compaction; recorded in
     // local_schema_maintenance.
