@@ -1,6 +1,7 @@
 #include "core/database/app_database.h"
 
 #include "core/database/backup_names.h"
+#include "core/database/database_checks.h"
 #include "core/database/database_files.h"
 #include "core/database/sql_database_factory.h"
 #include "core/platform/file_system_error.h"
@@ -10,44 +11,6 @@
 #include <QFileInfo>
 
 namespace orvel {
-namespace {
-
-QString firstValueText(const std::vector<SqlRow> &rows)
-{
-    if (rows.empty() || rows.front().empty())
-        return {};
-    const SqlValue &value = rows.front().entries().front().second;
-    return value.isText() ? value.toText() : QString();
-}
-
-bool integrityOk(SqlConnection &connection)
-{
-    return firstValueText(connection.query(QStringLiteral("PRAGMA integrity_check")))
-        == QStringLiteral("ok");
-}
-
-QString libraryVersion(SqlConnection &connection)
-{
-    return firstValueText(connection.query(QStringLiteral("SELECT sqlite_version() AS version")));
-}
-
-void vacuumInto(SqlConnection &connection, const QString &targetPath)
-{
-    // The target is bound, never pasted into the SQL text.
-    connection.execute(QStringLiteral("VACUUM INTO ?"), {targetPath});
-}
-
-void deleteQuietly(const QString &path)
-{
-    try {
-        deleteDatabaseFiles(path);
-    } catch (const FileSystemError &) {
-        // A leftover temporary file is harmless; the backup's own outcome matters.
-    }
-}
-
-} // namespace
-
 void AppDatabase::createConsistentBackup(const QString &targetPath)
 {
     const QString databasePath = absoluteDatabasePath(databaseFilePath());
@@ -86,14 +49,14 @@ void AppDatabase::createConsistentBackup(const QString &targetPath)
             if (hasDatabaseFiles(displaced))
                 moveDatabaseFiles(displaced, target);
         }
-        deleteQuietly(temporary);
+        deleteDatabaseFilesQuietly(temporary);
         throw;
     }
     if (_hasFailedCloseForAnyPath(involved))
         return;
-    deleteQuietly(temporary);
+    deleteDatabaseFilesQuietly(temporary);
     if (targetDisplaced)
-        deleteQuietly(displaced);
+        deleteDatabaseFilesQuietly(displaced);
 }
 
 void AppDatabase::_writeBackupSnapshot(const QString &databasePath, const QString &temporaryPath,
@@ -141,18 +104,17 @@ void AppDatabase::_verifyBackupSnapshot(const QString &path)
         options.mode = SqlOpenMode::readOnly;
         const auto connection = SqlDatabaseFactory::open(path, options);
         bool integrity = false;
-        bool foreignKeysClean = false;
+        bool foreignKeysOk = false;
         _runWithOwnedClose(
             [&] {
                 connection->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
                 integrity = integrityOk(*connection);
-                foreignKeysClean =
-                    connection->query(QStringLiteral("PRAGMA foreign_key_check")).empty();
+                foreignKeysOk = foreignKeysClean(*connection);
             },
             connection, path, DatabaseHandleRole::verifier);
         if (!integrity)
             throw StateError(QStringLiteral("SQLite yedeği bütünlük kontrolünden geçemedi."));
-        if (!foreignKeysClean)
+        if (!foreignKeysOk)
             throw StateError(QStringLiteral("SQLite yedeğinde foreign key tutarsızlığı bulundu."));
     });
 }
@@ -160,8 +122,7 @@ void AppDatabase::_verifyBackupSnapshot(const QString &path)
 void AppDatabase::_createVerifiedVacuumSnapshot(SqlConnection &connection,
                                                 const QString &targetPath)
 {
-    if (!integrityOk(connection)
-        || !connection.query(QStringLiteral("PRAGMA foreign_key_check")).empty())
+    if (!integrityAndForeignKeysOk(connection))
         throw StateError(QStringLiteral("Aktif veritabanı güvenli yedeklemeye uygun değil."));
     if (!supportsVacuumInto(libraryVersion(connection)))
         throw StateError(

@@ -57,6 +57,15 @@ void deleteDatabaseFiles(const QString &path)
     }
 }
 
+void deleteDatabaseFilesQuietly(const QString &path)
+{
+    try {
+        deleteDatabaseFiles(path);
+    } catch (const FileSystemError &) {
+        // The caller's own outcome is what matters.
+    }
+}
+
 void moveDatabaseFiles(const QString &from, const QString &to)
 {
     std::vector<QString> moved;

@@ -11,6 +11,8 @@ std::array<QString, 4> databaseFiles(const QString &path);
 bool hasDatabaseFiles(const QString &path);
 // Deletes each file of the family that exists; throws FileSystemError.
 void deleteDatabaseFiles(const QString &path);
+// The same for leftovers of transient files, whose removal failing is harmless.
+void deleteDatabaseFilesQuietly(const QString &path);
 // Moves each existing file of the family `from` onto the same suffix of `to`,
 // replacing what is there, then syncs the moved files and their directories. On a
 // failure the files already moved go back (best effort) and the error is thrown.
