@@ -72,6 +72,8 @@ std::shared_ptr<SqlConnection> AppDatabase::open()
     if (!_uncertainCloses.empty())
         throw StateError(QStringLiteral(
             "SQLite kapanış sonucu belirsiz; yeniden açma/kaynak değişimi engellendi."));
+    if (_pendingRestoreRecovery)
+        throw StateError(QStringLiteral("Geri yükleme henüz doğrulanmadı; önce kurtarma denetlenmeli."));
     if (_database) {
         if (_database->isOpen())
             return _database;
@@ -115,6 +117,13 @@ std::shared_ptr<SqlConnection> AppDatabase::_openInternal()
     if (!QDir().mkpath(directory))
         throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
                               QStringLiteral("cannot create directory"));
+    // A restore interrupted by a crash puts its safety copy back before anything reads.
+    if (ConnectionPtr recovered = _recoverInterruptedRestore(path)) {
+        std::lock_guard lock(_stateMutex);
+        _database = recovered;
+        _recoveryDatabase.reset();
+        return recovered;
+    }
     ConnectionPtr connection;
     _withSharedAdmission(path, [&] {
         _createPreMigrationBackupIfNeeded(path);
@@ -213,9 +222,16 @@ void AppDatabase::_endMaintenance()
 void AppDatabase::_exclusive(const ConnectionAction &action)
 {
     _runOperation([&] {
-        // The path is resolved first so that even the first write of the process,
-        // which opens the file, runs under the shared lease: another process's restore
-        // must never replace the file while it is being created or migrated here.
+        // The opening takes the shared lease itself around creation and migration, and
+        // before that may need the exclusive one to recover an interrupted restore; so
+        // it runs before this operation's own shared lease is taken.
+        bool needsOpening;
+        {
+            std::lock_guard lock(_stateMutex);
+            needsOpening = !_database;
+        }
+        if (needsOpening)
+            open();
         const QString path = _resolveDatabasePath();
         _withSharedAdmission(path, [&] {
             std::lock_guard write(_writeLock);
@@ -228,6 +244,12 @@ void AppDatabase::_exclusive(const ConnectionAction &action)
 void AppDatabase::_read(const ConnectionAction &action)
 {
     _runOperation([&] {
+        {
+            std::lock_guard lock(_stateMutex);
+            if (_pendingRestoreRecovery)
+                throw StateError(
+                    QStringLiteral("Geri yükleme doğrulanmadan veritabanı okunamaz."));
+        }
         open();
         _withSharedAdmission(_resolveDatabasePath(), [&] {
             ConnectionPtr connection;
@@ -283,6 +305,11 @@ void AppDatabase::_closeConnections()
         };
         collect(_readDatabase);
         collect(_database);
+        if (_pendingRestoreRecovery) {
+            collect(_pendingRestoreRecovery->previous);
+            collect(_pendingRestoreRecovery->candidate);
+        }
+        collect(_recoveryDatabase);
         for (const auto &[connection, path] : _failedCloses)
             collect(connection);
     }
@@ -295,6 +322,7 @@ void AppDatabase::_closeConnections()
         if (connection->isOpen() || uncertain)
             _closeOwnedDatabase(connection);
     }
+    _releaseRestoreLease();
     std::lock_guard lock(_stateMutex);
     const auto wasCollected = [&](const ConnectionPtr &connection) {
         return std::find(collected.begin(), collected.end(), connection) != collected.end();
@@ -303,6 +331,8 @@ void AppDatabase::_closeConnections()
         _readDatabase.reset();
     if (wasCollected(_database))
         _database.reset();
+    if (wasCollected(_recoveryDatabase))
+        _recoveryDatabase.reset();
     if (opening.valid() && _openingSerial == openingSerial)
         _opening = {};
 }
@@ -361,13 +391,25 @@ void AppDatabase::_closeOwnedDatabase(const ConnectionPtr &connection,
         if (_uncertainCloses.count(connection))
             throw StateError(QStringLiteral(
                 "SQLite kapanış sonucu belirsiz; aynı native handle yeniden kullanılamaz."));
-        const std::optional<QString> effectivePath = path ? path : _databasePath;
+        const auto &pending = _pendingRestoreRecovery;
+        const bool previous = pending && connection == pending->previous;
+        const bool candidate = pending && connection == pending->candidate;
+        const std::optional<QString> pendingPath =
+            pending ? std::optional<QString>(pending->databasePath) : std::nullopt;
+        const std::optional<QString> effectivePath =
+            path                                                      ? path
+            : previous || candidate                                   ? pendingPath
+            : connection == _recoveryDatabase && pendingPath.has_value() ? pendingPath
+                                                                      : _databasePath;
         if (effectivePath)
             canonical = canonicalDatabasePath(*effectivePath);
         if (!role) {
-            role = connection == _database       ? DatabaseHandleRole::primary
-                 : connection == _readDatabase ? DatabaseHandleRole::read
-                                               : DatabaseHandleRole::verifier;
+            role = connection == _database           ? DatabaseHandleRole::primary
+                 : connection == _readDatabase     ? DatabaseHandleRole::read
+                 : connection == _recoveryDatabase ? DatabaseHandleRole::recovery
+                 : previous                        ? DatabaseHandleRole::previous
+                 : candidate                       ? DatabaseHandleRole::candidate
+                                                   : DatabaseHandleRole::verifier;
         }
     }
     try {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/database/database_handle_role.h"
+#include "core/database/database_restore_observation.h"
 #include "core/database/database_schema.h"
 #include "core/database/local_database_process_admission_backend.h"
+#include "core/database/restore_intent.h"
 #include "core/database/sql_connection.h"
+#include "core/platform/file_lock.h"
 #include "core/utils/fifo_mutex.h"
 
 #include <atomic>
@@ -62,6 +65,15 @@ public:
     // Writes a verified, consistent copy of the database to `targetPath`.
     void createConsistentBackup(const QString &targetPath);
 
+    // Replaces the live database with the backup at `backupPath`, re-bound as a new
+    // installation. Returns once the backup is live; fails otherwise, `observation`
+    // telling whether the previous database is in place. One observation per attempt.
+    void restoreFromBackup(const QString &backupPath,
+                           const std::shared_ptr<DatabaseRestoreObservation> &observation);
+    // After a restore that ended uncertain: puts the safety copy back. True when it
+    // did; false when there was nothing to do or the attempt failed (it may be repeated).
+    bool recoverFailedRestore(const std::shared_ptr<DatabaseRestoreObservation> &observation);
+
 private:
     using ConnectionAction = std::function<void(SqlConnection &)>;
     using ConnectionPtr = std::shared_ptr<SqlConnection>;
@@ -97,6 +109,41 @@ private:
     void _writeBackupSnapshot(const QString &databasePath, const QString &temporaryPath,
                               const QString &libraryVersion);
 
+    // A swap of the live file that is not yet confirmed.
+    struct PendingRestoreRecovery {
+        std::shared_ptr<DatabaseRestoreObservation> observation;
+        QString databasePath;
+        qint64 generation;
+        ConnectionPtr previous;
+        RestoreIntent intent;
+        ConnectionPtr candidate;
+    };
+
+    // Restores (app_database_restore.cpp).
+    void _restoreFromBackupLocked(const QString &backupPath,
+                                  const std::shared_ptr<DatabaseRestoreObservation> &observation);
+    void _swapInBackup(const QString &backupPath, const QString &databasePath,
+                       const std::shared_ptr<DatabaseRestoreObservation> &observation);
+    void _rollBackExchange(const QString &backupPath, const QString &databasePath,
+                           const QString &displacedPath, bool previousMoved, bool liveTouched,
+                           const std::exception_ptr &error);
+    bool _recoverFailedRestoreLocked(const std::shared_ptr<DatabaseRestoreObservation> &observation);
+    void _createIncomingRestoreSnapshot(const QString &backupPath, const QString &incomingPath);
+    static void _rebindRestoredInstallation(SqlConnection &connection);
+    ConnectionPtr _restoreVerifiedSafetyCopy(const RestoreIntent &intent);
+    void _verifyRestoreDatabaseBeforeOpen(const QString &path);
+    static void _verifyOpenDatabase(SqlConnection &connection);
+    ConnectionPtr _recoverInterruptedRestore(const QString &databasePath);
+    void _recoverLeftoverDisplacedFile(const QString &databasePath);
+    void _closeForRecovery(const PendingRestoreRecovery &pending);
+    void _publishRestoreIntent(const RestoreIntent &intent);
+    void _retireRestoreIntent(const RestoreIntent &intent, const std::function<void()> &check);
+    void _acquireRestoreLease(const QString &databasePath);
+    void _releaseRestoreLease();
+    void _releaseRestoreLeaseAfterCommit() { _releaseRestoreLease(); }
+    bool _hasUncertainCloseForPath(const QString &path) const;
+    bool _hasUncertainCloseForAnyPath(const std::vector<QString> &paths) const;
+
     const DatabaseSchema _schema;
     const bool _singleInstance;
     const quint64 _ownerId; // this handle's identity in the process-wide registries
@@ -124,8 +171,13 @@ private:
     std::map<ConnectionPtr, std::optional<QString>> _failedCloses;
     std::map<ConnectionPtr, std::optional<QString>> _uncertainClosePaths;
 
+    std::optional<PendingRestoreRecovery> _pendingRestoreRecovery;
+    ConnectionPtr _recoveryDatabase;
+
     bool _holdsRestoreLease = false;
     std::optional<QString> _restoreLeasePath;
+    std::optional<FileLock> _restoreLeaseFile;
+    std::optional<DatabaseMaintenanceLease> _maintenanceLease;
 };
 
 template <class Action>

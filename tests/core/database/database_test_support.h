@@ -6,6 +6,7 @@
 #include "core/utils/fault_point.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -95,5 +96,30 @@ QString thrownMessage(Call &&call)
     ADD_FAILURE() << "nothing was thrown";
     return {};
 }
+
+// A second process that holds a lock on a lease file until it is stopped.
+class LeaseHolder {
+public:
+    LeaseHolder(const QString &leasePath, const char *mode)
+    {
+        _process.start(QStringLiteral(ORVEL_LEASE_HOLDER_PATH),
+                       {leasePath, QString::fromLatin1(mode)});
+        EXPECT_TRUE(_process.waitForStarted(10000));
+        EXPECT_TRUE(_process.waitForReadyRead(10000));
+        EXPECT_EQ(_process.readLine().trimmed(), QByteArray("locked"));
+    }
+    ~LeaseHolder() { stop(); }
+    void stop()
+    {
+        if (_process.state() == QProcess::NotRunning)
+            return;
+        _process.closeWriteChannel();
+        EXPECT_TRUE(_process.waitForFinished(10000));
+        EXPECT_EQ(_process.exitCode(), 0);
+    }
+
+private:
+    QProcess _process;
+};
 
 } // namespace orvel::testing
