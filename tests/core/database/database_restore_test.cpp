@@ -123,6 +123,14 @@ TEST_F(DatabaseRestoreTest, RestoredBackupIsReboundAsANewInstallation)
     EXPECT_EQ(marker(copy), u"live"_s);
     copy.close();
 
+    // The restore lease is gone once the restore committed: another process gets in.
+    LeaseHolder other(dir.databasePath() + u".restore-lease"_s, "shared");
+    other.stop();
+
+    // Only an uncertain restore has anything for the recovery step to do.
+    EXPECT_FALSE(database.recoverFailedRestore(observation));
+    EXPECT_EQ(observation->outcome(), DatabaseRestoreOutcome::restored);
+
     // An observation serves one restore only.
     EXPECT_EQ(thrownMessage<StateError>([&] { database.restoreFromBackup(backupPath, observation); }),
               u"Geri yükleme gözlemi yalnız bir kez kullanılabilir."_s);
@@ -215,6 +223,18 @@ TEST_F(DatabaseRestoreTest, IntentOfThisProcessBlocksOpeningUntilRecovered)
               u"Geri yükleme bu uygulama oturumunda tamamlanmadı; açık kurtarma adımını kullanın veya "
               u"uygulamayı yeniden başlatın."_s);
     EXPECT_FALSE(fresh.recoverFailedRestore(observation));
+}
+
+TEST_F(DatabaseRestoreTest, LeftoverDisplacedFileReplacesAMissingDatabaseAtOpening)
+{
+    database.close();
+    ASSERT_TRUE(QFile::rename(dir.databasePath(), dir.databasePath() + u".restore-17.previous"_s));
+    QFile::remove(dir.databasePath() + u"-wal"_s);
+    QFile::remove(dir.databasePath() + u"-shm"_s);
+    AppDatabase next{DatabaseMigrations::schema()};
+    EXPECT_EQ(next.exclusive([](SqlConnection &db) { return marker(db); }), u"live"_s);
+    EXPECT_TRUE(transientFiles(dir.path()).isEmpty());
+    next.close();
 }
 
 // A second process runs the restore and dies at one step of the exchange; the next
