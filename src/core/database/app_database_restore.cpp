@@ -262,6 +262,7 @@ void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
 
     // Preparation: nothing live is touched yet.
     ConnectionPtr previous;
+    std::optional<RestoreIntent> published;
     try {
         _createIncomingRestoreSnapshot(backup, incoming);
         _verifyBackupSnapshot(incoming);
@@ -286,6 +287,7 @@ void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
         RestoreIntent intent(database, QFileInfo(safetyCopy).fileName(), fileSha256(safetyCopy),
                              stamp, QCoreApplication::applicationPid(),
                              RestoreIntent::processToken());
+        published = intent;
         std::lock_guard lock(_stateMutex);
         _pendingRestoreRecovery = PendingRestoreRecovery{observation, database,
                                                          _restoreGeneration.load(), previous,
@@ -298,7 +300,7 @@ void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
         throw;
     }
 
-    const RestoreIntent intent = _pendingRestoreRecovery->intent;
+    const RestoreIntent &intent = *published;
     bool previousMoved = false;
     bool liveTouched = false;
     try {
