@@ -8,13 +8,9 @@
 
 namespace orvel::testing {
 
-// The creator tables as a new database lays them out, without the sync columns that a
-// later step appends.
-inline void createCreatorWorkspaceTables(SqlConnection &db)
+// The creator steps after the plain creations, in creation order; each is repeatable.
+inline void runRepeatableCreatorColumnAndTableSteps(SqlConnection &db)
 {
-    createCreatorDeviceCategoryTable(db);
-    createCreatorTables(db);
-    createCreatorTaskTables(db);
     addCreatorTextFormat(db);
     addCreatorTextStyle(db);
     addCreatorTableDataColumn(db);
@@ -29,24 +25,23 @@ inline void createCreatorWorkspaceTables(SqlConnection &db)
     addCreatorPackageSeedSupport(db);
 }
 
+// The creator tables as a new database lays them out, without the sync columns that a
+// later step appends.
+inline void createCreatorWorkspaceTables(SqlConnection &db)
+{
+    createCreatorDeviceCategoryTable(db);
+    createCreatorTables(db);
+    createCreatorTaskTables(db);
+    runRepeatableCreatorColumnAndTableSteps(db);
+}
+
 // Runs every repeatable creator step again (the plain creations are not repeatable).
 inline void rerunRepeatableCreatorSteps(SqlConnection &db)
 {
     addCreatorMarkdownColumn(db);
     addCreatorBlockType(db);
     addCreatorTaskPlanning(db);
-    addCreatorTextFormat(db);
-    addCreatorTextStyle(db);
-    addCreatorTableDataColumn(db);
-    createCreatorCollaborationTables(db);
-    addCreatorCollaborationDetails(db);
-    createCreatorProductionStages(db);
-    createCreatorWorkflowPackages(db);
-    createCreatorWorkflowApplications(db);
-    createCreatorCustomFieldsTables(db);
-    createCreatorCollaborationLinks(db);
-    createCreatorWorkspaceDocuments(db);
-    addCreatorPackageSeedSupport(db);
+    runRepeatableCreatorColumnAndTableSteps(db);
 }
 
 } // namespace orvel::testing
