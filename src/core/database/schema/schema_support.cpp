@@ -40,6 +40,14 @@ void addColumnIfMissing(SqlConnection &database, const QString &table, const QSt
     database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteSqlIdentifier(table), definition));
 }
 
+void addColumn(SqlConnection &database, const QString &table, const QString &column, const QString &definition)
+{
+    if (tableColumnNames(database, table).contains(column))
+        return;
+    database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                         .arg(quoteSqlIdentifier(table), column, definition));
+}
+
 QString quoteSqlIdentifier(const QString &name)
 {
     QString quoted = name;

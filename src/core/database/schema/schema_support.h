@@ -22,6 +22,9 @@ QStringList tableColumnNames(SqlConnection &database, const QString &table);
 // `column`; does nothing when the table does not exist.
 void addColumnIfMissing(SqlConnection &database, const QString &table, const QString &column,
                         const QString &definition);
+// Adds `column` with its type and constraints `definition` unless the table already has
+// it; on a table that does not exist the ALTER runs and fails.
+void addColumn(SqlConnection &database, const QString &table, const QString &column, const QString &definition);
 
 // `name` as a double-quoted SQL identifier, inner double quotes doubled.
 QString quoteSqlIdentifier(const QString &name);
