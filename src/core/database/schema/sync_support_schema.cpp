@@ -4,6 +4,7 @@
 #include "core/database/schema/schema_support.h"
 #include "core/database/schema/sync_outbox_triggers.h"
 #include "core/database/sql_connection.h"
+#include "core/utils/instant.h"
 
 #include <algorithm>
 
@@ -61,6 +62,12 @@ const QStringList &synchronisedTables()
 
 namespace {
 
+void createOutboxRetryIndex(SqlConnection &database)
+{
+    database.execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_sync_outbox_retry ON sync_outbox(state, next_attempt_at, changed_at, id)"));
+}
+
 void createOutboxIndexes(SqlConnection &database)
 {
     database.executeScript(QStringLiteral(R"sql(
@@ -87,9 +94,57 @@ void addSyncIdentity(SqlConnection &database, const QString &table, const SqlVal
                          .arg(quoteSqlIdentifier(QStringLiteral("idx_sync_%1_identity").arg(table)), quotedTable));
 }
 
+// Queues an upsert for every row of `table` whose entity has nothing pending or held.
+void seedSyncOutbox(SqlConnection &database, const QString &table, const QString &now)
+{
+    database.execute(QStringLiteral("INSERT INTO sync_outbox (entity_type, entity_key, operation, payload_json, "
+                                    "changed_at, created_at) "
+                                    "SELECT ?, row.sync_id, 'upsert', '{}', ?, ? FROM %1 AS row "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM sync_outbox AS queued "
+                                    "WHERE queued.entity_type = ? AND queued.entity_key = row.sync_id "
+                                    "AND queued.state IN ('pending', 'blocked_local_only')) "
+                                    "ORDER BY row.rowid")
+                         .arg(quoteSqlIdentifier(table)),
+                     {table, now, now, table});
+}
+
+// The fourteen outbox columns in table order.
+const QStringList &outboxColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("id"),          QStringLiteral("entity_type"),   QStringLiteral("entity_key"),
+        QStringLiteral("operation"),   QStringLiteral("payload_json"),  QStringLiteral("changed_at"),
+        QStringLiteral("state"),       QStringLiteral("attempt_count"), QStringLiteral("last_error"),
+        QStringLiteral("created_at"),  QStringLiteral("request_id"),    QStringLiteral("claim_token"),
+        QStringLiteral("lease_until"), QStringLiteral("next_attempt_at"),
+    };
+    return columns;
+}
+
+// Moves the outbox aside as `formerName`, makes it anew and copies each of `columns`
+// from the matching expression of `sources`, ids included, so the queue order stays.
+// The triggers that write the outbox go first, or the rename would carry them along
+// to the former table; every synchronised table gets its triggers back at the end.
+void rebuildSyncOutbox(SqlConnection &database, const QString &formerName, const QStringList &columns,
+                       const QStringList &sources, bool withRetryIndex)
+{
+    const QString former = quoteSqlIdentifier(formerName);
+    dropSyncOutboxTriggers(database);
+    database.execute(QStringLiteral("ALTER TABLE sync_outbox RENAME TO %1").arg(former));
+    createSyncOutboxTable(database);
+    database.execute(QStringLiteral("INSERT INTO sync_outbox (%1) SELECT %2 FROM %3 ORDER BY id")
+                         .arg(columns.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")), former));
+    database.execute(QStringLiteral("DROP TABLE %1").arg(former));
+    ensureSyncRequestIdSupport(database);
+    createOutboxIndexes(database);
+    if (withRetryIndex)
+        createOutboxRetryIndex(database);
+    refreshSyncTriggers(database);
+}
+
 } // namespace
 
-void createSyncSupport(SqlConnection &database)
+void createSyncSupport(SqlConnection &database, const SyncSupportOptions &options)
 {
     database.executeScript(QStringLiteral(R"sql(
 CREATE TABLE IF NOT EXISTS sync_metadata (
@@ -110,13 +165,19 @@ VALUES (1, lower(hex(randomblob(16))), NULL, NULL,
     createOutboxIndexes(database);
 
     const std::vector<SqlRow> metadata =
-        database.query(QStringLiteral("SELECT device_id FROM sync_metadata WHERE id = 1"));
+        database.query(QStringLiteral("SELECT device_id, account_id FROM sync_metadata WHERE id = 1"));
     const SqlValue deviceId = metadata.empty() ? SqlValue() : metadata.front().value(QStringLiteral("device_id"));
+    // Any account id but NULL means bound, the empty text included.
+    const bool seed = options.seedExistingRows && !metadata.empty()
+        && !metadata.front().value(QStringLiteral("account_id")).isNull();
+    const QString now = seed ? Instant::now().toUtc().toIsoString() : QString();
     const QSet<QString> existing = tableNames(database);
     for (const QString &table : synchronisedTables()) {
         if (!existing.contains(table))
             continue;
         addSyncIdentity(database, table, deviceId);
+        if (seed)
+            seedSyncOutbox(database, table, now);
         createSyncTriggers(database, table);
     }
     ensureCreatorRelationCanonicalTriggers(database);
@@ -156,8 +217,7 @@ void addSyncRetrySupport(SqlConnection &database)
         database.execute(QStringLiteral("ALTER TABLE sync_outbox ADD COLUMN lease_until TEXT"));
     if (!columns.contains(QStringLiteral("next_attempt_at")))
         database.execute(QStringLiteral("ALTER TABLE sync_outbox ADD COLUMN next_attempt_at TEXT"));
-    database.execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_sync_outbox_retry ON sync_outbox(state, next_attempt_at, changed_at, id)"));
+    createOutboxRetryIndex(database);
 }
 
 void ensureSyncRequestIdSupport(SqlConnection &database)
@@ -172,6 +232,43 @@ void ensureSyncRequestIdSupport(SqlConnection &database)
         "UPDATE sync_outbox SET request_id = NULL WHERE request_id IS NOT NULL AND trim(request_id) = ''"));
     database.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idx_sync_outbox_request_id "
                                     "ON sync_outbox(request_id) WHERE request_id IS NOT NULL"));
+}
+
+void upgradeSyncOutbox(SqlConnection &database)
+{
+    if (!tableExists(database, QStringLiteral("sync_outbox"))) {
+        createSyncSupport(database);
+        return;
+    }
+    // The first shape's ten columns, and request_id where it was already added.
+    const QStringList columns = outboxColumns().mid(0, 11);
+    QStringList sources = outboxColumns().mid(0, 10);
+    const bool hadRequestIds =
+        tableColumnNames(database, QStringLiteral("sync_outbox")).contains(QStringLiteral("request_id"));
+    sources << (hadRequestIds ? QStringLiteral("request_id") : QStringLiteral("NULL"));
+    rebuildSyncOutbox(database, QStringLiteral("sync_outbox_v24"), columns, sources, false);
+}
+
+void addSyncBlockedLocalOnlyState(SqlConnection &database)
+{
+    const std::vector<SqlRow> table = database.query(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'sync_outbox'"));
+    if (table.empty()) {
+        createSyncSupport(database);
+        return;
+    }
+    if (table.front().optionalText(QStringLiteral("sql")).value_or(QString()).toLower().contains(
+            QStringLiteral("blocked_local_only")))
+        return;
+    rebuildSyncOutbox(database, QStringLiteral("sync_outbox_v49"), outboxColumns(), outboxColumns(), true);
+}
+
+void clearDormantSyncOutbox(SqlConnection &database)
+{
+    const std::vector<SqlRow> metadata =
+        database.query(QStringLiteral("SELECT account_id FROM sync_metadata WHERE id = 1"));
+    if (!metadata.empty() && metadata.front().value(QStringLiteral("account_id")).isNull())
+        database.execute(QStringLiteral("DELETE FROM sync_outbox"));
 }
 
 void createSyncSnapshotSupport(SqlConnection &database)
