@@ -38,20 +38,26 @@ CREATE INDEX idx_tasks_routine_date ON tasks(routine_id, routine_date);
 )sql"));
 }
 
-void createCategoryTimeTables(SqlConnection &database)
+void createCategoryTimeTables(SqlConnection &database, const CategoryTimeTablesOptions &options)
 {
+    QStringList categoryColumns{
+        QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"),
+        QStringLiteral("name TEXT NOT NULL"),
+        QStringLiteral("parent_id INTEGER"),
+        QStringLiteral("created_at TEXT NOT NULL"),
+    };
+    if (options.includeSortOrder)
+        categoryColumns << QStringLiteral("sort_order REAL NOT NULL DEFAULT 0");
+    if (options.includePriority)
+        categoryColumns << QStringLiteral("priority INTEGER NOT NULL DEFAULT 3");
+    categoryColumns << QStringLiteral("is_deleted INTEGER NOT NULL DEFAULT 0")
+                    << QStringLiteral("FOREIGN KEY (parent_id) REFERENCES categories(id) ON DELETE CASCADE");
+    database.execute(
+        QStringLiteral("CREATE TABLE categories (\n  %1\n)").arg(categoryColumns.join(QStringLiteral(",\n  "))));
+    database.execute(options.includeSortOrder
+                         ? QStringLiteral("CREATE INDEX idx_categories_parent_order ON categories(parent_id, sort_order)")
+                         : QStringLiteral("CREATE INDEX idx_categories_parent ON categories(parent_id)"));
     database.executeScript(QStringLiteral(R"sql(
-CREATE TABLE categories (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  name TEXT NOT NULL,
-  parent_id INTEGER,
-  created_at TEXT NOT NULL,
-  sort_order REAL NOT NULL DEFAULT 0,
-  priority INTEGER NOT NULL DEFAULT 3,
-  is_deleted INTEGER NOT NULL DEFAULT 0,
-  FOREIGN KEY (parent_id) REFERENCES categories(id) ON DELETE CASCADE
-);
-CREATE INDEX idx_categories_parent_order ON categories(parent_id, sort_order);
 CREATE TABLE time_entries (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   task_id INTEGER NOT NULL,
@@ -64,6 +70,47 @@ CREATE TABLE time_entries (
 );
 CREATE INDEX idx_time_entries_task ON time_entries(task_id);
 )sql"));
+}
+
+void addCategorySortOrder(SqlConnection &database)
+{
+    database.execute(QStringLiteral("ALTER TABLE categories ADD COLUMN sort_order REAL NOT NULL DEFAULT 0"));
+    // One statement, so the numbering lands whole or not at all. PARTITION BY puts
+    // every root (NULL parent) in one group, as siblings of each other.
+    database.execute(QStringLiteral(R"sql(
+UPDATE categories SET sort_order = ranked.position
+FROM (
+  SELECT id, ROW_NUMBER() OVER (PARTITION BY parent_id ORDER BY name COLLATE NOCASE ASC, id ASC) AS position
+  FROM categories
+) AS ranked
+WHERE ranked.id = categories.id
+)sql"));
+    database.execute(QStringLiteral("CREATE INDEX idx_categories_parent_order ON categories(parent_id, sort_order)"));
+}
+
+void addCategoryTimerSupport(SqlConnection &database)
+{
+    createCategoryTimerTable(database);
+    runAtomically(database, [&] {
+        database.executeScript(QStringLiteral(R"sql(
+ALTER TABLE active_timer RENAME TO active_timer_v9;
+CREATE TABLE active_timer (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  target_type TEXT NOT NULL CHECK (target_type IN ('task', 'routine', 'category', 'creator_idea', 'creator_task')),
+  target_id INTEGER NOT NULL,
+  started_at TEXT NOT NULL
+);
+INSERT INTO active_timer (id, target_type, target_id, started_at)
+SELECT id, target_type, target_id, started_at FROM active_timer_v9;
+DROP TABLE active_timer_v9;
+)sql"));
+    });
+}
+
+void addActiveTimerPlatformSnapshot(SqlConnection &database)
+{
+    addColumnIfMissing(database, QStringLiteral("active_timer"), QStringLiteral("platform_id_at_start"),
+                       QStringLiteral("platform_id_at_start INTEGER"));
 }
 
 void createCategoryTimerTable(SqlConnection &database)

@@ -11,8 +11,15 @@ class SqlConnection;
 // tasks with idx_tasks_status_order, idx_tasks_planned_date, idx_tasks_single_focus
 // and idx_tasks_routine_date.
 void createTasksTable(SqlConnection &database);
-// categories and time_entries with their indexes.
-void createCategoryTimeTables(SqlConnection &database);
+struct CategoryTimeTablesOptions {
+    bool includePriority = true;
+    bool includeSortOrder = true;
+};
+
+// categories and time_entries with their indexes. Older files created categories
+// without sort_order and priority; without sort_order the parent index is
+// idx_categories_parent instead of idx_categories_parent_order.
+void createCategoryTimeTables(SqlConnection &database, const CategoryTimeTablesOptions &options = {});
 void createCategoryTimerTable(SqlConnection &database);
 void createDailyRecordsTable(SqlConnection &database);
 void createRoutineTimeTable(SqlConnection &database);
@@ -22,6 +29,14 @@ void createAppSettingsTable(SqlConnection &database);
 void ensureAppSettingsTable(SqlConnection &database);
 // The running timer in its five-target form; createPlatformTimerSupport widens it.
 void createActiveTimerTable(SqlConnection &database);
+// categories gains sort_order, siblings numbered 1, 2, 3, ... by name (letter case
+// ignored, ties by id), and idx_categories_parent_order.
+void addCategorySortOrder(SqlConnection &database);
+// category_time_entries, and active_timer rebuilt with only its first four columns
+// (id, target_type, target_id, started_at), rows kept.
+void addCategoryTimerSupport(SqlConnection &database);
+// active_timer gains platform_id_at_start unless it has it; nothing without the table.
+void addActiveTimerPlatformSnapshot(SqlConnection &database);
 // platform_time_entries, and active_timer rebuilt in its final form (rows kept).
 void createPlatformTimerSupport(SqlConnection &database);
 // Platform columns, their indexes and backfill, and the task assignment guard triggers.
