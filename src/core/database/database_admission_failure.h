@@ -6,7 +6,7 @@
 
 namespace orvel {
 
-// A piece of work and the clean-up after it both failed; carries both errors.
+// A unit of work and the clean-up after it both failed; carries both errors.
 // Its text is "DatabaseAdmissionFailure(primary: <work error>, cleanup: <clean-up error>)".
 class DatabaseAdmissionFailure : public OrvelError {
 public:

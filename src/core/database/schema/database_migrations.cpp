@@ -1,7 +1,5 @@
 #include "core/database/schema/database_migrations.h"
 
-#include "core/errors/errors.h"
-
 #include "core/database/schema/budget_schema.h"
 #include "core/database/schema/creator_custom_fields_schema.h"
 #include "core/database/schema/creator_definition_deletion_schema.h"
@@ -38,13 +36,6 @@ DatabaseSchema DatabaseMigrations::schema()
     };
     schema.onOpen = [](SqlConnection &database) { ensureCurrentSchemaOnce(database); };
     return schema;
-}
-
-void DatabaseMigrations::onUpgrade(SqlConnection &, int oldVersion, int newVersion)
-{
-    throw StateError(QStringLiteral("Upgrading a database from version %1 to %2 is not supported by this build.")
-                         .arg(oldVersion)
-                         .arg(newVersion));
 }
 
 void DatabaseMigrations::onCreate(SqlConnection &database, int version)

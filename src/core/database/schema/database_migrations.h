@@ -6,8 +6,8 @@ namespace orvel {
 
 class SqlConnection;
 
-// Schema version 91 of "orvel.sqlite": creation of a new file and the maintenance
-// that runs at every open. The database layer runs onCreate inside the transaction
+// Schema version 91 of "orvel.sqlite": creation of a new file, the upgrade of an older
+// one and the maintenance that runs at every open. The database layer runs onCreate inside the transaction
 // that sets user_version, and ensureCurrentSchemaOnce afterwards outside any transaction.
 class DatabaseMigrations {
 public:
@@ -20,9 +20,10 @@ public:
     // (steps that came with versions 88 to 91 run only for targets that have them).
     static void onCreate(SqlConnection &database, int version);
 
-    // Older files are refused until their upgrade steps exist, so a file never claims
-    // version 91 without its tables; the transaction rolls back and the file keeps its version.
-    [[noreturn]] static void onUpgrade(SqlConnection &database, int oldVersion, int newVersion);
+    // Walks an older file up the ladder: the steps of every version from oldVersion + 1
+    // to newVersion, in order. The database layer runs it inside the transaction that
+    // sets user_version, so a failing step leaves the file at its old version.
+    static void onUpgrade(SqlConnection &database, int oldVersion, int newVersion);
 
     // Repairs that must hold for this build, at every open, and once per schema
     // version the heavier pass that ends with compaction; recorded in
@@ -30,6 +31,7 @@ public:
     static void ensureCurrentSchemaOnce(SqlConnection &database);
 
 private:
+    static void _runLadderRow(SqlConnection &database, int version);
     static void _createNotesSupport(SqlConnection &database);
     static void _createNoteLinksSupport(SqlConnection &database);
 };

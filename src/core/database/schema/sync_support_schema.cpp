@@ -183,6 +183,18 @@ VALUES (1, lower(hex(randomblob(16))), NULL, NULL,
     ensureCreatorRelationCanonicalTriggers(database);
 }
 
+void addSyncIdentities(SqlConnection &database, const QStringList &tables)
+{
+    const std::vector<SqlRow> metadata =
+        database.query(QStringLiteral("SELECT device_id FROM sync_metadata WHERE id = 1"));
+    const SqlValue deviceId = metadata.empty() ? SqlValue() : metadata.front().value(QStringLiteral("device_id"));
+    const QSet<QString> existing = tableNames(database);
+    for (const QString &table : tables) {
+        if (existing.contains(table))
+            addSyncIdentity(database, table, deviceId);
+    }
+}
+
 void createSyncOutboxTable(SqlConnection &database)
 {
     database.execute(QStringLiteral(R"sql(

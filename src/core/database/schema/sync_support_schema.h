@@ -20,6 +20,9 @@ struct SyncSupportOptions {
 // seeded upserts when asked for, and outbox triggers; ends with the canonical triggers
 // of the creator link tables. Repeatable.
 void createSyncSupport(SqlConnection &database, const SyncSupportOptions &options = {});
+// The sync_id column, backfilled identities and unique identity index of each of
+// `tables` that exists, without touching triggers or the outbox.
+void addSyncIdentities(SqlConnection &database, const QStringList &tables);
 void createSyncOutboxTable(SqlConnection &database);
 // Rebuilds an outbox of the first shape into the current one, keeping its rows and
 // their ids; without an outbox it is the plain sync support step.
