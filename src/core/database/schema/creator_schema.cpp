@@ -1,5 +1,6 @@
 #include "core/database/schema/creator_schema.h"
 
+#include "core/database/schema/planner_schema.h"
 #include "core/database/schema/schema_inspection.h"
 #include "core/database/sql_connection.h"
 
@@ -132,21 +133,7 @@ void createCreatorDeviceCategoryTable(SqlConnection &database, const CreatorDevi
 
 void addCreatorTimerSupport(SqlConnection &database)
 {
-    // One unit: when any statement fails, active_timer keeps its former form.
-    runAtomically(database, [&] {
-        database.execute(QStringLiteral("ALTER TABLE active_timer RENAME TO active_timer_v13"));
-        database.execute(QStringLiteral(
-            "CREATE TABLE active_timer (\n"
-            "  id INTEGER PRIMARY KEY CHECK (id = 1),\n"
-            "  target_type TEXT NOT NULL "
-            "CHECK (target_type IN ('task', 'routine', 'category', 'creator_idea', 'creator_task')),\n"
-            "  target_id INTEGER NOT NULL,\n"
-            "  started_at TEXT NOT NULL\n"
-            ")"));
-        database.execute(QStringLiteral("INSERT INTO active_timer(id, target_type, target_id, started_at) "
-                                        "SELECT id, target_type, target_id, started_at FROM active_timer_v13"));
-        database.execute(QStringLiteral("DROP TABLE active_timer_v13"));
-    });
+    rebuildActiveTimerCoreColumns(database, QStringLiteral("active_timer_v13"));
 }
 
 void addCreatorMarkdownColumn(SqlConnection &database)

@@ -1,6 +1,7 @@
 #include "core/database/schema/focus_weekly_goal_sync.h"
 
 #include "core/database/schema/schema_support.h"
+#include "core/database/schema/sync_outbox_triggers.h"
 #include "core/database/sql_connection.h"
 #include "core/utils/instant.h"
 
@@ -21,13 +22,7 @@ void migrateFocusWeeklyGoalCanonicalIdentities(SqlConnection &database)
 {
     if (!tableExists(database, QStringLiteral("focus_weekly_goals")))
         return;
-    database.executeScript(QStringLiteral(R"sql(
-DROP TRIGGER IF EXISTS sync_focus_weekly_goals_insert;
-DROP TRIGGER IF EXISTS sync_focus_weekly_goals_update;
-DROP TRIGGER IF EXISTS sync_focus_weekly_goals_delete;
-)sql"));
-    if (tableExists(database, QStringLiteral("sync_outbox")))
-        database.execute(QStringLiteral("DELETE FROM sync_outbox WHERE entity_type = 'focus_weekly_goals'"));
+    stopSyncingTable(database, QStringLiteral("focus_weekly_goals"));
     database.execute(QStringLiteral("UPDATE focus_weekly_goals SET sync_id = 'focus-week:' || week_start"));
 }
 

@@ -91,19 +91,27 @@ WHERE ranked.id = categories.id
 void addCategoryTimerSupport(SqlConnection &database)
 {
     createCategoryTimerTable(database);
+    rebuildActiveTimerCoreColumns(database, QStringLiteral("active_timer_v9"));
+}
+
+void rebuildActiveTimerCoreColumns(SqlConnection &database, const QString &formerName)
+{
+    const QString former = quoteSqlIdentifier(formerName);
+    // One unit: when any statement fails, active_timer keeps its former form.
     runAtomically(database, [&] {
-        database.executeScript(QStringLiteral(R"sql(
-ALTER TABLE active_timer RENAME TO active_timer_v9;
+        database.execute(QStringLiteral("ALTER TABLE active_timer RENAME TO ") + former);
+        database.execute(QStringLiteral(R"sql(
 CREATE TABLE active_timer (
   id INTEGER PRIMARY KEY CHECK (id = 1),
   target_type TEXT NOT NULL CHECK (target_type IN ('task', 'routine', 'category', 'creator_idea', 'creator_task')),
   target_id INTEGER NOT NULL,
   started_at TEXT NOT NULL
-);
-INSERT INTO active_timer (id, target_type, target_id, started_at)
-SELECT id, target_type, target_id, started_at FROM active_timer_v9;
-DROP TABLE active_timer_v9;
+)
 )sql"));
+        database.execute(QStringLiteral("INSERT INTO active_timer (id, target_type, target_id, started_at) "
+                                        "SELECT id, target_type, target_id, started_at FROM ")
+                         + former);
+        database.execute(QStringLiteral("DROP TABLE ") + former);
     });
 }
 

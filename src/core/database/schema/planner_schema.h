@@ -36,6 +36,9 @@ void addCategorySortOrder(SqlConnection &database);
 // (id, target_type, target_id, started_at), rows kept.
 void addCategoryTimerSupport(SqlConnection &database);
 // active_timer gains platform_id_at_start unless it has it; nothing without the table.
+// active_timer rebuilt with only its four first columns, rows kept, through the
+// temporary name `formerName`.
+void rebuildActiveTimerCoreColumns(SqlConnection &database, const QString &formerName);
 void addActiveTimerPlatformSnapshot(SqlConnection &database);
 // platform_time_entries, and active_timer rebuilt in its final form (rows kept).
 void createPlatformTimerSupport(SqlConnection &database);

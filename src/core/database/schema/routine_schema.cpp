@@ -1,6 +1,7 @@
 #include "core/database/schema/routine_schema.h"
 
 #include "core/database/schema/schema_support.h"
+#include "core/database/schema/sync_outbox_triggers.h"
 #include "core/database/schema/sync_support_schema.h"
 #include "core/database/sql_connection.h"
 #include "core/utils/date_key.h"
@@ -118,13 +119,7 @@ void addRoutineCompletionTokenSupport(SqlConnection &database)
 {
     createRoutineCompletionTokenTable(database);
     const bool hasCompletions = tableExists(database, QStringLiteral("routine_completions"));
-    database.executeScript(QStringLiteral(R"sql(
-DROP TRIGGER IF EXISTS sync_routine_completions_insert;
-DROP TRIGGER IF EXISTS sync_routine_completions_update;
-DROP TRIGGER IF EXISTS sync_routine_completions_delete;
-)sql"));
-    if (tableExists(database, QStringLiteral("sync_outbox")))
-        database.execute(QStringLiteral("DELETE FROM sync_outbox WHERE entity_type = 'routine_completions'"));
+    stopSyncingTable(database, QStringLiteral("routine_completions"));
     createSyncSupport(database);
     if (!hasCompletions)
         return;

@@ -38,15 +38,26 @@ void dropTriggerNamed(SqlConnection &database, const QString &name)
 
 } // namespace
 
+void dropSyncTriggers(SqlConnection &database, const QString &table)
+{
+    for (const char *operation : {"insert", "update", "delete"})
+        dropTriggerNamed(database, QStringLiteral("sync_%1_%2").arg(table, QString::fromLatin1(operation)));
+}
+
+void stopSyncingTable(SqlConnection &database, const QString &table)
+{
+    dropSyncTriggers(database, table);
+    if (tableExists(database, QStringLiteral("sync_outbox")))
+        database.execute(QStringLiteral("DELETE FROM sync_outbox WHERE entity_type = ?"), {table});
+}
+
 void createSyncTriggers(SqlConnection &database, const QString &table)
 {
     const QString test = changeTest(database, table);
     const QString insertName = QStringLiteral("sync_%1_insert").arg(table);
     const QString updateName = QStringLiteral("sync_%1_update").arg(table);
     const QString deleteName = QStringLiteral("sync_%1_delete").arg(table);
-    dropTriggerNamed(database, insertName);
-    dropTriggerNamed(database, updateName);
-    dropTriggerNamed(database, deleteName);
+    dropSyncTriggers(database, table);
 
     const QString quotedTable = quoteSqlIdentifier(table);
     const QString entityType = quoteSqlText(table);

@@ -12,6 +12,10 @@ class SqlConnection;
 // or delete. The update trigger's change test covers the table's current columns.
 // The table must exist.
 void createSyncTriggers(SqlConnection &database, const QString &table);
+// Drops the three outbox triggers of `table` where they exist.
+void dropSyncTriggers(SqlConnection &database, const QString &table);
+// `table` stops travelling: its outbox triggers and its queued outbox rows go.
+void stopSyncingTable(SqlConnection &database, const QString &table);
 // createSyncTriggers for every synchronised table that exists, in list order.
 void refreshSyncTriggers(SqlConnection &database);
 // Drops every trigger whose SQL mentions the outbox (before the outbox is rebuilt).

@@ -412,18 +412,8 @@ CREATE INDEX IF NOT EXISTS idx_local_sync_ack_receipts_age ON local_sync_ack_rec
 
 void removeNonTransportedSyncArtifacts(SqlConnection &database)
 {
-    database.executeScript(QStringLiteral(R"sql(
-DROP TRIGGER IF EXISTS sync_daily_records_insert;
-DROP TRIGGER IF EXISTS sync_daily_records_update;
-DROP TRIGGER IF EXISTS sync_daily_records_delete;
-DROP TRIGGER IF EXISTS sync_focus_sessions_insert;
-DROP TRIGGER IF EXISTS sync_focus_sessions_update;
-DROP TRIGGER IF EXISTS sync_focus_sessions_delete;
-DROP TRIGGER IF EXISTS sync_routine_platforms_insert;
-DROP TRIGGER IF EXISTS sync_routine_platforms_update;
-DROP TRIGGER IF EXISTS sync_routine_platforms_delete;
-DELETE FROM sync_outbox WHERE entity_type IN ('daily_records', 'focus_sessions', 'routine_platforms');
-)sql"));
+    for (const char *table : {"daily_records", "focus_sessions", "routine_platforms"})
+        stopSyncingTable(database, QString::fromLatin1(table));
 }
 
 } // namespace orvel

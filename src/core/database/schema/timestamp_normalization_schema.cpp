@@ -28,13 +28,10 @@ void normalizeTimerTimestampsToUtc(SqlConnection &database)
 
     // The rewrite is not a user change: it must neither travel nor move the day totals.
     for (const QString &table : recordTables) {
-        for (const char *operation : {"insert", "update", "delete"}) {
-            const QString suffix = QString::fromLatin1(operation);
+        dropSyncTriggers(database, table);
+        for (const char *operation : {"insert", "update", "delete"})
             database.execute(QStringLiteral("DROP TRIGGER IF EXISTS ")
-                             + quoteSqlIdentifier(QStringLiteral("sync_") + table + QLatin1Char('_') + suffix));
-            database.execute(QStringLiteral("DROP TRIGGER IF EXISTS ")
-                             + quoteSqlIdentifier(table + QStringLiteral("_focus_daily_") + suffix));
-        }
+                             + quoteSqlIdentifier(table + QStringLiteral("_focus_daily_") + QString::fromLatin1(operation)));
     }
 
     const auto rewrite = [&](const QString &table, const QString &assignments) {
