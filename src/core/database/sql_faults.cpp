@@ -12,6 +12,7 @@ struct ArmedFault {
     SqlCloseFault closeFault;
     int remaining;
     QString match;
+    int skip = 0; // matching calls let through before the fault bites
 };
 
 std::mutex gMutex;
@@ -37,6 +38,10 @@ std::optional<SqlCloseFault> take(SqlCall call, const QString &subject)
     for (auto it = gFaults.begin(); it != gFaults.end(); ++it) {
         if (it->call != call || (!it->match.isEmpty() && !subject.contains(it->match)))
             continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return std::nullopt;
+        }
         const SqlCloseFault fault = it->closeFault;
         if (--it->remaining == 0)
             gFaults.erase(it);
@@ -48,9 +53,9 @@ std::optional<SqlCloseFault> take(SqlCall call, const QString &subject)
 
 } // namespace
 
-void SqlFaults::failNext(SqlCall call, int count, const QString &match)
+void SqlFaults::failNext(SqlCall call, int count, const QString &match, int skip)
 {
-    arm({call, SqlCloseFault::failKeepingHandle, count, match});
+    arm({call, SqlCloseFault::failKeepingHandle, count, match, skip});
 }
 
 void SqlFaults::failNextClose(SqlCloseFault fault, int count, const QString &match)

@@ -24,7 +24,8 @@ enum class SqlCloseFault {
 // step) or file path (open, close) contains it. Inert unless armed; thread-safe.
 class SqlFaults {
 public:
-    static void failNext(SqlCall call, int count = 1, const QString &match = {});
+    // `skip` matching calls pass before the first one fails.
+    static void failNext(SqlCall call, int count = 1, const QString &match = {}, int skip = 0);
     static void failNextClose(SqlCloseFault fault, int count = 1, const QString &match = {});
     // Disarms every fault.
     static void clear();

@@ -195,6 +195,28 @@ TEST_F(DatabaseRestoreTest, FailureAtAnyExchangeStepRollsThePreviousDatabaseBack
     EXPECT_EQ(liveMarker(), u"backup"_s);
 }
 
+// The previous file went back in place but could not be reopened: the restore ends
+// uncertain, and the recovery step later puts the safety copy back and opens it.
+TEST_F(DatabaseRestoreTest, UncertainRestoreIsRecoveredFromItsSafetyCopy)
+{
+    FaultPoints::arm(u"restore.exchange.4"_s, FaultAction::throwError);
+    // The check of the incoming copy opens a path that contains the live one; the
+    // next such open is the reopening of the previous file.
+    SqlFaults::failNext(SqlCall::open, 1, dir.databasePath(), 1);
+    EXPECT_THROW(database.restoreFromBackup(backupPath, observation), OrvelError);
+    ASSERT_EQ(observation->outcome(), DatabaseRestoreOutcome::uncertain);
+    EXPECT_TRUE(QFile::exists(RestoreIntent::filePath(dir.databasePath())));
+
+    EXPECT_TRUE(database.recoverFailedRestore(observation));
+    EXPECT_EQ(observation->outcome(), DatabaseRestoreOutcome::previousRestored);
+    EXPECT_EQ(liveMarker(), u"live"_s);
+    EXPECT_FALSE(QFile::exists(RestoreIntent::filePath(dir.databasePath())));
+    EXPECT_TRUE(transientFiles(dir.path()).isEmpty());
+    EXPECT_EQ(database.restoreGeneration(), 0);
+    // Done once: a second call has nothing left to recover.
+    EXPECT_FALSE(database.recoverFailedRestore(observation));
+}
+
 TEST_F(DatabaseRestoreTest, LeaseHeldElsewhereLeavesThePreviousDatabaseVerifiedAndOpen)
 {
     {
