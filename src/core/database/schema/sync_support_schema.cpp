@@ -62,6 +62,12 @@ const QStringList &synchronisedTables()
 
 namespace {
 
+// Row 1 of sync_metadata (device and account of this installation), when there is one.
+std::vector<SqlRow> installationRow(SqlConnection &database)
+{
+    return database.query(QStringLiteral("SELECT device_id, account_id FROM sync_metadata WHERE id = 1"));
+}
+
 void createOutboxRetryIndex(SqlConnection &database)
 {
     database.execute(QStringLiteral(
@@ -164,8 +170,7 @@ VALUES (1, lower(hex(randomblob(16))), NULL, NULL,
     ensureSyncRequestIdSupport(database);
     createOutboxIndexes(database);
 
-    const std::vector<SqlRow> metadata =
-        database.query(QStringLiteral("SELECT device_id, account_id FROM sync_metadata WHERE id = 1"));
+    const std::vector<SqlRow> metadata = installationRow(database);
     const SqlValue deviceId = metadata.empty() ? SqlValue() : metadata.front().value(QStringLiteral("device_id"));
     // Any account id but NULL means bound, the empty text included.
     const bool seed = options.seedExistingRows && !metadata.empty()
@@ -185,8 +190,7 @@ VALUES (1, lower(hex(randomblob(16))), NULL, NULL,
 
 void addSyncIdentities(SqlConnection &database, const QStringList &tables)
 {
-    const std::vector<SqlRow> metadata =
-        database.query(QStringLiteral("SELECT device_id FROM sync_metadata WHERE id = 1"));
+    const std::vector<SqlRow> metadata = installationRow(database);
     const SqlValue deviceId = metadata.empty() ? SqlValue() : metadata.front().value(QStringLiteral("device_id"));
     const QSet<QString> existing = tableNames(database);
     for (const QString &table : tables) {
@@ -277,8 +281,7 @@ void addSyncBlockedLocalOnlyState(SqlConnection &database)
 
 void clearDormantSyncOutbox(SqlConnection &database)
 {
-    const std::vector<SqlRow> metadata =
-        database.query(QStringLiteral("SELECT account_id FROM sync_metadata WHERE id = 1"));
+    const std::vector<SqlRow> metadata = installationRow(database);
     if (!metadata.empty() && metadata.front().value(QStringLiteral("account_id")).isNull())
         database.execute(QStringLiteral("DELETE FROM sync_outbox"));
 }
