@@ -1,5 +1,5 @@
 // AppDatabase against the same work on a bare sqlite3 connection.
-#include "core/database/app_database.h"
+#include "core/database/handle/app_database.h"
 
 #include <QByteArray>
 #include <QDir>

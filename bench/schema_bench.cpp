@@ -1,5 +1,5 @@
 #include "core/database/schema/database_migrations.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 #include <QFile>
 #include <QTemporaryDir>

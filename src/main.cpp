@@ -1,4 +1,4 @@
-#include "core/database/app_database.h"
+#include "core/database/handle/app_database.h"
 #include "core/database/schema/database_migrations.h"
 #include "core/errors/errors.h"
 #include "core/platform/build_info.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/sql_value.h"
+#include "core/database/sqlite/sql_value.h"
 #include "core/utils/instant.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/database/database_schema.h"
-#include "core/database/sql_connection.h"
-#include "core/database/sql_faults.h"
+#include "core/database/schema/database_schema.h"
+#include "core/database/sqlite/sql_connection.h"
+#include "core/database/sqlite/sql_faults.h"
 #include "core/utils/fault_point.h"
 
 #include <QDir>

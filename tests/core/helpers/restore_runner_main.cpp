@@ -2,7 +2,7 @@
 //   orvel_restore_runner <backup file>
 // The database is the one in ORVEL_DATA_DIR; ORVEL_FAULT_POINTS decides where the
 // process dies. Exits 0 after a restore, 1 after a failed one.
-#include "core/database/app_database.h"
+#include "core/database/handle/app_database.h"
 #include "core/database/schema/database_migrations.h"
 
 #include <QCoreApplication>

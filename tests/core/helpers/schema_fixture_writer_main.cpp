@@ -10,7 +10,7 @@
 
 #include "core/database/schema/database_migrations.h"
 #include "core/database/schema/schema_support.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 
 #include <QDir>

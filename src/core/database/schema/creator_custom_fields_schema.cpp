@@ -1,6 +1,6 @@
 #include "core/database/schema/creator_custom_fields_schema.h"
 
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 namespace orvel {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/database/schema/creator_definition_deletion_schema.h"
 
 #include "core/database/schema/creator_definition_deletion_memory.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 namespace orvel {
 

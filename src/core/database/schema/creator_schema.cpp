@@ -2,7 +2,7 @@
 
 #include "core/database/schema/planner_schema.h"
 #include "core/database/schema/schema_inspection.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 namespace orvel {
 namespace {

@@ -22,7 +22,7 @@
 #include "core/database/schema/task_organization_schema.h"
 #include "core/database/schema/timer_history_schema.h"
 #include "core/database/schema/timestamp_normalization_schema.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 namespace orvel {
 namespace {

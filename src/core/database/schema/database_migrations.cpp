@@ -21,7 +21,7 @@
 #include "core/database/schema/sync_support_schema.h"
 #include "core/database/schema/task_organization_schema.h"
 #include "core/database/schema/timer_history_schema.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 #include "core/utils/instant.h"
 
 namespace orvel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/database_schema.h"
+#include "core/database/schema/database_schema.h"
 
 namespace orvel {
 

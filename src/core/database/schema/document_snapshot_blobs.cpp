@@ -1,6 +1,6 @@
 #include "core/database/schema/document_snapshot_blobs.h"
 
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 #include "core/utils/json.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/database/schema/schema_indexes.h"
 #include "core/database/schema/schema_support.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 #include "core/utils/json.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "core/database/schema/note_links_schema.h"
 
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 namespace orvel {
 

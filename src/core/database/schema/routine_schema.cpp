@@ -3,7 +3,7 @@
 #include "core/database/schema/schema_support.h"
 #include "core/database/schema/sync_outbox_triggers.h"
 #include "core/database/schema/sync_support_schema.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 #include "core/utils/date_key.h"
 #include "core/utils/instant.h"
 #include "core/utils/json.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/database/schema/schema_support.h"
-#include "core/database/sql_value.h"
+#include "core/database/sqlite/sql_value.h"
 
 #include <QString>
 #include <QStringList>

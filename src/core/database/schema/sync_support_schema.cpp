@@ -3,7 +3,7 @@
 #include "core/database/schema/creator_relation_triggers.h"
 #include "core/database/schema/schema_support.h"
 #include "core/database/schema/sync_outbox_triggers.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 #include "core/utils/instant.h"
 
 #include <algorithm>

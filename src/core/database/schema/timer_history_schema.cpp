@@ -1,7 +1,7 @@
 #include "core/database/schema/timer_history_schema.h"
 
 #include "core/database/schema/schema_support.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 namespace orvel {
 

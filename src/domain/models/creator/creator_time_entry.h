@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/sql_value.h"
+#include "core/database/sqlite/sql_value.h"
 #include "core/utils/instant.h"
 #include "domain/models/creator/creator_time_target.h"
 #include "domain/models/creator_platform_attribution.h"

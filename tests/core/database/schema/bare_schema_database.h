@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "schema_test_database.h"
 
 #include "core/database/schema/schema_maintenance.h"
-#include "core/database/sql_faults.h"
+#include "core/database/sqlite/sql_faults.h"
 
 namespace orvel {
 namespace {

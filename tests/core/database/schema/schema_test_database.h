@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/database/schema/database_migrations.h"
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

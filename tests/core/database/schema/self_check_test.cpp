@@ -1,4 +1,4 @@
-#include "core/database/sql_connection.h"
+#include "core/database/sqlite/sql_connection.h"
 
 #include <QDir>
 #include <QFile>

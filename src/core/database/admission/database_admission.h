@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/database/admission/local_database_process_admission_backend.h"
+
+#include <QString>
+#include <functional>
+
+namespace orvel {
+
+// Admission to one database file: every operation on it runs while this process
+// holds a shared lock on the lease file beside it (the path + ".restore-lease"), so
+// a restore, which locks that file exclusively, never runs under an operation.
+class DatabaseAdmission {
+public:
+    // `path` is made absolute and normalised.
+    explicit DatabaseAdmission(const QString &path);
+
+    const QString &path() const { return _path; }
+    QString leaseFilePath() const { return _path + QStringLiteral(".restore-lease"); }
+    const LocalDatabaseProcessAdmissionBackend &processBackend() const { return _processBackend; }
+
+    // Runs `action` under a process lease and a shared lock of the lease file, which
+    // is released afterwards also when the action fails. When the action and the
+    // release both fail, throws DatabaseAdmissionFailure with both errors.
+    void runRoot(const std::function<void()> &action) const;
+
+private:
+    QString _path;
+    LocalDatabaseProcessAdmissionBackend _processBackend;
+};
+
+} // namespace orvel

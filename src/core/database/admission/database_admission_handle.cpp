@@ -1,0 +1,54 @@
+#include "core/database/admission/database_admission_handle.h"
+
+#include "core/database/admission/database_admission_failure.h"
+#include "core/platform/file_system_error.h"
+#include "core/utils/fault_point.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orvel {
+
+DatabaseAdmissionHandle DatabaseAdmissionHandle::open(const QString &leaseFilePath)
+{
+    const QString directory = QFileInfo(leaseFilePath).absolutePath();
+    if (!QDir().mkpath(directory))
+        throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
+                              QStringLiteral("cannot create directory"));
+    return DatabaseAdmissionHandle(FileLock::open(leaseFilePath));
+}
+
+void DatabaseAdmissionHandle::acquireShared()
+{
+    if (_released)
+        throw StateError(QStringLiteral("Database admission handle was released."));
+    _file.lock(FileLockMode::shared);
+}
+
+void DatabaseAdmissionHandle::release()
+{
+    if (_released)
+        return;
+    std::exception_ptr unlockError;
+    if (_file.isLocked()) {
+        try {
+            faultPoint("admission.unlock");
+            _file.unlock();
+        } catch (...) {
+            unlockError = std::current_exception();
+        }
+    }
+    try {
+        faultPoint("admission.close");
+        _file.close();
+        _released = true;
+    } catch (...) {
+        if (unlockError)
+            throw DatabaseAdmissionFailure(unlockError, std::current_exception());
+        throw;
+    }
+    if (unlockError)
+        std::rethrow_exception(unlockError);
+}
+
+} // namespace orvel

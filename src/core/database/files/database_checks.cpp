@@ -1,0 +1,54 @@
+#include "core/database/files/database_checks.h"
+
+#include "core/platform/file_system_error.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace orvel {
+
+QString firstValueText(const std::vector<SqlRow> &rows)
+{
+    if (rows.empty() || rows.front().empty())
+        return {};
+    const SqlValue &value = rows.front().entries().front().second;
+    return value.isText() ? value.toText() : QString();
+}
+
+bool integrityOk(SqlConnection &connection)
+{
+    return firstValueText(connection.query(QStringLiteral("PRAGMA integrity_check")))
+        == QStringLiteral("ok");
+}
+
+bool foreignKeysClean(SqlConnection &connection)
+{
+    return connection.query(QStringLiteral("PRAGMA foreign_key_check")).empty();
+}
+
+bool integrityAndForeignKeysOk(SqlConnection &connection)
+{
+    return integrityOk(connection) && foreignKeysClean(connection);
+}
+
+QString libraryVersion(SqlConnection &connection)
+{
+    return firstValueText(connection.query(QStringLiteral("SELECT sqlite_version() AS version")));
+}
+
+void vacuumInto(SqlConnection &connection, const QString &targetPath)
+{
+    connection.execute(QStringLiteral("VACUUM INTO ?"), {targetPath});
+}
+
+QString fileSha256(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        throw FileSystemError(QStringLiteral("Cannot read file"), path, int(file.error()),
+                              file.errorString());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace orvel

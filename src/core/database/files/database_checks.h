@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/database/sqlite/sql_connection.h"
+
+#include <QString>
+#include <vector>
+
+namespace orvel {
+
+// The first value of the first row as text; empty when there is none or it is not text.
+QString firstValueText(const std::vector<SqlRow> &rows);
+// "PRAGMA integrity_check" reports "ok".
+bool integrityOk(SqlConnection &connection);
+// "PRAGMA foreign_key_check" reports no violation.
+bool foreignKeysClean(SqlConnection &connection);
+// Both checks above.
+bool integrityAndForeignKeysOk(SqlConnection &connection);
+QString libraryVersion(SqlConnection &connection);
+// "VACUUM INTO" the target; the path is bound, never pasted into the SQL text.
+void vacuumInto(SqlConnection &connection, const QString &targetPath);
+// Lowercase hex SHA-256 of a file's bytes; throws FileSystemError.
+QString fileSha256(const QString &path);
+
+} // namespace orvel

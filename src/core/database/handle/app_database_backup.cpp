@@ -1,0 +1,156 @@
+#include "core/database/handle/app_database.h"
+
+#include "core/database/files/backup_names.h"
+#include "core/database/files/database_checks.h"
+#include "core/database/files/database_files.h"
+#include "core/database/sqlite/sql_database_factory.h"
+#include "core/platform/file_system_error.h"
+#include "core/utils/fault_point.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace orvel {
+void AppDatabase::createConsistentBackup(const QString &targetPath)
+{
+    const QString databasePath = absoluteDatabasePath(databaseFilePath());
+    const QString target = absoluteDatabasePath(targetPath);
+    if (databasePath.compare(target, Qt::CaseInsensitive) == 0)
+        throw StateError(QStringLiteral("Yedek dosyası aktif veritabanının üzerine yazılamaz."));
+
+    std::lock_guard backup(_backupLock);
+    const QString version = exclusive([](SqlConnection &connection) {
+        if (!integrityOk(connection))
+            throw StateError(QStringLiteral("Aktif veritabanı bütünlük kontrolünden geçemedi."));
+        return libraryVersion(connection);
+    });
+    const QString stamp = fileStamp();
+    const QString temporary = target + QStringLiteral(".tmp-") + stamp;
+    const QString displaced = target + QStringLiteral(".previous-") + stamp;
+    const std::vector<QString> involved = {temporary, target, displaced};
+    bool targetDisplaced = false;
+    try {
+        deleteDatabaseFiles(temporary);
+        _writeBackupSnapshot(databasePath, temporary, version);
+        if (!hasDatabaseFiles(temporary))
+            throw StateError(QStringLiteral("SQLite yedeği oluşturulamadı."));
+        _verifyBackupSnapshot(temporary);
+        faultPoint("backup.before-replace");
+        if (hasDatabaseFiles(target)) {
+            moveDatabaseFiles(target, displaced);
+            targetDisplaced = true;
+        }
+        moveDatabaseFiles(temporary, target);
+    } catch (...) {
+        if (_hasFailedCloseForAnyPath(involved))
+            throw;
+        if (targetDisplaced) {
+            deleteDatabaseFiles(target);
+            if (hasDatabaseFiles(displaced))
+                moveDatabaseFiles(displaced, target);
+        }
+        deleteDatabaseFilesQuietly(temporary);
+        throw;
+    }
+    if (_hasFailedCloseForAnyPath(involved))
+        return;
+    deleteDatabaseFilesQuietly(temporary);
+    if (targetDisplaced)
+        deleteDatabaseFilesQuietly(displaced);
+}
+
+void AppDatabase::_writeBackupSnapshot(const QString &databasePath, const QString &temporaryPath,
+                                       const QString &libraryVersionText)
+{
+    if (!supportsVacuumInto(libraryVersionText)) {
+        _copyLegacySqliteSnapshot(databasePath, temporaryPath);
+        return;
+    }
+    // VACUUM INTO reads one committed state. It runs on a connection of its own, not on
+    // the writer connection outside the write lock: another thread's open transaction
+    // there would make it fail, and writes of this process go on meanwhile.
+    _withSharedAdmission(databasePath, [&] {
+        SqlOpenOptions options;
+        options.mode = SqlOpenMode::readOnly;
+        options.singleInstance = false;
+        const auto connection = SqlDatabaseFactory::open(databasePath, options);
+        _runWithOwnedClose([&] { vacuumInto(*connection, temporaryPath); }, connection,
+                           databasePath, DatabaseHandleRole::verifier);
+    });
+}
+
+void AppDatabase::_copyLegacySqliteSnapshot(const QString &databasePath,
+                                            const QString &temporaryPath)
+{
+    exclusive([&](SqlConnection &connection) {
+        const auto rows = connection.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const SqlValue busy = rows.empty() ? SqlValue() : rows.front().value(QStringLiteral("busy"));
+        if ((busy.isNull() ? 0 : qint64(busy.toReal())) != 0)
+            throw StateError(QStringLiteral(
+                "Bu SQLite sürümünde güvenli yedekleme için veritabanı checkpoint edilemedi."));
+        if (!QFileInfo::exists(databasePath))
+            throw StateError(QStringLiteral("Aktif SQLite dosyası bulunamadı."));
+        QFile source(databasePath);
+        if (!source.copy(temporaryPath))
+            throw FileSystemError(QStringLiteral("Cannot copy file to '%1'").arg(temporaryPath),
+                                  databasePath, int(source.error()), source.errorString());
+    });
+}
+
+void AppDatabase::_verifyBackupSnapshot(const QString &path)
+{
+    _withSharedAdmission(path, [&] {
+        SqlOpenOptions options;
+        options.mode = SqlOpenMode::readOnly;
+        const auto connection = SqlDatabaseFactory::open(path, options);
+        bool integrity = false;
+        bool foreignKeysOk = false;
+        _runWithOwnedClose(
+            [&] {
+                connection->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+                integrity = integrityOk(*connection);
+                foreignKeysOk = foreignKeysClean(*connection);
+            },
+            connection, path, DatabaseHandleRole::verifier);
+        if (!integrity)
+            throw StateError(QStringLiteral("SQLite yedeği bütünlük kontrolünden geçemedi."));
+        if (!foreignKeysOk)
+            throw StateError(QStringLiteral("SQLite yedeğinde foreign key tutarsızlığı bulundu."));
+    });
+}
+
+void AppDatabase::_createVerifiedVacuumSnapshot(SqlConnection &connection,
+                                                const QString &targetPath)
+{
+    if (!integrityAndForeignKeysOk(connection))
+        throw StateError(QStringLiteral("Aktif veritabanı güvenli yedeklemeye uygun değil."));
+    if (!supportsVacuumInto(libraryVersion(connection)))
+        throw StateError(
+            QStringLiteral("Bu SQLite sürümü otomatik güvenlik yedeğini desteklemiyor."));
+    deleteDatabaseFiles(targetPath);
+    vacuumInto(connection, targetPath);
+    _verifyBackupSnapshot(targetPath);
+}
+
+void AppDatabase::_createPreMigrationBackupIfNeeded(const QString &databasePath)
+{
+    if (!QFileInfo::exists(databasePath))
+        return;
+    SqlOpenOptions options;
+    options.mode = SqlOpenMode::readWrite;
+    options.singleInstance = false;
+    const auto connection = SqlDatabaseFactory::open(databasePath, options);
+    _runWithOwnedClose(
+        [&] {
+            const int version = connection->userVersion();
+            if (version > 0 && version < _schema.version) {
+                const QString label =
+                    QStringLiteral("pre-migration-v%1-to-v%2").arg(version).arg(_schema.version);
+                _createVerifiedVacuumSnapshot(*connection,
+                                              persistentSafetyBackupPath(databasePath, label));
+            }
+        },
+        connection, databasePath, DatabaseHandleRole::migration);
+}
+
+} // namespace orvel

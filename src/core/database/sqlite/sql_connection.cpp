@@ -1,0 +1,204 @@
+#include "core/database/sqlite/sql_connection.h"
+
+#include "core/database/sqlite/sql_faults.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace orvel {
+namespace {
+
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int openFlags(SqlOpenMode mode)
+{
+    switch (mode) {
+    case SqlOpenMode::readOnly:
+        return SQLITE_OPEN_READONLY;
+    case SqlOpenMode::readWrite:
+        return SQLITE_OPEN_READWRITE;
+    case SqlOpenMode::readWriteCreate:
+        break;
+    }
+    return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(sqlite3 *handle, QString path, SqlOpenMode mode)
+    : _handle(handle), _path(std::move(path)), _mode(mode)
+{
+}
+
+SqlConnection::~SqlConnection()
+{
+    // Deferred close: SQLite frees the handle once its last statement is gone.
+    sqlite3_close_v2(_handle);
+}
+
+SqlConnection::SqlConnection(SqlConnection &&other) noexcept
+    : _handle(std::exchange(other._handle, nullptr)), _path(std::move(other._path)),
+      _mode(other._mode)
+{
+}
+
+SqlConnection &SqlConnection::operator=(SqlConnection &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_close_v2(_handle);
+        _handle = std::exchange(other._handle, nullptr);
+        _path = std::move(other._path);
+        _mode = other._mode;
+    }
+    return *this;
+}
+
+SqlConnection SqlConnection::open(const QString &path, SqlOpenMode mode)
+{
+    if (SqlFaults::shouldFail(SqlCall::open, path))
+        throwInjectedSqliteError(SQLITE_CANTOPEN);
+    sqlite3 *handle = nullptr;
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &handle, openFlags(mode), nullptr);
+    if (code != SQLITE_OK) {
+        const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                                       : QString::fromUtf8(sqlite3_errstr(code));
+        const int extended = handle ? sqlite3_extended_errcode(handle) : code;
+        sqlite3_close(handle);
+        throw SqliteError(message + QStringLiteral(" (") + path + QLatin1Char(')'), code & 0xff,
+                          extended);
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    return SqlConnection(handle, path, mode);
+}
+
+void SqlConnection::requireOpen() const
+{
+    if (!_handle)
+        throw SqliteError(QStringLiteral("database_closed"), SQLITE_MISUSE, SQLITE_MISUSE);
+}
+
+SqlStatement SqlConnection::prepare(const QString &sql)
+{
+    requireOpen();
+    return SqlStatement::prepare(_handle, sql);
+}
+
+void SqlConnection::execute(const QString &sql, const std::vector<SqlValue> &params)
+{
+    SqlStatement statement = prepare(sql);
+    statement.bindAll(params);
+    while (statement.step()) {
+    }
+}
+
+void SqlConnection::executeScript(const QString &sql)
+{
+    requireOpen();
+    const QByteArray utf8 = sql.toUtf8();
+    const char *cursor = utf8.constData();
+    const char *end = cursor + utf8.size();
+    while (cursor < end) {
+        sqlite3_stmt *raw = nullptr;
+        const char *tail = nullptr;
+        const int code = sqlite3_prepare_v2(_handle, cursor, int(end - cursor), &raw, &tail);
+        if (code != SQLITE_OK)
+            throwSqliteError(_handle, code);
+        const QString text = QString::fromUtf8(cursor, int(tail - cursor));
+        cursor = tail;
+        if (!raw) // trailing whitespace or a comment
+            continue;
+        sqlite3_finalize(raw);
+        // Prepared again through the statement class so faults and errors behave alike.
+        execute(text);
+    }
+}
+
+std::vector<SqlRow> SqlConnection::query(const QString &sql, const std::vector<SqlValue> &params)
+{
+    SqlStatement statement = prepare(sql);
+    statement.bindAll(params);
+    std::vector<SqlRow> rows;
+    while (statement.step())
+        rows.push_back(statement.row());
+    return rows;
+}
+
+qint64 SqlConnection::insert(const QString &table, const SqlRow &row)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(table);
+    std::vector<SqlValue> values;
+    if (row.empty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList columns;
+        QStringList placeholders;
+        for (const auto &[column, value] : row.entries()) {
+            columns << quoteIdentifier(column);
+            placeholders << QStringLiteral("?");
+            values.push_back(value);
+        }
+        sql += QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+            + placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    execute(sql, values);
+    return lastInsertRowId();
+}
+
+int SqlConnection::changes() const
+{
+    requireOpen();
+    return sqlite3_changes(_handle);
+}
+
+qint64 SqlConnection::lastInsertRowId() const
+{
+    requireOpen();
+    return sqlite3_last_insert_rowid(_handle);
+}
+
+bool SqlConnection::inTransaction() const
+{
+    requireOpen();
+    return sqlite3_get_autocommit(_handle) == 0;
+}
+
+int SqlConnection::userVersion()
+{
+    const auto rows = query(QStringLiteral("PRAGMA user_version"));
+    return rows.empty() ? 0 : int(rows.front().integer(QStringLiteral("user_version")));
+}
+
+void SqlConnection::setUserVersion(int version)
+{
+    execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool SqlConnection::close()
+{
+    if (!_handle)
+        return true;
+    SqlCloseFault fault;
+    if (SqlFaults::takeCloseFault(_path, fault)) {
+        switch (fault) {
+        case SqlCloseFault::failKeepingHandle:
+            throwInjectedSqliteError(SQLITE_BUSY);
+        case SqlCloseFault::failAfterRelease:
+            sqlite3_close_v2(std::exchange(_handle, nullptr));
+            throwInjectedSqliteError(SQLITE_IOERR);
+        case SqlCloseFault::returnStillOpen:
+            return false;
+        }
+    }
+    const int code = sqlite3_close(_handle);
+    if (code != SQLITE_OK)
+        throwSqliteError(_handle, code);
+    _handle = nullptr;
+    return true;
+}
+
+} // namespace orvel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/database/sqlite/sql_statement.h"
+#include "core/database/sqlite/sql_transaction.h"
+#include "core/database/sqlite/sqlite_error.h"
+#include "core/database/sqlite/sql_value.h"
+
+#include <QString>
+#include <vector>
+
+struct sqlite3;
+
+namespace orvel {
+
+enum class SqlOpenMode {
+    readOnly,        // the file must exist; writes fail
+    readWrite,       // the file must exist
+    readWriteCreate, // the file is created when missing
+};
+
+// One SQLite connection. Move-only; the destructor closes a connection that is
+// still open (ignoring a failure there: callers that care call close()).
+// A connection is used by one thread at a time; the handle that owns it serialises.
+class SqlConnection {
+public:
+    SqlConnection() = default;
+    ~SqlConnection();
+    SqlConnection(SqlConnection &&other) noexcept;
+    SqlConnection &operator=(SqlConnection &&other) noexcept;
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    // Opens `path`; throws SqliteError (with SQLite's message) when it cannot.
+    static SqlConnection open(const QString &path, SqlOpenMode mode = SqlOpenMode::readWriteCreate);
+
+    bool isOpen() const { return _handle != nullptr; }
+    const QString &path() const { return _path; }
+    SqlOpenMode mode() const { return _mode; }
+
+    // Runs one statement (its rows, if any, are stepped through and dropped).
+    void execute(const QString &sql, const std::vector<SqlValue> &params = {});
+    // Runs several statements separated by ';', none of them with parameters.
+    void executeScript(const QString &sql);
+    // Runs one statement and returns its rows, columns keyed by their result names.
+    std::vector<SqlRow> query(const QString &sql, const std::vector<SqlValue> &params = {});
+    // Inserts one row; `table` must be a literal of the code, the values are bound.
+    // Returns the new row id.
+    qint64 insert(const QString &table, const SqlRow &row);
+    // Prepares a statement for repeated use; it must be destroyed before close().
+    SqlStatement prepare(const QString &sql);
+
+    int changes() const;
+    qint64 lastInsertRowId() const;
+    // True while a transaction is open on this connection.
+    bool inTransaction() const;
+
+    int userVersion();
+    void setUserVersion(int version);
+
+    // Closes the connection. Returns true when it is closed, false when SQLite
+    // returned but the connection still reports itself open. Throws SqliteError when
+    // SQLite refuses (for example while a statement is unfinalised); isOpen() then
+    // tells whether the native handle was kept or already let go.
+    bool close();
+
+    // The native handle for code that needs SQLite directly (benchmarks, diagnostics).
+    sqlite3 *nativeHandle() const { return _handle; }
+
+private:
+    SqlConnection(sqlite3 *handle, QString path, SqlOpenMode mode);
+    void requireOpen() const;
+
+    sqlite3 *_handle = nullptr;
+    QString _path;
+    SqlOpenMode _mode = SqlOpenMode::readWriteCreate;
+};
+
+} // namespace orvel

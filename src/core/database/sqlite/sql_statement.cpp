@@ -1,0 +1,190 @@
+#include "core/database/sqlite/sql_statement.h"
+
+#include "core/database/sqlite/sql_faults.h"
+#include "core/database/sqlite/sqlite_error.h"
+
+#include <sqlite3.h>
+
+namespace orvel {
+
+[[noreturn]] void throwSqliteError(sqlite3 *connection, int code)
+{
+    const int extended = connection ? sqlite3_extended_errcode(connection) : code;
+    const char *message = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(code);
+    throw SqliteError(QString::fromUtf8(message), code & 0xff, extended);
+}
+
+[[noreturn]] void throwInjectedSqliteError(int code)
+{
+    throw SqliteError(QString::fromUtf8(sqlite3_errstr(code)), code & 0xff, code);
+}
+
+SqlStatement::SqlStatement(sqlite3_stmt *statement, QString sql)
+    : _statement(statement), _sql(std::move(sql))
+{
+}
+
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(_statement);
+}
+
+SqlStatement::SqlStatement(SqlStatement &&other) noexcept
+    : _statement(std::exchange(other._statement, nullptr)), _sql(std::move(other._sql)),
+      _columnNames(std::move(other._columnNames))
+{
+}
+
+SqlStatement &SqlStatement::operator=(SqlStatement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(_statement);
+        _statement = std::exchange(other._statement, nullptr);
+        _sql = std::move(other._sql);
+        _columnNames = std::move(other._columnNames);
+    }
+    return *this;
+}
+
+SqlStatement SqlStatement::prepare(sqlite3 *connection, const QString &sql)
+{
+    if (SqlFaults::shouldFail(SqlCall::prepare, sql))
+        throwInjectedSqliteError(SQLITE_ERROR);
+    sqlite3_stmt *statement = nullptr;
+    const int code = sqlite3_prepare16_v2(connection, sql.utf16(), int(sql.size() * 2), &statement,
+                                          nullptr);
+    if (code != SQLITE_OK)
+        throwSqliteError(connection, code);
+    if (!statement) // only whitespace or a comment
+        throw SqliteError(QStringLiteral("empty SQL statement"), SQLITE_MISUSE, SQLITE_MISUSE);
+    return SqlStatement(statement, sql);
+}
+
+void SqlStatement::throwIfFailed(int code) const
+{
+    if (code != SQLITE_OK)
+        throwSqliteError(sqlite3_db_handle(_statement), code);
+}
+
+void SqlStatement::bind(int index, const SqlValue &value)
+{
+    int code = SQLITE_OK;
+    switch (value.storage().index()) {
+    case 0:
+        code = sqlite3_bind_null(_statement, index);
+        break;
+    case 1:
+        code = sqlite3_bind_int64(_statement, index, std::get<qint64>(value.storage()));
+        break;
+    case 2:
+        code = sqlite3_bind_double(_statement, index, std::get<double>(value.storage()));
+        break;
+    case 3: {
+        const QString &text = std::get<QString>(value.storage());
+        code = sqlite3_bind_text16(_statement, index, text.utf16(), int(text.size() * 2),
+                                   SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray &blob = std::get<QByteArray>(value.storage());
+        // An empty blob must stay a blob, not turn into NULL.
+        code = blob.isEmpty() ? sqlite3_bind_zeroblob(_statement, index, 0)
+                              : sqlite3_bind_blob(_statement, index, blob.constData(),
+                                                  int(blob.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    throwIfFailed(code);
+}
+
+void SqlStatement::bindAll(const std::vector<SqlValue> &values)
+{
+    const int expected = sqlite3_bind_parameter_count(_statement);
+    if (int(values.size()) != expected)
+        throw SqliteError(QStringLiteral("%1 values for %2 parameters in: %3")
+                              .arg(values.size())
+                              .arg(expected)
+                              .arg(_sql),
+                          SQLITE_RANGE, SQLITE_RANGE);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        bind(int(i) + 1, values[i]);
+}
+
+bool SqlStatement::step()
+{
+    if (SqlFaults::shouldFail(SqlCall::step, _sql)) {
+        sqlite3_reset(_statement);
+        throwInjectedSqliteError(SQLITE_IOERR);
+    }
+    const int code = sqlite3_step(_statement);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    // Reset so the statement releases its locks and read transaction at once.
+    sqlite3_reset(_statement);
+    throwSqliteError(sqlite3_db_handle(_statement), code);
+}
+
+void SqlStatement::reset()
+{
+    sqlite3_reset(_statement);
+    sqlite3_clear_bindings(_statement);
+}
+
+int SqlStatement::columnCount() const
+{
+    return sqlite3_column_count(_statement);
+}
+
+QString SqlStatement::columnName(int index) const
+{
+    if (_columnNames.empty()) {
+        const int count = columnCount();
+        _columnNames.reserve(count);
+        for (int i = 0; i < count; ++i)
+            _columnNames.push_back(QString::fromUtf8(sqlite3_column_name(_statement, i)));
+    }
+    return _columnNames.at(std::size_t(index));
+}
+
+SqlValue SqlStatement::column(int index) const
+{
+    switch (sqlite3_column_type(_statement, index)) {
+    case SQLITE_INTEGER:
+        return SqlValue(qint64(sqlite3_column_int64(_statement, index)));
+    case SQLITE_FLOAT:
+        return SqlValue(sqlite3_column_double(_statement, index));
+    case SQLITE_TEXT: {
+        const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(_statement, index));
+        return SqlValue(QString::fromUtf16(text, sqlite3_column_bytes16(_statement, index) / 2));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(_statement, index));
+        return SqlValue(QByteArray(data, sqlite3_column_bytes(_statement, index)));
+    }
+    default:
+        return SqlValue();
+    }
+}
+
+SqlValue SqlStatement::column(const QString &name) const
+{
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i) {
+        if (columnName(i) == name)
+            return column(i);
+    }
+    throw StateError(QStringLiteral("No column named %1 in: %2").arg(name, _sql));
+}
+
+SqlRow SqlStatement::row() const
+{
+    SqlRow result;
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i)
+        result.set(columnName(i), column(i));
+    return result;
+}
+
+} // namespace orvel

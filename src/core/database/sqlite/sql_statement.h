@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/database/sqlite/sql_value.h"
+
+#include <QString>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orvel {
+
+// A prepared statement. Move-only; finalised by its destructor.
+class SqlStatement {
+public:
+    SqlStatement() = default;
+    ~SqlStatement();
+    SqlStatement(SqlStatement &&other) noexcept;
+    SqlStatement &operator=(SqlStatement &&other) noexcept;
+    SqlStatement(const SqlStatement &) = delete;
+    SqlStatement &operator=(const SqlStatement &) = delete;
+
+    // Prepares the first statement of `sql`; throws SqliteError on a syntax error.
+    static SqlStatement prepare(sqlite3 *connection, const QString &sql);
+
+    bool isValid() const { return _statement != nullptr; }
+    const QString &sql() const { return _sql; }
+
+    // Binds a value to the 1-based parameter `index`.
+    void bind(int index, const SqlValue &value);
+    // Binds all values in order, starting at index 1.
+    void bindAll(const std::vector<SqlValue> &values);
+    // Runs the statement one step: true when a row is available, false when done.
+    bool step();
+    // Resets the statement for another run; bound values are cleared.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    SqlValue column(int index) const;
+    // Throws StateError when the result has no such column.
+    SqlValue column(const QString &name) const;
+    // The current row, columns keyed by their result names.
+    SqlRow row() const;
+
+private:
+    SqlStatement(sqlite3_stmt *statement, QString sql);
+    void throwIfFailed(int code) const;
+
+    sqlite3_stmt *_statement = nullptr;
+    QString _sql;
+    mutable std::vector<QString> _columnNames;
+};
+
+} // namespace orvel

@@ -1,0 +1,145 @@
+#include "core/database/sqlite/sql_value.h"
+
+#include "core/errors/errors.h"
+
+namespace orvel {
+namespace {
+
+[[noreturn]] void throwType(const SqlValue &value, const char *expected, const QString &column)
+{
+    throw TypeError(QStringLiteral("type '%1' is not a subtype of type '%2'")
+                        .arg(value.typeName(), QString::fromLatin1(expected)),
+                    column);
+}
+
+const SqlValue kNull;
+
+} // namespace
+
+qint64 SqlValue::toInteger(const QString &column) const
+{
+    if (const auto *integer = std::get_if<qint64>(&_storage))
+        return *integer;
+    throwType(*this, "int", column);
+}
+
+double SqlValue::toReal(const QString &column) const
+{
+    if (const auto *real = std::get_if<double>(&_storage))
+        return *real;
+    if (const auto *integer = std::get_if<qint64>(&_storage))
+        return static_cast<double>(*integer);
+    throwType(*this, "num", column);
+}
+
+const QString &SqlValue::toText(const QString &column) const
+{
+    if (const auto *text = std::get_if<QString>(&_storage))
+        return *text;
+    throwType(*this, "String", column);
+}
+
+const QByteArray &SqlValue::toBlob(const QString &column) const
+{
+    if (const auto *blob = std::get_if<QByteArray>(&_storage))
+        return *blob;
+    throwType(*this, "Uint8List", column);
+}
+
+QString SqlValue::typeName() const
+{
+    switch (_storage.index()) {
+    case 0: return QStringLiteral("Null");
+    case 1: return QStringLiteral("int");
+    case 2: return QStringLiteral("double");
+    case 3: return QStringLiteral("String");
+    default: return QStringLiteral("Uint8List");
+    }
+}
+
+QString SqlValue::debugText() const
+{
+    switch (_storage.index()) {
+    case 0: return QStringLiteral("NULL");
+    case 1: return QString::number(std::get<qint64>(_storage));
+    case 2: return QString::number(std::get<double>(_storage), 'g', 17);
+    case 3: return QLatin1Char('\'') + std::get<QString>(_storage) + QLatin1Char('\'');
+    default: return QStringLiteral("x'") + QString::fromLatin1(std::get<QByteArray>(_storage).toHex()) + QLatin1Char('\'');
+    }
+}
+
+SqlRow::SqlRow(std::initializer_list<std::pair<QString, SqlValue>> columns)
+{
+    for (const auto &[column, value] : columns)
+        set(column, value);
+}
+
+void SqlRow::set(const QString &column, SqlValue value)
+{
+    for (auto &entry : _entries) {
+        if (entry.first == column) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    _entries.emplace_back(column, std::move(value));
+}
+
+bool SqlRow::contains(const QString &column) const
+{
+    for (const auto &entry : _entries)
+        if (entry.first == column)
+            return true;
+    return false;
+}
+
+const SqlValue &SqlRow::value(const QString &column) const
+{
+    for (const auto &entry : _entries)
+        if (entry.first == column)
+            return entry.second;
+    return kNull;
+}
+
+qint64 SqlRow::integer(const QString &column) const { return value(column).toInteger(column); }
+
+std::optional<qint64> SqlRow::optionalInteger(const QString &column) const
+{
+    const SqlValue &v = value(column);
+    return v.isNull() ? std::nullopt : std::optional<qint64>(v.toInteger(column));
+}
+
+double SqlRow::real(const QString &column) const { return value(column).toReal(column); }
+
+std::optional<double> SqlRow::optionalReal(const QString &column) const
+{
+    const SqlValue &v = value(column);
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toReal(column));
+}
+
+QString SqlRow::text(const QString &column) const { return value(column).toText(column); }
+
+std::optional<QString> SqlRow::optionalText(const QString &column) const
+{
+    const SqlValue &v = value(column);
+    return v.isNull() ? std::nullopt : std::optional<QString>(v.toText(column));
+}
+
+QByteArray SqlRow::blob(const QString &column) const { return value(column).toBlob(column); }
+
+std::optional<QByteArray> SqlRow::optionalBlob(const QString &column) const
+{
+    const SqlValue &v = value(column);
+    return v.isNull() ? std::nullopt : std::optional<QByteArray>(v.toBlob(column));
+}
+
+std::vector<QString> SqlRow::columns() const
+{
+    std::vector<QString> names;
+    names.reserve(_entries.size());
+    for (const auto &entry : _entries)
+        names.push_back(entry.first);
+    return names;
+}
+
+} // namespace orvel

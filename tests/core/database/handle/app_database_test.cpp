@@ -1,0 +1,303 @@
+#include "core/database/guards/active_timer_guard.h"
+#include "core/database/handle/app_database.h"
+#include "core/platform/file_lock.h"
+#include "core/database/database_test_support.h"
+
+#include <QFileInfo>
+#include <chrono>
+#include <future>
+#include <latch>
+#include <mutex>
+#include <thread>
+
+namespace orvel {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
+using testing::DataDirectory;
+using testing::SchemaCalls;
+using testing::thrownMessage;
+
+const QString kClosedInDoubt =
+    QStringLiteral("SQLite kapanış sonucu belirsiz; yeniden açma/kaynak değişimi engellendi.");
+
+class AppDatabaseTest : public ::testing::Test {
+protected:
+    qint64 itemCount(AppDatabase &database)
+    {
+        return database.read([](SqlConnection &db) { return testing::countRows(db, u"items"_s); });
+    }
+    static void addItem(SqlConnection &db, const QString &title)
+    {
+        db.insert(QStringLiteral("items"), {{QStringLiteral("title"), title}});
+    }
+
+    DataDirectory dir;
+    std::shared_ptr<SchemaCalls> calls = std::make_shared<SchemaCalls>();
+    AppDatabase database{testing::itemsSchema(1, calls)};
+};
+
+// Records the order of events seen by several threads.
+class EventLog {
+public:
+    void add(const char *event)
+    {
+        std::lock_guard lock(_mutex);
+        _events.emplace_back(event);
+    }
+    std::vector<std::string> events()
+    {
+        std::lock_guard lock(_mutex);
+        return _events;
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::string> _events;
+};
+
+TEST_F(AppDatabaseTest, OpensTheSupportDirectoryFileWithItsSettings)
+{
+    EXPECT_EQ(database.databaseFilePath(), dir.databasePath());
+    const auto writer = database.exclusive([](SqlConnection &db) {
+        std::vector<qint64> values;
+        for (const char *pragma : {"foreign_keys", "synchronous", "busy_timeout", "cache_size"})
+            values.push_back(db.query(QStringLiteral("PRAGMA ") + QString::fromLatin1(pragma))
+                                 .front().entries().front().second.toInteger());
+        return std::make_pair(db.query(u"PRAGMA journal_mode"_s).front().text(u"journal_mode"_s),
+                              values);
+    });
+    EXPECT_EQ(writer.first, QStringLiteral("wal"));
+    EXPECT_EQ(writer.second, (std::vector<qint64>{1, 1, 5000, -8000}));
+    const auto reader = database.read([](SqlConnection &db) {
+        return std::make_pair(db.query(u"PRAGMA query_only"_s).front().integer(u"query_only"_s),
+                              db.query(u"PRAGMA cache_size"_s).front().integer(u"cache_size"_s));
+    });
+    EXPECT_EQ(reader, std::make_pair(qint64(1), qint64(-8000)));
+    EXPECT_THROW(database.read([](SqlConnection &db) { addItem(db, u"x"_s); }), SqliteError);
+    EXPECT_EQ(calls->creates, 1);
+}
+
+TEST_F(AppDatabaseTest, TenConcurrentReadsOpenOnceAndRunOneAtATime)
+{
+    std::latch start(10);
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::vector<std::future<qint64>> results;
+    for (int i = 0; i < 10; ++i) {
+        results.push_back(std::async(std::launch::async, [&] {
+            start.arrive_and_wait();
+            return database.read([&](SqlConnection &db) {
+                const int now = ++running;
+                mostAtOnce = std::max(mostAtOnce.load(), now);
+                std::this_thread::sleep_for(5ms);
+                --running;
+                return testing::countRows(db, u"items"_s);
+            });
+        }));
+    }
+    for (auto &result : results)
+        EXPECT_EQ(result.get(), 0);
+    EXPECT_EQ(calls->opens, 1);
+    EXPECT_EQ(calls->creates, 1);
+    EXPECT_EQ(mostAtOnce, 1);
+}
+
+TEST_F(AppDatabaseTest, FirstExclusiveCreatesTheFileUnderTheSharedLease)
+{
+    const QString leasePath = dir.databasePath() + QStringLiteral(".restore-lease");
+    bool restoreLockRefused = false;
+    database.exclusive([&](SqlConnection &db) {
+        // A restore's exclusive lock must not be possible while the first write runs.
+        FileLock restoreLock = FileLock::open(leasePath);
+        try {
+            restoreLock.lock(FileLockMode::exclusive);
+        } catch (const StateError &) {
+            restoreLockRefused = true;
+        }
+        addItem(db, u"first"_s);
+    });
+    EXPECT_TRUE(restoreLockRefused);
+    // The lease file stays, empty and unlocked.
+    EXPECT_TRUE(QFileInfo::exists(leasePath));
+    EXPECT_EQ(QFileInfo(leasePath).size(), 0);
+    FileLock after = FileLock::open(leasePath);
+    EXPECT_NO_THROW(after.lock(FileLockMode::exclusive));
+}
+
+TEST_F(AppDatabaseTest, CloseWaitsForTheRunningActionAndALaterCallReopens)
+{
+    // The running action is an exclusive (which close would also wait for through the
+    // write lock) or a read (which only the drain of operations in flight holds back).
+    database.open();
+    for (const bool runningIsRead : {false, true}) {
+        SCOPED_TRACE(runningIsRead ? "read" : "exclusive");
+        const int opensBefore = calls->opens;
+        EventLog log;
+        std::promise<void> actionStarted;
+        std::promise<void> releaseAction;
+        auto running = std::async(std::launch::async, [&] {
+            const auto action = [&](SqlConnection &db) {
+                actionStarted.set_value();
+                releaseAction.get_future().wait();
+                testing::countRows(db, u"items"_s); // the connection is still usable
+                log.add("action end");
+            };
+            if (runningIsRead)
+                database.read(action);
+            else
+                database.exclusive(action);
+        });
+        actionStarted.get_future().wait();
+        auto closer = std::async(std::launch::async, [&] {
+            database.close();
+            log.add("close end");
+        });
+        std::this_thread::sleep_for(50ms); // the close now waits for the action to drain
+        auto later = std::async(std::launch::async, [&] {
+            database.exclusive([&](SqlConnection &db) {
+                log.add("later action");
+                addItem(db, QStringLiteral("after close %1").arg(runningIsRead));
+            });
+        });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(log.events(), std::vector<std::string>{});
+        releaseAction.set_value();
+        EXPECT_NO_THROW(running.get());
+        closer.get();
+        later.get();
+        const auto events = log.events();
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events.front(), "action end");
+        // The later call reopened the file, so it ran after the close had finished.
+        EXPECT_EQ(calls->opens, opensBefore + 1);
+    }
+    EXPECT_EQ(itemCount(database), 2);
+    EXPECT_EQ(database.restoreGeneration(), 0);
+}
+
+TEST_F(AppDatabaseTest, FailingActionsPassTheirErrorAndLeaveNothingInFlight)
+{
+    const std::function<void()> failing[] = {
+        [&] { database.exclusive([](SqlConnection &) { throw FormatError(u"exclusive failed"_s); }); },
+        [&] { database.read([](SqlConnection &) { throw FormatError(u"read failed"_s); }); },
+        [&] { database.exclusive([](SqlConnection &db) { db.execute(u"INSERT INTO nowhere VALUES (1)"_s); }); },
+    };
+    for (const auto &call : failing)
+        EXPECT_ANY_THROW(call());
+    EXPECT_EQ(thrownMessage<FormatError>(failing[0]), QStringLiteral("exclusive failed"));
+    EXPECT_EQ(thrownMessage<SqliteError>(failing[2]), QStringLiteral("no such table: nowhere"));
+    // A leaked in-flight count would make close wait forever.
+    auto closed = std::async(std::launch::async, [&] { database.close(); });
+    ASSERT_EQ(closed.wait_for(5s), std::future_status::ready);
+    closed.get();
+}
+
+TEST_F(AppDatabaseTest, CloseInDoubtPoisonsTheHandle)
+{
+    database.exclusive([](SqlConnection &db) { addItem(db, u"a"_s); });
+    SqlFaults::failNextClose(SqlCloseFault::failAfterRelease, 1, QStringLiteral("orvel.sqlite"));
+    EXPECT_THROW(database.close(), SqliteError);
+    EXPECT_EQ(thrownMessage<StateError>([&] { database.open(); }), kClosedInDoubt);
+    EXPECT_EQ(thrownMessage<StateError>([&] { database.exclusive([](SqlConnection &) {}); }),
+              kClosedInDoubt);
+    EXPECT_EQ(thrownMessage<StateError>([&] { database.close(); }),
+              QStringLiteral("SQLite kapanış sonucu belirsiz; aynı native handle yeniden kullanılamaz."));
+    // Another handle of the process must not open the file either.
+    AppDatabase other(testing::itemsSchema());
+    EXPECT_EQ(thrownMessage<StateError>([&] { other.open(); }),
+              QStringLiteral("SQLite yolu başka bir owner tarafından kapanış bekliyor (primary); yeni owner açılamaz."));
+}
+
+struct FailedCloseCase {
+    SqlCloseFault fault;
+    const char *message; // empty: SQLite's own error
+};
+
+TEST_F(AppDatabaseTest, FailedCloseBlocksOtherOwnersUntilARetrySucceeds)
+{
+    const FailedCloseCase cases[] = {
+        {SqlCloseFault::failKeepingHandle, ""},
+        {SqlCloseFault::returnStillOpen, "SQLite bağlantısı kapalı olarak doğrulanamadı."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        database.open();
+        SqlFaults::failNextClose(c.fault);
+        const QString message = thrownMessage<StateError>([&] { database.close(); });
+        if (*c.message) {
+            EXPECT_EQ(message, QString::fromUtf8(c.message));
+        }
+        AppDatabase other(testing::itemsSchema());
+        EXPECT_EQ(thrownMessage<StateError>([&] { other.open(); }),
+                  QStringLiteral("SQLite yolu başka bir owner tarafından kapanış bekliyor (primary); yeni owner açılamaz."));
+        database.close(); // the connection still reported open, so it is closed again
+        EXPECT_NO_THROW(other.open());
+        other.close();
+    }
+}
+
+TEST_F(AppDatabaseTest, NewerFileDoesNotOpenAndGetsNoSafetyCopy)
+{
+    testing::writeItemsFile(dir.databasePath(), 92);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            database.read([](SqlConnection &) {});
+            FAIL() << "a newer file opened";
+        } catch (const ArgumentError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("can't change version from 92 to 1"));
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"backups"_s)));
+    SqlConnection raw = SqlConnection::open(dir.databasePath(), SqlOpenMode::readOnly);
+    EXPECT_EQ(raw.userVersion(), 92);
+}
+
+TEST_F(AppDatabaseTest, OwnerLeaseKnowsThePathWithoutOpening)
+{
+    database.acquireOwnerLease().release();
+    EXPECT_FALSE(QFileInfo::exists(dir.databasePath()));
+    EXPECT_EQ(calls->opens, 0);
+}
+
+struct TimerGuardCase {
+    const char *activeTimer; // SQL that fills active_timer, or empty
+    bool refused;
+};
+
+TEST_F(AppDatabaseTest, ActiveTimerGuardRefusesOnlyAMatchingTarget)
+{
+    const TimerGuardCase cases[] = {
+        {"", false},
+        {"INSERT INTO active_timer VALUES (1, 'task', 8)", false},
+        {"INSERT INTO active_timer VALUES (1, 'routine', 7)", false},
+        {"INSERT INTO active_timer VALUES (1, 'task', 7)", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.activeTimer);
+        const auto refusal = database.exclusive([&](SqlConnection &db) -> QString {
+            db.executeScript(u"DROP TABLE IF EXISTS active_timer; DELETE FROM items;"
+                             "CREATE TABLE active_timer (id INTEGER PRIMARY KEY, target_type TEXT,"
+                             " target_id INTEGER);"_s);
+            if (*c.activeTimer)
+                db.execute(QString::fromUtf8(c.activeTimer));
+            try {
+                SqlTransaction transaction(db);
+                addItem(db, u"changed"_s);
+                ensureActiveTimerDoesNotMatch(db, u"target_type = 'task' AND target_id = ?"_s, {7});
+                transaction.commit();
+                return {};
+            } catch (const StateError &error) {
+                return error.message();
+            }
+        });
+        EXPECT_EQ(refusal, c.refused ? QStringLiteral("Çalışan kronometre durdurulmadan bu kayıt "
+                                                      "değiştirilemez. Önce kronometreyi durdurun.")
+                                     : QString());
+        EXPECT_EQ(itemCount(database), c.refused ? 0 : 1);
+    }
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,312 @@
+#include "core/database/sqlite/sql_connection.h"
+#include "core/database/sqlite/sql_database_factory.h"
+#include "core/database/database_test_support.h"
+
+#include <sqlite3.h>
+
+namespace orvel {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using testing::DataDirectory;
+using testing::thrownMessage;
+
+class SqlConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = SqlConnection::open(dir.databasePath());
+        testing::itemsSchema().onCreate(db);
+    }
+    DataDirectory dir;
+    SqlConnection db;
+};
+
+TEST_F(SqlConnectionTest, RoundTripsEveryValueType)
+{
+    db.execute(QStringLiteral("CREATE TABLE v (n, i, r, t, b, e)"));
+    const QString text = QStringLiteral(u"İstanbul’da çay ☕ 😀");
+    const QByteArray blob("\0\x01\xff", 3);
+    db.insert(QStringLiteral("v"), {{QStringLiteral("n"), nullptr},
+                                    {QStringLiteral("i"), std::numeric_limits<qint64>::min()},
+                                    {QStringLiteral("r"), 0.1},
+                                    {QStringLiteral("t"), text},
+                                    {QStringLiteral("b"), blob},
+                                    {QStringLiteral("e"), QByteArray()}});
+    const auto rows = db.query(QStringLiteral("SELECT n, i, r, t, b, e, typeof(e) AS te FROM v"));
+    ASSERT_EQ(rows.size(), 1u);
+    const SqlRow &row = rows.front();
+    EXPECT_TRUE(row.value(QStringLiteral("n")).isNull());
+    EXPECT_EQ(row.integer(QStringLiteral("i")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(row.real(QStringLiteral("r")), 0.1);
+    EXPECT_EQ(row.text(QStringLiteral("t")), text);
+    EXPECT_EQ(row.blob(QStringLiteral("b")), blob);
+    // An empty blob stays a blob; binding it naively stores NULL.
+    EXPECT_EQ(row.text(QStringLiteral("te")), QStringLiteral("blob"));
+    EXPECT_EQ(row.columns(), (std::vector<QString>{u"n"_s, u"i"_s, u"r"_s, u"t"_s, u"b"_s,
+                                                   u"e"_s, u"te"_s}));
+}
+
+TEST_F(SqlConnectionTest, InsertBindsValuesAndReportsRowIdAndChanges)
+{
+    // A value that would break SQL if it were pasted into the text.
+    const QString title = QStringLiteral("x'); DROP TABLE items; --");
+    const qint64 id = db.insert(QStringLiteral("items"), {{QStringLiteral("title"), title}});
+    EXPECT_EQ(id, db.lastInsertRowId());
+    EXPECT_EQ(db.changes(), 1);
+    const auto rows = db.query(QStringLiteral("SELECT title FROM items WHERE id = ?"), {id});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().text(QStringLiteral("title")), title);
+
+    db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("b")}});
+    db.execute(QStringLiteral("UPDATE items SET title = title || '!'"));
+    EXPECT_EQ(db.changes(), 2);
+}
+
+TEST_F(SqlConnectionTest, ExecuteScriptRunsEveryStatement)
+{
+    db.executeScript(QStringLiteral("INSERT INTO items (title) VALUES ('a');\n"
+                                    "-- a comment between statements\n"
+                                    "INSERT INTO items (title) VALUES ('b; c');\n"
+                                    "UPDATE items SET title = upper(title); /* trailing */ "));
+    const auto rows = db.query(QStringLiteral("SELECT title FROM items ORDER BY id"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("title")), QStringLiteral("A"));
+    EXPECT_EQ(rows[1].text(QStringLiteral("title")), QStringLiteral("B; C"));
+}
+
+TEST_F(SqlConnectionTest, ErrorsCarrySqliteMessageAndCode)
+{
+    db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("a")}});
+    try {
+        db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("a")}});
+        FAIL() << "duplicate title accepted";
+    } catch (const SqliteError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("UNIQUE constraint failed: items.title"));
+        EXPECT_EQ(error.code(), SQLITE_CONSTRAINT);
+        EXPECT_EQ(error.extendedCode(), SQLITE_CONSTRAINT_UNIQUE);
+    }
+    EXPECT_EQ(thrownMessage<SqliteError>([&] { db.query(QStringLiteral("SELEC 1")); }),
+              QStringLiteral("near \"SELEC\": syntax error"));
+    // Too few values for the placeholders is refused instead of binding NULL.
+    EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO items (title) VALUES (?)")), SqliteError);
+    EXPECT_EQ(testing::countRows(db, QStringLiteral("items")), 1);
+}
+
+TEST_F(SqlConnectionTest, StatementBindsByIndexAndReadsColumnsByName)
+{
+    SqlStatement insert = db.prepare(QStringLiteral("INSERT INTO items (title) VALUES (?)"));
+    for (const char16_t *title : {u"a", u"b", u"c"}) {
+        insert.bind(1, title);
+        EXPECT_FALSE(insert.step());
+        insert.reset();
+    }
+    SqlStatement select =
+        db.prepare(QStringLiteral("SELECT id AS item_id, title FROM items WHERE id > ? ORDER BY id"));
+    select.bind(1, 1);
+    std::vector<QString> titles;
+    while (select.step()) {
+        EXPECT_TRUE(select.column(QStringLiteral("item_id")).isInteger());
+        titles.push_back(select.column(QStringLiteral("title")).toText());
+    }
+    EXPECT_EQ(titles, (std::vector<QString>{u"b"_s, u"c"_s}));
+    EXPECT_THROW(select.column(QStringLiteral("missing")), StateError);
+}
+
+struct TransactionCase {
+    SqlTransactionMode mode;
+    bool blocksOtherWriter; // before the first write of the transaction
+};
+
+TEST_F(SqlConnectionTest, TransactionModesAndRollbackUnlessCommitted)
+{
+    db.query(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const TransactionCase cases[] = {{SqlTransactionMode::deferred, false},
+                                     {SqlTransactionMode::immediate, true},
+                                     {SqlTransactionMode::exclusive, true}};
+    SqlConnection other = SqlConnection::open(dir.databasePath());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        {
+            SqlTransaction transaction(db, c.mode);
+            EXPECT_TRUE(db.inTransaction());
+            if (c.blocksOtherWriter)
+                EXPECT_THROW(other.execute(QStringLiteral("BEGIN IMMEDIATE")), SqliteError);
+            else
+                EXPECT_NO_THROW(other.execute(QStringLiteral("BEGIN IMMEDIATE; ")));
+            if (other.inTransaction())
+                other.execute(QStringLiteral("ROLLBACK"));
+            db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("dropped")}});
+        }
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(testing::countRows(db, QStringLiteral("items")), 0);
+    }
+    {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("kept")}});
+        transaction.commit();
+    }
+    EXPECT_EQ(testing::countRows(other, QStringLiteral("items")), 1);
+}
+
+TEST_F(SqlConnectionTest, UserVersionRoundTrips)
+{
+    EXPECT_EQ(db.userVersion(), 0);
+    db.setUserVersion(91);
+    EXPECT_EQ(db.userVersion(), 91);
+}
+
+TEST_F(SqlConnectionTest, CloseRefusedWhileAStatementIsOpen)
+{
+    {
+        SqlStatement pending = db.prepare(QStringLiteral("SELECT 1"));
+        EXPECT_THROW(db.close(), SqliteError);
+        EXPECT_TRUE(db.isOpen());
+    }
+    EXPECT_TRUE(db.close());
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_THROW(db.query(QStringLiteral("SELECT 1")), SqliteError);
+}
+
+TEST_F(SqlConnectionTest, InjectedFaultsHitOnlyMatchingCallsAndWearOff)
+{
+    SqlFaults::failNext(SqlCall::step, 1, QStringLiteral("INSERT"));
+    EXPECT_NO_THROW(db.query(QStringLiteral("SELECT 1")));
+    EXPECT_EQ(thrownMessage<SqliteError>([&] {
+                  db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("a")}});
+              }),
+              QStringLiteral("disk I/O error"));
+    EXPECT_NO_THROW(
+        db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("a")}}));
+
+    SqlFaults::failNext(SqlCall::prepare, 2);
+    EXPECT_THROW(db.query(QStringLiteral("SELECT 1")), SqliteError);
+    EXPECT_THROW(db.query(QStringLiteral("SELECT 1")), SqliteError);
+    EXPECT_NO_THROW(db.query(QStringLiteral("SELECT 1")));
+
+    SqlFaults::failNext(SqlCall::open, 1, QStringLiteral("other.sqlite"));
+    EXPECT_NO_THROW(SqlConnection::open(dir.filePath(QStringLiteral("fine.sqlite"))));
+    EXPECT_THROW(SqlConnection::open(dir.filePath(QStringLiteral("other.sqlite"))), SqliteError);
+}
+
+struct CloseFaultCase {
+    SqlCloseFault fault;
+    bool throws;
+    bool openAfterwards;
+};
+
+TEST_F(SqlConnectionTest, InjectedCloseFaults)
+{
+    const CloseFaultCase cases[] = {{SqlCloseFault::failKeepingHandle, true, true},
+                                    {SqlCloseFault::failAfterRelease, true, false},
+                                    {SqlCloseFault::returnStillOpen, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        SqlConnection connection = SqlConnection::open(dir.databasePath());
+        SqlFaults::failNextClose(c.fault);
+        bool threw = false;
+        bool closed = false;
+        try {
+            closed = connection.close();
+        } catch (const SqliteError &) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.throws);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(connection.isOpen(), c.openAfterwards);
+        EXPECT_TRUE(connection.close()); // the fault wore off
+    }
+}
+
+class SqlDatabaseFactoryTest : public ::testing::Test {
+protected:
+    SqlOpenOptions versioned(int version)
+    {
+        SqlOpenOptions options;
+        options.singleInstance = false;
+        options.version = version;
+        options.onCreate = [this](SqlConnection &db) {
+            calls.push_back(QStringLiteral("create"));
+            testing::itemsSchema().onCreate(db);
+        };
+        options.onUpgrade = [this](SqlConnection &db, int from, int to) {
+            inTransaction = db.inTransaction();
+            calls.push_back(QStringLiteral("upgrade %1->%2").arg(from).arg(to));
+        };
+        options.onOpen = [this](SqlConnection &db) {
+            inTransactionAtOpen = db.inTransaction();
+            calls.push_back(QStringLiteral("open"));
+        };
+        return options;
+    }
+    int storedVersion()
+    {
+        SqlConnection db = SqlConnection::open(dir.databasePath(), SqlOpenMode::readOnly);
+        return db.userVersion();
+    }
+
+    DataDirectory dir;
+    std::vector<QString> calls;
+    bool inTransaction = false;
+    bool inTransactionAtOpen = true;
+};
+
+TEST_F(SqlDatabaseFactoryTest, CreatesUpgradesAndOpensInOrder)
+{
+    SqlDatabaseFactory::open(dir.databasePath(), versioned(3))->close();
+    EXPECT_EQ(storedVersion(), 3);
+    SqlDatabaseFactory::open(dir.databasePath(), versioned(3))->close();
+    SqlDatabaseFactory::open(dir.databasePath(), versioned(5))->close();
+    EXPECT_EQ(storedVersion(), 5);
+    EXPECT_EQ(calls, (std::vector<QString>{u"create"_s, u"open"_s, u"open"_s,
+                                           u"upgrade 3->5"_s, u"open"_s}));
+    EXPECT_TRUE(inTransaction);
+    EXPECT_FALSE(inTransactionAtOpen);
+}
+
+TEST_F(SqlDatabaseFactoryTest, NewerFileIsRefusedAndKeepsItsVersion)
+{
+    testing::writeItemsFile(dir.databasePath(), 92);
+    try {
+        SqlDatabaseFactory::open(dir.databasePath(), versioned(91));
+        FAIL() << "a newer file opened";
+    } catch (const ArgumentError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("can't change version from 92 to 91"));
+    }
+    EXPECT_EQ(storedVersion(), 92);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(SqlDatabaseFactoryTest, FailedUpgradeRollsBackItsWritesAndVersion)
+{
+    testing::writeItemsFile(dir.databasePath(), 1);
+    SqlOpenOptions options = versioned(2);
+    options.onUpgrade = [](SqlConnection &db, int, int) {
+        db.execute(QStringLiteral("ALTER TABLE items ADD COLUMN extra TEXT"));
+        throw StateError(QStringLiteral("step failed"));
+    };
+    EXPECT_EQ(thrownMessage<StateError>([&] { SqlDatabaseFactory::open(dir.databasePath(), options); }),
+              QStringLiteral("step failed"));
+    EXPECT_EQ(storedVersion(), 1);
+    SqlConnection db = SqlConnection::open(dir.databasePath());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT name FROM pragma_table_info('items') WHERE name = 'extra'"))
+                  .size(),
+              0u);
+}
+
+TEST_F(SqlDatabaseFactoryTest, SingleInstanceSharesOneOpenConnectionPerPath)
+{
+    SqlOpenOptions shared;
+    const auto first = SqlDatabaseFactory::open(dir.databasePath(), shared);
+    EXPECT_EQ(SqlDatabaseFactory::open(dir.databasePath(), shared), first);
+    SqlOpenOptions separate;
+    separate.singleInstance = false;
+    EXPECT_NE(SqlDatabaseFactory::open(dir.databasePath(), separate), first);
+    first->close();
+    const auto reopened = SqlDatabaseFactory::open(dir.databasePath(), shared);
+    EXPECT_NE(reopened, first);
+    EXPECT_TRUE(reopened->isOpen());
+}
+
+} // namespace
+} // namespace orvel
