@@ -3,8 +3,15 @@ function(orvel_layer name)
   cmake_parse_arguments(LAYER "" "" "DEPS;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
+  set(headers ${sources})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  list(FILTER sources EXCLUDE REGEX "\\.h$")
   add_library(orvel_${name} STATIC ${sources})
   target_include_directories(orvel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # Every header also compiles on its own, without the precompiled header that could
+  # hide a missing include (target all_verify_interface_header_sets).
+  target_sources(orvel_${name} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/src FILES ${headers})
+  set_target_properties(orvel_${name} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)
   target_link_libraries(orvel_${name} PUBLIC ${LAYER_DEPS})
   if(LAYER_PCH)
     target_precompile_headers(orvel_${name} PRIVATE ${LAYER_PCH})
@@ -12,8 +19,13 @@ function(orvel_layer name)
 endfunction()
 
 # One GoogleTest executable per layer; extra ENV entries apply to every test in it.
+# ZONES (instead of ENV) runs every test once per time zone (TZ): under the first zone with its plain
+# name, under each further zone with "@<zone>" appended.
 function(orvel_layer_tests name)
-  cmake_parse_arguments(TESTS "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(TESTS "" "" "DEPS;ENV;ZONES" ${ARGN})
+  if(TESTS_ENV AND TESTS_ZONES)
+    message(FATAL_ERROR "orvel_layer_tests: give ENV or ZONES, not both")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
   # Files under a helpers/ folder are small executables of their own (second processes).
@@ -23,7 +35,21 @@ function(orvel_layer_tests name)
   target_link_libraries(orvel_${name}_tests PRIVATE orvel_${name} ${TESTS_DEPS}
                         GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(orvel_${name}_tests PRIVATE <gtest/gtest.h> <QString>)
-  gtest_discover_tests(orvel_${name}_tests
-                       DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${TESTS_ENV}")
+  if(NOT TESTS_ZONES)
+    gtest_discover_tests(orvel_${name}_tests
+                         DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "${TESTS_ENV}")
+    return()
+  endif()
+  list(GET TESTS_ZONES 0 first_zone)
+  foreach(zone ${TESTS_ZONES})
+    set(suffix "")
+    if(NOT zone STREQUAL first_zone)
+      string(REGEX REPLACE "^.*/" "@" suffix ${zone})
+    endif()
+    gtest_discover_tests(orvel_${name}_tests
+                         DISCOVERY_TIMEOUT 60
+                         TEST_SUFFIX "${suffix}"
+                         PROPERTIES ENVIRONMENT "TZ=${zone}")
+  endforeach()
 endfunction()

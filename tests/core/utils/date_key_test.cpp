@@ -1,6 +1,7 @@
 #include "core/utils/date_key.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/time_zone_test_support.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -8,8 +9,8 @@
 using namespace orvel;
 using namespace Qt::Literals::StringLiterals;
 
-// These expectations assume the test executable runs under TZ=Europe/Berlin, where
-// 31 March 2024 has 23 hours and 27 October 2024 has 25.
+// In Europe/Berlin 31 March 2024 has 23 hours and 27 October 2024 has 25; in Europe/Istanbul
+// (+03:00 all year) both have 24. Local expectations hold in both unless they name a value per zone.
 
 TEST(DateKey, WritesTheValuesOwnDayPadded)
 {
@@ -137,14 +138,16 @@ TEST(DistributeDurationByDate, SplitsByWallTimeInEachLocalDay)
         {"across a month and a year end", 3, at(2024, 12, 31, 12), at(2025, 1, 1, 12),
          "2024-12-31:1 2025-01-01:2"},
         // Daylight saving: the 23- and 25-hour days count with their real length.
-        {"spring forward", 169200, at(2024, 3, 30, 12), at(2024, 4, 1, 12),
-         "2024-03-30:43200 2024-03-31:82800 2024-04-01:43200"},
-        {"fall back", 176400, at(2024, 10, 26, 12), at(2024, 10, 28, 12),
-         "2024-10-26:43200 2024-10-27:90000 2024-10-28:43200"},
+        {"spring forward", perZone(169200, 172800), at(2024, 3, 30, 12), at(2024, 4, 1, 12),
+         perZone("2024-03-30:43200 2024-03-31:82800 2024-04-01:43200",
+                 "2024-03-30:43200 2024-03-31:86400 2024-04-01:43200")},
+        {"fall back", perZone(176400, 172800), at(2024, 10, 26, 12), at(2024, 10, 28, 12),
+         perZone("2024-10-26:43200 2024-10-27:90000 2024-10-28:43200",
+                 "2024-10-26:43200 2024-10-27:86400 2024-10-28:43200")},
         {"spring forward, proportional", 100, at(2024, 3, 30, 12), at(2024, 3, 31, 12),
-         "2024-03-30:52 2024-03-31:48"},
+         perZone("2024-03-30:52 2024-03-31:48", "2024-03-30:50 2024-03-31:50")},
         {"fall back, proportional", 100, at(2024, 10, 26, 12), at(2024, 10, 27, 12),
-         "2024-10-26:48 2024-10-27:52"},
+         perZone("2024-10-26:48 2024-10-27:52", "2024-10-26:50 2024-10-27:50")},
         {"the 23-hour day ending at midnight", 3600, at(2024, 3, 31), at(2024, 4, 1), "2024-03-31:3600"},
         {"the 25-hour day ending at midnight", 3600, at(2024, 10, 27), at(2024, 10, 28), "2024-10-27:3600"},
     };
@@ -156,7 +159,8 @@ TEST(DistributeDurationByDate, SplitsByWallTimeInEachLocalDay)
 
 TEST(DistributeDurationByDate, UsesLocalDaysForUtcInputs)
 {
-    // 23:00-01:00 UTC in winter is 00:00-02:00 local: one local day, not two UTC days.
+    // 23:00-01:00 UTC in winter is 00:00-02:00 in Berlin, 02:00-04:00 in Istanbul: one local day, not
+    // two UTC days.
     EXPECT_EQ(describe(distributeDurationByDate(60, Instant::utc(2024, 1, 9, 23), Instant::utc(2024, 1, 10, 1))),
               "2024-01-10:60");
     EXPECT_EQ(describe(distributeDurationByDate(60, Instant::utc(2024, 1, 9, 23), Instant::utc(2024, 1, 9, 23))),

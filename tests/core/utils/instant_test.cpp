@@ -1,13 +1,15 @@
 #include "core/utils/instant.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/time_zone_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvel;
 using namespace Qt::Literals::StringLiterals;
 
-// These expectations assume the test executable runs under TZ=Europe/Berlin.
+// Local expectations hold in every zone unless they name a value per zone: Europe/Berlin
+// keeps daylight saving (+01:00 in winter, +02:00 in summer), Europe/Istanbul is +03:00 all year.
 
 struct IsoTextCase {
     Instant instant;
@@ -23,8 +25,8 @@ TEST(InstantText, WritesMicrosecondsOnlyWhenNotZeroAndZOnlyForUtc)
         {Instant::utc(2024, 3, 5, 6, 7, 2, 0, 7), "2024-03-05T06:07:02.000007Z"},
         {Instant::local(2024, 12, 31, 23, 59, 59, 999, 999), "2024-12-31T23:59:59.999999"},
         // The local text shows the wall clock of the zone, summer and winter offsets alike.
-        {Instant::utc(2024, 7, 1, 10).toLocal(), "2024-07-01T12:00:00.000"},
-        {Instant::utc(2024, 1, 1, 10).toLocal(), "2024-01-01T11:00:00.000"},
+        {Instant::utc(2024, 7, 1, 10).toLocal(), perZone("2024-07-01T12:00:00.000", "2024-07-01T13:00:00.000")},
+        {Instant::utc(2024, 1, 1, 10).toLocal(), perZone("2024-01-01T11:00:00.000", "2024-01-01T13:00:00.000")},
         {Instant::fromMicrosecondsSinceEpoch(-1, true), "1969-12-31T23:59:59.999999Z"},
         {Instant::utc(0, 1, 1), "0000-01-01T00:00:00.000Z"},
         {Instant::utc(9999, 12, 31, 23, 59, 59), "9999-12-31T23:59:59.000Z"},
@@ -93,9 +95,13 @@ TEST(InstantReader, AcceptsTheLenientIsoForms)
 
 TEST(InstantReader, ReadsLocalTextOnEitherSideOfADaylightSavingChange)
 {
-    EXPECT_EQ(Instant::parse(u"2024-03-31T01:30"_s).toUtc(), Instant::utc(2024, 3, 31, 0, 30));
-    EXPECT_EQ(Instant::parse(u"2024-03-31T03:30"_s).toUtc(), Instant::utc(2024, 3, 31, 1, 30));
-    EXPECT_EQ(Instant::parse(u"2024-10-27T12:00"_s).toUtc(), Instant::utc(2024, 10, 27, 11));
+    // Berlin moves from +01:00 to +02:00 on 31 March 2024 and back on 27 October; Istanbul stays at +03:00.
+    EXPECT_EQ(Instant::parse(u"2024-03-31T01:30"_s).toUtc(),
+              perZone(Instant::utc(2024, 3, 31, 0, 30), Instant::utc(2024, 3, 30, 22, 30)));
+    EXPECT_EQ(Instant::parse(u"2024-03-31T03:30"_s).toUtc(),
+              perZone(Instant::utc(2024, 3, 31, 1, 30), Instant::utc(2024, 3, 31, 0, 30)));
+    EXPECT_EQ(Instant::parse(u"2024-10-27T12:00"_s).toUtc(),
+              perZone(Instant::utc(2024, 10, 27, 11), Instant::utc(2024, 10, 27, 9)));
 }
 
 TEST(InstantReader, RefusesEveryOtherText)
@@ -142,9 +148,12 @@ TEST(InstantCalendar, LocalFieldsRollOverAndKeepTheRealLengthOfDays)
     EXPECT_EQ(Instant::local(2024, 2, 30), Instant::local(2024, 3, 1));
     EXPECT_EQ(Instant::local(2024, 1, 0), Instant::local(2023, 12, 31));
     EXPECT_EQ(Instant::local(2024, 3, 30, 48), Instant::local(2024, 4, 1));
-    // 31 March 2024 has 23 hours here, 27 October 2024 has 25.
-    EXPECT_EQ(Instant::local(2024, 3, 31).microsecondsUntil(Instant::local(2024, 4, 1)), 23LL * 3600 * 1000000);
-    EXPECT_EQ(Instant::local(2024, 10, 27).microsecondsUntil(Instant::local(2024, 10, 28)), 25LL * 3600 * 1000000);
+    // In Berlin 31 March 2024 has 23 hours and 27 October 2024 has 25; in Istanbul both have 24.
+    constexpr qint64 hour = 3600LL * 1000000;
+    EXPECT_EQ(Instant::local(2024, 3, 31).microsecondsUntil(Instant::local(2024, 4, 1)),
+              perZone(23 * hour, 24 * hour));
+    EXPECT_EQ(Instant::local(2024, 10, 27).microsecondsUntil(Instant::local(2024, 10, 28)),
+              perZone(25 * hour, 24 * hour));
     EXPECT_EQ(Instant::utc(2024, 3, 31, 23, 30).date(), QDate(2024, 3, 31));
     EXPECT_EQ(Instant::utc(2024, 3, 31, 23, 30).toLocal().date(), QDate(2024, 4, 1));
 }

@@ -7,6 +7,7 @@
 #include "domain/models/creator/creator_workspace.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/time_zone_test_support.h"
 #include "record_test_support.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +200,8 @@ TEST(CreatorTimeEntry, ReadsUtcAsLocalAndWritesTheSameUtcText)
                      {u"source"_s, u"manual"_s}};
     const CreatorTimeEntry entry = CreatorTimeEntry::fromDatabaseMap(row);
     EXPECT_FALSE(entry.startedAt().isUtc());
-    EXPECT_EQ(entry.startedAt().hour(), 9); // Europe/Berlin in winter
+    // 08:00 UTC: Berlin is on +01:00 in winter, Istanbul on +03:00.
+    EXPECT_EQ(entry.startedAt().hour(), perZone(9, 11));
     const SqlRow written = entry.toDatabaseMap();
     EXPECT_EQ(written.columns(),
               (std::vector<QString>{u"target_type"_s, u"target_id"_s, u"idea_id"_s, u"started_at"_s, u"ended_at"_s,

@@ -4,6 +4,7 @@
 #include "domain/models/time_entry.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/time_zone_test_support.h"
 #include "domain/models/record_test_support.h"
 
 #include <functional>
@@ -31,15 +32,19 @@ struct RoundTripCase {
 
 // Stored starts in both forms; the writers always store UTC text with "Z".
 const QString kUtcStart = u"2024-05-01T22:30:00.000Z"_s;
-const QString kLocalEnd = u"2024-05-02T01:00:00.000"_s; // Berlin summer time: 23:00 UTC
 const QString kUtcEnd = u"2024-05-01T23:00:00.000Z"_s;
+// The local text of kUtcEnd: Berlin is on summer time (+02:00) in May, Istanbul on +03:00.
+QString localEnd()
+{
+    return perZone(u"2024-05-02T01:00:00.000"_s, u"2024-05-02T02:00:00.000"_s);
+}
 
 std::vector<RoundTripCase> roundTripCases()
 {
     return {
         {"time entry",
          roundTrip<TimeEntry>,
-         {{u"id"_s, qint64(1)}, {u"task_id"_s, qint64(5)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kLocalEnd},
+         {{u"id"_s, qint64(1)}, {u"task_id"_s, qint64(5)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, localEnd()},
           {u"duration_seconds"_s, qint64(1800)}, {u"category_id"_s, qint64(2)}, {u"platform_id"_s, nullptr},
           {u"note"_s, nullptr}, {u"source"_s, nullptr}, {u"sync_id"_s, u"d:1"_s}},
          {{u"task_id"_s, qint64(5)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
@@ -48,7 +53,7 @@ std::vector<RoundTripCase> roundTripCases()
         {"category time entry",
          roundTrip<CategoryTimeEntry>,
          {{u"source"_s, u"manual"_s}, {u"note"_s, u"not"_s}, {u"category_id"_s, qint64(3)},
-          {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kLocalEnd}, {u"duration_seconds"_s, qint64(60)}},
+          {u"started_at"_s, kUtcStart}, {u"ended_at"_s, localEnd()}, {u"duration_seconds"_s, qint64(60)}},
          {{u"category_id"_s, qint64(3)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
           {u"duration_seconds"_s, qint64(60)}, {u"note"_s, u"not"_s}, {u"source"_s, u"manual"_s}}},
         {"routine time entry",
@@ -64,7 +69,7 @@ std::vector<RoundTripCase> roundTripCases()
         {"platform time entry with sync id",
          roundTrip<PlatformTimeEntry>,
          {{u"id"_s, qint64(4)}, {u"sync_id"_s, u"dev:ff"_s}, {u"platform_id"_s, qint64(6)},
-          {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kLocalEnd}, {u"duration_seconds"_s, 90.7},
+          {u"started_at"_s, kUtcStart}, {u"ended_at"_s, localEnd()}, {u"duration_seconds"_s, 90.7},
           {u"note"_s, u"n"_s}, {u"source"_s, u"edited"_s}},
          {{u"sync_id"_s, u"dev:ff"_s}, {u"platform_id"_s, qint64(6)}, {u"started_at"_s, kUtcStart},
           {u"ended_at"_s, kUtcEnd}, {u"duration_seconds"_s, qint64(90)}, {u"note"_s, u"n"_s},
@@ -90,13 +95,13 @@ TEST(TimeRecords, WriteBackExactlyTheirColumnsInOrderWithUtcInstants)
 
 TEST(TimeRecords, HoldInstantsInLocalTime)
 {
-    const SqlRow row{{u"task_id"_s, qint64(1)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kLocalEnd},
+    const SqlRow row{{u"task_id"_s, qint64(1)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, localEnd()},
                      {u"duration_seconds"_s, qint64(1)}};
     const TimeEntry entry = TimeEntry::fromDatabaseMap(row);
     EXPECT_FALSE(entry.startedAt().isUtc());
-    EXPECT_EQ(entry.startedAt(), Instant::local(2024, 5, 2, 0, 30));
+    EXPECT_EQ(entry.startedAt(), Instant::utc(2024, 5, 1, 22, 30).toLocal());
     EXPECT_FALSE(entry.endedAt().isUtc());
-    EXPECT_EQ(entry.endedAt(), Instant::local(2024, 5, 2, 1, 0));
+    EXPECT_EQ(entry.endedAt(), Instant::utc(2024, 5, 1, 23).toLocal());
 }
 
 TEST(TimeRecords, RefuseWrongTypesAndBadInstantText)

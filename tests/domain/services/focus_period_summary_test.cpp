@@ -84,16 +84,18 @@ TEST(FocusPeriodSummary, CountsASessionAcrossMidnightOnBothDays)
 
 TEST(FocusPeriodSummary, WalksCalendarDaysAcrossAClockChange)
 {
-    // Saturday 23:30 to Monday 00:30 over the 23-hour Sunday of 30 March 2025: three days.
+    // Saturday 23:30 to Monday 00:30 over 30 March 2025 (a 23-hour Sunday in Berlin): three
+    // calendar days in every zone, however long the Sunday is.
+    const Instant start = Instant::local(2025, 3, 29, 23, 30);
     const Instant now = Instant::local(2025, 3, 31, 0, 30);
-    const FocusTimerState timer =
-        startedAt(TimerTargetType::category, Instant::local(2025, 3, 29, 23, 30), minutes(30 + 23 * 60 + 30));
+    const qint64 total = (now.microsecondsSinceEpoch() - start.microsecondsSinceEpoch()) / 1'000'000;
+    const FocusTimerState timer = startedAt(TimerTargetType::category, start, std::chrono::seconds(total));
     const FocusPeriodSummary summary = focusPeriodSummaryWithLiveTimer(FocusTimeSnapshot(), timer, true, now);
     EXPECT_EQ(summary.todaySeconds, 1800);
     EXPECT_EQ(summary.weekSeconds, 1800);
-    EXPECT_EQ(summary.monthSeconds, (30 + 23 * 60 + 30) * 60);
-    EXPECT_EQ(summary.averageDailySeconds, (30 + 23 * 60 + 30) * 60 / 3);
-    EXPECT_EQ(summary.monthAverageDailySeconds, (30 + 23 * 60 + 30) * 60 / 3);
+    EXPECT_EQ(summary.monthSeconds, total);
+    EXPECT_EQ(summary.averageDailySeconds, total / 3);
+    EXPECT_EQ(summary.monthAverageDailySeconds, total / 3);
     EXPECT_EQ(summary.weekAverageDailySeconds, 1800);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace orvel {
 
 class SqlConnection;

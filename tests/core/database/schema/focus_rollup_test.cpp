@@ -3,6 +3,7 @@
 #include "core/database/schema/focus_rollup_schema.h"
 #include "core/utils/date_key.h"
 #include "core/utils/instant.h"
+#include "core/utils/time_zone_test_support.h"
 
 #include <map>
 
@@ -129,9 +130,12 @@ TEST_F(FocusRollups, CreatorRecordsCountAsCreatorSeconds)
 {
     db().execute(QStringLiteral("INSERT INTO creator_platforms (name, created_at) VALUES ('YouTube', '2024-01-01')"));
     const qint64 platform = db().lastInsertRowId();
+    // An hour around local midnight (+02:00 in Berlin, +03:00 in Istanbul).
+    const QString start = perZone(QStringLiteral("2024-05-01T21:30:00.000Z"), QStringLiteral("2024-05-01T20:30:00.000Z"));
+    const QString end = perZone(QStringLiteral("2024-05-01T22:30:00.000Z"), QStringLiteral("2024-05-01T21:30:00.000Z"));
     db().execute(QStringLiteral("INSERT INTO platform_time_entries (platform_id, started_at, ended_at, duration_seconds) "
-                                "VALUES (?, '2024-05-01T21:30:00.000Z', '2024-05-01T22:30:00.000Z', 3600)"),
-                 {platform});
+                                "VALUES (?, ?, ?, 3600)"),
+                 {platform, start, end});
     EXPECT_EQ(dailyTotals(QStringLiteral("creator_seconds")),
               (std::map<QString, qint64>{{QStringLiteral("2024-05-01"), 1800}, {QStringLiteral("2024-05-02"), 1800}}));
     EXPECT_EQ(_database.count(QStringLiteral("SELECT SUM(core_seconds) FROM focus_daily_totals")), 0);

@@ -2,6 +2,7 @@
 #include "core/database/schema/sync_support_schema.h"
 #include "core/database/schema/timestamp_normalization_schema.h"
 #include "core/errors/errors.h"
+#include "core/utils/time_zone_test_support.h"
 #include "bare_schema_database.h"
 #include "schema_test_database.h"
 
@@ -101,10 +102,10 @@ TEST(SchemaLadder, TimeRecordsAreRewrittenToUtcWithoutQueueingOrLosingDayTotals)
         const char *stored;
         const char *expected;
     };
-    // Europe/Berlin is on summer time (+02:00) in May.
+    // Text without a zone is local time: Berlin is on summer time (+02:00) in May, Istanbul on +03:00.
     const std::vector<Case> cases = {
         {"2024-05-01T10:00:00+03:00", "2024-05-01T07:00:00.000Z"},
-        {"2024-05-01T10:00:00", "2024-05-01T08:00:00.000Z"},
+        {"2024-05-01T10:00:00", perZone("2024-05-01T08:00:00.000Z", "2024-05-01T07:00:00.000Z")},
         {"2024-05-01T10:00:00.5z", "2024-05-01T10:00:00.500Z"},
         {"2024-05-01T10:00:00-01:30", "2024-05-01T11:30:00.000Z"},
         {"dün sabah", "dün sabah"},
@@ -138,7 +139,9 @@ TEST(SchemaLadder, UtcExpressionKeepsUnreadableValuesAndNulls)
     const QString sql = u"SELECT "_s + utcTimestampSql(u"v"_s) + u" FROM (SELECT ? AS v)"_s;
     EXPECT_EQ(db.value(sql, {SqlValue()}), SqlValue());
     EXPECT_EQ(db.value(sql, {u""_s}), SqlValue(u""_s));
-    EXPECT_EQ(db.value(sql, {u"2024-01-15 10:00:00"_s}), SqlValue(u"2024-01-15T09:00:00.000Z"_s));
+    // Local winter time: +01:00 in Berlin, +03:00 in Istanbul.
+    EXPECT_EQ(db.value(sql, {u"2024-01-15 10:00:00"_s}),
+              SqlValue(perZone(u"2024-01-15T09:00:00.000Z"_s, u"2024-01-15T07:00:00.000Z"_s)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 #include "core/database/database_test_support.h"
+#include "core/utils/time_zone_test_support.h"
 #include "schema_fixture.h"
 
 #include <QDir>
@@ -102,18 +103,12 @@ TEST(SchemaUpgrade, RowsOfOlderFilesArriveReshaped)
         {1, "SELECT status FROM tasks WHERE id = 1", u"active"_s},
         {1, "SELECT completed_at IS NULL FROM tasks WHERE id = 3", 1},
         {1, "SELECT completed_at FROM tasks WHERE id = 2", u"2024-01-06T10:00:00"_s},
-        {1, "SELECT started_at || ' ' || ended_at FROM focus_sessions WHERE id = 1",
-         u"2024-01-06T08:30:00.000Z 2024-01-06T08:55:00.000Z"_s},
         {1, "SELECT count(*) FROM tasks WHERE sync_id IS NULL OR trim(sync_id) = ''", 0},
         {1, "SELECT value FROM app_settings WHERE key = 'theme'", u"dark"_s},
         {12, "SELECT category_id FROM tasks WHERE id = 4", 1},
-        {12, "SELECT started_at || ' ' || category_id FROM time_entries WHERE id = 1", u"2024-03-10T08:00:00.000Z 1"_s},
         {12, "SELECT started_at || ' ' || category_id FROM routine_time_entries WHERE id = 1",
          u"2024-07-01T06:00:00.000Z 1"_s},
         {12, "SELECT started_at FROM category_time_entries WHERE id = 1", u"2024-03-11T10:00:00.000Z"_s},
-        {12, "SELECT target_type || ' ' || target_id || ' ' || started_at || ' ' || last_observed_at || ' ' || "
-             "elapsed_seconds FROM active_timer",
-         u"task 3 2024-03-12T07:00:00.000Z 2024-03-12T07:00:00.000Z 0"_s},
         {12, "SELECT count(*) FROM routine_completion_tokens WHERE routine_id = 1 AND date = '2024-02-02'", 2},
         {12, "SELECT amount_minor FROM budget_entries WHERE id = 1", 12550},
         {12, "SELECT name || ' ' || sort_order FROM budget_categories", u"Market 1.0"_s},
@@ -121,9 +116,30 @@ TEST(SchemaUpgrade, RowsOfOlderFilesArriveReshaped)
         {18, "SELECT platform_attributions FROM creator_time_entries WHERE id = 1", attributions},
         {18, "SELECT idea_title_snapshot || ' / ' || target_title_snapshot FROM creator_time_entries WHERE id = 1",
          u"Kamera incelemesi / Çekim"_s},
-        {18, "SELECT started_at FROM creator_time_entries WHERE id = 1", u"2024-04-02T08:00:00.000Z"_s},
         // Queued without an account: the dormant queue was cleared.
         {23, "SELECT count(*) FROM sync_outbox", 0},
+    };
+    // Files from before the UTC rewrite hold local wall-clock text, written under Europe/Berlin;
+    // the climb reads it in the zone it runs in, so under Istanbul (+03:00) the same text is an
+    // earlier instant. Later files already hold the UTC text.
+    constexpr int utcRewriteVersion = 63;
+    struct LocalTimeExpectation {
+        int since;
+        const char *sql;
+        const char16_t *utc;            // the instants as written
+        const char16_t *readInIstanbul; // an older file upgraded under Istanbul
+    };
+    const LocalTimeExpectation localTimeExpectations[] = {
+        {1, "SELECT started_at || ' ' || ended_at FROM focus_sessions WHERE id = 1",
+         u"2024-01-06T08:30:00.000Z 2024-01-06T08:55:00.000Z", u"2024-01-06T06:30:00.000Z 2024-01-06T06:55:00.000Z"},
+        {12, "SELECT started_at || ' ' || category_id FROM time_entries WHERE id = 1", u"2024-03-10T08:00:00.000Z 1",
+         u"2024-03-10T06:00:00.000Z 1"},
+        {12, "SELECT target_type || ' ' || target_id || ' ' || started_at || ' ' || last_observed_at || ' ' || "
+             "elapsed_seconds FROM active_timer",
+         u"task 3 2024-03-12T07:00:00.000Z 2024-03-12T07:00:00.000Z 0",
+         u"task 3 2024-03-12T05:00:00.000Z 2024-03-12T05:00:00.000Z 0"},
+        {18, "SELECT started_at FROM creator_time_entries WHERE id = 1", u"2024-04-02T08:00:00.000Z",
+         u"2024-04-02T07:00:00.000Z"},
     };
     for (const int version : kFixtureVersions) {
         DataDirectory dir;
@@ -134,6 +150,14 @@ TEST(SchemaUpgrade, RowsOfOlderFilesArriveReshaped)
                 if (version < expectation.since)
                     continue;
                 EXPECT_EQ(scalar(db, QString::fromUtf8(expectation.sql)), expectation.value)
+                    << "v" << version << ": " << expectation.sql;
+            }
+            for (const LocalTimeExpectation &expectation : localTimeExpectations) {
+                if (version < expectation.since)
+                    continue;
+                const char16_t *expected =
+                    version < utcRewriteVersion ? perZone(expectation.utc, expectation.readInIstanbul) : expectation.utc;
+                EXPECT_EQ(scalar(db, QString::fromUtf8(expectation.sql)), SqlValue(QString::fromUtf16(expected)))
                     << "v" << version << ": " << expectation.sql;
             }
         });
