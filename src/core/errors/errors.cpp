@@ -19,8 +19,10 @@ QString describeError(const std::exception &error)
     if (const auto *format = dynamic_cast<const FormatError *>(&error))
         return QStringLiteral("FormatException: ") + format->message();
     if (const auto *argument = dynamic_cast<const ArgumentError *>(&error)) {
+        // Plural while no rejected value is carried: "Invalid argument(s): ...".
         QString text = dynamic_cast<const RangeError *>(&error) ? QStringLiteral("RangeError")
-                                                                : QStringLiteral("Invalid argument");
+            : argument->invalidValue()                          ? QStringLiteral("Invalid argument")
+                                                                : QStringLiteral("Invalid argument(s)");
         if (!argument->name().isEmpty())
             text += QStringLiteral(" (") + argument->name() + QStringLiteral(")");
         text += QStringLiteral(": ") + argument->message();

@@ -3,6 +3,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/date_key.h"
 #include "core/utils/text.h"
+#include "core/utils/total_order.h"
 #include "domain/models/row_codec.h"
 
 #include <cmath>
@@ -37,16 +38,6 @@ std::optional<Instant> readPlannedDate(const SqlValue &value)
     if (!value.isText() || isBlank(value.toText()))
         return std::nullopt;
     return parseDateKey(trimEcma(value.toText()));
-}
-
-// The total order of doubles: -0.0 before 0.0, NaN after every number.
-int compareTotal(double a, double b)
-{
-    if (std::isnan(a) || std::isnan(b))
-        return std::isnan(a) == std::isnan(b) ? 0 : (std::isnan(a) ? 1 : -1);
-    if (a != b)
-        return a < b ? -1 : 1;
-    return std::signbit(a) == std::signbit(b) ? 0 : (std::signbit(a) ? -1 : 1);
 }
 
 } // namespace
@@ -121,7 +112,7 @@ CreatorIdeaTask CreatorIdeaTask::copyWith(const CreatorIdeaTaskChanges &changes)
 
 int compareCreatorIdeaTaskOrder(const CreatorIdeaTask &a, const CreatorIdeaTask &b)
 {
-    if (const int bySortOrder = compareTotal(a.sortOrder(), b.sortOrder()))
+    if (const int bySortOrder = compareTotalOrder(a.sortOrder(), b.sortOrder()))
         return bySortOrder;
     const bool aSynced = a.syncId() && !a.syncId()->isEmpty();
     const bool bSynced = b.syncId() && !b.syncId()->isEmpty();

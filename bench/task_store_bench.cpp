@@ -1,0 +1,253 @@
+// The task store on a file of 10,000 tasks (ten roots, four levels deep, a tag on every
+// third task): listWorkspace and the visible-row build against a bare sqlite3 read of the
+// same rows, and the rows one move writes in a sibling group of 10,000.
+//
+// Compare the medians: listWorkspace / BareWorkspaceRead is what the store adds (the
+// lease and locks of AppDatabase, rows as SqlRow, the Task codec); VisibleRows is the
+// pure build over the rows already read.
+#include "application/tasks/task_visible_rows.h"
+#include "core/database/handle/app_database.h"
+#include "core/database/schema/database_migrations.h"
+#include "data/repositories/sqlite_task_repository.h"
+#include "data/repositories/stable_order.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace orvel;
+
+namespace {
+
+constexpr int kRoots = 10;
+constexpr int kTasks = 10000;
+constexpr int kFlatSiblings = 10000;
+
+QTemporaryDir &benchDirectory()
+{
+    static QTemporaryDir directory;
+    return directory;
+}
+
+// A schema-91 handle on "orvel.sqlite" in the folder `name` of the bench directory.
+std::unique_ptr<AppDatabase> openPlannerFile(const QString &name)
+{
+    const QString path = QDir(benchDirectory().path()).filePath(name);
+    QDir().mkpath(path);
+    qputenv("ORVEL_DATA_DIR", path.toLocal8Bit());
+    auto database = std::make_unique<AppDatabase>(DatabaseMigrations::schema());
+    database->open();
+    return database;
+}
+
+void insertTask(SqlStatement &insert, qint64 id, std::optional<qint64> parentId, double sortOrder)
+{
+    const Task task(TaskFields{.id = id,
+                               .title = QStringLiteral("Görev %1").arg(id),
+                               .description = QStringLiteral("Açıklama %1").arg(id),
+                               .createdAt = Instant::local(2024, 3, 1, 9).addSeconds(id),
+                               .updatedAt = Instant::local(2024, 3, 1, 9).addSeconds(id),
+                               .plannedDate = id % 5 == 0 ? std::optional(Instant::local(2024, 3, 10)) : std::nullopt,
+                               .isMeaningful = true,
+                               .sortOrder = sortOrder,
+                               .parentId = parentId});
+    std::vector<SqlValue> values{id};
+    const SqlRow row = task.toDatabaseMap();
+    for (const auto &[column, value] : row.entries())
+        values.push_back(value);
+    insert.bindAll(values);
+    while (insert.step()) {
+    }
+    insert.reset();
+}
+
+QString insertSql()
+{
+    QStringList columns{QStringLiteral("id")};
+    QStringList marks{QStringLiteral("?")};
+    for (const QString &column : Task(TaskFields{}).toDatabaseMap().columns()) {
+        columns << column;
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO tasks (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
+}
+
+// Ten roots; each root has 9 children, each of those 10, each of those 10 again.
+struct TreeFile {
+    std::unique_ptr<AppDatabase> database = openPlannerFile(QStringLiteral("tree"));
+    SqliteTaskRepository tasks{*database};
+
+    TreeFile()
+    {
+        database->exclusive([](SqlConnection &db) {
+            SqlTransaction transaction(db);
+            SqlStatement insert = db.prepare(insertSql());
+            qint64 next = 1;
+            std::vector<qint64> level;
+            for (int i = 0; i < kRoots; ++i) {
+                insertTask(insert, next, std::nullopt, i + 1);
+                level.push_back(next++);
+            }
+            for (int fanOut : {9, 10, 10}) {
+                std::vector<qint64> children;
+                for (qint64 parent : level) {
+                    for (int i = 0; i < fanOut; ++i) {
+                        insertTask(insert, next, parent, i + 1);
+                        children.push_back(next++);
+                    }
+                }
+                level = std::move(children);
+            }
+            for (int tag = 1; tag <= 20; ++tag)
+                db.execute(QStringLiteral("INSERT INTO tags (name, normalized_name, sort_order, created_at, "
+                                          "updated_at) VALUES (?, ?, ?, '2024-03-01T00:00:00.000Z', "
+                                          "'2024-03-01T00:00:00.000Z')"),
+                           {QStringLiteral("Etiket %1").arg(tag), QStringLiteral("etiket %1").arg(tag), tag});
+            db.execute(QStringLiteral("INSERT INTO task_tag_links (task_id, tag_id, created_at, updated_at) "
+                                      "SELECT id, 1 + id % 20, created_at, created_at FROM tasks WHERE id % 3 = 0"));
+            transaction.commit();
+        });
+        if (database->read([](SqlConnection &db) {
+                return db.query(QStringLiteral("SELECT COUNT(*) AS n FROM tasks")).front().integer(QStringLiteral("n"));
+            }) != kTasks)
+            std::abort();
+    }
+};
+
+TreeFile &treeFile()
+{
+    static TreeFile file;
+    return file;
+}
+
+const QString &workspaceSql()
+{
+    static const QString sql =
+        QStringLiteral("SELECT * FROM tasks WHERE routine_id IS NULL AND status != 'archived' "
+                       "ORDER BY is_current_focus DESC, ")
+        + canonicalSortOrderBy(QStringLiteral("created_at ASC, title COLLATE NOCASE ASC, description ASC"));
+    return sql;
+}
+
+void BM_ListWorkspace(benchmark::State &state)
+{
+    TreeFile &file = treeFile();
+    for (auto _ : state) {
+        std::vector<Task> tasks = file.tasks.listWorkspace();
+        if (tasks.size() != std::size_t(kTasks))
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(tasks);
+    }
+}
+
+// The same statement on a connection of its own, every column read once.
+void BM_BareWorkspaceRead(benchmark::State &state)
+{
+    treeFile();
+    const QByteArray path = QDir(benchDirectory().path()).filePath(QStringLiteral("tree/orvel.sqlite")).toUtf8();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        state.SkipWithError("cannot open");
+    const QByteArray sql = workspaceSql().toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        state.SkipWithError("cannot prepare");
+    for (auto _ : state) {
+        int rows = 0;
+        qint64 checksum = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
+                switch (sqlite3_column_type(statement, column)) {
+                case SQLITE_INTEGER: checksum += sqlite3_column_int64(statement, column); break;
+                case SQLITE_FLOAT: checksum += qint64(sqlite3_column_double(statement, column)); break;
+                case SQLITE_TEXT: checksum += sqlite3_column_bytes(statement, column); break;
+                default: break;
+                }
+            }
+        }
+        sqlite3_reset(statement);
+        if (rows != kTasks)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(checksum);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+void BM_VisibleRows(benchmark::State &state)
+{
+    const std::vector<Task> tasks = treeFile().tasks.listWorkspace();
+    std::map<qint64, std::vector<Task>> childrenByParent;
+    TaskVisibleSection section{{}, TaskCategorySection{.title = QStringLiteral("Görevler")}};
+    std::set<qint64> visible;
+    for (const Task &task : tasks) {
+        visible.insert(*task.id());
+        if (task.parentId())
+            childrenByParent[*task.parentId()].push_back(task);
+        else
+            section.roots.push_back(task);
+    }
+    const std::vector<TaskVisibleSection> sections{section};
+    for (auto _ : state) {
+        std::vector<TaskVisibleRow> rows = buildTaskVisibleRows(childrenByParent, sections, visible);
+        if (rows.size() != std::size_t(kTasks + 1))
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+// One move per iteration in a group of 10,000 roots: the last row goes to a different
+// place each time. rows_written counts every row the move changed (no account is bound,
+// so no trigger writes anything else); the bound for a single move is one row.
+void BM_SingleMoveInTenThousandSiblings(benchmark::State &state)
+{
+    static std::unique_ptr<AppDatabase> database = [] {
+        auto flat = openPlannerFile(QStringLiteral("flat"));
+        flat->exclusive([](SqlConnection &db) {
+            SqlTransaction transaction(db);
+            SqlStatement insert = db.prepare(insertSql());
+            for (qint64 id = 1; id <= kFlatSiblings; ++id)
+                insertTask(insert, id, std::nullopt, double(id));
+            transaction.commit();
+        });
+        return flat;
+    }();
+    SqliteTaskRepository tasks(*database);
+    std::vector<qint64> order;
+    for (const Task &task : tasks.listWorkspace())
+        order.push_back(*task.id());
+    const auto totalChanges = [&] {
+        return database->exclusive([](SqlConnection &db) { return qint64(sqlite3_total_changes(db.nativeHandle())); });
+    };
+    qint64 written = 0;
+    qint64 mostWritten = 0;
+    qint64 moves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<qint64> moved = order;
+        const qint64 last = moved.back();
+        moved.pop_back();
+        moved.insert(moved.begin() + std::ptrdiff_t((moves * 7919) % (kFlatSiblings - 1)), last);
+        const qint64 before = totalChanges();
+        state.ResumeTiming();
+        tasks.reorderSiblings(order, moved, std::nullopt);
+        state.PauseTiming();
+        const qint64 rows = totalChanges() - before;
+        written += rows;
+        mostWritten = std::max(mostWritten, rows);
+        ++moves;
+        order = std::move(moved);
+        state.ResumeTiming();
+    }
+    state.counters["rows_written"] = benchmark::Counter(double(written) / double(moves));
+    state.counters["most_rows_written"] = benchmark::Counter(double(mostWritten));
+}
+
+} // namespace
+
+BENCHMARK(BM_ListWorkspace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWorkspaceRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisibleRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleMoveInTenThousandSiblings)->Unit(benchmark::kMillisecond)->Iterations(200);

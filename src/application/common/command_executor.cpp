@@ -1,0 +1,37 @@
+#include "application/common/command_executor.h"
+
+#include "core/errors/errors.h"
+#include "data/repositories/stable_order.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+QString repositoryErrorMessage(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StateError &state) {
+        if (state.message() == QString::fromUtf16(kStableOrderFullRebalanceSynchronized))
+            return u"Bu sıralama, diğer cihazlardaki içeriği korumak için uygulanmadı. Öğeyi farklı bir konuma "
+                   "taşıyıp yeniden deneyin."_s;
+        return state.message();
+    } catch (const ArgumentError &argument) {
+        return argument.message();
+    } catch (...) {
+        return errorTextForm(std::current_exception());
+    }
+}
+
+QString errorTextForm(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        return describeError(caught);
+    } catch (...) {
+        return u"Unknown error"_s;
+    }
+}
+
+} // namespace orvel

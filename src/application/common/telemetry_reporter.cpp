@@ -1,0 +1,60 @@
+#include "application/common/telemetry_reporter.h"
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+// Held while a call is forwarded, so a target is never called after it unregistered.
+std::mutex &registrationMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+TelemetryReporter::Target *registeredTarget = nullptr;
+
+template <class Call>
+void forward(Call &&call)
+{
+    const std::lock_guard lock(registrationMutex());
+    if (registeredTarget)
+        call(*registeredTarget);
+}
+
+} // namespace
+
+void TelemetryReporter::registerTarget(Target *target)
+{
+    const std::lock_guard lock(registrationMutex());
+    registeredTarget = target;
+}
+
+void TelemetryReporter::unregisterTarget(Target *target)
+{
+    const std::lock_guard lock(registrationMutex());
+    if (registeredTarget == target)
+        registeredTarget = nullptr;
+}
+
+void TelemetryReporter::recordEvent(const QString &event)
+{
+    forward([&](Target &target) { target.record(event, 1); });
+}
+
+void TelemetryReporter::recordStartup(std::chrono::microseconds duration)
+{
+    const qint64 milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+    if (milliseconds < 1)
+        return;
+    forward([&](Target &target) { target.recordMetrics({{u"startup_ms"_s, milliseconds}, {u"startup_sample"_s, 1}}); });
+}
+
+void TelemetryReporter::recordError(const QString &kind)
+{
+    forward([&](Target &target) { target.recordMetrics({{u"app_error"_s, 1}, {kind, 1}}); });
+}
+
+} // namespace orvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/repositories/stable_order.h"
+#include "domain/models/task_status.h"
+
+#include <QString>
+
+// SQL shared by the task store's files.
+namespace orvel::task_sql {
+
+// Manual order of task rows, with and without the "tasks." qualification.
+inline const QString &canonicalOrder()
+{
+    static const QString order =
+        canonicalSortOrderBy(QStringLiteral("created_at ASC, title COLLATE NOCASE ASC, description ASC"));
+    return order;
+}
+inline const QString &qualifiedCanonicalOrder()
+{
+    static const QString order = canonicalSortOrderBy(
+        QStringLiteral("tasks.created_at ASC, tasks.title COLLATE NOCASE ASC, tasks.description ASC"),
+        QStringLiteral("tasks"));
+    return order;
+}
+
+inline const QString &archivedCode()
+{
+    static const QString code = TaskStatusCodec::toValue(TaskStatus::archived);
+    return code;
+}
+
+// The task bound to the first placeholder and all its descendants, each once.
+inline const QString &subtree()
+{
+    static const QString cte = QStringLiteral(
+        "WITH RECURSIVE task_tree(id) AS (SELECT id FROM tasks WHERE id = ? "
+        "UNION SELECT tasks.id FROM tasks JOIN task_tree ON tasks.parent_id = task_tree.id) ");
+    return cte;
+}
+
+} // namespace orvel::task_sql
