@@ -1,6 +1,7 @@
 #include "core/utils/json.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/json_detail.h"
 
 #include <QAssociativeIterable>
 #include <QCryptographicHash>
@@ -13,6 +14,9 @@
 namespace orvel {
 namespace {
 
+using detail::isSurrogateSequence;
+using detail::surrogateOfSequence;
+
 const QString kNonFiniteMessage = QStringLiteral("Canonical JSON sayısı sonlu olmalı.");
 
 void appendHex4(std::string &out, unsigned value)
@@ -20,17 +24,6 @@ void appendHex4(std::string &out, unsigned value)
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\u%04x", value & 0xffffu);
     out += buffer;
-}
-
-bool isLoneSurrogateSequence(const unsigned char *bytes, std::size_t at, std::size_t size)
-{
-    // ED A0..BF xx is the three-byte form of U+D800..U+DFFF.
-    return bytes[at] == 0xed && at + 2 < size && (bytes[at + 1] & 0xe0) == 0xa0;
-}
-
-unsigned surrogateOfSequence(const unsigned char *bytes, std::size_t at)
-{
-    return 0xd000u | ((bytes[at + 1] & 0x3fu) << 6) | (bytes[at + 2] & 0x3fu);
 }
 
 void writeString(std::string &out, const std::string &text)
@@ -54,7 +47,7 @@ void writeString(std::string &out, const std::string &text)
             appendHex4(out, c);
             continue;
         }
-        if (isLoneSurrogateSequence(bytes, i, size)) {
+        if (isSurrogateSequence(bytes, i, size)) {
             appendHex4(out, surrogateOfSequence(bytes, i));
             i += 2;
             continue;
@@ -178,10 +171,7 @@ std::string jsonString(const QString &text)
             continue;
         }
         appendChunk(chunkStart, i);
-        const unsigned code = unit.unicode();
-        utf8 += static_cast<char>(0xe0 | (code >> 12));
-        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        utf8 += static_cast<char>(0x80 | (code & 0x3f));
+        detail::appendSurrogateSequence(utf8, unit.unicode());
         chunkStart = i + 1;
     }
     appendChunk(chunkStart, text.size());
@@ -196,7 +186,7 @@ QString jsonText(const std::string &utf8)
     text.reserve(static_cast<qsizetype>(size));
     std::size_t chunkStart = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        if (!isLoneSurrogateSequence(bytes, i, size))
+        if (!isSurrogateSequence(bytes, i, size))
             continue;
         text += QString::fromUtf8(utf8.data() + chunkStart, static_cast<qsizetype>(i - chunkStart));
         text += QChar(static_cast<char16_t>(surrogateOfSequence(bytes, i)));
@@ -217,20 +207,6 @@ std::string writeJsonUtf8(const Json &value)
 QString writeJson(const Json &value)
 {
     return QString::fromStdString(writeJsonUtf8(value));
-}
-
-Json parseJsonUtf8(const std::string &text)
-{
-    try {
-        return Json::parse(text);
-    } catch (const Json::exception &error) {
-        throw FormatError(QString::fromUtf8(error.what()));
-    }
-}
-
-Json parseJson(const QString &text)
-{
-    return parseJsonUtf8(text.toStdString());
 }
 
 Json canonicalJsonValue(const Json &value)

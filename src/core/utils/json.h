@@ -21,7 +21,18 @@ QString writeJson(const Json &value);
 // it contains neither "." nor "e".
 std::string formatJsonReal(double value);
 
-// Parses JSON text; throws FormatError on malformed text.
+// The most arrays and maps the reader lets stand open inside each other; deeper text
+// would only feed the recursive walks over a value (copy, compare, write) until the
+// stack runs out.
+inline constexpr int kJsonMaxDepth = 512;
+
+// Reads JSON text (json_reader.cpp) into a value that keeps key order and keeps integers
+// ("2") and reals ("2.0") apart; a repeated key keeps its first place and its last value.
+// Everything writeJson writes reads back, a surrogate escape outside a pair included
+// (kept in the jsonString form); a QString's own unpaired surrogates are kept too.
+// Malformed text throws FormatError with the message of the library parser, position and
+// "last read" included (a QString's unpaired surrogate shown as "?" there, as it always
+// was); so does nesting deeper than kJsonMaxDepth, with a message of its own.
 Json parseJson(const QString &text);
 Json parseJsonUtf8(const std::string &text);
 

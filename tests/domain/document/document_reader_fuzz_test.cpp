@@ -37,7 +37,8 @@ public:
     std::string text(std::string source)
     {
         static const std::string segments[] = {"{", "}", "[", "]", ",", ":", "\"", "\\", "0", "-1", "1.0", "1e3",
-                                             "null", "true", "\"x\"", "99999999999999999999", "\xF0\x9F\x98\x80", "\xff"};
+                                             "null", "true", "\"x\"", "99999999999999999999", "\xF0\x9F\x98\x80", "\xff",
+                                             "\\ud83d", "\\udc00", "\\ude00", "\\u"};
         const int edits = 1 + pick(3);
         for (int i = 0; i < edits && !source.empty(); ++i) {
             const std::size_t at = static_cast<std::size_t>(pick(static_cast<int>(source.size())));
@@ -63,7 +64,8 @@ public:
             target["extra"] = nullptr;
         } else {
             static const Json values[] = {nullptr, true, 0, -1, 1, 2, 3, 65536, 1.0, 0.5, -0.0, "", "x", "paragraph",
-                                          Json::array(), Json::object(), 18446744073709551615ull, 4294967296LL};
+                                          Json::array(), Json::object(), 18446744073709551615ull, 4294967296LL,
+                                          jsonString(QString(QChar(0xd83d))), jsonString(QString::fromStdU16String(u"a\xdc00" u"b"))};
             target = values[pick(std::size(values))];
         }
         return value;
@@ -91,7 +93,7 @@ void fuzz(const std::string &seed, const std::function<void(const std::string &)
 {
     ASSERT_NO_THROW(read(seed)) << "the seed itself must be valid";
     Mutator mutator(randomSeed);
-    const Json parsed = Json::parse(seed);
+    const Json parsed = parseJsonUtf8(seed);
     QElapsedTimer timer;
     timer.start();
     int accepted = 0;
@@ -124,6 +126,37 @@ TEST(DocumentReaderFuzz, MutatedInputOnlyRaisesOurErrors)
     fuzz(kTable, [](const std::string &text) { DocumentTable::decode(QString::fromStdString(text)); }, 3);
     fuzz(kContent, [](const std::string &text) { TextDocumentContent::decode(QString::fromStdString(text)); }, 4);
     fuzz(kSnapshot, [](const std::string &text) { DocumentRevisionSnapshot::decode(QString::fromStdString(text)); }, 5);
+}
+
+TEST(DocumentReaderFuzz, MutatedInputWithLoneSurrogatesOnlyRaisesOurErrors)
+{
+    // The same seeds with texts that hold lone surrogate escapes, as the writer writes them;
+    // "a\ud83db" is as long as "abc", so the runs still fit.
+    const auto withSurrogates = [](std::string seed) {
+        for (const auto &[from, to] : {std::pair<std::string, std::string>{"\"abc\"", "\"a\\ud83db\""},
+                                       {"\"b\"", "\"\\udc00\""}, {"\"x\"", "\"x\\ud83d\""}})
+            for (std::size_t at = seed.find(from); at != std::string::npos; at = seed.find(from, at + to.size()))
+                seed.replace(at, from.size(), to);
+        EXPECT_NE(seed.find("\\ud83d"), std::string::npos);
+        return seed;
+    };
+    fuzz(withSurrogates(kTable), [](const std::string &text) { DocumentTable::decode(QString::fromStdString(text)); }, 7, 300);
+    fuzz(withSurrogates(kContent), [](const std::string &text) { TextDocumentContent::decode(QString::fromStdString(text)); },
+         8, 300);
+    fuzz(withSurrogates(kSnapshot),
+         [](const std::string &text) { DocumentRevisionSnapshot::decode(QString::fromStdString(text)); }, 9, 300);
+}
+
+TEST(DocumentReaderFuzz, DeepNestingIsRefusedBeforeAReaderWalksIt)
+{
+    // A style this deep used to take the process down in the style reader.
+    const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+    const std::string format = "{\"version\":2,\"heading\":1,\"runs\":[],\"style\":{\"version\":1,\"block\":" + deep
+        + ",\"runs\":[]}}";
+    EXPECT_THROW(DocumentTextFormat::fromJson(parseJsonUtf8(format), q("abc")), FormatError);
+    const std::string content = kContent.substr(0, kContent.find("\"format\":") + 9) + deep + "}]}]}";
+    EXPECT_EQ(thrownMessage<FormatError>([&] { TextDocumentContent::decode(QString::fromStdString(content)); }),
+              q("Document content is invalid or unsupported."));
 }
 
 TEST(DocumentReaderFuzz, RefusalsCarryTheReadersMessages)

@@ -1,0 +1,122 @@
+#include "domain/document/creator_revision_projection.h"
+#include "domain/document/document_revision_snapshot.h"
+#include "domain/document/document_table.h"
+#include "domain/document/text_document_content.h"
+#include "domain/models/creator/creator_time_entry.h"
+
+#include "document_test_support.h"
+
+using namespace orvel;
+using namespace orvel::document_test;
+
+namespace {
+
+const Instant kCreated = Instant::utc(2025, 3, 5, 8, 30, 0, 123);
+
+// What one codec made of a text: its encoding, the encoding of what it decoded from
+// that, every text it read back, and whether the decoded value equals the original
+// where the value can be compared.
+struct RoundTrip {
+    QString encoded;
+    QString reencoded;
+    QStringList readBack;
+    std::optional<bool> equal;
+};
+
+RoundTrip noteContent(const QString &text)
+{
+    const TextDocumentContent content({TextDocumentColumn(q("col"), 1,
+                                                          {TextDocumentBlock(q("blk"), 0, text, TextDocumentBlockType::paragraph,
+                                                                             false, kCreated, {}, std::nullopt)})});
+    const TextDocumentContent decoded = TextDocumentContent::decode(content.encode());
+    return {content.encode(), decoded.encode(), {decoded.columns()[0].blocks()[0].text()}, std::nullopt};
+}
+
+RoundTrip table(const QString &text)
+{
+    const DocumentTable table(q("t"), {q("c")}, {DocumentTableRow(q("r"), {DocumentTableCell(q("x"), text)})});
+    const DocumentTable decoded = DocumentTable::decode(table.encode());
+    return {table.encode(), decoded.encode(), {decoded.rows()[0].cells()[0].text()}, decoded == table};
+}
+
+QStringList snapshotTexts(const DocumentRevisionSnapshot &snapshot)
+{
+    return {snapshot.columns()[0].blocks()[0].text(), snapshot.title(), snapshot.legacyMarkdownBody().value_or(QString())};
+}
+
+RoundTrip revisionSnapshot(const QString &text)
+{
+    const DocumentRevisionBlock block(q("persisted:s"), q("s"), 0, text, DocumentRevisionBlockType::todo, false, kCreated,
+                                      3, std::nullopt);
+    const DocumentRevisionSnapshot snapshot({DocumentRevisionColumn({block}, 1)}, text, text);
+    const DocumentRevisionSnapshot decoded = DocumentRevisionSnapshot::decode(snapshot.encoded());
+    return {snapshot.encoded(), decoded.encoded(), snapshotTexts(decoded), std::nullopt};
+}
+
+RoundTrip creatorProjection(const QString &text)
+{
+    CreatorIdeaTaskFields fields;
+    fields.id = 1;
+    fields.syncId = q("s");
+    fields.ideaId = 7;
+    fields.title = text;
+    fields.createdAt = kCreated;
+    fields.blockType = CreatorIdeaBlockType::paragraph;
+    const DocumentRevisionSnapshot projected = creatorCanonicalRevision(std::nullopt, text, {CreatorIdeaTask(fields)}, text);
+    const DocumentRevisionSnapshot decoded = DocumentRevisionSnapshot::decode(projected.encoded());
+    return {projected.encoded(), decoded.encoded(), snapshotTexts(decoded), std::nullopt};
+}
+
+// Through the stored row, as the time entry store writes and reads it.
+RoundTrip platformAttributions(const QString &text)
+{
+    const std::vector<CreatorPlatformAttribution> attributions = {{3, text, 2, 60}, {std::nullopt, q("YT"), 3, 10}};
+    const CreatorTimeEntry entry({.ideaId = 4, .durationSeconds = 70, .platformAttributions = attributions});
+    const SqlRow row = entry.toDatabaseMap();
+    const CreatorTimeEntry decoded = CreatorTimeEntry::fromDatabaseMap(row);
+    return {row[q("platform_attributions")].toText(), decoded.toDatabaseMap()[q("platform_attributions")].toText(),
+            {decoded.platformAttributions().empty() ? q("(none)") : decoded.platformAttributions()[0].name()},
+            decoded.platformAttributions() == attributions};
+}
+
+} // namespace
+
+TEST(LoneSurrogateRoundTrip, EveryCodecReadsBackWhatItWrote)
+{
+    struct Codec {
+        const char *name;
+        RoundTrip (*run)(const QString &);
+    };
+    const Codec codecs[] = {
+        {"note content", noteContent},
+        {"table", table},
+        {"revision snapshot", revisionSnapshot},
+        {"creator projection", creatorProjection},
+        {"platform attributions", platformAttributions},
+    };
+    struct Text {
+        const char *name;
+        std::u16string units;
+        const char *written; // how the text appears in the encoding
+    };
+    const Text texts[] = {
+        {"lone high surrogate between letters", u"a\xd83d" u"b", "a\\ud83db"},
+        {"lone low surrogate", u"x\xdc00y", "x\\udc00y"},
+        {"surrogate at the end", u"ab\xd83d", "ab\\ud83d\""},
+        {"valid pair", u"a\xd83d\xde00" u"b", "a\xF0\x9F\x98\x80" "b"},
+    };
+    for (const Codec &codec : codecs) {
+        for (const Text &t : texts) {
+            SCOPED_TRACE(std::string(codec.name) + ", " + t.name);
+            const QString text = QString::fromStdU16String(t.units);
+            const RoundTrip trip = codec.run(text);
+            EXPECT_TRUE(trip.encoded.contains(QString::fromUtf8(t.written))) << trip.encoded.toStdString();
+            EXPECT_EQ(trip.reencoded, trip.encoded);
+            for (const QString &read : trip.readBack)
+                EXPECT_EQ(read, text);
+            if (trip.equal) {
+                EXPECT_TRUE(*trip.equal);
+            }
+        }
+    }
+}
