@@ -6,8 +6,8 @@
 // lease and locks of AppDatabase, rows as SqlRow, the Task codec); VisibleRows is the
 // pure build over the rows already read.
 #include "application/tasks/task_visible_rows.h"
+#include "planner_bench_file.h"
 #include "core/database/handle/app_database.h"
-#include "core/database/schema/database_migrations.h"
 #include "data/repositories/sqlite_task_repository.h"
 #include "data/repositories/stable_order.h"
 
@@ -17,29 +17,14 @@
 #include <sqlite3.h>
 
 using namespace orvel;
+using orvel::bench::benchDirectory;
+using orvel::bench::openPlannerFile;
 
 namespace {
 
 constexpr int kRoots = 10;
 constexpr int kTasks = 10000;
 constexpr int kFlatSiblings = 10000;
-
-QTemporaryDir &benchDirectory()
-{
-    static QTemporaryDir directory;
-    return directory;
-}
-
-// A schema-91 handle on "orvel.sqlite" in the folder `name` of the bench directory.
-std::unique_ptr<AppDatabase> openPlannerFile(const QString &name)
-{
-    const QString path = QDir(benchDirectory().path()).filePath(name);
-    QDir().mkpath(path);
-    qputenv("ORVEL_DATA_DIR", path.toLocal8Bit());
-    auto database = std::make_unique<AppDatabase>(DatabaseMigrations::schema());
-    database->open();
-    return database;
-}
 
 void insertTask(SqlStatement &insert, qint64 id, std::optional<qint64> parentId, double sortOrder)
 {

@@ -20,26 +20,27 @@ QString errorTextForm(const std::exception_ptr &error);
 namespace detail {
 
 // Runs the store action; on success calls `invalidate` with its value (none for void) and
-// succeeds, on any error fails with what `failureFor` builds from it.
+// succeeds, on any error of either fails with what `failureFor` builds from it, so no error
+// escapes a command.
 template <class T, class Action, class Invalidate, class FailureFor>
 CommandResult<T> runCommand(Action &action, Invalidate &invalidate, FailureFor &&failureFor)
 {
     if constexpr (std::is_void_v<T>) {
         try {
             action();
+            invalidate();
         } catch (...) {
             return CommandFailure<T>{failureFor(std::current_exception())};
         }
-        invalidate();
         return CommandSuccess<T>{};
     } else {
         std::optional<T> value;
         try {
             value.emplace(action());
+            invalidate(*value);
         } catch (...) {
             return CommandFailure<T>{failureFor(std::current_exception())};
         }
-        invalidate(*value);
         return CommandSuccess<T>{std::move(*value)};
     }
 }

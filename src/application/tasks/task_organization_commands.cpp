@@ -1,37 +1,11 @@
 #include "application/tasks/task_organization_commands.h"
 
-#include "application/common/command_executor.h"
-#include "core/errors/errors.h"
+#include "application/common/store_rule_executor.h"
 #include "core/utils/text.h"
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
-
-// Argument and format errors mean the input was refused; anything else is a store failure.
-ApplicationFailureKind kindOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ArgumentError &) {
-        return ApplicationFailureKind::validation;
-    } catch (const FormatError &) {
-        return ApplicationFailureKind::validation;
-    } catch (...) {
-        return ApplicationFailureKind::repository;
-    }
-}
-
-QString withoutFirst(QString text, const QString &prefix)
-{
-    const qsizetype at = text.indexOf(prefix);
-    if (at >= 0)
-        text.remove(at, prefix.size());
-    return text;
-}
-
-} // namespace
 
 TaskOrganizationCommands::TaskOrganizationCommands(TaskOrganizationRepository &store,
                                                    TaskOrganizationCommandInvalidator &invalidator, Clock clock)
@@ -42,9 +16,8 @@ TaskOrganizationCommands::TaskOrganizationCommands(TaskOrganizationRepository &s
 template <class T, class Action, class Invalidate>
 CommandResult<T> TaskOrganizationCommands::_execute(Action &&action, Invalidate &&invalidate)
 {
-    return detail::runCommand<T>(action, invalidate, [](const std::exception_ptr &error) {
-        return ApplicationFailure{kindOf(error), u"task_organization_error"_s, _message(error), error};
-    });
+    return executeStoreRuleCommand<T>(std::forward<Action>(action), u"task_organization_error"_s,
+                                      std::forward<Invalidate>(invalidate));
 }
 
 CommandResult<TaskTag> TaskOrganizationCommands::createTag(const QString &name)
@@ -86,11 +59,6 @@ CommandResult<Task> TaskOrganizationCommands::createTaskWithTags(const QString &
             return _store.createTaskWithTags(newTagNames, existingTagSyncIds, task);
         },
         [&](const Task &) { _invalidator.invalidateTaskOrganization(true); });
-}
-
-QString TaskOrganizationCommands::_message(const std::exception_ptr &error)
-{
-    return withoutFirst(withoutFirst(errorTextForm(error), u"Bad state: "_s), u"Invalid argument(s): "_s);
 }
 
 } // namespace orvel

@@ -8,7 +8,6 @@
 #include "domain/repositories/task_organization_repository.h"
 
 #include <QString>
-#include <exception>
 #include <optional>
 #include <set>
 #include <vector>
@@ -35,8 +34,6 @@ public:
 private:
     template <class T, class Action, class Invalidate>
     CommandResult<T> _execute(Action &&action, Invalidate &&invalidate);
-    // The error's text form without its first "Bad state: " and first "Invalid argument(s): ".
-    static QString _message(const std::exception_ptr &error);
 
     TaskOrganizationRepository &_store;
     TaskOrganizationCommandInvalidator &_invalidator;

@@ -7,8 +7,9 @@ namespace orvel {
 
 class AppDatabase;
 
-// Reads the chain streak from `daily_records`; the task store writes the rows. Days are
-// local calendar days, the same convention the completions are recorded under.
+// Reads the chain streak from `daily_records`; the task and recurrence stores write the
+// rows (daily_record_upkeep.h). Days are local calendar days, the same convention the
+// completions are recorded under.
 class SqliteDailyRecordRepository : public DailyRecordRepository {
 public:
     explicit SqliteDailyRecordRepository(AppDatabase &database, Clock clock = systemClock);

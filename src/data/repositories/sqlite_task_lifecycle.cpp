@@ -2,11 +2,10 @@
 #include "core/database/guards/active_timer_guard.h"
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"
-#include "core/utils/date_key.h"
+#include "data/repositories/daily_record_upkeep.h"
 #include "data/repositories/sqlite_task_repository.h"
 #include "data/repositories/sqlite_task_sql.h"
 #include "data/repositories/task_not_found.h"
-#include "domain/models/daily_record.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,9 +24,6 @@ const QString &subtreeTimer()
         + u"SELECT id FROM task_tree)"_s;
     return condition;
 }
-
-// A completion belongs to the local calendar day it happened on, wherever it was recorded.
-QString completionDay(const Instant &instant) { return dateKey(instant.toLocal()); }
 
 // Archived tasks outside routines whose parent is not such a task.
 const QString &trashRootCondition()
@@ -62,7 +58,7 @@ Task SqliteTaskRepository::setStatus(qint64 taskId, TaskStatus status)
         _writeTask(db, taskId, candidate);
         // Reopened: the day it was completed on may have lost its only meaningful completion.
         if (stored.completedAt())
-            _recomputeDailyRecord(db, *stored.completedAt());
+            recomputeDailyRecord(db, *stored.completedAt());
         transaction.commit();
         return candidate;
     });
@@ -82,11 +78,10 @@ Task SqliteTaskRepository::complete(qint64 taskId)
                                                 .isCurrentFocus = false});
         if (!_sameTaskValues(stored, candidate))
             _writeTask(db, taskId, candidate);
-        const QString day = completionDay(completedAt);
-        _markCompletionDay(db, day, stored.isMeaningful());
+        markCompletionDay(db, completedAt, stored.isMeaningful());
         // Completing again moves the completion; the day it leaves must be counted anew.
-        if (stored.completedAt() && completionDay(*stored.completedAt()) != day)
-            _recomputeDailyRecord(db, *stored.completedAt());
+        if (stored.completedAt() && completionDayKey(*stored.completedAt()) != completionDayKey(completedAt))
+            recomputeDailyRecord(db, *stored.completedAt());
         transaction.commit();
         return candidate;
     });
@@ -192,34 +187,6 @@ ArchivedTaskPage SqliteTaskRepository::listArchivedPage(qint64 rootLimit, qint64
         page.hasMore = rootOffset + rootLimit < roots;
         return page;
     });
-}
-
-void SqliteTaskRepository::_markCompletionDay(SqlConnection &transaction, const QString &day, bool meaningful)
-{
-    const auto rows = transaction.query(u"SELECT * FROM daily_records WHERE date = ? LIMIT 1"_s, {day});
-    if (rows.empty()) {
-        transaction.insert(u"daily_records"_s, DailyRecord(parseDateKey(day), meaningful, 0, meaningful).toDatabaseMap());
-        return;
-    }
-    const DailyRecord stored = DailyRecord::fromDatabaseMap(rows.front());
-    const DailyRecord marked = stored.copyWith(stored.meaningfulTaskCompleted() || meaningful,
-                                               stored.chainQualified() || meaningful);
-    transaction.execute(u"UPDATE daily_records SET meaningful_task_completed = ?, chain_qualified = ? WHERE date = ?"_s,
-                        {marked.meaningfulTaskCompleted(), marked.chainQualified(), day});
-}
-
-void SqliteTaskRepository::_recomputeDailyRecord(SqlConnection &transaction, const Instant &instant)
-{
-    const QString day = completionDay(instant);
-    const qint64 meaningful =
-        transaction
-            .query(u"SELECT COUNT(*) AS n FROM tasks WHERE status = ? AND is_meaningful = 1 "
-                   "AND completed_at IS NOT NULL AND substr(completed_at, 1, 10) = ?"_s,
-                   {TaskStatusCodec::toValue(TaskStatus::completed), day})
-            .front()
-            .integer(u"n"_s);
-    transaction.execute(u"UPDATE daily_records SET meaningful_task_completed = ?, chain_qualified = ? WHERE date = ?"_s,
-                        {meaningful > 0, meaningful > 0, day});
 }
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/text.h"
 #include "core/utils/uuid.h"
+#include "data/repositories/assignment_rows.h"
 #include "domain/models/row_codec.h"
 #include "domain/services/task_tag_identity.h"
 
@@ -95,12 +96,6 @@ TaskTag insertTag(SqlConnection &transaction, const QString &displayName, double
                                       {u"updated_at"_s, utcInstantValue(now)},
                                   });
     return TaskTag(syncId, displayName, sortOrder, now, now);
-}
-
-void requireRow(SqlConnection &transaction, const QString &table, const QString &existsSql, qint64 id)
-{
-    if (transaction.query(existsSql, {id}).empty())
-        throw StateError(table + u'/' + QString::number(id) + u" bulunamadı."_s);
 }
 
 } // namespace
@@ -232,11 +227,7 @@ Task SqliteTaskOrganizationRepository::createTaskWithTags(const std::vector<QStr
     const Instant now = _nowUtc();
     return _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        if (task.categoryId())
-            requireRow(db, u"categories"_s, u"SELECT id FROM categories WHERE id = ? LIMIT 1"_s, *task.categoryId());
-        if (task.platformId())
-            requireRow(db, u"creator_platforms"_s, u"SELECT id FROM creator_platforms WHERE id = ? LIMIT 1"_s,
-                       *task.platformId());
+        requireAssignmentRows(db, task.categoryId(), task.platformId());
         const double sortOrder = task.sortOrder() > 0
             ? task.sortOrder()
             : db.query(u"SELECT COALESCE(MAX(sort_order), 0) AS value FROM tasks "

@@ -64,9 +64,6 @@ private:
     static void _applyStableOrder(SqlConnection &transaction, const std::vector<qint64> &groupIds,
                                   const std::vector<std::optional<double>> &groupKeys,
                                   const std::vector<qint64> &wanted, std::optional<qint64> movedId);
-    // Whether the day of `instant` still has a meaningful completion, written to its record.
-    static void _recomputeDailyRecord(SqlConnection &transaction, const Instant &instant);
-    static void _markCompletionDay(SqlConnection &transaction, const QString &day, bool meaningful);
 
     AppDatabase &_database;
     Clock _clock;

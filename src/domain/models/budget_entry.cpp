@@ -1,5 +1,6 @@
 #include "domain/models/budget_entry.h"
 
+#include "core/utils/nullable.h"
 #include "domain/models/row_codec.h"
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,17 @@ BudgetEntry BudgetEntry::fromDatabaseMap(const SqlRow &row)
         .note = readTextOr(row, u"note"_s, QString()),
         .createdAt = readInstant(row, u"created_at"_s),
     });
+}
+
+BudgetEntry BudgetEntry::copyWith(const BudgetEntryChanges &changes) const
+{
+    BudgetEntryFields f = _f;
+    if (changes.id)
+        f.id = changes.id;
+    f.title = changed(changes.title, f.title);
+    f.category = changed(changes.category, f.category);
+    f.note = changed(changes.note, f.note);
+    return BudgetEntry(std::move(f));
 }
 
 SqlRow BudgetEntry::toDatabaseMap() const

@@ -21,6 +21,14 @@ struct BudgetEntryFields {
     bool operator==(const BudgetEntryFields &other) const = default;
 };
 
+// Unset keeps the field.
+struct BudgetEntryChanges {
+    std::optional<qint64> id{};
+    std::optional<QString> title{};
+    std::optional<QString> category{};
+    std::optional<QString> note{};
+};
+
 // An income or expense of the budget.
 class BudgetEntry {
 public:
@@ -28,6 +36,7 @@ public:
 
     static BudgetEntry fromDatabaseMap(const SqlRow &row);
     SqlRow toDatabaseMap() const;
+    BudgetEntry copyWith(const BudgetEntryChanges &changes) const;
 
     const std::optional<qint64> &id() const { return _f.id; }
     BudgetEntryType type() const { return _f.type; }

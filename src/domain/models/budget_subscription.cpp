@@ -1,5 +1,6 @@
 #include "domain/models/budget_subscription.h"
 
+#include "core/utils/nullable.h"
 #include "domain/models/row_codec.h"
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,17 @@ BudgetSubscription BudgetSubscription::fromDatabaseMap(const SqlRow &row)
         .isActive = readFlag(row, u"is_active"_s, true),
         .createdAt = readInstant(row, u"created_at"_s),
     });
+}
+
+BudgetSubscription BudgetSubscription::copyWith(const BudgetSubscriptionChanges &changes) const
+{
+    BudgetSubscriptionFields f = _f;
+    if (changes.id)
+        f.id = changes.id;
+    f.name = changed(changes.name, f.name);
+    f.category = changed(changes.category, f.category);
+    f.note = changed(changes.note, f.note);
+    return BudgetSubscription(std::move(f));
 }
 
 SqlRow BudgetSubscription::toDatabaseMap() const

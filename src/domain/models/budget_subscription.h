@@ -22,6 +22,14 @@ struct BudgetSubscriptionFields {
     bool operator==(const BudgetSubscriptionFields &other) const = default;
 };
 
+// Unset keeps the field.
+struct BudgetSubscriptionChanges {
+    std::optional<qint64> id{};
+    std::optional<QString> name{};
+    std::optional<QString> category{};
+    std::optional<QString> note{};
+};
+
 // A recurring expense of the budget.
 class BudgetSubscription {
 public:
@@ -29,6 +37,7 @@ public:
 
     static BudgetSubscription fromDatabaseMap(const SqlRow &row);
     SqlRow toDatabaseMap() const;
+    BudgetSubscription copyWith(const BudgetSubscriptionChanges &changes) const;
 
     // The cost per month: a yearly amount over 12, rounded half away from zero.
     qint64 monthlyEquivalentMinor() const;

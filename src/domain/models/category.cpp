@@ -1,5 +1,6 @@
 #include "domain/models/category.h"
 
+#include "core/utils/nullable.h"
 #include "domain/models/row_codec.h"
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,16 @@ SqlRow Category::toDatabaseMap() const
         {u"priority"_s, _f.priority},
         {u"is_deleted"_s, flagValue(_f.isDeleted)},
     };
+}
+
+Category Category::copyWith(const CategoryChanges &changes) const
+{
+    CategoryFields f = _f;
+    if (changes.id)
+        f.id = changes.id;
+    f.name = changed(changes.name, f.name);
+    f.sortOrder = changed(changes.sortOrder, f.sortOrder);
+    return Category(std::move(f));
 }
 
 } // namespace orvel

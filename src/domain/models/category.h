@@ -19,6 +19,13 @@ struct CategoryFields {
     bool operator==(const CategoryFields &other) const = default;
 };
 
+// Unset keeps the field.
+struct CategoryChanges {
+    std::optional<qint64> id{};
+    std::optional<QString> name{};
+    std::optional<double> sortOrder{};
+};
+
 // A planner category (a row of `categories`).
 class Category {
 public:
@@ -26,6 +33,7 @@ public:
 
     static Category fromDatabaseMap(const SqlRow &row);
     SqlRow toDatabaseMap() const;
+    Category copyWith(const CategoryChanges &changes) const;
 
     const std::optional<qint64> &id() const { return _f.id; }
     const QString &name() const { return _f.name; }

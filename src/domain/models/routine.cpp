@@ -115,6 +115,8 @@ SqlRow Routine::toDatabaseMap() const
 Routine Routine::copyWith(const RoutineChanges &changes) const
 {
     RoutineFields f = _f;
+    if (changes.id)
+        f.id = changes.id;
     f.title = changed(changes.title, f.title);
     f.completionTargetHistory = changed(changes.completionTargetHistory, f.completionTargetHistory);
     f.completionTarget = normalizeRoutineCompletionTarget(f.completionMode, f.completionTarget);

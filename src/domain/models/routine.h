@@ -29,6 +29,7 @@ struct RoutineFields {
 
 // Unset keeps the field.
 struct RoutineChanges {
+    std::optional<qint64> id{};
     std::optional<QString> title{};
     std::optional<std::vector<RoutineCompletionTargetSnapshot>> completionTargetHistory{};
 };

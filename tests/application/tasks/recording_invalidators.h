@@ -2,6 +2,7 @@
 
 #include "application/tasks/task_command_invalidator.h"
 #include "application/tasks/task_organization_command_invalidator.h"
+#include "application/tasks/task_recurrence_command_invalidator.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,16 @@ public:
     void invalidateTaskOrganization(bool tasks) override
     {
         calls << (tasks ? QStringLiteral("organization+tasks") : QStringLiteral("organization"));
+    }
+
+    QStringList calls;
+};
+
+class RecordingRecurrenceInvalidator : public TaskRecurrenceCommandInvalidator {
+public:
+    void invalidateRecurrenceData(std::optional<qint64> taskId) override
+    {
+        calls << (taskId ? QStringLiteral("recurrence#") + QString::number(*taskId) : QStringLiteral("recurrence"));
     }
 
     QStringList calls;

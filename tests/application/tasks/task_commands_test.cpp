@@ -29,7 +29,29 @@ public:
     }
     QStringList calls;
 
+    // The task commands call nothing else of the recurrence store.
+    Task createSeries(const RecurrenceSchedule &, const TaskRecurrenceTemplate &) override { throw unused(); }
+    Task convertTaskToSeries(qint64, const RecurrenceSchedule &, const TaskRecurrenceTemplate &) override
+    {
+        throw unused();
+    }
+    Task updateOccurrence(qint64, const std::optional<RecurrenceSchedule> &, RecurrenceEditScope,
+                          const TaskRecurrenceTemplate &) override
+    {
+        throw unused();
+    }
+    std::optional<TaskRecurrenceSeries> findSeries(qint64) override { throw unused(); }
+    std::vector<TaskRecurrenceSeries> listSeries() override { throw unused(); }
+    std::optional<Task> skipOccurrence(qint64, RecurrenceEditScope) override { throw unused(); }
+    qint64 skipOverdueOccurrences(qint64, const Instant &) override { throw unused(); }
+    std::vector<RecurrenceCalendarOccurrence> occurrencesInRange(const Instant &, const Instant &) override
+    {
+        throw unused();
+    }
+
 private:
+    static StateError unused() { return StateError(QStringLiteral("not a task command")); }
+
     TaskRepository &_tasks;
 };
 

@@ -63,6 +63,8 @@ public:
     const DocumentTextFormat &textFormat() const { return _f.textFormat; }
     const std::optional<DocumentTable> &table() const { return _f.table; }
 
+    const CreatorIdeaTaskFields &fields() const { return _f; }
+
 private:
     CreatorIdeaTaskFields _f;
 };

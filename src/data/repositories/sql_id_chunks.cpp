@@ -1,0 +1,31 @@
+#include "data/repositories/sql_id_chunks.h"
+
+#include <algorithm>
+
+namespace orvel {
+
+QString sqlPlaceholders(std::size_t count)
+{
+    QString text;
+    text.reserve(qsizetype(count * 2));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += QLatin1Char('?');
+    }
+    return text;
+}
+
+void forEachIdChunk(const std::vector<qint64> &ids,
+                    const std::function<void(const QString &placeholders, const std::vector<SqlValue> &values)> &run,
+                    std::size_t chunkSize)
+{
+    chunkSize = std::max<std::size_t>(chunkSize, 1);
+    for (std::size_t from = 0; from < ids.size(); from += chunkSize) {
+        const std::size_t to = std::min(ids.size(), from + chunkSize);
+        const std::vector<SqlValue> values(ids.begin() + std::ptrdiff_t(from), ids.begin() + std::ptrdiff_t(to));
+        run(sqlPlaceholders(to - from), values);
+    }
+}
+
+} // namespace orvel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/database/sqlite/sql_value.h"
+
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace orvel {
+
+// The most ids one "IN (...)" list binds: far below SQLite's limit on bound variables in
+// any build (999 in the oldest), with room for the statement's other parameters.
+inline constexpr std::size_t kSqlIdChunkSize = 500;
+
+// "?,?,?": one placeholder per value, for a list inside "IN (" and ")".
+QString sqlPlaceholders(std::size_t count);
+
+// Runs `run` once per consecutive slice of at most `chunkSize` ids, in order, with the
+// slice's placeholder list and its ids as values; not at all for no ids. A statement over
+// a large selection then never exceeds the variable limit.
+void forEachIdChunk(const std::vector<qint64> &ids,
+                    const std::function<void(const QString &placeholders, const std::vector<SqlValue> &values)> &run,
+                    std::size_t chunkSize = kSqlIdChunkSize);
+
+} // namespace orvel
