@@ -12,9 +12,9 @@ qint64 wholeSeconds(const Instant &from, const Instant &to) { return from.micros
 
 const Instant &later(const Instant &a, const Instant &b) { return a.isAfter(b) ? a : b; }
 
-class _MutableFocusChain {
+class MutableFocusChain {
 public:
-    explicit _MutableFocusChain(const FocusChainEntry &first)
+    explicit MutableFocusChain(const FocusChainEntry &first)
         : _start(first.startedAt()), _end(first.endedAt()), _trackedSeconds(first.durationSeconds()),
           _segments{FocusChainSegment(first.fields())}
     {
@@ -48,8 +48,8 @@ private:
 
 } // namespace
 
-std::optional<FocusChainEntry> FocusChainBuilder::_clip(const FocusChainEntry &entry, const Instant &windowStart,
-                                                        const Instant &windowEnd)
+std::optional<FocusChainEntry> detail::clipFocusChainEntry(const FocusChainEntry &entry, const Instant &windowStart,
+                                                   const Instant &windowEnd)
 {
     const Instant start = later(entry.startedAt(), windowStart);
     const Instant end = entry.endedAt().isBefore(windowEnd) ? entry.endedAt() : windowEnd;
@@ -76,7 +76,7 @@ std::vector<FocusChain> FocusChainBuilder::build(const std::vector<FocusChainEnt
         return {};
     std::vector<FocusChainEntry> clipped;
     for (const FocusChainEntry &entry : entries) {
-        if (std::optional<FocusChainEntry> inWindow = _clip(entry, windowStart, now))
+        if (std::optional<FocusChainEntry> inWindow = detail::clipFocusChainEntry(entry, windowStart, now))
             clipped.push_back(std::move(*inWindow));
     }
     std::stable_sort(clipped.begin(), clipped.end(), [](const FocusChainEntry &a, const FocusChainEntry &b) {
@@ -88,7 +88,7 @@ std::vector<FocusChain> FocusChainBuilder::build(const std::vector<FocusChainEnt
         return {};
 
     std::vector<FocusChain> chains;
-    _MutableFocusChain chain(clipped.front());
+    MutableFocusChain chain(clipped.front());
     for (std::size_t i = 1; i < clipped.size(); ++i) {
         const FocusChainEntry &entry = clipped[i];
         const qint64 gap = chain.end().microsecondsUntil(entry.startedAt());
@@ -96,7 +96,7 @@ std::vector<FocusChain> FocusChainBuilder::build(const std::vector<FocusChainEnt
             chain.add(entry, std::max<qint64>(gap, 0));
         } else {
             chains.push_back(chain.freeze());
-            chain = _MutableFocusChain(entry);
+            chain = MutableFocusChain(entry);
         }
     }
     chains.push_back(chain.freeze());

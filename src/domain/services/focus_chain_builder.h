@@ -20,12 +20,14 @@ public:
     std::vector<FocusChain> build(const std::vector<FocusChainEntry> &entries, const Instant &now,
                                   const Instant &windowStart) const;
 
-    // The entry cut to the window with proportional seconds; none when nothing is left.
-    static std::optional<FocusChainEntry> _clip(const FocusChainEntry &entry, const Instant &windowStart,
-                                                const Instant &windowEnd);
-
 private:
     std::chrono::microseconds _maxGap;
 };
+
+namespace detail {
+// The entry cut to the window with proportional seconds; none when nothing is left.
+std::optional<FocusChainEntry> clipFocusChainEntry(const FocusChainEntry &entry, const Instant &windowStart,
+                                                   const Instant &windowEnd);
+} // namespace detail
 
 } // namespace orvel

@@ -21,7 +21,7 @@ bool hasTarget(const FocusTimerSnapshot &state)
 
 } // namespace
 
-qint64 _liveSecondsInRange(const FocusTimerSnapshot &state, const Instant &rangeStart, const Instant &now)
+qint64 detail::liveSecondsInRange(const FocusTimerSnapshot &state, const Instant &rangeStart, const Instant &now)
 {
     if (!hasTarget(state) || state.elapsed().count() <= 0)
         return 0;
@@ -43,7 +43,7 @@ FocusPeriodSummary focusPeriodSummaryWithLiveTimer(const FocusTimeSnapshot &snap
 
     const bool counts = includeCreatorTime || !state.targetType() || !isCreatorTarget(*state.targetType());
     const auto liveSince = [&](const Instant &rangeStart) {
-        return counts ? _liveSecondsInRange(state, rangeStart, now) : 0;
+        return counts ? detail::liveSecondsInRange(state, rangeStart, now) : 0;
     };
 
     Instant liveSpanStart = now;
@@ -69,7 +69,7 @@ FocusPeriodSummary focusPeriodSummaryWithLiveTimer(const FocusTimeSnapshot &snap
     const qint64 allTimeDays = snapshot.activeDays() + additionalDays(std::nullopt);
     const qint64 weekDays = snapshot.weekActiveDays() + additionalDays(weekStart);
     const qint64 monthDays = snapshot.monthActiveDays() + additionalDays(monthStart);
-    const qint64 allTimeSeconds = snapshot.allTimeSeconds() + (counts ? _liveSecondsInRange(state, liveSpanStart, now) : 0);
+    const qint64 allTimeSeconds = snapshot.allTimeSeconds() + (counts ? detail::liveSecondsInRange(state, liveSpanStart, now) : 0);
 
     FocusPeriodSummary summary;
     summary.todaySeconds = snapshot.todaySeconds() + liveSince(today);

@@ -17,6 +17,8 @@ FocusPeriodSummary focusPeriodSummaryWithLiveTimer(const FocusTimeSnapshot &snap
                                                    std::optional<Instant> now = std::nullopt);
 
 // The whole live seconds that fall after `rangeStart`, never more than the elapsed time.
-qint64 _liveSecondsInRange(const FocusTimerSnapshot &state, const Instant &rangeStart, const Instant &now);
+namespace detail {
+qint64 liveSecondsInRange(const FocusTimerSnapshot &state, const Instant &rangeStart, const Instant &now);
+} // namespace detail
 
 } // namespace orvel

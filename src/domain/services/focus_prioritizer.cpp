@@ -15,12 +15,12 @@ namespace orvel {
 
 namespace {
 
-struct _FocusContext {
+struct FocusContext {
     QString label;
     qint64 priority;
 };
 
-_FocusContext uncategorizedContext() { return {u"Kategorisiz"_s, 3}; }
+FocusContext uncategorizedContext() { return {u"Kategorisiz"_s, 3}; }
 
 Instant _dateOnly(const Instant &value) { return localMidnight(value.date()); }
 
@@ -42,7 +42,7 @@ std::optional<Instant> lookup(const std::map<qint64, Instant> &map, const std::o
     return found == map.end() ? std::nullopt : std::optional<Instant>(found->second);
 }
 
-_FocusContext _platformContext(std::vector<const CreatorPlatform *> platforms)
+FocusContext _platformContext(std::vector<const CreatorPlatform *> platforms)
 {
     if (platforms.empty())
         return {u"Platformsuz"_s, 3};
@@ -128,7 +128,7 @@ qint64 FocusPrioritizer::_priorityBoost(qint64 contextPriority)
     return boosts[clampPriority(contextPriority) - 1];
 }
 
-FocusPrioritizer::_FocusSignals FocusPrioritizer::_signals(const Instant &today, const std::optional<Instant> &date,
+FocusPrioritizer::FocusSignals FocusPrioritizer::_signals(const Instant &today, const std::optional<Instant> &date,
                                                            std::optional<qint64> estimatedMinutes, qint64 base,
                                                            const Instant &lastWorked, qint64 contextPriority,
                                                            bool routine) const
@@ -166,17 +166,15 @@ std::vector<FocusCandidate> FocusPrioritizer::rank(const FocusRankInput &input, 
 {
     const Instant today = _dateOnly(now ? now->toLocal() : Instant::now());
     const CategoryIndex categories(input.categories);
-    std::unordered_map<qint64, _FocusContext> contexts;
-    const auto categoryContext = [&](const std::optional<qint64> &categoryId) -> _FocusContext {
+    std::unordered_map<qint64, FocusContext> contexts;
+    const auto categoryContext = [&](const std::optional<qint64> &categoryId) -> FocusContext {
         if (!categoryId || !categories.contains(*categoryId))
             return uncategorizedContext();
         if (const auto cached = contexts.find(*categoryId); cached != contexts.end())
             return cached->second;
-        std::unordered_set<qint64> visiting;
-        std::unordered_map<qint64, qint64> memo;
-        const _FocusContext context{
+        const FocusContext context{
             categories.path(*categoryId),
-            OvertimePenalty::_effectiveCategoryPriority(categoryId, categories, visiting, memo),
+            OvertimePenalty::priorityForCategory(categories, categoryId),
         };
         contexts.emplace(*categoryId, context);
         return context;
@@ -186,14 +184,14 @@ std::vector<FocusCandidate> FocusPrioritizer::rank(const FocusRankInput &input, 
     for (const Task &task : input.tasks) {
         if (!task.id() || task.status() == TaskStatus::completed || task.status() == TaskStatus::archived)
             continue;
-        const _FocusContext context = categoryContext(task.categoryId());
+        const FocusContext context = categoryContext(task.categoryId());
         const std::optional<Instant> &date = task.plannedDate() ? task.plannedDate() : task.routineDate();
         std::optional<Instant> lastWorked = lookup(input.taskLastActivity, task.id());
         if (!lastWorked)
             lastWorked = lookup(input.categoryLastActivity, task.categoryId());
         static constexpr qint64 bases[] = {45, 70, 100};
         const qint64 base = bases[std::clamp<qint64>(task.priority(), 1, 3) - 1];
-        const _FocusSignals scored = _signals(today, date, task.estimatedMinutes(), base,
+        const FocusSignals scored = _signals(today, date, task.estimatedMinutes(), base,
                                                lastWorked.value_or(_dateOnly(task.createdAt())), context.priority, false);
         candidates.emplace_back(FocusCandidateFields{
             .kind = FocusCandidateKind::task,
@@ -210,7 +208,7 @@ std::vector<FocusCandidate> FocusPrioritizer::rank(const FocusRankInput &input, 
     for (const Routine &routine : input.routines) {
         if (!routine.id() || routine.isArchived())
             continue;
-        const _FocusContext context = categoryContext(routine.categoryId());
+        const FocusContext context = categoryContext(routine.categoryId());
         const std::optional<Instant> activity = lookup(input.routineLastActivity, routine.id());
         const std::optional<Instant> completion = lookup(input.routineLastCompletion, routine.id());
         std::optional<Instant> lastWorked = activity && completion
@@ -218,7 +216,7 @@ std::vector<FocusCandidate> FocusPrioritizer::rank(const FocusRankInput &input, 
                                                 : (activity ? activity : completion);
         if (!lastWorked)
             lastWorked = lookup(input.categoryLastActivity, routine.categoryId());
-        const _FocusSignals scored = _signals(today, std::nullopt, std::nullopt, 60,
+        const FocusSignals scored = _signals(today, std::nullopt, std::nullopt, 60,
                                                lastWorked.value_or(_dateOnly(routine.createdAt())), context.priority,
                                                true);
         candidates.emplace_back(FocusCandidateFields{
@@ -238,7 +236,7 @@ std::vector<FocusCandidate> FocusPrioritizer::rank(const FocusRankInput &input, 
             if (!idea.id() || idea.status() == CreatorContentStatus::completed ||
                 idea.status() == CreatorContentStatus::published)
                 continue;
-            const _FocusContext context = _platformContext(ideaPlatforms(*workspace, *idea.id()));
+            const FocusContext context = _platformContext(ideaPlatforms(*workspace, *idea.id()));
             const qint64 base = idea.status() == CreatorContentStatus::production ? 86
                                 : idea.status() == CreatorContentStatus::planned  ? 68
                                                                                   : 45;
@@ -248,7 +246,7 @@ std::vector<FocusCandidate> FocusPrioritizer::rank(const FocusRankInput &input, 
             else if (const auto activity = workspace->ideaLastActivity().find(*idea.id());
                      activity != workspace->ideaLastActivity().end())
                 lastWorked = activity->second;
-            const _FocusSignals scored = _signals(today, idea.plannedDate(), std::nullopt, base, _dateOnly(lastWorked),
+            const FocusSignals scored = _signals(today, idea.plannedDate(), std::nullopt, base, _dateOnly(lastWorked),
                                                    context.priority, false);
             candidates.emplace_back(FocusCandidateFields{
                 .kind = FocusCandidateKind::contentIdea,

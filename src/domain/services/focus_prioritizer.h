@@ -45,17 +45,17 @@ public:
 
     const FocusWeights &weights() const { return _weights; }
 
-    struct _FocusSignals {
+private:
+    struct FocusSignals {
         qint64 score;
         QString reason;
     };
-    _FocusSignals _signals(const Instant &today, const std::optional<Instant> &date,
-                           std::optional<qint64> estimatedMinutes, qint64 base, const Instant &lastWorked,
-                           qint64 contextPriority, bool routine) const;
+    FocusSignals _signals(const Instant &today, const std::optional<Instant> &date,
+                          std::optional<qint64> estimatedMinutes, qint64 base, const Instant &lastWorked,
+                          qint64 contextPriority, bool routine) const;
     static qint64 _urgency(const Instant &today, const std::optional<Instant> &date, bool routine);
     static qint64 _priorityBoost(qint64 contextPriority);
 
-private:
     FocusWeights _weights;
 };
 

@@ -12,9 +12,8 @@ namespace {
 
 bool containsId(const std::vector<qint64> &ids, qint64 id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-} // namespace
-
-Instant _boundary(const Instant &instant, const std::optional<Instant> &first, const std::optional<Instant> &second)
+Instant latestOf(const Instant &instant, const std::optional<Instant> &first,
+                  const std::optional<Instant> &second = std::nullopt)
 {
     Instant latest = instant;
     for (const std::optional<Instant> &candidate : {first, second}) {
@@ -24,15 +23,15 @@ Instant _boundary(const Instant &instant, const std::optional<Instant> &first, c
     return latest;
 }
 
-qint64 _elapsedSince(const Instant &since, const Instant &now, const FocusTimerSnapshot &state)
+qint64 elapsedSince(const Instant &since, const Instant &now, const FocusTimerSnapshot &state)
 {
-    const Instant from = state.startedAt() ? _boundary(since, state.startedAt()) : since;
+    const Instant from = state.startedAt() ? latestOf(since, state.startedAt()) : since;
     if (!now.isAfter(from))
         return 0;
     return std::max<qint64>(0, std::min(state.elapsedSeconds(), from.microsecondsUntil(now) / 1000000));
 }
 
-bool _categoryIsInScope(std::optional<qint64> categoryId, const std::vector<qint64> &categoryIds,
+bool categoryIsInScope(std::optional<qint64> categoryId, const std::vector<qint64> &categoryIds,
                         const CategoryIndex &categories)
 {
     if (!categoryId || categoryIds.empty())
@@ -48,11 +47,11 @@ bool _categoryIsInScope(std::optional<qint64> categoryId, const std::vector<qint
     return false;
 }
 
-qint64 _liveSecondsForScope(const CategoryIndex &categories, const std::vector<qint64> &categoryIds, qint64 seconds,
+qint64 liveSecondsForScope(const CategoryIndex &categories, const std::vector<qint64> &categoryIds, qint64 seconds,
                             const std::vector<qint64> &platformIds, const FocusTimerSnapshot &state)
 {
     const std::optional<TimerTargetType> &type = state.targetType();
-    if (type && !isCreatorTarget(*type) && _categoryIsInScope(state.categoryIdAtStart(), categoryIds, categories))
+    if (type && !isCreatorTarget(*type) && categoryIsInScope(state.categoryIdAtStart(), categoryIds, categories))
         return seconds;
     if (platformIds.empty())
         return 0;
@@ -71,6 +70,8 @@ qint64 _liveSecondsForScope(const CategoryIndex &categories, const std::vector<q
     return inScope;
 }
 
+} // namespace
+
 std::pair<qint64, qint64> focusWeeklyLiveSecondsForPlan(const FocusWeeklyGoal &goal, const FocusTimerSnapshot &state,
                                                         const std::vector<Category> &categories,
                                                         bool includeCreatorTime,
@@ -79,10 +80,10 @@ std::pair<qint64, qint64> focusWeeklyLiveSecondsForPlan(const FocusWeeklyGoal &g
     if (!state.targetType() || !state.targetId() || !state.startedAt())
         return {0, 0};
     const Instant now = options.now ? *options.now : Instant::now();
-    const Instant targetBoundary = _boundary(goal.weekStart(), options.rangeStart);
-    const Instant limitBoundary = _boundary(goal.weekStart(), options.rangeStart, options.limitRangeStart);
-    const qint64 targetSeconds = _elapsedSince(targetBoundary, now, state);
-    const qint64 limitSeconds = _elapsedSince(limitBoundary, now, state);
+    const Instant targetBoundary = latestOf(goal.weekStart(), options.rangeStart);
+    const Instant limitBoundary = latestOf(goal.weekStart(), options.rangeStart, options.limitRangeStart);
+    const qint64 targetSeconds = elapsedSince(targetBoundary, now, state);
+    const qint64 limitSeconds = elapsedSince(limitBoundary, now, state);
     if ((targetSeconds == 0 && limitSeconds == 0) || (isCreatorTarget(*state.targetType()) && !includeCreatorTime))
         return {0, 0};
 
@@ -94,9 +95,9 @@ std::pair<qint64, qint64> focusWeeklyLiveSecondsForPlan(const FocusWeeklyGoal &g
 
     const CategoryIndex index(categories);
     return {
-        _liveSecondsForScope(index, goal.categoryIds(), targetSeconds,
+        liveSecondsForScope(index, goal.categoryIds(), targetSeconds,
                              includeCreatorTime ? goal.platformIds() : noPlatforms, state),
-        _liveSecondsForScope(index, limitCategories, limitSeconds, includeCreatorTime ? limitPlatforms : noPlatforms,
+        liveSecondsForScope(index, limitCategories, limitSeconds, includeCreatorTime ? limitPlatforms : noPlatforms,
                              state),
     };
 }

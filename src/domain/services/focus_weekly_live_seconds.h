@@ -27,16 +27,4 @@ std::pair<qint64, qint64> focusWeeklyLiveSecondsForPlan(const FocusWeeklyGoal &g
                                                         bool includeCreatorTime,
                                                         const FocusWeeklyLiveSecondsOptions &options = {});
 
-// The latest of the instants present.
-Instant _boundary(const Instant &instant, const std::optional<Instant> &first,
-                  const std::optional<Instant> &second = std::nullopt);
-// The session's whole seconds after `since`, never more than its elapsed time.
-qint64 _elapsedSince(const Instant &since, const Instant &now, const FocusTimerSnapshot &state);
-// How many of `seconds` belong to a scope of categories (with their subtrees) and platforms.
-qint64 _liveSecondsForScope(const CategoryIndex &categories, const std::vector<qint64> &categoryIds, qint64 seconds,
-                            const std::vector<qint64> &platformIds, const FocusTimerSnapshot &state);
-// Whether the category or one of its ancestors is in the scope.
-bool _categoryIsInScope(std::optional<qint64> categoryId, const std::vector<qint64> &categoryIds,
-                        const CategoryIndex &categories);
-
 } // namespace orvel

@@ -86,10 +86,14 @@ qint64 OvertimePenalty::_effectiveCategoryPriority(std::optional<qint64> categor
 
 qint64 OvertimePenalty::priorityForCategory(const std::vector<Category> &categories, std::optional<qint64> categoryId)
 {
-    const CategoryIndex index(categories);
+    return priorityForCategory(CategoryIndex(categories), categoryId);
+}
+
+qint64 OvertimePenalty::priorityForCategory(const CategoryIndex &categories, std::optional<qint64> categoryId)
+{
     std::unordered_set<qint64> visiting;
     std::unordered_map<qint64, qint64> memo;
-    return _effectiveCategoryPriority(categoryId, index, visiting, memo);
+    return _effectiveCategoryPriority(categoryId, categories, visiting, memo);
 }
 
 std::map<qint64, qint64> OvertimePenalty::prioritiesForCategories(const std::vector<Category> &categories)

@@ -25,8 +25,10 @@ public:
     // A category's own priority blended with its ancestors' (parent × 0.7 + own × 0.3);
     // 3 for no or an unknown category.
     static qint64 priorityForCategory(const std::vector<Category> &categories, std::optional<qint64> categoryId);
+    static qint64 priorityForCategory(const CategoryIndex &categories, std::optional<qint64> categoryId);
     static std::map<qint64, qint64> prioritiesForCategories(const std::vector<Category> &categories);
 
+private:
     static OvertimeSignal _calculate(qint64 baselineMinutes, qint64 priority, OvertimeScope scope,
                                      qint64 trackedSeconds);
     static qint64 _baselineMinutes(OvertimeScope scope, qint64 priority);

@@ -177,7 +177,10 @@ std::vector<Task> orderTaskTreeByMode(const std::vector<Task> &tasks, TaskSortMo
     return orderTaskTree(tasks, mode == TaskSortMode::createdAt, byPlannedDate, byPlannedDate);
 }
 
-std::vector<std::size_t> _taskRootRepresentativeIndexes(const std::vector<const Task *> &tasks)
+namespace {
+
+// Positions, within the tasks that are not archived, of the roots taskTreeRoots returns.
+std::vector<std::size_t> taskRootRepresentativeIndexes(const std::vector<const Task *> &tasks)
 {
     std::unordered_map<qint64, std::size_t> firstPosition;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
@@ -227,6 +230,8 @@ std::vector<std::size_t> _taskRootRepresentativeIndexes(const std::vector<const 
     return representatives;
 }
 
+} // namespace
+
 std::vector<Task> taskTreeRoots(const std::vector<Task> &tasks)
 {
     std::vector<const Task *> live;
@@ -236,7 +241,7 @@ std::vector<Task> taskTreeRoots(const std::vector<Task> &tasks)
             live.push_back(&task);
     }
     std::vector<const Task *> roots;
-    for (const std::size_t position : _taskRootRepresentativeIndexes(live))
+    for (const std::size_t position : taskRootRepresentativeIndexes(live))
         roots.push_back(live[position]);
     return copied(roots);
 }

@@ -31,8 +31,6 @@ std::vector<Task> orderTaskTreeByMode(const std::vector<Task> &tasks, TaskSortMo
 // One root per tree of the tasks that are not archived, in the order each tree first
 // appears; a tree without a real root (a cycle) is represented by its smallest id.
 std::vector<Task> taskTreeRoots(const std::vector<Task> &tasks);
-// Positions, within the tasks that are not archived, of the roots taskTreeRoots returns.
-std::vector<std::size_t> _taskRootRepresentativeIndexes(const std::vector<const Task *> &tasks);
 
 // Open and completed roots among those whose id is in `ids`.
 TaskRootCounts countTaskRoots(const std::vector<Task> &tasks, const std::set<qint64> &ids);

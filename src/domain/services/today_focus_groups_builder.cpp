@@ -14,14 +14,14 @@ namespace orvel {
 
 namespace {
 
-struct _TodayFocusGroupDescriptor {
+struct TodayFocusGroupDescriptor {
     TodayFocusGroupKind kind;
     QString key;
     QString label;
 };
 
-struct _MutableTodayFocusGroup {
-    _TodayFocusGroupDescriptor descriptor;
+struct MutableTodayFocusGroup {
+    TodayFocusGroupDescriptor descriptor;
     std::vector<Task> tasks;
 };
 
@@ -81,7 +81,7 @@ std::vector<TodayFocusGroup> buildTodayFocusGroups(const std::vector<Task> &task
             platformIndex.try_emplace(*platform.id(), &platform);
     }
 
-    const auto descriptorOf = [&](const Task &task) -> _TodayFocusGroupDescriptor {
+    const auto descriptorOf = [&](const Task &task) -> TodayFocusGroupDescriptor {
         if (task.platformId()) {
             const qint64 id = *task.platformId();
             const auto platform = platformIndex.find(id);
@@ -97,10 +97,10 @@ std::vector<TodayFocusGroup> buildTodayFocusGroups(const std::vector<Task> &task
         return {TodayFocusGroupKind::unassigned, u"unassigned"_s, u"Atanmamış"_s};
     };
 
-    std::vector<_MutableTodayFocusGroup> groups;
+    std::vector<MutableTodayFocusGroup> groups;
     std::unordered_map<QString, std::size_t> groupOfKey;
     for (const Task &task : tasks) {
-        _TodayFocusGroupDescriptor descriptor = descriptorOf(task);
+        TodayFocusGroupDescriptor descriptor = descriptorOf(task);
         const auto [position, created] = groupOfKey.try_emplace(descriptor.key, groups.size());
         if (created)
             groups.push_back({std::move(descriptor), {}});
@@ -109,7 +109,7 @@ std::vector<TodayFocusGroup> buildTodayFocusGroups(const std::vector<Task> &task
 
     std::vector<TodayFocusGroup> result;
     result.reserve(groups.size());
-    for (_MutableTodayFocusGroup &group : groups) {
+    for (MutableTodayFocusGroup &group : groups) {
         result.emplace_back(group.descriptor.kind, std::move(group.descriptor.key), std::move(group.descriptor.label),
                             std::move(group.tasks));
     }

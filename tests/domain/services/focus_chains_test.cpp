@@ -126,8 +126,8 @@ TEST(FocusChains, ClipSessionsToTodayUpToNow)
 
     // Proportional seconds round half away from zero: 5 s over 2 of 4 s of span.
     const FocusChainEntry entry({.startedAt = at(9, 0, 0), .endedAt = at(9, 0, 4), .durationSeconds = 5});
-    EXPECT_EQ(FocusChainBuilder::_clip(entry, at(0, 0), at(9, 0, 2))->durationSeconds(), 3);
-    EXPECT_FALSE(FocusChainBuilder::_clip(FocusChainEntry({.startedAt = at(9, 0, 0), .endedAt = at(9, 0, 40),
+    EXPECT_EQ(detail::clipFocusChainEntry(entry, at(0, 0), at(9, 0, 2))->durationSeconds(), 3);
+    EXPECT_FALSE(detail::clipFocusChainEntry(FocusChainEntry({.startedAt = at(9, 0, 0), .endedAt = at(9, 0, 40),
                                                            .durationSeconds = 1}),
                                           at(0, 0), at(9, 0, 10)));
 }

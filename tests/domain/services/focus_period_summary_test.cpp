@@ -113,8 +113,8 @@ TEST(FocusPeriodSummary, LiveSecondsNeverExceedTheMeasuredTime)
     // Paused for a while: 10 minutes measured over an hour of wall time.
     const Instant now = Instant::local(2024, 3, 6, 12);
     const FocusTimerState paused = startedAt(TimerTargetType::task, Instant::local(2024, 3, 6, 11), minutes(10));
-    EXPECT_EQ(_liveSecondsInRange(paused, Instant::local(2024, 3, 6), now), 600);
-    EXPECT_EQ(_liveSecondsInRange(paused, Instant::local(2024, 3, 6, 11, 55), now), 300);
-    EXPECT_EQ(_liveSecondsInRange(paused, now, now), 0);
-    EXPECT_EQ(_liveSecondsInRange(FocusTimerState(), Instant::local(2024, 3, 6), now), 0);
+    EXPECT_EQ(detail::liveSecondsInRange(paused, Instant::local(2024, 3, 6), now), 600);
+    EXPECT_EQ(detail::liveSecondsInRange(paused, Instant::local(2024, 3, 6, 11, 55), now), 300);
+    EXPECT_EQ(detail::liveSecondsInRange(paused, now, now), 0);
+    EXPECT_EQ(detail::liveSecondsInRange(FocusTimerState(), Instant::local(2024, 3, 6), now), 0);
 }
