@@ -207,13 +207,22 @@ TEST(JsonReader, RefusesMalformedTextWithTheLibraryMessage)
         {"\"\n\"", "2, column 0: syntax error while parsing value - invalid string: control character U+000A (LF) must be "
                    "escaped to \\u000A or \\n; last read: '\"<U+000A>'"},
         {"[\n\n  }", "3, column 3: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+        {"{\"a\":1}}", "1, column 8: syntax error while parsing value - unexpected '}'; expected end of input"},
+        // Bytes that are not UTF-8 reach the message as U+FFFD, through the QString that carries it.
+        {"\xEF\xBB{}", "1, column 3: syntax error while parsing value - invalid BOM; must be 0xEF 0xBB 0xBF if given; "
+                       "last read: '\xEF\xBF\xBD\xEF\xBF\xBD{'"},
+        {"[\"a\xC3(\"]", "1, column 5: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
+                        "last read: '\"a\xEF\xBF\xBD('"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const std::string expected = prefix + std::string(c.message);
         EXPECT_EQ(libraryOutcome(c.text).error, expected);
         EXPECT_EQ(readerOutcome([&] { return parseJsonUtf8(c.text); }).error, expected);
-        EXPECT_EQ(readerOutcome([&] { return parseJson(QString::fromStdString(c.text)); }).error, expected);
+        // A QString holds such bytes as U+FFFD already, so it is compared with what the library
+        // made of its UTF-8.
+        const QString qtext = QString::fromStdString(c.text);
+        EXPECT_EQ(readerOutcome([&] { return parseJson(qtext); }).error, libraryOutcome(qtext.toStdString()).error);
     }
     for (const char *overflow : {"1e400", "[-1e400]"}) {
         SCOPED_TRACE(overflow);

@@ -3,6 +3,7 @@
 #include "domain/document/document_table.h"
 #include "domain/document/text_document_content.h"
 #include "domain/models/creator/creator_time_entry.h"
+#include "domain/models/routine_time_entry.h"
 
 #include "document_test_support.h"
 
@@ -53,6 +54,7 @@ RoundTrip revisionSnapshot(const QString &text)
     return {snapshot.encoded(), decoded.encoded(), snapshotTexts(decoded), std::nullopt};
 }
 
+// The idea's row carries a table as well, so the table nested in the snapshot is read too.
 RoundTrip creatorProjection(const QString &text)
 {
     CreatorIdeaTaskFields fields;
@@ -62,21 +64,45 @@ RoundTrip creatorProjection(const QString &text)
     fields.title = text;
     fields.createdAt = kCreated;
     fields.blockType = CreatorIdeaBlockType::paragraph;
+    fields.table = DocumentTable(q("t"), {q("c")}, {DocumentTableRow(q("r"), {DocumentTableCell(q("x"), text)})});
     const DocumentRevisionSnapshot projected = creatorCanonicalRevision(std::nullopt, text, {CreatorIdeaTask(fields)}, text);
     const DocumentRevisionSnapshot decoded = DocumentRevisionSnapshot::decode(projected.encoded());
-    return {projected.encoded(), decoded.encoded(), snapshotTexts(decoded), std::nullopt};
+    QStringList readBack = snapshotTexts(decoded);
+    const std::optional<DocumentTable> &table = decoded.columns()[0].blocks()[0].tableData();
+    readBack.push_back(table ? table->rows()[0].cells()[0].text() : q("(no table)"));
+    return {projected.encoded(), decoded.encoded(), readBack, std::nullopt};
 }
 
-// Through the stored row, as the time entry store writes and reads it.
-RoundTrip platformAttributions(const QString &text)
+std::vector<CreatorPlatformAttribution> attributionsNamed(const QString &text)
 {
-    const std::vector<CreatorPlatformAttribution> attributions = {{3, text, 2, 60}, {std::nullopt, q("YT"), 3, 10}};
-    const CreatorTimeEntry entry({.ideaId = 4, .durationSeconds = 70, .platformAttributions = attributions});
+    return {{3, text, 2, 60}, {std::nullopt, q("YT"), 3, 10}};
+}
+
+template <class Entry>
+RoundTrip attributionsThroughRow(const Entry &entry)
+{
     const SqlRow row = entry.toDatabaseMap();
-    const CreatorTimeEntry decoded = CreatorTimeEntry::fromDatabaseMap(row);
+    const Entry decoded = Entry::fromDatabaseMap(row);
     return {row[q("platform_attributions")].toText(), decoded.toDatabaseMap()[q("platform_attributions")].toText(),
             {decoded.platformAttributions().empty() ? q("(none)") : decoded.platformAttributions()[0].name()},
-            decoded.platformAttributions() == attributions};
+            decoded.platformAttributions() == entry.platformAttributions()};
+}
+
+// Through the stored rows, as the time entry stores write and read them; an attribution
+// text that does not read used to come back as no attributions at all.
+RoundTrip creatorPlatformAttributions(const QString &text)
+{
+    return attributionsThroughRow(
+        CreatorTimeEntry({.ideaId = 4, .durationSeconds = 70, .platformAttributions = attributionsNamed(text)}));
+}
+
+RoundTrip routinePlatformAttributions(const QString &text)
+{
+    return attributionsThroughRow(RoutineTimeEntry({.routineId = 5,
+                                                    .startedAt = kCreated.toLocal(),
+                                                    .endedAt = kCreated.toLocal(),
+                                                    .durationSeconds = 70,
+                                                    .platformAttributions = attributionsNamed(text)}));
 }
 
 } // namespace
@@ -92,7 +118,8 @@ TEST(LoneSurrogateRoundTrip, EveryCodecReadsBackWhatItWrote)
         {"table", table},
         {"revision snapshot", revisionSnapshot},
         {"creator projection", creatorProjection},
-        {"platform attributions", platformAttributions},
+        {"creator time entry platform attributions", creatorPlatformAttributions},
+        {"routine time entry platform attributions", routinePlatformAttributions},
     };
     struct Text {
         const char *name;
