@@ -122,4 +122,50 @@ private:
     QProcess _process;
 };
 
+// A second process with an AppDatabase of its own on the real schema
+// (helpers/database_peer_main.cpp), driven by one-line commands: "open <data
+// directory>", "set <value>", "get", "close". Each answer is "ok", "ok <value>" or
+// "failed: <error>".
+class DatabasePeer {
+public:
+    DatabasePeer()
+    {
+        _process.start(QStringLiteral(ORVEL_DATABASE_PEER_PATH), QStringList());
+        EXPECT_TRUE(_process.waitForStarted(10000));
+    }
+    ~DatabasePeer()
+    {
+        _process.closeWriteChannel();
+        EXPECT_TRUE(_process.waitForFinished(30000));
+        EXPECT_EQ(_process.exitCode(), 0);
+    }
+    DatabasePeer(const DatabasePeer &) = delete;
+    DatabasePeer &operator=(const DatabasePeer &) = delete;
+
+    // Sends a command without waiting for its answer; answers come in the order sent.
+    void send(const QString &command)
+    {
+        _process.write((command + QLatin1Char('\n')).toUtf8());
+        EXPECT_TRUE(_process.waitForBytesWritten(10000));
+    }
+    QString answer()
+    {
+        while (!_process.canReadLine()) {
+            if (!_process.waitForReadyRead(60000)) {
+                ADD_FAILURE() << "the peer process did not answer";
+                return {};
+            }
+        }
+        return QString::fromUtf8(_process.readLine()).trimmed();
+    }
+    QString run(const QString &command)
+    {
+        send(command);
+        return answer();
+    }
+
+private:
+    QProcess _process;
+};
+
 } // namespace orvel::testing

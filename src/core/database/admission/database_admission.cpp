@@ -10,8 +10,14 @@
 namespace orvel {
 
 DatabaseAdmission::DatabaseAdmission(const QString &path)
-    : _path(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
+    : _path(QDir::cleanPath(QFileInfo(path).absoluteFilePath())),
+      _leaseFilePath(leaseFilePathOf(_path))
 {
+}
+
+QString DatabaseAdmission::leaseFilePathOf(const QString &databasePath)
+{
+    return databasePath + QStringLiteral(".restore-lease");
 }
 
 void DatabaseAdmission::runRoot(const std::function<void()> &action) const

@@ -16,7 +16,9 @@ public:
     explicit DatabaseAdmission(const QString &path);
 
     const QString &path() const { return _path; }
-    QString leaseFilePath() const { return _path + QStringLiteral(".restore-lease"); }
+    const QString &leaseFilePath() const { return _leaseFilePath; }
+    // The lease file of the database at `databasePath`.
+    static QString leaseFilePathOf(const QString &databasePath);
     const LocalDatabaseProcessAdmissionBackend &processBackend() const { return _processBackend; }
 
     // Runs `action` under a process lease and a shared lock of the lease file, which
@@ -26,6 +28,7 @@ public:
 
 private:
     QString _path;
+    QString _leaseFilePath;
     LocalDatabaseProcessAdmissionBackend _processBackend;
 };
 

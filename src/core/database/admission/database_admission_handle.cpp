@@ -11,10 +11,18 @@ namespace orvel {
 
 DatabaseAdmissionHandle DatabaseAdmissionHandle::open(const QString &leaseFilePath)
 {
-    const QString directory = QFileInfo(leaseFilePath).absolutePath();
-    if (!QDir().mkpath(directory))
-        throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
-                              QStringLiteral("cannot create directory"));
+    // Every operation opens the lease file, and its directory is there nearly always:
+    // it is created only when the opening shows it missing.
+    try {
+        return DatabaseAdmissionHandle(FileLock::open(leaseFilePath));
+    } catch (const FileSystemError &) {
+        const QString directory = QFileInfo(leaseFilePath).absolutePath();
+        if (QFileInfo::exists(directory))
+            throw;
+        if (!QDir().mkpath(directory))
+            throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
+                                  QStringLiteral("cannot create directory"));
+    }
     return DatabaseAdmissionHandle(FileLock::open(leaseFilePath));
 }
 

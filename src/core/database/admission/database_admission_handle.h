@@ -9,7 +9,8 @@ namespace orvel {
 // An open lease file on which one operation holds a shared lock.
 class DatabaseAdmissionHandle {
 public:
-    // Creates the lease file's directory and opens the file for appending (unlocked).
+    // Opens the lease file for appending (unlocked), creating it and, when missing, its
+    // directory.
     static DatabaseAdmissionHandle open(const QString &leaseFilePath);
 
     // Takes the shared lock without waiting; fails at once with the file system's

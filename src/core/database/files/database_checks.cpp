@@ -1,5 +1,6 @@
 #include "core/database/files/database_checks.h"
 
+#include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
 
 #include <QCryptographicHash>
@@ -34,6 +35,16 @@ bool integrityAndForeignKeysOk(SqlConnection &connection)
 QString libraryVersion(SqlConnection &connection)
 {
     return firstValueText(connection.query(QStringLiteral("SELECT sqlite_version() AS version")));
+}
+
+void makeCommittedStateDurable(SqlConnection &connection, const QString &databasePath)
+{
+    const auto rows = connection.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const bool complete = !rows.empty() && rows.front().integer(QStringLiteral("busy")) == 0
+                       && rows.front().integer(QStringLiteral("log"))
+                              == rows.front().integer(QStringLiteral("checkpointed"));
+    if (!complete)
+        syncFile(databasePath + QStringLiteral("-wal"));
 }
 
 void vacuumInto(SqlConnection &connection, const QString &targetPath)

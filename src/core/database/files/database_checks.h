@@ -16,6 +16,10 @@ bool foreignKeysClean(SqlConnection &connection);
 // Both checks above.
 bool integrityAndForeignKeysOk(SqlConnection &connection);
 QString libraryVersion(SqlConnection &connection);
+// Makes the committed state durable in the database file itself: a complete
+// "PRAGMA wal_checkpoint(TRUNCATE)" syncs it; when a reader keeps the checkpoint from
+// completing, the WAL file beside `databasePath` is synced instead.
+void makeCommittedStateDurable(SqlConnection &connection, const QString &databasePath);
 // "VACUUM INTO" the target; the path is bound, never pasted into the SQL text.
 void vacuumInto(SqlConnection &connection, const QString &targetPath);
 // Lowercase hex SHA-256 of a file's bytes; throws FileSystemError.

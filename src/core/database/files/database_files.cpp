@@ -1,5 +1,6 @@
 #include "core/database/files/database_files.h"
 
+#include "core/platform/durable_rename.h"
 #include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
 
@@ -20,14 +21,6 @@ void removeFile(const QString &path)
     if (!file.remove())
         throw FileSystemError(QStringLiteral("Deletion failed"), path, int(file.error()),
                               file.errorString());
-}
-
-void renameFile(const QString &from, const QString &to)
-{
-    QFile file(from);
-    if (!file.rename(to))
-        throw FileSystemError(QStringLiteral("Cannot rename file to '%1'").arg(to), from,
-                              int(file.error()), file.errorString());
 }
 
 } // namespace
@@ -75,23 +68,20 @@ void moveDatabaseFiles(const QString &from, const QString &to)
                 continue;
             if (QFileInfo::exists(to + suffix))
                 removeFile(to + suffix);
-            renameFile(from + suffix, to + suffix);
+            // The data goes to the disk before the new name does, so the name never
+            // survives a power loss without its content.
+            syncFile(from + suffix);
+            renameDurably(from + suffix, to + suffix);
             moved.push_back(suffix);
-        }
-        // A rename is durable only once the file and both directory entries are on disk.
-        for (const QString &suffix : moved)
-            syncFile(to + suffix);
-        if (!moved.empty()) {
-            const QString toDirectory = QFileInfo(to).absolutePath();
-            const QString fromDirectory = QFileInfo(from).absolutePath();
-            syncDirectory(toDirectory);
-            if (fromDirectory != toDirectory)
-                syncDirectory(fromDirectory);
         }
     } catch (...) {
         for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-            if (QFileInfo::exists(to + *it))
-                QFile::rename(to + *it, from + *it);
+            try {
+                if (QFileInfo::exists(to + *it))
+                    renameDurably(to + *it, from + *it);
+            } catch (const FileSystemError &) {
+                // The first error is the one to report.
+            }
         }
         throw;
     }

@@ -14,8 +14,8 @@ void deleteDatabaseFiles(const QString &path);
 // The same for leftovers of transient files, whose removal failing is harmless.
 void deleteDatabaseFilesQuietly(const QString &path);
 // Moves each existing file of the family `from` onto the same suffix of `to`,
-// replacing what is there, then syncs the moved files and their directories. On a
-// failure the files already moved go back (best effort) and the error is thrown.
+// replacing what is there: each file is synced, then renamed durably (never copied).
+// On a failure the files already moved go back (best effort) and the error is thrown.
 void moveDatabaseFiles(const QString &from, const QString &to);
 
 // The path made absolute and normalised.

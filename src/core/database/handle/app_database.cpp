@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 #include <vector>
 
 namespace orvel {
@@ -21,6 +24,27 @@ struct FailedDatabaseOwner {
     std::shared_ptr<SqlConnection> database;
     DatabaseHandleRole role;
 };
+
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
+// Turning a file's journal into WAL takes a write lock from inside the pragma's own read,
+// and SQLite answers busy at once there instead of waiting (it could deadlock): when
+// another process opens the same new or older file, this waits as the busy time-out would.
+void useWalJournal(SqlConnection &connection)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMilliseconds);
+    for (;;) {
+        try {
+            connection.query(QStringLiteral("PRAGMA journal_mode = WAL"));
+            return;
+        } catch (const SqliteError &error) {
+            if (error.code() != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 std::mutex gOwnersMutex;
 std::map<QString, std::vector<FailedDatabaseOwner>> gFailedDatabaseOwners;
@@ -125,31 +149,45 @@ std::shared_ptr<SqlConnection> AppDatabase::_openInternal()
         return recovered;
     }
     ConnectionPtr connection;
-    _withSharedAdmission(path, [&] {
-        _createPreMigrationBackupIfNeeded(path);
-        connection = _openAtPath(path);
-    });
+    _withSharedAdmission(path, [&] { connection = _openAtPath(path, true); });
     std::lock_guard lock(_stateMutex);
     _database = connection;
     return connection;
 }
 
-std::shared_ptr<SqlConnection> AppDatabase::_openAtPath(const QString &path)
+SqlOpenOptions AppDatabase::_connectionOptions(SqlOpenMode mode, bool singleInstance)
 {
     SqlOpenOptions options;
-    options.mode = SqlOpenMode::readWriteCreate;
-    options.singleInstance = _singleInstance;
+    options.mode = mode;
+    options.singleInstance = singleInstance;
+    // Before any pragma: even the journal mode waits for another process's lock.
+    options.busyTimeoutMilliseconds = kBusyTimeoutMilliseconds;
+    return options;
+}
+
+std::shared_ptr<SqlConnection> AppDatabase::_openAtPath(const QString &path, bool takePreMigrationCopy)
+{
+    SqlOpenOptions options = _connectionOptions(SqlOpenMode::readWriteCreate, _singleInstance);
     options.version = _schema.version;
     options.onConfigure = [](SqlConnection &connection) {
         connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-        connection.query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        useWalJournal(connection);
         connection.query(QStringLiteral("PRAGMA synchronous = NORMAL"));
-        connection.query(QStringLiteral("PRAGMA busy_timeout = 5000"));
         connection.query(QStringLiteral("PRAGMA temp_store = MEMORY"));
         connection.query(QStringLiteral("PRAGMA cache_size = -8000"));
     };
     options.onCreate = _schema.onCreate;
     options.onUpgrade = _schema.onUpgrade;
+    if (takePreMigrationCopy) {
+        // The layer calls this under the exclusive lock, once the version read there
+        // shows the file still needs the upgrade: only one process takes the copy.
+        options.onUpgrade = [this, path, upgrade = _schema.onUpgrade](SqlConnection &connection,
+                                                                     int oldVersion, int newVersion) {
+            _createPreMigrationBackupIfNeeded(path);
+            if (upgrade)
+                upgrade(connection, oldVersion, newVersion);
+        };
+    }
     options.onOpen = _schema.onOpen;
     return SqlDatabaseFactory::open(path, options);
 }
@@ -163,13 +201,10 @@ std::shared_ptr<SqlConnection> AppDatabase::_openReadDatabase()
     }
     open();
     const QString path = _resolveDatabasePath();
-    SqlOpenOptions options;
-    options.mode = SqlOpenMode::readOnly;
-    options.singleInstance = false;
-    ConnectionPtr connection = SqlDatabaseFactory::open(path, options);
+    ConnectionPtr connection =
+        SqlDatabaseFactory::open(path, _connectionOptions(SqlOpenMode::readOnly, false));
     try {
         connection->execute(QStringLiteral("PRAGMA query_only = ON"));
-        connection->query(QStringLiteral("PRAGMA busy_timeout = 5000"));
         connection->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         connection->execute(QStringLiteral("PRAGMA cache_size = -8000"));
     } catch (...) {
@@ -219,52 +254,123 @@ void AppDatabase::_endMaintenance()
     _stateChanged.notify_all();
 }
 
+AppDatabase::ConnectionPtr AppDatabase::_currentDatabase() const
+{
+    std::lock_guard lock(_stateMutex);
+    return _database;
+}
+
+AppDatabase::ConnectionPtr AppDatabase::_currentReadDatabase() const
+{
+    std::lock_guard lock(_stateMutex);
+    return _readDatabase;
+}
+
 void AppDatabase::_exclusive(const ConnectionAction &action)
 {
-    _runOperation([&] {
-        // The opening takes the shared lease itself around creation and migration, and
-        // before that may need the exclusive one to recover an interrupted restore; so
-        // it runs before this operation's own shared lease is taken.
-        bool needsOpening;
-        {
-            std::lock_guard lock(_stateMutex);
-            needsOpening = !_database;
-        }
-        if (needsOpening)
-            open();
-        const QString path = _resolveDatabasePath();
-        _withSharedAdmission(path, [&] {
+    _runOnCurrentFile(
+        [&] {
+            // The opening takes the shared lease itself around creation and migration,
+            // and before that may need the exclusive one to recover an interrupted
+            // restore; so it runs before this operation's own shared lease is taken.
+            if (!_currentDatabase())
+                open();
+        },
+        [&](ConnectionPtr &replaced) {
             std::lock_guard write(_writeLock);
+            if (!_currentDatabase())
+                return LeasedTry::databaseGone;
             const ConnectionPtr connection = open();
+            if (connection->fileHasMoved()) {
+                replaced = connection;
+                return LeasedTry::fileReplaced;
+            }
             action(*connection);
+            return LeasedTry::ran;
         });
-    });
 }
 
 void AppDatabase::_read(const ConnectionAction &action)
 {
-    _runOperation([&] {
-        {
-            std::lock_guard lock(_stateMutex);
-            if (_pendingRestoreRecovery)
-                throw StateError(
-                    QStringLiteral("Geri yükleme doğrulanmadan veritabanı okunamaz."));
-        }
-        open();
-        _withSharedAdmission(_resolveDatabasePath(), [&] {
-            ConnectionPtr connection;
+    _runOnCurrentFile(
+        [&] {
             {
                 std::lock_guard lock(_stateMutex);
-                connection = _readDatabase;
+                if (_pendingRestoreRecovery)
+                    throw StateError(
+                        QStringLiteral("Geri yükleme doğrulanmadan veritabanı okunamaz."));
             }
+            open();
+        },
+        [&](ConnectionPtr &replaced) {
+            ConnectionPtr connection = _currentReadDatabase();
             if (!connection) {
                 std::lock_guard write(_writeLock);
                 connection = _openReadDatabase();
             }
             std::lock_guard read(_readLock);
+            if (connection != _currentReadDatabase())
+                return LeasedTry::databaseGone;
+            if (connection->fileHasMoved()) {
+                replaced = connection;
+                return LeasedTry::fileReplaced;
+            }
             action(*connection);
+            return LeasedTry::ran;
         });
+}
+
+void AppDatabase::_runOnCurrentFile(const std::function<void()> &prepare,
+                                    const std::function<LeasedTry(ConnectionPtr &)> &body)
+{
+    _runOperation([&] {
+        bool reopened = false;
+        for (;;) {
+            prepare();
+            LeasedTry outcome = LeasedTry::databaseGone;
+            ConnectionPtr replaced;
+            // Under the shared lease no restore can replace the file, so what the body's
+            // check finds holds until its action ends.
+            _withSharedAdmission(_resolveDatabasePath(), [&] { outcome = body(replaced); });
+            if (outcome == LeasedTry::ran)
+                return;
+            if (outcome == LeasedTry::fileReplaced) {
+                // A restore of another process replaced the file: writes on the old
+                // connection would land in a file that is deleted. The file now at the
+                // path is opened instead; with none there, an empty new database would
+                // stand in for the user's data, so the operation fails.
+                if (reopened || !QFileInfo::exists(_resolveDatabasePath()))
+                    throw StateError(QStringLiteral(
+                        "Veritabanı dosyası başka bir işlem tarafından değiştirildi."));
+                _dropReplacedDatabase(replaced);
+                reopened = true;
+            }
+        }
     });
+}
+
+void AppDatabase::_dropReplacedDatabase(const ConnectionPtr &replaced)
+{
+    std::lock_guard write(_writeLock);
+    std::lock_guard read(_readLock);
+    ConnectionPtr writer;
+    ConnectionPtr reader;
+    {
+        std::lock_guard lock(_stateMutex);
+        if (replaced != _database && replaced != _readDatabase)
+            return; // another operation has dropped it already
+        writer = _database;
+        reader = _readDatabase;
+    }
+    // Both connections have the old file open. SQLite sees that it moved and leaves
+    // the companion files at the path, which belong to the new file, alone.
+    for (const ConnectionPtr &connection : {reader, writer}) {
+        if (connection && connection->isOpen())
+            _closeOwnedDatabase(connection);
+    }
+    std::lock_guard lock(_stateMutex);
+    _readDatabase.reset();
+    _database.reset();
 }
 
 void AppDatabase::close()
@@ -345,10 +451,18 @@ QString AppDatabase::databaseFilePath()
 
 void AppDatabase::_withSharedAdmission(const QString &path, const std::function<void()> &action)
 {
-    const QString canonical = canonicalDatabasePath(path);
     std::shared_ptr<DatabaseAdmission> admission;
     {
-        std::lock_guard lock(_stateMutex);
+        std::unique_lock lock(_stateMutex);
+        // Nearly every call names the database itself; its canonical form is kept.
+        if (path != _admittedPath) {
+            lock.unlock();
+            QString computed = canonicalDatabasePath(path);
+            lock.lock();
+            _admittedPath = path;
+            _admittedCanonicalPath = std::move(computed);
+        }
+        const QString canonical = _admittedCanonicalPath;
         if (_holdsRestoreLease && _restoreLeasePath == canonical) {
             // The exclusive lease this handle holds covers the operation.
             admission = nullptr;

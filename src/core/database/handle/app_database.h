@@ -6,6 +6,7 @@
 #include "core/database/admission/local_database_process_admission_backend.h"
 #include "core/database/restore/restore_intent.h"
 #include "core/database/sqlite/sql_connection.h"
+#include "core/database/sqlite/sql_database_factory.h"
 #include "core/platform/file_lock.h"
 #include "core/utils/fifo_mutex.h"
 
@@ -78,16 +79,37 @@ private:
     using ConnectionAction = std::function<void(SqlConnection &)>;
     using ConnectionPtr = std::shared_ptr<SqlConnection>;
 
+    // How one try of an operation under the shared lease ended.
+    enum class LeasedTry {
+        ran,          // the action ran
+        databaseGone, // another operation closed the connections meanwhile: try again
+        fileReplaced, // the writer connection has a file open that another process replaced
+    };
+
     void _read(const ConnectionAction &action);
     void _exclusive(const ConnectionAction &action);
     void _runOperation(const std::function<void()> &operation);
+    // Runs `prepare`, then `body` under the shared lease of the database path, again as
+    // long as `body` finds the connections gone. When `body` finds its connection on a
+    // file no longer at the path (and names it), closes the connections so the next try
+    // opens the file now there; a second such finding, or no file at the path, fails.
+    void _runOnCurrentFile(const std::function<void()> &prepare,
+                           const std::function<LeasedTry(ConnectionPtr &replaced)> &body);
+    void _dropReplacedDatabase(const ConnectionPtr &replaced);
+    ConnectionPtr _currentDatabase() const;
+    ConnectionPtr _currentReadDatabase() const;
     void _beginMaintenance();
     void _endMaintenance();
 
     QString _defaultDatabasePath() const;
     QString _resolveDatabasePath();
     ConnectionPtr _openInternal();
-    ConnectionPtr _openAtPath(const QString &path);
+    // The writer connection on `path`; with `takePreMigrationCopy`, an upgrade first
+    // writes the verified safety copy of the older file, inside the transaction that
+    // decides on the upgrade, so two processes opening one file take one copy.
+    ConnectionPtr _openAtPath(const QString &path, bool takePreMigrationCopy = false);
+    // Options of every connection the handle opens: its busy time-out comes first.
+    static SqlOpenOptions _connectionOptions(SqlOpenMode mode, bool singleInstance);
     ConnectionPtr _openReadDatabase();
     void _closeConnections();
 
@@ -131,6 +153,15 @@ private:
     void _createIncomingRestoreSnapshot(const QString &backupPath, const QString &incomingPath);
     static void _rebindRestoredInstallation(SqlConnection &connection);
     ConnectionPtr _restoreVerifiedSafetyCopy(const RestoreIntent &intent);
+    // The safety copy's digest and before-open check.
+    void _verifySafetyCopy(const RestoreIntent &intent);
+    ConnectionPtr _putSafetyCopyInPlace(const RestoreIntent &intent);
+    // Puts the database that the interrupted restore replaced back at its path, when it
+    // passes the before-open check; otherwise throws `safetyCopyError`.
+    ConnectionPtr _restorePreviousDatabase(const RestoreIntent &intent,
+                                           const std::exception_ptr &safetyCopyError);
+    // Checks the file now at `database`, opens it as the recovery connection and checks it open.
+    ConnectionPtr _openRecoveredDatabase(const QString &database);
     void _verifyRestoreDatabaseBeforeOpen(const QString &path);
     static void _verifyOpenDatabase(SqlConnection &connection);
     ConnectionPtr _recoverInterruptedRestore(const QString &databasePath);
@@ -164,6 +195,8 @@ private:
     FifoMutex _backupLock;
 
     std::map<QString, std::shared_ptr<DatabaseAdmission>> _admissions;
+    QString _admittedPath;          // the path of the last shared admission...
+    QString _admittedCanonicalPath; // ...and its canonical form
     int _operationsInFlight = 0;
     bool _maintenanceActive = false;
 

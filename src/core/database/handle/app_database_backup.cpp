@@ -1,21 +1,40 @@
 #include "core/database/handle/app_database.h"
 
+#include "core/database/admission/database_admission.h"
 #include "core/database/files/backup_names.h"
 #include "core/database/files/database_checks.h"
 #include "core/database/files/database_files.h"
+#include "core/database/restore/restore_intent.h"
 #include "core/database/sqlite/sql_database_factory.h"
+#include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
 #include "core/utils/fault_point.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace orvel {
+namespace {
+
+// The live database's own files: the file, its companions, its lease and its intent.
+bool isLiveDatabaseFile(const QString &databasePath, const QString &target)
+{
+    QStringList own;
+    for (const QString &file : databaseFiles(databasePath))
+        own << file;
+    own << DatabaseAdmission::leaseFilePathOf(databasePath) << RestoreIntent::filePath(databasePath);
+    return own.contains(target, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 void AppDatabase::createConsistentBackup(const QString &targetPath)
 {
     const QString databasePath = absoluteDatabasePath(databaseFilePath());
     const QString target = absoluteDatabasePath(targetPath);
-    if (databasePath.compare(target, Qt::CaseInsensitive) == 0)
+    // Replacing one of them would tear the live database apart.
+    if (isLiveDatabaseFile(databasePath, target))
         throw StateError(QStringLiteral("Yedek dosyası aktif veritabanının üzerine yazılamaz."));
 
     std::lock_guard backup(_backupLock);
@@ -70,10 +89,8 @@ void AppDatabase::_writeBackupSnapshot(const QString &databasePath, const QStrin
     // the writer connection outside the write lock: another thread's open transaction
     // there would make it fail, and writes of this process go on meanwhile.
     _withSharedAdmission(databasePath, [&] {
-        SqlOpenOptions options;
-        options.mode = SqlOpenMode::readOnly;
-        options.singleInstance = false;
-        const auto connection = SqlDatabaseFactory::open(databasePath, options);
+        const auto connection =
+            SqlDatabaseFactory::open(databasePath, _connectionOptions(SqlOpenMode::readOnly, false));
         _runWithOwnedClose([&] { vacuumInto(*connection, temporaryPath); }, connection,
                            databasePath, DatabaseHandleRole::verifier);
     });
@@ -100,9 +117,8 @@ void AppDatabase::_copyLegacySqliteSnapshot(const QString &databasePath,
 void AppDatabase::_verifyBackupSnapshot(const QString &path)
 {
     _withSharedAdmission(path, [&] {
-        SqlOpenOptions options;
-        options.mode = SqlOpenMode::readOnly;
-        const auto connection = SqlDatabaseFactory::open(path, options);
+        const auto connection =
+            SqlDatabaseFactory::open(path, _connectionOptions(SqlOpenMode::readOnly, true));
         bool integrity = false;
         bool foreignKeysOk = false;
         _runWithOwnedClose(
@@ -129,6 +145,10 @@ void AppDatabase::_createVerifiedVacuumSnapshot(SqlConnection &connection,
             QStringLiteral("Bu SQLite sürümü otomatik güvenlik yedeğini desteklemiyor."));
     deleteDatabaseFiles(targetPath);
     vacuumInto(connection, targetPath);
+    // VACUUM INTO leaves the copy to the operating system's cache; a safety copy that a
+    // power cut may take back is no safety.
+    syncFile(targetPath);
+    syncDirectory(QFileInfo(targetPath).absolutePath());
     _verifyBackupSnapshot(targetPath);
 }
 
@@ -136,10 +156,8 @@ void AppDatabase::_createPreMigrationBackupIfNeeded(const QString &databasePath)
 {
     if (!QFileInfo::exists(databasePath))
         return;
-    SqlOpenOptions options;
-    options.mode = SqlOpenMode::readWrite;
-    options.singleInstance = false;
-    const auto connection = SqlDatabaseFactory::open(databasePath, options);
+    const auto connection =
+        SqlDatabaseFactory::open(databasePath, _connectionOptions(SqlOpenMode::readWrite, false));
     _runWithOwnedClose(
         [&] {
             const int version = connection->userVersion();

@@ -14,13 +14,24 @@
 
 namespace orvel {
 
-AppDatabase::ConnectionPtr AppDatabase::_restoreVerifiedSafetyCopy(const RestoreIntent &intent)
+void AppDatabase::_verifySafetyCopy(const RestoreIntent &intent)
 {
-    const QString database = intent.databasePath();
     const QString safetyCopy = intent.backupPath();
     if (fileSha256(safetyCopy) != intent.sha256())
         throw StateError(QStringLiteral("Geri yükleme güvenlik yedeği doğrulanamadı."));
     _verifyRestoreDatabaseBeforeOpen(safetyCopy);
+}
+
+AppDatabase::ConnectionPtr AppDatabase::_restoreVerifiedSafetyCopy(const RestoreIntent &intent)
+{
+    _verifySafetyCopy(intent);
+    return _putSafetyCopyInPlace(intent);
+}
+
+AppDatabase::ConnectionPtr AppDatabase::_putSafetyCopyInPlace(const RestoreIntent &intent)
+{
+    const QString database = intent.databasePath();
+    const QString safetyCopy = intent.backupPath();
     const QString stamp = fileStamp();
     const QString recovery = database + QStringLiteral(".recovery-") + stamp + QStringLiteral(".tmp");
     const QString setAside =
@@ -38,6 +49,39 @@ AppDatabase::ConnectionPtr AppDatabase::_restoreVerifiedSafetyCopy(const Restore
     if (hasDatabaseFiles(database))
         moveDatabaseFiles(database, setAside);
     moveDatabaseFiles(recovery, database);
+    return _openRecoveredDatabase(database);
+}
+
+AppDatabase::ConnectionPtr AppDatabase::_restorePreviousDatabase(const RestoreIntent &intent,
+                                                                 const std::exception_ptr &safetyCopyError)
+{
+    // The exchange moves the previous database aside under this name before anything
+    // takes its place; without it, the previous database never left the path.
+    const QString database = intent.databasePath();
+    const QString displaced =
+        database + QStringLiteral(".restore-") + intent.nonce() + QStringLiteral(".previous");
+    const bool displacedExists = hasDatabaseFiles(displaced);
+    try {
+        _verifyRestoreDatabaseBeforeOpen(displacedExists ? displaced : database);
+    } catch (const StateError &) {
+        // Neither file can be trusted: the safety copy's failure is the one to report.
+        std::rethrow_exception(safetyCopyError);
+    }
+    if (displacedExists) {
+        const QString setAside = database + QStringLiteral(".recovery-") + fileStamp()
+                               + QStringLiteral(".unverified");
+        if (hasDatabaseFiles(setAside))
+            throw StateError(QStringLiteral("Kurtarma için benzersiz dosya konumu bulunamadı."));
+        // What stands at the path (an unfinished restored file) is kept aside, never deleted.
+        if (hasDatabaseFiles(database))
+            moveDatabaseFiles(database, setAside);
+        moveDatabaseFiles(displaced, database);
+    }
+    return _openRecoveredDatabase(database);
+}
+
+AppDatabase::ConnectionPtr AppDatabase::_openRecoveredDatabase(const QString &database)
+{
     _verifyRestoreDatabaseBeforeOpen(database);
     const ConnectionPtr connection = _openAtPath(database);
     {
@@ -170,26 +214,35 @@ bool AppDatabase::_recoverFailedRestoreLocked(
 
 void AppDatabase::_recoverLeftoverDisplacedFile(const QString &database)
 {
-    const QFileInfo info(database);
-    const QString prefix = info.fileName() + QStringLiteral(".restore-");
-    QFileInfoList leftovers;
-    for (const QFileInfo &entry : QDir(info.absolutePath())
-                                      .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (entry.fileName().startsWith(prefix) && entry.fileName().endsWith(QStringLiteral(".previous")))
-            leftovers.append(entry);
-    }
-    if (leftovers.isEmpty())
-        return;
-    if (info.exists()) {
-        _verifyRestoreDatabaseBeforeOpen(database);
-        return;
-    }
-    std::sort(leftovers.begin(), leftovers.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return a.lastModified() > b.lastModified();
+    // Under the shared lease no restore of another process can displace a file of its
+    // own while these are checked and removed.
+    _withSharedAdmission(database, [&] {
+        const QFileInfo info(database);
+        const QString prefix = info.fileName() + QStringLiteral(".restore-");
+        QFileInfoList leftovers;
+        for (const QFileInfo &entry : QDir(info.absolutePath())
+                                          .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            if (entry.fileName().startsWith(prefix) && entry.fileName().endsWith(QStringLiteral(".previous")))
+                leftovers.append(entry);
+        }
+        if (leftovers.isEmpty())
+            return;
+        if (info.exists()) {
+            _verifyRestoreDatabaseBeforeOpen(database);
+        } else {
+            std::sort(leftovers.begin(), leftovers.end(), [](const QFileInfo &a, const QFileInfo &b) {
+                return a.lastModified() > b.lastModified();
+            });
+            const QString newest = leftovers.takeFirst().absoluteFilePath();
+            _verifyRestoreDatabaseBeforeOpen(newest);
+            moveDatabaseFiles(newest, database);
+        }
+        // A verified database stands at the path now, and what each leftover held is in
+        // the pre-restore safety copy of its restore too; kept, the leftovers would make
+        // every start check the whole database again.
+        for (const QFileInfo &leftover : leftovers)
+            deleteDatabaseFilesQuietly(leftover.absoluteFilePath());
     });
-    const QString newest = leftovers.front().absoluteFilePath();
-    _verifyRestoreDatabaseBeforeOpen(newest);
-    moveDatabaseFiles(newest, database);
 }
 
 AppDatabase::ConnectionPtr AppDatabase::_recoverInterruptedRestore(const QString &database)
@@ -224,7 +277,16 @@ AppDatabase::ConnectionPtr AppDatabase::_recoverInterruptedRestore(const QString
             std::lock_guard lock(_stateMutex);
             _recoveryDatabase.reset();
         }
-        connection = _restoreVerifiedSafetyCopy(*intent);
+        std::exception_ptr safetyCopyError;
+        try {
+            _verifySafetyCopy(*intent);
+        } catch (const StateError &) {
+            safetyCopyError = std::current_exception();
+        }
+        // A damaged safety copy leaves the previous database, which the restore never
+        // deletes before it commits, as the way back.
+        connection = safetyCopyError ? _restorePreviousDatabase(*intent, safetyCopyError)
+                                     : _putSafetyCopyInPlace(*intent);
         _retireRestoreIntent(*intent, [&] { _verifyOpenDatabase(*connection); });
     } catch (...) {
         if (connection && connection->isOpen()) {

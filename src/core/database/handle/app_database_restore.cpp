@@ -72,14 +72,6 @@ bool hasAll(const QSet<QString> &names, const QStringList &required)
                        [&](const QString &name) { return names.contains(name); });
 }
 
-std::shared_ptr<SqlConnection> openReadOnly(const QString &path)
-{
-    SqlOpenOptions options;
-    options.mode = SqlOpenMode::readOnly;
-    options.singleInstance = false;
-    return SqlDatabaseFactory::open(path, options);
-}
-
 std::optional<QString> optionalText(const SqlValue &value)
 {
     if (value.isNull())
@@ -133,7 +125,8 @@ void AppDatabase::_verifyRestoreDatabaseBeforeOpen(const QString &path)
         const QFileInfo info(path);
         if (!info.exists() || info.size() <= 0)
             throw refuse();
-        const auto connection = openReadOnly(path);
+        const auto connection =
+            SqlDatabaseFactory::open(path, _connectionOptions(SqlOpenMode::readOnly, false));
         bool accepted = false;
         _runWithOwnedClose(
             [&] {
@@ -152,7 +145,8 @@ void AppDatabase::_createIncomingRestoreSnapshot(const QString &backupPath,
                                                  const QString &incomingPath)
 {
     _withSharedAdmission(backupPath, [&] {
-        const auto connection = openReadOnly(backupPath);
+        const auto connection =
+            SqlDatabaseFactory::open(backupPath, _connectionOptions(SqlOpenMode::readOnly, false));
         _runWithOwnedClose(
             [&] {
                 connection->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -336,6 +330,10 @@ void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
         faultPoint("restore.exchange.9");
         const DatabaseRestoreReceipt receipt = readReceipt(*candidate, _restoreGeneration.load() + 1);
         faultPoint("restore.exchange.10");
+        // The re-binding sits in the WAL, which synchronous = NORMAL syncs lazily; once
+        // the intent is gone nothing could bring the safety copy back, so it is on the
+        // disk first.
+        makeCommittedStateDurable(*candidate, database);
         _retireRestoreIntent(intent, [&] {
             _verifyOpenDatabase(*candidate);
             requireSameIdentity(*candidate, receipt);
@@ -401,14 +399,22 @@ void AppDatabase::_rollBackExchange(const QString &backup, const QString &databa
             QStringLiteral("Önceki veritabanı konumu doğrulanamadı; güvenlik yedeği korunuyor."));
     if (pending.previous->isOpen())
         _closeOwnedDatabase(pending.previous, database, DatabaseHandleRole::previous);
-    _verifyRestoreDatabaseBeforeOpen(database);
-    const ConnectionPtr reopened = _openAtPath(database);
-    {
-        std::lock_guard lock(_stateMutex);
-        _database = reopened;
-        _pendingRestoreRecovery->candidate = reopened;
-    }
-    if (!integrityAndForeignKeysOk(*reopened))
+    // When the intent's publication failed, this handle holds no restore lease and
+    // another process may begin its own restore; the reopening's maintenance writes,
+    // so it runs under the shared lease (which the restore lease, when held, covers).
+    ConnectionPtr reopened;
+    bool reopenedIntact = false;
+    _withSharedAdmission(database, [&] {
+        _verifyRestoreDatabaseBeforeOpen(database);
+        reopened = _openAtPath(database);
+        {
+            std::lock_guard lock(_stateMutex);
+            _database = reopened;
+            _pendingRestoreRecovery->candidate = reopened;
+        }
+        reopenedIntact = integrityAndForeignKeysOk(*reopened);
+    });
+    if (!reopenedIntact)
         std::rethrow_exception(error);
     const auto written = RestoreIntent::read(database);
     if (written && written->sameOperation(pending.intent))

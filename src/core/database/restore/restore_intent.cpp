@@ -2,6 +2,7 @@
 
 #include "core/database/files/backup_names.h"
 #include "core/errors/errors.h"
+#include "core/platform/durable_rename.h"
 #include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
 #include "core/utils/uuid.h"
@@ -146,11 +147,7 @@ void RestoreIntent::write() const
     syncFile(temporary);
     if (QFileInfo::exists(target))
         throw StateError(QStringLiteral("Başka bir geri yükleme işlem kaydı bulundu."));
-    QFile file(temporary);
-    if (!file.rename(target))
-        throw FileSystemError(QStringLiteral("Cannot rename file to '%1'").arg(target), temporary,
-                              int(file.error()), file.errorString());
-    syncDirectory(QFileInfo(target).absolutePath());
+    renameDurably(temporary, target);
 }
 
 void RestoreIntent::remove(const QString &databasePath)

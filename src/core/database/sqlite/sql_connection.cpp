@@ -167,6 +167,15 @@ bool SqlConnection::inTransaction() const
     return sqlite3_get_autocommit(_handle) == 0;
 }
 
+bool SqlConnection::fileHasMoved() const
+{
+    requireOpen();
+    int moved = 0;
+    if (sqlite3_file_control(_handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
+}
+
 int SqlConnection::userVersion()
 {
     const auto rows = query(QStringLiteral("PRAGMA user_version"));

@@ -54,6 +54,11 @@ public:
     // True while a transaction is open on this connection.
     bool inTransaction() const;
 
+    // True when the file this connection has open is no longer the file at its path
+    // (moved, deleted or replaced by another process): one stat of the path against
+    // the open file. False where the file system cannot tell.
+    bool fileHasMoved() const;
+
     int userVersion();
     void setUserVersion(int version);
 

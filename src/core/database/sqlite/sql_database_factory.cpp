@@ -11,7 +11,9 @@
 namespace orvel {
 namespace {
 
-std::mutex gSharedMutex;
+// Recursive: an opening's callbacks may open other files (the pre-migration copy is
+// written and checked while the writer connection is being opened).
+std::recursive_mutex gSharedMutex;
 std::map<QString, std::weak_ptr<SqlConnection>> gShared;
 
 QString sharedKey(const QString &path)
@@ -28,10 +30,16 @@ void initialiseLibraryOnce()
 void migrate(SqlConnection &connection, const SqlOpenOptions &options)
 {
     const int newVersion = *options.version;
-    const int oldVersion = connection.userVersion();
-    if (oldVersion == newVersion)
+    if (connection.userVersion() == newVersion)
         return;
     SqlTransaction transaction(connection, SqlTransactionMode::exclusive);
+    // Another process may have created or upgraded the file while this one waited for
+    // the lock; only the version read under the lock tells what is left to do.
+    const int oldVersion = connection.userVersion();
+    if (oldVersion == newVersion) {
+        transaction.commit();
+        return;
+    }
     if (oldVersion == 0) {
         if (options.onCreate)
             options.onCreate(connection);
@@ -53,6 +61,8 @@ std::shared_ptr<SqlConnection> openFresh(const QString &path, const SqlOpenOptio
 {
     auto connection = std::make_shared<SqlConnection>(SqlConnection::open(path, options.mode));
     try {
+        if (options.busyTimeoutMilliseconds > 0)
+            sqlite3_busy_timeout(connection->nativeHandle(), options.busyTimeoutMilliseconds);
         if (options.onConfigure)
             options.onConfigure(*connection);
         if (options.version)

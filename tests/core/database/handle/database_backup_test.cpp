@@ -1,6 +1,9 @@
 #include "core/database/handle/app_database.h"
 #include "core/database/files/backup_names.h"
 #include "core/database/files/database_files.h"
+#include "core/database/restore/restore_intent.h"
+#include "core/platform/file_call_shim.h"
+#include "core/platform/file_system_error.h"
 #include "core/database/database_test_support.h"
 
 #include <QDateTime>
@@ -78,19 +81,28 @@ TEST_F(DatabaseBackupTest, TwoBackupsToOneTargetLeaveOneVerifiedFile)
     EXPECT_EQ(QFileInfo(target + u".restore-lease"_s).size(), 0);
 }
 
-TEST_F(DatabaseBackupTest, TargetNamingTheLiveDatabaseIsRefused)
+// The live database's own files too: a backup moved over its WAL or its lease would
+// tear it apart while reporting success.
+TEST_F(DatabaseBackupTest, TargetNamingTheLiveDatabaseOrOneOfItsFilesIsRefused)
 {
     addItems(1);
     const QStringList before = entriesOf(dir.path());
     const QByteArray bytes = fileBytes(dir.databasePath());
-    for (const QString &target : {dir.databasePath(), dir.filePath(u"ORVEL.SQLITE"_s),
-                                  dir.filePath(u"export/../orvel.sqlite"_s)}) {
+    const QByteArray wal = fileBytes(dir.databasePath() + u"-wal"_s);
+    for (const QString &target :
+         {dir.databasePath(), dir.filePath(u"ORVEL.SQLITE"_s), dir.filePath(u"export/../orvel.sqlite"_s),
+          dir.filePath(u"orvel.sqlite-wal"_s), dir.filePath(u"ORVEL.SQLITE-SHM"_s),
+          dir.filePath(u"orvel.sqlite-journal"_s), dir.filePath(u"orvel.sqlite.restore-lease"_s),
+          dir.filePath(u"orvel.sqlite.restore-intent.json"_s)}) {
         SCOPED_TRACE(qPrintable(target));
         EXPECT_EQ(thrownMessage<StateError>([&] { database.createConsistentBackup(target); }),
                   u"Yedek dosyası aktif veritabanının üzerine yazılamaz."_s);
     }
     EXPECT_EQ(entriesOf(dir.path()), before);
     EXPECT_EQ(fileBytes(dir.databasePath()), bytes);
+    EXPECT_EQ(fileBytes(dir.databasePath() + u"-wal"_s), wal);
+    addItems(1);
+    EXPECT_EQ(database.read([](SqlConnection &db) { return testing::countRows(db, u"items"_s); }), 2);
 }
 
 TEST_F(DatabaseBackupTest, TargetPathWithQuotesIsBoundNotPasted)
@@ -198,6 +210,34 @@ TEST(BackupNames, SuggestedNameUsesLocalTimeWithMilliseconds)
         << qPrintable(name);
     EXPECT_TRUE(name.startsWith(u"orvel-backup-"_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s))
                 || name.startsWith(u"orvel-backup-"_s + QDate::currentDate().addDays(-1).toString(u"yyyy-MM-dd"_s)));
+}
+
+// When rename(2) fails (here as across file systems), nothing may copy the file and
+// delete its source instead: the move fails and every file keeps its name.
+TEST(DatabaseFiles, FailedRenameIsAFailureNotACopy)
+{
+    if (!testing::kFileCallShimAvailable)
+        GTEST_SKIP() << "no rename shim on this platform";
+    DataDirectory dir;
+    const QString from = dir.filePath(u"a.sqlite"_s);
+    const QString to = dir.filePath(u"b.sqlite"_s);
+    touch(from, "main");
+    touch(from + u"-wal"_s, "wal");
+    {
+        testing::RenameFailure failure(u"a.sqlite-wal"_s);
+        EXPECT_THROW(moveDatabaseFiles(from, to), FileSystemError);
+    }
+    EXPECT_EQ(fileBytes(from), QByteArray("main"));
+    EXPECT_EQ(fileBytes(from + u"-wal"_s), QByteArray("wal"));
+    EXPECT_FALSE(hasDatabaseFiles(to));
+
+    const RestoreIntent intent(dir.databasePath(), u"orvel-pre-restore-1.sqlite"_s, QString(64, u'a'),
+                               u"1"_s, 4242, QString());
+    {
+        testing::RenameFailure failure(u".restore-intent.json."_s);
+        EXPECT_THROW(intent.write(), FileSystemError);
+    }
+    EXPECT_FALSE(QFileInfo::exists(RestoreIntent::filePath(dir.databasePath())));
 }
 
 TEST(DatabaseFiles, MoveCarriesTheWholeFamilyAndReplacesTheTarget)

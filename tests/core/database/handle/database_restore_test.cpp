@@ -1,11 +1,15 @@
 #include "core/database/handle/app_database.h"
 #include "core/database/restore/restore_intent.h"
 #include "core/database/schema/database_migrations.h"
+#include "core/platform/file_call_shim.h"
+#include "core/platform/file_lock.h"
 #include "core/database/database_test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <atomic>
 #include <QRegularExpression>
 
 namespace orvel {
@@ -79,6 +83,36 @@ INSERT INTO active_timer (id, target_type, target_id, started_at, last_observed_
     QString liveMarker()
     {
         return database.exclusive([](SqlConnection &db) { return marker(db); });
+    }
+
+    // Closes the live database and keeps its files aside, for runs in fresh directories.
+    QString keepClosedDatabase()
+    {
+        database.close();
+        const QString kept = dir.filePath(u"fixture"_s);
+        EXPECT_TRUE(QDir().mkpath(kept));
+        for (const QString &file : {u"orvel.sqlite"_s, u"orvel.sqlite-wal"_s}) {
+            if (QFile::exists(dir.filePath(file))) {
+                EXPECT_TRUE(QFile::copy(dir.filePath(file), kept + u"/"_s + file));
+            }
+        }
+        return kept;
+    }
+
+    // Puts the kept files into `run` and lets a second process restore the backup
+    // there; it dies at exchange step `step`.
+    void crashRestoreAt(const QString &kept, const DataDirectory &run, int step)
+    {
+        for (const QString &file : QDir(kept).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(kept + u"/"_s + file, run.filePath(file)));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"ORVEL_DATA_DIR"_s, run.path());
+        environment.insert(u"ORVEL_FAULT_POINTS"_s, u"restore.exchange.%1=exit"_s.arg(step));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(ORVEL_RESTORE_RUNNER_PATH), {backupPath});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitCode(), FaultPoints::exitCode) << step << child.readAllStandardError().toStdString();
     }
 
     DataDirectory dir;
@@ -263,27 +297,10 @@ TEST_F(DatabaseRestoreTest, LeftoverDisplacedFileReplacesAMissingDatabaseAtOpeni
 // opening must find the old or the new database, whole.
 TEST_F(DatabaseRestoreTest, CrashDuringTheExchangeRecoversOneWholeDatabaseAtNextOpening)
 {
-    database.close();
-    const QString fixture = dir.filePath(u"fixture"_s);
-    ASSERT_TRUE(QDir().mkpath(fixture));
-    for (const QString &file : {u"orvel.sqlite"_s, u"orvel.sqlite-wal"_s}) {
-        if (QFile::exists(dir.filePath(file))) {
-            ASSERT_TRUE(QFile::copy(dir.filePath(file), fixture + u"/"_s + file));
-        }
-    }
-
+    const QString kept = keepClosedDatabase();
     for (int step : {1, 2, 3, 4, 5, 7, 9, 10, 11}) {
         DataDirectory run;
-        for (const QString &file : QDir(fixture).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(fixture + u"/"_s + file, run.filePath(file)));
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"ORVEL_DATA_DIR"_s, run.path());
-        environment.insert(u"ORVEL_FAULT_POINTS"_s, u"restore.exchange.%1=exit"_s.arg(step));
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(ORVEL_RESTORE_RUNNER_PATH), {backupPath});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitCode(), FaultPoints::exitCode) << step << child.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(crashRestoreAt(kept, run, step));
 
         AppDatabase next{DatabaseMigrations::schema()};
         const QString found = next.exclusive([](SqlConnection &db) { return marker(db); });
@@ -298,6 +315,148 @@ TEST_F(DatabaseRestoreTest, CrashDuringTheExchangeRecoversOneWholeDatabaseAtNext
         next.read([&](SqlConnection &db) { EXPECT_EQ(marker(db), found) << step; });
         next.close();
     }
+}
+
+// A power cut may take the WAL frames that were never synced. Once the intent is gone
+// nothing brings the safety copy back, so the re-binding must be in the file itself.
+TEST_F(DatabaseRestoreTest, CommittedRestoreHoldsItsReBindingWithoutTheWal)
+{
+    const QString kept = keepClosedDatabase();
+    DataDirectory run;
+    ASSERT_NO_FATAL_FAILURE(crashRestoreAt(kept, run, 11)); // right after the intent went
+    QFile::remove(run.databasePath() + u"-wal"_s);
+    QFile::remove(run.databasePath() + u"-shm"_s);
+
+    AppDatabase next{DatabaseMigrations::schema()};
+    next.exclusive([&](SqlConnection &db) {
+        EXPECT_EQ(marker(db), u"backup"_s);
+        EXPECT_NE(deviceId(db), backupDeviceId);
+        EXPECT_TRUE(db.query(u"SELECT account_id FROM sync_metadata"_s).front().value(u"account_id"_s).isNull());
+        EXPECT_EQ(countRows(db, u"sync_outbox"_s), 0);
+    });
+    next.close();
+}
+
+struct DamagedSafetyCopyCase {
+    int crashStep;
+    bool previousDamaged;
+};
+
+// The safety copy fails its digest after a crash; the database the restore replaced
+// is still beside it (in place, or moved aside), and is what the next start opens.
+TEST_F(DatabaseRestoreTest, DamagedSafetyCopyFallsBackToThePreviousDatabase)
+{
+    const QString kept = keepClosedDatabase();
+    const DamagedSafetyCopyCase cases[] = {
+        {2, false}, // the previous database still at its path
+        {4, false}, // moved aside, nothing at the path
+        {5, false}, // moved aside, the restored file at the path
+        {5, true},  // nothing to trust: the opening fails and every file stays
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.crashStep);
+        SCOPED_TRACE(c.previousDamaged);
+        DataDirectory run;
+        ASSERT_NO_FATAL_FAILURE(crashRestoreAt(kept, run, c.crashStep));
+        const QStringList copies = entries(run.filePath(u"backups"_s), u"orvel-pre-restore-*.sqlite"_s);
+        ASSERT_EQ(copies.size(), 1);
+        QFile copy(run.filePath(u"backups/"_s + copies.front()));
+        ASSERT_TRUE(copy.open(QIODevice::Append));
+        copy.write("damage");
+        copy.close();
+        if (c.previousDamaged) {
+            const QStringList previous = entries(run.path(), u"orvel.sqlite.restore-*.previous"_s);
+            ASSERT_EQ(previous.size(), 1);
+            QFile file(run.filePath(previous.front()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not a database");
+        }
+
+        AppDatabase next{DatabaseMigrations::schema()};
+        if (c.previousDamaged) {
+            EXPECT_EQ(thrownMessage<StateError>([&] { next.open(); }),
+                      u"Geri yükleme güvenlik yedeği doğrulanamadı."_s);
+            EXPECT_TRUE(QFile::exists(RestoreIntent::filePath(run.databasePath())));
+            EXPECT_EQ(entries(run.path(), u"orvel.sqlite.restore-*.previous"_s).size(), 1);
+            continue;
+        }
+        EXPECT_EQ(next.exclusive([](SqlConnection &db) { return marker(db); }), u"live"_s);
+        EXPECT_FALSE(QFile::exists(RestoreIntent::filePath(run.databasePath())));
+        // The restored file that stood at the path is kept aside, not deleted.
+        EXPECT_EQ(entries(run.path(), u"orvel.sqlite.recovery-*.unverified"_s).size(), c.crashStep == 5 ? 1 : 0);
+        next.close();
+    }
+}
+
+TEST_F(DatabaseRestoreTest, SafetyCopyIsSyncedByTheRestoreItself)
+{
+    if (!testing::kFileCallShimAvailable)
+        GTEST_SKIP() << "no fsync recorder on this platform";
+    testing::SyncRecorder syncs;
+    database.restoreFromBackup(backupPath, observation);
+    const QStringList copies = entries(dir.filePath(u"backups"_s), u"orvel-pre-restore-*.sqlite"_s);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(syncs.syncedFiles().contains(QFileInfo(dir.filePath(u"backups/"_s + copies.front())).canonicalFilePath()))
+        << syncs.syncedFiles().join(u", "_s).toStdString();
+}
+
+// A leftover displaced file is kept only until a verified database stands at the path;
+// after that every start would check that database in full again.
+TEST_F(DatabaseRestoreTest, LeftoverDisplacedFilesGoOnceTheDatabaseVerifies)
+{
+    database.close();
+    for (const QString &name : {u"orvel.sqlite.restore-17.previous"_s, u"orvel.sqlite.restore-18.previous"_s}) {
+        ASSERT_TRUE(QFile::copy(backupPath, dir.filePath(name)));
+        ASSERT_TRUE(QFile::copy(backupPath, dir.filePath(name + u"-wal"_s)));
+    }
+    {
+        AppDatabase next{DatabaseMigrations::schema()};
+        EXPECT_EQ(next.exclusive([](SqlConnection &db) { return marker(db); }), u"live"_s);
+        next.close();
+    }
+    EXPECT_TRUE(transientFiles(dir.path()).isEmpty()) << transientFiles(dir.path()).join(u", "_s).toStdString();
+
+    // An unverified database keeps them: they may be all that is left.
+    ASSERT_TRUE(QFile::copy(backupPath, dir.filePath(u"orvel.sqlite.restore-19.previous"_s)));
+    {
+        QFile live(dir.databasePath());
+        ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+        live.write("not a database");
+    }
+    QFile::remove(dir.databasePath() + u"-wal"_s);
+    AppDatabase damaged{DatabaseMigrations::schema()};
+    EXPECT_THROW(damaged.open(), StateError);
+    EXPECT_EQ(transientFiles(dir.path()).join(u", "_s), u"orvel.sqlite.restore-19.previous"_s);
+}
+
+// Without the restore lease (its publication failed), the reopening of the previous
+// database must hold the shared lease: its maintenance writes, and another process
+// could be starting a restore.
+TEST(DatabaseRestoreRollback, ReopeningAfterAFailedPublicationHoldsTheSharedLease)
+{
+    DataDirectory dir;
+    const QString leasePath = dir.databasePath() + u".restore-lease"_s;
+    std::atomic<int> openingsWithoutLease{0};
+    DatabaseSchema schema = DatabaseMigrations::schema();
+    schema.onOpen = [&, maintain = schema.onOpen](SqlConnection &db) {
+        FileLock probe = FileLock::open(leasePath);
+        try {
+            probe.lock(FileLockMode::exclusive); // only possible while nobody holds the lease
+            ++openingsWithoutLease;
+        } catch (const StateError &) {
+        }
+        probe.close();
+        maintain(db);
+    };
+    AppDatabase database(schema);
+    const QString backup = dir.filePath(u"picked.sqlite"_s);
+    database.createConsistentBackup(backup);
+
+    FaultPoints::arm(u"restore.exchange.1"_s, FaultAction::throwError);
+    const auto observation = std::make_shared<DatabaseRestoreObservation>();
+    EXPECT_THROW(database.restoreFromBackup(backup, observation), StateError);
+    EXPECT_EQ(observation->outcome(), DatabaseRestoreOutcome::previousRestored);
+    EXPECT_EQ(openingsWithoutLease, 0);
 }
 
 } // namespace
