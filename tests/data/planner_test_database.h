@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <tuple>
 
 namespace orvel::testing {
 
@@ -46,6 +48,18 @@ public:
         return rows.empty() ? SqlValue() : rows.front().entries().front().second;
     }
     qint64 count(const QString &sql, const std::vector<SqlValue> &params = {}) { return value(sql, params).toInteger(); }
+
+    // (meaningful_task_completed, focus_minutes, chain_qualified) of a day's record, or nothing.
+    using DayRecord = std::tuple<qint64, qint64, qint64>;
+    std::optional<DayRecord> dayRecord(const QString &day)
+    {
+        const auto rows = query(QStringLiteral("SELECT * FROM daily_records WHERE date = ?"), {day});
+        if (rows.empty())
+            return std::nullopt;
+        const SqlRow &row = rows.front();
+        return DayRecord{row.integer(QStringLiteral("meaningful_task_completed")),
+                         row.integer(QStringLiteral("focus_minutes")), row.integer(QStringLiteral("chain_qualified"))};
+    }
 
     // Binds the installation to a sync account: from now on the triggers queue outbox rows.
     void bindAccount(const QString &account = QStringLiteral("account-1"))

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_statement.h"
 #include "core/database/sqlite/sql_value.h"
+#include "core/errors/errors.h"
 #include "data/repositories/stable_order.h"
 
 #include <QString>
@@ -9,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-// SQL shared by the creator store's files.
+// SQL and the reorder check shared by the creator store's files.
 namespace orvel::creator_sql {
 
 // Inventory records selected as d.* from creator_devices d LEFT JOIN creator_device_categories c.
@@ -40,13 +42,24 @@ inline QString platformOrder() { return QStringLiteral("name COLLATE NOCASE ASC,
 inline QString ideaOrder() { return QStringLiteral("created_at DESC, id DESC"); }
 inline QString timeEntryOrder() { return QStringLiteral("started_at DESC, id DESC"); }
 
-// Whether `wanted` holds every id of `stored` once and nothing else: a new order of the
-// same rows.
-inline bool isReorderOf(const std::vector<qint64> &wanted, const std::vector<qint64> &stored)
+// The fewest sort keys that turn the `stored` sibling order into `wanted`. Refuses with
+// `mismatch` a wanted list that is not a new order of exactly the stored rows, and with
+// `stale` a stored order that is no longer the `seen` one the user dragged in.
+inline StableOrderPlan planCreatorReorder(SqlConnection &transaction, const StableOrderKeys &keys,
+                                          const std::vector<qint64> &stored, const std::vector<qint64> &wanted,
+                                          const std::vector<qint64> &seen, const QString &mismatch,
+                                          const QString &stale)
 {
     const QSet<qint64> ids(wanted.begin(), wanted.end());
-    return qsizetype(wanted.size()) == ids.size() && wanted.size() == stored.size()
+    const bool sameRows = qsizetype(wanted.size()) == ids.size() && wanted.size() == stored.size()
         && std::all_of(stored.begin(), stored.end(), [&](qint64 id) { return ids.contains(id); });
+    if (!sameRows)
+        throw StateError(mismatch);
+    if (stored != seen)
+        throw StateError(stale);
+    const StableOrderPlan plan = planStableOrder(keys, wanted, singleStableMoveId(stored, wanted));
+    guardStableOrderPlan(transaction, plan);
+    return plan;
 }
 
 // Runs a prepared statement with `values` to its end, ready for the next run.

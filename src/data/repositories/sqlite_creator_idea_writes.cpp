@@ -10,7 +10,6 @@
 #include "data/repositories/sqlite_creator_production_stage_repository.h"
 #include "data/repositories/stable_order.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -182,12 +181,9 @@ void SqliteCreatorRepository::reorderIdeaTasks(const std::vector<qint64> &previo
             stored.push_back(row.integer(u"id"_s));
             keys.emplace(stored.back(), row.optionalReal(u"sort_order"_s));
         }
-        if (!creator_sql::isReorderOf(orderedIds, stored))
-            throw StateError(u"Creator kardeş sıralaması güncel görev kümesiyle eşleşmiyor."_s);
-        if (stored != previousIds)
-            throw StateError(u"Creator sırası bu sürükleme sırasında değişti; eski sıra yazılmadı."_s);
-        const StableOrderPlan plan = planStableOrder(keys, orderedIds, singleStableMoveId(stored, orderedIds));
-        guardStableOrderPlan(db, plan);
+        const StableOrderPlan plan = creator_sql::planCreatorReorder(
+            db, keys, stored, orderedIds, previousIds, u"Creator kardeş sıralaması güncel görev kümesiyle eşleşmiyor."_s,
+            u"Creator sırası bu sürükleme sırasında değişti; eski sıra yazılmadı."_s);
         if (plan.updates.empty())
             return;
         SqlStatement statement = db.prepare(u"UPDATE creator_idea_tasks SET sort_order = ? WHERE id = ? AND idea_id = ?"_s);

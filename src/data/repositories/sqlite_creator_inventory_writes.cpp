@@ -170,12 +170,9 @@ void SqliteCreatorRepository::reorderDeviceCategories(const std::vector<qint64> 
             if (row.value(u"package_seed"_s) == SqlValue(qint64(1)))
                 seeded.push_back(id);
         }
-        if (!creator_sql::isReorderOf(orderedIds, stored))
-            throw StateError(u"Kategori sıralaması güncel listeyle eşleşmiyor."_s);
-        if (stored != previousIds)
-            throw StateError(u"Kategori sırası bu sürükleme sırasında değişti; eski sıra yazılmadı."_s);
-        const StableOrderPlan plan = planStableOrder(keys, orderedIds, singleStableMoveId(stored, orderedIds));
-        guardStableOrderPlan(db, plan);
+        const StableOrderPlan plan = creator_sql::planCreatorReorder(
+            db, keys, stored, orderedIds, previousIds, u"Kategori sıralaması güncel listeyle eşleşmiyor."_s,
+            u"Kategori sırası bu sürükleme sırasında değişti; eski sıra yazılmadı."_s);
         // Reordering makes every category the user's own: package seeds are cleared too.
         std::vector<std::pair<qint64, std::optional<double>>> writes;
         QSet<qint64> planned;

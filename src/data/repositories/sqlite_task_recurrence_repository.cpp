@@ -231,24 +231,13 @@ Task SqliteTaskRecurrenceRepository::_insertOccurrenceTask(SqlConnection &transa
                                                            const QString &seriesSyncId,
                                                            const TaskRecurrenceTemplate &taskTemplate)
 {
-    const Task task(TaskFields{
-        .syncId = RecurrenceSchedule::occurrenceTaskSyncId(seriesSyncId, day),
-        .title = taskTemplate.title(),
-        .description = taskTemplate.description(),
-        .status = taskTemplate.status(),
-        .priority = taskTemplate.priority(),
-        .estimatedMinutes = taskTemplate.estimatedMinutes(),
-        .createdAt = now,
-        .updatedAt = now,
-        .plannedDate = taskDayOf(day),
-        .isMeaningful = taskTemplate.isMeaningful(),
-        .sortOrder = taskTemplate.sortOrder(),
-        .categoryId = taskTemplate.categoryId(),
-        .platformId = taskTemplate.platformId(),
-        .dueDate = optionalTaskDay(taskTemplate.dueDateFor(day)),
-        .recurrenceSeriesId = seriesId,
-        .recurrenceOccurrenceDate = taskDayOf(day),
-    });
+    const Task task = _withTemplate(Task(TaskFields{
+                                        .syncId = RecurrenceSchedule::occurrenceTaskSyncId(seriesSyncId, day),
+                                        .createdAt = now,
+                                        .recurrenceSeriesId = seriesId,
+                                        .recurrenceOccurrenceDate = taskDayOf(day),
+                                    }),
+                                    taskTemplate, day, now);
     SqlRow row = task.toDatabaseMap();
     row.set(u"sync_id"_s, *task.syncId());
     const qint64 id = transaction.insert(u"tasks"_s, row);

@@ -1,15 +1,19 @@
 #include "domain/recurrence/recurrence_override_operation.h"
 
+#include "domain/models/enum_names.h"
+
+using namespace Qt::StringLiterals;
+
 namespace orvel {
 
 QString recurrenceOverrideOperationName(RecurrenceOverrideOperation operation)
 {
-    switch (operation) {
-    case RecurrenceOverrideOperation::update: return QStringLiteral("update");
-    case RecurrenceOverrideOperation::skip: return QStringLiteral("skip");
-    case RecurrenceOverrideOperation::stop: return QStringLiteral("stop");
-    }
-    return QStringLiteral("update");
+    static const EnumNames<RecurrenceOverrideOperation, 3> names{{
+        {RecurrenceOverrideOperation::update, u"update"_s},
+        {RecurrenceOverrideOperation::skip, u"skip"_s},
+        {RecurrenceOverrideOperation::stop, u"stop"_s},
+    }};
+    return enumName(names, operation);
 }
 
 } // namespace orvel

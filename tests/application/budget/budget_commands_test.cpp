@@ -1,5 +1,6 @@
 #include "application/budget/budget_commands.h"
 #include "application/recording_telemetry.h"
+#include "application/validation_checks.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_budget_entry_repository.h"
 #include "data/repositories/sqlite_budget_subscription_repository.h"
@@ -47,16 +48,10 @@ protected:
 
 TEST_F(BudgetCommandsTest, ChecksRefuseWithoutTouchingStoreViewsOrTelemetry)
 {
-    struct CheckCase {
-        const char *name;
-        std::function<std::optional<ApplicationFailure>(BudgetCommands &)> run;
-        const char *code;
-        QString message;
-    };
     const QString entryMessage = u"Bütçe kaydı için ad ve pozitif tutar gereklidir."_s;
     const QString subscriptionMessage = u"Abonelik için ad ve pozitif tutar gereklidir."_s;
     const QString idMessage = u"Bütçe kaydı kimliği geçersiz."_s;
-    const CheckCase cases[] = {
+    const testing::ValidationCheck<BudgetCommands> cases[] = {
         {"saveEntry: blank title",
          [](BudgetCommands &c) { return c.saveEntry(entry({.title = u" "_s, .amountMinor = 5})).failure(); },
          "invalid_budget_entry", entryMessage},
@@ -87,14 +82,7 @@ TEST_F(BudgetCommandsTest, ChecksRefuseWithoutTouchingStoreViewsOrTelemetry)
          [](BudgetCommands &c) { return c.renameCategory(u"Eski"_s, u""_s).failure(); },
          "invalid_budget_category_name", u"Bütçe kategorisi için geçerli bir ad gereklidir."_s},
     };
-    for (const CheckCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<ApplicationFailure> failure = c.run(commands);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind, ApplicationFailureKind::validation);
-        EXPECT_EQ(failure->code, QString::fromLatin1(c.code));
-        EXPECT_EQ(failure->message, c.message);
-    }
+    testing::expectValidationFailures(commands, cases);
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM budget_entries"_s) + db.count(u"SELECT COUNT(*) FROM budget_subscriptions"_s),
               0);
     EXPECT_EQ(invalidator.calls, 0);

@@ -1,5 +1,6 @@
 #include "application/categories/category_commands.h"
 #include "application/recording_telemetry.h"
+#include "application/validation_checks.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_category_repository.h"
 
@@ -37,15 +38,9 @@ protected:
 
 TEST_F(CategoryCommandsTest, ChecksRefuseInTheirOrderWithoutTouchingStoreViewsOrTelemetry)
 {
-    struct CheckCase {
-        const char *name;
-        std::function<std::optional<ApplicationFailure>(CategoryCommands &)> run;
-        const char *code;
-        QString message;
-    };
     const QString invalidId = u"Kategori kimliği geçersiz."_s;
     const QString invalidPriority = u"Kategori önceliği 1 ile 5 arasında olmalıdır."_s;
-    const CheckCase cases[] = {
+    const testing::ValidationCheck<CategoryCommands> cases[] = {
         {"create: blank name before priority 9",
          [](CategoryCommands &c) { return c.create(Category({.name = u"  "_s, .priority = 9})).failure(); },
          "category_name_required", u"Kategori adı boş olamaz."_s},
@@ -82,14 +77,7 @@ TEST_F(CategoryCommandsTest, ChecksRefuseInTheirOrderWithoutTouchingStoreViewsOr
         {"delete: id 0", [](CategoryCommands &c) { return c.deleteCategory(0).failure(); }, "invalid_category_id",
          u"Kategori bulunamadı."_s},
     };
-    for (const CheckCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<ApplicationFailure> failure = c.run(commands);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind, ApplicationFailureKind::validation);
-        EXPECT_EQ(failure->code, QString::fromLatin1(c.code));
-        EXPECT_EQ(failure->message, c.message);
-    }
+    testing::expectValidationFailures(commands, cases);
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM categories"_s), 0);
     EXPECT_EQ(invalidator.calls, 0);
     EXPECT_TRUE(usage.isEmpty());

@@ -1,5 +1,6 @@
 #include "application/recording_telemetry.h"
 #include "application/routines/routine_commands.h"
+#include "application/validation_checks.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_routine_repository.h"
 #include "data/repositories/sqlite_routine_time_entry_repository.h"
@@ -41,14 +42,8 @@ TEST_F(RoutineCommandsTest, ChecksRefuseInTheirOrderWithoutTouchingStoreViewsOrT
 {
     const Instant day = Instant::local(2024, 3, 5);
     const std::vector<RoutineCompletionTargetSnapshot> zeroTarget{{Instant::local(2024, 3, 1), RoutineCompletionMode::repetitions, 0}};
-    struct CheckCase {
-        const char *name;
-        std::function<std::optional<ApplicationFailure>(RoutineCommands &)> run;
-        const char *code;
-        QString message;
-    };
     const auto r = [this](RoutineFields fields) { return routine(std::move(fields)); };
-    const CheckCase cases[] = {
+    const testing::ValidationCheck<RoutineCommands> cases[] = {
         {"create: id 0 before the blank title",
          [&](RoutineCommands &c) { return c.create(r({.id = 0, .title = u" "_s})).failure(); }, "invalid_routine_id",
          u"Rutin kimliği geçersiz."_s},
@@ -85,15 +80,7 @@ TEST_F(RoutineCommandsTest, ChecksRefuseInTheirOrderWithoutTouchingStoreViewsOrT
         {"changeCompletion: id -4", [&](RoutineCommands &c) { return c.changeCompletion(-4, day, true).failure(); },
          "invalid_routine_id", u"Rutin veya kayıt kimliği geçersiz."_s},
     };
-    for (const CheckCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<ApplicationFailure> failure = c.run(commands);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind, ApplicationFailureKind::validation);
-        EXPECT_EQ(failure->code, QString::fromLatin1(c.code));
-        EXPECT_EQ(failure->message, c.message);
-        EXPECT_FALSE(failure->error);
-    }
+    testing::expectValidationFailures(commands, cases);
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM routines"_s), 0);
     EXPECT_EQ(invalidator.calls, 0);
     EXPECT_TRUE(usage.isEmpty());

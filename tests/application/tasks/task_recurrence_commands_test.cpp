@@ -1,4 +1,3 @@
-#include "application/recording_telemetry.h"
 #include "application/tasks/recording_invalidators.h"
 #include "application/tasks/task_commands.h"
 #include "application/tasks/task_recurrence_commands.h"
@@ -31,7 +30,6 @@ protected:
     }
 
     testing::PlannerTestDatabase db;
-    testing::RecordingTelemetry telemetry;
     Instant now = Instant::utc(2024, 3, 5, 12, 0);
     SqliteTaskRepository tasks{db.database(), [this] { return now; }};
     SqliteTaskRecurrenceRepository store{db.database(), [this] { return now; }};
@@ -111,7 +109,6 @@ TEST_F(TaskRecurrenceCommandsTest, StoreRefusalsArriveWithOneCodeAndTheStoresMes
         EXPECT_TRUE(failure->error);
     }
     EXPECT_TRUE(invalidator.calls.isEmpty());
-    EXPECT_TRUE(telemetry.entries.isEmpty()); // these commands never record "error_shown"
 }
 
 TEST_F(TaskRecurrenceCommandsTest, SuccessesRefreshTheRecurrenceViewsOnce)
@@ -138,7 +135,6 @@ TEST_F(TaskRecurrenceCommandsTest, SuccessesRefreshTheRecurrenceViewsOnce)
                                               QStringLiteral("recurrence#%1").arg(*plain.id()),
                                               QStringLiteral("recurrence#%1").arg(first),
                                               QStringLiteral("recurrence#%1").arg(first), QStringLiteral("recurrence")}));
-    EXPECT_TRUE(telemetry.entries.isEmpty());
 }
 
 // The task commands send a status change of an occurrence to the recurrence store: the

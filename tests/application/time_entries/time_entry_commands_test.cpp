@@ -1,5 +1,6 @@
 #include "application/recording_telemetry.h"
 #include "application/time_entries/time_entry_commands.h"
+#include "application/validation_checks.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_category_time_entry_repository.h"
 #include "data/repositories/sqlite_time_entry_repository.h"
@@ -27,24 +28,13 @@ TEST(TimeEntryCommands, EachDeleteChecksItsIdThenRefreshesItsOwnViews)
     RecordingTimeEntryInvalidator invalidator;
     TimeEntryCommands commands{taskEntries, categoryEntries, invalidator};
 
-    const struct {
-        const char *name;
-        std::optional<ApplicationFailure> failure;
-        const char *code;
-        QString message;
-    } checks[] = {
-        {"task entry 0", commands.deleteTaskEntry(0).failure(), "invalid_task_time_entry_id",
-         u"Görev süre kaydı bulunamadı."_s},
-        {"category entry -1", commands.deleteCategoryEntry(-1).failure(), "invalid_category_time_entry_id",
-         u"Kategori süre kaydı bulunamadı."_s},
+    const testing::ValidationCheck<TimeEntryCommands> checks[] = {
+        {"task entry 0", [](TimeEntryCommands &c) { return c.deleteTaskEntry(0).failure(); },
+         "invalid_task_time_entry_id", u"Görev süre kaydı bulunamadı."_s},
+        {"category entry -1", [](TimeEntryCommands &c) { return c.deleteCategoryEntry(-1).failure(); },
+         "invalid_category_time_entry_id", u"Kategori süre kaydı bulunamadı."_s},
     };
-    for (const auto &c : checks) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.failure);
-        EXPECT_EQ(c.failure->kind, ApplicationFailureKind::validation);
-        EXPECT_EQ(c.failure->code, QString::fromLatin1(c.code));
-        EXPECT_EQ(c.failure->message, c.message);
-    }
+    testing::expectValidationFailures(commands, checks);
     EXPECT_TRUE(invalidator.calls.isEmpty());
 
     const qint64 category = db.insertCategory(u"İş"_s);

@@ -138,6 +138,13 @@ TEST_F(CategoryStoreTest, SoftDeleteHidesTheWholeSubtreeAndKeepsItsTimeReadable)
     const Routine routine = routines.create(
         Routine({.title = u"Rutin"_s, .createdAt = Instant::local(2024, 3, 1), .categoryId = child}));
     const qint64 entry = categoryEntry(grandchild, 0, 30);
+    // Task and routine records keep the category they were recorded under.
+    db.execute(u"INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds, category_id) "
+               "VALUES (?, '2024-03-01T08:00:00.000Z', '2024-03-01T09:00:00.000Z', 3600, ?)"_s,
+               {*task.id(), grandchild});
+    db.execute(u"INSERT INTO routine_time_entries (routine_id, started_at, ended_at, duration_seconds, category_id) "
+               "VALUES (?, '2024-03-01T08:00:00.000Z', '2024-03-01T09:00:00.000Z', 3600, ?)"_s,
+               {*routine.id(), child});
 
     db.startTimerOn(u"category"_s, grandchild);
     EXPECT_EQ(errorMessageOf<StateError>([&] { categories.deleteCategory(parent); }),
@@ -163,6 +170,8 @@ TEST_F(CategoryStoreTest, SoftDeleteHidesTheWholeSubtreeAndKeepsItsTimeReadable)
     EXPECT_EQ(categoryEntries.listForCategory(grandchild).front().id(), entry);
     EXPECT_EQ(categoryEntries.totalSecondsForCategory(grandchild), 30);
     EXPECT_EQ(db.value(u"SELECT name FROM categories WHERE id = ?"_s, {grandchild}).toText(), u"Torun"_s);
+    EXPECT_EQ(db.value(u"SELECT category_id FROM time_entries"_s), SqlValue(grandchild));
+    EXPECT_EQ(db.value(u"SELECT category_id FROM routine_time_entries"_s), SqlValue(child));
 }
 
 TEST_F(CategoryStoreTest, TimeEntriesListTheNewest200WhileTheTotalCoversAll)

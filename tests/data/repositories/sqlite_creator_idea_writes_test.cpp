@@ -1,8 +1,12 @@
 #include "data/repositories/creator_test_data.h"
+#include "data/repositories/sqlite_creator_custom_field_store.h"
 
 #include "core/errors/errors.h"
+#include "domain/models/creator/custom_fields/creator_custom_field_value.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -205,6 +209,79 @@ TEST_F(CreatorIdeaWritesTest, AnIdeaCreatedForADeviceIsLinkedToTheDevicesPlatfor
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM creator_time_entries"_s), 1);
     creator.deleteTimeEntry(foreignEntry, otherIdea);
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM creator_time_entries"_s), 0);
+}
+
+TEST_F(CreatorIdeaWritesTest, ARecordAndItsCustomFieldsAreStoredTogetherOrNotAtAll)
+{
+    const auto definition = [&](const QString &syncId, const QString &scope) {
+        data.insert(u"creator_custom_field_definitions"_s, {{u"sync_id"_s, syncId},
+                                                            {u"scope"_s, scope},
+                                                            {u"field_type"_s, u"number"_s},
+                                                            {u"name"_s, u"Bütçe"_s},
+                                                            {u"created_at"_s, u"2024-01-01T00:00:00.000Z"_s},
+                                                            {u"updated_at"_s, u"2024-01-01T00:00:00.000Z"_s}});
+    };
+    definition(u"f-idea"_s, u"idea"_s);
+    definition(u"f-device"_s, u"inventory"_s);
+    data.insert(u"creator_production_stages"_s, {{u"sync_id"_s, u"st-old"_s},
+                                                 {u"name"_s, u"Eski kurgu"_s},
+                                                 {u"base_status"_s, u"production"_s},
+                                                 {u"is_archived"_s, 1},
+                                                 {u"created_at"_s, u"2024-01-01T00:00:00.000Z"_s},
+                                                 {u"updated_at"_s, u"2024-01-01T00:00:00.000Z"_s}});
+    SqliteCreatorCustomFieldStore fields(db.database());
+    const auto blankForm = [&](CreatorCustomFieldScope scope, const QString &field, const QString &value) {
+        return fields.loadRecordSnapshot(scope, std::nullopt).edits({{field, value}});
+    };
+    const CreatorContentIdea draft({.title = u"Video"_s, .createdAt = Instant::utc(2024, 3, 1, 9)});
+    const CreatorDevice camera({.name = u"Kamera"_s, .createdAt = Instant::utc(2024, 3, 1, 9)});
+
+    const CreatorContentIdea idea =
+        creator.createIdea(draft, blankForm(CreatorCustomFieldScope::idea, u"f-idea"_s, u"12"_s));
+    const CreatorDevice device =
+        creator.createDevice(camera, blankForm(CreatorCustomFieldScope::inventory, u"f-device"_s, u"3"_s));
+    const QString deviceSyncId =
+        db.value(u"SELECT sync_id FROM creator_devices WHERE id = ?"_s, {*device.id()}).toText();
+    const auto valueSyncId = [&](const QString &field) {
+        return db.value(u"SELECT sync_id FROM creator_custom_field_values WHERE field_sync_id = ?"_s, {field}).toText();
+    };
+    EXPECT_EQ(valueSyncId(u"f-idea"_s),
+              creatorCustomFieldValueSyncId(u"f-idea"_s, CreatorCustomFieldScope::idea, *idea.syncId()));
+    EXPECT_EQ(valueSyncId(u"f-device"_s),
+              creatorCustomFieldValueSyncId(u"f-device"_s, CreatorCustomFieldScope::inventory, deviceSyncId));
+
+    CreatorCustomFieldEdits foreignField = blankForm(CreatorCustomFieldScope::idea, u"f-idea"_s, u"5"_s);
+    foreignField.newValues = {{u"f-device"_s, u"5"_s}};
+    foreignField.replacedValues = {{u"f-device"_s, std::nullopt}};
+    struct Case {
+        const char *name;
+        std::function<void()> create;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a field of the other kind", [&] { creator.createIdea(draft, foreignField); },
+         u"Alan tanımı kaldırıldı. Güncel kaydı yeniden açın."_s},
+        {"an idea's form for a device",
+         [&] { creator.createDevice(camera, blankForm(CreatorCustomFieldScope::idea, u"f-idea"_s, u"5"_s)); },
+         u"Özel alan taslağı bu kayda ait değil."_s},
+        {"an archived stage for a new idea",
+         [&] {
+             creator.createIdea(
+                 draft.copyWith({.status = CreatorContentStatus::production, .productionStageSyncId = u"st-old"_s}),
+                 std::nullopt);
+         },
+         u"Arşivlenmiş aşama yeni bir içeriğe atanamaz."_s},
+    };
+    const QStringList ideasBefore = data.dump(u"creator_content_ideas"_s);
+    const QStringList devicesBefore = data.dump(u"creator_devices"_s);
+    const QStringList valuesBefore = data.dump(u"creator_custom_field_values"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorMessageOf<StateError>(c.create), c.message);
+    }
+    EXPECT_EQ(data.dump(u"creator_content_ideas"_s), ideasBefore);
+    EXPECT_EQ(data.dump(u"creator_devices"_s), devicesBefore);
+    EXPECT_EQ(data.dump(u"creator_custom_field_values"_s), valuesBefore);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(CreatorQueriesTest, TheWorkspaceLoadsTheNewestActiveIdeasWithTheirBlocksA
     const qint64 oldest = data.idea(u"Eski"_s, u"2024-03-01T09:00:00.000Z"_s);
     const qint64 middle = data.idea(u"Orta"_s, u"2024-03-02T09:00:00.000Z"_s);
     const qint64 newest = data.idea(u"Yeni"_s, u"2024-03-03T09:00:00.000Z"_s);
-    data.idea(u"Arşiv"_s, u"2024-03-04T09:00:00.000Z"_s, true);
+    const qint64 archived = data.idea(u"Arşiv"_s, u"2024-03-04T09:00:00.000Z"_s, true);
     const qint64 second = data.block(newest, u"ikinci"_s, std::nullopt, 2.0);
     const qint64 first = data.block(newest, u"birinci"_s, std::nullopt, 1.0);
     data.timeEntry(newest, 60, u"[]"_s, u"task"_s, first, u"2024-03-03T10:00:00.000Z"_s);
@@ -146,11 +146,69 @@ TEST_F(CreatorQueriesTest, TheWorkspaceLoadsTheNewestActiveIdeasWithTheirBlocksA
     EXPECT_EQ(none.devices().size(), 1u);
     EXPECT_EQ(none.devicesForPlatform(platform), (std::set<qint64>{device}));
 
+    const CreatorWorkspace hits =
+        creator.loadWorkspace({.includeTasks = true, .ideaIds = std::set<qint64>{oldest, newest, archived}});
+    EXPECT_EQ(idsOf(hits.ideas()), (std::vector<qint64>{newest, oldest})) << "newest first, never archived";
+    EXPECT_EQ(hits.taskSeconds(), (std::map<qint64, qint64>{{first, 60}}));
+
     EXPECT_EQ(errorMessageOf<ArgumentError>([&] { creator.loadWorkspace({.activeIdeaLimit = 0}); }),
               u"must be positive"_s);
     EXPECT_EQ(errorMessageOf<ArgumentError>(
                   [&] { creator.loadWorkspace({.activeIdeaLimit = 2, .ideaIds = std::set<qint64>{oldest}}); }),
               u"activeIdeaLimit and ideaIds cannot be used together."_s);
+}
+
+TEST_F(CreatorQueriesTest, InventoryAndIdeaDetailComeInTheirOrders)
+{
+    const qint64 later = data.category(u"Işık"_s, 2.0);
+    const qint64 first = data.category(u"Kamera"_s, 1.0);
+    const auto device = [&](const QString &name, std::optional<qint64> category, const SqlValue &due) {
+        return data.insert(u"creator_devices"_s, {{u"name"_s, name},
+                                                  {u"category_id"_s, category},
+                                                  {u"due_date"_s, due},
+                                                  {u"created_at"_s, u"2024-01-01T00:00:00.000Z"_s}});
+    };
+    const qint64 loose = device(u"Tripod"_s, std::nullopt, u"2024-01-01T00:00:00.000Z"_s);
+    const qint64 lamp = device(u"Lamba"_s, later, u"2024-01-01T00:00:00.000Z"_s);
+    const qint64 undated = device(u"A7"_s, first, SqlValue());
+    const qint64 may = device(u"Lens"_s, first, u"2024-05-01T00:00:00.000Z"_s);
+    const qint64 april = device(u"Zoom"_s, first, u"2024-04-01T00:00:00.000Z"_s);
+    const CreatorInventory inventory = creator.loadInventory();
+    std::vector<qint64> devices;
+    for (const CreatorDevice &each : inventory.devices)
+        devices.push_back(*each.id());
+    EXPECT_EQ(devices, (std::vector<qint64>{april, may, undated, lamp, loose}));
+    ASSERT_EQ(inventory.categories.size(), 2u);
+    EXPECT_EQ(inventory.categories[0].id(), first);
+
+    const qint64 idea = data.idea(u"Video"_s);
+    const qint64 second = data.block(idea, u"ikinci"_s, std::nullopt, 2.0);
+    const qint64 top = data.block(idea, u"birinci"_s, std::nullopt, 1.0);
+    const qint64 child = data.block(idea, u"alt"_s, top, 1.0);
+    const qint64 lower = data.platform(u"youtube"_s);
+    const qint64 upper = data.platform(u"Instagram"_s);
+    data.platform(u"Başka"_s);
+    data.linkPlatformIdea(lower, idea);
+    data.linkPlatformIdea(upper, idea);
+    // The entry written first started last: newest first goes by start, not by id.
+    const qint64 newer = data.timeEntry(idea, 40);
+    const qint64 older = data.timeEntry(idea, 20, u"[]"_s, u"task"_s, top);
+    db.execute(u"UPDATE creator_time_entries SET started_at = '2024-03-01T09:30:00.000Z' WHERE id = ?"_s, {newer});
+
+    const CreatorIdeaDetail detail = creator.loadIdeaDetail(idea);
+    std::vector<qint64> blocks;
+    for (const CreatorIdeaTask &each : detail.tasks)
+        blocks.push_back(*each.id());
+    EXPECT_EQ(blocks, (std::vector<qint64>{top, second, child})) << "top level first, then by sort order";
+    ASSERT_EQ(detail.platforms.size(), 2u);
+    EXPECT_EQ(detail.platforms[0].id(), upper) << "by name, whatever the letter case";
+    EXPECT_EQ(detail.trackedSeconds, 60);
+    EXPECT_EQ(creator.loadIdeaDetail(idea + 1).trackedSeconds, 0);
+
+    const auto entries = creator.listTimeEntriesForIdea(idea, 1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().id(), newer);
+    EXPECT_EQ(creator.listTimeEntriesForIdea(idea, 5).back().id(), older);
 }
 
 TEST_F(CreatorQueriesTest, TodaysEntriesAreThoseThatEndedSinceLocalMidnight)

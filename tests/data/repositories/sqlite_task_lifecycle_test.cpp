@@ -15,17 +15,7 @@ class TaskLifecycleTest : public ::testing::Test {
 protected:
     Task create(const QString &title, TaskFields fields = {}) { return tasks.create(newTask(title, std::move(fields))); }
 
-    // (meaningful_task_completed, focus_minutes, chain_qualified) of a day, or nothing.
-    std::optional<std::tuple<qint64, qint64, qint64>> dayRecord(const QString &day)
-    {
-        const auto rows = db.query(QStringLiteral("SELECT * FROM daily_records WHERE date = ?"), {day});
-        if (rows.empty())
-            return std::nullopt;
-        const SqlRow &row = rows.front();
-        return std::tuple{row.integer(QStringLiteral("meaningful_task_completed")),
-                          row.integer(QStringLiteral("focus_minutes")), row.integer(QStringLiteral("chain_qualified"))};
-    }
-    using Record = std::tuple<qint64, qint64, qint64>;
+    using Record = testing::PlannerTestDatabase::DayRecord;
 
     QString statusOf(qint64 id)
     {
@@ -45,12 +35,12 @@ TEST_F(TaskLifecycleTest, CompletingAndReopeningKeepTheDayRecord)
     EXPECT_EQ(completed.status(), TaskStatus::completed);
     EXPECT_EQ(completed.completedAt(), now);
     EXPECT_FALSE(completed.isCurrentFocus());
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-05")), (Record{1, 0, 1}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{1, 0, 1}));
     EXPECT_EQ(days.streakStats(), (StreakStats{1, 1}));
 
     const Task reopened = tasks.setStatus(*meaningful.id(), TaskStatus::active);
     EXPECT_FALSE(reopened.completedAt());
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-05")), (Record{0, 0, 0}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{0, 0, 0}));
     EXPECT_EQ(days.streakStats(), (StreakStats{0, 0}));
 }
 
@@ -58,7 +48,7 @@ TEST_F(TaskLifecycleTest, DayFlagsFollowTheMeaningfulCompletionsOfTheDay)
 {
     const Task plain = create(QStringLiteral("plain"), {.isMeaningful = false});
     tasks.complete(*plain.id());
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-05")), (Record{0, 0, 0}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{0, 0, 0}));
 
     const Task one = create(QStringLiteral("one"), {.isMeaningful = true});
     const Task two = create(QStringLiteral("two"), {.isMeaningful = true});
@@ -67,12 +57,12 @@ TEST_F(TaskLifecycleTest, DayFlagsFollowTheMeaningfulCompletionsOfTheDay)
     db.execute(QStringLiteral("UPDATE daily_records SET focus_minutes = 25"));
     const Task later = create(QStringLiteral("later"), {.isMeaningful = false});
     tasks.complete(*later.id()); // a plain completion keeps the flags set
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-05")), (Record{1, 25, 1}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{1, 25, 1}));
 
     tasks.setStatus(*one.id(), TaskStatus::planned);
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-05")), (Record{1, 25, 1}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{1, 25, 1}));
     tasks.setStatus(*two.id(), TaskStatus::active);
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-05")), (Record{0, 25, 0}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{0, 25, 0}));
 }
 
 // Completing an already completed task moves its completion to the new day; the day it
@@ -83,8 +73,8 @@ TEST_F(TaskLifecycleTest, CompletingAgainRecountsTheDayTheCompletionLeft)
     tasks.complete(*task.id());
     now = Instant::local(2024, 3, 7, 9, 0);
     tasks.complete(*task.id());
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-05")), (Record{0, 0, 0}));
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-07")), (Record{1, 0, 1}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{0, 0, 0}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-07")), (Record{1, 0, 1}));
     EXPECT_EQ(days.streakStats(), (StreakStats{1, 1}));
 }
 

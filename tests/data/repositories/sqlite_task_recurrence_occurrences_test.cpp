@@ -60,17 +60,7 @@ protected:
     {
         return store.createSeries(daily("2024-03-04", end), plan(std::move(fields)));
     }
-    // (meaningful_task_completed, focus_minutes, chain_qualified) of a day, or nothing.
-    std::optional<std::tuple<qint64, qint64, qint64>> dayRecord(const QString &day)
-    {
-        const auto rows = db.query(QStringLiteral("SELECT * FROM daily_records WHERE date = ?"), {day});
-        if (rows.empty())
-            return std::nullopt;
-        const SqlRow &row = rows.front();
-        return std::tuple{row.integer(QStringLiteral("meaningful_task_completed")),
-                          row.integer(QStringLiteral("focus_minutes")), row.integer(QStringLiteral("chain_qualified"))};
-    }
-    using Record = std::tuple<qint64, qint64, qint64>;
+    using Record = testing::PlannerTestDatabase::DayRecord;
     QString statusOf(qint64 taskId) { return taskRow(taskId).text(QStringLiteral("status")); }
 };
 
@@ -114,8 +104,12 @@ TEST_F(TaskRecurrenceOccurrenceTest, LifecycleRefusalsWriteNothing)
     const Task plain = tasks.create(newTask(QStringLiteral("plain")));
     const Task skipped = dailySeries({.title = QStringLiteral("skipped")});
     store.skipOccurrence(*skipped.id(), RecurrenceEditScope::single);
-    const Task timed = dailySeries({.title = QStringLiteral("timed")});
-    db.startTimerOn(QStringLiteral("task"), *timed.id());
+    // The timer measures the open next occurrence of a completed one.
+    const Task done = dailySeries({.title = QStringLiteral("timed")});
+    store.completeOccurrence(*done.id());
+    const qint64 timedSeries = *done.recurrenceSeriesId();
+    const qint64 timed = *taskOn(timedSeries, "2024-03-05");
+    db.startTimerOn(QStringLiteral("task"), timed);
     const QString guard =
         QStringLiteral("Çalışan kronometre durdurulmadan bu kayıt değiştirilemez. Önce kronometreyi durdurun.");
     const struct {
@@ -128,10 +122,13 @@ TEST_F(TaskRecurrenceOccurrenceTest, LifecycleRefusalsWriteNothing)
          QStringLiteral("Görev bir tekrar serisine bağlı değil.")},
         {"completing a skipped occurrence", [&] { store.completeOccurrence(*skipped.id()); },
          QStringLiteral("Arşivlenmiş tekrar oluşumu tamamlanamaz.")},
-        {"completing the timed occurrence", [&] { store.completeOccurrence(*timed.id()); }, guard},
+        {"completing the timed occurrence", [&] { store.completeOccurrence(timed); }, guard},
         {"reopening an open occurrence", [&] { store.reopenOccurrence(*first.id()); },
          QStringLiteral("Yalnız tamamlanmış tekrar oluşumu yeniden açılır.")},
-        {"skipping the timed occurrence", [&] { store.skipOccurrence(*timed.id(), RecurrenceEditScope::all); }, guard},
+        {"reopening when the timed occurrence would be discarded", [&] { store.reopenOccurrence(*done.id()); }, guard},
+        {"skipping the timed occurrence", [&] { store.skipOccurrence(timed, RecurrenceEditScope::all); }, guard},
+        {"skipping overdue days up to the timed occurrence",
+         [&] { store.skipOverdueOccurrences(timedSeries, utcDay("2024-04-01")); }, guard},
         {"skipping overdue days of a missing series", [&] { store.skipOverdueOccurrences(77, utcDay("2024-04-01")); },
          QStringLiteral("77 kimlikli tekrar serisi bulunamadı.")},
     };
@@ -324,7 +321,7 @@ TEST_F(TaskRecurrenceOccurrenceTest, ReopeningDiscardsTheUntouchedNextOccurrence
     EXPECT_EQ(tokens(seriesId), 0);
     EXPECT_EQ(currentDay(seriesId), QStringLiteral("2024-03-04"));
     EXPECT_EQ(seriesRow(seriesId).text(QStringLiteral("updated_at")), QStringLiteral("2024-03-05T15:00:00.000Z"));
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-05")), (Record{0, 0, 0}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{0, 0, 0}));
 
     // Completing again materialises the same identity anew.
     store.completeOccurrence(*first.id());
@@ -425,8 +422,8 @@ TEST_F(TaskRecurrenceOccurrenceTest, ACompletionCountsForItsLocalCalendarDay)
     store.completeOccurrence(*occurrence.id());
     EXPECT_EQ(taskRow(*occurrence.id()).text(QStringLiteral("completed_at")),
               perZone(QStringLiteral("2024-03-10T00:30:00.000Z"), QStringLiteral("2024-03-09T22:30:00.000Z")));
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-10")), (Record{1, 0, 1}));
-    EXPECT_FALSE(dayRecord(QStringLiteral("2024-03-09")));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-10")), (Record{1, 0, 1}));
+    EXPECT_FALSE(db.dayRecord(QStringLiteral("2024-03-09")));
     EXPECT_EQ(days.streakStats(), (StreakStats{1, 1}));
 
     // A plain completion of the same local day, stored as local text, then reopened: the
@@ -434,10 +431,10 @@ TEST_F(TaskRecurrenceOccurrenceTest, ACompletionCountsForItsLocalCalendarDay)
     const Task plain = tasks.create(newTask(QStringLiteral("plain"), {.isMeaningful = true}));
     tasks.complete(*plain.id());
     tasks.setStatus(*plain.id(), TaskStatus::active);
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-10")), (Record{1, 0, 1}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-10")), (Record{1, 0, 1}));
 
     store.reopenOccurrence(*occurrence.id());
-    EXPECT_EQ(dayRecord(QStringLiteral("2024-03-10")), (Record{0, 0, 0}));
+    EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-10")), (Record{0, 0, 0}));
     EXPECT_EQ(days.streakStats(), (StreakStats{0, 0}));
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/errors/errors.h"
 
-#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -45,15 +44,11 @@ QString formatErrorOf(Call &&call)
 
 TEST(CreatorCustomFieldValueSyncId, IsTheDigestOfFieldScopeAndRecordJoinedByNul)
 {
-    const QByteArray text("f\0idea\0r", 8);
-    const QString expected = u"creator-field-value:"_s
-        + QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(creatorCustomFieldValueSyncId(u"f"_s, CreatorCustomFieldScope::idea, u"r"_s), expected);
-
-    const QByteArray utf8 = QStringLiteral("alan-ç\u0000inventory\u0000dev:kayıt").toUtf8();
+    // The digests of the UTF-8 bytes "f\0idea\0r" and "alan-ç\0inventory\0dev:kayıt", taken with sha256sum.
+    EXPECT_EQ(creatorCustomFieldValueSyncId(u"f"_s, CreatorCustomFieldScope::idea, u"r"_s),
+              u"creator-field-value:fc5f966b8b631b13991c67e00d5dc599cd4b53b5c694fcbc21798a570ca3b7bf"_s);
     EXPECT_EQ(creatorCustomFieldValueSyncId(u"alan-ç"_s, CreatorCustomFieldScope::inventory, u"dev:kayıt"_s),
-              u"creator-field-value:"_s
-                  + QString::fromLatin1(QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toHex()));
+              u"creator-field-value:87d1463461eeeccf048898ee0746b098638beb6c591524c63d350f9e7a9ea66c"_s);
 
     for (const QString &bad : {QString(), u"a\u0007b"_s, QString(201, u'x')}) {
         SCOPED_TRACE(bad.size());

@@ -1,5 +1,7 @@
 #include "domain/models/creator/creator_platform_goal_progress.h"
 
+#include "core/utils/time_zone_test_support.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -61,6 +63,10 @@ TEST(CreatorGoalPeriod, WeeksRunMondayToMondayAndMonthsFirstToFirst)
         {Instant::local(2024, 12, 31, 12), CreatorPlatformGoalPeriod::monthly, {2024, 12, 1}, {2025, 1, 1}},
         // The week of the spring clock change in Berlin.
         {Instant::local(2024, 3, 31, 12), CreatorPlatformGoalPeriod::weekly, {2024, 3, 25}, {2024, 4, 1}},
+        // A week whose clock change falls after its Monday (Berlin on Thursday 24 May 1945, Istanbul
+        // on Saturday 20 April 1985): six 24-hour steps back from the Sunday end on the Sunday before.
+        {perZone(Instant::local(1945, 5, 27, 12), Instant::local(1985, 4, 21, 12)), CreatorPlatformGoalPeriod::weekly,
+         perZone(QDate(1945, 5, 21), QDate(1985, 4, 15)), perZone(QDate(1945, 5, 28), QDate(1985, 4, 22))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.now.toIsoString().toStdString());
