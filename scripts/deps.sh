@@ -18,8 +18,10 @@ orvel_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# orvel_build <build dir> [cmake options...]
 orvel_build() {
   local build_dir="$1"
-  cmake -S "$ORVEL_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  shift
+  cmake -S "$ORVEL_ROOT" -B "$build_dir" -G Ninja "$@" >/dev/null
   cmake --build "$build_dir" --parallel "$(nproc)"
 }

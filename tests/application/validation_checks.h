@@ -3,7 +3,6 @@
 #include "application/common/application_failure.h"
 
 #include <QString>
-#include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -20,10 +19,11 @@ struct ValidationCheck {
     QString message;
 };
 
-// Runs every check on `commands`: each must fail as a validation failure with its code and
-// message, carrying no error.
-template <class Commands, std::size_t N>
-void expectValidationFailures(Commands &commands, const ValidationCheck<Commands> (&checks)[N])
+// Runs every check of `checks` (an array or vector of ValidationCheck<Commands>) on
+// `commands`: each must fail as a validation failure with its code and message, carrying no
+// error.
+template <class Commands, class Checks>
+void expectValidationFailures(Commands &commands, const Checks &checks)
 {
     for (const ValidationCheck<Commands> &check : checks) {
         SCOPED_TRACE(check.name);

@@ -10,11 +10,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-ApplicationFailure invalid(const QString &code, const QString &message)
-{
-    return ApplicationFailure{ApplicationFailureKind::validation, code, message};
-}
-
 bool belowOne(const std::optional<qint64> &id) { return id && *id < 1; }
 
 } // namespace
@@ -76,13 +71,13 @@ CommandResult<void> CategoryCommands::deleteCategory(qint64 categoryId)
 
 ApplicationFailure CategoryCommands::_invalidId()
 {
-    return invalid(u"invalid_category_id"_s, u"Kategori kimliği geçersiz."_s);
+    return validationRefusal(u"invalid_category_id"_s, u"Kategori kimliği geçersiz."_s);
 }
 
 std::optional<ApplicationFailure> CategoryCommands::_invalidPriority(qint64 priority)
 {
     if (priority < 1 || priority > 5)
-        return invalid(u"invalid_category_priority"_s, u"Kategori önceliği 1 ile 5 arasında olmalıdır."_s);
+        return validationRefusal(u"invalid_category_priority"_s, u"Kategori önceliği 1 ile 5 arasında olmalıdır."_s);
     return std::nullopt;
 }
 

@@ -56,7 +56,7 @@ private:
 template <class T>
 CommandResult<T> validationFailure(const QString &code, const QString &message)
 {
-    return CommandFailure<T>{ApplicationFailure{ApplicationFailureKind::validation, code, message}};
+    return CommandFailure<T>{validationRefusal(code, message)};
 }
 
 } // namespace orvel

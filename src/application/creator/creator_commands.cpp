@@ -121,7 +121,7 @@ void CreatorCommands::_reportUsage() const
 
 ApplicationFailure CreatorCommands::_validationFailure(const QString &code, const QString &message)
 {
-    return ApplicationFailure{ApplicationFailureKind::validation, code, message};
+    return validationRefusal(code, message);
 }
 
 ApplicationFailure CreatorCommands::_invalidIdFailure(const QString &label)

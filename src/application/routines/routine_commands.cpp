@@ -3,26 +3,10 @@
 #include "application/common/command_executor.h"
 #include "core/utils/text.h"
 
-#include <unordered_set>
-
 using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
-
-ApplicationFailure invalid(const QString &code, const QString &message)
-{
-    return ApplicationFailure{ApplicationFailureKind::validation, code, message};
-}
-
-bool hasRepeats(const std::vector<qint64> &ids)
-{
-    std::unordered_set<qint64> seen;
-    for (qint64 id : ids)
-        if (!seen.insert(id).second)
-            return true;
-    return false;
-}
 
 Routine trimmed(const Routine &routine) { return routine.copyWith({.title = trimUnicode(routine.title())}); }
 
@@ -87,28 +71,28 @@ std::optional<ApplicationFailure> RoutineCommands::_validateRoutine(const Routin
 {
     const std::optional<qint64> &id = routine.id();
     if ((requireId && !id) || (id && *id < 1))
-        return invalid(u"invalid_routine_id"_s, u"Rutin kimliği geçersiz."_s);
+        return validationRefusal(u"invalid_routine_id"_s, u"Rutin kimliği geçersiz."_s);
     if (trimUnicode(routine.title()).isEmpty())
-        return invalid(u"routine_title_required"_s, u"Rutin adı boş olamaz."_s);
+        return validationRefusal(u"routine_title_required"_s, u"Rutin adı boş olamaz."_s);
     const std::vector<qint64> &platforms = routine.platformIds();
     if ((routine.categoryId() && *routine.categoryId() < 1)
         || std::any_of(platforms.begin(), platforms.end(), [](qint64 platform) { return platform < 1; })
-        || hasRepeats(platforms))
-        return invalid(u"invalid_routine_assignment"_s, u"Rutin ataması geçersiz."_s);
+        || hasRepeatedIds(platforms))
+        return validationRefusal(u"invalid_routine_assignment"_s, u"Rutin ataması geçersiz."_s);
     const std::vector<int> &weekdays = routine.scheduledWeekdays();
     if (std::any_of(weekdays.begin(), weekdays.end(), [](int weekday) { return weekday < 1 || weekday > 7; }))
-        return invalid(u"invalid_routine_schedule"_s, u"Rutin günü geçersiz."_s);
+        return validationRefusal(u"invalid_routine_schedule"_s, u"Rutin günü geçersiz."_s);
     const auto &history = routine.completionTargetHistory();
     if (routine.completionTarget() <= 0
         || std::any_of(history.begin(), history.end(), [](const auto &snapshot) { return snapshot.target() < 1; }))
-        return invalid(u"invalid_routine_target"_s, u"Rutin hedefi sıfırdan büyük olmalıdır."_s);
+        return validationRefusal(u"invalid_routine_target"_s, u"Rutin hedefi sıfırdan büyük olmalıdır."_s);
     return std::nullopt;
 }
 
 std::optional<ApplicationFailure> RoutineCommands::_invalidId(qint64 id)
 {
     if (id < 1)
-        return invalid(u"invalid_routine_id"_s, u"Rutin veya kayıt kimliği geçersiz."_s);
+        return validationRefusal(u"invalid_routine_id"_s, u"Rutin veya kayıt kimliği geçersiz."_s);
     return std::nullopt;
 }
 

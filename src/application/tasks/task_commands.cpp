@@ -11,25 +11,10 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-ApplicationFailure invalid(const QString &code, const QString &message)
-{
-    return ApplicationFailure{ApplicationFailureKind::validation, code, message};
-}
-
 template <class T>
 CommandResult<T> refused(const ApplicationFailure &failure)
 {
     return CommandFailure<T>{failure};
-}
-
-bool hasRepeats(const std::vector<qint64> &ids)
-{
-    std::unordered_set<qint64> seen;
-    for (qint64 id : ids) {
-        if (!seen.insert(id).second)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -242,7 +227,7 @@ CommandResult<void> TaskCommands::emptyTrash()
 TaskCommands::Check TaskCommands::_validateId(qint64 id, const QString &field)
 {
     if (id < 1)
-        return invalid(u"invalid_task_id"_s, field + u" pozitif olmalıdır."_s);
+        return validationRefusal(u"invalid_task_id"_s, field + u" pozitif olmalıdır."_s);
     return std::nullopt;
 }
 
@@ -254,14 +239,14 @@ TaskCommands::Check TaskCommands::_validateOptionalId(const std::optional<qint64
 TaskCommands::Check TaskCommands::_validateNullableId(const std::optional<qint64> &id)
 {
     if (!id)
-        return invalid(u"task_id_required"_s, u"Görev kimliği gereklidir."_s);
+        return validationRefusal(u"task_id_required"_s, u"Görev kimliği gereklidir."_s);
     return _validateId(*id);
 }
 
 TaskCommands::Check TaskCommands::_validateTitle(const QString &trimmedTitle)
 {
     if (trimmedTitle.isEmpty())
-        return invalid(u"title_required"_s, u"Görev başlığı boş olamaz."_s);
+        return validationRefusal(u"title_required"_s, u"Görev başlığı boş olamaz."_s);
     return std::nullopt;
 }
 
@@ -273,7 +258,7 @@ TaskCommands::Check TaskCommands::_validateAssignment(const std::optional<qint64
     if (Check failed = _validateOptionalId(platformId, u"platform_id"_s))
         return failed;
     if (categoryId && platformId)
-        return invalid(u"task_assignment_conflict"_s, u"Görev aynı anda kategori ve platforma atanamaz."_s);
+        return validationRefusal(u"task_assignment_conflict"_s, u"Görev aynı anda kategori ve platforma atanamaz."_s);
     return std::nullopt;
 }
 
@@ -286,14 +271,14 @@ TaskCommands::Check TaskCommands::_validateTaskReferences(const Task &task)
     if (Check failed = _validateAssignment(task.categoryId(), task.platformId()))
         return failed;
     if (task.parentId() && task.parentId() == task.id())
-        return invalid(u"invalid_task_parent"_s, u"Görev kendisinin alt görevi olamaz."_s);
+        return validationRefusal(u"invalid_task_parent"_s, u"Görev kendisinin alt görevi olamaz."_s);
     if (task.routineId().has_value() != task.routineDate().has_value())
-        return invalid(u"invalid_task_routine_link"_s, u"Rutin görevi için rutin ve gün bilgisi birlikte gereklidir."_s);
+        return validationRefusal(u"invalid_task_routine_link"_s, u"Rutin görevi için rutin ve gün bilgisi birlikte gereklidir."_s);
     if (task.recurrenceSeriesId().has_value() != task.recurrenceOccurrenceDate().has_value())
-        return invalid(u"invalid_task_recurrence_link"_s,
+        return validationRefusal(u"invalid_task_recurrence_link"_s,
                        u"Tekrarlı görev için seri ve occurrence günü birlikte gereklidir."_s);
     if (!std::isfinite(task.sortOrder()))
-        return invalid(u"invalid_task_sort_order"_s, u"Görev sırası geçersiz."_s);
+        return validationRefusal(u"invalid_task_sort_order"_s, u"Görev sırası geçersiz."_s);
     return std::nullopt;
 }
 
@@ -302,16 +287,16 @@ TaskCommands::Check TaskCommands::_validateOrder(const std::vector<qint64> &newO
 {
     for (qint64 id : newOrder) {
         if (id < 1)
-            return invalid(u"invalid_task_id"_s, u"Sıralanacak görev kimlikleri pozitif olmalıdır."_s);
+            return validationRefusal(u"invalid_task_id"_s, u"Sıralanacak görev kimlikleri pozitif olmalıdır."_s);
     }
-    if (hasRepeats(newOrder))
-        return invalid(u"duplicate_task_id"_s, u"Sıralama listesinde aynı görev birden fazla olamaz."_s);
+    if (hasRepeatedIds(newOrder))
+        return validationRefusal(u"duplicate_task_id"_s, u"Sıralama listesinde aynı görev birden fazla olamaz."_s);
     const std::unordered_set<qint64> expected(expectedOrder.begin(), expectedOrder.end());
-    bool matches = expectedOrder.size() == newOrder.size() && !hasRepeats(expectedOrder);
+    bool matches = expectedOrder.size() == newOrder.size() && !hasRepeatedIds(expectedOrder);
     for (std::size_t i = 0; matches && i < expectedOrder.size(); ++i)
         matches = expectedOrder[i] >= 1 && expected.count(newOrder[i]);
     if (!matches)
-        return invalid(u"invalid_expected_task_order"_s, u"Beklenen görev sırası yeni sıralama kümesiyle eşleşmiyor."_s);
+        return validationRefusal(u"invalid_expected_task_order"_s, u"Beklenen görev sırası yeni sıralama kümesiyle eşleşmiyor."_s);
     return std::nullopt;
 }
 

@@ -62,7 +62,7 @@ std::map<QString, qint64> distributeDurationByDate(qint64 seconds, const Instant
         shares[dateKey(start)] = seconds;
         return shares;
     }
-    const qint64 total = start.microsecondsUntil(end) / 1000000;
+    const qint64 total = start.secondsUntil(end);
     if (total == 0) {
         shares[dateKey(start)] = seconds;
         return shares;
@@ -75,7 +75,7 @@ std::map<QString, qint64> distributeDurationByDate(qint64 seconds, const Instant
         const QDate day = currentDay.date();
         const Instant nextBoundary = localMidnight(day.addDays(1));
         const Instant segmentEnd = nextBoundary.isBefore(end) ? nextBoundary : end;
-        const qint64 elapsed = std::clamp<qint64>(start.microsecondsUntil(segmentEnd) / 1000000, 0, total);
+        const qint64 elapsed = std::clamp<qint64>(start.secondsUntil(segmentEnd), 0, total);
         const qint64 cumulative = elapsed * seconds / total;
         const qint64 share = cumulative - previousCumulative;
         previousCumulative = cumulative;

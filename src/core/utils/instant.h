@@ -50,6 +50,8 @@ public:
     Instant addSeconds(qint64 seconds) const { return addMicroseconds(seconds * 1000000); }
     // Microseconds from this instant to `other` (negative when other is earlier).
     qint64 microsecondsUntil(const Instant &other) const { return other._microseconds - _microseconds; }
+    // Whole seconds from this instant to `other`, cut toward zero.
+    qint64 secondsUntil(const Instant &other) const { return microsecondsUntil(other) / 1000000; }
 
     bool isBefore(const Instant &other) const { return _microseconds < other._microseconds; }
     bool isAfter(const Instant &other) const { return _microseconds > other._microseconds; }
@@ -71,6 +73,10 @@ private:
     qint64 _microseconds = 0;
     bool _isUtc = false;
 };
+
+// The later and the earlier of two moments; `b` on a tie.
+inline const Instant &later(const Instant &a, const Instant &b) { return a.isAfter(b) ? a : b; }
+inline const Instant &earlier(const Instant &a, const Instant &b) { return a.isBefore(b) ? a : b; }
 
 // Local midnight of a calendar day.
 Instant localMidnight(const QDate &day);

@@ -8,9 +8,6 @@ namespace orvel {
 
 namespace {
 
-qint64 wholeSeconds(const Instant &from, const Instant &to) { return from.microsecondsUntil(to) / 1000000; }
-
-const Instant &later(const Instant &a, const Instant &b) { return a.isAfter(b) ? a : b; }
 
 class MutableFocusChain {
 public:
@@ -53,11 +50,11 @@ std::optional<FocusChainEntry> detail::clipFocusChainEntry(const FocusChainEntry
 {
     const Instant start = later(entry.startedAt(), windowStart);
     const Instant end = entry.endedAt().isBefore(windowEnd) ? entry.endedAt() : windowEnd;
-    const qint64 span = wholeSeconds(entry.startedAt(), entry.endedAt());
+    const qint64 span = entry.startedAt().secondsUntil(entry.endedAt());
     if (!end.isAfter(start) || entry.durationSeconds() <= 0 || span <= 0)
         return std::nullopt;
     qint64 seconds = entry.durationSeconds();
-    const qint64 clippedSpan = wholeSeconds(start, end);
+    const qint64 clippedSpan = start.secondsUntil(end);
     if (clippedSpan < span)
         seconds = roundHalfAwayFromZero(double(seconds) * double(clippedSpan) / double(span));
     if (seconds <= 0)

@@ -9,10 +9,6 @@ namespace orvel {
 
 namespace {
 
-qint64 wholeSecondsBetween(const Instant &from, const Instant &to) { return from.microsecondsUntil(to) / 1000000; }
-
-const Instant &later(const Instant &a, const Instant &b) { return a.isAfter(b) ? a : b; }
-const Instant &earlier(const Instant &a, const Instant &b) { return a.isBefore(b) ? a : b; }
 
 bool hasTarget(const FocusTimerSnapshot &state)
 {
@@ -29,7 +25,7 @@ qint64 detail::liveSecondsInRange(const FocusTimerSnapshot &state, const Instant
     const Instant &from = later(liveStart, rangeStart);
     if (!now.isAfter(from))
         return 0;
-    return std::clamp<qint64>(wholeSecondsBetween(from, now), 0, state.elapsedSeconds());
+    return std::clamp<qint64>(from.secondsUntil(now), 0, state.elapsedSeconds());
 }
 
 FocusPeriodSummary focusPeriodSummaryWithLiveTimer(const FocusTimeSnapshot &snapshot, const FocusTimerSnapshot &state,
@@ -60,7 +56,7 @@ FocusPeriodSummary focusPeriodSummaryWithLiveTimer(const FocusTimeSnapshot &snap
             const Instant dayEnd = localMidnight(date.addDays(1));
             const Instant &partStart = later(dayStart, countingStart);
             const Instant &partEnd = earlier(dayEnd, now);
-            if (wholeSecondsBetween(partStart, partEnd) >= 1 && !snapshot.activeDayKeys().contains(dateKey(date)))
+            if (partStart.secondsUntil(partEnd) >= 1 && !snapshot.activeDayKeys().contains(dateKey(date)))
                 ++days;
         }
         return days;

@@ -28,7 +28,7 @@ qint64 elapsedSince(const Instant &since, const Instant &now, const FocusTimerSn
     const Instant from = state.startedAt() ? latestOf(since, state.startedAt()) : since;
     if (!now.isAfter(from))
         return 0;
-    return std::max<qint64>(0, std::min(state.elapsedSeconds(), from.microsecondsUntil(now) / 1000000));
+    return std::max<qint64>(0, std::min(state.elapsedSeconds(), from.secondsUntil(now)));
 }
 
 bool categoryIsInScope(std::optional<qint64> categoryId, const std::vector<qint64> &categoryIds,

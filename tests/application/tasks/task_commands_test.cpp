@@ -1,6 +1,7 @@
 #include "application/recording_telemetry.h"
 #include "application/tasks/recording_invalidators.h"
 #include "application/tasks/task_commands.h"
+#include "application/validation_checks.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_task_repository.h"
 
@@ -75,13 +76,6 @@ protected:
                           [this] { return now; }};
 };
 
-struct CheckCase {
-    const char *name;
-    std::function<std::optional<ApplicationFailure>(TaskCommands &)> run;
-    const char *code;
-    QString message;
-};
-
 template <class T>
 std::optional<ApplicationFailure> failed(const CommandResult<T> &result)
 {
@@ -98,7 +92,7 @@ Task withFields(TaskFields fields)
 const Instant kDay = Instant::local(2024, 3, 5);
 
 // Every check, in the order the commands run them: the first failed check is the answer.
-std::vector<CheckCase> checkCases()
+std::vector<testing::ValidationCheck<TaskCommands>> checkCases()
 {
     return {
         {"createRoot: blank title", [](TaskCommands &c) { return failed(c.createRoot(QStringLiteral(" \t "))); },
@@ -186,15 +180,7 @@ TEST_F(TaskCommandsTest, ChecksRefuseInTheirOrderWithoutTouchingStoreViewsOrTele
 {
     stored(QStringLiteral("existing"));
     const SqlRow before = db.query(QStringLiteral("SELECT * FROM tasks")).front();
-    for (const CheckCase &c : checkCases()) {
-        SCOPED_TRACE(c.name);
-        const std::optional<ApplicationFailure> failure = c.run(commands);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->kind, ApplicationFailureKind::validation);
-        EXPECT_EQ(failure->code, QString::fromLatin1(c.code));
-        EXPECT_EQ(failure->message, c.message);
-        EXPECT_FALSE(failure->error);
-    }
+    testing::expectValidationFailures(commands, checkCases());
     EXPECT_EQ(db.query(QStringLiteral("SELECT * FROM tasks")), std::vector<SqlRow>{before});
     EXPECT_TRUE(invalidator.calls.isEmpty());
     EXPECT_TRUE(usage.isEmpty());

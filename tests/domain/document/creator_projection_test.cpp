@@ -13,7 +13,7 @@ namespace {
 
 const Instant kCreated = Instant::utc(2025, 1, 2, 3, 4, 5, 6);
 
-CreatorIdeaTask task(qint64 id, const char *syncId, double sortOrder, std::optional<qint64> parentId = std::nullopt,
+CreatorIdeaTask ideaTask(qint64 id, const char *syncId, double sortOrder, std::optional<qint64> parentId = std::nullopt,
                      const char *title = "")
 {
     CreatorIdeaTaskFields fields;
@@ -47,8 +47,8 @@ QStringList outline(const DocumentRevisionSnapshot &snapshot)
 TEST(CreatorCanonicalRevision, OrdersRowsDepthFirstInTheirColumns)
 {
     const QList<CreatorIdeaTask> rows = {
-        task(3, "c", 2.0), task(12, "m", 1.0), task(4, "d", 0.5, 12), task(5, "e", 0.1, 12),
-        task(6, "f", 0.0, 5), task(1, "b", 2.0), task(2, "a", 3.0),
+        ideaTask(3, "c", 2.0), ideaTask(12, "m", 1.0), ideaTask(4, "d", 0.5, 12), ideaTask(5, "e", 0.1, 12),
+        ideaTask(6, "f", 0.0, 5), ideaTask(1, "b", 2.0), ideaTask(2, "a", 3.0),
     };
     const DocumentRevisionSnapshot inOne = creatorCanonicalRevision(std::nullopt, std::nullopt, rows, q("Fikir"));
     // Siblings with equal sort orders are ordered by sync id.
@@ -89,18 +89,18 @@ TEST(CreatorCanonicalRevision, RefusesBrokenIdsHierarchiesAndLayouts)
     otherIdea.ideaId = 8;
     const Case stateCases[] = {
         {"count below 1", json("{\"count\":0.5}"), {}, "Geçersiz belge sütun düzeni."},
-        {"missing sync id", std::nullopt, {task(1, nullptr, 0)}, "Belge blok kimlikleri doğrulanamadı."},
-        {"id below 1", std::nullopt, {task(0, "a", 0)}, "Belge blok kimlikleri doğrulanamadı."},
-        {"repeated id", std::nullopt, {task(1, "a", 0), task(1, "b", 0)}, "Belge blok kimlikleri doğrulanamadı."},
-        {"repeated sync id", std::nullopt, {task(1, "a", 0), task(2, "a", 0)}, "Belge blok kimlikleri doğrulanamadı."},
-        {"infinite sort order", std::nullopt, {task(1, "a", std::numeric_limits<double>::infinity())},
+        {"missing sync id", std::nullopt, {ideaTask(1, nullptr, 0)}, "Belge blok kimlikleri doğrulanamadı."},
+        {"id below 1", std::nullopt, {ideaTask(0, "a", 0)}, "Belge blok kimlikleri doğrulanamadı."},
+        {"repeated id", std::nullopt, {ideaTask(1, "a", 0), ideaTask(1, "b", 0)}, "Belge blok kimlikleri doğrulanamadı."},
+        {"repeated sync id", std::nullopt, {ideaTask(1, "a", 0), ideaTask(2, "a", 0)}, "Belge blok kimlikleri doğrulanamadı."},
+        {"infinite sort order", std::nullopt, {ideaTask(1, "a", std::numeric_limits<double>::infinity())},
          "Belge blok kimlikleri doğrulanamadı."},
-        {"two ideas", std::nullopt, {task(1, "a", 0), CreatorIdeaTask(otherIdea)}, "Belge blok kimlikleri doğrulanamadı."},
-        {"missing parent", std::nullopt, {task(1, "a", 0), task(2, "b", 0, 99)}, "Belge hiyerarşisi doğrulanamadı."},
-        {"own parent", std::nullopt, {task(1, "a", 0), task(2, "b", 0, 2)}, "Belge hiyerarşisi bağlantısız."},
-        {"cycle", std::nullopt, {task(1, "a", 0, 2), task(2, "b", 0, 1)}, "Belge hiyerarşisi bağlantısız."},
-        {"assignment beyond count", json("{\"count\":2,\"assignments\":{\"1\":2}}"), {task(1, "a", 0)}, "Geçersiz sütun ataması."},
-        {"negative assignment", json("{\"assignments\":{\"1\":-1}}"), {task(1, "a", 0)}, "Geçersiz sütun ataması."},
+        {"two ideas", std::nullopt, {ideaTask(1, "a", 0), CreatorIdeaTask(otherIdea)}, "Belge blok kimlikleri doğrulanamadı."},
+        {"missing parent", std::nullopt, {ideaTask(1, "a", 0), ideaTask(2, "b", 0, 99)}, "Belge hiyerarşisi doğrulanamadı."},
+        {"own parent", std::nullopt, {ideaTask(1, "a", 0), ideaTask(2, "b", 0, 2)}, "Belge hiyerarşisi bağlantısız."},
+        {"cycle", std::nullopt, {ideaTask(1, "a", 0, 2), ideaTask(2, "b", 0, 1)}, "Belge hiyerarşisi bağlantısız."},
+        {"assignment beyond count", json("{\"count\":2,\"assignments\":{\"1\":2}}"), {ideaTask(1, "a", 0)}, "Geçersiz sütun ataması."},
+        {"negative assignment", json("{\"assignments\":{\"1\":-1}}"), {ideaTask(1, "a", 0)}, "Geçersiz sütun ataması."},
     };
     for (const auto &c : stateCases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +110,7 @@ TEST(CreatorCanonicalRevision, RefusesBrokenIdsHierarchiesAndLayouts)
     for (const char *layout : {"{\"count\":\"2\"}", "{\"assignments\":[]}", "{\"assignments\":{\"1\":\"0\"}}",
                                "{\"weights\":{}}", "{\"weights\":[\"1\"]}"}) {
         SCOPED_TRACE(layout);
-        EXPECT_THROW(creatorCanonicalRevision(json(layout), std::nullopt, {task(1, "a", 0)}, q("x")), TypeError);
+        EXPECT_THROW(creatorCanonicalRevision(json(layout), std::nullopt, {ideaTask(1, "a", 0)}, q("x")), TypeError);
     }
     for (const char *layout : {"{\"weights\":[0]}", "{\"weights\":[-2]}"}) {
         EXPECT_EQ(thrownMessage<FormatError>([&] { creatorCanonicalRevision(json(layout), std::nullopt, {}, q("x")); }),
@@ -149,7 +149,7 @@ TEST(CreatorDocumentSnapshot, WritesRowsSortedByIdAsArrays)
     unsaved.sortOrder = 0.5;
     unsaved.createdAt = Instant::fromMicrosecondsSinceEpoch(0, true);
     unsaved.blockType = CreatorIdeaBlockType::paragraph;
-    const QList<CreatorIdeaTask> rows = {CreatorIdeaTask(full), task(2, "p", 0), CreatorIdeaTask(unsaved)};
+    const QList<CreatorIdeaTask> rows = {CreatorIdeaTask(full), ideaTask(2, "p", 0), CreatorIdeaTask(unsaved)};
     const char *expected =
         "[[null,7,null,\"\",null,null,false,0.5,0,\"paragraph\",3,null],"
         "[2,7,null,\"\",null,null,false,0.0,1735787045006000,\"paragraph\",3,null],"

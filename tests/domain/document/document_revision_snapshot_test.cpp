@@ -9,23 +9,23 @@ using namespace orvel::document_test;
 
 namespace {
 
-const QString kInvalid = q("Belge kurtarma kopyası geçersiz veya desteklenmiyor.");
-const Instant kCreated = Instant::utc(2025, 1, 2, 3, 4, 5, 6);
+const QString kInvalidSnapshot = q("Belge kurtarma kopyası geçersiz veya desteklenmiyor.");
+const Instant kSnapshotCreated = Instant::utc(2025, 1, 2, 3, 4, 5, 6);
 
-DocumentRevisionBlock persisted(const char *syncId, const char *text = "", std::optional<DocumentTable> table = std::nullopt,
+DocumentRevisionBlock persisted(const char *syncId, const char *text = "", std::optional<DocumentTable> snapshotTable = std::nullopt,
                                 DocumentRevisionBlockType type = DocumentRevisionBlockType::paragraph, bool completed = false)
 {
-    return DocumentRevisionBlock(q("persisted:") + q(syncId), q(syncId), 0, q(text), type, completed, kCreated, 3,
-                                 std::nullopt, {}, std::move(table));
+    return DocumentRevisionBlock(q("persisted:") + q(syncId), q(syncId), 0, q(text), type, completed, kSnapshotCreated, 3,
+                                 std::nullopt, {}, std::move(snapshotTable));
 }
 
 DocumentRevisionBlock draft(const char *key, int depth = 0, int priority = 3)
 {
-    return DocumentRevisionBlock(q(key), std::nullopt, depth, QString(), DocumentRevisionBlockType::todo, true, kCreated,
+    return DocumentRevisionBlock(q(key), std::nullopt, depth, QString(), DocumentRevisionBlockType::todo, true, kSnapshotCreated,
                                  priority, Instant::local(2025, 3, 5));
 }
 
-DocumentTable table(const char *id)
+DocumentTable snapshotTable(const char *id)
 {
     return DocumentTable(q(id), {q(id) + q("c")}, {DocumentTableRow(q(id) + q("r"), {DocumentTableCell(q(id) + q("x"), q("hücre"))})});
 }
@@ -59,7 +59,7 @@ TEST(DocumentRevisionSnapshot, EncodesTheVersionItsContentNeeds)
         {"blocks without tables", single({persisted("s1", "Metin"), draft("draft:c:1")}), kVersion1},
         {"legacy body", single({}, q("# Eski")),
          "{\"version\":2,\"title\":\"Başlık\",\"columns\":[{\"weight\":1.0,\"blocks\":[]}],\"legacy_markdown_body\":\"# Eski\"}"},
-        {"a table", single({persisted("s1", "", table("t"))}), kVersion3},
+        {"a table", single({persisted("s1", "", snapshotTable("t"))}), kVersion3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,12 +78,12 @@ TEST(DocumentRevisionSnapshot, EncodesTheVersionItsContentNeeds)
 
 TEST(DocumentRevisionSnapshot, BlockRulesAndTheirMessages)
 {
-    const auto refused = [](const std::function<void()> &build) { EXPECT_EQ(thrownMessage<FormatError>(build), kInvalid); };
-    refused([] { DocumentRevisionBlock(q("persisted:s2"), q("s1"), 0, {}, DocumentRevisionBlockType::paragraph, false, kCreated, 3, {}); });
+    const auto refused = [](const std::function<void()> &build) { EXPECT_EQ(thrownMessage<FormatError>(build), kInvalidSnapshot); };
+    refused([] { DocumentRevisionBlock(q("persisted:s2"), q("s1"), 0, {}, DocumentRevisionBlockType::paragraph, false, kSnapshotCreated, 3, {}); });
     refused([] { draft("draft:"); });
     refused([] { draft("other:1"); });
     refused([] { draft("draft:a b"); });
-    refused([] { DocumentRevisionBlock(q("persisted:s 1"), q("s 1"), 0, {}, DocumentRevisionBlockType::paragraph, false, kCreated, 3, {}); });
+    refused([] { DocumentRevisionBlock(q("persisted:s 1"), q("s 1"), 0, {}, DocumentRevisionBlockType::paragraph, false, kSnapshotCreated, 3, {}); });
     EXPECT_NO_THROW(draft("draft:x"));
     EXPECT_NO_THROW(draft("draft:x", 100000));
     refused([] { draft("draft:x", 100001); });
@@ -91,11 +91,11 @@ TEST(DocumentRevisionSnapshot, BlockRulesAndTheirMessages)
     refused([] { draft("draft:x", 0, 0); });
     refused([] { draft("draft:x", 0, 6); });
     EXPECT_NO_THROW(persisted("s", "", std::nullopt, DocumentRevisionBlockType::paragraph, true));
-    refused([] { persisted("s", "", table("t"), DocumentRevisionBlockType::paragraph, true); });
-    refused([] { persisted("s", "", table("t"), DocumentRevisionBlockType::todo); });
+    refused([] { persisted("s", "", snapshotTable("t"), DocumentRevisionBlockType::paragraph, true); });
+    refused([] { persisted("s", "", snapshotTable("t"), DocumentRevisionBlockType::todo); });
     // The format fit and the table budget keep their own messages.
     EXPECT_EQ(thrownMessage<FormatError>([] {
-                  DocumentRevisionBlock(q("draft:x"), {}, 0, q("a"), DocumentRevisionBlockType::todo, false, kCreated, 3, {},
+                  DocumentRevisionBlock(q("draft:x"), {}, 0, q("a"), DocumentRevisionBlockType::todo, false, kSnapshotCreated, 3, {},
                                         DocumentTextFormat(0, {{0, 2, 1}}));
               }),
               q("Metin biçimi aralığı metinle eşleşmiyor."));
@@ -105,16 +105,16 @@ TEST(DocumentRevisionSnapshot, BlockRulesAndTheirMessages)
 
 TEST(DocumentRevisionSnapshot, SnapshotRulesKeepKeysSyncIdsAndTableIdsApart)
 {
-    const auto refused = [](const std::function<void()> &build) { EXPECT_EQ(thrownMessage<FormatError>(build), kInvalid); };
+    const auto refused = [](const std::function<void()> &build) { EXPECT_EQ(thrownMessage<FormatError>(build), kInvalidSnapshot); };
     refused([] { DocumentRevisionSnapshot({}, q("x")); });
     refused([] { DocumentRevisionSnapshot({DocumentRevisionColumn({}, 0)}, q("x")); });
     refused([] {
         DocumentRevisionSnapshot({DocumentRevisionColumn({persisted("s")}, 1), DocumentRevisionColumn({persisted("s")}, 1)}, q("x"));
     });
     refused([] { single({draft("draft:a"), draft("draft:a")}); });
-    refused([] { single({persisted("s1", "", table("t")), persisted("s2", "", table("t"))}); });
+    refused([] { single({persisted("s1", "", snapshotTable("t")), persisted("s2", "", snapshotTable("t"))}); });
     // A block key may equal a table id: the three id sets are separate.
-    EXPECT_NO_THROW(single({persisted("s1", "", table("draft:k")), draft("draft:k")}));
+    EXPECT_NO_THROW(single({persisted("s1", "", snapshotTable("draft:k")), draft("draft:k")}));
 }
 
 TEST(DocumentRevisionSnapshot, DecoderIsStrictAboutVersionsAndValues)
@@ -158,7 +158,7 @@ TEST(DocumentRevisionSnapshot, DecoderIsStrictAboutVersionsAndValues)
     };
     for (const auto &text : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(thrownMessage<FormatError>([&] { DocumentRevisionSnapshot::decode(QString::fromStdString(text)); }), kInvalid);
+        EXPECT_EQ(thrownMessage<FormatError>([&] { DocumentRevisionSnapshot::decode(QString::fromStdString(text)); }), kInvalidSnapshot);
     }
     const DocumentRevisionSnapshot draftKey = DocumentRevisionSnapshot::decode(
         QString::fromStdString(replaced(kVersion1, "\"draft:c:1\"", "\"draft:x\"")));
@@ -169,9 +169,9 @@ TEST(DocumentRevisionSnapshot, DecoderIsStrictAboutVersionsAndValues)
 TEST(DocumentRevisionSnapshot, MatchesPersistedResultIgnoresKeysAndZones)
 {
     const DocumentRevisionBlock mine(q("draft:c:1"), std::nullopt, 1, q("a"), DocumentRevisionBlockType::todo, true,
-                                     kCreated.toLocal(), 2, Instant::local(2025, 3, 5, 15));
+                                     kSnapshotCreated.toLocal(), 2, Instant::local(2025, 3, 5, 15));
     const DocumentRevisionBlock saved(q("persisted:s9"), q("s9"), 1, q("a"), DocumentRevisionBlockType::todo, true,
-                                      kCreated, 2, Instant::utc(2025, 3, 5));
+                                      kSnapshotCreated, 2, Instant::utc(2025, 3, 5));
     const auto snapshot = [](DocumentRevisionBlock block, double weight = 1, const char *title = "t") {
         return DocumentRevisionSnapshot({DocumentRevisionColumn({std::move(block)}, weight)}, q(title));
     };
@@ -180,10 +180,10 @@ TEST(DocumentRevisionSnapshot, MatchesPersistedResultIgnoresKeysAndZones)
     EXPECT_FALSE(snapshot(mine).matchesPersistedResult(snapshot(saved, 2)));
     EXPECT_FALSE(snapshot(mine).matchesPersistedResult(snapshot(saved, 1, "u")));
     const DocumentRevisionBlock otherDate(q("persisted:s9"), q("s9"), 1, q("a"), DocumentRevisionBlockType::todo, true,
-                                          kCreated, 2, Instant::utc(2025, 3, 6));
+                                          kSnapshotCreated, 2, Instant::utc(2025, 3, 6));
     EXPECT_FALSE(snapshot(mine).matchesPersistedResult(snapshot(otherDate)));
     const DocumentRevisionBlock otherText(q("persisted:s9"), q("s9"), 1, q("b"), DocumentRevisionBlockType::todo, true,
-                                          kCreated, 2, Instant::utc(2025, 3, 5));
+                                          kSnapshotCreated, 2, Instant::utc(2025, 3, 5));
     EXPECT_FALSE(snapshot(mine).matchesPersistedResult(snapshot(otherText)));
     // A legacy body is compared only when this snapshot has one.
     const DocumentRevisionSnapshot withBody({DocumentRevisionColumn({}, 1)}, q("t"), q("gövde"));
@@ -197,8 +197,8 @@ TEST(DocumentRevisionSnapshot, FreshTableIdentitiesShareNoIdWithTheSource)
     const DocumentRevisionSnapshot plain = single({persisted("s1", "Metin"), draft("draft:c:1")});
     EXPECT_EQ(plain.withFreshTableIdentities().encoded(), plain.encoded());
 
-    const DocumentRevisionSnapshot source({DocumentRevisionColumn({persisted("s1", "", table("t"))}, 1),
-                                           DocumentRevisionColumn({persisted("s2", "", table("u"))}, 2.5)},
+    const DocumentRevisionSnapshot source({DocumentRevisionColumn({persisted("s1", "", snapshotTable("t"))}, 1),
+                                           DocumentRevisionColumn({persisted("s2", "", snapshotTable("u"))}, 2.5)},
                                           q("x"), q("body"));
     const DocumentRevisionSnapshot copy = source.withFreshTableIdentities();
     QSet<QString> before;

@@ -12,32 +12,32 @@ using namespace orvel::document_test;
 
 namespace {
 
-const Instant kCreated = Instant::utc(2025, 3, 5, 8, 30, 0, 123);
+const Instant kRoundTripCreated = Instant::utc(2025, 3, 5, 8, 30, 0, 123);
 
 // What one codec made of a text: its encoding, the encoding of what it decoded from
 // that, every text it read back, and whether the decoded value equals the original
 // where the value can be compared.
-struct RoundTrip {
+struct SurrogateRoundTrip {
     QString encoded;
     QString reencoded;
     QStringList readBack;
     std::optional<bool> equal;
 };
 
-RoundTrip noteContent(const QString &text)
+SurrogateRoundTrip noteContent(const QString &text)
 {
     const TextDocumentContent content({TextDocumentColumn(q("col"), 1,
                                                           {TextDocumentBlock(q("blk"), 0, text, TextDocumentBlockType::paragraph,
-                                                                             false, kCreated, {}, std::nullopt)})});
+                                                                             false, kRoundTripCreated, {}, std::nullopt)})});
     const TextDocumentContent decoded = TextDocumentContent::decode(content.encode());
     return {content.encode(), decoded.encode(), {decoded.columns()[0].blocks()[0].text()}, std::nullopt};
 }
 
-RoundTrip table(const QString &text)
+SurrogateRoundTrip tableRoundTrip(const QString &text)
 {
-    const DocumentTable table(q("t"), {q("c")}, {DocumentTableRow(q("r"), {DocumentTableCell(q("x"), text)})});
-    const DocumentTable decoded = DocumentTable::decode(table.encode());
-    return {table.encode(), decoded.encode(), {decoded.rows()[0].cells()[0].text()}, decoded == table};
+    const DocumentTable tableRoundTrip(q("t"), {q("c")}, {DocumentTableRow(q("r"), {DocumentTableCell(q("x"), text)})});
+    const DocumentTable decoded = DocumentTable::decode(tableRoundTrip.encode());
+    return {tableRoundTrip.encode(), decoded.encode(), {decoded.rows()[0].cells()[0].text()}, decoded == tableRoundTrip};
 }
 
 QStringList snapshotTexts(const DocumentRevisionSnapshot &snapshot)
@@ -45,9 +45,9 @@ QStringList snapshotTexts(const DocumentRevisionSnapshot &snapshot)
     return {snapshot.columns()[0].blocks()[0].text(), snapshot.title(), snapshot.legacyMarkdownBody().value_or(QString())};
 }
 
-RoundTrip revisionSnapshot(const QString &text)
+SurrogateRoundTrip revisionSnapshot(const QString &text)
 {
-    const DocumentRevisionBlock block(q("persisted:s"), q("s"), 0, text, DocumentRevisionBlockType::todo, false, kCreated,
+    const DocumentRevisionBlock block(q("persisted:s"), q("s"), 0, text, DocumentRevisionBlockType::todo, false, kRoundTripCreated,
                                       3, std::nullopt);
     const DocumentRevisionSnapshot snapshot({DocumentRevisionColumn({block}, 1)}, text, text);
     const DocumentRevisionSnapshot decoded = DocumentRevisionSnapshot::decode(snapshot.encoded());
@@ -55,21 +55,21 @@ RoundTrip revisionSnapshot(const QString &text)
 }
 
 // The idea's row carries a table as well, so the table nested in the snapshot is read too.
-RoundTrip creatorProjection(const QString &text)
+SurrogateRoundTrip creatorProjection(const QString &text)
 {
     CreatorIdeaTaskFields fields;
     fields.id = 1;
     fields.syncId = q("s");
     fields.ideaId = 7;
     fields.title = text;
-    fields.createdAt = kCreated;
+    fields.createdAt = kRoundTripCreated;
     fields.blockType = CreatorIdeaBlockType::paragraph;
     fields.table = DocumentTable(q("t"), {q("c")}, {DocumentTableRow(q("r"), {DocumentTableCell(q("x"), text)})});
     const DocumentRevisionSnapshot projected = creatorCanonicalRevision(std::nullopt, text, {CreatorIdeaTask(fields)}, text);
     const DocumentRevisionSnapshot decoded = DocumentRevisionSnapshot::decode(projected.encoded());
     QStringList readBack = snapshotTexts(decoded);
-    const std::optional<DocumentTable> &table = decoded.columns()[0].blocks()[0].tableData();
-    readBack.push_back(table ? table->rows()[0].cells()[0].text() : q("(no table)"));
+    const std::optional<DocumentTable> &tableRoundTrip = decoded.columns()[0].blocks()[0].tableData();
+    readBack.push_back(tableRoundTrip ? tableRoundTrip->rows()[0].cells()[0].text() : q("(no table)"));
     return {projected.encoded(), decoded.encoded(), readBack, std::nullopt};
 }
 
@@ -79,7 +79,7 @@ std::vector<CreatorPlatformAttribution> attributionsNamed(const QString &text)
 }
 
 template <class Entry>
-RoundTrip attributionsThroughRow(const Entry &entry)
+SurrogateRoundTrip attributionsThroughRow(const Entry &entry)
 {
     const SqlRow row = entry.toDatabaseMap();
     const Entry decoded = Entry::fromDatabaseMap(row);
@@ -90,17 +90,17 @@ RoundTrip attributionsThroughRow(const Entry &entry)
 
 // Through the stored rows, as the time entry stores write and read them; an attribution
 // text that does not read used to come back as no attributions at all.
-RoundTrip creatorPlatformAttributions(const QString &text)
+SurrogateRoundTrip creatorPlatformAttributions(const QString &text)
 {
     return attributionsThroughRow(
         CreatorTimeEntry({.ideaId = 4, .durationSeconds = 70, .platformAttributions = attributionsNamed(text)}));
 }
 
-RoundTrip routinePlatformAttributions(const QString &text)
+SurrogateRoundTrip routinePlatformAttributions(const QString &text)
 {
     return attributionsThroughRow(RoutineTimeEntry({.routineId = 5,
-                                                    .startedAt = kCreated.toLocal(),
-                                                    .endedAt = kCreated.toLocal(),
+                                                    .startedAt = kRoundTripCreated.toLocal(),
+                                                    .endedAt = kRoundTripCreated.toLocal(),
                                                     .durationSeconds = 70,
                                                     .platformAttributions = attributionsNamed(text)}));
 }
@@ -111,11 +111,11 @@ TEST(LoneSurrogateRoundTrip, EveryCodecReadsBackWhatItWrote)
 {
     struct Codec {
         const char *name;
-        RoundTrip (*run)(const QString &);
+        SurrogateRoundTrip (*run)(const QString &);
     };
     const Codec codecs[] = {
         {"note content", noteContent},
-        {"table", table},
+        {"table", tableRoundTrip},
         {"revision snapshot", revisionSnapshot},
         {"creator projection", creatorProjection},
         {"creator time entry platform attributions", creatorPlatformAttributions},
@@ -136,7 +136,7 @@ TEST(LoneSurrogateRoundTrip, EveryCodecReadsBackWhatItWrote)
         for (const Text &t : texts) {
             SCOPED_TRACE(std::string(codec.name) + ", " + t.name);
             const QString text = QString::fromStdU16String(t.units);
-            const RoundTrip trip = codec.run(text);
+            const SurrogateRoundTrip trip = codec.run(text);
             EXPECT_TRUE(trip.encoded.contains(QString::fromUtf8(t.written))) << trip.encoded.toStdString();
             EXPECT_EQ(trip.reencoded, trip.encoded);
             for (const QString &read : trip.readBack)

@@ -9,15 +9,15 @@ using namespace orvel::document_test;
 
 namespace {
 
-const QString kInvalid = q("Document content is invalid or unsupported.");
+const QString kInvalidContent = q("Document content is invalid or unsupported.");
 
-const Instant kCreated = Instant::utc(2025, 3, 5, 8, 30, 0, 123);
+const Instant kContentCreated = Instant::utc(2025, 3, 5, 8, 30, 0, 123);
 
-TextDocumentBlock block(const char *id, int depth = 0, const char *text = "",
+TextDocumentBlock contentBlock(const char *id, int depth = 0, const char *text = "",
                         TextDocumentBlockType type = TextDocumentBlockType::paragraph, bool completed = false,
                         std::optional<DocumentTable> table = std::nullopt)
 {
-    return TextDocumentBlock(q(id), depth, q(text), type, completed, kCreated, {}, std::move(table));
+    return TextDocumentBlock(q(id), depth, q(text), type, completed, kContentCreated, {}, std::move(table));
 }
 
 DocumentTable oneRowTable(const char *prefix)
@@ -69,7 +69,7 @@ TEST(TextDocumentContent, WritesEmptyColumnsAndTables)
     EXPECT_EQ(empty.fingerprint(), sha256Of(emptyJson));
     EXPECT_EQ(empty.plainText(), QString());
 
-    const TextDocumentContent withTable({TextDocumentColumn(q("c"), 1, {block("b", 0, "Başlık", TextDocumentBlockType::paragraph, false, oneRowTable("x"))})});
+    const TextDocumentContent withTable({TextDocumentColumn(q("c"), 1, {contentBlock("b", 0, "Başlık", TextDocumentBlockType::paragraph, false, oneRowTable("x"))})});
     const TextDocumentContent read = TextDocumentContent::decode(withTable.encode());
     EXPECT_EQ(read.encode(), withTable.encode());
     EXPECT_EQ(read.columns()[0].blocks()[0].tableData(), oneRowTable("x"));
@@ -78,33 +78,33 @@ TEST(TextDocumentContent, WritesEmptyColumnsAndTables)
 
 TEST(TextDocumentContent, PlainTextJoinsBlocksAndCells)
 {
-    const TextDocumentContent content({TextDocumentColumn(q("c1"), 1, {block("a", 0, "bir"), block("b", 1, ""),
-                                                                       block("t", 0, "tablo", TextDocumentBlockType::paragraph, false, oneRowTable("x"))}),
-                                       TextDocumentColumn(q("c2"), 1, {block("d", 0, "iki")})});
+    const TextDocumentContent content({TextDocumentColumn(q("c1"), 1, {contentBlock("a", 0, "bir"), contentBlock("b", 1, ""),
+                                                                       contentBlock("t", 0, "tablo", TextDocumentBlockType::paragraph, false, oneRowTable("x"))}),
+                                       TextDocumentColumn(q("c2"), 1, {contentBlock("d", 0, "iki")})});
     EXPECT_EQ(content.plainText(), q("bir\n\ntablo\nsol\nsağ\niki"));
 }
 
 TEST(TextDocumentContent, ConstructorsEnforceTheRules)
 {
-    const auto refused = [](const std::function<void()> &build) { EXPECT_EQ(thrownMessage<FormatError>(build), kInvalid); };
+    const auto refused = [](const std::function<void()> &build) { EXPECT_EQ(thrownMessage<FormatError>(build), kInvalidContent); };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double weight : {0.0, -1.0, nan, std::numeric_limits<double>::infinity()})
         refused([&] { TextDocumentColumn(q("c"), weight, {}); });
     refused([] { TextDocumentColumn(q("c d"), 1, {}); });
     refused([] { TextDocumentColumn(QString(257, u'x'), 1, {}); });
-    refused([] { block("", 0); });
-    refused([] { block("a", -1); });
-    refused([] { block("a", 0, "", TextDocumentBlockType::paragraph, true); });
-    refused([] { block("a", 0, "", TextDocumentBlockType::todo, false, oneRowTable("x")); });
-    refused([] { TextDocumentBlock(q("a"), 0, q("ab"), TextDocumentBlockType::paragraph, false, kCreated, DocumentTextFormat(0, {{0, 3, 1}})); });
+    refused([] { contentBlock("", 0); });
+    refused([] { contentBlock("a", -1); });
+    refused([] { contentBlock("a", 0, "", TextDocumentBlockType::paragraph, true); });
+    refused([] { contentBlock("a", 0, "", TextDocumentBlockType::todo, false, oneRowTable("x")); });
+    refused([] { TextDocumentBlock(q("a"), 0, q("ab"), TextDocumentBlockType::paragraph, false, kContentCreated, DocumentTextFormat(0, {{0, 3, 1}})); });
     refused([] { TextDocumentContent({}); });
 
     // One identity set over columns, blocks and table ids.
-    refused([] { TextDocumentContent({TextDocumentColumn(q("c1"), 1, {block("a")}), TextDocumentColumn(q("c2"), 1, {block("a")})}); });
-    refused([] { TextDocumentContent({TextDocumentColumn(q("c1"), 1, {block("c1")})}); });
+    refused([] { TextDocumentContent({TextDocumentColumn(q("c1"), 1, {contentBlock("a")}), TextDocumentColumn(q("c2"), 1, {contentBlock("a")})}); });
+    refused([] { TextDocumentContent({TextDocumentColumn(q("c1"), 1, {contentBlock("c1")})}); });
     refused([] {
-        TextDocumentContent({TextDocumentColumn(q("c"), 1, {block("t", 0, "", TextDocumentBlockType::paragraph, false, oneRowTable("x")),
-                                                            block("xa", 0)})});
+        TextDocumentContent({TextDocumentColumn(q("c"), 1, {contentBlock("t", 0, "", TextDocumentBlockType::paragraph, false, oneRowTable("x")),
+                                                            contentBlock("xa", 0)})});
     });
 
     struct DepthCase { std::vector<int> depths; bool valid; };
@@ -113,7 +113,7 @@ TEST(TextDocumentContent, ConstructorsEnforceTheRules)
         QList<TextDocumentBlock> blocks;
         for (std::size_t i = 0; i < c.depths.size(); ++i)
             blocks.push_back(TextDocumentBlock(q("b") + QString::number(i), c.depths[i], QString(),
-                                               TextDocumentBlockType::paragraph, false, kCreated));
+                                               TextDocumentBlockType::paragraph, false, kContentCreated));
         const auto build = [&] { TextDocumentContent({TextDocumentColumn(q("c"), 1, blocks)}); };
         if (c.valid)
             EXPECT_NO_THROW(build());
@@ -121,9 +121,9 @@ TEST(TextDocumentContent, ConstructorsEnforceTheRules)
             refused(build);
     }
     // A local creation instant is kept as the same moment in UTC.
-    const TextDocumentBlock local(q("a"), 0, QString(), TextDocumentBlockType::paragraph, false, kCreated.toLocal());
+    const TextDocumentBlock local(q("a"), 0, QString(), TextDocumentBlockType::paragraph, false, kContentCreated.toLocal());
     EXPECT_TRUE(local.createdAt().isUtc());
-    EXPECT_EQ(local.createdAt(), kCreated);
+    EXPECT_EQ(local.createdAt(), kContentCreated);
 }
 
 TEST(TextDocumentContent, DecoderIsStrict)
@@ -163,7 +163,7 @@ TEST(TextDocumentContent, DecoderIsStrict)
     };
     for (const auto &text : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(thrownMessage<FormatError>([&] { TextDocumentContent::decode(QString::fromStdString(text)); }), kInvalid);
+        EXPECT_EQ(thrownMessage<FormatError>([&] { TextDocumentContent::decode(QString::fromStdString(text)); }), kInvalidContent);
     }
     // A null format reads as the empty one.
     const TextDocumentContent nullFormat = TextDocumentContent::decode(QString::fromStdString(replaced(
@@ -173,8 +173,8 @@ TEST(TextDocumentContent, DecoderIsStrict)
 
 TEST(TextDocumentContent, FreshIdentitiesReplaceEveryIdInOrder)
 {
-    const TextDocumentContent content({TextDocumentColumn(q("c"), 1.5, {block("a", 0, "bir"),
-                                                                        block("t", 1, "", TextDocumentBlockType::paragraph, false, oneRowTable("x"))})});
+    const TextDocumentContent content({TextDocumentColumn(q("c"), 1.5, {contentBlock("a", 0, "bir"),
+                                                                        contentBlock("t", 1, "", TextDocumentBlockType::paragraph, false, oneRowTable("x"))})});
     int next = 0;
     const TextDocumentContent copy = content.withFreshIdentities([&] { return q("n") + QString::number(++next); });
     EXPECT_EQ(next, 9); // column, two blocks, six table ids
@@ -187,7 +187,7 @@ TEST(TextDocumentContent, FreshIdentitiesReplaceEveryIdInOrder)
     EXPECT_EQ(copy.columns()[0].weight(), 1.5);
 
     const auto refusedWith = [&](std::function<QString()> newId) {
-        EXPECT_EQ(thrownMessage<FormatError>([&] { content.withFreshIdentities(newId); }), kInvalid);
+        EXPECT_EQ(thrownMessage<FormatError>([&] { content.withFreshIdentities(newId); }), kInvalidContent);
     };
     refusedWith([] { return q("a"); });                     // already used in the content
     refusedWith([] { return q("same"); });                  // repeats itself

@@ -36,7 +36,7 @@ SqlRow blockRow()
                   {u"text_format"_s, nullptr},    {u"text_style"_s, nullptr},   {u"table_data"_s, nullptr}};
 }
 
-CreatorIdeaTask block(std::optional<qint64> id, std::optional<QString> syncId, double sortOrder)
+CreatorIdeaTask ideaBlock(std::optional<qint64> id, std::optional<QString> syncId, double sortOrder)
 {
     return CreatorIdeaTask({.id = id, .syncId = std::move(syncId), .ideaId = 1, .sortOrder = sortOrder});
 }
@@ -137,14 +137,14 @@ TEST(CreatorIdeaTask, OrdersSiblingsBySortOrderSyncIdAndId)
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {"sort order first", block(9, u"x"_s, 1), block(1, std::nullopt, 2), -1},
-        {"-0.0 before 0.0", block(1, std::nullopt, -0.0), block(1, std::nullopt, 0.0), -1},
-        {"NaN after every number", block(1, std::nullopt, nan), block(1, std::nullopt, 1e300), 1},
-        {"a sync id first", block(9, u"b"_s, 0), block(1, std::nullopt, 0), -1},
-        {"an empty sync id counts as none", block(9, u""_s, 0), block(1, u"a"_s, 0), 1},
-        {"sync ids by code unit", block(1, u"b"_s, 0), block(2, u"a"_s, 0), 1},
-        {"then by id, none as 0", block(std::nullopt, std::nullopt, 0), block(3, std::nullopt, 0), -1},
-        {"equal", block(3, u"a"_s, 0), block(3, u"a"_s, 0), 0},
+        {"sort order first", ideaBlock(9, u"x"_s, 1), ideaBlock(1, std::nullopt, 2), -1},
+        {"-0.0 before 0.0", ideaBlock(1, std::nullopt, -0.0), ideaBlock(1, std::nullopt, 0.0), -1},
+        {"NaN after every number", ideaBlock(1, std::nullopt, nan), ideaBlock(1, std::nullopt, 1e300), 1},
+        {"a sync id first", ideaBlock(9, u"b"_s, 0), ideaBlock(1, std::nullopt, 0), -1},
+        {"an empty sync id counts as none", ideaBlock(9, u""_s, 0), ideaBlock(1, u"a"_s, 0), 1},
+        {"sync ids by code unit", ideaBlock(1, u"b"_s, 0), ideaBlock(2, u"a"_s, 0), 1},
+        {"then by id, none as 0", ideaBlock(std::nullopt, std::nullopt, 0), ideaBlock(3, std::nullopt, 0), -1},
+        {"equal", ideaBlock(3, u"a"_s, 0), ideaBlock(3, u"a"_s, 0), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-SqlRow goalRow()
+SqlRow weeklyGoalRow()
 {
     return SqlRow{
         {u"id"_s, qint64(4)},
@@ -31,7 +31,7 @@ SqlRow goalRow()
     };
 }
 
-FocusWeeklyGoal goal(qint64 target, qint64 limit)
+FocusWeeklyGoal goalWith(qint64 target, qint64 limit)
 {
     return FocusWeeklyGoal({.weekStart = Instant::local(2024, 3, 4), .targetSeconds = target, .limitSeconds = limit});
 }
@@ -39,14 +39,14 @@ FocusWeeklyGoal goal(qint64 target, qint64 limit)
 FocusWeeklyPlan plan(qint64 target, qint64 limit, qint64 limitDebt, qint64 targetDebt)
 {
     return FocusWeeklyPlan(
-        {.goal = goal(target, limit), .carriedLimitDebtSeconds = limitDebt, .carriedTargetDebtSeconds = targetDebt});
+        {.goal = goalWith(target, limit), .carriedLimitDebtSeconds = limitDebt, .carriedTargetDebtSeconds = targetDebt});
 }
 
 } // namespace
 
 TEST(FocusWeeklyGoal, WritesItsColumnsInOrderWithTheSyncIdFirst)
 {
-    const FocusWeeklyGoal read = FocusWeeklyGoal::fromDatabaseMap(goalRow());
+    const FocusWeeklyGoal read = FocusWeeklyGoal::fromDatabaseMap(weeklyGoalRow());
     EXPECT_EQ(read.id(), 4);
     EXPECT_EQ(read.weekStart(), Instant::local(2024, 3, 4));
     const SqlRow expected{
@@ -63,7 +63,7 @@ TEST(FocusWeeklyGoal, WritesItsColumnsInOrderWithTheSyncIdFirst)
     };
     EXPECT_EQ(read.toDatabaseMap(), expected);
 
-    const SqlRow withoutSyncId = FocusWeeklyGoal::fromDatabaseMap(withColumn(goalRow(), u"sync_id"_s, nullptr)).toDatabaseMap();
+    const SqlRow withoutSyncId = FocusWeeklyGoal::fromDatabaseMap(withColumn(weeklyGoalRow(), u"sync_id"_s, nullptr)).toDatabaseMap();
     EXPECT_FALSE(withoutSyncId.contains(u"sync_id"_s));
     EXPECT_EQ(withoutSyncId.columns().front(), u"week_start"_s);
     EXPECT_EQ(withoutSyncId.size(), 9u);
@@ -77,9 +77,9 @@ TEST(FocusWeeklyGoal, LimitsSecondsAndDecodesIdListsLeniently)
     };
     for (const auto &c : seconds) {
         SCOPED_TRACE(c.stored.debugText().toStdString());
-        EXPECT_EQ(FocusWeeklyGoal::fromDatabaseMap(withColumn(goalRow(), u"target_seconds"_s, c.stored)).targetSeconds(),
+        EXPECT_EQ(FocusWeeklyGoal::fromDatabaseMap(withColumn(weeklyGoalRow(), u"target_seconds"_s, c.stored)).targetSeconds(),
                   c.seconds);
-        EXPECT_EQ(FocusWeeklyGoal::fromDatabaseMap(withColumn(goalRow(), u"limit_seconds"_s, c.stored)).limitSeconds(),
+        EXPECT_EQ(FocusWeeklyGoal::fromDatabaseMap(withColumn(weeklyGoalRow(), u"limit_seconds"_s, c.stored)).limitSeconds(),
                   c.seconds);
     }
 
@@ -95,7 +95,7 @@ TEST(FocusWeeklyGoal, LimitsSecondsAndDecodesIdListsLeniently)
         for (const auto &c : ids) {
             const QString name = QString::fromUtf16(column);
             SCOPED_TRACE(name.toStdString() + " " + c.stored.debugText().toStdString());
-            const FocusWeeklyGoal read = FocusWeeklyGoal::fromDatabaseMap(withColumn(goalRow(), name, c.stored));
+            const FocusWeeklyGoal read = FocusWeeklyGoal::fromDatabaseMap(withColumn(weeklyGoalRow(), name, c.stored));
             const std::vector<qint64> &held = name == u"category_ids"_s        ? read.categoryIds()
                                               : name == u"platform_ids"_s       ? read.platformIds()
                                               : name == u"limit_category_ids"_s ? read.limitCategoryIds()
@@ -126,7 +126,7 @@ TEST(FocusWeeklyGoal, RefusesWrongTypesAndBadWeekStarts)
     for (const auto &c : cases) {
         const QString column = QString::fromUtf16(c.column);
         SCOPED_TRACE(column.toStdString() + " = " + c.value.debugText().toStdString());
-        const SqlRow row = withColumn(goalRow(), column, c.value);
+        const SqlRow row = withColumn(weeklyGoalRow(), column, c.value);
         switch (c.kind) {
         case Kind::type: EXPECT_THROW(FocusWeeklyGoal::fromDatabaseMap(row), TypeError); break;
         case Kind::format: EXPECT_THROW(FocusWeeklyGoal::fromDatabaseMap(row), FormatError); break;
@@ -137,7 +137,7 @@ TEST(FocusWeeklyGoal, RefusesWrongTypesAndBadWeekStarts)
 
 TEST(FocusWeeklyGoal, CopyKeepsIdentityAndSyncIdIsDerivedFromTheWeek)
 {
-    const FocusWeeklyGoal read = FocusWeeklyGoal::fromDatabaseMap(goalRow());
+    const FocusWeeklyGoal read = FocusWeeklyGoal::fromDatabaseMap(weeklyGoalRow());
     const FocusWeeklyGoal copy =
         read.copyWith({.targetSeconds = 7200, .platformIds = std::vector<qint64>{}, .updatedAt = Instant::local(2024, 3, 6)});
     EXPECT_EQ(copy.targetSeconds(), 7200);
@@ -194,7 +194,7 @@ TEST(FocusWeeklyPlan, RecomputesOverUnderAndRepaidDebtForTheWeeksSeconds)
         EXPECT_EQ(after.carriedTargetDebtSeconds(), c.before.carriedTargetDebtSeconds());
         EXPECT_EQ(after.carriedLimitDebtSeconds(), c.before.carriedLimitDebtSeconds());
     }
-    const FocusWeeklyPlan stored({.goal = goal(100, 0), .todaySeconds = 77, .limitRangeStart = Instant::local(2024, 3, 5)});
+    const FocusWeeklyPlan stored({.goal = goalWith(100, 0), .todaySeconds = 77, .limitRangeStart = Instant::local(2024, 3, 5)});
     const FocusWeeklyPlan live = stored.withCurrentWeekSeconds(500, 0);
     EXPECT_EQ(live.todaySeconds(), 77);
     EXPECT_EQ(live.limitRangeStart(), Instant::local(2024, 3, 5));

@@ -13,11 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Instant kCreated = Instant::utc(2024, 3, 1, 12);
+const Instant kTagCreated = Instant::utc(2024, 3, 1, 12);
 
-TaskTag tag(const QString &syncId, const QString &name, double sortOrder = 0, Instant updatedAt = kCreated)
+TaskTag tag(const QString &syncId, const QString &name, double sortOrder = 0, Instant updatedAt = kTagCreated)
 {
-    return TaskTag(syncId, name, sortOrder, kCreated, updatedAt);
+    return TaskTag(syncId, name, sortOrder, kTagCreated, updatedAt);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ TEST(TaskTag, RefusesInvalidValuesNamingTheArgument)
     const QString longest(256, u'a');
     EXPECT_EQ(tag(longest, u"x"_s).syncId(), longest);
     EXPECT_EQ(tag(u"s"_s, u"x"_s, -4.5).sortOrder(), -4.5);
-    EXPECT_EQ(tag(u"s"_s, u"x"_s, 0, kCreated).updatedAt(), kCreated);
+    EXPECT_EQ(tag(u"s"_s, u"x"_s, 0, kTagCreated).updatedAt(), kTagCreated);
 
     struct Case {
         const char *what;
@@ -66,10 +66,10 @@ TEST(TaskTag, RefusesInvalidValuesNamingTheArgument)
          u"sortOrder", u"must be finite", std::nullopt},
         {"NaN sort order", [] { return tag(u"s"_s, u"x"_s, std::numeric_limits<double>::quiet_NaN()); },
          u"sortOrder", u"must be finite", std::nullopt},
-        {"update before creation", [] { return tag(u"s"_s, u"x"_s, 0, kCreated.addMicroseconds(-1)); },
+        {"update before creation", [] { return tag(u"s"_s, u"x"_s, 0, kTagCreated.addMicroseconds(-1)); },
          u"updatedAt", u"must not precede createdAt", std::nullopt},
         // The sync id is checked first.
-        {"everything wrong", [] { return TaskTag(u""_s, u""_s, NAN, kCreated, kCreated.addSeconds(-1)); }, u"syncId",
+        {"everything wrong", [] { return TaskTag(u""_s, u""_s, NAN, kTagCreated, kTagCreated.addSeconds(-1)); }, u"syncId",
          u"must not be blank", QString()},
     };
     for (const auto &c : cases) {

@@ -15,17 +15,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using RoundTrip = std::function<SqlRow(const SqlRow &)>;
+using RecordRoundTrip = std::function<SqlRow(const SqlRow &)>;
 
 template <class Record>
-SqlRow roundTrip(const SqlRow &row)
+SqlRow recordRoundTrip(const SqlRow &row)
 {
     return Record::fromDatabaseMap(row).toDatabaseMap();
 }
 
 struct RoundTripCase {
     const char *name;
-    RoundTrip codec;
+    RecordRoundTrip codec;
     SqlRow stored;
     SqlRow written; // exact: keys, order and values
 };
@@ -43,7 +43,7 @@ std::vector<RoundTripCase> roundTripCases()
 {
     return {
         {"time entry",
-         roundTrip<TimeEntry>,
+         recordRoundTrip<TimeEntry>,
          {{u"id"_s, qint64(1)}, {u"task_id"_s, qint64(5)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, localEnd()},
           {u"duration_seconds"_s, qint64(1800)}, {u"category_id"_s, qint64(2)}, {u"platform_id"_s, nullptr},
           {u"note"_s, nullptr}, {u"source"_s, nullptr}, {u"sync_id"_s, u"d:1"_s}},
@@ -51,13 +51,13 @@ std::vector<RoundTripCase> roundTripCases()
           {u"duration_seconds"_s, qint64(1800)}, {u"category_id"_s, qint64(2)}, {u"platform_id"_s, nullptr},
           {u"note"_s, QString()}, {u"source"_s, u"timer"_s}}},
         {"category time entry",
-         roundTrip<CategoryTimeEntry>,
+         recordRoundTrip<CategoryTimeEntry>,
          {{u"source"_s, u"manual"_s}, {u"note"_s, u"not"_s}, {u"category_id"_s, qint64(3)},
           {u"started_at"_s, kUtcStart}, {u"ended_at"_s, localEnd()}, {u"duration_seconds"_s, qint64(60)}},
          {{u"category_id"_s, qint64(3)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
           {u"duration_seconds"_s, qint64(60)}, {u"note"_s, u"not"_s}, {u"source"_s, u"manual"_s}}},
         {"routine time entry",
-         roundTrip<RoutineTimeEntry>,
+         recordRoundTrip<RoutineTimeEntry>,
          {{u"routine_id"_s, qint64(8)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
           {u"duration_seconds"_s, qint64(120)}, {u"category_id"_s, nullptr},
           {u"platform_attributions"_s, u"[{\"platformId\":2,\"name\":\"YouTube\",\"priority\":9,\"seconds\":30}]"_s},
@@ -67,7 +67,7 @@ std::vector<RoundTripCase> roundTripCases()
           {u"platform_attributions"_s, u"[{\"platformId\":2,\"name\":\"YouTube\",\"priority\":5,\"seconds\":30}]"_s},
           {u"note"_s, QString()}, {u"source"_s, u"fancy"_s}}},
         {"platform time entry with sync id",
-         roundTrip<PlatformTimeEntry>,
+         recordRoundTrip<PlatformTimeEntry>,
          {{u"id"_s, qint64(4)}, {u"sync_id"_s, u"dev:ff"_s}, {u"platform_id"_s, qint64(6)},
           {u"started_at"_s, kUtcStart}, {u"ended_at"_s, localEnd()}, {u"duration_seconds"_s, 90.7},
           {u"note"_s, u"n"_s}, {u"source"_s, u"edited"_s}},
@@ -75,7 +75,7 @@ std::vector<RoundTripCase> roundTripCases()
           {u"ended_at"_s, kUtcEnd}, {u"duration_seconds"_s, qint64(90)}, {u"note"_s, u"n"_s},
           {u"source"_s, u"edited"_s}}},
         {"platform time entry without sync id",
-         roundTrip<PlatformTimeEntry>,
+         recordRoundTrip<PlatformTimeEntry>,
          {{u"id"_s, nullptr}, {u"platform_id"_s, qint64(6)}, {u"started_at"_s, kUtcStart},
           {u"ended_at"_s, kUtcEnd}, {u"duration_seconds"_s, -2.9}},
          {{u"platform_id"_s, qint64(6)}, {u"started_at"_s, kUtcStart}, {u"ended_at"_s, kUtcEnd},
@@ -110,25 +110,25 @@ TEST(TimeRecords, RefuseWrongTypesAndBadInstantText)
                       {u"duration_seconds"_s, qint64(1)}};
     const SqlRow platform = withColumn(withColumn(task, u"task_id"_s, nullptr), u"platform_id"_s, qint64(1));
     enum class Kind { type, format };
-    struct Case { const char *name; RoundTrip codec; SqlRow row; Kind kind; };
+    struct Case { const char *name; RecordRoundTrip codec; SqlRow row; Kind kind; };
     const Case cases[] = {
-        {"missing task id", roundTrip<TimeEntry>, withColumn(task, u"task_id"_s, nullptr), Kind::type},
-        {"real task id", roundTrip<TimeEntry>, withColumn(task, u"task_id"_s, 1.0), Kind::type},
-        {"real duration of a task", roundTrip<TimeEntry>, withColumn(task, u"duration_seconds"_s, 1.5), Kind::type},
-        {"missing duration", roundTrip<TimeEntry>, withColumn(task, u"duration_seconds"_s, nullptr), Kind::type},
-        {"missing start", roundTrip<TimeEntry>, withColumn(task, u"started_at"_s, nullptr), Kind::type},
-        {"integer note", roundTrip<TimeEntry>, withColumn(task, u"note"_s, qint64(3)), Kind::type},
-        {"text category", roundTrip<TimeEntry>, withColumn(task, u"category_id"_s, u"2"_s), Kind::type},
-        {"bad end text", roundTrip<TimeEntry>, withColumn(task, u"ended_at"_s, u"yarın"_s), Kind::format},
-        {"missing category", roundTrip<CategoryTimeEntry>, task, Kind::type},
-        {"missing routine", roundTrip<RoutineTimeEntry>, task, Kind::type},
-        {"integer attributions", roundTrip<RoutineTimeEntry>,
+        {"missing task id", recordRoundTrip<TimeEntry>, withColumn(task, u"task_id"_s, nullptr), Kind::type},
+        {"real task id", recordRoundTrip<TimeEntry>, withColumn(task, u"task_id"_s, 1.0), Kind::type},
+        {"real duration of a task", recordRoundTrip<TimeEntry>, withColumn(task, u"duration_seconds"_s, 1.5), Kind::type},
+        {"missing duration", recordRoundTrip<TimeEntry>, withColumn(task, u"duration_seconds"_s, nullptr), Kind::type},
+        {"missing start", recordRoundTrip<TimeEntry>, withColumn(task, u"started_at"_s, nullptr), Kind::type},
+        {"integer note", recordRoundTrip<TimeEntry>, withColumn(task, u"note"_s, qint64(3)), Kind::type},
+        {"text category", recordRoundTrip<TimeEntry>, withColumn(task, u"category_id"_s, u"2"_s), Kind::type},
+        {"bad end text", recordRoundTrip<TimeEntry>, withColumn(task, u"ended_at"_s, u"yarın"_s), Kind::format},
+        {"missing category", recordRoundTrip<CategoryTimeEntry>, task, Kind::type},
+        {"missing routine", recordRoundTrip<RoutineTimeEntry>, task, Kind::type},
+        {"integer attributions", recordRoundTrip<RoutineTimeEntry>,
          withColumn(withColumn(task, u"routine_id"_s, qint64(1)), u"platform_attributions"_s, qint64(1)), Kind::type},
-        {"text platform duration", roundTrip<PlatformTimeEntry>,
+        {"text platform duration", recordRoundTrip<PlatformTimeEntry>,
          withColumn(platform, u"duration_seconds"_s, u"90"_s), Kind::type},
-        {"text platform row id", roundTrip<PlatformTimeEntry>, withColumn(platform, u"id"_s, u"4"_s), Kind::type},
-        {"missing platform", roundTrip<PlatformTimeEntry>, task, Kind::type},
-        {"bad platform start", roundTrip<PlatformTimeEntry>, withColumn(platform, u"started_at"_s, u"x"_s),
+        {"text platform row id", recordRoundTrip<PlatformTimeEntry>, withColumn(platform, u"id"_s, u"4"_s), Kind::type},
+        {"missing platform", recordRoundTrip<PlatformTimeEntry>, task, Kind::type},
+        {"bad platform start", recordRoundTrip<PlatformTimeEntry>, withColumn(platform, u"started_at"_s, u"x"_s),
          Kind::format},
     };
     for (const auto &c : cases) {

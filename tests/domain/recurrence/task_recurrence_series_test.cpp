@@ -10,7 +10,7 @@ using orvel::testing::utcDay;
 
 namespace {
 
-const Instant kCreated = Instant::utc(2025, 1, 1, 8);
+const Instant kSeriesCreated = Instant::utc(2025, 1, 1, 8);
 
 // Mondays from 6 January 2025 up to 3 February 2025.
 RecurrenceSchedule mondays()
@@ -18,14 +18,14 @@ RecurrenceSchedule mondays()
     return RecurrenceSchedule(utcDay("2025-01-01"), RecurrenceFrequency::weekly, 1, utcDay("2025-02-03"), {1});
 }
 
-TaskRecurrenceSeriesFields seriesFields(QString syncId, Instant current, Instant updatedAt = kCreated)
+TaskRecurrenceSeriesFields seriesFields(QString syncId, Instant current, Instant updatedAt = kSeriesCreated)
 {
     return {.id = 12,
             .syncId = std::move(syncId),
             .taskTemplate = TaskRecurrenceTemplate({.title = QStringLiteral("Yoga")}),
             .schedule = mondays(),
             .currentOccurrenceDate = current,
-            .createdAt = kCreated,
+            .createdAt = kSeriesCreated,
             .updatedAt = updatedAt};
 }
 
@@ -48,7 +48,7 @@ TEST(TaskRecurrenceSeries, KeepsATrimmedIdAndANormalizedCurrentDay)
 {
     const QString longest(256, u'i');
     const TaskRecurrenceSeries series(seriesFields(QStringLiteral(" \t") + longest + QStringLiteral(" "),
-                                                   Instant::local(2025, 1, 13, 0, 15), kCreated));
+                                                   Instant::local(2025, 1, 13, 0, 15), kSeriesCreated));
     EXPECT_EQ(series.syncId(), longest);
     // 00:15 local in Berlin is still 12 January in UTC; the local day is what counts.
     EXPECT_EQ(series.currentOccurrenceDate(), utcDay("2025-01-13"));
@@ -65,7 +65,7 @@ TEST(TaskRecurrenceSeries, RefusesBrokenRows)
     expectRefused(seriesFields(QString(257, u'i'), utcDay("2025-01-06")), "syncId", "must be 1..256 characters",
                   QString(257, u'i'));
     SCOPED_TRACE("timestamps");
-    expectRefused(seriesFields(QStringLiteral("s1"), utcDay("2025-01-06"), kCreated.addMicroseconds(-1)), "",
+    expectRefused(seriesFields(QStringLiteral("s1"), utcDay("2025-01-06"), kSeriesCreated.addMicroseconds(-1)), "",
                   "updatedAt must not precede createdAt", std::nullopt);
     SCOPED_TRACE("current day");
     for (const char *day : {"2025-01-07", "2025-02-10", "2024-12-30"})

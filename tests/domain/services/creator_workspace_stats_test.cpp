@@ -10,17 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CreatorIdeaTask block(CreatorIdeaBlockType type, bool completed)
+CreatorIdeaTask statsBlock(CreatorIdeaBlockType type, bool completed)
 {
     return CreatorIdeaTask({.ideaId = 1, .title = u"x"_s, .isCompleted = completed, .blockType = type});
 }
 
-CreatorContentIdea idea(std::optional<qint64> id, std::optional<Instant> planned, const Instant &created)
+CreatorContentIdea statsIdea(std::optional<qint64> id, std::optional<Instant> planned, const Instant &created)
 {
     return CreatorContentIdea({.id = id, .title = u"Fikir"_s, .plannedDate = planned, .createdAt = created});
 }
 
-CreatorPlatform platform(qint64 id, qint64 priority)
+CreatorPlatform statsPlatform(qint64 id, qint64 priority)
 {
     return CreatorPlatform({.id = id, .name = u"P"_s, .priority = priority});
 }
@@ -30,11 +30,11 @@ CreatorPlatform platform(qint64 id, qint64 priority)
 TEST(CreatorTaskProgress, CountsOnlyToDos)
 {
     const CreatorTaskProgress progress = CreatorTaskProgress::from({
-        block(CreatorIdeaBlockType::todo, true),
-        block(CreatorIdeaBlockType::todo, false),
-        block(CreatorIdeaBlockType::paragraph, false),
-        block(CreatorIdeaBlockType::paragraph, false),
-        block(CreatorIdeaBlockType::paragraph, false),
+        statsBlock(CreatorIdeaBlockType::todo, true),
+        statsBlock(CreatorIdeaBlockType::todo, false),
+        statsBlock(CreatorIdeaBlockType::paragraph, false),
+        statsBlock(CreatorIdeaBlockType::paragraph, false),
+        statsBlock(CreatorIdeaBlockType::paragraph, false),
     });
     EXPECT_EQ(progress.completedCount, 1);
     EXPECT_EQ(progress.todoCount, 2);
@@ -46,11 +46,11 @@ TEST(CreatorCriticalIdeas, PlannedFirstThenByCreationThenById)
 {
     const Instant created = Instant::utc(2024, 3, 1);
     const auto ordered = orderCriticalCreatorIdeas({
-        idea(5, std::nullopt, created),
-        idea(4, Instant::utc(2024, 4, 2), created),
-        idea(3, Instant::utc(2024, 4, 1), created),
-        idea(2, std::nullopt, Instant::utc(2024, 2, 1)),
-        idea(1, Instant::utc(2024, 4, 1), created),
+        statsIdea(5, std::nullopt, created),
+        statsIdea(4, Instant::utc(2024, 4, 2), created),
+        statsIdea(3, Instant::utc(2024, 4, 1), created),
+        statsIdea(2, std::nullopt, Instant::utc(2024, 2, 1)),
+        statsIdea(1, Instant::utc(2024, 4, 1), created),
     });
     std::vector<qint64> ids;
     for (const CreatorContentIdea &each : ordered)
@@ -62,8 +62,8 @@ TEST(CreatorIdeaStats, UseTheHighestLinkedPriorityAndTheLiveEntryOfTheIdea)
 {
     const Instant created = Instant::utc(2024, 3, 1);
     CreatorWorkspaceFields fields{
-        .platforms = {platform(1, 1), platform(2, 4)},
-        .ideas = {idea(10, std::nullopt, created), idea(11, std::nullopt, created)},
+        .platforms = {statsPlatform(1, 1), statsPlatform(2, 4)},
+        .ideas = {statsIdea(10, std::nullopt, created), statsIdea(11, std::nullopt, created)},
         .ideaSeconds = {{10, 3600}, {11, 39 * 3600}},
         .platformIdsByIdea = {{10, {1, 2, 99}}},
         .deviceIdsByIdea = {{10, {5}}},

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Instant kNow = Instant::local(2024, 3, 14, 12);
+const Instant kPrioritizerNow = Instant::local(2024, 3, 14, 12);
 
 struct Ranked {
     QString title;
@@ -27,7 +27,7 @@ void PrintTo(const Ranked &r, std::ostream *out)
          << r.context.toStdString() << '/' << r.contextPriority;
 }
 
-struct Fixture {
+struct PrioritizerFixture {
     std::vector<Task> tasks;
     std::vector<Routine> routines;
     std::vector<Category> categories;
@@ -37,7 +37,7 @@ struct Fixture {
     std::map<qint64, Instant> categoryLastActivity;
     std::optional<CreatorWorkspace> workspace;
 
-    std::vector<FocusCandidate> rank(Instant now = kNow) const
+    std::vector<FocusCandidate> rank(Instant now = kPrioritizerNow) const
     {
         return FocusPrioritizer().rank({.tasks = tasks,
                                         .routines = routines,
@@ -50,7 +50,7 @@ struct Fixture {
                                        now);
     }
 
-    std::vector<Ranked> ranked(Instant now = kNow) const
+    std::vector<Ranked> ranked(Instant now = kPrioritizerNow) const
     {
         std::vector<Ranked> result;
         for (const FocusCandidate &c : rank(now))
@@ -63,7 +63,7 @@ struct Fixture {
 
 TEST(FocusPrioritizer, ScoresTheWorkedExamples)
 {
-    Fixture fixture;
+    PrioritizerFixture fixture;
     fixture.categories = {category(1, u"Okul"_s)};
     fixture.tasks = {task(1, {.title = u"Ödev"_s, .priority = 2, .estimatedMinutes = 25,
                               .plannedDate = Instant::local(2024, 3, 14), .categoryId = 1})};
@@ -90,7 +90,7 @@ TEST(FocusPrioritizer, ScoresTheWorkedExamples)
 
 TEST(FocusPrioritizer, ReadsDatesPrioritiesAndNeglect)
 {
-    Fixture fixture;
+    PrioritizerFixture fixture;
     const Instant today = Instant::local(2024, 3, 14, 8);
     fixture.tasks = {
         task(1, {.title = u"p7"_s, .priority = 7, .createdAt = today}),
@@ -117,7 +117,7 @@ TEST(FocusPrioritizer, ReadsDatesPrioritiesAndNeglect)
 
 TEST(FocusPrioritizer, BlendsCategoryAndPlatformContexts)
 {
-    Fixture fixture;
+    PrioritizerFixture fixture;
     fixture.categories = {category(1, u"Ana"_s, std::nullopt, 1), category(2, u"Alt"_s, 1, 5),
                           category(3, u"Döngü a"_s, 4, 4), category(4, u"Döngü b"_s, 3, 4)};
     const Instant today = Instant::local(2024, 3, 14, 8);
@@ -145,7 +145,7 @@ TEST(FocusPrioritizer, BlendsCategoryAndPlatformContexts)
 TEST(FocusPrioritizer, CountsDaysOnTheCalendarAcrossAClockChange)
 {
     // Seven calendar days before 2 April 2025 are 167 hours across the spring clock change.
-    Fixture fixture;
+    PrioritizerFixture fixture;
     fixture.tasks = {task(1, {.title = u"a"_s, .priority = 1, .createdAt = Instant::local(2025, 1, 1)})};
     fixture.taskLastActivity = {{1, Instant::local(2025, 3, 26)}};
     const std::vector<Ranked> ranked = fixture.ranked(Instant::local(2025, 4, 2, 12));
@@ -155,7 +155,7 @@ TEST(FocusPrioritizer, CountsDaysOnTheCalendarAcrossAClockChange)
 
 TEST(FocusPrioritizer, TakesTheLaterOfActivityAndCompletionForRoutines)
 {
-    Fixture fixture;
+    PrioritizerFixture fixture;
     fixture.categories = {category(4, u"Sağlık"_s)};
     fixture.routines = {
         Routine({.id = 1, .title = u"tamamlanan"_s, .createdAt = Instant::local(2024, 1, 1)}),

@@ -13,9 +13,9 @@ using std::chrono::seconds;
 namespace {
 
 const Instant kWeek = Instant::local(2024, 3, 4);        // Monday
-const Instant kNow = Instant::local(2024, 3, 6, 10, 10); // Wednesday
+const Instant kWeeklyNow = Instant::local(2024, 3, 6, 10, 10); // Wednesday
 
-FocusWeeklyGoal goal(std::vector<qint64> categories, std::vector<qint64> platforms, qint64 limitSeconds = 0,
+FocusWeeklyGoal weeklyGoal(std::vector<qint64> categories, std::vector<qint64> platforms, qint64 limitSeconds = 0,
                      std::vector<qint64> limitCategories = {}, std::vector<qint64> limitPlatforms = {})
 {
     return FocusWeeklyGoal({.weekStart = kWeek,
@@ -41,17 +41,17 @@ std::pair<qint64, qint64> live(const FocusWeeklyGoal &g, const FocusTimerState &
                                FocusWeeklyLiveSecondsOptions options = {})
 {
     if (!options.now)
-        options.now = kNow;
+        options.now = kWeeklyNow;
     return focusWeeklyLiveSecondsForPlan(g, state, kCategories, creator, options);
 }
 
-CreatorPlatformAttribution platform(qint64 id) { return {id, u"P"_s, 3, 0}; }
+CreatorPlatformAttribution attributedPlatform(qint64 id) { return {id, u"P"_s, 3, 0}; }
 
 } // namespace
 
 TEST(FocusWeeklyLiveSeconds, CountsTheSessionForTheScopesItBelongsTo)
 {
-    const std::vector<CreatorPlatformAttribution> fourAndNine = {platform(4), platform(9)};
+    const std::vector<CreatorPlatformAttribution> fourAndNine = {attributedPlatform(4), attributedPlatform(9)};
     struct Case {
         const char *name;
         FocusWeeklyGoal goal;
@@ -60,22 +60,22 @@ TEST(FocusWeeklyLiveSeconds, CountsTheSessionForTheScopesItBelongsTo)
         std::pair<qint64, qint64> expected;
     };
     const Case cases[] = {
-        {"a child of a scope category", goal({1}, {}), running(TimerTargetType::task, {.categoryIdAtStart = 2}), true, {600, 0}},
-        {"an unrelated category", goal({3}, {}), running(TimerTargetType::task, {.categoryIdAtStart = 2}), true, {0, 0}},
-        {"a category loop ends the walk", goal({3}, {}), running(TimerTargetType::category, {.categoryIdAtStart = 5}), true, {0, 0}},
-        {"an unknown category is still tested", goal({42}, {}), running(TimerTargetType::task, {.categoryIdAtStart = 42}), true, {600, 0}},
-        {"routine platforms split", goal({3}, {9}),
+        {"a child of a scope category", weeklyGoal({1}, {}), running(TimerTargetType::task, {.categoryIdAtStart = 2}), true, {600, 0}},
+        {"an unrelated category", weeklyGoal({3}, {}), running(TimerTargetType::task, {.categoryIdAtStart = 2}), true, {0, 0}},
+        {"a category loop ends the walk", weeklyGoal({3}, {}), running(TimerTargetType::category, {.categoryIdAtStart = 5}), true, {0, 0}},
+        {"an unknown category is still tested", weeklyGoal({42}, {}), running(TimerTargetType::task, {.categoryIdAtStart = 42}), true, {600, 0}},
+        {"routine platforms split", weeklyGoal({3}, {9}),
          running(TimerTargetType::routine, {.categoryIdAtStart = 1, .creatorPlatformAttributions = fourAndNine}), true, {300, 0}},
-        {"routine platforms without creator time", goal({3}, {9}),
+        {"routine platforms without creator time", weeklyGoal({3}, {9}),
          running(TimerTargetType::routine, {.categoryIdAtStart = 1, .creatorPlatformAttributions = fourAndNine}), false, {0, 0}},
-        {"a task's platform", goal({}, {7}), running(TimerTargetType::task, {.categoryIdAtStart = 3, .platformIdAtStart = 7}), true, {600, 0}},
-        {"creator time excluded", goal({}, {9}), running(TimerTargetType::creatorIdea, {.creatorPlatformAttributions = fourAndNine}), false, {0, 0}},
-        {"creator time included", goal({}, {9}), running(TimerTargetType::creatorIdea, {.creatorPlatformAttributions = fourAndNine}), true, {300, 0}},
-        {"a creator session ignores its category", goal({1}, {}), running(TimerTargetType::creatorTask, {.categoryIdAtStart = 1}), true, {0, 0}},
-        {"no limit and no limit scope", goal({1}, {}, 0), running(TimerTargetType::task, {.categoryIdAtStart = 1}), true, {600, 0}},
-        {"a limit without its own scope uses the target's", goal({1}, {}, 7200), running(TimerTargetType::task, {.categoryIdAtStart = 1}), true, {600, 600}},
-        {"a limit scope of its own", goal({1}, {}, 7200, {3}), running(TimerTargetType::task, {.categoryIdAtStart = 3}), true, {0, 600}},
-        {"no timer", goal({1}, {}, 7200), FocusTimerState(), true, {0, 0}},
+        {"a task's platform", weeklyGoal({}, {7}), running(TimerTargetType::task, {.categoryIdAtStart = 3, .platformIdAtStart = 7}), true, {600, 0}},
+        {"creator time excluded", weeklyGoal({}, {9}), running(TimerTargetType::creatorIdea, {.creatorPlatformAttributions = fourAndNine}), false, {0, 0}},
+        {"creator time included", weeklyGoal({}, {9}), running(TimerTargetType::creatorIdea, {.creatorPlatformAttributions = fourAndNine}), true, {300, 0}},
+        {"a creator session ignores its category", weeklyGoal({1}, {}), running(TimerTargetType::creatorTask, {.categoryIdAtStart = 1}), true, {0, 0}},
+        {"no limit and no limit scope", weeklyGoal({1}, {}, 0), running(TimerTargetType::task, {.categoryIdAtStart = 1}), true, {600, 0}},
+        {"a limit without its own scope uses the target's", weeklyGoal({1}, {}, 7200), running(TimerTargetType::task, {.categoryIdAtStart = 1}), true, {600, 600}},
+        {"a limit scope of its own", weeklyGoal({1}, {}, 7200, {3}), running(TimerTargetType::task, {.categoryIdAtStart = 3}), true, {0, 600}},
+        {"no timer", weeklyGoal({1}, {}, 7200), FocusTimerState(), true, {0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +85,7 @@ TEST(FocusWeeklyLiveSeconds, CountsTheSessionForTheScopesItBelongsTo)
 
 TEST(FocusWeeklyLiveSeconds, CountsOnlyFromTheLatestBoundary)
 {
-    const FocusWeeklyGoal withLimit = goal({1}, {}, 7200);
+    const FocusWeeklyGoal withLimit = weeklyGoal({1}, {}, 7200);
     const FocusTimerState task = running(TimerTargetType::task, {.categoryIdAtStart = 1});
     EXPECT_EQ(live(withLimit, task, true, {.limitRangeStart = Instant::local(2024, 3, 6, 10, 4)}),
               (std::pair<qint64, qint64>{600, 360}));
@@ -95,11 +95,11 @@ TEST(FocusWeeklyLiveSeconds, CountsOnlyFromTheLatestBoundary)
     // Started before today's midnight: only the part after it counts toward today's card.
     const FocusTimerState overnight =
         timerOn(TimerTargetType::task, 1, minutes(45), {.categoryIdAtStart = 1, .startedAt = Instant::local(2024, 3, 5, 23, 30)});
-    EXPECT_EQ(live(goal({1}, {}), overnight, true,
+    EXPECT_EQ(live(weeklyGoal({1}, {}), overnight, true,
                    {.rangeStart = Instant::local(2024, 3, 6), .now = Instant::local(2024, 3, 6, 0, 15)}),
               (std::pair<qint64, qint64>{900, 0}));
     // Never more than the measured time, even when the start lies further back.
     const FocusTimerState paused =
         timerOn(TimerTargetType::task, 1, seconds(30), {.categoryIdAtStart = 1, .startedAt = Instant::local(2024, 3, 6, 9)});
-    EXPECT_EQ(live(goal({1}, {}), paused, true), (std::pair<qint64, qint64>{30, 0}));
+    EXPECT_EQ(live(weeklyGoal({1}, {}), paused, true), (std::pair<qint64, qint64>{30, 0}));
 }

@@ -8,13 +8,13 @@ using namespace orvel;
 
 namespace {
 
-TaskTag tag(const char *syncId, const QString &name)
+TaskTag identityTag(const char *syncId, const QString &name)
 {
     const Instant at = Instant::utc(2025, 1, 1);
     return TaskTag(QString::fromLatin1(syncId), name, 1, at, at);
 }
 
-void expectRefused(const QString &taskSyncId, const QString &tagSyncId, const char *name, const char *message,
+void expectIdentityRefused(const QString &taskSyncId, const QString &tagSyncId, const char *name, const char *message,
                    const QString &invalidValue)
 {
     try {
@@ -76,16 +76,16 @@ TEST(TaskTagIdentity, DerivesTheLinkIdFromBothEndpointsInOrder)
 TEST(TaskTagIdentity, RefusesBlankOrLongEndpointsTaskFirst)
 {
     const QString tooLong(257, u'a');
-    expectRefused(QStringLiteral(" "), QStringLiteral(""), "taskSyncId", "must not be blank", QStringLiteral(" "));
-    expectRefused(tooLong, QString(), "taskSyncId", "must be at most 256 characters", tooLong);
-    expectRefused(QStringLiteral("t"), QStringLiteral("\u0085"), "tagSyncId", "must not be blank", QStringLiteral("\u0085"));
-    expectRefused(QStringLiteral("t"), tooLong, "tagSyncId", "must be at most 256 characters", tooLong);
+    expectIdentityRefused(QStringLiteral(" "), QStringLiteral(""), "taskSyncId", "must not be blank", QStringLiteral(" "));
+    expectIdentityRefused(tooLong, QString(), "taskSyncId", "must be at most 256 characters", tooLong);
+    expectIdentityRefused(QStringLiteral("t"), QStringLiteral("\u0085"), "tagSyncId", "must not be blank", QStringLiteral("\u0085"));
+    expectIdentityRefused(QStringLiteral("t"), tooLong, "tagSyncId", "must be at most 256 characters", tooLong);
 }
 
 TEST(TaskTagIdentity, GroupsTagsByStoredNormalizedName)
 {
-    const std::vector<TaskTag> tags = {tag("1", QStringLiteral("Work")), tag("2", QStringLiteral("Home")),
-                                       tag("3", QStringLiteral(" work"))};
+    const std::vector<TaskTag> tags = {identityTag("1", QStringLiteral("Work")), identityTag("2", QStringLiteral("Home")),
+                                       identityTag("3", QStringLiteral(" work"))};
     const auto groups = TaskTagIdentity::groupByNormalizedName(tags);
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].normalizedName, QStringLiteral("work"));

@@ -20,7 +20,7 @@ void PrintTo(const TodayFocusTime &row, std::ostream *out)
 
 namespace {
 
-const Instant kNow = Instant::local(2024, 3, 4, 18);
+const Instant kFocusTimeNow = Instant::local(2024, 3, 4, 18);
 
 Instant at(int hour, int minute = 0) { return Instant::local(2024, 3, 4, hour, minute); }
 
@@ -42,7 +42,7 @@ CategoryTimeEntry categoryRecord(qint64 categoryId, Instant start, qint64 second
                               .durationSeconds = seconds});
 }
 
-struct Fixture {
+struct FocusTimeFixture {
     std::vector<Task> tasks;
     std::vector<Routine> routines;
     std::vector<Category> categories;
@@ -60,17 +60,17 @@ struct Fixture {
                                            .routineEntries = routineEntries,
                                            .categoryEntries = categoryEntries,
                                            .creatorWorkspace = workspace ? &*workspace : nullptr,
-                                           .now = kNow});
+                                           .now = kFocusTimeNow});
     }
 };
 
-using Kind = TodayFocusTimeKind;
+using RecordKind = TodayFocusTimeKind;
 
 } // namespace
 
 TEST(TodayFocusTime, ListsTodaysWorkAlongTheCategoryAndTaskTrees)
 {
-    Fixture f;
+    FocusTimeFixture f;
     f.categories = {category(1, u"İş"_s), category(2, u"Rapor"_s, 1), category(3, u"Ev"_s, std::nullopt, 3, 1),
                     category(4, u"Boş"_s, std::nullopt, 3, 2)};
     f.tasks = {task(10, {.title = u"Sunum"_s, .categoryId = 2}), task(11, {.title = u"Slayt"_s, .parentId = 10, .categoryId = 2}),
@@ -84,53 +84,53 @@ TEST(TodayFocusTime, ListsTodaysWorkAlongTheCategoryAndTaskTrees)
     f.categoryEntries = {categoryRecord(3, at(15), 120), categoryRecord(42, at(16), 240)};
 
     EXPECT_EQ(f.build(), (std::vector<TodayFocusTime>{
-                             {u"İş"_s, u"Kategori"_s, 3000, Kind::category, 0},
-                             {u"Mail"_s, u"Görev"_s, 1200, Kind::task, 1},
-                             {u"Rapor"_s, u"Kategori"_s, 1800, Kind::category, 1},
-                             {u"Sunum"_s, u"Görev"_s, 0, Kind::task, 2}, // an ancestor without time of its own
-                             {u"Slayt"_s, u"Görev"_s, 1800, Kind::task, 3},
-                             {u"Ev"_s, u"Kategori"_s, 120 + 3600 + 300, Kind::category, 0},
-                             {u"Çamaşır"_s, u"Görev"_s, 3600, Kind::task, 1},
-                             {u"Yürüyüş"_s, u"Rutin"_s, 300, Kind::routine, 1},
-                             {u"Kategori #42"_s, u"Eksik kategori"_s, 240, Kind::category, 0},
-                             {u"Kategorisiz"_s, u"Kategori"_s, 600 + 400, Kind::category, 0},
-                             {u"Kayıp"_s, u"Görev"_s, 600, Kind::task, 1},
-                             {u"Meditasyon"_s, u"Rutin"_s, 400, Kind::routine, 1},
+                             {u"İş"_s, u"Kategori"_s, 3000, RecordKind::category, 0},
+                             {u"Mail"_s, u"Görev"_s, 1200, RecordKind::task, 1},
+                             {u"Rapor"_s, u"Kategori"_s, 1800, RecordKind::category, 1},
+                             {u"Sunum"_s, u"Görev"_s, 0, RecordKind::task, 2}, // an ancestor without time of its own
+                             {u"Slayt"_s, u"Görev"_s, 1800, RecordKind::task, 3},
+                             {u"Ev"_s, u"Kategori"_s, 120 + 3600 + 300, RecordKind::category, 0},
+                             {u"Çamaşır"_s, u"Görev"_s, 3600, RecordKind::task, 1},
+                             {u"Yürüyüş"_s, u"Rutin"_s, 300, RecordKind::routine, 1},
+                             {u"Kategori #42"_s, u"Eksik kategori"_s, 240, RecordKind::category, 0},
+                             {u"Kategorisiz"_s, u"Kategori"_s, 600 + 400, RecordKind::category, 0},
+                             {u"Kayıp"_s, u"Görev"_s, 600, RecordKind::task, 1},
+                             {u"Meditasyon"_s, u"Rutin"_s, 400, RecordKind::routine, 1},
                          }));
 }
 
 TEST(TodayFocusTime, CountsATaskWhollyInItsDominantCategory)
 {
-    Fixture f;
+    FocusTimeFixture f;
     f.categories = {category(1, u"A"_s), category(2, u"B"_s, std::nullopt, 3, 1)};
     f.tasks = {task(10, {.title = u"Karma"_s})};
     f.taskEntries = {taskRecord(10, at(9), 600, 1), taskRecord(10, at(10), 900, 2)};
-    EXPECT_EQ(f.build(), (std::vector<TodayFocusTime>{{u"B"_s, u"Kategori"_s, 1500, Kind::category, 0},
-                                                      {u"Karma"_s, u"Görev"_s, 1500, Kind::task, 1}}));
+    EXPECT_EQ(f.build(), (std::vector<TodayFocusTime>{{u"B"_s, u"Kategori"_s, 1500, RecordKind::category, 0},
+                                                      {u"Karma"_s, u"Görev"_s, 1500, RecordKind::task, 1}}));
     f.taskEntries = {taskRecord(10, at(9), 600, 1), taskRecord(10, at(10), 600, 2)};
-    EXPECT_EQ(f.build(), (std::vector<TodayFocusTime>{{u"A"_s, u"Kategori"_s, 1200, Kind::category, 0},
-                                                      {u"Karma"_s, u"Görev"_s, 1200, Kind::task, 1}}));
+    EXPECT_EQ(f.build(), (std::vector<TodayFocusTime>{{u"A"_s, u"Kategori"_s, 1200, RecordKind::category, 0},
+                                                      {u"Karma"_s, u"Görev"_s, 1200, RecordKind::task, 1}}));
 }
 
 TEST(TodayFocusTime, KeepsAParentCategoryAndADeletedParentsSubtree)
 {
-    Fixture f;
+    FocusTimeFixture f;
     f.categories = {category(1, u"Üst"_s), category(2, u"Alt"_s, 1), category(3, u"Sahipsiz"_s, 77),
                     category(5, u"Döngü"_s, 6), category(6, u"Döngü 2"_s, 5)};
     f.categoryEntries = {categoryRecord(2, at(9), 60), categoryRecord(3, at(10), 30), categoryRecord(5, at(11), 10)};
     EXPECT_EQ(f.build(), (std::vector<TodayFocusTime>{
-                             {u"Üst"_s, u"Kategori"_s, 60, Kind::category, 0},
-                             {u"Alt"_s, u"Kategori"_s, 60, Kind::category, 1},
-                             {u"Kategori #77"_s, u"Eksik kategori"_s, 30, Kind::category, 0},
-                             {u"Sahipsiz"_s, u"Kategori"_s, 30, Kind::category, 1},
-                             {u"Döngü"_s, u"Kategori"_s, 10, Kind::category, 0},
-                             {u"Döngü 2"_s, u"Kategori"_s, 10, Kind::category, 1}, // the loop adds 5 once below it
+                             {u"Üst"_s, u"Kategori"_s, 60, RecordKind::category, 0},
+                             {u"Alt"_s, u"Kategori"_s, 60, RecordKind::category, 1},
+                             {u"Kategori #77"_s, u"Eksik kategori"_s, 30, RecordKind::category, 0},
+                             {u"Sahipsiz"_s, u"Kategori"_s, 30, RecordKind::category, 1},
+                             {u"Döngü"_s, u"Kategori"_s, 10, RecordKind::category, 0},
+                             {u"Döngü 2"_s, u"Kategori"_s, 10, RecordKind::category, 1}, // the loop adds 5 once below it
                          }));
 }
 
 TEST(TodayFocusTime, AddsPlatformAndCreatorRowsLast)
 {
-    Fixture f;
+    FocusTimeFixture f;
     f.workspace = CreatorWorkspace(CreatorWorkspaceFields{
         .platforms = {CreatorPlatform({.id = 7, .name = u"YouTube"_s})},
         .ideas = {CreatorContentIdea({.id = 4, .title = u"Video"_s})},
@@ -152,18 +152,18 @@ TEST(TodayFocusTime, AddsPlatformAndCreatorRowsLast)
                                        .targetTitleSnapshot = u"Ses"_s}),
     });
     EXPECT_EQ(f.build(), (std::vector<TodayFocusTime>{
-                             {u"YouTube"_s, u"Platform"_s, 500, Kind::platform, 0},
-                             {u"Platform"_s, u"Platform"_s, 100, Kind::platform, 0},
-                             {u"Video"_s, u"İçerik fikri"_s, 600, Kind::creator, 0},
-                             {u"Çekim"_s, u"İçerik yapılacağı · Video"_s, 300, Kind::creator, 0},
-                             {u"İçerik yapılacağı"_s, u"İçerik yapılacağı"_s, 300, Kind::creator, 0},
-                             {u"Ses"_s, u"İçerik yapılacağı · Podcast"_s, 1800, Kind::creator, 0},
+                             {u"YouTube"_s, u"Platform"_s, 500, RecordKind::platform, 0},
+                             {u"Platform"_s, u"Platform"_s, 100, RecordKind::platform, 0},
+                             {u"Video"_s, u"İçerik fikri"_s, 600, RecordKind::creator, 0},
+                             {u"Çekim"_s, u"İçerik yapılacağı · Video"_s, 300, RecordKind::creator, 0},
+                             {u"İçerik yapılacağı"_s, u"İçerik yapılacağı"_s, 300, RecordKind::creator, 0},
+                             {u"Ses"_s, u"İçerik yapılacağı · Podcast"_s, 1800, RecordKind::creator, 0},
                          }));
 }
 
 TEST(TodayFocusTime, IsEmptyWithoutTimeToday)
 {
-    Fixture f;
+    FocusTimeFixture f;
     EXPECT_TRUE(f.build().empty());
     f.categories = {category(1, u"A"_s)};
     f.tasks = {task(10, {.categoryId = 1})};

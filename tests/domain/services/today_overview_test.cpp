@@ -12,13 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Instant kNow = Instant::local(2024, 3, 14, 15); // a Thursday
+const Instant kOverviewNow = Instant::local(2024, 3, 14, 15); // a Thursday
 
-Instant day(int d) { return Instant::local(2024, 3, d); }
+Instant overviewDay(int d) { return Instant::local(2024, 3, d); }
 
 std::vector<qint64> ideaIds(const std::vector<CreatorContentIdea> &ideas) { return idsOf(ideas); }
 
-CreatorContentIdea idea(qint64 id, std::optional<Instant> planned, bool critical = false,
+CreatorContentIdea overviewIdea(qint64 id, std::optional<Instant> planned, bool critical = false,
                         CreatorContentStatus status = CreatorContentStatus::planned, QString title = {})
 {
     return CreatorContentIdea({.id = id,
@@ -26,10 +26,10 @@ CreatorContentIdea idea(qint64 id, std::optional<Instant> planned, bool critical
                                .status = status,
                                .plannedDate = planned,
                                .isCritical = critical,
-                               .createdAt = day(1)});
+                               .createdAt = overviewDay(1)});
 }
 
-struct Fixture {
+struct OverviewFixture {
     std::optional<Task> currentFocus;
     std::vector<CreatorContentIdea> ideas;
     std::map<qint64, qint64> completions;
@@ -41,7 +41,7 @@ struct Fixture {
     {
         return buildTodayOverview({.currentFocus = currentFocus ? &*currentFocus : nullptr,
                                    .ideas = ideas,
-                                   .now = kNow,
+                                   .now = kOverviewNow,
                                    .todayCompletionCounts = completions,
                                    .todayDurationSeconds = seconds,
                                    .routines = routines,
@@ -53,19 +53,19 @@ struct Fixture {
 
 TEST(TodayOverview, SelectsAndOrdersTheOpenTasks)
 {
-    Fixture f;
+    OverviewFixture f;
     f.tasks = {
-        task(1, {.title = u"beta"_s, .status = TaskStatus::planned, .plannedDate = day(14), .isPrioritized = true}),
+        task(1, {.title = u"beta"_s, .status = TaskStatus::planned, .plannedDate = overviewDay(14), .isPrioritized = true}),
         task(2, {.title = u"Alfa"_s, .plannedDate = Instant::local(2024, 3, 14, 20), .isPrioritized = true}),
-        task(3, {.title = u"bugün"_s, .plannedDate = day(14), .sortOrder = -1}),
-        task(4, {.title = u"dün öncelikli"_s, .plannedDate = day(13), .isPrioritized = true}),
-        task(5, {.title = u"üç gün önce"_s, .plannedDate = day(11)}),
-        task(6, {.title = u"dün"_s, .plannedDate = day(13)}),
+        task(3, {.title = u"bugün"_s, .plannedDate = overviewDay(14), .sortOrder = -1}),
+        task(4, {.title = u"dün öncelikli"_s, .plannedDate = overviewDay(13), .isPrioritized = true}),
+        task(5, {.title = u"üç gün önce"_s, .plannedDate = overviewDay(11)}),
+        task(6, {.title = u"dün"_s, .plannedDate = overviewDay(13)}),
         task(7, {.title = u"tarihsiz"_s, .sortOrder = -5}),
-        task(8, {.title = u"rutin"_s, .plannedDate = day(14), .routineId = 3}),
-        task(9, {.title = u"bitti"_s, .status = TaskStatus::completed, .plannedDate = day(14)}),
+        task(8, {.title = u"rutin"_s, .plannedDate = overviewDay(14), .routineId = 3}),
+        task(9, {.title = u"bitti"_s, .status = TaskStatus::completed, .plannedDate = overviewDay(14)}),
         task(10, {.title = u"çöp"_s, .status = TaskStatus::archived}),
-        Task({.title = u"kaydedilmemiş"_s, .plannedDate = day(14)}),
+        Task({.title = u"kaydedilmemiş"_s, .plannedDate = overviewDay(14)}),
     };
     const TodayOverview overview = f.build();
     EXPECT_EQ(idsOf(overview.todayTasks()), (std::vector<qint64>{2, 1, 3}));
@@ -76,18 +76,18 @@ TEST(TodayOverview, SelectsAndOrdersTheOpenTasks)
 
 TEST(TodayOverview, PicksOverdueAndUpcomingIdeas)
 {
-    Fixture f;
+    OverviewFixture f;
     f.ideas = {
-        idea(1, day(13)),
-        idea(2, day(10), true),
-        idea(3, day(13), false, CreatorContentStatus::published),
-        idea(4, day(21)), // 7 days ahead
-        idea(5, day(22)), // 8 days ahead
-        idea(6, day(14), false, CreatorContentStatus::idea, u"b"_s),
-        idea(7, Instant::local(2024, 3, 14, 23), true, CreatorContentStatus::production, u"z"_s),
-        idea(8, day(14), false, CreatorContentStatus::planned, u"B"_s),
-        idea(9, day(12), false, CreatorContentStatus::completed),
-        idea(10, std::nullopt),
+        overviewIdea(1, overviewDay(13)),
+        overviewIdea(2, overviewDay(10), true),
+        overviewIdea(3, overviewDay(13), false, CreatorContentStatus::published),
+        overviewIdea(4, overviewDay(21)), // 7 days ahead
+        overviewIdea(5, overviewDay(22)), // 8 days ahead
+        overviewIdea(6, overviewDay(14), false, CreatorContentStatus::idea, u"b"_s),
+        overviewIdea(7, Instant::local(2024, 3, 14, 23), true, CreatorContentStatus::production, u"z"_s),
+        overviewIdea(8, overviewDay(14), false, CreatorContentStatus::planned, u"B"_s),
+        overviewIdea(9, overviewDay(12), false, CreatorContentStatus::completed),
+        overviewIdea(10, std::nullopt),
     };
     const TodayOverview overview = f.build();
     EXPECT_EQ(ideaIds(overview.overdueIdeas()), (std::vector<qint64>{2, 1}));
@@ -98,8 +98,8 @@ TEST(TodayOverview, UpcomingIdeasCountCalendarDaysAcrossAClockChange)
 {
     // From Thursday 27 March 2025 the eighth day ahead starts 191 hours later, not 192.
     const Instant now = Instant::local(2025, 3, 27, 10);
-    const std::vector<CreatorContentIdea> ideas = {idea(1, Instant::local(2025, 4, 3, 23, 30)),
-                                                   idea(2, Instant::local(2025, 4, 4, 0, 30))};
+    const std::vector<CreatorContentIdea> ideas = {overviewIdea(1, Instant::local(2025, 4, 3, 23, 30)),
+                                                   overviewIdea(2, Instant::local(2025, 4, 4, 0, 30))};
     const std::map<qint64, qint64> none;
     const std::vector<Routine> routines;
     const std::vector<Task> tasks;
@@ -110,7 +110,7 @@ TEST(TodayOverview, UpcomingIdeasCountCalendarDaysAcrossAClockChange)
 
 TEST(TodayOverview, ListsRoutinesStillDueAndTheOpenFocusTask)
 {
-    Fixture f;
+    OverviewFixture f;
     f.routines = {
         Routine({.id = 1, .title = u"Yürüyüş"_s, .completionTarget = 2}),
         Routine({.id = 2, .title = u"esneme"_s, .completionTarget = 1}),

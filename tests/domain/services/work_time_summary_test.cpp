@@ -31,7 +31,7 @@ std::vector<Row> rowsOf(const std::vector<WorkTimeRow> &rows)
     return result;
 }
 
-const WorkTimeRow &rowOf(const WorkTimeSummary &summary, const QString &key)
+const WorkTimeRow &summaryRowOf(const WorkTimeSummary &summary, const QString &key)
 {
     for (const WorkTimeRow &row : summary.rows()) {
         if (row.key() == key)
@@ -99,15 +99,15 @@ TEST(WorkTimeSummary, OrdersCategoryBlocksAlongTheTree)
                                           {u"category:6"_s, 150, 3, 1},
                                           {u"category:7"_s, 100, 2, 1},
                                       }));
-    const WorkTimeRow &child = rowOf(summary, u"category:2"_s);
+    const WorkTimeRow &child = summaryRowOf(summary, u"category:2"_s);
     EXPECT_EQ(child.label(), u"Ev / Mutfak"_s);
     EXPECT_EQ(child.parentKey(), u"category:1"_s);
     EXPECT_EQ(child.name(), u"Mutfak"_s);
-    const WorkTimeRow &orphan = rowOf(summary, u"category:4"_s);
+    const WorkTimeRow &orphan = summaryRowOf(summary, u"category:4"_s);
     EXPECT_EQ(orphan.label(), u"Yetim"_s);
     EXPECT_FALSE(orphan.parentKey());
-    EXPECT_EQ(rowOf(summary, u"category:1"_s).priority(), 4);
-    const WorkTimeRow &none = rowOf(summary, u"category:none"_s);
+    EXPECT_EQ(summaryRowOf(summary, u"category:1"_s).priority(), 4);
+    const WorkTimeRow &none = summaryRowOf(summary, u"category:none"_s);
     EXPECT_EQ(none.label(), u"Kategorisiz"_s);
     EXPECT_FALSE(none.name());
     EXPECT_EQ(none.kind(), WorkTimeRowKind::uncategorized);
@@ -140,10 +140,10 @@ TEST(WorkTimeSummary, WithoutWorkspaceNamesPlatformsFromTheSnapshot)
     fields.routinePlatformAttributions.emplace(6, CreatorPlatformAttribution(6, u"Kanal"_s, 1, 0));
     const WorkTimeSummary summary = buildWorkTimeSummary({}, nullptr, FocusTimeSnapshot(fields));
     EXPECT_EQ(rowsOf(summary.rows()), (std::vector<Row>{{u"platform:5"_s, 120, 3, 0}, {u"platform:6"_s, 40, 1, 0}}));
-    EXPECT_EQ(rowOf(summary, u"platform:5"_s).label(), u"Platform · Platform #5"_s);
-    EXPECT_EQ(rowOf(summary, u"platform:5"_s).priority(), 3);
-    EXPECT_EQ(rowOf(summary, u"platform:6"_s).name(), u"Kanal"_s);
-    EXPECT_EQ(rowOf(summary, u"platform:6"_s).priority(), 1);
+    EXPECT_EQ(summaryRowOf(summary, u"platform:5"_s).label(), u"Platform · Platform #5"_s);
+    EXPECT_EQ(summaryRowOf(summary, u"platform:5"_s).priority(), 3);
+    EXPECT_EQ(summaryRowOf(summary, u"platform:6"_s).name(), u"Kanal"_s);
+    EXPECT_EQ(summaryRowOf(summary, u"platform:6"_s).priority(), 1);
     EXPECT_EQ(summary.creatorSeconds(), 0);
     ASSERT_EQ(summary.sections().size(), 1u);
     EXPECT_EQ(summary.sections()[0].id(), u"platforms"_s);
@@ -172,10 +172,10 @@ TEST(WorkTimeSummary, SplitsIndividualCreatorEntriesOverPlatforms)
                                           {u"platform:3"_s, 33, 2, 0}, // its share after the cut is 0, still a session
                                           {u"creator:unassigned"_s, 30, 1, 0},
                                       }));
-    EXPECT_EQ(rowOf(summary, u"platform:2"_s).label(), u"Platform · B yeni"_s);
-    EXPECT_EQ(rowOf(summary, u"platform:2"_s).priority(), 5);
-    EXPECT_EQ(rowOf(summary, u"creator:unassigned"_s).label(), u"İçerik üretimi · Platformsuz"_s);
-    EXPECT_EQ(rowOf(summary, u"creator:unassigned"_s).kind(), WorkTimeRowKind::creatorUnassigned);
+    EXPECT_EQ(summaryRowOf(summary, u"platform:2"_s).label(), u"Platform · B yeni"_s);
+    EXPECT_EQ(summaryRowOf(summary, u"platform:2"_s).priority(), 5);
+    EXPECT_EQ(summaryRowOf(summary, u"creator:unassigned"_s).label(), u"İçerik üretimi · Platformsuz"_s);
+    EXPECT_EQ(summaryRowOf(summary, u"creator:unassigned"_s).kind(), WorkTimeRowKind::creatorUnassigned);
     EXPECT_EQ(summary.creatorSeconds(), 100 + 10 + 30 + 20 + 6);
 }
 
@@ -201,16 +201,16 @@ TEST(WorkTimeSummary, TakesStoredCreatorTotalsAndAddsPlatformRecords)
                                           {u"platform:2"_s, 70, 1, 0},  // the snapshot's records: the workspace has none
                                           {u"creator:unassigned"_s, 45, 1, 0},
                                       })); // platform 3 has sessions but no seconds: no row
-    EXPECT_EQ(rowOf(summary, u"platform:1"_s).name(), u"A güncel"_s);
+    EXPECT_EQ(summaryRowOf(summary, u"platform:1"_s).name(), u"A güncel"_s);
     EXPECT_EQ(summary.creatorSeconds(), 300 + 45 + 70);
 
     fields.directPlatformSeconds = {{3, 15}};
     fields.directPlatformEntryCounts = {{3, 1}};
     const CreatorWorkspace withRecords(fields);
     const WorkTimeSummary own = buildWorkTimeSummary({}, &withRecords, FocusTimeSnapshot(snapshot));
-    EXPECT_EQ(rowOf(own, u"platform:3"_s).seconds(), 15);
-    EXPECT_EQ(rowOf(own, u"platform:3"_s).sessionCount(), 3);
-    EXPECT_THROW(rowOf(own, u"platform:2"_s), std::runtime_error);
+    EXPECT_EQ(summaryRowOf(own, u"platform:3"_s).seconds(), 15);
+    EXPECT_EQ(summaryRowOf(own, u"platform:3"_s).sessionCount(), 3);
+    EXPECT_THROW(summaryRowOf(own, u"platform:2"_s), std::runtime_error);
 }
 
 TEST(WorkTimeSummary, FallsBackToTrackedSecondsPerIdea)

@@ -74,11 +74,6 @@ std::vector<qint64> rowids(SqlConnection &database, const QString &table)
     return result;
 }
 
-qint64 count(SqlConnection &database, const QString &table)
-{
-    return database.query(QStringLiteral("SELECT count(*) AS n FROM ") + table).front().integer(QStringLiteral("n"));
-}
-
 SqlRow readRow(SqlConnection &database, const QString &table, qint64 rowid)
 {
     return database
@@ -181,8 +176,8 @@ void migrateDocumentSnapshotBlobs(SqlConnection &database)
     if (tableColumnNames(database, QStringLiteral("local_document_sync_conflicts")).isEmpty())
         throw StateError(QStringLiteral("Belge çakışma tablosu bulunamadı; geçiş durduruldu."));
 
-    const qint64 revisionCount = count(database, QStringLiteral("local_document_revisions"));
-    const qint64 conflictCount = count(database, QStringLiteral("local_document_sync_conflicts"));
+    const qint64 revisionCount = schemaRowCount(database, QStringLiteral("local_document_revisions"));
+    const qint64 conflictCount = schemaRowCount(database, QStringLiteral("local_document_sync_conflicts"));
     const auto sequenceRows = database.query(
         QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'local_document_sync_conflicts'"));
     const bool hasSequence = !sequenceRows.empty() && sequenceRows.front().value(QStringLiteral("seq")).isInteger();

@@ -118,11 +118,6 @@ void createRevisionIndex(SqlConnection &database)
                                     "ON local_note_revisions(document_id, source_revision DESC, id DESC)"));
 }
 
-qint64 count(SqlConnection &database, const QString &table)
-{
-    return database.query(QStringLiteral("SELECT count(*) AS n FROM ") + table).front().integer(QStringLiteral("n"));
-}
-
 void assertBlobStoreSchema(SqlConnection &database)
 {
     if (schemaObjectType(database, QStringLiteral("local_document_snapshot_blobs")) != QStringLiteral("table"))
@@ -279,7 +274,7 @@ bool noteRevisionTablesAreEquivalent(SqlConnection &database)
     if (pragmaSignature(database, QStringLiteral("foreign_key_list"), kRevisions, keyFields, true)
         != pragmaSignature(database, QStringLiteral("foreign_key_list"), kTemporary, keyFields, true))
         return false;
-    if (count(database, kRevisions) != count(database, kTemporary))
+    if (schemaRowCount(database, kRevisions) != schemaRowCount(database, kTemporary))
         return false;
     const auto missingFrom = [&](const QString &from, const QString &in) {
         return !database
@@ -336,7 +331,7 @@ void convertFirstForm(SqlConnection &database, const std::vector<SqlRow> &column
     }
     if (!hasColumn(columns, QStringLiteral("snapshot_json")) || !hasColumn(columns, QStringLiteral("wire_payload_json")))
         fail(QStringLiteral("Not sürüm kaynak şeması desteklenmiyor."));
-    const qint64 rowCount = count(database, kRevisions);
+    const qint64 rowCount = schemaRowCount(database, kRevisions);
     database.execute(currentTableSql(kTemporary));
     std::vector<qint64> rowids;
     for (const SqlRow &row : database.query(QStringLiteral("SELECT rowid AS r FROM local_note_revisions ORDER BY rowid")))

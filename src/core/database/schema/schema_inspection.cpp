@@ -26,4 +26,9 @@ bool schemaHasTables(SqlConnection &database, const QStringList &tables)
     return true;
 }
 
+qint64 schemaRowCount(SqlConnection &database, const QString &table)
+{
+    return database.query(QStringLiteral("SELECT count(*) AS n FROM ") + table).front().integer(QStringLiteral("n"));
+}
+
 } // namespace orvel

@@ -21,5 +21,7 @@ std::vector<SqlRow> schemaTableInfo(SqlConnection &database, const QString &tabl
 std::optional<QString> schemaObjectType(SqlConnection &database, const QString &name);
 // True when sqlite_master lists every one of the tables.
 bool schemaHasTables(SqlConnection &database, const QStringList &tables);
+// The number of rows in the table.
+qint64 schemaRowCount(SqlConnection &database, const QString &table);
 
 } // namespace orvel

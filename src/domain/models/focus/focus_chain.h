@@ -23,7 +23,7 @@ public:
     // The non-negative gaps between the joined sessions, in whole seconds.
     qint64 gapSeconds() const { return _gapSeconds; }
     const std::vector<FocusChainSegment> &segments() const { return _segments; }
-    qint64 spanSeconds() const { return _start.microsecondsUntil(_end) / 1000000; }
+    qint64 spanSeconds() const { return _start.secondsUntil(_end); }
 
 private:
     Instant _start;

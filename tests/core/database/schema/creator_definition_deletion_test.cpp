@@ -10,7 +10,6 @@ using testing::errorMessage;
 using testing::names;
 using Memory = CreatorDefinitionDeletionMemory;
 
-const QString kDevice = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString kCategories = QStringLiteral("creator_device_categories");
 const QString kStages = QStringLiteral("creator_production_stages");
 const QString kDocuments = QStringLiteral("creator_workspace_documents");
@@ -126,7 +125,7 @@ TEST_F(CreatorDefinitionDeletions, ProfileAccountPrefersTheBoundAccountThenTheBi
 struct DeferredDelete {
     const char *why;
     QString account = QStringLiteral("A");
-    QString device = kDevice;
+    QString device = testing::kTestDevice;
     QString entityType = kCategories;
     QString syncId = QStringLiteral("cat-1");
     QString entityKey = QStringLiteral("cat-1");

@@ -9,6 +9,7 @@ namespace orvel {
 namespace {
 
 using testing::SchemaTestDatabase;
+using testing::schemaObjects;
 
 QStringList columnsOf(SqlConnection &db, const QString &table)
 {
@@ -222,11 +223,6 @@ TEST(SchemaCreation, ActiveTimerTakesCreatorPlatformTargetsAndOnlyRowOne)
     EXPECT_THROW(database.db().execute(insert, {2, QStringLiteral("task")}), SqliteError);
     database.db().execute(QStringLiteral("DELETE FROM active_timer"));
     EXPECT_THROW(database.db().execute(insert, {1, QStringLiteral("project")}), SqliteError);
-}
-
-std::vector<SqlRow> schemaObjects(SqlConnection &db)
-{
-    return db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
 }
 
 TEST(SchemaCreation, OpeningAgainChangesNothingInTheSchemaOrTheMarker)

@@ -60,4 +60,10 @@ private:
     SqlConnection _connection;
 };
 
+// Every object of sqlite_master, in a stable order, to compare a schema before and after.
+inline std::vector<SqlRow> schemaObjects(SqlConnection &db)
+{
+    return db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
+}
+
 } // namespace orvel::testing

@@ -9,8 +9,6 @@ namespace {
 using testing::BareSchemaDatabase;
 using testing::names;
 
-const QString kDevice = QStringLiteral("0123456789abcdef0123456789abcdef");
-
 // The outbox of the first sync release: ten columns, four states, no request ids.
 const QString kVersion24Outbox = QStringLiteral(
     "CREATE TABLE sync_outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, entity_type TEXT NOT NULL, "
@@ -280,7 +278,7 @@ TEST_F(SyncSeeding, BoundFileQueuesOneUpsertPerRowWithoutAPendingOrHeldOne)
     const std::vector<SqlRow> rows = seeded();
     ASSERT_EQ(rows.size(), 4u);
     const QString backfilled = db.value(QStringLiteral("SELECT sync_id FROM tags WHERE id = 4")).toText();
-    EXPECT_TRUE(backfilled.startsWith(kDevice + QStringLiteral(":tags:"))) << backfilled.toStdString();
+    EXPECT_TRUE(backfilled.startsWith(testing::kTestDevice + QStringLiteral(":tags:"))) << backfilled.toStdString();
     const std::pair<QString, QString> entities[] = {
         {QStringLiteral("tags"), QStringLiteral("k-failed")},
         {QStringLiteral("tags"), backfilled},

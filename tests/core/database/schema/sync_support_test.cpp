@@ -9,11 +9,7 @@ namespace orvel {
 namespace {
 
 using testing::SchemaTestDatabase;
-
-std::vector<SqlRow> schemaObjects(SqlConnection &db)
-{
-    return db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
-}
+using testing::schemaObjects;
 
 TEST(SyncSupport, RunningAgainKeepsTheInstallationAndTheSchema)
 {

@@ -4,6 +4,9 @@
 
 namespace orvel::testing {
 
+// The device id the sync tests install.
+inline const QString kTestDevice = QStringLiteral("0123456789abcdef0123456789abcdef");
+
 // The sync installation row, the outbox and app settings in their version 91 shape, for
 // steps that queue outbox rows or read the bound account without the whole schema.
 inline void createSyncTablesForTest(BareSchemaDatabase &db)

@@ -1,0 +1,36 @@
+# How our targets are compiled. Included before any target is made, so every layer
+# library, test executable, helper and benchmark gets the same set-up without copying.
+#
+# Where a clean build spends its time (gcc's -ftime-report on the heaviest files): a third
+# in parsing the same Qt, STL and JSON headers again in every file, a quarter in
+# instantiating the same templates again, and a fifth in writing full debug information.
+# Unity batches parse and instantiate once per batch; the Checked build type drops the
+# full debug information.
+#
+# Timing a clean build the way the figures in the history were taken (two cores, no
+# compiler cache, a fresh clone), from the clone's root:
+#   CCACHE_DISABLE=1 taskset -c 0,1 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Checked \
+#     -DORVEL_UNITY_BUILD=ON -DORVEL_BUILD_BENCH=OFF
+#   time CCACHE_DISABLE=1 taskset -c 0,1 cmake --build build --parallel 2
+
+# Optimised like a release, assertions kept, line tables only (enough for a backtrace):
+# what scripts/test builds. Developers' and scripts/run's builds keep their own type.
+set(CMAKE_CXX_FLAGS_CHECKED "-O2 -g1" CACHE STRING "Flags of the Checked build type")
+set(CMAKE_EXE_LINKER_FLAGS_CHECKED "" CACHE STRING "Linker flags of the Checked build type")
+set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "" CACHE STRING "Linker flags of the Checked build type")
+set(CMAKE_STATIC_LINKER_FLAGS_CHECKED "" CACHE STRING "Linker flags of the Checked build type")
+mark_as_advanced(CMAKE_CXX_FLAGS_CHECKED CMAKE_EXE_LINKER_FLAGS_CHECKED CMAKE_SHARED_LINKER_FLAGS_CHECKED
+                 CMAKE_STATIC_LINKER_FLAGS_CHECKED)
+# Libraries found on the system come in their release form under the Checked type.
+set(CMAKE_MAP_IMPORTED_CONFIG_CHECKED RelWithDebInfo Release None "")
+
+# Unity batches: every target compiles its sources a batch at a time. Names in anonymous
+# namespaces and file-static names must therefore be unique within a target, whatever
+# batch a file lands in as files come and go. A batch of 8 measured best on two cores:
+# larger batches save little more and leave one core idle at the end of a target.
+option(ORVEL_UNITY_BUILD "Compile each target's sources in unity batches" OFF)
+set(ORVEL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+if(ORVEL_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORVEL_UNITY_BATCH_SIZE})
+endif()
