@@ -4,10 +4,8 @@
 
 namespace orvel {
 
-// The version text of this build, as the program reports it.
-inline QString buildVersionText()
-{
-    return QStringLiteral("v0.4.0+26");
-}
+// The version text of this build, as the program reports it: "v<version>+<build number>",
+// both set in the top CMakeLists.txt.
+QString buildVersionText();
 
 } // namespace orvel

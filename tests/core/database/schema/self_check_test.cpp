@@ -1,8 +1,10 @@
 #include "core/database/sqlite/sql_connection.h"
+#include "core/platform/build_info.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,7 +33,14 @@ RunResult runOrvel(const QString &dataDirectory, const QStringList &arguments)
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-const QString kHealthy = QStringLiteral("Orvel v0.4.0+26 self-check: schema=91 integrity=ok foreignKeys=ok\n");
+const QString kHealthy =
+    QStringLiteral("Orvel ") + buildVersionText() + QStringLiteral(" self-check: schema=91 integrity=ok foreignKeys=ok\n");
+
+TEST(SelfCheck, TheVersionTextIsTheProjectVersionAndTheBuildNumber)
+{
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^v[0-9]+\\.[0-9]+\\.[0-9]+\\+[0-9]+$")).match(buildVersionText()).hasMatch())
+        << buildVersionText().toStdString();
+}
 
 TEST(SelfCheck, NewDataDirectoryPassesAndKeepsItsDatabase)
 {
