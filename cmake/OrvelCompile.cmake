@@ -15,12 +15,8 @@
 
 # Optimised like a release, assertions kept, line tables only (enough for a backtrace):
 # what scripts/test builds. Developers' and scripts/run's builds keep their own type.
-set(CMAKE_CXX_FLAGS_CHECKED "-O2 -g1" CACHE STRING "Flags of the Checked build type")
-set(CMAKE_EXE_LINKER_FLAGS_CHECKED "" CACHE STRING "Linker flags of the Checked build type")
-set(CMAKE_SHARED_LINKER_FLAGS_CHECKED "" CACHE STRING "Linker flags of the Checked build type")
-set(CMAKE_STATIC_LINKER_FLAGS_CHECKED "" CACHE STRING "Linker flags of the Checked build type")
-mark_as_advanced(CMAKE_CXX_FLAGS_CHECKED CMAKE_EXE_LINKER_FLAGS_CHECKED CMAKE_SHARED_LINKER_FLAGS_CHECKED
-                 CMAKE_STATIC_LINKER_FLAGS_CHECKED)
+# A plain variable: project() has already put an empty cache entry of this name in place.
+set(CMAKE_CXX_FLAGS_CHECKED "-O2 -g1")
 # Libraries found on the system come in their release form under the Checked type.
 set(CMAKE_MAP_IMPORTED_CONFIG_CHECKED RelWithDebInfo Release None "")
 
