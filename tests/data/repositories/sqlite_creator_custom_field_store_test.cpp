@@ -2,8 +2,8 @@
 #include "data/repositories/sqlite_creator_custom_field_store.h"
 
 #include "core/errors/errors.h"
-#include "domain/models/creator/custom_fields/creator_custom_field_value.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -61,7 +61,11 @@ TEST_F(CreatorCustomFieldStoreTest, ValuesAreInsertedUnderTheirDerivedIdThenUpda
     save(snapshotOf(idea).edits({{u"f-budget"_s, u"12.5"_s}, {u"f-note"_s, std::nullopt}}), idea);
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM creator_custom_field_values"_s), 1) << "a never-set value writes nothing";
     SqlRow row = valueRow(u"f-budget"_s);
-    EXPECT_EQ(row.text(u"sync_id"_s), creatorCustomFieldValueSyncId(u"f-budget"_s, CreatorCustomFieldScope::idea, ideaSyncId));
+    // The stored id is the digest of field, scope and record joined by NUL, taken here on its own.
+    const QByteArray digestInput = QByteArrayLiteral("f-budget") + '\0' + "idea" + '\0' + ideaSyncId.toUtf8();
+    EXPECT_EQ(row.text(u"sync_id"_s),
+              u"creator-field-value:"_s
+                  + QString::fromLatin1(QCryptographicHash::hash(digestInput, QCryptographicHash::Sha256).toHex()));
     EXPECT_EQ(row.text(u"scope"_s), u"idea"_s);
     EXPECT_EQ(row.text(u"created_at"_s), u"2024-03-06T12:00:00.000Z"_s);
 

@@ -122,6 +122,14 @@ TEST_F(CreatorProductionStageTest, TheDatabaseGuardsAStagesStatus)
                 }).toStdString(),
                 ::testing::HasSubstr("İçerik aşaması temel durumla eşleşmiyor."));
     EXPECT_THAT(errorMessageOf<StateError>([&] {
+                    data.insert(u"creator_content_ideas"_s, {{u"title"_s, u"Yeni"_s},
+                                                             {u"status"_s, u"idea"_s},
+                                                             {u"production_stage_sync_id"_s, u"st-edit"_s},
+                                                             {u"created_at"_s, u"2024-03-01T09:00:00.000Z"_s}});
+                }).toStdString(),
+                ::testing::HasSubstr("İçerik aşaması temel durumla eşleşmiyor."));
+    EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM creator_content_ideas"_s), 1);
+    EXPECT_THAT(errorMessageOf<StateError>([&] {
                     db.execute(u"UPDATE creator_production_stages SET base_status = 'idea'"_s);
                 }).toStdString(),
                 ::testing::HasSubstr("Aşamanın temel durumu değiştirilemez."));

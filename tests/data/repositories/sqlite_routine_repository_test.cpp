@@ -115,6 +115,10 @@ TEST_F(RoutineStoreTest, TargetHistoryKeepsEachChangeFromItsDay)
     routines.update(withTarget(4));
     routines.update(withTarget(5));
     EXPECT_EQ(historyKeys(stored(*created.id())), (QStringList{u"2024-03-01 2"_s, u"2024-03-05 5"_s}));
+    // The stored text holds them so too: the reader would hide a second snapshot of one day.
+    EXPECT_EQ(db.count(u"SELECT json_array_length(completion_target_history) FROM routines WHERE id = ?"_s,
+                       {*created.id()}),
+              2);
 
     now = Instant::local(2024, 3, 9, 7, 0);
     routines.update(withTarget(6));
