@@ -22,8 +22,8 @@ set(CMAKE_MAP_IMPORTED_CONFIG_CHECKED RelWithDebInfo Release None "")
 
 # Unity batches: every target compiles its sources a batch at a time. Names in anonymous
 # namespaces and file-static names must therefore be unique within a target, whatever
-# batch a file lands in as files come and go. A batch of 8 measured best on two cores:
-# larger batches save little more and leave one core idle at the end of a target.
+# batch a file lands in as files come and go. Batches of 8 and of 16 built the whole tree
+# in the same time on two cores (194 s and 188 s); 8 keeps the rebuild after one edit small.
 option(ORVEL_UNITY_BUILD "Compile each target's sources in unity batches" OFF)
 set(ORVEL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 if(ORVEL_UNITY_BUILD)
@@ -70,3 +70,10 @@ function(orvel_automoc_where_needed)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL orvel_automoc_where_needed)
+
+# AddressSanitizer and UndefinedBehaviorSanitizer for every target (scripts/sanitize).
+option(ORVEL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(ORVEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -311,3 +311,5 @@ QString canonicalJsonSha256(const QVariant &value)
 }
 
 } // namespace orvel
+
+template class nlohmann::basic_json<nlohmann::ordered_map>;

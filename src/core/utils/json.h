@@ -10,6 +10,13 @@ namespace orvel {
 // The JSON value of the system: keeps key order and keeps integers and reals apart.
 using Json = nlohmann::ordered_json;
 
+} // namespace orvel
+
+// Instantiated once, in json.cpp, instead of again in every file that uses it.
+extern template class nlohmann::basic_json<nlohmann::ordered_map>;
+
+namespace orvel {
+
 // Compact JSON text in the system's exact form: no whitespace, reals in the
 // ECMAScript Number form with ".0" added when it has neither "." nor "e"
 // (1.0, 1.5e-7, 1e+21, -0.0), integers plain, minimal string escapes.
