@@ -1,6 +1,7 @@
 // The recurrence store on a file of 50 series (25 daily, 25 weekly) with 2,000 overrides,
 // 40 skipped days per series inside 2026: the calendar projection of that year, and the
-// completion of a daily series' current occurrence, whose walk passes the skipped days.
+// completion of a daily series' current occurrence. The daily series start with the year
+// and skip every fifth day of it, so every fifth walk passes a skipped day.
 //
 // The projection gives at most 256 days per series (the rule's own limit for one query),
 // so the 25 daily series are cut at mid-September; the weekly ones give their whole year.
@@ -34,7 +35,7 @@ struct RecurrenceFile {
         for (int i = 0; i < kDailySeries + kWeeklySeries; ++i) {
             const bool isDaily = i < kDailySeries;
             const RecurrenceSchedule schedule =
-                isDaily ? RecurrenceSchedule(Instant::utc(2025, 12, 1), RecurrenceFrequency::daily, 1)
+                isDaily ? RecurrenceSchedule(kYearStart, RecurrenceFrequency::daily, 1)
                         : RecurrenceSchedule(Instant::utc(2025, 12, 1), RecurrenceFrequency::weekly, 1, std::nullopt,
                                              {1 + i % 7});
             const Task first = store.createSeries(

@@ -110,6 +110,8 @@ TEST_F(TaskRecurrenceOccurrenceTest, LifecycleRefusalsWriteNothing)
     const qint64 timedSeries = *done.recurrenceSeriesId();
     const qint64 timed = *taskOn(timedSeries, "2024-03-05");
     db.startTimerOn(QStringLiteral("task"), timed);
+    const Task untimed = dailySeries({.title = QStringLiteral("untimed")});
+    db.execute(QStringLiteral("UPDATE tasks SET status = 'completed', completed_at = NULL WHERE id = ?"), {*untimed.id()});
     const QString guard =
         QStringLiteral("Çalışan kronometre durdurulmadan bu kayıt değiştirilemez. Önce kronometreyi durdurun.");
     const struct {
@@ -124,6 +126,8 @@ TEST_F(TaskRecurrenceOccurrenceTest, LifecycleRefusalsWriteNothing)
          QStringLiteral("Arşivlenmiş tekrar oluşumu tamamlanamaz.")},
         {"completing the timed occurrence", [&] { store.completeOccurrence(timed); }, guard},
         {"reopening an open occurrence", [&] { store.reopenOccurrence(*first.id()); },
+         QStringLiteral("Yalnız tamamlanmış tekrar oluşumu yeniden açılır.")},
+        {"reopening a completion without its time", [&] { store.reopenOccurrence(*untimed.id()); },
          QStringLiteral("Yalnız tamamlanmış tekrar oluşumu yeniden açılır.")},
         {"reopening when the timed occurrence would be discarded", [&] { store.reopenOccurrence(*done.id()); }, guard},
         {"skipping the timed occurrence", [&] { store.skipOccurrence(timed, RecurrenceEditScope::all); }, guard},
@@ -332,6 +336,14 @@ TEST_F(TaskRecurrenceOccurrenceTest, ReopeningDiscardsTheUntouchedNextOccurrence
 TEST_F(TaskRecurrenceOccurrenceTest, ReopeningRefusesWhenTheNextOccurrenceWasUsedOrTheRuleChanged)
 {
     const QString used = QStringLiteral("Sonraki oluşum kullanıldığı için bu tamamlanma geri alınamaz.");
+    // Each field the template gives counts: a next occurrence edited in any of them was used.
+    const auto edited = [&](const QString &assignment) {
+        return [this, assignment](qint64, qint64 next) {
+            db.execute(QStringLiteral("UPDATE tasks SET ") + assignment + QStringLiteral(" WHERE id = ?"), {next});
+        };
+    };
+    const qint64 category = db.insertCategory(QStringLiteral("Spor"));
+    db.execute(QStringLiteral("INSERT INTO creator_platforms (id, name, created_at) VALUES (5, 'YouTube', 'a')"));
     const struct {
         const char *name;
         std::function<void(qint64 seriesId, qint64 next)> touch;
@@ -355,21 +367,15 @@ TEST_F(TaskRecurrenceOccurrenceTest, ReopeningRefusesWhenTheNextOccurrenceWasUse
          used},
         {"a subtask under the next",
          [&](qint64, qint64 next) { tasks.create(newTask(QStringLiteral("alt"), {.parentId = next})); }, used},
-        {"an edited title",
-         [&](qint64, qint64 next) {
-             db.execute(QStringLiteral("UPDATE tasks SET title = 'başka' WHERE id = ?"), {next});
-         },
-         used},
-        {"a moved due day",
-         [&](qint64, qint64 next) {
-             db.execute(QStringLiteral("UPDATE tasks SET due_date = '2024-03-09' WHERE id = ?"), {next});
-         },
-         used},
-        {"no planned day",
-         [&](qint64, qint64 next) {
-             db.execute(QStringLiteral("UPDATE tasks SET planned_date = NULL WHERE id = ?"), {next});
-         },
-         used},
+        {"an edited title", edited(QStringLiteral("title = 'başka'")), used},
+        {"an edited description", edited(QStringLiteral("description = 'not'")), used},
+        {"an edited status", edited(QStringLiteral("status = 'planned'")), used},
+        {"an edited priority", edited(QStringLiteral("priority = 4")), used},
+        {"an edited estimate", edited(QStringLiteral("estimated_minutes = 20")), used},
+        {"a category set", edited(QStringLiteral("category_id = %1").arg(category)), used},
+        {"a platform set", edited(QStringLiteral("platform_id = 5")), used},
+        {"a moved due day", edited(QStringLiteral("due_date = '2024-03-09'")), used},
+        {"no planned day", edited(QStringLiteral("planned_date = NULL")), used},
         {"two open later occurrences",
          [&](qint64 seriesId, qint64) {
              db.execute(QStringLiteral("INSERT INTO tasks (title, status, created_at, updated_at, "
