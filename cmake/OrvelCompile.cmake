@@ -74,6 +74,9 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL orvel_automoc_where_ne
 # AddressSanitizer and UndefinedBehaviorSanitizer for every target (scripts/sanitize).
 option(ORVEL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(ORVEL_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # GCC's address instrumentation makes -Wmaybe-uninitialized fire on Qt's string copies
+  # that the plain build proves initialised; the plain build keeps the warning.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+                      -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
 endif()
