@@ -33,9 +33,7 @@ std::vector<qint64> decodeIds(const QString &text)
         if (id > 0)
             ids.push_back(id);
     }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
+    return normalizedFocusScopeIds(std::move(ids));
 }
 
 std::vector<qint64> readIds(const SqlRow &row, const QString &column)
@@ -52,6 +50,13 @@ SqlValue idsValue(const std::vector<qint64> &ids)
 }
 
 } // namespace
+
+std::vector<qint64> normalizedFocusScopeIds(std::vector<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
 
 qint64 clampFocusWeekSeconds(qint64 seconds)
 {

@@ -72,4 +72,7 @@ QString focusWeeklyGoalSyncId(const Instant &weekStart);
 // Seconds of the weekly goal are limited to 0..31536000 (365 days).
 qint64 clampFocusWeekSeconds(qint64 seconds);
 
+// A scope's ids ascending without duplicates, the form goals are saved and measured in.
+std::vector<qint64> normalizedFocusScopeIds(std::vector<qint64> ids);
+
 } // namespace orvel

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/utils/instant.h"
+#include "domain/models/category_time_entry.h"
 #include "domain/models/creator_platform_attribution.h"
+#include "domain/models/routine_time_entry.h"
+#include "domain/models/time_entry.h"
 
 #include <QString>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace orvel {
 
@@ -41,6 +45,17 @@ struct FocusTimeSnapshotFields {
     qint64 monthActiveDays = 0;
     std::set<QString> activeDayKeys{}; // "YYYY-MM-DD"
     qint64 averageSecondsPerActiveDay = 0;
+
+    // The latest end of a record of each task, routine and category (its own records).
+    std::map<qint64, Instant> taskLastActivity{};
+    std::map<qint64, Instant> routineLastActivity{};
+    std::map<qint64, Instant> categoryLastActivity{};
+    // The records of today, newest start first.
+    std::vector<TimeEntry> todayTaskEntries{};
+    std::vector<RoutineTimeEntry> todayRoutineEntries{};
+    std::vector<CategoryTimeEntry> todayCategoryEntries{};
+
+    bool operator==(const FocusTimeSnapshotFields &other) const = default;
 };
 
 class FocusTimeSnapshot {
@@ -84,6 +99,12 @@ public:
     qint64 monthActiveDays() const { return _f.monthActiveDays; }
     const std::set<QString> &activeDayKeys() const { return _f.activeDayKeys; }
     qint64 averageSecondsPerActiveDay() const { return _f.averageSecondsPerActiveDay; }
+    const std::map<qint64, Instant> &taskLastActivity() const { return _f.taskLastActivity; }
+    const std::map<qint64, Instant> &routineLastActivity() const { return _f.routineLastActivity; }
+    const std::map<qint64, Instant> &categoryLastActivity() const { return _f.categoryLastActivity; }
+    const std::vector<TimeEntry> &todayTaskEntries() const { return _f.todayTaskEntries; }
+    const std::vector<RoutineTimeEntry> &todayRoutineEntries() const { return _f.todayRoutineEntries; }
+    const std::vector<CategoryTimeEntry> &todayCategoryEntries() const { return _f.todayCategoryEntries; }
 
     const FocusTimeSnapshotFields &fields() const { return _f; }
 
