@@ -61,7 +61,7 @@ std::unique_ptr<AppDatabase> openHandle(const QString &name)
     QDir().mkpath(benchPath(name));
     qputenv("ORVEL_DATA_DIR", benchPath(name).toLocal8Bit());
     auto database = std::make_unique<AppDatabase>(benchSchema());
-    database->open();
+    database->databaseFilePath();
     qunsetenv("ORVEL_DATA_DIR");
     return database;
 }

@@ -23,7 +23,7 @@ inline std::unique_ptr<AppDatabase> openPlannerFile(const QString &name)
     QDir().mkpath(path);
     qputenv("ORVEL_DATA_DIR", path.toLocal8Bit());
     auto database = std::make_unique<AppDatabase>(DatabaseMigrations::schema());
-    database->open();
+    database->databaseFilePath();
     return database;
 }
 

@@ -42,10 +42,15 @@ int runSelfCheck()
         ~CloseOnExit() noexcept(false) { database.close(); }
     } closeOnExit{database};
     try {
-        const std::shared_ptr<SqlConnection> connection = database.open();
-        const QString schema = firstValueText(connection->query(QStringLiteral("PRAGMA user_version")));
-        const QString integrity = firstValueText(connection->query(QStringLiteral("PRAGMA integrity_check")));
-        const bool foreignKeysOk = connection->query(QStringLiteral("PRAGMA foreign_key_check")).empty();
+        // The first read opens the file, with recovery, migration and maintenance.
+        QString schema;
+        QString integrity;
+        bool foreignKeysOk = false;
+        database.read([&](SqlConnection &connection) {
+            schema = firstValueText(connection.query(QStringLiteral("PRAGMA user_version")));
+            integrity = firstValueText(connection.query(QStringLiteral("PRAGMA integrity_check")));
+            foreignKeysOk = connection.query(QStringLiteral("PRAGMA foreign_key_check")).empty();
+        });
         const QString expectedSchema = QString::number(DatabaseMigrations::currentVersion);
         if (schema == expectedSchema && integrity == QStringLiteral("ok") && foreignKeysOk) {
             writeLine(stdout, QStringLiteral("Orvel ") + buildVersionText() + QStringLiteral(" self-check: schema=")

@@ -104,7 +104,7 @@ private:
             qputenv("ORVEL_DATA_DIR", directory.path().toLocal8Bit());
             {
                 AppDatabase database(DatabaseMigrations::schema());
-                database.open();
+                database.databaseFilePath();
                 database.close();
             }
             qunsetenv("ORVEL_DATA_DIR");

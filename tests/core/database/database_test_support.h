@@ -12,6 +12,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Failures show texts as texts, not as arrays of UTF-16 units.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace orvel::testing {
 
 // A fresh data directory that ORVEL_DATA_DIR points at for the test's lifetime;
@@ -147,6 +153,11 @@ public:
     {
         _process.write((command + QLatin1Char('\n')).toUtf8());
         EXPECT_TRUE(_process.waitForBytesWritten(10000));
+    }
+    // Whether an answer is there, waiting up to `milliseconds` for one.
+    bool hasAnswer(int milliseconds)
+    {
+        return _process.canReadLine() || (_process.waitForReadyRead(milliseconds) && _process.canReadLine());
     }
     QString answer()
     {

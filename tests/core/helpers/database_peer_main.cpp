@@ -29,7 +29,7 @@ QString run(std::unique_ptr<AppDatabase> &database, const QString &command, cons
         database.reset();
         qputenv("ORVEL_DATA_DIR", argument.toLocal8Bit());
         database = std::make_unique<AppDatabase>(orvel::DatabaseMigrations::schema());
-        database->open();
+        database->databaseFilePath();
         return {};
     }
     if (!database)

@@ -3,6 +3,7 @@
 // The database is the one in ORVEL_DATA_DIR; ORVEL_FAULT_POINTS decides where the
 // process dies. Exits 0 after a restore, 1 after a failed one.
 #include "core/database/handle/app_database.h"
+#include "core/database/restore/database_restore_observation.h"
 #include "core/database/schema/database_migrations.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "core/database/admission/database_admission.h"
 
-#include "core/database/admission/database_admission_failure.h"
 #include "core/database/admission/database_admission_handle.h"
+#include "core/errors/cleanup_failure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,39 +22,17 @@ QString DatabaseAdmission::leaseFilePathOf(const QString &databasePath)
 
 void DatabaseAdmission::runRoot(const std::function<void()> &action) const
 {
-    std::exception_ptr primary;
-    std::exception_ptr cleanup;
-    std::optional<DatabaseProcessLease> processLease;
     std::optional<DatabaseAdmissionHandle> handle;
-    try {
-        processLease = _processBackend.acquireShared();
-        handle = DatabaseAdmissionHandle::open(leaseFilePath());
-        handle->acquireShared();
-        action();
-    } catch (...) {
-        primary = std::current_exception();
-    }
-    if (handle) {
-        try {
-            handle->release();
-        } catch (...) {
-            cleanup = std::current_exception();
-        }
-    }
-    if (processLease) {
-        try {
-            processLease->release();
-        } catch (...) {
-            if (!cleanup)
-                cleanup = std::current_exception();
-        }
-    }
-    if (primary && cleanup)
-        throw DatabaseAdmissionFailure(primary, cleanup);
-    if (primary)
-        std::rethrow_exception(primary);
-    if (cleanup)
-        std::rethrow_exception(cleanup);
+    runWithCleanup(
+        [&] {
+            handle = DatabaseAdmissionHandle::open(leaseFilePath());
+            handle->acquireShared();
+            action();
+        },
+        [&] {
+            if (handle)
+                handle->release();
+        });
 }
 
 } // namespace orvel

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/database/admission/local_database_process_admission_backend.h"
-
 #include <QString>
 #include <functional>
 
@@ -19,17 +17,15 @@ public:
     const QString &leaseFilePath() const { return _leaseFilePath; }
     // The lease file of the database at `databasePath`.
     static QString leaseFilePathOf(const QString &databasePath);
-    const LocalDatabaseProcessAdmissionBackend &processBackend() const { return _processBackend; }
 
-    // Runs `action` under a process lease and a shared lock of the lease file, which
-    // is released afterwards also when the action fails. When the action and the
-    // release both fail, throws DatabaseAdmissionFailure with both errors.
+    // Runs `action` under a shared lock of the lease file, which is released afterwards
+    // also when the action fails. When the action and the release both fail, throws
+    // DatabaseAdmissionFailure with both errors.
     void runRoot(const std::function<void()> &action) const;
 
 private:
     QString _path;
     QString _leaseFilePath;
-    LocalDatabaseProcessAdmissionBackend _processBackend;
 };
 
 } // namespace orvel

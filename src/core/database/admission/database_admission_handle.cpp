@@ -1,6 +1,6 @@
 #include "core/database/admission/database_admission_handle.h"
 
-#include "core/database/admission/database_admission_failure.h"
+#include "core/errors/cleanup_failure.h"
 #include "core/platform/file_system_error.h"
 #include "core/utils/fault_point.h"
 
@@ -37,26 +37,18 @@ void DatabaseAdmissionHandle::release()
 {
     if (_released)
         return;
-    std::exception_ptr unlockError;
-    if (_file.isLocked()) {
-        try {
-            faultPoint("admission.unlock");
-            _file.unlock();
-        } catch (...) {
-            unlockError = std::current_exception();
-        }
-    }
-    try {
-        faultPoint("admission.close");
-        _file.close();
-        _released = true;
-    } catch (...) {
-        if (unlockError)
-            throw DatabaseAdmissionFailure(unlockError, std::current_exception());
-        throw;
-    }
-    if (unlockError)
-        std::rethrow_exception(unlockError);
+    runWithCleanup(
+        [&] {
+            if (_file.isLocked()) {
+                faultPoint("admission.unlock");
+                _file.unlock();
+            }
+        },
+        [&] {
+            faultPoint("admission.close");
+            _file.close();
+            _released = true;
+        });
 }
 
 } // namespace orvel

@@ -1,10 +1,10 @@
 #include "core/database/handle/app_database.h"
 
 #include "core/database/admission/database_admission.h"
-#include "core/database/admission/database_admission_failure.h"
 #include "core/database/files/database_files.h"
-#include "core/database/sqlite/sql_database_factory.h"
-#include "core/errors/errors.h"
+#include "core/database/handle/app_database_state.h"
+#include "core/database/handle/database_restorer.h"
+#include "core/errors/cleanup_failure.h"
 #include "core/platform/app_runtime.h"
 #include "core/platform/file_system_error.h"
 
@@ -17,13 +17,6 @@
 
 namespace orvel {
 namespace {
-
-// Connections of any AppDatabase of the process whose close failed, by canonical path.
-struct FailedDatabaseOwner {
-    quint64 owner;
-    std::shared_ptr<SqlConnection> database;
-    DatabaseHandleRole role;
-};
 
 constexpr int kBusyTimeoutMilliseconds = 5000;
 
@@ -46,116 +39,161 @@ void useWalJournal(SqlConnection &connection)
     }
 }
 
-std::mutex gOwnersMutex;
-std::map<QString, std::vector<FailedDatabaseOwner>> gFailedDatabaseOwners;
-std::atomic<quint64> gNextOwnerId{1};
-
-void forgetFailedOwner(const QString &canonical, quint64 owner, const SqlConnection *database)
-{
-    const auto it = gFailedDatabaseOwners.find(canonical);
-    if (it == gFailedDatabaseOwners.end())
-        return;
-    std::erase_if(it->second, [&](const FailedDatabaseOwner &record) {
-        return record.owner == owner && record.database.get() == database;
-    });
-    if (it->second.empty())
-        gFailedDatabaseOwners.erase(it);
-}
-
 } // namespace
 
 AppDatabase::AppDatabase(DatabaseSchema schema, bool singleInstance)
-    : _schema(std::move(schema)), _singleInstance(singleInstance), _ownerId(gNextOwnerId++)
+    : _state(std::make_unique<AppDatabaseState>(std::move(schema), singleInstance))
 {
 }
 
 AppDatabase::~AppDatabase() = default;
 
-QString AppDatabase::_defaultDatabasePath() const
+std::shared_ptr<SqlConnection> AppDatabase::open()
+{
+    return _state->open();
+}
+
+void AppDatabase::_read(const std::function<void(SqlConnection &)> &action)
+{
+    _state->read(action);
+}
+
+void AppDatabase::_exclusive(const std::function<void(SqlConnection &)> &action)
+{
+    _state->exclusive(action);
+}
+
+void AppDatabase::close()
+{
+    MaintenanceScope maintenance(*_state);
+    _state->closeConnections();
+}
+
+QString AppDatabase::databaseFilePath()
+{
+    _state->open();
+    return _state->resolveDatabasePath();
+}
+
+qint64 AppDatabase::restoreGeneration() const
+{
+    return _state->restoreGeneration.load();
+}
+
+void AppDatabase::acquireOwnerLease()
+{
+    _state->acquireOwnerLease();
+}
+
+void AppDatabase::createConsistentBackup(const QString &targetPath)
+{
+    _state->createConsistentBackup(targetPath);
+}
+
+void AppDatabase::restoreFromBackup(const QString &backupPath,
+                                    const std::shared_ptr<DatabaseRestoreObservation> &observation)
+{
+    DatabaseRestorer(*_state).restoreFromBackup(backupPath, observation);
+}
+
+bool AppDatabase::recoverFailedRestore(const std::shared_ptr<DatabaseRestoreObservation> &observation)
+{
+    return DatabaseRestorer(*_state).recoverFailedRestore(observation);
+}
+
+AppDatabaseState::AppDatabaseState(DatabaseSchema schema, bool singleInstance)
+    : schema(std::move(schema)), singleInstance(singleInstance)
+{
+}
+
+AppDatabaseState::~AppDatabaseState() = default;
+
+QString AppDatabaseState::defaultDatabasePath() const
 {
     return QDir(AppRuntime::supportDirectory()).filePath(QStringLiteral("orvel.sqlite"));
 }
 
-QString AppDatabase::_resolveDatabasePath()
+QString AppDatabaseState::resolveDatabasePath()
 {
     {
-        std::lock_guard lock(_stateMutex);
-        if (_databasePath)
-            return *_databasePath;
+        std::lock_guard lock(mutex);
+        if (databasePath)
+            return *databasePath;
     }
-    const QString path = _defaultDatabasePath();
-    std::lock_guard lock(_stateMutex);
-    if (!_databasePath)
-        _databasePath = path;
-    return *_databasePath;
+    const QString path = defaultDatabasePath();
+    std::lock_guard lock(mutex);
+    if (!databasePath)
+        databasePath = path;
+    return *databasePath;
 }
 
-std::shared_ptr<SqlConnection> AppDatabase::open()
+AppDatabaseState::ConnectionPtr AppDatabaseState::open()
 {
-    std::unique_lock lock(_stateMutex);
-    if (!_uncertainCloses.empty())
+    if (connections.anyInDoubt())
         throw StateError(QStringLiteral(
             "SQLite kapanış sonucu belirsiz; yeniden açma/kaynak değişimi engellendi."));
-    if (_pendingRestoreRecovery)
+    std::unique_lock lock(mutex);
+    if (pendingRestoreRecovery)
         throw StateError(QStringLiteral("Geri yükleme henüz doğrulanmadı; önce kurtarma denetlenmeli."));
-    if (_database) {
-        if (_database->isOpen())
-            return _database;
+    if (database) {
+        if (database->isOpen())
+            return database;
         throw StateError(QStringLiteral("Veritabanı bağlantısı kapalı."));
     }
-    if (_opening.valid()) {
-        const auto opening = _opening;
+    if (opening.valid()) {
+        const auto shared = opening;
         lock.unlock();
-        return opening.get();
+        return shared.get();
     }
     // This caller runs the opening; callers that arrive meanwhile wait for its result.
     std::promise<ConnectionPtr> promise;
-    _opening = promise.get_future().share();
-    const quint64 serial = ++_openingSerial;
+    opening = promise.get_future().share();
+    const quint64 serial = ++openingSerial;
     lock.unlock();
+    const auto finish = [&] {
+        std::lock_guard relock(mutex);
+        if (openingSerial == serial)
+            opening = {};
+    };
     try {
-        ConnectionPtr connection = _openInternal();
+        ConnectionPtr connection = openInternal();
         promise.set_value(connection);
-        lock.lock();
-        if (_openingSerial == serial)
-            _opening = {};
+        finish();
         return connection;
     } catch (...) {
         promise.set_exception(std::current_exception());
-        lock.lock();
-        if (_openingSerial == serial)
-            _opening = {};
+        finish();
         throw;
     }
 }
 
-std::shared_ptr<SqlConnection> AppDatabase::_openInternal()
+AppDatabaseState::ConnectionPtr AppDatabaseState::openInternal()
 {
-    const QString path = _defaultDatabasePath();
+    const QString path = defaultDatabasePath();
     {
-        std::lock_guard lock(_stateMutex);
-        _databasePath = path;
+        std::lock_guard lock(mutex);
+        databasePath = path;
     }
-    _assertNoForeignFailedOwner(path);
+    connections.assertNoForeignFailedOwner(path);
     const QString directory = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(directory))
         throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
                               QStringLiteral("cannot create directory"));
     // A restore interrupted by a crash puts its safety copy back before anything reads.
-    if (ConnectionPtr recovered = _recoverInterruptedRestore(path)) {
-        std::lock_guard lock(_stateMutex);
-        _database = recovered;
-        _recoveryDatabase.reset();
+    if (ConnectionPtr recovered = DatabaseRestorer(*this).recoverInterruptedRestore(path)) {
+        std::lock_guard lock(mutex);
+        database = recovered;
+        recoveryDatabase.reset();
         return recovered;
     }
     ConnectionPtr connection;
-    _withSharedAdmission(path, [&] { connection = _openAtPath(path, true); });
-    std::lock_guard lock(_stateMutex);
-    _database = connection;
+    withSharedAdmission(path, [&] { connection = openAtPath(path, true); });
+    std::lock_guard lock(mutex);
+    database = connection;
     return connection;
 }
 
-SqlOpenOptions AppDatabase::_connectionOptions(SqlOpenMode mode, bool singleInstance)
+SqlOpenOptions AppDatabaseState::connectionOptions(SqlOpenMode mode, bool singleInstance)
 {
     SqlOpenOptions options;
     options.mode = mode;
@@ -165,10 +203,11 @@ SqlOpenOptions AppDatabase::_connectionOptions(SqlOpenMode mode, bool singleInst
     return options;
 }
 
-std::shared_ptr<SqlConnection> AppDatabase::_openAtPath(const QString &path, bool takePreMigrationCopy)
+AppDatabaseState::ConnectionPtr AppDatabaseState::openAtPath(const QString &path,
+                                                             bool takePreMigrationCopy)
 {
-    SqlOpenOptions options = _connectionOptions(SqlOpenMode::readWriteCreate, _singleInstance);
-    options.version = _schema.version;
+    SqlOpenOptions options = connectionOptions(SqlOpenMode::readWriteCreate, singleInstance);
+    options.version = schema.version;
     options.onConfigure = [](SqlConnection &connection) {
         connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         useWalJournal(connection);
@@ -176,109 +215,75 @@ std::shared_ptr<SqlConnection> AppDatabase::_openAtPath(const QString &path, boo
         connection.query(QStringLiteral("PRAGMA temp_store = MEMORY"));
         connection.query(QStringLiteral("PRAGMA cache_size = -8000"));
     };
-    options.onCreate = _schema.onCreate;
-    options.onUpgrade = _schema.onUpgrade;
+    options.onCreate = schema.onCreate;
+    options.onUpgrade = schema.onUpgrade;
     if (takePreMigrationCopy) {
         // The layer calls this under the exclusive lock, once the version read there
         // shows the file still needs the upgrade: only one process takes the copy.
-        options.onUpgrade = [this, path, upgrade = _schema.onUpgrade](SqlConnection &connection,
-                                                                     int oldVersion, int newVersion) {
-            _createPreMigrationBackupIfNeeded(path);
+        options.onUpgrade = [this, path, upgrade = schema.onUpgrade](SqlConnection &connection,
+                                                                    int oldVersion, int newVersion) {
+            createPreMigrationBackupIfNeeded(path);
             if (upgrade)
                 upgrade(connection, oldVersion, newVersion);
         };
     }
-    options.onOpen = _schema.onOpen;
+    options.onOpen = schema.onOpen;
     return SqlDatabaseFactory::open(path, options);
 }
 
-std::shared_ptr<SqlConnection> AppDatabase::_openReadDatabase()
+AppDatabaseState::ConnectionPtr AppDatabaseState::openReadDatabase()
 {
     {
-        std::lock_guard lock(_stateMutex);
-        if (_readDatabase)
-            return _readDatabase;
+        std::lock_guard lock(mutex);
+        if (readDatabase)
+            return readDatabase;
     }
     open();
-    const QString path = _resolveDatabasePath();
+    const QString path = resolveDatabasePath();
     ConnectionPtr connection =
-        SqlDatabaseFactory::open(path, _connectionOptions(SqlOpenMode::readOnly, false));
+        SqlDatabaseFactory::open(path, connectionOptions(SqlOpenMode::readOnly, false));
     try {
         connection->execute(QStringLiteral("PRAGMA query_only = ON"));
         connection->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
         connection->execute(QStringLiteral("PRAGMA cache_size = -8000"));
     } catch (...) {
         try {
-            _closeOwnedDatabase(connection, path);
+            closeOwned(connection, path);
         } catch (...) {
             // The pragma's failure is the one the caller needs.
         }
         throw;
     }
-    std::lock_guard lock(_stateMutex);
-    _readDatabase = connection;
+    std::lock_guard lock(mutex);
+    readDatabase = connection;
     return connection;
 }
 
-void AppDatabase::_runOperation(const std::function<void()> &operation)
+AppDatabaseState::ConnectionPtr AppDatabaseState::currentDatabase() const
 {
-    {
-        std::unique_lock lock(_stateMutex);
-        _stateChanged.wait(lock, [&] { return !_maintenanceActive; });
-        ++_operationsInFlight;
-    }
-    struct Leave {
-        AppDatabase &database;
-        ~Leave()
-        {
-            std::lock_guard lock(database._stateMutex);
-            if (--database._operationsInFlight == 0)
-                database._stateChanged.notify_all();
-        }
-    } leave{*this};
-    operation();
+    std::lock_guard lock(mutex);
+    return database;
 }
 
-void AppDatabase::_beginMaintenance()
+AppDatabaseState::ConnectionPtr AppDatabaseState::currentReadDatabase() const
 {
-    std::unique_lock lock(_stateMutex);
-    _stateChanged.wait(lock, [&] { return !_maintenanceActive; });
-    _maintenanceActive = true;
-    _stateChanged.wait(lock, [&] { return _operationsInFlight == 0; });
+    std::lock_guard lock(mutex);
+    return readDatabase;
 }
 
-void AppDatabase::_endMaintenance()
+void AppDatabaseState::exclusive(const ConnectionAction &action)
 {
-    std::lock_guard lock(_stateMutex);
-    _maintenanceActive = false;
-    _stateChanged.notify_all();
-}
-
-AppDatabase::ConnectionPtr AppDatabase::_currentDatabase() const
-{
-    std::lock_guard lock(_stateMutex);
-    return _database;
-}
-
-AppDatabase::ConnectionPtr AppDatabase::_currentReadDatabase() const
-{
-    std::lock_guard lock(_stateMutex);
-    return _readDatabase;
-}
-
-void AppDatabase::_exclusive(const ConnectionAction &action)
-{
-    _runOnCurrentFile(
+    runOnCurrentFile(
         [&] {
             // The opening takes the shared lease itself around creation and migration,
             // and before that may need the exclusive one to recover an interrupted
             // restore; so it runs before this operation's own shared lease is taken.
-            if (!_currentDatabase())
+            if (!currentDatabase())
                 open();
         },
         [&](ConnectionPtr &replaced) {
-            std::lock_guard write(_writeLock);
-            if (!_currentDatabase())
+            std::lock_guard write(writeLock);
+            if (!currentDatabase())
                 return LeasedTry::databaseGone;
             const ConnectionPtr connection = open();
             if (connection->fileHasMoved()) {
@@ -290,26 +295,26 @@ void AppDatabase::_exclusive(const ConnectionAction &action)
         });
 }
 
-void AppDatabase::_read(const ConnectionAction &action)
+void AppDatabaseState::read(const ConnectionAction &action)
 {
-    _runOnCurrentFile(
+    runOnCurrentFile(
         [&] {
             {
-                std::lock_guard lock(_stateMutex);
-                if (_pendingRestoreRecovery)
+                std::lock_guard lock(mutex);
+                if (pendingRestoreRecovery)
                     throw StateError(
                         QStringLiteral("Geri yükleme doğrulanmadan veritabanı okunamaz."));
             }
             open();
         },
         [&](ConnectionPtr &replaced) {
-            ConnectionPtr connection = _currentReadDatabase();
+            ConnectionPtr connection = currentReadDatabase();
             if (!connection) {
-                std::lock_guard write(_writeLock);
-                connection = _openReadDatabase();
+                std::lock_guard write(writeLock);
+                connection = openReadDatabase();
             }
-            std::lock_guard read(_readLock);
-            if (connection != _currentReadDatabase())
+            std::lock_guard read(readLock);
+            if (connection != currentReadDatabase())
                 return LeasedTry::databaseGone;
             if (connection->fileHasMoved()) {
                 replaced = connection;
@@ -320,154 +325,124 @@ void AppDatabase::_read(const ConnectionAction &action)
         });
 }
 
-void AppDatabase::_runOnCurrentFile(const std::function<void()> &prepare,
-                                    const std::function<LeasedTry(ConnectionPtr &)> &body)
+void AppDatabaseState::runOnCurrentFile(const std::function<void()> &prepare,
+                                        const std::function<LeasedTry(ConnectionPtr &)> &body)
 {
-    _runOperation([&] {
-        bool reopened = false;
-        for (;;) {
-            prepare();
-            LeasedTry outcome = LeasedTry::databaseGone;
-            ConnectionPtr replaced;
-            // Under the shared lease no restore can replace the file, so what the body's
-            // check finds holds until its action ends.
-            _withSharedAdmission(_resolveDatabasePath(), [&] { outcome = body(replaced); });
-            if (outcome == LeasedTry::ran)
-                return;
-            if (outcome == LeasedTry::fileReplaced) {
-                // A restore of another process replaced the file: writes on the old
-                // connection would land in a file that is deleted. The file now at the
-                // path is opened instead; with none there, an empty new database would
-                // stand in for the user's data, so the operation fails.
-                if (reopened || !QFileInfo::exists(_resolveDatabasePath()))
-                    throw StateError(QStringLiteral(
-                        "Veritabanı dosyası başka bir işlem tarafından değiştirildi."));
-                _dropReplacedDatabase(replaced);
-                reopened = true;
-            }
+    const MaintenanceGate::Operation operation(gate);
+    bool reopened = false;
+    for (;;) {
+        prepare();
+        LeasedTry outcome = LeasedTry::databaseGone;
+        ConnectionPtr replaced;
+        // Under the shared lease no restore can replace the file, so what the body's
+        // check finds holds until its action ends.
+        withSharedAdmission(resolveDatabasePath(), [&] { outcome = body(replaced); });
+        if (outcome == LeasedTry::ran)
+            return;
+        if (outcome == LeasedTry::fileReplaced) {
+            // A restore of another process replaced the file: writes on the old
+            // connection would land in a file that is deleted. The file now at the
+            // path is opened instead; with none there, an empty new database would
+            // stand in for the user's data, so the operation fails.
+            if (reopened || !QFileInfo::exists(resolveDatabasePath()))
+                throw StateError(QStringLiteral(
+                    "Veritabanı dosyası başka bir işlem tarafından değiştirildi."));
+            dropReplacedDatabase(replaced);
+            reopened = true;
         }
-    });
+    }
 }
 
-void AppDatabase::_dropReplacedDatabase(const ConnectionPtr &replaced)
+void AppDatabaseState::dropReplacedDatabase(const ConnectionPtr &replaced)
 {
-    std::lock_guard write(_writeLock);
-    std::lock_guard read(_readLock);
+    std::lock_guard write(writeLock);
+    std::lock_guard read(readLock);
     ConnectionPtr writer;
     ConnectionPtr reader;
     {
-        std::lock_guard lock(_stateMutex);
-        if (replaced != _database && replaced != _readDatabase)
+        std::lock_guard lock(mutex);
+        if (replaced != database && replaced != readDatabase)
             return; // another operation has dropped it already
-        writer = _database;
-        reader = _readDatabase;
+        writer = database;
+        reader = readDatabase;
     }
     // Both connections have the old file open. SQLite sees that it moved and leaves
     // the companion files at the path, which belong to the new file, alone.
-    for (const ConnectionPtr &connection : {reader, writer}) {
-        if (connection && connection->isOpen())
-            _closeOwnedDatabase(connection);
-    }
-    std::lock_guard lock(_stateMutex);
-    _readDatabase.reset();
-    _database.reset();
+    connections.closeEach({reader, writer}, [&](const ConnectionPtr &connection) { closeOwned(connection); });
+    std::lock_guard lock(mutex);
+    readDatabase.reset();
+    database.reset();
 }
 
-void AppDatabase::close()
+void AppDatabaseState::closeConnections()
 {
-    _beginMaintenance();
-    try {
-        std::lock_guard write(_writeLock);
-        _closeConnections();
-    } catch (...) {
-        _endMaintenance();
-        throw;
-    }
-    _endMaintenance();
-}
-
-void AppDatabase::_closeConnections()
-{
-    std::shared_future<ConnectionPtr> opening;
-    quint64 openingSerial;
+    std::shared_future<ConnectionPtr> awaited;
+    quint64 awaitedSerial;
     {
-        std::lock_guard lock(_stateMutex);
-        opening = _opening;
-        openingSerial = _openingSerial;
+        std::lock_guard lock(mutex);
+        awaited = opening;
+        awaitedSerial = openingSerial;
     }
-    if (opening.valid()) {
+    if (awaited.valid()) {
         try {
-            opening.get();
+            awaited.get();
         } catch (...) {
             // A failed opening leaves nothing to close.
         }
     }
     std::vector<ConnectionPtr> collected;
     {
-        std::lock_guard lock(_stateMutex);
-        const auto collect = [&](const ConnectionPtr &connection) {
-            if (connection && std::find(collected.begin(), collected.end(), connection) == collected.end())
-                collected.push_back(connection);
-        };
-        collect(_readDatabase);
-        collect(_database);
-        if (_pendingRestoreRecovery) {
-            collect(_pendingRestoreRecovery->previous);
-            collect(_pendingRestoreRecovery->candidate);
+        std::lock_guard lock(mutex);
+        collected = {readDatabase, database};
+        if (pendingRestoreRecovery) {
+            collected.push_back(pendingRestoreRecovery->previous);
+            collected.push_back(pendingRestoreRecovery->candidate);
         }
-        collect(_recoveryDatabase);
-        for (const auto &[connection, path] : _failedCloses)
-            collect(connection);
+        collected.push_back(recoveryDatabase);
     }
-    for (const ConnectionPtr &connection : collected) {
-        bool uncertain;
-        {
-            std::lock_guard lock(_stateMutex);
-            uncertain = _uncertainCloses.count(connection) > 0;
-        }
-        if (connection->isOpen() || uncertain)
-            _closeOwnedDatabase(connection);
-    }
-    _releaseRestoreLease();
-    std::lock_guard lock(_stateMutex);
+    for (const ConnectionPtr &failed : connections.failedConnections())
+        collected.push_back(failed);
+    connections.closeEach(collected, [&](const ConnectionPtr &connection) { closeOwned(connection); });
+    restoreLease.release();
+    std::lock_guard lock(mutex);
     const auto wasCollected = [&](const ConnectionPtr &connection) {
         return std::find(collected.begin(), collected.end(), connection) != collected.end();
     };
-    if (wasCollected(_readDatabase))
-        _readDatabase.reset();
-    if (wasCollected(_database))
-        _database.reset();
-    if (wasCollected(_recoveryDatabase))
-        _recoveryDatabase.reset();
-    if (opening.valid() && _openingSerial == openingSerial)
-        _opening = {};
+    if (wasCollected(readDatabase))
+        readDatabase.reset();
+    if (wasCollected(database))
+        database.reset();
+    if (wasCollected(recoveryDatabase))
+        recoveryDatabase.reset();
+    if (awaited.valid() && openingSerial == awaitedSerial)
+        opening = {};
 }
 
-QString AppDatabase::databaseFilePath()
+std::shared_ptr<DatabaseAdmission> AppDatabaseState::admissionFor(const QString &path)
 {
-    open();
-    return _resolveDatabasePath();
+    std::lock_guard lock(mutex);
+    auto &slot = admissions[canonicalDatabasePath(path)];
+    if (!slot)
+        slot = std::make_shared<DatabaseAdmission>(path);
+    return slot;
 }
 
-void AppDatabase::_withSharedAdmission(const QString &path, const std::function<void()> &action)
+void AppDatabaseState::withSharedAdmission(const QString &path, const std::function<void()> &action)
 {
     std::shared_ptr<DatabaseAdmission> admission;
     {
-        std::unique_lock lock(_stateMutex);
+        std::unique_lock lock(mutex);
         // Nearly every call names the database itself; its canonical form is kept.
-        if (path != _admittedPath) {
+        if (path != admittedPath) {
             lock.unlock();
             QString computed = canonicalDatabasePath(path);
             lock.lock();
-            _admittedPath = path;
-            _admittedCanonicalPath = std::move(computed);
+            admittedPath = path;
+            admittedCanonicalPath = std::move(computed);
         }
-        const QString canonical = _admittedCanonicalPath;
-        if (_holdsRestoreLease && _restoreLeasePath == canonical) {
-            // The exclusive lease this handle holds covers the operation.
-            admission = nullptr;
-        } else {
-            auto &slot = _admissions[canonical];
+        const QString canonical = admittedCanonicalPath;
+        if (!restoreLease.covers(canonical)) {
+            auto &slot = admissions[canonical];
             if (!slot)
                 slot = std::make_shared<DatabaseAdmission>(path);
             admission = slot;
@@ -476,122 +451,61 @@ void AppDatabase::_withSharedAdmission(const QString &path, const std::function<
     if (admission)
         admission->runRoot(action);
     else
-        action();
+        action(); // the exclusive lease this handle holds covers the operation
 }
 
-DatabaseProcessLease AppDatabase::acquireOwnerLease()
+void AppDatabaseState::acquireRestoreLease(const QString &databasePath)
 {
-    const QString path = _defaultDatabasePath();
-    {
-        std::lock_guard lock(_stateMutex);
-        if (!_databasePath)
-            _databasePath = path;
-    }
-    _assertNoForeignFailedOwner(path);
-    std::lock_guard lock(_stateMutex);
-    auto &slot = _admissions[canonicalDatabasePath(path)];
-    if (!slot)
-        slot = std::make_shared<DatabaseAdmission>(path);
-    return slot->processBackend().acquireShared();
+    restoreLease.acquire(canonicalDatabasePath(databasePath), admissionFor(databasePath)->leaseFilePath());
 }
 
-void AppDatabase::_closeOwnedDatabase(const ConnectionPtr &connection,
-                                      const std::optional<QString> &path,
-                                      std::optional<DatabaseHandleRole> role)
+void AppDatabaseState::acquireOwnerLease()
+{
+    const QString path = defaultDatabasePath();
+    {
+        std::lock_guard lock(mutex);
+        if (!databasePath)
+            databasePath = path;
+    }
+    connections.assertNoForeignFailedOwner(path);
+    admissionFor(path);
+}
+
+void AppDatabaseState::closeOwned(const ConnectionPtr &connection, const std::optional<QString> &path,
+                                  std::optional<DatabaseHandleRole> role)
 {
     std::optional<QString> canonical;
     {
-        std::lock_guard lock(_stateMutex);
-        if (_uncertainCloses.count(connection))
-            throw StateError(QStringLiteral(
-                "SQLite kapanış sonucu belirsiz; aynı native handle yeniden kullanılamaz."));
-        const auto &pending = _pendingRestoreRecovery;
+        std::lock_guard lock(mutex);
+        const auto &pending = pendingRestoreRecovery;
         const bool previous = pending && connection == pending->previous;
         const bool candidate = pending && connection == pending->candidate;
         const std::optional<QString> pendingPath =
             pending ? std::optional<QString>(pending->databasePath) : std::nullopt;
         const std::optional<QString> effectivePath =
-            path                                                      ? path
-            : previous || candidate                                   ? pendingPath
-            : connection == _recoveryDatabase && pendingPath.has_value() ? pendingPath
-                                                                      : _databasePath;
+            path                                                        ? path
+            : previous || candidate                                     ? pendingPath
+            : connection == recoveryDatabase && pendingPath.has_value() ? pendingPath
+                                                                        : databasePath;
         if (effectivePath)
             canonical = canonicalDatabasePath(*effectivePath);
         if (!role) {
-            role = connection == _database           ? DatabaseHandleRole::primary
-                 : connection == _readDatabase     ? DatabaseHandleRole::read
-                 : connection == _recoveryDatabase ? DatabaseHandleRole::recovery
-                 : previous                        ? DatabaseHandleRole::previous
-                 : candidate                       ? DatabaseHandleRole::candidate
-                                                   : DatabaseHandleRole::verifier;
+            role = connection == database           ? DatabaseHandleRole::primary
+                 : connection == readDatabase     ? DatabaseHandleRole::read
+                 : connection == recoveryDatabase ? DatabaseHandleRole::recovery
+                 : previous                       ? DatabaseHandleRole::previous
+                 : candidate                      ? DatabaseHandleRole::candidate
+                                                  : DatabaseHandleRole::verifier;
         }
     }
-    try {
-        const bool closed = connection->close();
-        if (!closed || connection->isOpen())
-            throw StateError(QStringLiteral("SQLite bağlantısı kapalı olarak doğrulanamadı."));
-    } catch (...) {
-        std::lock_guard lock(_stateMutex);
-        _failedCloses[connection] = canonical;
-        if (!connection->isOpen()) {
-            // SQLite let go of the handle although the close failed: whether the native
-            // handle is really closed is unknown, so this file is never reused.
-            _uncertainCloses.insert(connection);
-            _uncertainClosePaths[connection] = canonical;
-        }
-        if (canonical) {
-            std::lock_guard owners(gOwnersMutex);
-            forgetFailedOwner(*canonical, _ownerId, connection.get());
-            gFailedDatabaseOwners[*canonical].push_back({_ownerId, connection, *role});
-        }
-        throw;
-    }
-    std::lock_guard lock(_stateMutex);
-    _failedCloses.erase(connection);
-    _uncertainClosePaths.erase(connection);
-    if (canonical) {
-        std::lock_guard owners(gOwnersMutex);
-        forgetFailedOwner(*canonical, _ownerId, connection.get());
-    }
+    connections.close(connection, canonical, *role);
 }
 
-void AppDatabase::_runWithOwnedClose(const std::function<void()> &action,
-                                     const ConnectionPtr &connection, const QString &path,
-                                     DatabaseHandleRole role)
+void AppDatabaseState::runWithOwnedClose(const std::function<void()> &action,
+                                         const ConnectionPtr &connection, const QString &path,
+                                         DatabaseHandleRole role)
 {
-    DatabaseAdmissionFailure::runWithCleanup(action,
-                                             [&] { _closeOwnedDatabase(connection, path, role); });
-}
-
-bool AppDatabase::_hasFailedCloseForPath(const QString &path) const
-{
-    const QString canonical = canonicalDatabasePath(path);
-    std::lock_guard lock(_stateMutex);
-    for (const auto &[connection, failedPath] : _failedCloses) {
-        if (!failedPath || *failedPath == canonical)
-            return true;
-    }
-    return false;
-}
-
-bool AppDatabase::_hasFailedCloseForAnyPath(const std::vector<QString> &paths) const
-{
-    return std::any_of(paths.begin(), paths.end(),
-                       [&](const QString &path) { return _hasFailedCloseForPath(path); });
-}
-
-void AppDatabase::_assertNoForeignFailedOwner(const QString &path) const
-{
-    std::lock_guard owners(gOwnersMutex);
-    const auto it = gFailedDatabaseOwners.find(canonicalDatabasePath(path));
-    if (it == gFailedDatabaseOwners.end())
-        return;
-    for (const FailedDatabaseOwner &record : it->second) {
-        if (record.owner != _ownerId)
-            throw StateError(QStringLiteral("SQLite yolu başka bir owner tarafından kapanış bekliyor (")
-                             + databaseHandleRoleName(record.role)
-                             + QStringLiteral("); yeni owner açılamaz."));
-    }
+    runWithCleanup(action, [&] { closeOwned(connection, path, role); });
 }
 
 } // namespace orvel

@@ -1,4 +1,4 @@
-#include "core/database/handle/app_database.h"
+#include "core/database/handle/app_database_state.h"
 
 #include "core/database/admission/database_admission.h"
 #include "core/database/files/backup_names.h"
@@ -29,19 +29,21 @@ bool isLiveDatabaseFile(const QString &databasePath, const QString &target)
 
 } // namespace
 
-void AppDatabase::createConsistentBackup(const QString &targetPath)
+void AppDatabaseState::createConsistentBackup(const QString &targetPath)
 {
-    const QString databasePath = absoluteDatabasePath(databaseFilePath());
+    open();
+    const QString databasePath = absoluteDatabasePath(resolveDatabasePath());
     const QString target = absoluteDatabasePath(targetPath);
     // Replacing one of them would tear the live database apart.
     if (isLiveDatabaseFile(databasePath, target))
         throw StateError(QStringLiteral("Yedek dosyası aktif veritabanının üzerine yazılamaz."));
 
-    std::lock_guard backup(_backupLock);
-    const QString version = exclusive([](SqlConnection &connection) {
+    std::lock_guard backup(backupLock);
+    QString version;
+    exclusive([&](SqlConnection &connection) {
         if (!integrityOk(connection))
             throw StateError(QStringLiteral("Aktif veritabanı bütünlük kontrolünden geçemedi."));
-        return libraryVersion(connection);
+        version = libraryVersion(connection);
     });
     const QString stamp = fileStamp();
     const QString temporary = target + QStringLiteral(".tmp-") + stamp;
@@ -50,10 +52,10 @@ void AppDatabase::createConsistentBackup(const QString &targetPath)
     bool targetDisplaced = false;
     try {
         deleteDatabaseFiles(temporary);
-        _writeBackupSnapshot(databasePath, temporary, version);
+        writeBackupSnapshot(databasePath, temporary, version);
         if (!hasDatabaseFiles(temporary))
             throw StateError(QStringLiteral("SQLite yedeği oluşturulamadı."));
-        _verifyBackupSnapshot(temporary);
+        verifyBackupSnapshot(temporary);
         faultPoint("backup.before-replace");
         if (hasDatabaseFiles(target)) {
             moveDatabaseFiles(target, displaced);
@@ -61,7 +63,7 @@ void AppDatabase::createConsistentBackup(const QString &targetPath)
         }
         moveDatabaseFiles(temporary, target);
     } catch (...) {
-        if (_hasFailedCloseForAnyPath(involved))
+        if (connections.hasFailedCloseFor(involved))
             throw;
         if (targetDisplaced) {
             deleteDatabaseFiles(target);
@@ -71,32 +73,32 @@ void AppDatabase::createConsistentBackup(const QString &targetPath)
         deleteDatabaseFilesQuietly(temporary);
         throw;
     }
-    if (_hasFailedCloseForAnyPath(involved))
+    if (connections.hasFailedCloseFor(involved))
         return;
     deleteDatabaseFilesQuietly(temporary);
     if (targetDisplaced)
         deleteDatabaseFilesQuietly(displaced);
 }
 
-void AppDatabase::_writeBackupSnapshot(const QString &databasePath, const QString &temporaryPath,
+void AppDatabaseState::writeBackupSnapshot(const QString &databasePath, const QString &temporaryPath,
                                        const QString &libraryVersionText)
 {
     if (!supportsVacuumInto(libraryVersionText)) {
-        _copyLegacySqliteSnapshot(databasePath, temporaryPath);
+        copyLegacySqliteSnapshot(databasePath, temporaryPath);
         return;
     }
     // VACUUM INTO reads one committed state. It runs on a connection of its own, not on
     // the writer connection outside the write lock: another thread's open transaction
     // there would make it fail, and writes of this process go on meanwhile.
-    _withSharedAdmission(databasePath, [&] {
+    withSharedAdmission(databasePath, [&] {
         const auto connection =
-            SqlDatabaseFactory::open(databasePath, _connectionOptions(SqlOpenMode::readOnly, false));
-        _runWithOwnedClose([&] { vacuumInto(*connection, temporaryPath); }, connection,
+            SqlDatabaseFactory::open(databasePath, connectionOptions(SqlOpenMode::readOnly, false));
+        runWithOwnedClose([&] { vacuumInto(*connection, temporaryPath); }, connection,
                            databasePath, DatabaseHandleRole::verifier);
     });
 }
 
-void AppDatabase::_copyLegacySqliteSnapshot(const QString &databasePath,
+void AppDatabaseState::copyLegacySqliteSnapshot(const QString &databasePath,
                                             const QString &temporaryPath)
 {
     exclusive([&](SqlConnection &connection) {
@@ -114,14 +116,14 @@ void AppDatabase::_copyLegacySqliteSnapshot(const QString &databasePath,
     });
 }
 
-void AppDatabase::_verifyBackupSnapshot(const QString &path)
+void AppDatabaseState::verifyBackupSnapshot(const QString &path)
 {
-    _withSharedAdmission(path, [&] {
+    withSharedAdmission(path, [&] {
         const auto connection =
-            SqlDatabaseFactory::open(path, _connectionOptions(SqlOpenMode::readOnly, true));
+            SqlDatabaseFactory::open(path, connectionOptions(SqlOpenMode::readOnly, true));
         bool integrity = false;
         bool foreignKeysOk = false;
-        _runWithOwnedClose(
+        runWithOwnedClose(
             [&] {
                 connection->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
                 integrity = integrityOk(*connection);
@@ -135,7 +137,7 @@ void AppDatabase::_verifyBackupSnapshot(const QString &path)
     });
 }
 
-void AppDatabase::_createVerifiedVacuumSnapshot(SqlConnection &connection,
+void AppDatabaseState::createVerifiedVacuumSnapshot(SqlConnection &connection,
                                                 const QString &targetPath)
 {
     if (!integrityAndForeignKeysOk(connection))
@@ -149,22 +151,22 @@ void AppDatabase::_createVerifiedVacuumSnapshot(SqlConnection &connection,
     // power cut may take back is no safety.
     syncFile(targetPath);
     syncDirectory(QFileInfo(targetPath).absolutePath());
-    _verifyBackupSnapshot(targetPath);
+    verifyBackupSnapshot(targetPath);
 }
 
-void AppDatabase::_createPreMigrationBackupIfNeeded(const QString &databasePath)
+void AppDatabaseState::createPreMigrationBackupIfNeeded(const QString &databasePath)
 {
     if (!QFileInfo::exists(databasePath))
         return;
     const auto connection =
-        SqlDatabaseFactory::open(databasePath, _connectionOptions(SqlOpenMode::readWrite, false));
-    _runWithOwnedClose(
+        SqlDatabaseFactory::open(databasePath, connectionOptions(SqlOpenMode::readWrite, false));
+    runWithOwnedClose(
         [&] {
             const int version = connection->userVersion();
-            if (version > 0 && version < _schema.version) {
+            if (version > 0 && version < schema.version) {
                 const QString label =
-                    QStringLiteral("pre-migration-v%1-to-v%2").arg(version).arg(_schema.version);
-                _createVerifiedVacuumSnapshot(*connection,
+                    QStringLiteral("pre-migration-v%1-to-v%2").arg(version).arg(schema.version);
+                createVerifiedVacuumSnapshot(*connection,
                                               persistentSafetyBackupPath(databasePath, label));
             }
         },

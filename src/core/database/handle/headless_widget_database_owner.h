@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace orvel {
 
@@ -18,7 +17,7 @@ public:
 
     // The writer connection of the owned database, made and opened on first use.
     std::shared_ptr<SqlConnection> open();
-    // Closes the owned database and releases its lease.
+    // Closes the owned database.
     void releaseIdle();
 
     const QString &label() const { return _label; }
@@ -29,7 +28,6 @@ private:
     Factory _factory;
     QString _label;
     std::unique_ptr<AppDatabase> _database;
-    std::optional<DatabaseProcessLease> _lease;
     bool _releasePending = false;
 };
 

@@ -1,6 +1,6 @@
 #include "core/database/handle/app_database.h"
 #include "core/database/admission/database_admission.h"
-#include "core/database/admission/database_admission_failure.h"
+#include "core/errors/cleanup_failure.h"
 #include "core/database/admission/database_admission_handle.h"
 #include "core/database/handle/headless_widget_database_owner.h"
 #include "core/platform/file_lock.h"
@@ -53,7 +53,7 @@ TEST_F(DatabaseAdmissionTest, AnotherProcessRestoreLeaseStopsOperationsAtOnce)
 
 TEST_F(DatabaseAdmissionTest, AnotherProcessOperationStopsARestoreLeaseAttempt)
 {
-    database.open();
+    database.databaseFilePath();
     LeaseHolder operation(leasePath(), "shared");
     // Shared leases coexist with this process's operations...
     EXPECT_NO_THROW(database.read([](SqlConnection &) {}));

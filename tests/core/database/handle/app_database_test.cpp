@@ -3,6 +3,7 @@
 #include "core/platform/file_lock.h"
 #include "core/database/database_test_support.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <chrono>
 #include <future>
@@ -130,7 +131,7 @@ TEST_F(AppDatabaseTest, CloseWaitsForTheRunningActionAndALaterCallReopens)
 {
     // The running action is an exclusive (which close would also wait for through the
     // write lock) or a read (which only the drain of operations in flight holds back).
-    database.open();
+    database.databaseFilePath();
     for (const bool runningIsRead : {false, true}) {
         SCOPED_TRACE(runningIsRead ? "read" : "exclusive");
         const int opensBefore = calls->opens;
@@ -199,14 +200,14 @@ TEST_F(AppDatabaseTest, CloseInDoubtPoisonsTheHandle)
     database.exclusive([](SqlConnection &db) { addItem(db, u"a"_s); });
     SqlFaults::failNextClose(SqlCloseFault::failAfterRelease, 1, QStringLiteral("orvel.sqlite"));
     EXPECT_THROW(database.close(), SqliteError);
-    EXPECT_EQ(thrownMessage<StateError>([&] { database.open(); }), kClosedInDoubt);
+    EXPECT_EQ(thrownMessage<StateError>([&] { database.databaseFilePath(); }), kClosedInDoubt);
     EXPECT_EQ(thrownMessage<StateError>([&] { database.exclusive([](SqlConnection &) {}); }),
               kClosedInDoubt);
     EXPECT_EQ(thrownMessage<StateError>([&] { database.close(); }),
               QStringLiteral("SQLite kapanış sonucu belirsiz; aynı native handle yeniden kullanılamaz."));
     // Another handle of the process must not open the file either.
     AppDatabase other(testing::itemsSchema());
-    EXPECT_EQ(thrownMessage<StateError>([&] { other.open(); }),
+    EXPECT_EQ(thrownMessage<StateError>([&] { other.databaseFilePath(); }),
               QStringLiteral("SQLite yolu başka bir owner tarafından kapanış bekliyor (primary); yeni owner açılamaz."));
 }
 
@@ -223,17 +224,17 @@ TEST_F(AppDatabaseTest, FailedCloseBlocksOtherOwnersUntilARetrySucceeds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
-        database.open();
+        database.databaseFilePath();
         SqlFaults::failNextClose(c.fault);
         const QString message = thrownMessage<StateError>([&] { database.close(); });
         if (*c.message) {
             EXPECT_EQ(message, QString::fromUtf8(c.message));
         }
         AppDatabase other(testing::itemsSchema());
-        EXPECT_EQ(thrownMessage<StateError>([&] { other.open(); }),
+        EXPECT_EQ(thrownMessage<StateError>([&] { other.databaseFilePath(); }),
                   QStringLiteral("SQLite yolu başka bir owner tarafından kapanış bekliyor (primary); yeni owner açılamaz."));
         database.close(); // the connection still reported open, so it is closed again
-        EXPECT_NO_THROW(other.open());
+        EXPECT_NO_THROW(other.databaseFilePath());
         other.close();
     }
 }
@@ -256,9 +257,67 @@ TEST_F(AppDatabaseTest, NewerFileDoesNotOpenAndGetsNoSafetyCopy)
 
 TEST_F(AppDatabaseTest, OwnerLeaseKnowsThePathWithoutOpening)
 {
-    database.acquireOwnerLease().release();
+    database.acquireOwnerLease();
     EXPECT_FALSE(QFileInfo::exists(dir.databasePath()));
     EXPECT_EQ(calls->opens, 0);
+}
+
+// The file under the open connections went away (another process moved it) and nothing
+// stands at the path: reopening would put an empty new database in the place of the
+// user's data, so operations fail instead and the path stays empty.
+TEST_F(AppDatabaseTest, OperationsFailWhenTheOpenFileLeftThePathAndNothingReplacedIt)
+{
+    database.exclusive([](SqlConnection &db) { addItem(db, u"a"_s); });
+    EXPECT_EQ(itemCount(database), 1);
+    const QString movedAway = dir.filePath(u"elsewhere.sqlite"_s);
+    ASSERT_TRUE(QFile::rename(dir.databasePath(), movedAway));
+    const QString message = u"Veritabanı dosyası başka bir işlem tarafından değiştirildi."_s;
+    EXPECT_EQ(thrownMessage<StateError>([&] { database.exclusive([](SqlConnection &db) { addItem(db, u"b"_s); }); }),
+              message);
+    EXPECT_EQ(thrownMessage<StateError>([&] { itemCount(database); }), message);
+    EXPECT_FALSE(QFileInfo::exists(dir.databasePath()));
+    // Once the file is back, the same connections go on.
+    ASSERT_TRUE(QFile::rename(movedAway, dir.databasePath()));
+    EXPECT_EQ(itemCount(database), 1);
+}
+
+struct LockedOpeningCase {
+    const char *name;
+    const char *holderSetup; // run on the other connection, which then keeps its lock
+};
+
+// Another connection (another process, on a user's machine) holds a lock on the file
+// while this handle opens it: the opening waits as the busy time-out says instead of
+// failing with "database is locked". On a file still in rollback mode the switch to
+// WAL meets a reader or a writer (another opening switching it too); on a WAL file the
+// first read meets a connection that holds the file exclusively, as one that closes does.
+TEST(AppDatabaseOpening, WaitsForAnotherConnectionsLockInsteadOfFailing)
+{
+    const LockedOpeningCase cases[] = {
+        {"rollback file with a reader", "BEGIN; SELECT count(*) FROM items;"},
+        {"rollback file with a writer", "BEGIN IMMEDIATE; INSERT INTO items (title) VALUES ('held');"},
+        {"WAL file held exclusively",
+         "PRAGMA journal_mode = WAL; PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+         " INSERT INTO items (title) VALUES ('held'); COMMIT;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDirectory dir;
+        testing::writeItemsFile(dir.databasePath(), 1);
+        auto holder = std::make_unique<SqlConnection>(SqlConnection::open(dir.databasePath()));
+        holder->executeScript(QString::fromUtf8(c.holderSetup));
+        std::thread release([&] {
+            std::this_thread::sleep_for(300ms);
+            holder->close();
+        });
+        AppDatabase database(testing::itemsSchema());
+        EXPECT_NO_THROW(database.databaseFilePath());
+        release.join();
+        EXPECT_EQ(database.exclusive([](SqlConnection &db) {
+            return db.query(u"PRAGMA journal_mode"_s).front().text(u"journal_mode"_s);
+        }), u"wal"_s);
+        database.close();
+    }
 }
 
 struct TimerGuardCase {

@@ -144,7 +144,7 @@ TEST_F(DatabaseBackupTest, OlderFileGetsAPreMigrationCopyBeforeItsUpgrade)
     };
     AppDatabase upgrading(schema);
     for (int attempt = 0; attempt < 2; ++attempt)
-        EXPECT_EQ(thrownMessage<StateError>([&] { upgrading.open(); }), u"upgrade failed"_s);
+        EXPECT_EQ(thrownMessage<StateError>([&] { upgrading.databaseFilePath(); }), u"upgrade failed"_s);
     {
         SqlConnection db = SqlConnection::open(dir.databasePath(), SqlOpenMode::readOnly);
         EXPECT_EQ(db.userVersion(), 1);
@@ -166,7 +166,7 @@ TEST_F(DatabaseBackupTest, OlderFileGetsAPreMigrationCopyBeforeItsUpgrade)
 TEST_F(DatabaseBackupTest, FileAtTheCurrentVersionGetsNoCopy)
 {
     testing::writeItemsFile(dir.databasePath(), 1, 1);
-    database.open();
+    database.databaseFilePath();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"backups"_s)));
 }
 

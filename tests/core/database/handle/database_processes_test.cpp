@@ -2,15 +2,18 @@
 // creation and migration, concurrent openings wait instead of failing, and a handle
 // kept open across another process's restore writes into the restored file.
 #include "core/database/handle/app_database.h"
+#include "core/database/restore/database_restore_observation.h"
 #include "core/database/schema/database_migrations.h"
 #include "core/database/schema/schema_fixture.h"
 #include "core/database/schema/schema_support.h"
 #include "core/database/database_test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 
 namespace orvel {
 namespace {
@@ -51,22 +54,44 @@ QStringList preMigrationCopies(const QString &directory)
     return QDir(directory + u"/backups"_s).entryList({u"orvel-pre-migration-*.sqlite"_s}, QDir::Files);
 }
 
+struct TimedAnswer {
+    QString text;
+    qint64 milliseconds; // from sending the commands to this answer
+};
+
 // Every peer gets its command before any answer is read, so their work overlaps.
-std::vector<QString> sendTogether(const std::vector<DatabasePeer *> &peers, const QStringList &commands)
+std::vector<TimedAnswer> sendTogether(const std::vector<DatabasePeer *> &peers, const QStringList &commands)
 {
+    QElapsedTimer timer;
+    timer.start();
     for (std::size_t i = 0; i < peers.size(); ++i)
         peers[i]->send(commands[int(i)]);
-    std::vector<QString> answers;
-    for (DatabasePeer *peer : peers)
-        answers.push_back(peer->answer());
-    return answers;
+    std::vector<std::optional<TimedAnswer>> answers(peers.size());
+    for (std::size_t pending = peers.size(); pending > 0;) {
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            if (!answers[i] && peers[i]->hasAnswer(5)) {
+                answers[i] = TimedAnswer{peers[i]->answer(), timer.elapsed()};
+                --pending;
+            }
+        }
+        if (pending > 0 && timer.elapsed() > 120000) {
+            ADD_FAILURE() << "a peer process did not answer";
+            break;
+        }
+    }
+    std::vector<TimedAnswer> result;
+    for (const auto &answer : answers)
+        result.push_back(answer.value_or(TimedAnswer{}));
+    return result;
 }
 
 // The answers, one a line.
 std::string runTogether(const std::vector<DatabasePeer *> &peers, const QStringList &commands)
 {
-    const std::vector<QString> answers = sendTogether(peers, commands);
-    return QStringList(answers.begin(), answers.end()).join(u'\n').toStdString();
+    QStringList texts;
+    for (const TimedAnswer &answer : sendTogether(peers, commands))
+        texts << answer.text;
+    return texts.join(u'\n').toStdString();
 }
 
 std::string okTimes(qsizetype count)
@@ -104,8 +129,9 @@ TEST(DatabaseProcesses, PairedOpeningsCreateOrMigrateAFileOnce)
         const auto prepare = [&](const QString &name) {
             const QString directory = dir.filePath(name);
             EXPECT_TRUE(QDir().mkpath(directory));
-            if (c.fixtureVersion > 0)
+            if (c.fixtureVersion > 0) {
                 EXPECT_TRUE(QFile::copy(older, directory + u"/orvel.sqlite"_s));
+            }
             return directory;
         };
 
@@ -127,16 +153,18 @@ TEST(DatabaseProcesses, PairedOpeningsCreateOrMigrateAFileOnce)
                     commands << u"open "_s + directories.back();
                 }
             }
-            const std::vector<QString> answers = sendTogether(opening, commands);
+            const std::vector<TimedAnswer> answers = sendTogether(opening, commands);
             for (std::size_t i = 0; i < answers.size(); ++i) {
                 SCOPED_TRACE(qPrintable(commands[int(i)]));
-                if (answers[i] == u"ok"_s)
+                if (answers[i].text == u"ok"_s)
                     continue;
                 // On a busy machine the other side's migration can outlast SQLite's busy
-                // time-out of five seconds; that side waited and gave up, and must open
-                // the migrated file on its next try. No other failure is acceptable.
-                EXPECT_EQ(answers[i], u"failed: database is locked"_s);
-                EXPECT_EQ(answers[i ^ 1], u"ok"_s) << "both sides of a pair failed";
+                // time-out of five seconds; that side waited all of it and gave up, and
+                // must open the migrated file on its next try. A lock that was not waited
+                // for, or any other failure, is a fault.
+                EXPECT_EQ(answers[i].text, u"failed: database is locked"_s);
+                EXPECT_GE(answers[i].milliseconds, 5000) << "gave up without waiting for the lock";
+                EXPECT_EQ(answers[i ^ 1].text, u"ok"_s) << "both sides of a pair failed";
                 EXPECT_EQ(opening[i]->run(commands[int(i)]), u"ok"_s);
             }
             EXPECT_EQ(runTogether(opening, QStringList(commands.size(), u"close"_s)), okTimes(commands.size()));
@@ -165,9 +193,11 @@ TEST(DatabaseProcesses, PairedOpeningsOfACurrentFileNeverFail)
     }
 }
 
-// The other process keeps its connection open while this one restores; its next
-// write must reach the restored database, not the file the restore displaced.
-TEST(DatabaseProcesses, WriteOfAHandleKeptOpenAcrossAnotherProcessRestoreLandsInTheRestoredFile)
+// The other process keeps its connections open while this one restores; what it reads
+// next must come from the restored database, and its next write must reach it, not
+// the file the restore displaced. Each connection is checked on its own: the first
+// restore meets the reader first, the second the writer.
+TEST(DatabaseProcesses, HandleKeptOpenAcrossAnotherProcessRestoreUsesTheRestoredFile)
 {
     DataDirectory dir;
     AppDatabase database{DatabaseMigrations::schema()};
@@ -183,15 +213,18 @@ TEST(DatabaseProcesses, WriteOfAHandleKeptOpenAcrossAnotherProcessRestoreLandsIn
     const QString backup = dir.filePath(u"picked.sqlite"_s);
     database.createConsistentBackup(backup);
     ASSERT_EQ(peer.run(u"set live"_s), u"ok"_s);
+    ASSERT_EQ(peer.run(u"get"_s), u"ok live"_s); // the peer's read connection is open now
     ASSERT_EQ(marker(), u"live"_s);
 
     database.restoreFromBackup(backup, std::make_shared<DatabaseRestoreObservation>());
     ASSERT_EQ(marker(), u"backup"_s);
+    EXPECT_EQ(peer.run(u"get"_s), u"ok backup"_s);
 
+    database.restoreFromBackup(backup, std::make_shared<DatabaseRestoreObservation>());
     EXPECT_EQ(peer.run(u"set after restore"_s), u"ok"_s);
     EXPECT_EQ(marker(), u"after restore"_s);
     EXPECT_EQ(peer.run(u"get"_s), u"ok after restore"_s);
-    // Closing the connection on the displaced file leaves the restored file's own
+    // Closing the connections on the displaced files leaves the restored file's own
     // companions alone.
     EXPECT_EQ(peer.run(u"close"_s), u"ok"_s);
     EXPECT_EQ(marker(), u"after restore"_s);

@@ -1,4 +1,5 @@
 #include "core/database/handle/app_database.h"
+#include "core/database/restore/database_restore_observation.h"
 #include "core/database/restore/restore_intent.h"
 #include "core/database/schema/database_migrations.h"
 #include "core/platform/file_call_shim.h"
@@ -275,7 +276,7 @@ TEST_F(DatabaseRestoreTest, IntentOfThisProcessBlocksOpeningUntilRecovered)
                                u"1"_s, QCoreApplication::applicationPid(), RestoreIntent::processToken());
     intent.write();
     AppDatabase fresh{DatabaseMigrations::schema()};
-    EXPECT_EQ(thrownMessage<StateError>([&] { fresh.open(); }),
+    EXPECT_EQ(thrownMessage<StateError>([&] { fresh.databaseFilePath(); }),
               u"Geri yükleme bu uygulama oturumunda tamamlanmadı; açık kurtarma adımını kullanın veya "
               u"uygulamayı yeniden başlatın."_s);
     EXPECT_FALSE(fresh.recoverFailedRestore(observation));
@@ -374,7 +375,7 @@ TEST_F(DatabaseRestoreTest, DamagedSafetyCopyFallsBackToThePreviousDatabase)
 
         AppDatabase next{DatabaseMigrations::schema()};
         if (c.previousDamaged) {
-            EXPECT_EQ(thrownMessage<StateError>([&] { next.open(); }),
+            EXPECT_EQ(thrownMessage<StateError>([&] { next.databaseFilePath(); }),
                       u"Geri yükleme güvenlik yedeği doğrulanamadı."_s);
             EXPECT_TRUE(QFile::exists(RestoreIntent::filePath(run.databasePath())));
             EXPECT_EQ(entries(run.path(), u"orvel.sqlite.restore-*.previous"_s).size(), 1);
@@ -425,7 +426,7 @@ TEST_F(DatabaseRestoreTest, LeftoverDisplacedFilesGoOnceTheDatabaseVerifies)
     }
     QFile::remove(dir.databasePath() + u"-wal"_s);
     AppDatabase damaged{DatabaseMigrations::schema()};
-    EXPECT_THROW(damaged.open(), StateError);
+    EXPECT_THROW(damaged.databaseFilePath(), StateError);
     EXPECT_EQ(transientFiles(dir.path()).join(u", "_s), u"orvel.sqlite.restore-19.previous"_s);
 }
 

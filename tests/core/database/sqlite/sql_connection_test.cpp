@@ -2,7 +2,9 @@
 #include "core/database/sqlite/sql_database_factory.h"
 #include "core/database/database_test_support.h"
 
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -292,6 +294,45 @@ TEST_F(SqlDatabaseFactoryTest, FailedUpgradeRollsBackItsWritesAndVersion)
     EXPECT_EQ(db.query(QStringLiteral("SELECT name FROM pragma_table_info('items') WHERE name = 'extra'"))
                   .size(),
               0u);
+}
+
+// Another process creates or upgrades the file between this opening's first look at
+// the version and its exclusive lock: the version read under the lock must decide, so
+// this opening runs neither the creation nor the upgrade a second time.
+TEST_F(SqlDatabaseFactoryTest, VersionWrittenByAnotherConnectionWhileWaitingForTheLockIsHonoured)
+{
+    for (const int fileVersion : {0, 1}) {
+        SCOPED_TRACE(fileVersion);
+        const QString path = dir.filePath(u"version-%1.sqlite"_s.arg(fileVersion));
+        {
+            SqlConnection file = SqlConnection::open(path);
+            file.query(u"PRAGMA journal_mode = WAL"_s);
+            if (fileVersion > 0)
+                testing::writeItemsFile(path, fileVersion);
+            file.close();
+        }
+        // The other side holds the write lock with its work done but not committed: the
+        // opening's first read still sees the old version, its exclusive lock waits.
+        SqlConnection other = SqlConnection::open(path);
+        other.execute(u"BEGIN EXCLUSIVE"_s);
+        if (fileVersion == 0)
+            testing::itemsSchema().onCreate(other);
+        other.setUserVersion(2);
+        std::thread commitLater([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.execute(u"COMMIT"_s);
+        });
+        calls.clear();
+        SqlOpenOptions options = versioned(2);
+        options.busyTimeoutMilliseconds = 5000;
+        std::shared_ptr<SqlConnection> opened;
+        EXPECT_NO_THROW(opened = SqlDatabaseFactory::open(path, options));
+        commitLater.join();
+        EXPECT_EQ(calls, std::vector<QString>{u"open"_s});
+        if (opened)
+            opened->close();
+        other.close();
+    }
 }
 
 TEST_F(SqlDatabaseFactoryTest, SingleInstanceSharesOneOpenConnectionPerPath)

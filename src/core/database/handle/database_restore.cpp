@@ -1,11 +1,11 @@
-#include "core/database/handle/app_database.h"
+#include "core/database/handle/database_restorer.h"
 
 #include "core/database/files/backup_names.h"
-#include "core/database/admission/database_admission_failure.h"
 #include "core/database/files/database_checks.h"
 #include "core/database/files/database_files.h"
 #include "core/database/schema/creator_definition_deletion_memory.h"
 #include "core/database/schema/schema_support.h"
+#include "core/database/restore/database_restore_observation.h"
 #include "core/database/sqlite/sql_database_factory.h"
 #include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
@@ -20,8 +20,6 @@
 
 namespace orvel {
 namespace {
-
-constexpr int kSchemaVersion = 91;
 
 // Checked in a backup before it is taken in and in any file recovery puts in place.
 const QStringList kCoreTables = {
@@ -109,15 +107,15 @@ void requireSameIdentity(SqlConnection &connection, const DatabaseRestoreReceipt
 
 } // namespace
 
-void AppDatabase::_verifyOpenDatabase(SqlConnection &connection)
+void DatabaseRestorer::verifyOpenDatabase(SqlConnection &connection)
 {
     if (!integrityAndForeignKeysOk(connection))
         throw StateError(QStringLiteral("Kurtarılan veritabanı bütünlük denetiminden geçemedi."));
 }
 
-void AppDatabase::_verifyRestoreDatabaseBeforeOpen(const QString &path)
+void DatabaseRestorer::verifyRestoreDatabaseBeforeOpen(const QString &path)
 {
-    _withSharedAdmission(path, [&] {
+    _state.withSharedAdmission(path, [&] {
         const auto refuse = [] {
             return StateError(
                 QStringLiteral("Geri yükleme dosyası doğrulanamadı; kurtarma kopyaları korunuyor."));
@@ -126,12 +124,12 @@ void AppDatabase::_verifyRestoreDatabaseBeforeOpen(const QString &path)
         if (!info.exists() || info.size() <= 0)
             throw refuse();
         const auto connection =
-            SqlDatabaseFactory::open(path, _connectionOptions(SqlOpenMode::readOnly, false));
+            SqlDatabaseFactory::open(path, AppDatabaseState::connectionOptions(SqlOpenMode::readOnly, false));
         bool accepted = false;
-        _runWithOwnedClose(
+        _state.runWithOwnedClose(
             [&] {
                 const int version = connection->userVersion();
-                accepted = version > 0 && version <= kSchemaVersion
+                accepted = version > 0 && version <= _state.schema.version
                         && hasAll(tableNames(*connection), kCoreTables)
                         && integrityAndForeignKeysOk(*connection);
             },
@@ -141,13 +139,13 @@ void AppDatabase::_verifyRestoreDatabaseBeforeOpen(const QString &path)
     });
 }
 
-void AppDatabase::_createIncomingRestoreSnapshot(const QString &backupPath,
+void DatabaseRestorer::createIncomingRestoreSnapshot(const QString &backupPath,
                                                  const QString &incomingPath)
 {
-    _withSharedAdmission(backupPath, [&] {
+    _state.withSharedAdmission(backupPath, [&] {
         const auto connection =
-            SqlDatabaseFactory::open(backupPath, _connectionOptions(SqlOpenMode::readOnly, false));
-        _runWithOwnedClose(
+            SqlDatabaseFactory::open(backupPath, AppDatabaseState::connectionOptions(SqlOpenMode::readOnly, false));
+        _state.runWithOwnedClose(
             [&] {
                 connection->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
                 if (!integrityOk(*connection))
@@ -170,7 +168,7 @@ void AppDatabase::_createIncomingRestoreSnapshot(const QString &backupPath,
                 if (number < 1)
                     throw StateError(
                         QStringLiteral("Yedek dosyası geçerli bir Orvel şeması içermiyor."));
-                if (number > kSchemaVersion)
+                if (number > _state.schema.version)
                     throw StateError(QStringLiteral(
                         "Yedek dosyası bu Orvel sürümünden daha yeni bir şema kullanıyor."));
                 if (!supportsVacuumInto(libraryVersion(*connection)))
@@ -183,7 +181,7 @@ void AppDatabase::_createIncomingRestoreSnapshot(const QString &backupPath,
     });
 }
 
-void AppDatabase::_rebindRestoredInstallation(SqlConnection &connection)
+void DatabaseRestorer::rebindRestoredInstallation(SqlConnection &connection)
 {
     if (connection.query(QStringLiteral("SELECT device_id FROM sync_metadata WHERE id = 1 LIMIT 1"))
             .empty())
@@ -213,36 +211,30 @@ void AppDatabase::_rebindRestoredInstallation(SqlConnection &connection)
     transaction.commit();
 }
 
-void AppDatabase::restoreFromBackup(const QString &backupPath,
+void DatabaseRestorer::restoreFromBackup(const QString &backupPath,
                                     const std::shared_ptr<DatabaseRestoreObservation> &observation)
 {
     if (!observation->tryStart())
         throw StateError(QStringLiteral("Geri yükleme gözlemi yalnız bir kez kullanılabilir."));
-    std::lock_guard backup(_backupLock);
-    _restoreFromBackupLocked(backupPath, observation);
+    std::lock_guard backup(_state.backupLock);
+    restoreUnderLocks(backupPath, observation);
 }
 
-void AppDatabase::_restoreFromBackupLocked(
+void DatabaseRestorer::restoreUnderLocks(
     const QString &backupPath, const std::shared_ptr<DatabaseRestoreObservation> &observation)
 {
     const QString backup = absoluteDatabasePath(backupPath);
-    const QString database = absoluteDatabasePath(databaseFilePath());
+    _state.open();
+    const QString database = absoluteDatabasePath(_state.resolveDatabasePath());
     if (backup.compare(database, Qt::CaseInsensitive) == 0)
         throw StateError(QStringLiteral("Geri yüklenecek dosya aktif veritabanıyla aynı olamaz."));
     if (!QFileInfo::exists(backup))
         throw StateError(QStringLiteral("Yedek dosyası bulunamadı."));
-    _beginMaintenance();
-    try {
-        std::lock_guard write(_writeLock);
-        _swapInBackup(backup, database, observation);
-    } catch (...) {
-        _endMaintenance();
-        throw;
-    }
-    _endMaintenance();
+    const MaintenanceScope maintenance(_state);
+    swapInBackup(backup, database, observation);
 }
 
-void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
+void DatabaseRestorer::swapInBackup(const QString &backup, const QString &database,
                                 const std::shared_ptr<DatabaseRestoreObservation> &observation)
 {
     const QString stamp = fileStamp();
@@ -250,7 +242,7 @@ void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
     const QString displaced =
         database + QStringLiteral(".restore-") + stamp + QStringLiteral(".previous");
     const auto deleteIncoming = [&] {
-        if (!_hasFailedCloseForAnyPath({backup, database, incoming}))
+        if (!_state.connections.hasFailedCloseFor({backup, database, incoming}))
             deleteDatabaseFilesQuietly(incoming);
     };
 
@@ -258,37 +250,37 @@ void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
     ConnectionPtr previous;
     std::optional<RestoreIntent> published;
     try {
-        _createIncomingRestoreSnapshot(backup, incoming);
-        _verifyBackupSnapshot(incoming);
+        createIncomingRestoreSnapshot(backup, incoming);
+        _state.verifyBackupSnapshot(incoming);
         ConnectionPtr reader;
         {
-            std::lock_guard lock(_stateMutex);
-            reader = _readDatabase;
+            std::lock_guard lock(_state.mutex);
+            reader = _state.readDatabase;
         }
         if (reader) {
-            _closeOwnedDatabase(reader, database, DatabaseHandleRole::read);
-            std::lock_guard lock(_stateMutex);
-            _readDatabase.reset();
+            _state.closeOwned(reader, database, DatabaseHandleRole::read);
+            std::lock_guard lock(_state.mutex);
+            _state.readDatabase.reset();
         }
         {
-            std::lock_guard lock(_stateMutex);
-            previous = _database;
+            std::lock_guard lock(_state.mutex);
+            previous = _state.database;
         }
         if (!previous)
             throw StateError(QStringLiteral("Aktif veritabanı geri yükleme için açılamadı."));
         const QString safetyCopy = persistentSafetyBackupPath(database, QStringLiteral("pre-restore"));
-        _withSharedAdmission(database, [&] { _createVerifiedVacuumSnapshot(*previous, safetyCopy); });
+        _state.withSharedAdmission(database, [&] { _state.createVerifiedVacuumSnapshot(*previous, safetyCopy); });
         RestoreIntent intent(database, QFileInfo(safetyCopy).fileName(), fileSha256(safetyCopy),
                              stamp, QCoreApplication::applicationPid(),
                              RestoreIntent::processToken());
         published = intent;
-        std::lock_guard lock(_stateMutex);
-        _pendingRestoreRecovery = PendingRestoreRecovery{observation, database,
-                                                         _restoreGeneration.load(), previous,
+        std::lock_guard lock(_state.mutex);
+        _state.pendingRestoreRecovery = PendingRestoreRecovery{observation, database,
+                                                         _state.restoreGeneration.load(), previous,
                                                          std::move(intent), nullptr};
         observation->setOutcome(DatabaseRestoreOutcome::uncertain);
-        _database.reset();
-        _opening = {};
+        _state.database.reset();
+        _state.opening = {};
     } catch (...) {
         deleteIncoming();
         throw;
@@ -299,9 +291,9 @@ void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
     bool liveTouched = false;
     try {
         faultPoint("restore.exchange.1");
-        _publishRestoreIntent(intent);
+        publishRestoreIntent(intent);
         faultPoint("restore.exchange.2");
-        _closeOwnedDatabase(previous, database, DatabaseHandleRole::previous);
+        _state.closeOwned(previous, database, DatabaseHandleRole::previous);
         faultPoint("restore.exchange.3");
         if (hasDatabaseFiles(database)) {
             liveTouched = true;
@@ -312,48 +304,48 @@ void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
         liveTouched = true;
         moveDatabaseFiles(incoming, database);
         faultPoint("restore.exchange.5");
-        const ConnectionPtr candidate = _openAtPath(database);
+        const ConnectionPtr candidate = _state.openAtPath(database);
         {
-            std::lock_guard lock(_stateMutex);
-            _pendingRestoreRecovery->candidate = candidate;
+            std::lock_guard lock(_state.mutex);
+            _state.pendingRestoreRecovery->candidate = candidate;
         }
         if (!hasAll(tableNames(*candidate), kCoreTables + kMigratedTables)) {
-            _closeOwnedDatabase(candidate, database, DatabaseHandleRole::candidate);
+            _state.closeOwned(candidate, database, DatabaseHandleRole::candidate);
             throw StateError(QStringLiteral("Geri yüklenen veritabanı Orvel şemasına yükseltilemedi."));
         }
         faultPoint("restore.exchange.7");
-        _rebindRestoredInstallation(*candidate);
+        rebindRestoredInstallation(*candidate);
         if (!integrityAndForeignKeysOk(*candidate)) {
-            _closeOwnedDatabase(candidate, database, DatabaseHandleRole::candidate);
+            _state.closeOwned(candidate, database, DatabaseHandleRole::candidate);
             throw StateError(QStringLiteral("Geri yüklenen veritabanı bütünlük kontrolünden geçemedi."));
         }
         faultPoint("restore.exchange.9");
-        const DatabaseRestoreReceipt receipt = readReceipt(*candidate, _restoreGeneration.load() + 1);
+        const DatabaseRestoreReceipt receipt = readReceipt(*candidate, _state.restoreGeneration.load() + 1);
         faultPoint("restore.exchange.10");
         // The re-binding sits in the WAL, which synchronous = NORMAL syncs lazily; once
         // the intent is gone nothing could bring the safety copy back, so it is on the
         // disk first.
         makeCommittedStateDurable(*candidate, database);
-        _retireRestoreIntent(intent, [&] {
-            _verifyOpenDatabase(*candidate);
+        retireRestoreIntent(intent, [&] {
+            verifyOpenDatabase(*candidate);
             requireSameIdentity(*candidate, receipt);
         });
         faultPoint("restore.exchange.11");
         {
-            std::lock_guard lock(_stateMutex);
-            _database = candidate;
-            ++_restoreGeneration;
-            _pendingRestoreRecovery.reset();
+            std::lock_guard lock(_state.mutex);
+            _state.database = candidate;
+            ++_state.restoreGeneration;
+            _state.pendingRestoreRecovery.reset();
         }
         observation->setReceipt(receipt);
         observation->setOutcome(DatabaseRestoreOutcome::restored);
-        _releaseRestoreLeaseAfterCommit();
+        _state.restoreLease.release();
     } catch (...) {
         const std::exception_ptr first = std::current_exception();
         std::exception_ptr reported = first;
         if (observation->outcome() != DatabaseRestoreOutcome::restored) {
             try {
-                _rollBackExchange(backup, database, displaced, previousMoved, liveTouched, first);
+                rollBackExchange(backup, database, displaced, previousMoved, liveTouched, first);
             } catch (...) {
                 reported = std::current_exception();
             }
@@ -366,23 +358,23 @@ void AppDatabase::_swapInBackup(const QString &backup, const QString &database,
         deleteDatabaseFilesQuietly(displaced);
 }
 
-void AppDatabase::_rollBackExchange(const QString &backup, const QString &database,
+void DatabaseRestorer::rollBackExchange(const QString &backup, const QString &database,
                                     const QString &displaced, bool previousMoved, bool liveTouched,
                                     const std::exception_ptr &error)
 {
     // A handle that may still be open on these files forbids touching them.
-    if (_hasUncertainCloseForAnyPath({backup, database})
-        || _hasFailedCloseForAnyPath({backup, database}))
+    if (_state.connections.hasCloseInDoubtFor({backup, database})
+        || _state.connections.hasFailedCloseFor({backup, database}))
         std::rethrow_exception(error);
     PendingRestoreRecovery pending = [&] {
-        std::lock_guard lock(_stateMutex);
-        return *_pendingRestoreRecovery;
+        std::lock_guard lock(_state.mutex);
+        return *_state.pendingRestoreRecovery;
     }();
     if (pending.candidate && pending.candidate->isOpen())
-        _closeOwnedDatabase(pending.candidate, database, DatabaseHandleRole::candidate);
+        _state.closeOwned(pending.candidate, database, DatabaseHandleRole::candidate);
     {
-        std::lock_guard lock(_stateMutex);
-        _database.reset();
+        std::lock_guard lock(_state.mutex);
+        _state.database.reset();
     }
     bool movedBack = false;
     if (previousMoved) {
@@ -398,19 +390,19 @@ void AppDatabase::_rollBackExchange(const QString &backup, const QString &databa
         throw StateError(
             QStringLiteral("Önceki veritabanı konumu doğrulanamadı; güvenlik yedeği korunuyor."));
     if (pending.previous->isOpen())
-        _closeOwnedDatabase(pending.previous, database, DatabaseHandleRole::previous);
+        _state.closeOwned(pending.previous, database, DatabaseHandleRole::previous);
     // When the intent's publication failed, this handle holds no restore lease and
     // another process may begin its own restore; the reopening's maintenance writes,
     // so it runs under the shared lease (which the restore lease, when held, covers).
     ConnectionPtr reopened;
     bool reopenedIntact = false;
-    _withSharedAdmission(database, [&] {
-        _verifyRestoreDatabaseBeforeOpen(database);
-        reopened = _openAtPath(database);
+    _state.withSharedAdmission(database, [&] {
+        verifyRestoreDatabaseBeforeOpen(database);
+        reopened = _state.openAtPath(database);
         {
-            std::lock_guard lock(_stateMutex);
-            _database = reopened;
-            _pendingRestoreRecovery->candidate = reopened;
+            std::lock_guard lock(_state.mutex);
+            _state.database = reopened;
+            _state.pendingRestoreRecovery->candidate = reopened;
         }
         reopenedIntact = integrityAndForeignKeysOk(*reopened);
     });
@@ -418,16 +410,40 @@ void AppDatabase::_rollBackExchange(const QString &backup, const QString &databa
         std::rethrow_exception(error);
     const auto written = RestoreIntent::read(database);
     if (written && written->sameOperation(pending.intent))
-        _retireRestoreIntent(pending.intent, [&] { _verifyOpenDatabase(*reopened); });
+        retireRestoreIntent(pending.intent, [&] { verifyOpenDatabase(*reopened); });
     else
-        _verifyOpenDatabase(*reopened);
+        verifyOpenDatabase(*reopened);
     pending.observation->setOutcome(DatabaseRestoreOutcome::previousRestored);
     {
-        std::lock_guard lock(_stateMutex);
-        _pendingRestoreRecovery.reset();
+        std::lock_guard lock(_state.mutex);
+        _state.pendingRestoreRecovery.reset();
     }
-    _releaseRestoreLeaseAfterCommit();
+    _state.restoreLease.release();
     std::rethrow_exception(error);
+}
+
+void DatabaseRestorer::publishRestoreIntent(const RestoreIntent &intent)
+{
+    _state.acquireRestoreLease(intent.databasePath());
+    if (QFileInfo::exists(RestoreIntent::filePath(intent.databasePath())))
+        throw StateError(QStringLiteral("Önceki geri yükleme işlemi henüz tamamlanmadı."));
+    intent.write();
+}
+
+void DatabaseRestorer::retireRestoreIntent(const RestoreIntent &intent,
+                                           const std::function<void()> &check)
+{
+    const auto current = RestoreIntent::read(intent.databasePath());
+    if (!current || !current->sameOperation(intent))
+        throw StateError(QStringLiteral("Geri yükleme işlem kimliği doğrulanamadı."));
+    check();
+    try {
+        RestoreIntent::remove(intent.databasePath());
+    } catch (const FileSystemError &) {
+        if (QFileInfo::exists(RestoreIntent::filePath(intent.databasePath())))
+            throw;
+        check();
+    }
 }
 
 } // namespace orvel

@@ -1,9 +1,10 @@
-#include "core/database/handle/app_database.h"
+#include "core/database/handle/database_restorer.h"
 
 #include "core/database/files/backup_names.h"
-#include "core/database/admission/database_admission_failure.h"
 #include "core/database/files/database_checks.h"
 #include "core/database/files/database_files.h"
+#include "core/database/restore/database_restore_observation.h"
+#include "core/errors/cleanup_failure.h"
 #include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
 
@@ -14,21 +15,21 @@
 
 namespace orvel {
 
-void AppDatabase::_verifySafetyCopy(const RestoreIntent &intent)
+void DatabaseRestorer::verifySafetyCopy(const RestoreIntent &intent)
 {
     const QString safetyCopy = intent.backupPath();
     if (fileSha256(safetyCopy) != intent.sha256())
         throw StateError(QStringLiteral("Geri yükleme güvenlik yedeği doğrulanamadı."));
-    _verifyRestoreDatabaseBeforeOpen(safetyCopy);
+    verifyRestoreDatabaseBeforeOpen(safetyCopy);
 }
 
-AppDatabase::ConnectionPtr AppDatabase::_restoreVerifiedSafetyCopy(const RestoreIntent &intent)
+DatabaseRestorer::ConnectionPtr DatabaseRestorer::restoreVerifiedSafetyCopy(const RestoreIntent &intent)
 {
-    _verifySafetyCopy(intent);
-    return _putSafetyCopyInPlace(intent);
+    verifySafetyCopy(intent);
+    return putSafetyCopyInPlace(intent);
 }
 
-AppDatabase::ConnectionPtr AppDatabase::_putSafetyCopyInPlace(const RestoreIntent &intent)
+DatabaseRestorer::ConnectionPtr DatabaseRestorer::putSafetyCopyInPlace(const RestoreIntent &intent)
 {
     const QString database = intent.databasePath();
     const QString safetyCopy = intent.backupPath();
@@ -49,10 +50,10 @@ AppDatabase::ConnectionPtr AppDatabase::_putSafetyCopyInPlace(const RestoreInten
     if (hasDatabaseFiles(database))
         moveDatabaseFiles(database, setAside);
     moveDatabaseFiles(recovery, database);
-    return _openRecoveredDatabase(database);
+    return openRecoveredDatabase(database);
 }
 
-AppDatabase::ConnectionPtr AppDatabase::_restorePreviousDatabase(const RestoreIntent &intent,
+DatabaseRestorer::ConnectionPtr DatabaseRestorer::restorePreviousDatabase(const RestoreIntent &intent,
                                                                  const std::exception_ptr &safetyCopyError)
 {
     // The exchange moves the previous database aside under this name before anything
@@ -62,7 +63,7 @@ AppDatabase::ConnectionPtr AppDatabase::_restorePreviousDatabase(const RestoreIn
         database + QStringLiteral(".restore-") + intent.nonce() + QStringLiteral(".previous");
     const bool displacedExists = hasDatabaseFiles(displaced);
     try {
-        _verifyRestoreDatabaseBeforeOpen(displacedExists ? displaced : database);
+        verifyRestoreDatabaseBeforeOpen(displacedExists ? displaced : database);
     } catch (const StateError &) {
         // Neither file can be trusted: the safety copy's failure is the one to report.
         std::rethrow_exception(safetyCopyError);
@@ -77,146 +78,118 @@ AppDatabase::ConnectionPtr AppDatabase::_restorePreviousDatabase(const RestoreIn
             moveDatabaseFiles(database, setAside);
         moveDatabaseFiles(displaced, database);
     }
-    return _openRecoveredDatabase(database);
+    return openRecoveredDatabase(database);
 }
 
-AppDatabase::ConnectionPtr AppDatabase::_openRecoveredDatabase(const QString &database)
+DatabaseRestorer::ConnectionPtr DatabaseRestorer::openRecoveredDatabase(const QString &database)
 {
-    _verifyRestoreDatabaseBeforeOpen(database);
-    const ConnectionPtr connection = _openAtPath(database);
+    verifyRestoreDatabaseBeforeOpen(database);
+    const ConnectionPtr connection = _state.openAtPath(database);
     {
-        std::lock_guard lock(_stateMutex);
-        _recoveryDatabase = connection;
+        std::lock_guard lock(_state.mutex);
+        _state.recoveryDatabase = connection;
     }
     try {
-        _verifyOpenDatabase(*connection);
+        verifyOpenDatabase(*connection);
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (connection->isOpen()) {
-            try {
-                _closeOwnedDatabase(connection, database, DatabaseHandleRole::recovery);
-            } catch (...) {
-                throw DatabaseAdmissionFailure(failure, std::current_exception());
-            }
-        }
-        std::lock_guard lock(_stateMutex);
-        _recoveryDatabase.reset();
-        std::rethrow_exception(failure);
+        rethrowAfterCleanup(std::current_exception(), [&] {
+            if (connection->isOpen())
+                _state.closeOwned(connection, database, DatabaseHandleRole::recovery);
+            std::lock_guard lock(_state.mutex);
+            _state.recoveryDatabase.reset();
+        });
     }
     return connection;
 }
 
-bool AppDatabase::recoverFailedRestore(
+bool DatabaseRestorer::recoverFailedRestore(
     const std::shared_ptr<DatabaseRestoreObservation> &observation)
 {
-    std::lock_guard backup(_backupLock);
+    std::lock_guard backup(_state.backupLock);
     {
-        std::lock_guard lock(_stateMutex);
-        if (!_pendingRestoreRecovery || _pendingRestoreRecovery->observation != observation
+        std::lock_guard lock(_state.mutex);
+        if (!_state.pendingRestoreRecovery || _state.pendingRestoreRecovery->observation != observation
             || observation->outcome() != DatabaseRestoreOutcome::uncertain
-            || _pendingRestoreRecovery->generation != _restoreGeneration.load())
+            || _state.pendingRestoreRecovery->generation != _state.restoreGeneration.load())
             return false;
     }
-    _beginMaintenance();
-    bool recovered = false;
-    try {
-        std::lock_guard write(_writeLock);
-        recovered = _recoverFailedRestoreLocked(observation);
-    } catch (...) {
-        _endMaintenance();
-        throw;
-    }
-    _endMaintenance();
-    return recovered;
+    const MaintenanceScope maintenance(_state);
+    return recoverUnderLocks(observation);
 }
 
-void AppDatabase::_closeForRecovery(const PendingRestoreRecovery &pending)
+void DatabaseRestorer::closeForRecovery(const PendingRestoreRecovery &pending)
 {
     std::vector<ConnectionPtr> connections;
     {
-        std::lock_guard lock(_stateMutex);
-        for (const ConnectionPtr &connection :
-             {pending.previous, pending.candidate, _recoveryDatabase, _database, _readDatabase}) {
-            if (connection
-                && std::find(connections.begin(), connections.end(), connection) == connections.end())
-                connections.push_back(connection);
-        }
+        std::lock_guard lock(_state.mutex);
+        connections = {pending.previous, pending.candidate, _state.recoveryDatabase, _state.database,
+                       _state.readDatabase};
     }
-    for (const ConnectionPtr &connection : connections) {
-        bool uncertain;
-        {
-            std::lock_guard lock(_stateMutex);
-            uncertain = _uncertainCloses.count(connection) > 0;
-        }
-        if (connection->isOpen() || uncertain)
-            _closeOwnedDatabase(connection);
-    }
-    std::lock_guard lock(_stateMutex);
-    _database.reset();
-    _readDatabase.reset();
-    _opening = {};
+    _state.connections.closeEach(connections,
+                                 [&](const ConnectionPtr &connection) { _state.closeOwned(connection); });
+    std::lock_guard lock(_state.mutex);
+    _state.database.reset();
+    _state.readDatabase.reset();
+    _state.opening = {};
 }
 
-bool AppDatabase::_recoverFailedRestoreLocked(
+bool DatabaseRestorer::recoverUnderLocks(
     const std::shared_ptr<DatabaseRestoreObservation> &observation)
 {
     const PendingRestoreRecovery pending = [&] {
-        std::lock_guard lock(_stateMutex);
-        return *_pendingRestoreRecovery;
+        std::lock_guard lock(_state.mutex);
+        return *_state.pendingRestoreRecovery;
     }();
     try {
-        _closeForRecovery(pending);
+        closeForRecovery(pending);
         const auto written = RestoreIntent::read(pending.databasePath);
         if (written && !written->sameOperation(pending.intent))
             return false;
         if (written)
-            _acquireRestoreLease(pending.databasePath);
+            _state.acquireRestoreLease(pending.databasePath);
         else
-            _publishRestoreIntent(pending.intent);
-        const ConnectionPtr connection = _restoreVerifiedSafetyCopy(pending.intent);
+            publishRestoreIntent(pending.intent);
+        const ConnectionPtr connection = restoreVerifiedSafetyCopy(pending.intent);
         {
-            std::lock_guard lock(_stateMutex);
-            _pendingRestoreRecovery->candidate = connection;
+            std::lock_guard lock(_state.mutex);
+            _state.pendingRestoreRecovery->candidate = connection;
         }
-        _retireRestoreIntent(pending.intent, [&] { _verifyOpenDatabase(*connection); });
+        retireRestoreIntent(pending.intent, [&] { verifyOpenDatabase(*connection); });
         {
-            std::lock_guard lock(_stateMutex);
-            _database = connection;
-            _recoveryDatabase.reset();
-            _pendingRestoreRecovery.reset();
+            std::lock_guard lock(_state.mutex);
+            _state.database = connection;
+            _state.recoveryDatabase.reset();
+            _state.pendingRestoreRecovery.reset();
         }
         observation->setOutcome(DatabaseRestoreOutcome::previousRestored);
-        _releaseRestoreLeaseAfterCommit();
+        _state.restoreLease.release();
         return true;
     } catch (...) {
         // The pending recovery, the intent file and a lease already taken stay, so
         // the call can be repeated.
         ConnectionPtr candidate;
-        bool uncertain = false;
         {
-            std::lock_guard lock(_stateMutex);
-            if (_pendingRestoreRecovery)
-                candidate = _pendingRestoreRecovery->candidate;
-            uncertain = candidate && _uncertainCloses.count(candidate) > 0;
+            std::lock_guard lock(_state.mutex);
+            if (_state.pendingRestoreRecovery)
+                candidate = _state.pendingRestoreRecovery->candidate;
         }
-        if (candidate && (candidate->isOpen() || uncertain)) {
-            try {
-                _closeOwnedDatabase(candidate);
-            } catch (...) {
-                // Recorded as a failed close; the answer is false either way.
-            }
+        try {
+            _state.connections.closeEach({candidate},
+                                         [&](const ConnectionPtr &connection) { _state.closeOwned(connection); });
+        } catch (...) {
+            // Recorded as a failed close; the answer is false either way.
         }
-        std::lock_guard lock(_stateMutex);
-        _database.reset();
+        std::lock_guard lock(_state.mutex);
+        _state.database.reset();
         return false;
     }
 }
 
-void AppDatabase::_recoverLeftoverDisplacedFile(const QString &database)
+void DatabaseRestorer::recoverLeftoverDisplacedFile(const QString &database)
 {
     // Under the shared lease no restore of another process can displace a file of its
     // own while these are checked and removed.
-    _withSharedAdmission(database, [&] {
+    _state.withSharedAdmission(database, [&] {
         const QFileInfo info(database);
         const QString prefix = info.fileName() + QStringLiteral(".restore-");
         QFileInfoList leftovers;
@@ -228,13 +201,13 @@ void AppDatabase::_recoverLeftoverDisplacedFile(const QString &database)
         if (leftovers.isEmpty())
             return;
         if (info.exists()) {
-            _verifyRestoreDatabaseBeforeOpen(database);
+            verifyRestoreDatabaseBeforeOpen(database);
         } else {
             std::sort(leftovers.begin(), leftovers.end(), [](const QFileInfo &a, const QFileInfo &b) {
                 return a.lastModified() > b.lastModified();
             });
             const QString newest = leftovers.takeFirst().absoluteFilePath();
-            _verifyRestoreDatabaseBeforeOpen(newest);
+            verifyRestoreDatabaseBeforeOpen(newest);
             moveDatabaseFiles(newest, database);
         }
         // A verified database stands at the path now, and what each leftover held is in
@@ -245,11 +218,11 @@ void AppDatabase::_recoverLeftoverDisplacedFile(const QString &database)
     });
 }
 
-AppDatabase::ConnectionPtr AppDatabase::_recoverInterruptedRestore(const QString &database)
+DatabaseRestorer::ConnectionPtr DatabaseRestorer::recoverInterruptedRestore(const QString &database)
 {
     const auto intent = RestoreIntent::read(database);
     if (!intent) {
-        _recoverLeftoverDisplacedFile(database);
+        recoverLeftoverDisplacedFile(database);
         return nullptr;
     }
     // The id alone could be a reused one of the crashed process; the token decides.
@@ -257,7 +230,7 @@ AppDatabase::ConnectionPtr AppDatabase::_recoverInterruptedRestore(const QString
         throw StateError(QStringLiteral(
             "Geri yükleme bu uygulama oturumunda tamamlanmadı; açık kurtarma adımını kullanın"
             " veya uygulamayı yeniden başlatın."));
-    _acquireRestoreLease(database);
+    _state.acquireRestoreLease(database);
     ConnectionPtr connection;
     try {
         const auto again = RestoreIntent::read(database);
@@ -265,53 +238,53 @@ AppDatabase::ConnectionPtr AppDatabase::_recoverInterruptedRestore(const QString
             throw StateError(QStringLiteral("Geri yükleme işlem kaydı değişti."));
         ConnectionPtr earlier;
         {
-            std::lock_guard lock(_stateMutex);
-            earlier = _recoveryDatabase;
-            if (earlier && _uncertainCloses.count(earlier))
-                throw StateError(QStringLiteral(
-                    "Önceki kurtarma adayının kapanışı belirsiz; dosya değiştirilemez."));
+            std::lock_guard lock(_state.mutex);
+            earlier = _state.recoveryDatabase;
         }
+        if (earlier && _state.connections.isInDoubt(earlier))
+            throw StateError(
+                QStringLiteral("Önceki kurtarma adayının kapanışı belirsiz; dosya değiştirilemez."));
         if (earlier && earlier->isOpen())
-            _closeOwnedDatabase(earlier, database, DatabaseHandleRole::recovery);
+            _state.closeOwned(earlier, database, DatabaseHandleRole::recovery);
         {
-            std::lock_guard lock(_stateMutex);
-            _recoveryDatabase.reset();
+            std::lock_guard lock(_state.mutex);
+            _state.recoveryDatabase.reset();
         }
         std::exception_ptr safetyCopyError;
         try {
-            _verifySafetyCopy(*intent);
+            verifySafetyCopy(*intent);
         } catch (const StateError &) {
             safetyCopyError = std::current_exception();
         }
         // A damaged safety copy leaves the previous database, which the restore never
         // deletes before it commits, as the way back.
-        connection = safetyCopyError ? _restorePreviousDatabase(*intent, safetyCopyError)
-                                     : _putSafetyCopyInPlace(*intent);
-        _retireRestoreIntent(*intent, [&] { _verifyOpenDatabase(*connection); });
+        connection = safetyCopyError ? restorePreviousDatabase(*intent, safetyCopyError)
+                                     : putSafetyCopyInPlace(*intent);
+        retireRestoreIntent(*intent, [&] { verifyOpenDatabase(*connection); });
     } catch (...) {
         if (connection && connection->isOpen()) {
             try {
-                _closeOwnedDatabase(connection, database, DatabaseHandleRole::recovery);
+                _state.closeOwned(connection, database, DatabaseHandleRole::recovery);
             } catch (...) {
                 // The recovery's own error is the one to report.
             }
         }
         {
-            std::lock_guard lock(_stateMutex);
-            if (_recoveryDatabase && !_recoveryDatabase->isOpen()
-                && !_failedCloses.count(_recoveryDatabase))
-                _recoveryDatabase.reset();
+            std::lock_guard lock(_state.mutex);
+            const ConnectionPtr &recovery = _state.recoveryDatabase;
+            if (recovery && !recovery->isOpen() && !_state.connections.hasFailed(recovery))
+                _state.recoveryDatabase.reset();
         }
-        if (!_hasFailedCloseForPath(database)) {
+        if (!_state.connections.hasFailedCloseFor({database})) {
             try {
-                _releaseRestoreLease();
+                _state.restoreLease.release();
             } catch (...) {
                 // Left for the next attempt or close.
             }
         }
         throw;
     }
-    _releaseRestoreLeaseAfterCommit();
+    _state.restoreLease.release();
     return connection;
 }
 

@@ -1,8 +1,9 @@
-#include "core/database/admission/database_admission_failure.h"
+#include "core/errors/cleanup_failure.h"
 
 namespace orvel {
+namespace {
 
-QString DatabaseAdmissionFailure::describe(const std::exception_ptr &error)
+QString describeCaught(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -13,10 +14,12 @@ QString DatabaseAdmissionFailure::describe(const std::exception_ptr &error)
     }
 }
 
+} // namespace
+
 DatabaseAdmissionFailure::DatabaseAdmissionFailure(std::exception_ptr primary,
                                                    std::exception_ptr cleanup)
-    : OrvelError(QStringLiteral("DatabaseAdmissionFailure(primary: ") + describe(primary)
-                 + QStringLiteral(", cleanup: ") + describe(cleanup) + QLatin1Char(')')),
+    : OrvelError(QStringLiteral("DatabaseAdmissionFailure(primary: ") + describeCaught(primary)
+                 + QStringLiteral(", cleanup: ") + describeCaught(cleanup) + QLatin1Char(')')),
       _primary(std::move(primary)), _cleanup(std::move(cleanup))
 {
 }
