@@ -394,22 +394,24 @@ QString SqliteTimerHistoryRepository::_tableForType(TimerRecordType type)
 
 QString SqliteTimerHistoryRepository::_attributionsForRoutine(SqlConnection &db, qint64 routineId, qint64 seconds)
 {
-    return attributionsJson(db.query(u"SELECT platforms.id AS platform_id, platforms.name AS name, "
-                                     "platforms.priority AS priority FROM routine_platforms links "
-                                     "JOIN creator_platforms platforms ON platforms.id = links.platform_id "
-                                     "WHERE links.routine_id = ? ORDER BY platforms.priority ASC, platforms.id ASC"_s,
-                                     {routineId}),
-                            seconds);
+    return _linkedPlatformAttributions(db, u"routine_platforms"_s, u"routine_id"_s, routineId, seconds);
 }
 
 QString SqliteTimerHistoryRepository::_attributionsForIdea(SqlConnection &db, qint64 ideaId, qint64 seconds)
 {
-    return attributionsJson(db.query(u"SELECT platforms.id AS platform_id, platforms.name AS name, "
-                                     "platforms.priority AS priority FROM creator_platform_ideas links "
-                                     "JOIN creator_platforms platforms ON platforms.id = links.platform_id "
-                                     "WHERE links.idea_id = ? ORDER BY platforms.priority ASC, platforms.id ASC"_s,
-                                     {ideaId}),
-                            seconds);
+    return _linkedPlatformAttributions(db, u"creator_platform_ideas"_s, u"idea_id"_s, ideaId, seconds);
+}
+
+// The link table and its owner column are literals of this file, never outside input.
+QString SqliteTimerHistoryRepository::_linkedPlatformAttributions(SqlConnection &db, const QString &linkTable,
+                                                                 const QString &ownerColumn, qint64 ownerId,
+                                                                 qint64 seconds)
+{
+    const QString sql = u"SELECT platforms.id AS platform_id, platforms.name AS name, "
+                        "platforms.priority AS priority FROM "_s
+        + linkTable + u" links JOIN creator_platforms platforms ON platforms.id = links.platform_id WHERE links."_s
+        + ownerColumn + u" = ? ORDER BY platforms.priority ASC, platforms.id ASC"_s;
+    return attributionsJson(db.query(sql, {ownerId}), seconds);
 }
 
 bool SqliteTimerHistoryRepository::_matchesTrashFilter(const TimerTrashEntry &trashed, const TimerHistoryFilter &filter)

@@ -44,6 +44,8 @@ private:
     static QString _tableForType(TimerRecordType type);
     static QString _attributionsForRoutine(SqlConnection &transaction, qint64 routineId, qint64 seconds);
     static QString _attributionsForIdea(SqlConnection &transaction, qint64 ideaId, qint64 seconds);
+    static QString _linkedPlatformAttributions(SqlConnection &transaction, const QString &linkTable,
+                                               const QString &ownerColumn, qint64 ownerId, qint64 seconds);
     static bool _matchesTrashFilter(const TimerTrashEntry &entry, const TimerHistoryFilter &filter);
 
     AppDatabase &_database;
