@@ -1,8 +1,12 @@
-# One static library per layer; its sources are every .cpp under src/<layer>/.
+# One static library per layer; its sources are every .cpp under src/<layer>/ (or under
+# src/<DIR>/ for a layer that lives inside another folder, as app/providers does).
 function(orvel_layer name)
-  cmake_parse_arguments(LAYER "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(LAYER "" "DIR" "DEPS;PCH" ${ARGN})
+  if(NOT LAYER_DIR)
+    set(LAYER_DIR ${name})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
+       ${CMAKE_CURRENT_SOURCE_DIR}/${LAYER_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${LAYER_DIR}/*.h)
   set(headers ${sources})
   list(FILTER headers INCLUDE REGEX "\\.h$")
   list(FILTER sources EXCLUDE REGEX "\\.h$")
@@ -18,16 +22,20 @@ function(orvel_layer name)
   endif()
 endfunction()
 
-# One GoogleTest executable per layer; extra ENV entries apply to every test in it.
+# One GoogleTest executable per layer, from tests/<layer>/ (or tests/<DIR>/); extra ENV
+# entries apply to every test in it.
 # ZONES (instead of ENV) runs every test once per time zone (TZ): under the first zone with its plain
 # name, under each further zone with "@<zone>" appended.
 function(orvel_layer_tests name)
-  cmake_parse_arguments(TESTS "" "" "DEPS;ENV;ZONES" ${ARGN})
+  cmake_parse_arguments(TESTS "" "DIR" "DEPS;ENV;ZONES" ${ARGN})
   if(TESTS_ENV AND TESTS_ZONES)
     message(FATAL_ERROR "orvel_layer_tests: give ENV or ZONES, not both")
   endif()
+  if(NOT TESTS_DIR)
+    set(TESTS_DIR ${name})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
+       ${CMAKE_CURRENT_SOURCE_DIR}/${TESTS_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${TESTS_DIR}/*.h)
   # Files under a helpers/ folder are small executables of their own (second processes).
   list(FILTER sources EXCLUDE REGEX "/helpers/")
   add_executable(orvel_${name}_tests ${sources})

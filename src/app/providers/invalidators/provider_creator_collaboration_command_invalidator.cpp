@@ -1,0 +1,10 @@
+#include "app/providers/invalidators/provider_creator_collaboration_command_invalidator.h"
+
+namespace orvel {
+
+void ProviderCreatorCollaborationCommandInvalidator::invalidateCreatorCollaborations()
+{
+    _ref.invalidate({"creatorCollaborationWorkspaceProvider"});
+}
+
+} // namespace orvel

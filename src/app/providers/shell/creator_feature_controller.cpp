@@ -1,0 +1,45 @@
+#include "app/providers/shell/creator_feature_controller.h"
+
+#include "core/database/handle/app_database.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+const QString kCreatorEnabledKey = u"orvel_creator_enabled"_s;
+
+} // namespace
+
+CreatorFeatureController::CreatorFeatureController(AppDatabase &database) : StateController(false), _database(database)
+{
+    QMetaObject::invokeMethod(&_context, [this] { _load(); }, Qt::QueuedConnection);
+}
+
+void CreatorFeatureController::_load()
+{
+    std::optional<QString> stored;
+    try {
+        stored = _database.exclusive([](SqlConnection &db) -> std::optional<QString> {
+            const auto rows = db.query(u"SELECT value FROM app_settings WHERE key = ? LIMIT 1"_s, {kCreatorEnabledKey});
+            return rows.empty() ? std::nullopt : rows.front().optionalText(u"value"_s);
+        });
+    } catch (const std::exception &) {
+        return; // an unreadable switch keeps the workspace hidden rather than ending the event loop
+    }
+    if (isDisposed() || _writes != 0)
+        return;
+    setState(stored != u"0"_s);
+}
+
+void CreatorFeatureController::setEnabled(bool enabled)
+{
+    ++_writes;
+    setState(enabled);
+    _database.exclusive([&](SqlConnection &db) {
+        db.execute(u"INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)"_s,
+                   {kCreatorEnabledKey, enabled ? u"1"_s : u"0"_s});
+    });
+}
+
+} // namespace orvel

@@ -1,0 +1,17 @@
+#include "app/providers/shell/shell_providers.h"
+
+#include "app/providers/core_providers.h"
+
+namespace orvel {
+
+const ControllerProvider<CreatorFeatureController> creatorFeatureProvider(
+    "creatorFeatureProvider",
+    [](ProviderRef &ref) { return std::make_shared<CreatorFeatureController>(*ref.watch(appDatabaseProvider)); });
+
+const ControllerProvider<TaskPlanningFeatureController> taskPlanningFeatureProvider(
+    "taskPlanningFeatureProvider", [](ProviderRef &ref) {
+        ref.watch(appDatabaseProvider); // rebuilt with the database, though it does not use it
+        return std::make_shared<TaskPlanningFeatureController>();
+    });
+
+} // namespace orvel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/providers/container/controller_provider.h"
+#include "app/providers/shell/creator_feature_controller.h"
+#include "app/providers/shell/task_planning_feature_controller.h"
+
+namespace orvel {
+
+// Whether the creator workspace is on; the creator sections and every creator read model follow it.
+extern const ControllerProvider<CreatorFeatureController> creatorFeatureProvider;
+// Always on; the calendar projects recurring tasks while it is.
+extern const ControllerProvider<TaskPlanningFeatureController> taskPlanningFeatureProvider;
+
+} // namespace orvel
