@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # Run as: cmake -DROOT=<source dir> -DQT_GUI_DIRS=<dir;dir> -P check_layers.cmake
 # The layer of a file is the first folder under src/ or tests/ ("app/providers" counts
-# as a layer of its own); files at the top of src/ (main.cpp) may use everything.
+# as a layer of its own); files at the top of src/ or tests/ may use everything.
 
 set(layers core domain data sync application services telemetry update editor providers features app mobile)
 set(allowed_core "")
