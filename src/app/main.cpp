@@ -1,3 +1,4 @@
+#include "core/database/files/database_checks.h"
 #include "core/database/handle/app_database.h"
 #include "core/database/schema/database_migrations.h"
 #include "core/errors/errors.h"
@@ -17,18 +18,6 @@ void writeLine(std::FILE *stream, const QString &line)
     if (std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), stream) != std::size_t(utf8.size())
         || std::fflush(stream) != 0)
         throw StateError(QStringLiteral("Could not write the self-check result."));
-}
-
-QString firstValueText(const std::vector<SqlRow> &rows)
-{
-    if (rows.empty() || rows.front().empty())
-        return QStringLiteral("null");
-    const SqlValue &value = rows.front().entries().front().second;
-    if (value.isInteger())
-        return QString::number(value.toInteger());
-    if (value.isText())
-        return value.toText();
-    return value.debugText();
 }
 
 // Opens the database (creating or migrating it), checks its schema version,

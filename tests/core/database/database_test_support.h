@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/schema/database_schema.h"
+#include "core/database/schema/schema_inspection.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_faults.h"
 #include "core/utils/fault_point.h"
@@ -83,11 +84,6 @@ inline void writeItemsFile(const QString &path, int userVersion, int rows = 0)
         db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("item %1").arg(i)}});
     db.setUserVersion(userVersion);
     db.close();
-}
-
-inline qint64 countRows(SqlConnection &db, const QString &table)
-{
-    return db.query(QStringLiteral("SELECT count(*) AS n FROM ") + table).front().integer(QStringLiteral("n"));
 }
 
 // The message of what `call` throws as E; fails the test when it throws nothing.

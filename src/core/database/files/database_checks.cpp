@@ -11,9 +11,13 @@ namespace orvel {
 QString firstValueText(const std::vector<SqlRow> &rows)
 {
     if (rows.empty() || rows.front().empty())
-        return {};
+        return QStringLiteral("null");
     const SqlValue &value = rows.front().entries().front().second;
-    return value.isText() ? value.toText() : QString();
+    if (value.isInteger())
+        return QString::number(value.toInteger());
+    if (value.isText())
+        return value.toText();
+    return value.debugText();
 }
 
 bool integrityOk(SqlConnection &connection)

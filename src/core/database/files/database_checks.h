@@ -7,7 +7,8 @@
 
 namespace orvel {
 
-// The first value of the first row as text; empty when there is none or it is not text.
+// The first value of the first row as text for a report: integers as their digits, "null"
+// when there is no value, other kinds in their debug form.
 QString firstValueText(const std::vector<SqlRow> &rows);
 // "PRAGMA integrity_check" reports "ok".
 bool integrityOk(SqlConnection &connection);

@@ -5,6 +5,7 @@
 #include "core/database/schema/schema_inspection.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
+#include "core/utils/text.h"
 
 #include <QSet>
 
@@ -42,25 +43,13 @@ const QString kTemporaryNotTable = QStringLiteral("Not sürüm geçici nesnesi t
 const QString kRowColumns =
     QStringLiteral("rowid, id, document_id, source_revision, snapshot_hash, wire_payload_hash, reason, created_at");
 
+// SQL text compared by its words: case, whitespace runs and a final ';' do not count.
 QString normalizeSql(const QString &sql)
 {
     QString text = sql.trimmed();
     if (text.endsWith(QLatin1Char(';')))
         text.chop(1);
-    QString collapsed;
-    collapsed.reserve(text.size());
-    bool inSpace = false;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            if (!inSpace)
-                collapsed += QLatin1Char(' ');
-            inSpace = true;
-        } else {
-            collapsed += c;
-            inSpace = false;
-        }
-    }
-    return collapsed.toLower();
+    return collapseWhitespace(text).toLower();
 }
 
 bool isCanonicalExpandedView(const SqlValue &sql)

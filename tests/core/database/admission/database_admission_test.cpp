@@ -46,7 +46,7 @@ TEST_F(DatabaseAdmissionTest, AnotherProcessRestoreLeaseStopsOperationsAtOnce)
     }
     EXPECT_FALSE(actionRan);
     restore.stop();
-    EXPECT_EQ(database.read([](SqlConnection &db) { return testing::countRows(db, u"items"_s); }), 1);
+    EXPECT_EQ(database.read([](SqlConnection &db) { return schemaRowCount(db, u"items"_s); }), 1);
     EXPECT_NO_THROW(database.exclusive([&](SqlConnection &) { actionRan = true; }));
     EXPECT_TRUE(actionRan);
 }

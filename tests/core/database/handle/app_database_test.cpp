@@ -27,7 +27,7 @@ class AppDatabaseTest : public ::testing::Test {
 protected:
     qint64 itemCount(AppDatabase &database)
     {
-        return database.read([](SqlConnection &db) { return testing::countRows(db, u"items"_s); });
+        return database.read([](SqlConnection &db) { return schemaRowCount(db, u"items"_s); });
     }
     static void addItem(SqlConnection &db, const QString &title)
     {
@@ -94,7 +94,7 @@ TEST_F(AppDatabaseTest, TenConcurrentReadsOpenOnceAndRunOneAtATime)
                 mostAtOnce = std::max(mostAtOnce.load(), now);
                 std::this_thread::sleep_for(5ms);
                 --running;
-                return testing::countRows(db, u"items"_s);
+                return schemaRowCount(db, u"items"_s);
             });
         }));
     }
@@ -142,7 +142,7 @@ TEST_F(AppDatabaseTest, CloseWaitsForTheRunningActionAndALaterCallReopens)
             const auto action = [&](SqlConnection &db) {
                 actionStarted.set_value();
                 releaseAction.get_future().wait();
-                testing::countRows(db, u"items"_s); // the connection is still usable
+                schemaRowCount(db, u"items"_s); // the connection is still usable
                 log.add("action end");
             };
             if (runningIsRead)

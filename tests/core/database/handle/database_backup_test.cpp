@@ -44,7 +44,7 @@ protected:
     {
         database.exclusive([&](SqlConnection &db) {
             SqlTransaction transaction(db);
-            const qint64 start = testing::countRows(db, u"items"_s);
+            const qint64 start = schemaRowCount(db, u"items"_s);
             for (int i = 0; i < count; ++i)
                 db.insert(u"items"_s, {{u"title"_s, QStringLiteral("item %1").arg(start + i)}});
             transaction.commit();
@@ -55,7 +55,7 @@ protected:
     {
         SqlConnection db = SqlConnection::open(path, SqlOpenMode::readOnly);
         return {db.query(u"PRAGMA integrity_check"_s).front().text(u"integrity_check"_s),
-                testing::countRows(db, u"items"_s)};
+                schemaRowCount(db, u"items"_s)};
     }
 
     DataDirectory dir;
@@ -102,7 +102,7 @@ TEST_F(DatabaseBackupTest, TargetNamingTheLiveDatabaseOrOneOfItsFilesIsRefused)
     EXPECT_EQ(fileBytes(dir.databasePath()), bytes);
     EXPECT_EQ(fileBytes(dir.databasePath() + u"-wal"_s), wal);
     addItems(1);
-    EXPECT_EQ(database.read([](SqlConnection &db) { return testing::countRows(db, u"items"_s); }), 2);
+    EXPECT_EQ(database.read([](SqlConnection &db) { return schemaRowCount(db, u"items"_s); }), 2);
 }
 
 TEST_F(DatabaseBackupTest, TargetPathWithQuotesIsBoundNotPasted)
@@ -148,7 +148,7 @@ TEST_F(DatabaseBackupTest, OlderFileGetsAPreMigrationCopyBeforeItsUpgrade)
     {
         SqlConnection db = SqlConnection::open(dir.databasePath(), SqlOpenMode::readOnly);
         EXPECT_EQ(db.userVersion(), 1);
-        EXPECT_EQ(testing::countRows(db, u"items"_s), 4);
+        EXPECT_EQ(schemaRowCount(db, u"items"_s), 4);
     }
     // Each attempt left its own copy; a later one never replaces an earlier one.
     const QStringList copies = QDir(dir.filePath(u"backups"_s)).entryList({u"*.sqlite"_s}, QDir::Files);
@@ -159,7 +159,7 @@ TEST_F(DatabaseBackupTest, OlderFileGetsAPreMigrationCopyBeforeItsUpgrade)
         EXPECT_TRUE(name.match(copy).hasMatch());
         SqlConnection db = SqlConnection::open(dir.filePath(u"backups/"_s + copy), SqlOpenMode::readOnly);
         EXPECT_EQ(db.userVersion(), 1);
-        EXPECT_EQ(testing::countRows(db, u"items"_s), 4);
+        EXPECT_EQ(schemaRowCount(db, u"items"_s), 4);
     }
 }
 

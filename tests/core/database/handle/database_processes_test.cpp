@@ -42,7 +42,7 @@ std::string fileState(const QString &path)
                                          " ORDER BY type, name"_s)) {
         QString line = object.text(u"type"_s) + u' ' + object.text(u"name"_s);
         if (object.text(u"type"_s) == u"table"_s)
-            line += u" rows "_s + QString::number(testing::countRows(db, quoteSqlIdentifier(object.text(u"name"_s))));
+            line += u" rows "_s + QString::number(schemaRowCount(db, quoteSqlIdentifier(object.text(u"name"_s))));
         state << line;
     }
     db.close();

@@ -17,7 +17,6 @@ namespace orvel {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using testing::countRows;
 using testing::DataDirectory;
 using testing::LeaseHolder;
 using testing::thrownMessage;
@@ -145,8 +144,8 @@ TEST_F(DatabaseRestoreTest, RestoredBackupIsReboundAsANewInstallation)
         EXPECT_TRUE(meta.value(u"server_cursor"_s).isNull());
         for (const QString &table : {u"sync_outbox"_s, u"local_sync_ack_receipts"_s, u"sync_inbox_items"_s,
                                      u"active_timer"_s})
-            EXPECT_EQ(countRows(db, table), 0) << table.toStdString();
-        EXPECT_EQ(countRows(db, u"app_settings WHERE key LIKE 'sync.%' OR key LIKE 'orvel_cloud_sync%'"_s), 0);
+            EXPECT_EQ(schemaRowCount(db, table), 0) << table.toStdString();
+        EXPECT_EQ(schemaRowCount(db, u"app_settings WHERE key LIKE 'sync.%' OR key LIKE 'orvel_cloud_sync%'"_s), 0);
     });
     EXPECT_FALSE(QFile::exists(RestoreIntent::filePath(dir.databasePath())));
     EXPECT_TRUE(transientFiles(dir.path()).isEmpty());
@@ -333,7 +332,7 @@ TEST_F(DatabaseRestoreTest, CommittedRestoreHoldsItsReBindingWithoutTheWal)
         EXPECT_EQ(marker(db), u"backup"_s);
         EXPECT_NE(deviceId(db), backupDeviceId);
         EXPECT_TRUE(db.query(u"SELECT account_id FROM sync_metadata"_s).front().value(u"account_id"_s).isNull());
-        EXPECT_EQ(countRows(db, u"sync_outbox"_s), 0);
+        EXPECT_EQ(schemaRowCount(db, u"sync_outbox"_s), 0);
     });
     next.close();
 }

@@ -92,7 +92,7 @@ TEST_F(SqlConnectionTest, ErrorsCarrySqliteMessageAndCode)
               QStringLiteral("near \"SELEC\": syntax error"));
     // Too few values for the placeholders is refused instead of binding NULL.
     EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO items (title) VALUES (?)")), SqliteError);
-    EXPECT_EQ(testing::countRows(db, QStringLiteral("items")), 1);
+    EXPECT_EQ(schemaRowCount(db, QStringLiteral("items")), 1);
 }
 
 TEST_F(SqlConnectionTest, StatementBindsByIndexAndReadsColumnsByName)
@@ -141,14 +141,14 @@ TEST_F(SqlConnectionTest, TransactionModesAndRollbackUnlessCommitted)
             db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("dropped")}});
         }
         EXPECT_FALSE(db.inTransaction());
-        EXPECT_EQ(testing::countRows(db, QStringLiteral("items")), 0);
+        EXPECT_EQ(schemaRowCount(db, QStringLiteral("items")), 0);
     }
     {
         SqlTransaction transaction(db, SqlTransactionMode::immediate);
         db.insert(QStringLiteral("items"), {{QStringLiteral("title"), QStringLiteral("kept")}});
         transaction.commit();
     }
-    EXPECT_EQ(testing::countRows(other, QStringLiteral("items")), 1);
+    EXPECT_EQ(schemaRowCount(other, QStringLiteral("items")), 1);
 }
 
 TEST_F(SqlConnectionTest, UserVersionRoundTrips)
