@@ -1,11 +1,14 @@
 #pragma once
 
+#include "domain/models/timer_target_type.h"
+
 #include <QString>
 
 namespace orvel {
 
-// The kind of a timer record: which table it lives in and what it was timed on.
-enum class TimerRecordType { task, routine, category, creatorIdea, creatorTask, creatorPlatform };
+// The kind of a timer record is the kind of target it was timed on: it names the table the
+// record lives in.
+using TimerRecordType = TimerTargetType;
 
 class TimerRecordTypeLabel {
 public:
