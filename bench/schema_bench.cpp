@@ -21,12 +21,7 @@ static void BM_CreateSchemaInNewFile(benchmark::State &state)
         connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         connection.query(QStringLiteral("PRAGMA journal_mode = WAL"));
         connection.query(QStringLiteral("PRAGMA synchronous = NORMAL"));
-        {
-            SqlTransaction transaction(connection, SqlTransactionMode::exclusive);
-            DatabaseMigrations::onCreate(connection, DatabaseMigrations::currentVersion);
-            connection.setUserVersion(DatabaseMigrations::currentVersion);
-            transaction.commit();
-        }
+        DatabaseMigrations::createCurrentSchema(connection);
         DatabaseMigrations::ensureCurrentSchemaOnce(connection);
         connection.close();
     }
@@ -40,10 +35,7 @@ static void BM_OpenCurrentFile(benchmark::State &state)
     const QString path = directory.filePath(QStringLiteral("orvel.sqlite"));
     {
         SqlConnection connection = SqlConnection::open(path);
-        SqlTransaction transaction(connection, SqlTransactionMode::exclusive);
-        DatabaseMigrations::onCreate(connection, DatabaseMigrations::currentVersion);
-        connection.setUserVersion(DatabaseMigrations::currentVersion);
-        transaction.commit();
+        DatabaseMigrations::createCurrentSchema(connection);
         DatabaseMigrations::ensureCurrentSchemaOnce(connection);
     }
     for (auto _ : state) {

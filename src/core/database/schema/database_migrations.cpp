@@ -22,6 +22,7 @@
 #include "core/database/schema/task_organization_schema.h"
 #include "core/database/schema/timer_history_schema.h"
 #include "core/database/sqlite/sql_connection.h"
+#include "core/database/sqlite/sql_transaction.h"
 #include "core/utils/instant.h"
 
 namespace orvel {
@@ -36,6 +37,14 @@ DatabaseSchema DatabaseMigrations::schema()
     };
     schema.onOpen = [](SqlConnection &database) { ensureCurrentSchemaOnce(database); };
     return schema;
+}
+
+void DatabaseMigrations::createCurrentSchema(SqlConnection &database)
+{
+    SqlTransaction transaction(database, SqlTransactionMode::exclusive);
+    onCreate(database, currentVersion);
+    database.setUserVersion(currentVersion);
+    transaction.commit();
 }
 
 void DatabaseMigrations::onCreate(SqlConnection &database, int version)

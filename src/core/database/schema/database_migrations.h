@@ -19,6 +19,9 @@ public:
     // Lays out the whole schema in an empty file; `version` is the target version
     // (steps that came with versions 88 to 91 run only for targets that have them).
     static void onCreate(SqlConnection &database, int version);
+    // Creates the current schema in an empty file in one exclusive transaction that also
+    // sets user_version: what an open of a new file does before its maintenance.
+    static void createCurrentSchema(SqlConnection &database);
 
     // Walks an older file up the ladder: the steps of every version from oldVersion + 1
     // to newVersion, in order. The database layer runs it inside the transaction that

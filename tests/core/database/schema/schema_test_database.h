@@ -47,12 +47,8 @@ private:
     {
         _connection = SqlConnection::open(path());
         _connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (_connection.userVersion() != DatabaseMigrations::currentVersion) {
-            SqlTransaction transaction(_connection, SqlTransactionMode::exclusive);
-            DatabaseMigrations::onCreate(_connection, DatabaseMigrations::currentVersion);
-            _connection.setUserVersion(DatabaseMigrations::currentVersion);
-            transaction.commit();
-        }
+        if (_connection.userVersion() != DatabaseMigrations::currentVersion)
+            DatabaseMigrations::createCurrentSchema(_connection);
         DatabaseMigrations::ensureCurrentSchemaOnce(_connection);
     }
 
