@@ -2,6 +2,7 @@
 
 #include "core/database/handle/app_database.h"
 #include "core/database/schema/database_migrations.h"
+#include "core/database/sync_account_for_test.h"
 #include "domain/models/task.h"
 
 #include <QFile>
@@ -64,7 +65,7 @@ public:
     // Binds the installation to a sync account: from now on the triggers queue outbox rows.
     void bindAccount(const QString &account = QStringLiteral("account-1"))
     {
-        execute(QStringLiteral("UPDATE sync_metadata SET account_id = ? WHERE id = 1"), {account});
+        _database->exclusive([&](SqlConnection &db) { bindSyncAccount(db, account); });
     }
     qint64 outboxRows(const QString &entityType = QStringLiteral("tasks"))
     {

@@ -113,9 +113,9 @@ TEST_F(CreatorDefinitionDeletions, ProfileAccountPrefersTheBoundAccountThenTheBi
     EXPECT_EQ(Memory::profileAccount(db.db()), QStringLiteral("own"));
     setSetting(QStringLiteral("orvel_cloud_sync_local_binding_account_id"), QStringLiteral(" binding "));
     EXPECT_EQ(Memory::profileAccount(db.db()), QStringLiteral("binding"));
-    testing::bindAccountForTest(db, QStringLiteral(" bound "));
+    testing::bindSyncAccount(db.db(), QStringLiteral(" bound "));
     EXPECT_EQ(Memory::profileAccount(db.db()), QStringLiteral("bound"));
-    testing::bindAccountForTest(db, QStringLiteral("   "));
+    testing::bindSyncAccount(db.db(), QStringLiteral("   "));
     EXPECT_EQ(Memory::profileAccount(db.db()), QStringLiteral("binding"));
 
     Memory::preserveProfileAccount(db.db());
@@ -147,7 +147,7 @@ QString deferredKey(const DeferredDelete &d)
 TEST_F(CreatorDefinitionDeletions, CreationStepRecordsQueuedDeletesAndValidDeferredRemoteDeletes)
 {
     db.run(QStringLiteral("DROP TABLE creator_definition_deletions"));
-    testing::bindAccountForTest(db, QStringLiteral("A"));
+    testing::bindSyncAccount(db.db(), QStringLiteral("A"));
     const QString outbox = QStringLiteral("INSERT INTO sync_outbox(entity_type, entity_key, operation, changed_at, "
                                           "created_at) VALUES (?, ?, ?, 't', 't')");
     db.run(outbox, {kStages, QStringLiteral("stage-local"), QStringLiteral("delete")});

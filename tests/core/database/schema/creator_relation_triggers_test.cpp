@@ -61,7 +61,7 @@ TEST_F(CreatorRelationTriggers, InsertGivesTheCanonicalIdentityAndQueuesOnlyWhil
     EXPECT_TRUE(outbox().isEmpty());
 
     db.run(QStringLiteral("DELETE FROM creator_platform_devices"));
-    testing::bindAccountForTest(db);
+    testing::bindSyncAccount(db.db());
     EXPECT_EQ(link(1, 1, QString()), QStringLiteral("<no error>"));
     EXPECT_EQ(outbox(), names({"creator_platform_devices rel:pd:1:a:2:bb upsert pending"}));
 
@@ -95,7 +95,7 @@ TEST_F(CreatorRelationTriggers, CascadedLinkDeletesQueueDeletesWhileBound)
     link(1, 1);
     db.run(QStringLiteral("INSERT INTO creator_content_ideas(id, title, created_at, sync_id) VALUES (1, 'i', 't', 'i1')"));
     db.run(QStringLiteral("INSERT INTO creator_platform_ideas(platform_id, idea_id) VALUES (1, 1)"));
-    testing::bindAccountForTest(db);
+    testing::bindSyncAccount(db.db());
     db.run(QStringLiteral("DELETE FROM creator_platforms WHERE id = 1"));
     QStringList queued = outbox();
     queued.sort();
@@ -143,7 +143,7 @@ protected:
         db.run(QStringLiteral("INSERT INTO creator_devices(id, name, created_at, sync_id) VALUES (5, 'd5', 't', 'e')"));
         db.run(QStringLiteral("INSERT INTO creator_platform_devices(platform_id, device_id, sync_id) VALUES "
                               "(1, 1, 'dev:old-1'), (1, 5, 'dev:old-2'), (2, 1, '')"));
-        testing::bindAccountForTest(db);
+        testing::bindSyncAccount(db.db());
     }
 
     void queue(const QString &key, const QString &operation, const QString &state, const QString &changedAt)

@@ -2,6 +2,7 @@
 
 #include "core/database/schema/database_migrations.h"
 #include "core/database/sqlite/sql_connection.h"
+#include "core/database/sync_account_for_test.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,10 +31,7 @@ public:
         return _connection.query(sql, params).front().entries().front().second.toInteger();
     }
 
-    void bindAccount(const QString &account = QStringLiteral("account-1"))
-    {
-        _connection.execute(QStringLiteral("UPDATE sync_metadata SET account_id = ? WHERE id = 1"), {account});
-    }
+    void bindAccount(const QString &account = QStringLiteral("account-1")) { bindSyncAccount(_connection, account); }
 
     QString deviceId()
     {

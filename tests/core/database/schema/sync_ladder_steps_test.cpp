@@ -82,7 +82,7 @@ void expectCurrentOutboxWithWorkingTriggers(BareSchemaDatabase &db, const QStrin
               names({"sync_categories_delete", "sync_categories_insert", "sync_categories_update"}));
     EXPECT_EQ(triggersOn(db, QStringLiteral("notes_log")), QStringList());
 
-    testing::bindAccountForTest(db);
+    testing::bindSyncAccount(db.db());
     db.run(QStringLiteral("INSERT INTO tags (id, name) VALUES (100, 'yeni')"));
     EXPECT_EQ(db.db().query(QStringLiteral("SELECT operation, state FROM sync_outbox WHERE entity_type = 'tags' "
                                            "AND entity_key = (SELECT sync_id FROM tags WHERE id = 100)")),
@@ -228,7 +228,7 @@ TEST(SyncLadderStepsDormantQueue, EmptiesTheOutboxOnlyWhenTheInstallationIsUnbou
         SCOPED_TRACE(c.name);
         BareSchemaDatabase db;
         testing::createSyncTablesForTest(db);
-        testing::bindAccountForTest(db, c.account);
+        testing::bindSyncAccount(db.db(), c.account);
         if (!c.metadataRow)
             db.run(QStringLiteral("DELETE FROM sync_metadata"));
         db.run(QStringLiteral("INSERT INTO sync_outbox (entity_type, entity_key, operation, changed_at, created_at, "
@@ -269,7 +269,7 @@ protected:
 
 TEST_F(SyncSeeding, BoundFileQueuesOneUpsertPerRowWithoutAPendingOrHeldOne)
 {
-    testing::bindAccountForTest(db);
+    testing::bindSyncAccount(db.db());
     const Instant start = Instant::now().toUtc();
 
     createSyncSupport(db.db(), {.seedExistingRows = true});
@@ -330,7 +330,7 @@ TEST_F(SyncSeeding, QueuesNothingUnlessAskedAndBound)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         db.run(QStringLiteral("DELETE FROM sync_outbox WHERE changed_at <> 'old'"));
-        testing::bindAccountForTest(db, c.account);
+        testing::bindSyncAccount(db.db(), c.account);
         createSyncSupport(db.db(), {.seedExistingRows = c.seed});
         EXPECT_EQ(seeded().size(), c.queued);
         EXPECT_EQ(db.count(QStringLiteral("SELECT count(*) FROM sync_outbox WHERE changed_at = 'old'")), 4);

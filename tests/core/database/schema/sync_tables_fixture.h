@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bare_schema_database.h"
+#include "core/database/sync_account_for_test.h"
 
 namespace orvel::testing {
 
@@ -25,11 +26,6 @@ inline void createSyncTablesForTest(BareSchemaDatabase &db)
         "claim_token TEXT, lease_until TEXT, next_attempt_at TEXT)"));
     db.run(QStringLiteral("CREATE UNIQUE INDEX idx_sync_outbox_pending_entity ON sync_outbox(entity_type, entity_key) "
                           "WHERE state IN ('pending', 'blocked_local_only')"));
-}
-
-inline void bindAccountForTest(BareSchemaDatabase &db, const SqlValue &account = QStringLiteral("account-1"))
-{
-    db.run(QStringLiteral("UPDATE sync_metadata SET account_id = ? WHERE id = 1"), {account});
 }
 
 } // namespace orvel::testing
