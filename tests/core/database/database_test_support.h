@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/database/schema/database_schema.h"
-#include "core/database/schema/schema_inspection.h"
+#include "core/database/schema/schema_support.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_faults.h"
 #include "core/utils/fault_point.h"

@@ -1,6 +1,6 @@
 #include "core/database/schema/creator_platform_goal_schema.h"
 
-#include "core/database/schema/schema_inspection.h"
+#include "core/database/schema/schema_support.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 

@@ -1,7 +1,7 @@
 #include "core/database/schema/creator_relation_triggers.h"
 
 #include "core/database/schema/creator_relation_identity.h"
-#include "core/database/schema/schema_inspection.h"
+#include "core/database/schema/schema_support.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 

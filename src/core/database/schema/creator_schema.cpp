@@ -1,7 +1,7 @@
 #include "core/database/schema/creator_schema.h"
 
 #include "core/database/schema/planner_schema.h"
-#include "core/database/schema/schema_inspection.h"
+#include "core/database/schema/schema_support.h"
 #include "core/database/sqlite/sql_connection.h"
 
 namespace orvel {

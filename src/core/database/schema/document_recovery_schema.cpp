@@ -1,7 +1,7 @@
 #include "core/database/schema/document_recovery_schema.h"
 
 #include "core/database/schema/document_snapshot_blobs.h"
-#include "core/database/schema/schema_inspection.h"
+#include "core/database/schema/schema_support.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 

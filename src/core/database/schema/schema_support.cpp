@@ -2,6 +2,8 @@
 
 #include "core/database/sqlite/sql_connection.h"
 
+#include <algorithm>
+
 namespace orvel {
 
 bool tableExists(SqlConnection &database, const QString &table)
@@ -20,15 +22,38 @@ QSet<QString> tableNames(SqlConnection &database)
     return names;
 }
 
+bool schemaHasTables(SqlConnection &database, const QStringList &tables)
+{
+    return std::all_of(tables.begin(), tables.end(), [&](const QString &table) { return tableExists(database, table); });
+}
+
+std::vector<SqlRow> schemaTableInfo(SqlConnection &database, const QString &table)
+{
+    return database.query(QStringLiteral("PRAGMA table_info(") + quoteSqlIdentifier(table) + QLatin1Char(')'));
+}
+
 QStringList tableColumnNames(SqlConnection &database, const QString &table)
 {
     QStringList names;
-    for (const SqlRow &row : database.query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteSqlIdentifier(table)))) {
+    for (const SqlRow &row : schemaTableInfo(database, table)) {
         const SqlValue &name = row.value(QStringLiteral("name"));
         if (name.isText())
             names.append(name.toText());
     }
     return names;
+}
+
+std::optional<QString> schemaObjectType(SqlConnection &database, const QString &name)
+{
+    const auto rows = database.query(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? LIMIT 1"), {name});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().optionalText(QStringLiteral("type"));
+}
+
+qint64 schemaRowCount(SqlConnection &database, const QString &table)
+{
+    return database.query(QStringLiteral("SELECT count(*) AS n FROM ") + table).front().integer(QStringLiteral("n"));
 }
 
 void addColumnIfMissing(SqlConnection &database, const QString &table, const QString &column,

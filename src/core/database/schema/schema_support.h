@@ -1,23 +1,35 @@
 #pragma once
 
+#include "core/database/sqlite/sql_value.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace orvel {
 
 class SqlConnection;
 
-// Guards shared by the schema steps. Table and column names passed here are
+// Readers and guards shared by the schema steps. Table and column names passed here are
 // literals of the schema code, never text from outside.
 
 // "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?" finds a row.
 bool tableExists(SqlConnection &database, const QString &table);
 // The names of every table sqlite_master lists.
 QSet<QString> tableNames(SqlConnection &database);
+// True when sqlite_master lists every one of the tables.
+bool schemaHasTables(SqlConnection &database, const QStringList &tables);
+// The rows of "PRAGMA table_info(" table ")"; empty when there is no such table.
+std::vector<SqlRow> schemaTableInfo(SqlConnection &database, const QString &table);
 // The column names of "PRAGMA table_info", in column order; empty when there is no such table.
 QStringList tableColumnNames(SqlConnection &database, const QString &table);
+// The `type` of the sqlite_master object of that name, if there is one.
+std::optional<QString> schemaObjectType(SqlConnection &database, const QString &name);
+// The number of rows in the table.
+qint64 schemaRowCount(SqlConnection &database, const QString &table);
 // Adds `definition` (which starts with the column name) unless the table already has
 // `column`; does nothing when the table does not exist.
 void addColumnIfMissing(SqlConnection &database, const QString &table, const QString &column,
