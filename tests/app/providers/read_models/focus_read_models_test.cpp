@@ -66,7 +66,7 @@ TEST(TimerHistoryReadModels, RecordsWrittenThroughTheCommandReachEveryWatchingVi
 
     // The overlap family hands the span to the store as it is and leaves out the record itself.
     const Instant from = Instant::local(2024, 3, 4, 9, 30);
-    const Instant to = Instant::local(2024, 3, 4, 9, 45);
+    const Instant to = Instant::local(2024, 3, 4, 10, 30);
     EXPECT_EQ(loaded(container, timerHistoryOverlapsProvider({from, to, std::nullopt})).value().size(), 1u);
     EXPECT_TRUE(loaded(container, timerHistoryOverlapsProvider({from, to, created.value().identity()})).value().empty());
     const Instant end = Instant::local(2024, 3, 4, 10);
@@ -78,6 +78,13 @@ TEST(TimerHistoryReadModels, RecordsWrittenThroughTheCommandReachEveryWatchingVi
     ASSERT_TRUE(waitUntil([&] { return history.back().isEmpty() && trashSizes.back() == 1 && recorded.back() == 0; }));
     EXPECT_EQ(container.read(focusTimeSnapshotRevisionProvider), 2);
     EXPECT_EQ(container.read(timerHistoryCommandsProvider), commands) << "the command object is not rebuilt";
+
+    // A record written elsewhere (the focus timer) shows once the revision alone rises.
+    db.files.execute(u"INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds) "
+                     "VALUES (?, '2024-03-05T09:00:00.000Z', '2024-03-05T09:10:00.000Z', 600)"_s,
+                     {task});
+    container.ref().bump("focusTimeSnapshotRevisionProvider");
+    ASSERT_TRUE(waitUntil([&] { return recorded.back() == 600; }));
 }
 
 // The weekly goal store on a clock that a test sets; every other value comes from the
