@@ -2,8 +2,6 @@
 
 #include <QString>
 #include <exception>
-#include <unordered_set>
-#include <vector>
 
 namespace orvel {
 
@@ -26,17 +24,6 @@ struct ApplicationFailure {
 inline ApplicationFailure validationRefusal(const QString &code, const QString &message)
 {
     return ApplicationFailure{ApplicationFailureKind::validation, code, message};
-}
-
-// Whether an id list names one id twice (an order or a selection must not).
-inline bool hasRepeatedIds(const std::vector<qint64> &ids)
-{
-    std::unordered_set<qint64> seen;
-    for (qint64 id : ids) {
-        if (!seen.insert(id).second)
-            return true;
-    }
-    return false;
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "application/tasks/task_commands.h"
 
 #include "application/common/command_executor.h"
+#include "application/common/id_list_checks.h"
 #include "core/utils/text.h"
 
 #include <cmath>

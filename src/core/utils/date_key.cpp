@@ -74,14 +74,14 @@ std::map<QString, qint64> distributeDurationByDate(qint64 seconds, const Instant
     while (position.isBefore(end)) {
         const QDate day = currentDay.date();
         const Instant nextBoundary = localMidnight(day.addDays(1));
-        const Instant segmentEnd = nextBoundary.isBefore(end) ? nextBoundary : end;
+        const Instant segmentEnd = earlier(nextBoundary, end);
         const qint64 elapsed = std::clamp<qint64>(start.secondsUntil(segmentEnd), 0, total);
         const qint64 cumulative = elapsed * seconds / total;
         const qint64 share = cumulative - previousCumulative;
         previousCumulative = cumulative;
         if (share > 0)
             shares[dateKey(currentDay)] += share;
-        currentDay = end.isBefore(nextBoundary) ? end : nextBoundary;
+        currentDay = earlier(end, nextBoundary);
         if (!segmentEnd.isAfter(position))
             break;
         position = segmentEnd;

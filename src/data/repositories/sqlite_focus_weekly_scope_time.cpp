@@ -105,7 +105,7 @@ qint64 SqliteFocusWeeklyGoalRepository::_secondsForTargetDay(SqlConnection &db, 
     const Instant today = startOfLocalDay(now);
     const Instant start = today.isAfter(goal.weekStart()) ? today : goal.weekStart();
     const Instant weekEnd = weekEndOf(goal.weekStart());
-    const Instant end = now.isBefore(weekEnd) ? now : weekEnd;
+    const Instant end = earlier(now, weekEnd);
     const TargetScope scope = targetScopeOf(goal, creatorEnabled);
     return _secondsForRange(db, scope.categoryIds, categories, end, scope.platformIds, start);
 }
@@ -258,14 +258,14 @@ qint64 SqliteFocusWeeklyGoalRepository::_overlapSeconds(const Instant &recordSta
                                                         qint64 durationSeconds, const Instant &rangeStart,
                                                         const Instant &rangeEnd)
 {
-    const Instant clippedStart = recordStart.isAfter(rangeStart) ? recordStart : rangeStart;
-    const Instant clippedEnd = recordEnd.isBefore(rangeEnd) ? recordEnd : rangeEnd;
+    const Instant clippedStart = later(recordStart, rangeStart);
+    const Instant clippedEnd = earlier(recordEnd, rangeEnd);
     if (!clippedEnd.isAfter(clippedStart) || durationSeconds <= 0)
         return 0;
-    const qint64 span = recordStart.microsecondsUntil(recordEnd) / 1000000;
+    const qint64 span = recordStart.secondsUntil(recordEnd);
     if (span <= 0)
         return 0;
-    const qint64 part = clippedStart.microsecondsUntil(clippedEnd) / 1000000;
+    const qint64 part = clippedStart.secondsUntil(clippedEnd);
     // The stored duration is the measure: a partial record counts the same fraction of it
     // as of its span.
     return part < span ? roundedShare(durationSeconds, part, span) : durationSeconds;

@@ -49,7 +49,7 @@ std::optional<FocusChainEntry> detail::clipFocusChainEntry(const FocusChainEntry
                                                    const Instant &windowEnd)
 {
     const Instant start = later(entry.startedAt(), windowStart);
-    const Instant end = entry.endedAt().isBefore(windowEnd) ? entry.endedAt() : windowEnd;
+    const Instant end = earlier(entry.endedAt(), windowEnd);
     const qint64 span = entry.startedAt().secondsUntil(entry.endedAt());
     if (!end.isAfter(start) || entry.durationSeconds() <= 0 || span <= 0)
         return std::nullopt;
