@@ -30,8 +30,8 @@ void createCreatorPlatformGoalTable(SqlConnection &database)
         "  created_at TEXT NOT NULL,\n"
         "  updated_at TEXT NOT NULL\n"
         ")"));
-    addColumnIfMissing(database, QStringLiteral("creator_platform_goals"),
-                       QStringLiteral("manual_progress_period_start"), QStringLiteral("manual_progress_period_start TEXT"));
+    addColumn(database, QStringLiteral("creator_platform_goals"), QStringLiteral("manual_progress_period_start"),
+              QStringLiteral("TEXT"), ColumnAddition::UnlessPresentOrNoTable);
     database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_creator_platform_goals_platform "
                                     "ON creator_platform_goals(platform_id, period, id)"));
     database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_creator_platform_goals_routine "

@@ -22,7 +22,8 @@ void createLinkTable(SqlConnection &database, const QString &table, const QStrin
 // An empty column list means there is no table; the column is then not added.
 void addIdeaTaskColumn(SqlConnection &database, const QString &column, const QString &definition)
 {
-    addColumnIfMissing(database, QStringLiteral("creator_idea_tasks"), column, column + QLatin1Char(' ') + definition);
+    addColumn(database, QStringLiteral("creator_idea_tasks"), column, definition,
+              ColumnAddition::UnlessPresentOrNoTable);
 }
 
 } // namespace
@@ -140,8 +141,8 @@ void addCreatorMarkdownColumn(SqlConnection &database)
 {
     if (!tableExists(database, QStringLiteral("creator_content_ideas")))
         return;
-    addColumnIfMissing(database, QStringLiteral("creator_content_ideas"), QStringLiteral("markdown_body"),
-                       QStringLiteral("markdown_body TEXT NOT NULL DEFAULT ''"));
+    addColumn(database, QStringLiteral("creator_content_ideas"), QStringLiteral("markdown_body"),
+              QStringLiteral("TEXT NOT NULL DEFAULT ''"), ColumnAddition::UnlessPresentOrNoTable);
 }
 
 void addCreatorBlockType(SqlConnection &database)

@@ -73,8 +73,8 @@ void createCreatorCollaborationTables(SqlConnection &database)
 
 void addCreatorCollaborationDetails(SqlConnection &database)
 {
-    addColumnIfMissing(database, QStringLiteral("creator_collaborations"), QStringLiteral("details_json"),
-                       QStringLiteral("details_json TEXT NOT NULL DEFAULT '{}'"));
+    addColumn(database, QStringLiteral("creator_collaborations"), QStringLiteral("details_json"),
+              QStringLiteral("TEXT NOT NULL DEFAULT '{}'"), ColumnAddition::UnlessPresentOrNoTable);
 }
 
 void createCreatorCollaborationLinks(SqlConnection &database)
@@ -100,9 +100,9 @@ void createCreatorProductionStages(SqlConnection &database)
         ")"));
     database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_creator_production_stages_order "
                                     "ON creator_production_stages(sort_order, sync_id)"));
-    addColumnIfMissing(database, QStringLiteral("creator_content_ideas"), QStringLiteral("production_stage_sync_id"),
-                       QStringLiteral("production_stage_sync_id TEXT "
-                                      "REFERENCES creator_production_stages(sync_id) ON DELETE RESTRICT"));
+    addColumn(database, QStringLiteral("creator_content_ideas"), QStringLiteral("production_stage_sync_id"),
+              QStringLiteral("TEXT REFERENCES creator_production_stages(sync_id) ON DELETE RESTRICT"),
+              ColumnAddition::UnlessPresentOrNoTable);
     database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_creator_ideas_stage "
                                     "ON creator_content_ideas(production_stage_sync_id)"));
     database.execute(ideaStageGuardSql(QStringLiteral("creator_idea_stage_guard_insert"), QStringLiteral("BEFORE INSERT")));
@@ -159,8 +159,9 @@ void addCreatorPackageSeedSupport(SqlConnection &database)
 {
     for (const QString &table : {QStringLiteral("creator_device_categories"), QStringLiteral("creator_production_stages"),
                                  QStringLiteral("creator_workspace_documents")})
-        addColumnIfMissing(database, table, QStringLiteral("package_seed"),
-                           QStringLiteral("package_seed INTEGER NOT NULL DEFAULT 0 CHECK(package_seed IN (0,1))"));
+        addColumn(database, table, QStringLiteral("package_seed"),
+                  QStringLiteral("INTEGER NOT NULL DEFAULT 0 CHECK(package_seed IN (0,1))"),
+                  ColumnAddition::UnlessPresentOrNoTable);
 }
 
 } // namespace orvel

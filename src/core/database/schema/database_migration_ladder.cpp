@@ -27,13 +27,6 @@
 namespace orvel {
 namespace {
 
-// The older versions add most columns with plain statements: a file whose tables are
-// already ahead of its version fails here and stays as it was.
-void alterAddColumn(SqlConnection &database, const QString &table, const QString &definition)
-{
-    database.execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + definition);
-}
-
 // Subtasks take the category of their root task; a chain that never reaches a root gives NULL.
 void inheritRootTaskCategories(SqlConnection &database)
 {
@@ -115,20 +108,22 @@ void DatabaseMigrations::_runLadderRow(SqlConnection &database, int version)
         createRoutineTables(database, {.includeCategoryId = false, .includeCompletionCount = false});
         break;
     case 4:
-        alterAddColumn(database, QStringLiteral("routine_completions"),
-                       QStringLiteral("completion_count INTEGER NOT NULL DEFAULT 1"));
+        addColumn(database, QStringLiteral("routine_completions"), QStringLiteral("completion_count"),
+                  QStringLiteral("INTEGER NOT NULL DEFAULT 1"), ColumnAddition::Plain);
         break;
     case 5:
-        alterAddColumn(database, QStringLiteral("tasks"), QStringLiteral("parent_id INTEGER"));
-        alterAddColumn(database, QStringLiteral("tasks"), QStringLiteral("category_id INTEGER"));
+        addColumn(database, QStringLiteral("tasks"), QStringLiteral("parent_id"), QStringLiteral("INTEGER"),
+                  ColumnAddition::Plain);
+        addColumn(database, QStringLiteral("tasks"), QStringLiteral("category_id"), QStringLiteral("INTEGER"),
+                  ColumnAddition::Plain);
         createCategoryTimeTables(database, {.includePriority = false, .includeSortOrder = false});
         break;
     case 6:
         inheritRootTaskCategories(database);
         break;
     case 7:
-        alterAddColumn(database, QStringLiteral("routines"),
-                       QStringLiteral("category_id INTEGER REFERENCES categories(id) ON DELETE SET NULL"));
+        addColumn(database, QStringLiteral("routines"), QStringLiteral("category_id"),
+                  QStringLiteral("INTEGER REFERENCES categories(id) ON DELETE SET NULL"), ColumnAddition::Plain);
         database.execute(QStringLiteral("CREATE INDEX idx_routines_category ON routines(category_id)"));
         createRoutineTimeTable(database);
         break;
@@ -142,8 +137,10 @@ void DatabaseMigrations::_runLadderRow(SqlConnection &database, int version)
         addCategoryTimerSupport(database);
         break;
     case 11:
-        alterAddColumn(database, QStringLiteral("tasks"), QStringLiteral("routine_id INTEGER"));
-        alterAddColumn(database, QStringLiteral("tasks"), QStringLiteral("routine_date TEXT"));
+        addColumn(database, QStringLiteral("tasks"), QStringLiteral("routine_id"), QStringLiteral("INTEGER"),
+                  ColumnAddition::Plain);
+        addColumn(database, QStringLiteral("tasks"), QStringLiteral("routine_date"), QStringLiteral("TEXT"),
+                  ColumnAddition::Plain);
         database.execute(QStringLiteral("CREATE INDEX idx_tasks_routine_date ON tasks(routine_id, routine_date)"));
         break;
     case 12:
@@ -155,22 +152,24 @@ void DatabaseMigrations::_runLadderRow(SqlConnection &database, int version)
                                        .includePlatformPriority = false});
         break;
     case 14:
-        alterAddColumn(database, QStringLiteral("creator_content_ideas"), QStringLiteral("planned_date TEXT"));
+        addColumn(database, QStringLiteral("creator_content_ideas"), QStringLiteral("planned_date"),
+                  QStringLiteral("TEXT"), ColumnAddition::Plain);
         createCreatorTaskTables(database);
         addCreatorTimerSupport(database);
         break;
     case 15:
         createCreatorDeviceCategoryTable(database, {.includeSortOrder = false});
-        alterAddColumn(database, QStringLiteral("creator_devices"), QStringLiteral("received_date TEXT"));
-        alterAddColumn(database, QStringLiteral("creator_devices"),
-                       QStringLiteral("category_id INTEGER REFERENCES creator_device_categories(id) "
-                                      "ON DELETE SET NULL"));
+        addColumn(database, QStringLiteral("creator_devices"), QStringLiteral("received_date"), QStringLiteral("TEXT"),
+                  ColumnAddition::Plain);
+        addColumn(database, QStringLiteral("creator_devices"), QStringLiteral("category_id"),
+                  QStringLiteral("INTEGER REFERENCES creator_device_categories(id) "
+                                      "ON DELETE SET NULL"), ColumnAddition::Plain);
         database.execute(
             QStringLiteral("CREATE INDEX idx_creator_devices_category ON creator_devices(category_id)"));
         break;
     case 16:
-        alterAddColumn(database, QStringLiteral("creator_device_categories"),
-                       QStringLiteral("sort_order REAL NOT NULL DEFAULT 0"));
+        addColumn(database, QStringLiteral("creator_device_categories"), QStringLiteral("sort_order"),
+                  QStringLiteral("REAL NOT NULL DEFAULT 0"), ColumnAddition::Plain);
         numberCreatorDeviceCategories(database);
         database.execute(QStringLiteral("CREATE INDEX idx_creator_device_categories_order "
                                         "ON creator_device_categories(sort_order, id)"));
@@ -179,9 +178,10 @@ void DatabaseMigrations::_runLadderRow(SqlConnection &database, int version)
         createBudgetSubscriptionTable(database);
         break;
     case 18:
-        alterAddColumn(database, QStringLiteral("categories"), QStringLiteral("priority INTEGER NOT NULL DEFAULT 3"));
-        alterAddColumn(database, QStringLiteral("creator_platforms"),
-                       QStringLiteral("priority INTEGER NOT NULL DEFAULT 3"));
+        addColumn(database, QStringLiteral("categories"), QStringLiteral("priority"),
+                  QStringLiteral("INTEGER NOT NULL DEFAULT 3"), ColumnAddition::Plain);
+        addColumn(database, QStringLiteral("creator_platforms"), QStringLiteral("priority"),
+                  QStringLiteral("INTEGER NOT NULL DEFAULT 3"), ColumnAddition::Plain);
         break;
     case 19:
         addIntegrityAndAttributionSupport(database);

@@ -354,8 +354,8 @@ void addFocusSessionCounts(SqlConnection &database)
         {QStringLiteral("focus_category_entry_totals"), QStringLiteral("entry_count")},
     };
     for (const auto &[table, column] : counters)
-        addColumnIfMissing(database, table, column,
-                           QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0 CHECK (%1 >= 0)").arg(column));
+        addColumn(database, table, column, QStringLiteral("INTEGER NOT NULL DEFAULT 0 CHECK (%1 >= 0)").arg(column),
+                  ColumnAddition::UnlessPresentOrNoTable);
     createFocusTaskTotals(database);
     createFocusTaskPlatformTotals(database);
     createFocusRoutineAndCategoryTotals(database);

@@ -117,8 +117,8 @@ CREATE TABLE active_timer (
 
 void addActiveTimerPlatformSnapshot(SqlConnection &database)
 {
-    addColumnIfMissing(database, QStringLiteral("active_timer"), QStringLiteral("platform_id_at_start"),
-                       QStringLiteral("platform_id_at_start INTEGER"));
+    addColumn(database, QStringLiteral("active_timer"), QStringLiteral("platform_id_at_start"),
+              QStringLiteral("INTEGER"), ColumnAddition::UnlessPresentOrNoTable);
 }
 
 void createCategoryTimerTable(SqlConnection &database)

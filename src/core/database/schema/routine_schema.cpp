@@ -81,8 +81,8 @@ void addRoutinePlatformSupport(SqlConnection &database)
     const QString routines = QStringLiteral("routines");
     if (tableColumnNames(database, routines).isEmpty())
         return;
-    addColumnIfMissing(database, routines, QStringLiteral("scheduled_weekdays"),
-                       QStringLiteral("scheduled_weekdays TEXT NOT NULL DEFAULT '[1,2,3,4,5,6,7]'"));
+    addColumn(database, routines, QStringLiteral("scheduled_weekdays"),
+              QStringLiteral("TEXT NOT NULL DEFAULT '[1,2,3,4,5,6,7]'"), ColumnAddition::UnlessPresentOrNoTable);
     // char(...) lists the ASCII whitespace: space, tab, line feed, vertical tab, form
     // feed and carriage return.
     database.execute(QStringLiteral(R"sql(
@@ -91,8 +91,8 @@ WHERE scheduled_weekdays IS NULL
    OR trim(scheduled_weekdays, char(32, 9, 10, 11, 12, 13)) = ''
    OR scheduled_weekdays = '[]'
 )sql"));
-    addColumnIfMissing(database, QStringLiteral("routine_time_entries"), QStringLiteral("platform_attributions"),
-                       QStringLiteral("platform_attributions TEXT NOT NULL DEFAULT '[]'"));
+    addColumn(database, QStringLiteral("routine_time_entries"), QStringLiteral("platform_attributions"),
+              QStringLiteral("TEXT NOT NULL DEFAULT '[]'"), ColumnAddition::UnlessPresentOrNoTable);
     if (tableExists(database, QStringLiteral("creator_platforms")))
         createRoutinePlatformTable(database);
 }
@@ -162,8 +162,8 @@ void addRoutineCompletionTargetHistory(SqlConnection &database)
     const QString routines = QStringLiteral("routines");
     if (tableColumnNames(database, routines).isEmpty())
         return;
-    addColumnIfMissing(database, routines, QStringLiteral("completion_target_history"),
-                       QStringLiteral("completion_target_history TEXT NOT NULL DEFAULT '[]'"));
+    addColumn(database, routines, QStringLiteral("completion_target_history"),
+              QStringLiteral("TEXT NOT NULL DEFAULT '[]'"), ColumnAddition::UnlessPresentOrNoTable);
 
     std::vector<std::pair<qint64, QString>> histories;
     for (const SqlRow &row : database.query(QStringLiteral(

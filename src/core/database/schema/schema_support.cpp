@@ -56,21 +56,16 @@ qint64 schemaRowCount(SqlConnection &database, const QString &table)
     return database.query(QStringLiteral("SELECT count(*) AS n FROM ") + table).front().integer(QStringLiteral("n"));
 }
 
-void addColumnIfMissing(SqlConnection &database, const QString &table, const QString &column,
-                        const QString &definition)
+void addColumn(SqlConnection &database, const QString &table, const QString &column, const QString &declaration,
+               ColumnAddition when)
 {
-    const QStringList columns = tableColumnNames(database, table);
-    if (columns.isEmpty() || columns.contains(column))
-        return;
-    database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteSqlIdentifier(table), definition));
-}
-
-void addColumn(SqlConnection &database, const QString &table, const QString &column, const QString &definition)
-{
-    if (tableColumnNames(database, table).contains(column))
-        return;
-    database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                         .arg(quoteSqlIdentifier(table), column, definition));
+    if (when != ColumnAddition::Plain) {
+        const QStringList columns = tableColumnNames(database, table);
+        if (columns.contains(column) || (columns.isEmpty() && when == ColumnAddition::UnlessPresentOrNoTable))
+            return;
+    }
+    database.execute(
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteSqlIdentifier(table), column, declaration));
 }
 
 QString quoteSqlIdentifier(const QString &name)

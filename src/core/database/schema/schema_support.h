@@ -30,13 +30,19 @@ QStringList tableColumnNames(SqlConnection &database, const QString &table);
 std::optional<QString> schemaObjectType(SqlConnection &database, const QString &name);
 // The number of rows in the table.
 qint64 schemaRowCount(SqlConnection &database, const QString &table);
-// Adds `definition` (which starts with the column name) unless the table already has
-// `column`; does nothing when the table does not exist.
-void addColumnIfMissing(SqlConnection &database, const QString &table, const QString &column,
-                        const QString &definition);
-// Adds `column` with its type and constraints `definition` unless the table already has
-// it; on a table that does not exist the ALTER runs and fails.
-void addColumn(SqlConnection &database, const QString &table, const QString &column, const QString &definition);
+// When `addColumn` runs its ALTER.
+enum class ColumnAddition {
+    // Always: the old ladder steps fail on a file whose tables are ahead of its version,
+    // which then stays as it was.
+    Plain,
+    // Unless the table already has the column; a missing table fails the ALTER.
+    UnlessPresent,
+    // Unless the table already has the column or does not exist.
+    UnlessPresentOrNoTable,
+};
+// Adds `column` with its type and constraints `declaration` to `table`.
+void addColumn(SqlConnection &database, const QString &table, const QString &column, const QString &declaration,
+               ColumnAddition when = ColumnAddition::UnlessPresent);
 
 // `name` as a double-quoted SQL identifier, inner double quotes doubled.
 QString quoteSqlIdentifier(const QString &name);

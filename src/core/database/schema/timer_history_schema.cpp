@@ -14,10 +14,12 @@ void addTimerHistoryManagement(SqlConnection &database)
         QStringLiteral("creator_time_entries"),
     };
     for (const QString &table : tables) {
-        addColumnIfMissing(database, table, QStringLiteral("note"), QStringLiteral("note TEXT NOT NULL DEFAULT ''"));
-        addColumnIfMissing(database, table, QStringLiteral("source"),
-                           QStringLiteral("source TEXT NOT NULL DEFAULT 'timer' "
-                                          "CHECK (source IN ('timer','manual','edited','restored'))"));
+        addColumn(database, table, QStringLiteral("note"), QStringLiteral("TEXT NOT NULL DEFAULT ''"),
+                  ColumnAddition::UnlessPresentOrNoTable);
+        addColumn(database, table, QStringLiteral("source"),
+                  QStringLiteral("TEXT NOT NULL DEFAULT 'timer' "
+                                 "CHECK (source IN ('timer','manual','edited','restored'))"),
+                  ColumnAddition::UnlessPresentOrNoTable);
     }
     database.executeScript(QStringLiteral(R"sql(
 CREATE TABLE IF NOT EXISTS timer_entry_trash (
