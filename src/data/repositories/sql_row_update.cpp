@@ -1,7 +1,7 @@
 #include "data/repositories/sql_row_update.h"
 
-#include "core/database/schema/schema_support.h"
 #include "core/database/sqlite/sql_connection.h"
+#include "core/database/sqlite/sql_quoting.h"
 
 #include <QStringList>
 

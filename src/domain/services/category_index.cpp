@@ -7,16 +7,9 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-CategoryIndex::CategoryIndex(const std::vector<Category> &categories, Duplicates duplicates)
+CategoryIndex::CategoryIndex(const std::vector<Category> &categories, RepeatedId repeated)
+    : _byId(recordsById(categories, repeated))
 {
-    for (const Category &category : categories) {
-        if (!category.id())
-            continue;
-        if (duplicates == Duplicates::lastWins)
-            _byId[*category.id()] = &category;
-        else
-            _byId.try_emplace(*category.id(), &category);
-    }
 }
 
 const Category *CategoryIndex::find(qint64 id) const

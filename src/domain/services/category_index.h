@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/category.h"
+#include "domain/services/records_by_id.h"
 
 #include <QString>
 #include <unordered_map>
@@ -12,9 +13,7 @@ namespace orvel {
 // visited ids, so a loop or an id that names no category ends a walk instead of failing.
 class CategoryIndex {
 public:
-    enum class Duplicates { lastWins, firstWins };
-
-    explicit CategoryIndex(const std::vector<Category> &categories, Duplicates duplicates = Duplicates::lastWins);
+    explicit CategoryIndex(const std::vector<Category> &categories, RepeatedId repeated = RepeatedId::lastWins);
 
     const Category *find(qint64 id) const;
     bool contains(qint64 id) const { return _byId.contains(id); }

@@ -3,6 +3,7 @@
 #include "core/utils/text.h"
 #include "domain/services/category_index.h"
 #include "domain/services/overtime_penalty.h"
+#include "domain/services/records_by_id.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -57,11 +58,7 @@ FocusContext _platformContext(std::vector<const CreatorPlatform *> platforms)
 
 std::vector<const CreatorPlatform *> ideaPlatforms(const CreatorWorkspace &workspace, qint64 ideaId)
 {
-    std::unordered_map<qint64, const CreatorPlatform *> known;
-    for (const CreatorPlatform &platform : workspace.platforms()) {
-        if (platform.id())
-            known.try_emplace(*platform.id(), &platform);
-    }
+    const auto known = recordsById(workspace.platforms(), RepeatedId::firstWins);
     std::vector<const CreatorPlatform *> result;
     if (!workspace.platformIdsByIdea().empty()) {
         const auto linked = workspace.platformIdsByIdea().find(ideaId);

@@ -3,27 +3,13 @@
 #include "core/utils/text.h"
 #include "domain/services/category_index.h"
 #include "domain/services/focus_chain_builder.h"
+#include "domain/services/records_by_id.h"
 
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-
-namespace {
-
-template <class Record>
-std::unordered_map<qint64, const Record *> indexById(const std::vector<Record> &records)
-{
-    std::unordered_map<qint64, const Record *> index;
-    for (const Record &record : records) {
-        if (record.id())
-            index[*record.id()] = &record;
-    }
-    return index;
-}
-
-} // namespace
 
 std::vector<FocusChain> buildTodayFocusChains(const TodayFocusChainsInput &input)
 {
@@ -32,8 +18,8 @@ std::vector<FocusChain> buildTodayFocusChains(const TodayFocusChainsInput &input
     const Instant windowStart = localMidnight(now.date());
 
     const CategoryIndex categories(input.categories);
-    const auto tasks = indexById(input.tasks);
-    const auto routines = indexById(input.routines);
+    const auto tasks = recordsById(input.tasks);
+    const auto routines = recordsById(input.routines);
     const auto categoryPath = [&](const std::optional<qint64> &id) {
         const QString path = id ? categories.path(*id) : QString();
         return path.isEmpty() ? u"Kategorisiz"_s : path;

@@ -2,6 +2,7 @@
 
 #include "core/utils/text.h"
 #include "domain/services/category_index.h"
+#include "domain/services/records_by_id.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -74,12 +75,8 @@ std::vector<TodayFocusGroup> buildTodayFocusGroups(const std::vector<Task> &task
                                                    const std::vector<Category> &categories,
                                                    const std::vector<CreatorPlatform> &platforms)
 {
-    const CategoryIndex categoryIndex(categories, CategoryIndex::Duplicates::firstWins);
-    std::unordered_map<qint64, const CreatorPlatform *> platformIndex;
-    for (const CreatorPlatform &platform : platforms) {
-        if (platform.id())
-            platformIndex.try_emplace(*platform.id(), &platform);
-    }
+    const CategoryIndex categoryIndex(categories, RepeatedId::firstWins);
+    const auto platformIndex = recordsById(platforms, RepeatedId::firstWins);
 
     const auto descriptorOf = [&](const Task &task) -> TodayFocusGroupDescriptor {
         if (task.platformId()) {

@@ -2,6 +2,7 @@
 
 #include "core/utils/date_key.h"
 #include "domain/services/category_index.h"
+#include "domain/services/records_by_id.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -62,22 +63,11 @@ struct RawRow {
     qint64 seconds = 0;
 };
 
-template <class Record>
-std::unordered_map<qint64, const Record *> indexLastWins(const std::vector<Record> &records)
-{
-    std::unordered_map<qint64, const Record *> index;
-    for (const Record &record : records) {
-        if (record.id())
-            index[*record.id()] = &record;
-    }
-    return index;
-}
-
 class TodayFocusTimeBuilder {
 public:
     explicit TodayFocusTimeBuilder(const TodayFocusTimeInput &input)
-        : _input(input), _categories(input.categories), _tasks(indexLastWins(input.tasks)),
-          _routines(indexLastWins(input.routines))
+        : _input(input), _categories(input.categories), _tasks(recordsById(input.tasks)),
+          _routines(recordsById(input.routines))
     {
         const Instant now = input.now ? input.now->toLocal() : Instant::now();
         _todayKey = dateKey(localMidnight(now.date()));

@@ -68,20 +68,6 @@ void addColumn(SqlConnection &database, const QString &table, const QString &col
         QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoteSqlIdentifier(table), column, declaration));
 }
 
-QString quoteSqlIdentifier(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString quoteSqlText(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 void runAtomically(SqlConnection &database, const std::function<void()> &work)
 {
     if (database.inTransaction()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/sqlite/sql_quoting.h"
 #include "core/database/sqlite/sql_value.h"
 
 #include <QSet>
@@ -44,10 +45,6 @@ enum class ColumnAddition {
 void addColumn(SqlConnection &database, const QString &table, const QString &column, const QString &declaration,
                ColumnAddition when = ColumnAddition::UnlessPresent);
 
-// `name` as a double-quoted SQL identifier, inner double quotes doubled.
-QString quoteSqlIdentifier(const QString &name);
-// `text` as a single-quoted SQL text literal, inner single quotes doubled.
-QString quoteSqlText(const QString &text);
 
 // Runs `work` atomically: inside the caller's transaction when one is open (a
 // migration), otherwise in a transaction of its own (open-time maintenance).

@@ -1,19 +1,13 @@
 #include "core/database/sqlite/sql_connection.h"
 
 #include "core/database/sqlite/sql_faults.h"
+#include "core/database/sqlite/sql_quoting.h"
 
 #include <QStringList>
 #include <sqlite3.h>
 
 namespace orvel {
 namespace {
-
-QString quoteIdentifier(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 int openFlags(SqlOpenMode mode)
 {
@@ -130,7 +124,7 @@ std::vector<SqlRow> SqlConnection::query(const QString &sql, const std::vector<S
 
 qint64 SqlConnection::insert(const QString &table, const SqlRow &row)
 {
-    QString sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(table);
+    QString sql = QStringLiteral("INSERT INTO ") + quoteSqlIdentifier(table);
     std::vector<SqlValue> values;
     if (row.empty()) {
         sql += QStringLiteral(" DEFAULT VALUES");
@@ -138,7 +132,7 @@ qint64 SqlConnection::insert(const QString &table, const SqlRow &row)
         QStringList columns;
         QStringList placeholders;
         for (const auto &[column, value] : row.entries()) {
-            columns << quoteIdentifier(column);
+            columns << quoteSqlIdentifier(column);
             placeholders << QStringLiteral("?");
             values.push_back(value);
         }
