@@ -1,12 +1,15 @@
 # One static library per layer; its sources are every .cpp under src/<layer>/ (or under
 # src/<DIR>/ for a layer that lives inside another folder, as app/providers does).
 function(orvel_layer name)
-  cmake_parse_arguments(LAYER "" "DIR" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(LAYER "" "DIR" "DEPS;PCH;EXCLUDE" ${ARGN})
   if(NOT LAYER_DIR)
     set(LAYER_DIR ${name})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${LAYER_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${LAYER_DIR}/*.h)
+  foreach(pattern ${LAYER_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
   set(headers ${sources})
   list(FILTER headers INCLUDE REGEX "\\.h$")
   list(FILTER sources EXCLUDE REGEX "\\.h$")
@@ -27,7 +30,7 @@ endfunction()
 # ZONES (instead of ENV) runs every test once per time zone (TZ): under the first zone with its plain
 # name, under each further zone with "@<zone>" appended.
 function(orvel_layer_tests name)
-  cmake_parse_arguments(TESTS "" "DIR" "DEPS;ENV;ZONES" ${ARGN})
+  cmake_parse_arguments(TESTS "" "DIR" "DEPS;ENV;ZONES;EXCLUDE" ${ARGN})
   if(TESTS_ENV AND TESTS_ZONES)
     message(FATAL_ERROR "orvel_layer_tests: give ENV or ZONES, not both")
   endif()
@@ -38,6 +41,9 @@ function(orvel_layer_tests name)
        ${CMAKE_CURRENT_SOURCE_DIR}/${TESTS_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${TESTS_DIR}/*.h)
   # Files under a helpers/ folder are small executables of their own (second processes).
   list(FILTER sources EXCLUDE REGEX "/helpers/")
+  foreach(pattern ${TESTS_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
   add_executable(orvel_${name}_tests ${sources})
   target_include_directories(orvel_${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(orvel_${name}_tests PRIVATE orvel_${name} ${TESTS_DEPS}

@@ -39,9 +39,9 @@ void TelemetryReporter::unregisterTarget(Target *target)
         registeredTarget = nullptr;
 }
 
-void TelemetryReporter::recordEvent(const QString &event)
+void TelemetryReporter::recordEvent(const QString &event, qint64 count)
 {
-    forward([&](Target &target) { target.record(event, 1); });
+    forward([&](Target &target) { target.record(event, count); });
 }
 
 void TelemetryReporter::recordStartup(std::chrono::microseconds duration)

@@ -25,7 +25,7 @@ public:
     // Clears the registration only when `target` is still the registered one.
     static void unregisterTarget(Target *target);
 
-    static void recordEvent(const QString &event);
+    static void recordEvent(const QString &event, qint64 count = 1);
     // Whole milliseconds of the start-up, when there is at least one.
     static void recordStartup(std::chrono::microseconds duration);
     static void recordError(const QString &kind);

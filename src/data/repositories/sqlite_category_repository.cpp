@@ -115,7 +115,7 @@ void SqliteCategoryRepository::deleteCategory(qint64 categoryId)
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         // Only timers on the categories themselves block; a task that loses its category may keep running.
-        ensureActiveTimerDoesNotMatch(db, u"target_type = 'category' AND target_id"_s + inSubtree, {categoryId});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::categoryWithSubtree, categoryId);
         db.execute(u"UPDATE tasks SET category_id = NULL WHERE category_id"_s + inSubtree, {categoryId});
         db.execute(u"UPDATE routines SET category_id = NULL WHERE category_id"_s + inSubtree, {categoryId});
         // The rows stay, so recorded time keeps resolving to a name.

@@ -78,11 +78,8 @@ void SqliteCreatorRepository::deleteIdea(qint64 ideaId)
 {
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        ensureActiveTimerDoesNotMatch(db, u"target_type = 'creator_idea' AND target_id = ?"_s, {ideaId});
-        ensureActiveTimerDoesNotMatch(
-            db,
-            u"target_type = 'creator_task' AND target_id IN (SELECT id FROM creator_idea_tasks WHERE idea_id = ?)"_s,
-            {ideaId});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::creatorIdea, ideaId);
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::creatorIdeaBlocks, ideaId);
         const auto rows = db.query(u"SELECT is_deleted FROM creator_content_ideas WHERE id = ? LIMIT 1"_s, {ideaId});
         if (rows.empty() || rows.front().value(u"is_deleted"_s) == SqlValue(qint64(1)))
             return;
@@ -152,7 +149,7 @@ void SqliteCreatorRepository::deleteIdeaTask(qint64 blockId, qint64 ideaId)
         if (!db.query(withTable, {blockId}).empty())
             throw StateError(u"Tablo içeren bölümü silmek için güncel belge editörünü kullanın."_s);
         const QString inSubtree = u" IN ("_s + subtreeIds + u")"_s;
-        ensureActiveTimerDoesNotMatch(db, u"target_type = 'creator_task' AND target_id"_s + inSubtree, {blockId});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::creatorBlockWithSubtree, blockId);
         // The time tracked on the removed blocks stays with the idea.
         db.execute(u"UPDATE creator_time_entries SET target_type = 'idea', target_id = idea_id "
                    "WHERE target_type = 'task' AND target_id"_s

@@ -22,10 +22,8 @@ StateError routineNotFound() { return StateError(u"Rutin bulunamadı."_s); }
 // A running timer on the routine or on one of its tasks keeps the routine as it is.
 void ensureNoTimerOnRoutine(SqlConnection &transaction, qint64 routineId)
 {
-    ensureActiveTimerDoesNotMatch(transaction, u"target_type = 'routine' AND target_id = ?"_s, {routineId});
-    ensureActiveTimerDoesNotMatch(transaction,
-                                  u"target_type = 'task' AND target_id IN (SELECT id FROM tasks WHERE routine_id = ?)"_s,
-                                  {routineId});
+    ensureActiveTimerDoesNotMatch(transaction, ActiveTimerCondition::routine, routineId);
+    ensureActiveTimerDoesNotMatch(transaction, ActiveTimerCondition::tasksOfRoutine, routineId);
 }
 
 RoutineCompletionTargetSnapshot creationSnapshot(const Routine &routine)

@@ -12,19 +12,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-const QString &singleTaskTimer()
-{
-    static const QString condition = u"target_type = 'task' AND target_id = ?"_s;
-    return condition;
-}
-
-const QString &subtreeTimer()
-{
-    static const QString condition = u"target_type = 'task' AND target_id IN ("_s + task_sql::subtree()
-        + u"SELECT id FROM task_tree)"_s;
-    return condition;
-}
-
 // Archived tasks outside routines whose parent is not such a task.
 const QString &trashRootCondition()
 {
@@ -51,7 +38,7 @@ Task SqliteTaskRepository::setStatus(qint64 taskId, TaskStatus status)
     return _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         const Task stored = _requireById(db, taskId);
-        ensureActiveTimerDoesNotMatch(db, singleTaskTimer(), {taskId});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::task, taskId);
         const Task candidate = stored.copyWith({.status = status, .updatedAt = _now(), .completedAt = nullptr});
         if (_sameTaskValues(stored, candidate))
             return stored;
@@ -71,7 +58,7 @@ Task SqliteTaskRepository::complete(qint64 taskId)
     return _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         const Task stored = _requireById(db, taskId);
-        ensureActiveTimerDoesNotMatch(db, singleTaskTimer(), {taskId});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::task, taskId);
         const Task candidate = stored.copyWith({.status = TaskStatus::completed,
                                                 .updatedAt = completedAt,
                                                 .completedAt = completedAt,
@@ -92,7 +79,7 @@ Task SqliteTaskRepository::archive(qint64 taskId)
     return _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         const Task stored = _requireById(db, taskId);
-        ensureActiveTimerDoesNotMatch(db, singleTaskTimer(), {taskId});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::task, taskId);
         if (stored.status() == TaskStatus::archived)
             return stored;
         const Instant now = _now();
@@ -111,7 +98,7 @@ void SqliteTaskRepository::archiveTree(qint64 taskId)
           "WHERE id IN (SELECT id FROM task_tree) AND status != ?"_s;
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        ensureActiveTimerDoesNotMatch(db, subtreeTimer(), {taskId});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::taskWithSubtree, taskId);
         db.execute(sql, {taskId, task_sql::archivedCode(), _now().toIsoString(), task_sql::archivedCode()});
         transaction.commit();
     });
@@ -137,7 +124,7 @@ void SqliteTaskRepository::deleteTree(qint64 taskId)
     static const QString sql = task_sql::subtree() + u"DELETE FROM tasks WHERE id IN (SELECT id FROM task_tree)"_s;
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        ensureActiveTimerDoesNotMatch(db, subtreeTimer(), {taskId});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::taskWithSubtree, taskId);
         db.execute(sql, {taskId});
         transaction.commit();
     });
@@ -147,10 +134,8 @@ void SqliteTaskRepository::emptyTrash()
 {
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        ensureActiveTimerDoesNotMatch(
-            db,
-            u"target_type = 'task' AND target_id IN (SELECT id FROM tasks WHERE routine_id IS NULL AND status = ?)"_s,
-            {task_sql::archivedCode()});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::archivedTasksOutsideRoutines,
+                                      task_sql::archivedCode());
         // Children that are not archived keep their parent id and show as roots from now on.
         db.execute(u"DELETE FROM tasks WHERE routine_id IS NULL AND status = ?"_s, {task_sql::archivedCode()});
         transaction.commit();

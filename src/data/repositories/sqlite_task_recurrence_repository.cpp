@@ -169,7 +169,7 @@ TaskRecurrenceSeries SqliteTaskRecurrenceRepository::_requiredSeries(SqlConnecti
 
 void SqliteTaskRecurrenceRepository::_guardTask(SqlConnection &transaction, qint64 taskId)
 {
-    ensureActiveTimerDoesNotMatch(transaction, u"target_type = 'task' AND target_id = ?"_s, {taskId});
+    ensureActiveTimerDoesNotMatch(transaction, ActiveTimerCondition::task, taskId);
 }
 
 void SqliteTaskRecurrenceRepository::_validateAssignment(SqlConnection &transaction, std::optional<qint64> categoryId,

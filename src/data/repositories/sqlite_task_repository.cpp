@@ -128,7 +128,7 @@ Task SqliteTaskRepository::update(const Task &task)
     return _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         const Task stored = _requireById(db, id);
-        ensureActiveTimerDoesNotMatch(db, u"target_type = 'task' AND target_id = ?"_s, {id});
+        ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::task, id);
         _validateAssignment(db, task.categoryId(), task.platformId());
         _validateParent(db, task.parentId(), task.routineId(), id);
         const bool moved = task.parentId() != stored.parentId() || task.routineId() != stored.routineId();

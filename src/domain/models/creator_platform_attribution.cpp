@@ -78,6 +78,14 @@ Json CreatorPlatformAttribution::toJson() const
     return map;
 }
 
+QString encodeCreatorPlatformAttributions(const std::vector<CreatorPlatformAttribution> &attributions)
+{
+    Json list = Json::array();
+    for (const CreatorPlatformAttribution &attribution : attributions)
+        list.push_back(attribution.toJson());
+    return writeJson(list);
+}
+
 std::vector<CreatorPlatformAttribution> decodeCreatorPlatformAttributions(const QString &text)
 {
     const std::optional<Json> decoded = parseJsonList(text);

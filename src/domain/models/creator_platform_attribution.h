@@ -34,6 +34,9 @@ private:
     qint64 _seconds;
 };
 
+// The stored JSON list of `attributions`, "[]" for none.
+QString encodeCreatorPlatformAttributions(const std::vector<CreatorPlatformAttribution> &attributions);
+
 // Decodes a stored JSON list of attributions, one for each element that is a map
 // (other elements are skipped). Text that is not JSON, a value that is not a list, or
 // any element with a value of the wrong type gives an empty list.

@@ -24,16 +24,13 @@ RoutineTimeEntry RoutineTimeEntry::fromDatabaseMap(const SqlRow &row)
 
 SqlRow RoutineTimeEntry::toDatabaseMap() const
 {
-    Json attributions = Json::array();
-    for (const CreatorPlatformAttribution &attribution : _f.platformAttributions)
-        attributions.push_back(attribution.toJson());
     return SqlRow{
         {u"routine_id"_s, _f.routineId},
         {u"started_at"_s, utcInstantValue(_f.startedAt)},
         {u"ended_at"_s, utcInstantValue(_f.endedAt)},
         {u"duration_seconds"_s, _f.durationSeconds},
         {u"category_id"_s, _f.categoryId},
-        {u"platform_attributions"_s, writeJson(attributions)},
+        {u"platform_attributions"_s, encodeCreatorPlatformAttributions(_f.platformAttributions)},
         {u"note"_s, _f.note},
         {u"source"_s, _f.source},
     };

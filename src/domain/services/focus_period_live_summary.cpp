@@ -7,19 +7,9 @@
 
 namespace orvel {
 
-namespace {
-
-
-bool hasTarget(const FocusTimerSnapshot &state)
-{
-    return state.targetType() && state.targetId() && state.startedAt();
-}
-
-} // namespace
-
 qint64 detail::liveSecondsInRange(const FocusTimerSnapshot &state, const Instant &rangeStart, const Instant &now)
 {
-    if (!hasTarget(state) || state.elapsed().count() <= 0)
+    if (!state.isRunning() || state.elapsed().count() <= 0)
         return 0;
     const Instant liveStart = later(now.addMicroseconds(-state.elapsed().count()), *state.startedAt());
     const Instant &from = later(liveStart, rangeStart);
@@ -43,7 +33,7 @@ FocusPeriodSummary focusPeriodSummaryWithLiveTimer(const FocusTimeSnapshot &snap
     };
 
     Instant liveSpanStart = now;
-    if (hasTarget(state) && counts && state.elapsed().count() > 0)
+    if (state.isRunning() && counts && state.elapsed().count() > 0)
         liveSpanStart = later(*state.startedAt(), now.addMicroseconds(-state.elapsed().count()));
 
     // Calendar days the session touches for at least a second that the snapshot does

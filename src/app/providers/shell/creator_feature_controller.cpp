@@ -16,20 +16,26 @@ CreatorFeatureController::CreatorFeatureController(AppDatabase &database) : Stat
     QMetaObject::invokeMethod(&_context, [this] { _load(); }, Qt::QueuedConnection);
 }
 
+bool readCreatorEnabled(AppDatabase &database)
+{
+    const std::optional<QString> stored = database.exclusive([](SqlConnection &db) -> std::optional<QString> {
+        const auto rows = db.query(u"SELECT value FROM app_settings WHERE key = ? LIMIT 1"_s, {kCreatorEnabledKey});
+        return rows.empty() ? std::nullopt : rows.front().optionalText(u"value"_s);
+    });
+    return stored != u"0"_s;
+}
+
 void CreatorFeatureController::_load()
 {
-    std::optional<QString> stored;
+    bool enabled = false;
     try {
-        stored = _database.exclusive([](SqlConnection &db) -> std::optional<QString> {
-            const auto rows = db.query(u"SELECT value FROM app_settings WHERE key = ? LIMIT 1"_s, {kCreatorEnabledKey});
-            return rows.empty() ? std::nullopt : rows.front().optionalText(u"value"_s);
-        });
+        enabled = readCreatorEnabled(_database);
     } catch (const std::exception &) {
         return; // an unreadable switch keeps the workspace hidden rather than ending the event loop
     }
     if (isDisposed() || _writes != 0)
         return;
-    setState(stored != u"0"_s);
+    setState(enabled);
 }
 
 void CreatorFeatureController::setEnabled(bool enabled)

@@ -8,6 +8,9 @@ namespace orvel {
 
 class AppDatabase;
 
+// The stored switch: on unless "orvel_creator_enabled" holds "0" (a missing row means on).
+bool readCreatorEnabled(AppDatabase &database);
+
 // Whether the creator workspace is switched on: false until the stored switch
 // "orvel_creator_enabled" has been read at the next turn of the event loop, then on unless
 // it holds "0" (a missing row means on). A change made before the read finishes wins.

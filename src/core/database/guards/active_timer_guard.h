@@ -2,19 +2,29 @@
 
 #include "core/database/sqlite/sql_value.h"
 
-#include <QString>
-#include <vector>
-
 namespace orvel {
 
 class SqlConnection;
 
-// Refuses a change to records that the running focus timer targets. `condition` is
-// SQL over the columns target_type and target_id of the single active_timer row,
-// written by the calling store (never built from input); `arguments` are bound to
-// its placeholders. Runs on the caller's open transaction, so the check and the
-// change it guards commit together. Writes nothing.
-void ensureActiveTimerDoesNotMatch(SqlConnection &executor, const QString &condition,
-                                   const std::vector<SqlValue> &arguments = {});
+// The records a store is about to change, as the running timer would target them. Each
+// condition binds exactly one argument, named beside it.
+enum class ActiveTimerCondition {
+    task,                         // the task id
+    taskWithSubtree,              // the task id: the task and all its descendants
+    archivedTasksOutsideRoutines, // the archived status code: archived tasks that belong to no routine
+    routine,                      // the routine id
+    tasksOfRoutine,               // the routine id: the tasks of the routine
+    categoryWithSubtree,          // the category id: the category and all its descendants
+    creatorIdea,                  // the content idea id
+    creatorIdeaBlocks,            // the content idea id: the to-do blocks of the idea
+    creatorBlockWithSubtree,      // the block id: the block and all its descendants
+};
+
+// Refuses a change to records that the running focus timer targets, with a StateError
+// "Çalışan kronometre durdurulmadan bu kayıt değiştirilemez. Önce kronometreyi durdurun.".
+// The SQL of every condition is fixed here and `argument` is bound to it. Runs on the
+// caller's open transaction, so the check and the change it guards commit together.
+// Writes nothing.
+void ensureActiveTimerDoesNotMatch(SqlConnection &executor, ActiveTimerCondition condition, const SqlValue &argument);
 
 } // namespace orvel

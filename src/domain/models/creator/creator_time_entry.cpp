@@ -31,9 +31,6 @@ CreatorTimeEntry CreatorTimeEntry::fromDatabaseMap(const SqlRow &row)
 
 SqlRow CreatorTimeEntry::toDatabaseMap() const
 {
-    Json attributions = Json::array();
-    for (const CreatorPlatformAttribution &attribution : _f.platformAttributions)
-        attributions.push_back(attribution.toJson());
     return SqlRow{
         {u"target_type"_s, _f.targetKind == CreatorTimeTarget::task ? u"task"_s : u"idea"_s},
         {u"target_id"_s, _f.targetId},
@@ -41,7 +38,7 @@ SqlRow CreatorTimeEntry::toDatabaseMap() const
         {u"started_at"_s, _f.startedAt.toUtc().toIsoString()},
         {u"ended_at"_s, _f.endedAt.toUtc().toIsoString()},
         {u"duration_seconds"_s, _f.durationSeconds},
-        {u"platform_attributions"_s, writeJson(attributions)},
+        {u"platform_attributions"_s, encodeCreatorPlatformAttributions(_f.platformAttributions)},
         {u"idea_title_snapshot"_s, _f.ideaTitleSnapshot},
         {u"target_title_snapshot"_s, _f.targetTitleSnapshot},
         {u"note"_s, _f.note},

@@ -14,6 +14,8 @@ struct FocusTimerRecoveryState {
     QString targetTitleSnapshot{};
     std::chrono::seconds elapsed{0};
     std::optional<Instant> startedAt{};
+
+    bool operator==(const FocusTimerRecoveryState &other) const = default;
 };
 
 } // namespace orvel

@@ -47,6 +47,8 @@ public:
     // The elapsed time in whole seconds, truncated.
     qint64 elapsedSeconds() const { return _f.elapsed.count() / 1000000; }
 
+    // A session runs exactly when the target kind, its id and the start are all set.
+    bool isRunning() const { return _f.targetType && _f.targetId && _f.startedAt; }
     // The target id of a content idea block session, otherwise none.
     std::optional<qint64> creatorTaskId() const;
     // The Turkish name of the target kind; "Kronometre" without a target.

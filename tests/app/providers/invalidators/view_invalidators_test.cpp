@@ -3,6 +3,7 @@
 #include "app/providers/invalidators/provider_creator_collaboration_command_invalidator.h"
 #include "app/providers/invalidators/provider_creator_command_invalidator.h"
 #include "app/providers/invalidators/provider_creator_production_stage_command_invalidator.h"
+#include "app/providers/invalidators/provider_focus_timer_projection_invalidator.h"
 #include "app/providers/invalidators/provider_focus_weekly_goal_command_invalidator.h"
 #include "app/providers/invalidators/provider_routine_command_invalidator.h"
 #include "app/providers/invalidators/provider_task_command_invalidator.h"
@@ -32,6 +33,31 @@ struct InvalidatorCase {
 const QStringList kFocusViews{u"focusTimeSnapshotProvider"_s, u"focusDerivedDataProvider"_s};
 
 const InvalidatorCase kInvalidatorCases[] = {
+    {"afterTimerStopped, task",
+     [](const ProviderRef &ref) { ProviderFocusTimerProjectionInvalidator(ref).afterTimerStopped(std::nullopt, u"task"_s); },
+     {u"+focusTimeSnapshotRevisionProvider"_s, u"focusTimeSnapshotProvider"_s, u"focusDerivedDataProvider"_s,
+      u"focusWeeklyPlanProvider"_s, u"taskTimeTotalsProvider"_s, u"taskDetailTimeEntriesProvider"_s,
+      u"taskDetailTotalSecondsProvider"_s}},
+    {"afterTimerStopped, routine",
+     [](const ProviderRef &ref) { ProviderFocusTimerProjectionInvalidator(ref).afterTimerStopped(std::nullopt, u"routine"_s); },
+     {u"+focusTimeSnapshotRevisionProvider"_s, u"focusTimeSnapshotProvider"_s, u"focusDerivedDataProvider"_s,
+      u"focusWeeklyPlanProvider"_s, u"routineHeatmapTimeEntriesProvider"_s, u"routineTodayDurationSecondsProvider"_s}},
+    {"afterTimerStopped, category",
+     [](const ProviderRef &ref) { ProviderFocusTimerProjectionInvalidator(ref).afterTimerStopped(std::nullopt, u"category"_s); },
+     {u"+focusTimeSnapshotRevisionProvider"_s, u"focusTimeSnapshotProvider"_s, u"focusDerivedDataProvider"_s,
+      u"focusWeeklyPlanProvider"_s, u"categoryTimeEntryHistoryProvider"_s}},
+    {"afterTimerStopped, creator block",
+     [](const ProviderRef &ref) { ProviderFocusTimerProjectionInvalidator(ref).afterTimerStopped(7, u"creator_task"_s); },
+     {u"+focusTimeSnapshotRevisionProvider"_s, u"focusTimeSnapshotProvider"_s, u"focusDerivedDataProvider"_s,
+      u"focusWeeklyPlanProvider"_s, u"creatorIdeaDetailProvider(7)"_s, u"creatorWorkspaceSummaryProvider"_s,
+      u"creatorWorkspacePageProvider"_s, u"creatorIdeaStatsProvider"_s}},
+    {"afterTimerStopped, platform without an idea",
+     [](const ProviderRef &ref) {
+         ProviderFocusTimerProjectionInvalidator(ref).afterTimerStopped(std::nullopt, u"creator_platform"_s);
+     },
+     {u"+focusTimeSnapshotRevisionProvider"_s, u"focusTimeSnapshotProvider"_s, u"focusDerivedDataProvider"_s,
+      u"focusWeeklyPlanProvider"_s, u"creatorWorkspaceSummaryProvider"_s, u"creatorWorkspacePageProvider"_s,
+      u"creatorIdeaStatsProvider"_s}},
     {"invalidateTasks", [](const ProviderRef &ref) { ProviderTaskCommandInvalidator(ref).invalidateTasks({}); },
      {u"workspaceTasksProvider"_s, u"categoryUsageCountsProvider"_s, u"taskRecurrenceSeriesProvider"_s,
       u"routineTasksProvider"_s, u"taskTreeProvider"_s, u"archivedTaskPageProvider"_s, u"archivedTaskCountProvider"_s}},

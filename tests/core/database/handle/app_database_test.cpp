@@ -344,7 +344,7 @@ TEST_F(AppDatabaseTest, ActiveTimerGuardRefusesOnlyAMatchingTarget)
             try {
                 SqlTransaction transaction(db);
                 addItem(db, u"changed"_s);
-                ensureActiveTimerDoesNotMatch(db, u"target_type = 'task' AND target_id = ?"_s, {7});
+                ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::task, 7);
                 transaction.commit();
                 return {};
             } catch (const StateError &error) {

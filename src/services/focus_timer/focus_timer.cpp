@@ -1,0 +1,538 @@
+#include "services/focus_timer/focus_timer.h"
+
+#include "core/database/handle/app_database.h"
+#include "core/errors/errors.h"
+#include "data/read_models/sqlite_timer_target_resolver.h"
+#include "domain/models/category.h"
+#include "domain/models/creator/creator_content_idea.h"
+#include "domain/models/creator/creator_idea_task.h"
+#include "domain/models/creator/creator_platform.h"
+#include "domain/models/routine.h"
+#include "domain/models/task.h"
+#include "domain/repositories/creator_repository.h"
+#include "domain/repositories/routine_repository.h"
+#include "services/focus_timer/focus_timer_elapsed_policy.h"
+#include "services/focus_timer/focus_timer_projection_invalidator.h"
+#include "services/focus_timer/focus_timer_session_committer.h"
+#include "services/focus_timer/focus_timer_start_request.h"
+#include "services/focus_timer/sqlite_active_timer_store.h"
+
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+using Policy = FocusTimerElapsedPolicy;
+
+QString timerTargetTypeText(TimerTargetType kind) { return TimerRecordTypeLabel::databaseValue(kind); }
+
+FocusTimerController::FocusTimerController(FocusTimerDependencies dependencies)
+    : _deps(std::move(dependencies)), _store(std::make_unique<SqliteActiveTimerStore>(_deps.database)),
+      _committer(std::make_unique<SqliteFocusTimerSessionCommitter>(_deps.database, *_store))
+{
+    _orchestrator = std::make_unique<FocusTimerRuntimeOrchestrator>(
+        _deps.lifecycle, _deps.tickers,
+        FocusTimerRuntimeOrchestrator::Hooks{
+            .isRunning = [this] { return currentState().isRunning(); },
+            .isStarting = [this] { return _isStarting.load(); },
+            .onLifecycleAction = [this](FocusTimerLifecycleAction action) { _handleLifecycleAction(action); },
+            .onTick = [this] { _handleTick(); },
+        },
+        _deps.diagnostics);
+    const FlushAfter flush(*this);
+    const std::lock_guard work(_work);
+    _restore();
+}
+
+FocusTimerController::~FocusTimerController() { dispose(); }
+
+FocusTimerState FocusTimerController::currentState() const
+{
+    const std::lock_guard lock(_stateMutex);
+    return _current;
+}
+
+void FocusTimerController::dispose()
+{
+    if (_disposed.exchange(true))
+        return;
+    _orchestrator->dispose();
+    ChangeNotifier::dispose();
+}
+
+// ---- single flight ----
+
+void FocusTimerController::_runFlight(std::optional<Flight> &marker, const std::function<Earlier()> &earlier,
+                                      const std::function<void(const Earlier &)> &body)
+{
+    std::promise<void> promise;
+    Flight flight;
+    Earlier waitFor;
+    bool launched = false;
+    {
+        const std::lock_guard lock(_markers);
+        if (marker) {
+            flight = *marker;
+        } else {
+            waitFor = earlier();
+            flight = Flight{promise.get_future().share(), ++_flights};
+            marker = flight;
+            launched = true;
+        }
+    }
+    if (launched) {
+        const FlushAfter flush(*this);
+        try {
+            body(waitFor);
+            promise.set_value();
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+        const std::lock_guard lock(_markers);
+        if (marker && marker->number == flight.number)
+            marker.reset();
+    }
+    flight.outcome.get();
+}
+
+FocusTimerController::Outcome FocusTimerController::_inFlight(const std::optional<Flight> &marker)
+{
+    return marker ? Outcome(marker->outcome) : std::nullopt;
+}
+
+namespace {
+
+// Waits for each flight in turn, catching their failures; the first is kept.
+std::exception_ptr awaitAll(const std::vector<std::optional<std::shared_future<void>>> &flights)
+{
+    std::exception_ptr first;
+    for (const auto &flight : flights) {
+        if (!flight)
+            continue;
+        try {
+            flight->get();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    return first;
+}
+
+} // namespace
+
+// ---- starting ----
+
+void FocusTimerController::toggleTask(const Task &task)
+{
+    const FocusTimerState state = currentState();
+    if (task.id() && state.targetType() == TimerTargetType::task && state.targetId() == task.id())
+        stop();
+    else
+        start(task);
+}
+
+void FocusTimerController::toggleRoutine(const Routine &routine)
+{
+    const FocusTimerState state = currentState();
+    if (routine.id() && state.targetType() == TimerTargetType::routine && state.targetId() == routine.id())
+        stop();
+    else
+        startRoutine(routine);
+}
+
+void FocusTimerController::toggleCategory(const Category &category)
+{
+    const FocusTimerState state = currentState();
+    if (category.id() && state.targetType() == TimerTargetType::category && state.targetId() == category.id())
+        stop();
+    else
+        startCategory(category);
+}
+
+void FocusTimerController::toggleCreatorIdea(const CreatorContentIdea &idea)
+{
+    const FocusTimerState state = currentState();
+    if (idea.id() && state.targetType() == TimerTargetType::creatorIdea && state.targetId() == idea.id())
+        stop();
+    else
+        startCreatorIdea(idea);
+}
+
+void FocusTimerController::toggleCreatorTask(const CreatorIdeaTask &block)
+{
+    const FocusTimerState state = currentState();
+    if (block.id() && state.targetType() == TimerTargetType::creatorTask && state.targetId() == block.id())
+        stop();
+    else
+        startCreatorTask(block);
+}
+
+void FocusTimerController::toggleCreatorPlatform(const CreatorPlatform &platform)
+{
+    const FocusTimerState state = currentState();
+    if (platform.id() && state.targetType() == TimerTargetType::creatorPlatform && state.targetId() == platform.id())
+        stop();
+    else
+        startCreatorPlatform(platform);
+}
+
+void FocusTimerController::start(const Task &task)
+{
+    if (_disposed || !task.id())
+        return;
+    _start({.targetId = *task.id(),
+            .title = task.title(),
+            .kind = TimerTargetType::task,
+            .categoryIdAtStart = task.categoryId(),
+            .platformIdAtStart = task.platformId()});
+}
+
+void FocusTimerController::startRoutine(const Routine &routine)
+{
+    if (_disposed || !routine.id())
+        return;
+    std::vector<CreatorPlatformAttribution> attributions;
+    if (_creatorIsEnabled())
+        attributions = _deps.routines->listPlatformAttributions(routine.platformIds());
+    _start({.targetId = *routine.id(),
+            .title = routine.title(),
+            .kind = TimerTargetType::routine,
+            .categoryIdAtStart = routine.categoryId(),
+            .creatorPlatformAttributions = std::move(attributions)});
+}
+
+void FocusTimerController::startCategory(const Category &category)
+{
+    if (_disposed || !category.id())
+        return;
+    _start({.targetId = *category.id(),
+            .title = category.name(),
+            .kind = TimerTargetType::category,
+            .categoryIdAtStart = category.id()});
+}
+
+void FocusTimerController::startCreatorIdea(const CreatorContentIdea &idea)
+{
+    if (_disposed || !_creatorIsEnabled() || !idea.id())
+        return;
+    auto [ideaTitle, platforms] = _creatorSnapshot(*idea.id(), idea.title());
+    _start({.targetId = *idea.id(),
+            .title = idea.title(),
+            .kind = TimerTargetType::creatorIdea,
+            .creatorIdeaId = idea.id(),
+            .creatorIdeaTitleSnapshot = std::move(ideaTitle),
+            .creatorPlatformAttributions = std::move(platforms)});
+}
+
+void FocusTimerController::startCreatorTask(const CreatorIdeaTask &block)
+{
+    if (_disposed || !_creatorIsEnabled() || !block.id() || block.blockType() != CreatorIdeaBlockType::todo)
+        return;
+    auto [ideaTitle, platforms] = _creatorSnapshot(block.ideaId(), std::nullopt);
+    _start({.targetId = *block.id(),
+            .title = block.title(),
+            .kind = TimerTargetType::creatorTask,
+            .creatorIdeaId = block.ideaId(),
+            .creatorIdeaTitleSnapshot = std::move(ideaTitle),
+            .creatorPlatformAttributions = std::move(platforms)});
+}
+
+void FocusTimerController::startCreatorPlatform(const CreatorPlatform &platform)
+{
+    if (_disposed || !_creatorIsEnabled() || !platform.id())
+        return;
+    _start({.targetId = *platform.id(),
+            .title = platform.name(),
+            .kind = TimerTargetType::creatorPlatform,
+            .platformIdAtStart = platform.id(),
+            .creatorPlatformAttributions = {CreatorPlatformAttribution(platform.id(), platform.name(),
+                                                                       platform.priority(), 0)}});
+}
+
+bool FocusTimerController::_creatorIsEnabled() const
+{
+    return !_disposed && _deps.creatorIsEnabled && _deps.creatorIsEnabled();
+}
+
+std::pair<std::optional<QString>, std::vector<CreatorPlatformAttribution>>
+FocusTimerController::_creatorSnapshot(qint64 ideaId, const std::optional<QString> &ideaTitle) const
+{
+    CreatorIdeaTimerSnapshot snapshot = _deps.creator->loadIdeaTimerSnapshot(ideaId);
+    return {ideaTitle ? *ideaTitle : snapshot.title, std::move(snapshot.platforms)};
+}
+
+void FocusTimerController::_start(StartRequest request)
+{
+    _runFlight(
+        _pendingStart,
+        [&] {
+            const Outcome stopping = _inFlight(_pendingStop);
+            return Earlier{stopping ? stopping : _inFlight(_pendingUpdate)};
+        },
+        [&](const Earlier &earlier) {
+            if (earlier.front())
+                earlier.front()->get(); // its failure is this start's failure
+            const std::lock_guard work(_work);
+            _startOnce(request);
+        });
+}
+
+void FocusTimerController::_startOnce(const StartRequest &request)
+{
+    if (_disposed)
+        return;
+    if (currentState().recovery())
+        throw StateError(u"Korunan kronometre kaydı kurtarma bekliyor. Yeni kronometre başlatılmadan önce bu kayıt "
+                         "açıkça ele alınmalı."_s);
+    const bool wasRunning = currentState().isRunning();
+    _isStarting = true;
+    bool clockStarted = false;
+    try {
+        _deps.database.read([&](SqlConnection &db) {
+            _requireVisibleTarget(db, request.creatorIdeaId, request.targetId, request.kind);
+        });
+        if (_disposed) {
+            _isStarting = false;
+            return;
+        }
+        if (wasRunning)
+            _stopOnce(); // the running session is committed before the new one starts
+        if (_disposed) {
+            _isStarting = false;
+            return;
+        }
+
+        const Instant start = _deps.clock().toLocal();
+        _startedAtText = start.toUtc().toIsoString();
+        _lastObservedAt = start;
+        _baseElapsed = std::chrono::microseconds(0);
+        _lastPersistedElapsed.reset();
+        _frozenAt.reset();
+        _stopwatch.emplace(_deps.monotonic);
+        clockStarted = true;
+
+        const QString kindText = timerTargetTypeText(request.kind);
+        const SqlRow row{
+            {u"id"_s, 1},
+            {u"target_type"_s, kindText},
+            {u"target_id"_s, request.targetId},
+            {u"started_at"_s, *_startedAtText},
+            {u"category_id_at_start"_s, request.categoryIdAtStart},
+            {u"platform_id_at_start"_s, request.platformIdAtStart},
+            {u"creator_idea_id"_s, request.creatorIdeaId},
+            {u"target_title_snapshot"_s, request.title},
+            {u"creator_idea_title_snapshot"_s, request.creatorIdeaTitleSnapshot},
+            {u"creator_platform_attributions"_s, encodeCreatorPlatformAttributions(request.creatorPlatformAttributions)},
+            {u"elapsed_seconds"_s, 0},
+            {u"last_observed_at"_s, *_startedAtText},
+        };
+        _store->insertVisible(
+            [&](SqlConnection &transaction) {
+                _requireVisibleTarget(transaction, request.creatorIdeaId, request.targetId, request.kind);
+            },
+            row);
+    } catch (...) {
+        _isStarting = false;
+        if (clockStarted || !currentState().isRunning()) {
+            _stopTicker();
+            _clearClock();
+        }
+        throw;
+    }
+    _isStarting = false;
+    if (_disposed)
+        return;
+    _recoveryRow.reset();
+    _publish(FocusTimerState(FocusTimerSnapshotFields{
+        .targetType = request.kind,
+        .targetId = request.targetId,
+        .targetTitle = request.title,
+        .creatorIdeaId = request.creatorIdeaId,
+        .categoryIdAtStart = request.categoryIdAtStart,
+        .platformIdAtStart = request.platformIdAtStart,
+        .creatorIdeaTitleSnapshot = request.creatorIdeaTitleSnapshot,
+        .creatorPlatformAttributions = request.creatorPlatformAttributions,
+        .startedAt = _lastObservedAt,
+    }));
+    _startTicker();
+    _recordTelemetry(u"timer_started"_s, 1);
+}
+
+void FocusTimerController::_requireVisibleTarget(SqlConnection &executor, std::optional<qint64> creatorIdeaId,
+                                                 qint64 targetId, TimerTargetType kind) const
+{
+    const TimerRecordTarget target = SqliteTimerTargetResolver().requireVisible(executor, targetId, kind);
+    if (target.ideaId && creatorIdeaId && *target.ideaId != *creatorIdeaId)
+        throw StateError(u"Creator hedefinin bağlı içerik fikri değişmiş; kronometre işlemi uygulanmadı."_s);
+}
+
+// ---- stopping ----
+
+void FocusTimerController::stop()
+{
+    if (_disposed)
+        return;
+    _runFlight(
+        _pendingStop, [&] { return Earlier{_inFlight(_pendingStart), _inFlight(_pendingUpdate)}; },
+        [&](const Earlier &earlier) {
+            const std::exception_ptr failure = awaitAll(earlier);
+            {
+                const std::lock_guard work(_work);
+                _stopOnce();
+            }
+            if (failure)
+                std::rethrow_exception(failure);
+        });
+}
+
+void FocusTimerController::_stopOnce()
+{
+    const FocusTimerState state = currentState();
+    if (_disposed || !state.isRunning())
+        return;
+    _stopTicker();
+    if (_frozenAt)
+        _reconcile(false);
+
+    const Instant observed = Policy::nonDecreasingObservation(_deps.clock().toLocal(), _lastObservedAt);
+    const std::chrono::microseconds elapsed = _currentElapsed();
+    const Instant ended = Policy::canonicalEndedAt(elapsed, observed, *state.startedAt());
+    const qint64 durationSeconds = elapsed.count() / 1000000;
+    try {
+        _persistProgress(true, elapsed, observed);
+        _committer->commit(FocusTimerSessionCommitRequest{
+            .recordType = *state.targetType(),
+            .targetId = *state.targetId(),
+            .startedAtText = _startedAtText.value_or(state.startedAt()->toUtc().toIsoString()),
+            .creatorIdeaId = state.creatorIdeaId(),
+            .categoryIdAtStart = state.categoryIdAtStart(),
+            .platformIdAtStart = state.platformIdAtStart(),
+            .creatorIdeaTitleSnapshot = state.creatorIdeaTitleSnapshot(),
+            .targetTitle = state.targetTitle(),
+            .creatorPlatformAttributions = state.creatorPlatformAttributions(),
+            .startedAt = *state.startedAt(),
+            .endedAt = ended,
+            .durationSeconds = durationSeconds,
+        });
+    } catch (...) {
+        _restartTickerAfterFailure();
+        throw;
+    }
+    _stopTicker();
+    if (_disposed)
+        return;
+    _publish(FocusTimerState());
+    _stopwatch.reset();
+    _baseElapsed = std::chrono::microseconds(0);
+    _frozenAt.reset();
+    _startedAtText.reset();
+    _lastObservedAt.reset();
+    _recoveryRow.reset();
+    if (durationSeconds <= 0)
+        return;
+    _recordTelemetry(u"focus_seconds"_s, durationSeconds);
+    if (const auto invalidator = _deps.invalidator) {
+        const std::optional<qint64> ideaId = state.creatorIdeaId();
+        const QString kindText = timerTargetTypeText(*state.targetType());
+        _afterBody([invalidator, ideaId, kindText] { invalidator->afterTimerStopped(ideaId, kindText); });
+    }
+}
+
+void FocusTimerController::checkpointForShutdown()
+{
+    if (_disposed)
+        return;
+    Earlier earlier;
+    Outcome stopping;
+    {
+        const std::lock_guard lock(_markers);
+        earlier = {_inFlight(_pendingStart), _inFlight(_pendingUpdate)};
+        stopping = _inFlight(_pendingStop);
+    }
+    const std::exception_ptr failure = awaitAll(earlier);
+    if (stopping) {
+        stopping->get();
+    } else {
+        const FlushAfter flush(*this);
+        const std::lock_guard work(_work);
+        _persistProgress(true);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ---- publication ----
+
+void FocusTimerController::_publish(FocusTimerState state)
+{
+    {
+        const std::lock_guard lock(_stateMutex);
+        _current = std::move(state);
+        _deliveryDue = true;
+    }
+    _postFlushUnlessOwner();
+}
+
+void FocusTimerController::_publishElapsed()
+{
+    if (_disposed)
+        return;
+    const FocusTimerState state = currentState();
+    if (!state.isRunning())
+        return;
+    FocusTimerSnapshotFields fields = state.fields();
+    fields.elapsed = _currentElapsed();
+    _publish(FocusTimerState(std::move(fields)));
+}
+
+void FocusTimerController::_afterBody(std::function<void()> action)
+{
+    {
+        const std::lock_guard lock(_stateMutex);
+        _afterActions.push_back(std::move(action));
+    }
+    _postFlushUnlessOwner();
+}
+
+bool FocusTimerController::_onOwnerThread() const { return QThread::currentThread() == _context.thread(); }
+
+void FocusTimerController::_postFlushUnlessOwner()
+{
+    if (!_onOwnerThread())
+        QMetaObject::invokeMethod(&_context, [this] { _flush(); }, Qt::QueuedConnection);
+}
+
+void FocusTimerController::_flushIfOwner()
+{
+    if (_onOwnerThread())
+        _flush();
+}
+
+void FocusTimerController::_flush()
+{
+    bool deliver = false;
+    std::vector<std::function<void()>> actions;
+    {
+        const std::lock_guard lock(_stateMutex);
+        deliver = std::exchange(_deliveryDue, false);
+        if (deliver)
+            _published = _current;
+        actions = std::exchange(_afterActions, {});
+    }
+    if (_disposed)
+        return;
+    if (deliver)
+        notifyListeners();
+    for (const auto &action : actions)
+        action();
+}
+
+void FocusTimerController::_recordTelemetry(const QString &event, qint64 count) const
+{
+    if (_deps.telemetry)
+        _deps.telemetry(event, count);
+}
+
+} // namespace orvel

@@ -1,0 +1,114 @@
+// Restore and recovery of the stored session.
+#include "services/focus_timer/focus_timer.h"
+
+#include "core/errors/errors.h"
+#include "services/diagnostics/local_diagnostics.h"
+#include "services/focus_timer/active_timer_row_reader.h"
+#include "services/focus_timer/active_timer_store.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+void FocusTimerController::_restore()
+{
+    std::optional<ActiveTimerRowReading> reading;
+    try {
+        _store->readLocked([&](SqlConnection &db, const SqlRow &row) {
+            reading = readActiveTimerRow(db, row, _deps.clock().toLocal());
+        });
+    } catch (const std::exception &error) {
+        // The row could not even be read: offer the same retry as for a protected row
+        // rather than leaving the timer unusable until the next start.
+        if (_disposed)
+            return;
+        _recoveryRow.reset();
+        _publish(FocusTimerState(
+            {}, unrestorableActiveTimer(SqlRow{}, u"Aktif kronometre kaydı veritabanından okunamadı ("_s
+                                                      + describeError(error) + u")."_s)
+                    .recovery));
+        return;
+    }
+    if (_disposed || !reading)
+        return;
+
+    if (auto *unrestorable = std::get_if<UnrestorableActiveTimer>(&*reading)) {
+        _recoveryRow = unrestorable->row;
+        _publish(FocusTimerState({}, unrestorable->recovery));
+        return;
+    }
+    const RestoredActiveTimer &restored = std::get<RestoredActiveTimer>(*reading);
+    _recoveryRow.reset();
+    _baseElapsed = restored.elapsed;
+    _startedAtText = restored.startedAtText;
+    _lastObservedAt = restored.lastObservedAt;
+    _lastPersistedElapsed.reset();
+    _frozenAt.reset();
+    _stopwatch.emplace(_deps.monotonic);
+    _publish(FocusTimerState(FocusTimerSnapshotFields{
+        .targetType = restored.kind,
+        .targetId = restored.targetId,
+        .targetTitle = restored.targetTitle,
+        .creatorIdeaId = restored.creatorIdeaId,
+        .categoryIdAtStart = restored.categoryIdAtStart,
+        .platformIdAtStart = restored.platformIdAtStart,
+        .creatorIdeaTitleSnapshot = restored.creatorIdeaTitleSnapshot,
+        .creatorPlatformAttributions = restored.creatorPlatformAttributions,
+        .startedAt = restored.startedAt,
+        .elapsed = restored.elapsed,
+    }));
+    _startTicker();
+    if (restored.kind == TimerTargetType::creatorIdea || restored.kind == TimerTargetType::creatorTask
+        || restored.kind == TimerTargetType::creatorPlatform)
+        _scheduleCreatorGate();
+}
+
+// A restored creator session while the creator workspace is off is committed at once.
+void FocusTimerController::_scheduleCreatorGate()
+{
+    QMetaObject::invokeMethod(
+        &_context,
+        [this] {
+            _deps.diagnostics.guard(u"timer-restore-creator-gate"_s, [this] {
+                if (_creatorIsEnabled() || _disposed)
+                    return;
+                const std::optional<TimerTargetType> kind = currentState().targetType();
+                if (kind == TimerTargetType::creatorIdea || kind == TimerTargetType::creatorTask
+                    || kind == TimerTargetType::creatorPlatform)
+                    stop();
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void FocusTimerController::discardRecoveryTimer()
+{
+    if (_disposed)
+        return;
+    const FlushAfter flush(*this);
+    const std::lock_guard work(_work);
+    if (!currentState().recovery() || !_recoveryRow)
+        throw StateError(u"Kaldırılacak bir kurtarma kaydı yok."_s);
+    if (_store->deleteRecoveryRowIfUnchanged(*_recoveryRow) != 1)
+        throw StateError(u"Korunan kronometre kaydı başka bir işlemde değişti; kaldırılmadı."_s);
+    if (_disposed)
+        return;
+    _recoveryRow.reset();
+    _publish(FocusTimerState());
+}
+
+bool FocusTimerController::retryRecoveryTimer()
+{
+    if (_disposed)
+        return false;
+    const FlushAfter flush(*this);
+    const std::lock_guard work(_work);
+    if (!currentState().recovery())
+        return currentState().isRunning();
+    _recoveryRow.reset();
+    _publish(FocusTimerState());
+    _restore();
+    return !_disposed && currentState().isRunning();
+}
+
+} // namespace orvel

@@ -1,0 +1,80 @@
+#include "app/providers/focus/focus_timer_providers.h"
+#include "app/providers/provider_database.h"
+#include "app/widgets/focus_timer_recovery_host.h"
+#include "app/widgets/widget_screenshot.h"
+#include "services/diagnostics/local_diagnostics.h"
+#include "services/focus_timer/focus_timer_fakes.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace orvel {
+namespace {
+
+TEST(RecoveryElapsedText, ShowsHoursMinutesAndSecondsWithTwoDigitsAtLeast)
+{
+    EXPECT_EQ(recoveryElapsedText(0s), u"00:00:00"_s);
+    EXPECT_EQ(recoveryElapsedText(3909s), u"01:05:09"_s);
+    EXPECT_EQ(recoveryElapsedText(600s), u"00:10:00"_s);
+    EXPECT_EQ(recoveryElapsedText(360000s), u"100:00:00"_s);
+}
+
+TEST(FocusTimerRecoveryHost, AProtectedRowShowsTheBannerThatOpensTheRecoveryAndLeavesWithIt)
+{
+    testing::PlannerTestDatabase files;
+    const qint64 task = files.database().exclusive([](SqlConnection &c) {
+        return c.insert(u"tasks"_s, {{u"title"_s, u"Raporu bitir"_s},
+                                     {u"status"_s, u"completed"_s},
+                                     {u"created_at"_s, u"2024-01-01T00:00:00.000"_s},
+                                     {u"updated_at"_s, u"2024-01-01T00:00:00.000"_s}});
+    });
+    files.execute(u"INSERT INTO active_timer (id, target_type, target_id, started_at, elapsed_seconds, "
+                  "last_observed_at, target_title_snapshot) VALUES (1, 'task', ?, '2026-03-16T08:00:00.000Z', 600, "
+                  "'2026-03-16T08:10:00.000Z', 'Raporu bitir')"_s,
+                  {task});
+    QTemporaryDir logs;
+    LocalDiagnostics diagnostics([&] { return logs.path(); });
+    ManualAppLifecycleSource lifecycle;
+    testing::FakeTickers tickers;
+    ProviderContainer container{{appDatabaseBinding(files.database()),
+                                 focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
+                                     .lifecycle = &lifecycle, .tickers = tickers.factory(), .diagnostics = &diagnostics})}};
+
+    int opened = 0;
+    FocusTimerRecoveryHost host(container, new QLabel(u"Zaman geçmişi"_s), [&] { ++opened; });
+    host.resize(900, 600);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    auto *card = host.findChild<QWidget *>(u"desktop-timer-recovery-surface"_s);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_LE(card->width(), 390);
+    EXPECT_GE(host.width() - card->geometry().right() - 1, 16);
+    EXPECT_GE(host.height() - card->geometry().bottom() - 1, 16);
+    QStringList texts;
+    for (const QLabel *label : card->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(u"Raporu bitir"_s));
+    EXPECT_TRUE(texts.contains(u"Kronometre kaydı korunuyor · 00:10:00"_s));
+    EXPECT_TRUE(testing::saveScreenshot(host, u"focus_timer_recovery_banner"_s));
+
+    auto *open = card->findChild<QToolButton *>(u"desktop-timer-recovery-open"_s);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->toolTip(), u"Korunan kronometre kaydını incele"_s);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(opened, 2);
+
+    container.controller(focusTimerProvider)->discardRecoveryTimer();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card->isVisible());
+}
+
+} // namespace
+} // namespace orvel
