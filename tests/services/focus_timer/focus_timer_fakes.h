@@ -40,42 +40,52 @@ private:
     std::atomic<qint64> _monotonic{1'000'000'000};
 };
 
-// Tickers that tick only when the test says so.
+// Tickers that tick only when the test says so. A ticker ends when its handle is cancelled or
+// dropped, as the event loop's do.
 class FakeTickers {
 public:
     FocusTimerTickerFactory factory()
     {
         return [this](std::chrono::milliseconds, std::function<void()> onTick) {
-            auto handle = std::make_unique<Handle>(std::move(onTick));
+            auto handle = std::make_unique<Handle>(std::make_shared<Ticker>(std::move(onTick)));
             const std::lock_guard lock(_mutex);
-            _handles.push_back(handle.get());
+            _tickers.push_back(handle->ticker);
             return handle;
         };
     }
     // Ticks every live ticker once; whether one was live.
     bool tick()
     {
-        std::vector<std::function<void()>> live;
+        std::vector<std::shared_ptr<Ticker>> live;
         {
             const std::lock_guard lock(_mutex);
-            std::erase_if(_handles, [](Handle *handle) { return handle->cancelled; });
-            for (Handle *handle : _handles)
-                live.push_back(handle->onTick);
+            std::erase_if(_tickers, [](const std::weak_ptr<Ticker> &ticker) {
+                const auto alive = ticker.lock();
+                return !alive || alive->cancelled;
+            });
+            for (const auto &ticker : _tickers)
+                live.push_back(ticker.lock());
         }
-        for (const auto &onTick : live)
-            onTick();
+        for (const auto &ticker : live) {
+            if (ticker && !ticker->cancelled)
+                ticker->onTick();
+        }
         return !live.empty();
     }
 
 private:
-    struct Handle final : FocusTimerTickerHandle {
-        explicit Handle(std::function<void()> tick) : onTick(std::move(tick)) {}
-        void cancel() override { cancelled = true; }
+    struct Ticker {
+        explicit Ticker(std::function<void()> tick) : onTick(std::move(tick)) {}
         std::function<void()> onTick;
-        bool cancelled = false;
+        std::atomic<bool> cancelled{false};
+    };
+    struct Handle final : FocusTimerTickerHandle {
+        explicit Handle(std::shared_ptr<Ticker> t) : ticker(std::move(t)) {}
+        void cancel() override { ticker->cancelled = true; }
+        std::shared_ptr<Ticker> ticker;
     };
     std::mutex _mutex;
-    std::vector<Handle *> _handles;
+    std::vector<std::weak_ptr<Ticker>> _tickers;
 };
 
 class RecordingInvalidator final : public FocusTimerProjectionInvalidator {
