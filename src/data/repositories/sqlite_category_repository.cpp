@@ -2,6 +2,7 @@
 
 #include "core/database/guards/active_timer_guard.h"
 #include "core/database/handle/app_database.h"
+#include "core/database/record_trees.h"
 #include "core/errors/errors.h"
 
 #include <algorithm>
@@ -15,14 +16,11 @@ namespace {
 // another device deleted the category.
 StateError categoryNotFound() { return StateError(u"Kategori bulunamadı."_s); }
 
-// The ids of the category bound to its placeholder and of all its descendants, each once
-// (UNION, so a cycle cannot loop), for use inside "IN (" and ")".
+// The ids of the category bound to its placeholder and of all its descendants, for use
+// inside "IN (" and ")".
 const QString &subtreeIds()
 {
-    static const QString sql =
-        u"WITH RECURSIVE subtree(id) AS (SELECT id FROM categories WHERE id = ? "
-        "UNION SELECT categories.id FROM categories JOIN subtree ON categories.parent_id = subtree.id) "
-        "SELECT id FROM subtree"_s;
+    static const QString sql = record_trees::categoryTree() + u"SELECT id FROM category_tree"_s;
     return sql;
 }
 

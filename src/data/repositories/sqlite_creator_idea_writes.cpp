@@ -2,6 +2,7 @@
 
 #include "core/database/guards/active_timer_guard.h"
 #include "core/database/handle/app_database.h"
+#include "core/database/record_trees.h"
 #include "core/errors/errors.h"
 #include "data/repositories/creator_sql.h"
 #include "data/repositories/database_value_equality.h"
@@ -16,14 +17,6 @@ namespace orvel {
 namespace {
 
 // The block bound to the first placeholder and all its descendants.
-const QString &blockSubtree()
-{
-    static const QString cte = u"WITH RECURSIVE block_tree(id) AS (SELECT id FROM creator_idea_tasks WHERE id = ? "
-                               "UNION SELECT child.id FROM creator_idea_tasks child "
-                               "JOIN block_tree ON child.parent_id = block_tree.id) "_s;
-    return cte;
-}
-
 CreatorContentIdea storedIdea(SqlConnection &transaction, qint64 id)
 {
     std::optional<CreatorContentIdea> stored = SqliteCreatorProductionStageRepository::readIdeaMetadata(transaction, id);
@@ -137,13 +130,13 @@ void SqliteCreatorRepository::updateIdeaTask(const CreatorIdeaTask &block)
 
 void SqliteCreatorRepository::deleteIdeaTask(qint64 blockId, qint64 ideaId)
 {
-    static const QString subtreeIds = blockSubtree() + u"SELECT id FROM block_tree"_s;
+    static const QString subtreeIds = record_trees::blockTree() + u"SELECT id FROM block_tree"_s;
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         const auto rows = db.query(u"SELECT idea_id FROM creator_idea_tasks WHERE id = ? LIMIT 1"_s, {blockId});
         if (rows.empty() || rows.front().integer(u"idea_id"_s) != ideaId)
             return;
-        static const QString withTable = blockSubtree()
+        static const QString withTable = record_trees::blockTree()
             + u"SELECT 1 AS found FROM creator_idea_tasks WHERE id IN (SELECT id FROM block_tree) "
               "AND table_data IS NOT NULL LIMIT 1"_s;
         if (!db.query(withTable, {blockId}).empty())
@@ -211,7 +204,7 @@ void SqliteCreatorRepository::_validateIdeaTaskParent(SqlConnection &transaction
         throw StateError(u"Alt madde aynı içerik fikrinin altında bulunmalıdır."_s);
     if (!movedBlockId)
         return;
-    static const QString cycle = blockSubtree() + u"SELECT 1 AS found FROM block_tree WHERE id = ? LIMIT 1"_s;
+    static const QString cycle = record_trees::blockTree() + u"SELECT 1 AS found FROM block_tree WHERE id = ? LIMIT 1"_s;
     if (!transaction.query(cycle, {*movedBlockId, *parentId}).empty())
         throw StateError(u"İçerik yapılacağı kendi alt öğesinin altına taşınamaz."_s);
 }

@@ -1,6 +1,7 @@
 // The status changes and the trash of SqliteTaskRepository.
 #include "core/database/guards/active_timer_guard.h"
 #include "core/database/handle/app_database.h"
+#include "core/database/record_trees.h"
 #include "core/errors/errors.h"
 #include "data/repositories/daily_record_upkeep.h"
 #include "data/repositories/sqlite_task_repository.h"
@@ -93,7 +94,7 @@ Task SqliteTaskRepository::archive(qint64 taskId)
 
 void SqliteTaskRepository::archiveTree(qint64 taskId)
 {
-    static const QString sql = task_sql::subtree()
+    static const QString sql = record_trees::taskTree()
         + u"UPDATE tasks SET status_before_archive = status, status = ?, is_current_focus = 0, updated_at = ? "
           "WHERE id IN (SELECT id FROM task_tree) AND status != ?"_s;
     _database.exclusive([&](SqlConnection &db) {
@@ -108,7 +109,7 @@ void SqliteTaskRepository::restoreTree(qint64 taskId)
 {
     // Archived tasks cannot be timer targets, so a restore needs no timer check.
     static const QString sql =
-        task_sql::subtree()
+        record_trees::taskTree()
         + u"UPDATE tasks SET status = CASE WHEN status_before_archive IN ('active', 'planned', 'completed') "
           "THEN status_before_archive ELSE 'active' END, status_before_archive = NULL, is_current_focus = 0, "
           "updated_at = ? WHERE id IN (SELECT id FROM task_tree) AND status = ?"_s;
@@ -121,7 +122,7 @@ void SqliteTaskRepository::restoreTree(qint64 taskId)
 
 void SqliteTaskRepository::deleteTree(qint64 taskId)
 {
-    static const QString sql = task_sql::subtree() + u"DELETE FROM tasks WHERE id IN (SELECT id FROM task_tree)"_s;
+    static const QString sql = record_trees::taskTree() + u"DELETE FROM tasks WHERE id IN (SELECT id FROM task_tree)"_s;
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::taskWithSubtree, taskId);

@@ -2,6 +2,7 @@
 
 #include "core/database/guards/active_timer_guard.h"
 #include "core/database/handle/app_database.h"
+#include "core/database/record_trees.h"
 #include "core/errors/errors.h"
 #include "data/repositories/sql_row_update.h"
 #include "data/repositories/sqlite_task_sql.h"
@@ -98,7 +99,7 @@ std::vector<Task> SqliteTaskRepository::listRoutineTasks()
 
 std::vector<Task> SqliteTaskRepository::listTree(qint64 rootId)
 {
-    static const QString sql = task_sql::subtree()
+    static const QString sql = record_trees::taskTree()
         + u"SELECT tasks.* FROM tasks JOIN task_tree ON tasks.id = task_tree.id ORDER BY "_s
         + task_sql::qualifiedCanonicalOrder();
     return _database.read([&](SqlConnection &db) { return tasksOf(db.query(sql, {rootId})); });
@@ -154,8 +155,8 @@ Task SqliteTaskRepository::setAssignment(qint64 taskId, std::optional<qint64> ca
                                          std::optional<qint64> platformId)
 {
     static const QString differing = u"id IN (SELECT id FROM task_tree) AND (category_id IS NOT ? OR platform_id IS NOT ?)"_s;
-    static const QString countSql = task_sql::subtree() + u"SELECT COUNT(*) AS n FROM tasks WHERE "_s + differing;
-    static const QString updateSql = task_sql::subtree()
+    static const QString countSql = record_trees::taskTree() + u"SELECT COUNT(*) AS n FROM tasks WHERE "_s + differing;
+    static const QString updateSql = record_trees::taskTree()
         + u"UPDATE tasks SET category_id = ?, platform_id = ?, updated_at = ? WHERE "_s + differing;
     return _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
@@ -308,7 +309,7 @@ void SqliteTaskRepository::_validateParent(SqlConnection &transaction, std::opti
         throw StateError(u"Rutin görevi yalnızca aynı rutinin altında bulunabilir."_s);
     if (!ownId)
         return;
-    static const QString cycle = task_sql::subtree() + u"SELECT 1 AS found FROM task_tree WHERE id = ? LIMIT 1"_s;
+    static const QString cycle = record_trees::taskTree() + u"SELECT 1 AS found FROM task_tree WHERE id = ? LIMIT 1"_s;
     if (!transaction.query(cycle, {*ownId, *parentId}).empty())
         throw StateError(u"Görev kendi alt görevinin altına taşınamaz."_s);
 }

@@ -29,13 +29,4 @@ inline const QString &archivedCode()
     return code;
 }
 
-// The task bound to the first placeholder and all its descendants, each once.
-inline const QString &subtree()
-{
-    static const QString cte = QStringLiteral(
-        "WITH RECURSIVE task_tree(id) AS (SELECT id FROM tasks WHERE id = ? "
-        "UNION SELECT tasks.id FROM tasks JOIN task_tree ON tasks.parent_id = task_tree.id) ");
-    return cte;
-}
-
 } // namespace orvel::task_sql

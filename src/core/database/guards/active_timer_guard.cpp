@@ -1,5 +1,6 @@
 #include "core/database/guards/active_timer_guard.h"
 
+#include "core/database/record_trees.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 
@@ -15,10 +16,7 @@ QString targetTest(ActiveTimerCondition condition)
     case ActiveTimerCondition::task:
         return u"target_type = 'task' AND target_id = ?"_s;
     case ActiveTimerCondition::taskWithSubtree:
-        return u"target_type = 'task' AND target_id IN (WITH RECURSIVE task_tree(id) AS ("
-               "SELECT id FROM tasks WHERE id = ? "
-               "UNION SELECT tasks.id FROM tasks JOIN task_tree ON tasks.parent_id = task_tree.id) "
-               "SELECT id FROM task_tree)"_s;
+        return u"target_type = 'task' AND target_id IN ("_s + record_trees::taskTree() + u"SELECT id FROM task_tree)"_s;
     case ActiveTimerCondition::archivedTasksOutsideRoutines:
         return u"target_type = 'task' AND target_id IN ("
                "SELECT id FROM tasks WHERE routine_id IS NULL AND status = ?)"_s;
@@ -27,22 +25,16 @@ QString targetTest(ActiveTimerCondition condition)
     case ActiveTimerCondition::tasksOfRoutine:
         return u"target_type = 'task' AND target_id IN (SELECT id FROM tasks WHERE routine_id = ?)"_s;
     case ActiveTimerCondition::categoryWithSubtree:
-        return u"target_type = 'category' AND target_id IN (WITH RECURSIVE category_tree(id) AS ("
-               "SELECT id FROM categories WHERE id = ? "
-               "UNION SELECT categories.id FROM categories "
-               "JOIN category_tree ON categories.parent_id = category_tree.id) "
-               "SELECT id FROM category_tree)"_s;
+        return u"target_type = 'category' AND target_id IN ("_s + record_trees::categoryTree()
+               + u"SELECT id FROM category_tree)"_s;
     case ActiveTimerCondition::creatorIdea:
         return u"target_type = 'creator_idea' AND target_id = ?"_s;
     case ActiveTimerCondition::creatorIdeaBlocks:
         return u"target_type = 'creator_task' AND target_id IN ("
                "SELECT id FROM creator_idea_tasks WHERE idea_id = ?)"_s;
     case ActiveTimerCondition::creatorBlockWithSubtree:
-        return u"target_type = 'creator_task' AND target_id IN (WITH RECURSIVE block_tree(id) AS ("
-               "SELECT id FROM creator_idea_tasks WHERE id = ? "
-               "UNION SELECT child.id FROM creator_idea_tasks child "
-               "JOIN block_tree ON child.parent_id = block_tree.id) "
-               "SELECT id FROM block_tree)"_s;
+        return u"target_type = 'creator_task' AND target_id IN ("_s + record_trees::blockTree()
+               + u"SELECT id FROM block_tree)"_s;
     }
     throw StateError(u"Unknown active timer condition."_s);
 }
