@@ -333,7 +333,7 @@ TimerHistoryEntry SqliteTimerHistoryRepository::_insertRecord(SqlConnection &db,
     row.set(u"duration_seconds"_s, draft.durationSeconds);
     row.set(u"note"_s, trimUnicode(draft.note));
     row.set(u"source"_s, TimerRecordSourceLabel::databaseValue(draft.source));
-    const qint64 id = db.insert(_tableForType(type), row);
+    const qint64 id = db.insert(timerRecordTable(type), row);
     if (std::optional<TimerHistoryEntry> entry = _entryByIdentity(db, type, id))
         return *entry;
     throw StateError(u"The new time record is not listed in the timer history."_s);
@@ -355,7 +355,7 @@ void SqliteTimerHistoryRepository::_deleteRecord(SqlConnection &db, const TimerH
     const std::optional<TimerHistoryEntry> stored = _entryByIdentity(db, entry.recordType(), entry.id());
     if (!stored || !_sameDurableSnapshot(*stored, entry))
         throw StateError(kChangedElsewhere);
-    db.execute(u"DELETE FROM "_s + _tableForType(entry.recordType()) + u" WHERE id = ?"_s, {entry.id()});
+    db.execute(u"DELETE FROM "_s + timerRecordTable(entry.recordType()) + u" WHERE id = ?"_s, {entry.id()});
     if (db.changes() != 1)
         throw StateError(kChangedElsewhere);
 }
@@ -372,24 +372,6 @@ bool SqliteTimerHistoryRepository::_sameDurableSnapshot(const TimerHistoryEntry 
         && stored.ideaTitleSnapshot() == loaded.ideaTitleSnapshot()
         && stored.targetTitleSnapshot() == loaded.targetTitleSnapshot() && stored.note() == loaded.note()
         && stored.source() == loaded.source();
-}
-
-QString SqliteTimerHistoryRepository::_tableForType(TimerRecordType type)
-{
-    switch (type) {
-    case TimerRecordType::task:
-        return u"time_entries"_s;
-    case TimerRecordType::routine:
-        return u"routine_time_entries"_s;
-    case TimerRecordType::category:
-        return u"category_time_entries"_s;
-    case TimerRecordType::creatorPlatform:
-        return u"platform_time_entries"_s;
-    case TimerRecordType::creatorIdea:
-    case TimerRecordType::creatorTask:
-        break;
-    }
-    return u"creator_time_entries"_s;
 }
 
 QString SqliteTimerHistoryRepository::_attributionsForRoutine(SqlConnection &db, qint64 routineId, qint64 seconds)

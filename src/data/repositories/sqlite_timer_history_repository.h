@@ -41,7 +41,6 @@ private:
     static std::optional<TimerHistoryEntry> _entryByIdentity(SqlConnection &executor, TimerRecordType type, qint64 id);
     static void _deleteRecord(SqlConnection &transaction, const TimerHistoryEntry &entry);
     static bool _sameDurableSnapshot(const TimerHistoryEntry &stored, const TimerHistoryEntry &loaded);
-    static QString _tableForType(TimerRecordType type);
     static QString _attributionsForRoutine(SqlConnection &transaction, qint64 routineId, qint64 seconds);
     static QString _attributionsForIdea(SqlConnection &transaction, qint64 ideaId, qint64 seconds);
     static QString _linkedPlatformAttributions(SqlConnection &transaction, const QString &linkTable,

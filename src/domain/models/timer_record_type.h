@@ -10,6 +10,9 @@ namespace orvel {
 // record lives in.
 using TimerRecordType = TimerTargetType;
 
+// The table that holds the records of that type.
+QString timerRecordTable(TimerRecordType type);
+
 class TimerRecordTypeLabel {
 public:
     // The type whose stored value equals `value` exactly; any other text is a task.

@@ -19,8 +19,8 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// The table and the row of the session's time entry, written through the kind's row codec.
-std::pair<QString, SqlRow> timeEntryRow(const FocusTimerSessionCommitRequest &request)
+// The row of the session's time entry, written through the kind's row codec.
+SqlRow timeEntryRow(const FocusTimerSessionCommitRequest &request)
 {
     const QString source = TimerRecordSourceLabel::databaseValue(TimerRecordSource::timer);
     const auto attributions = [&] {
@@ -28,37 +28,37 @@ std::pair<QString, SqlRow> timeEntryRow(const FocusTimerSessionCommitRequest &re
     };
     switch (request.recordType) {
     case TimerRecordType::task:
-        return {u"time_entries"_s, TimeEntry({.taskId = request.targetId,
-                                              .startedAt = request.startedAt,
-                                              .endedAt = request.endedAt,
-                                              .durationSeconds = request.durationSeconds,
-                                              .categoryId = request.categoryIdAtStart,
-                                              .platformId = request.platformIdAtStart,
-                                              .source = source})
-                                       .toDatabaseMap()};
+        return TimeEntry({.taskId = request.targetId,
+                          .startedAt = request.startedAt,
+                          .endedAt = request.endedAt,
+                          .durationSeconds = request.durationSeconds,
+                          .categoryId = request.categoryIdAtStart,
+                          .platformId = request.platformIdAtStart,
+                          .source = source})
+            .toDatabaseMap();
     case TimerRecordType::routine:
-        return {u"routine_time_entries"_s, RoutineTimeEntry({.routineId = request.targetId,
-                                                             .startedAt = request.startedAt,
-                                                             .endedAt = request.endedAt,
-                                                             .durationSeconds = request.durationSeconds,
-                                                             .categoryId = request.categoryIdAtStart,
-                                                             .platformAttributions = attributions(),
-                                                             .source = source})
-                                               .toDatabaseMap()};
+        return RoutineTimeEntry({.routineId = request.targetId,
+                                 .startedAt = request.startedAt,
+                                 .endedAt = request.endedAt,
+                                 .durationSeconds = request.durationSeconds,
+                                 .categoryId = request.categoryIdAtStart,
+                                 .platformAttributions = attributions(),
+                                 .source = source})
+            .toDatabaseMap();
     case TimerRecordType::category:
-        return {u"category_time_entries"_s, CategoryTimeEntry({.categoryId = request.targetId,
-                                                               .startedAt = request.startedAt,
-                                                               .endedAt = request.endedAt,
-                                                               .durationSeconds = request.durationSeconds,
-                                                               .source = source})
-                                                .toDatabaseMap()};
+        return CategoryTimeEntry({.categoryId = request.targetId,
+                                  .startedAt = request.startedAt,
+                                  .endedAt = request.endedAt,
+                                  .durationSeconds = request.durationSeconds,
+                                  .source = source})
+            .toDatabaseMap();
     case TimerRecordType::creatorPlatform:
-        return {u"platform_time_entries"_s, PlatformTimeEntry({.platformId = request.targetId,
-                                                               .startedAt = request.startedAt,
-                                                               .endedAt = request.endedAt,
-                                                               .durationSeconds = request.durationSeconds,
-                                                               .source = source})
-                                                .toDatabaseMap()};
+        return PlatformTimeEntry({.platformId = request.targetId,
+                                  .startedAt = request.startedAt,
+                                  .endedAt = request.endedAt,
+                                  .durationSeconds = request.durationSeconds,
+                                  .source = source})
+            .toDatabaseMap();
     case TimerRecordType::creatorIdea:
     case TimerRecordType::creatorTask:
         break;
@@ -66,18 +66,17 @@ std::pair<QString, SqlRow> timeEntryRow(const FocusTimerSessionCommitRequest &re
     if (!request.creatorIdeaId)
         throw StateError(u"A creator timer session has no content idea."_s);
     const bool block = request.recordType == TimerRecordType::creatorTask;
-    return {u"creator_time_entries"_s,
-            CreatorTimeEntry({.targetKind = block ? CreatorTimeTarget::task : CreatorTimeTarget::idea,
-                              .targetId = request.targetId,
-                              .ideaId = *request.creatorIdeaId,
-                              .startedAt = request.startedAt,
-                              .endedAt = request.endedAt,
-                              .durationSeconds = request.durationSeconds,
-                              .platformAttributions = attributions(),
-                              .ideaTitleSnapshot = request.creatorIdeaTitleSnapshot.value_or(u"İçerik fikri"_s),
-                              .targetTitleSnapshot = request.targetTitle.value_or(u"İçerik çalışması"_s),
-                              .source = source})
-                .toDatabaseMap()};
+    return CreatorTimeEntry({.targetKind = block ? CreatorTimeTarget::task : CreatorTimeTarget::idea,
+                             .targetId = request.targetId,
+                             .ideaId = *request.creatorIdeaId,
+                             .startedAt = request.startedAt,
+                             .endedAt = request.endedAt,
+                             .durationSeconds = request.durationSeconds,
+                             .platformAttributions = attributions(),
+                             .ideaTitleSnapshot = request.creatorIdeaTitleSnapshot.value_or(u"İçerik fikri"_s),
+                             .targetTitleSnapshot = request.targetTitle.value_or(u"İçerik çalışması"_s),
+                             .source = source})
+        .toDatabaseMap();
 }
 
 } // namespace
@@ -88,8 +87,7 @@ void SqliteFocusTimerSessionCommitter::commit(const FocusTimerSessionCommitReque
         SqlTransaction transaction(db);
         // Under one second the session leaves no entry, but its row still goes.
         if (request.durationSeconds > 0) {
-            const auto [table, row] = timeEntryRow(request);
-            db.insert(table, row);
+            db.insert(timerRecordTable(request.recordType), timeEntryRow(request));
         }
         faultPoint("timer-commit.before-row-delete");
         const int deleted = _store.deleteCurrentInTransaction(db, request.startedAtText, request.targetId,
