@@ -162,11 +162,12 @@ RestoredActiveTimer restore(SqlConnection &executor, const SqlRow &row, const In
         .startedAt = *startedAt,
         .lastObservedAt = *lastObservedAt,
         .elapsed = Policy::recoverElapsed(*lastObservedAt, elapsed, now),
-        .creatorIdeaId = ideaKind ? target->ideaId : std::nullopt,
-        .categoryIdAtStart = categoryAtStart,
-        .platformIdAtStart = platformAtStart,
-        .creatorIdeaTitleSnapshot = ideaTitleValue.isNull() ? std::nullopt : std::optional(ideaTitleValue.toText()),
-        .creatorPlatformAttributions = std::move(*attributions),
+        .values = {.creatorIdeaId = ideaKind ? target->ideaId : std::nullopt,
+                   .categoryIdAtStart = categoryAtStart,
+                   .platformIdAtStart = platformAtStart,
+                   .creatorIdeaTitleSnapshot =
+                       ideaTitleValue.isNull() ? std::nullopt : std::optional(ideaTitleValue.toText()),
+                   .creatorPlatformAttributions = std::move(*attributions)},
     };
 }
 

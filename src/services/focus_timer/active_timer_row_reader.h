@@ -5,6 +5,7 @@
 #include "domain/models/creator_platform_attribution.h"
 #include "domain/models/focus/focus_timer_recovery_state.h"
 #include "domain/models/timer_target_type.h"
+#include "services/focus_timer/focus_timer_start_values.h"
 
 #include <QString>
 #include <chrono>
@@ -25,11 +26,7 @@ struct RestoredActiveTimer {
     Instant startedAt;     // local
     Instant lastObservedAt;
     std::chrono::microseconds elapsed{0}; // the stored value plus the counted gap since it
-    std::optional<qint64> creatorIdeaId;
-    std::optional<qint64> categoryIdAtStart;
-    std::optional<qint64> platformIdAtStart;
-    std::optional<QString> creatorIdeaTitleSnapshot;
-    std::vector<CreatorPlatformAttribution> creatorPlatformAttributions;
+    FocusTimerStartValues values;
 };
 
 // A stored session that cannot be trusted: kept untouched for the user to review.

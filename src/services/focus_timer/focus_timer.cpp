@@ -101,6 +101,12 @@ FocusTimerController::Outcome FocusTimerController::_inFlight(const std::optiona
     return marker ? Outcome(marker->outcome) : std::nullopt;
 }
 
+FocusTimerController::Outcome FocusTimerController::_firstInFlight(const std::optional<Flight> &first,
+                                                                   const std::optional<Flight> &second)
+{
+    return first ? _inFlight(first) : _inFlight(second);
+}
+
 namespace {
 
 // Waits for each flight in turn, catching their failures; the first is kept.
@@ -124,58 +130,40 @@ std::exception_ptr awaitAll(const std::vector<std::optional<std::shared_future<v
 
 // ---- starting ----
 
-void FocusTimerController::toggleTask(const Task &task)
+bool FocusTimerController::_runsOn(TimerTargetType kind, const std::optional<qint64> &id) const
 {
     const FocusTimerState state = currentState();
-    if (task.id() && state.targetType() == TimerTargetType::task && state.targetId() == task.id())
-        stop();
-    else
-        start(task);
+    return id && state.targetType() == kind && state.targetId() == id;
+}
+
+void FocusTimerController::toggleTask(const Task &task)
+{
+    _runsOn(TimerTargetType::task, task.id()) ? stop() : start(task);
 }
 
 void FocusTimerController::toggleRoutine(const Routine &routine)
 {
-    const FocusTimerState state = currentState();
-    if (routine.id() && state.targetType() == TimerTargetType::routine && state.targetId() == routine.id())
-        stop();
-    else
-        startRoutine(routine);
+    _runsOn(TimerTargetType::routine, routine.id()) ? stop() : startRoutine(routine);
 }
 
 void FocusTimerController::toggleCategory(const Category &category)
 {
-    const FocusTimerState state = currentState();
-    if (category.id() && state.targetType() == TimerTargetType::category && state.targetId() == category.id())
-        stop();
-    else
-        startCategory(category);
+    _runsOn(TimerTargetType::category, category.id()) ? stop() : startCategory(category);
 }
 
 void FocusTimerController::toggleCreatorIdea(const CreatorContentIdea &idea)
 {
-    const FocusTimerState state = currentState();
-    if (idea.id() && state.targetType() == TimerTargetType::creatorIdea && state.targetId() == idea.id())
-        stop();
-    else
-        startCreatorIdea(idea);
+    _runsOn(TimerTargetType::creatorIdea, idea.id()) ? stop() : startCreatorIdea(idea);
 }
 
 void FocusTimerController::toggleCreatorTask(const CreatorIdeaTask &block)
 {
-    const FocusTimerState state = currentState();
-    if (block.id() && state.targetType() == TimerTargetType::creatorTask && state.targetId() == block.id())
-        stop();
-    else
-        startCreatorTask(block);
+    _runsOn(TimerTargetType::creatorTask, block.id()) ? stop() : startCreatorTask(block);
 }
 
 void FocusTimerController::toggleCreatorPlatform(const CreatorPlatform &platform)
 {
-    const FocusTimerState state = currentState();
-    if (platform.id() && state.targetType() == TimerTargetType::creatorPlatform && state.targetId() == platform.id())
-        stop();
-    else
-        startCreatorPlatform(platform);
+    _runsOn(TimerTargetType::creatorPlatform, platform.id()) ? stop() : startCreatorPlatform(platform);
 }
 
 void FocusTimerController::start(const Task &task)
@@ -185,8 +173,7 @@ void FocusTimerController::start(const Task &task)
     _start({.targetId = *task.id(),
             .title = task.title(),
             .kind = TimerTargetType::task,
-            .categoryIdAtStart = task.categoryId(),
-            .platformIdAtStart = task.platformId()});
+            .values = {.categoryIdAtStart = task.categoryId(), .platformIdAtStart = task.platformId()}});
 }
 
 void FocusTimerController::startRoutine(const Routine &routine)
@@ -199,8 +186,8 @@ void FocusTimerController::startRoutine(const Routine &routine)
     _start({.targetId = *routine.id(),
             .title = routine.title(),
             .kind = TimerTargetType::routine,
-            .categoryIdAtStart = routine.categoryId(),
-            .creatorPlatformAttributions = std::move(attributions)});
+            .values = {.categoryIdAtStart = routine.categoryId(),
+                       .creatorPlatformAttributions = std::move(attributions)}});
 }
 
 void FocusTimerController::startCategory(const Category &category)
@@ -210,33 +197,27 @@ void FocusTimerController::startCategory(const Category &category)
     _start({.targetId = *category.id(),
             .title = category.name(),
             .kind = TimerTargetType::category,
-            .categoryIdAtStart = category.id()});
+            .values = {.categoryIdAtStart = category.id()}});
 }
 
 void FocusTimerController::startCreatorIdea(const CreatorContentIdea &idea)
 {
     if (_disposed || !_creatorIsEnabled() || !idea.id())
         return;
-    auto [ideaTitle, platforms] = _creatorSnapshot(*idea.id(), idea.title());
     _start({.targetId = *idea.id(),
             .title = idea.title(),
             .kind = TimerTargetType::creatorIdea,
-            .creatorIdeaId = idea.id(),
-            .creatorIdeaTitleSnapshot = std::move(ideaTitle),
-            .creatorPlatformAttributions = std::move(platforms)});
+            .values = _creatorValues(*idea.id(), idea.title())});
 }
 
 void FocusTimerController::startCreatorTask(const CreatorIdeaTask &block)
 {
     if (_disposed || !_creatorIsEnabled() || !block.id() || block.blockType() != CreatorIdeaBlockType::todo)
         return;
-    auto [ideaTitle, platforms] = _creatorSnapshot(block.ideaId(), std::nullopt);
     _start({.targetId = *block.id(),
             .title = block.title(),
             .kind = TimerTargetType::creatorTask,
-            .creatorIdeaId = block.ideaId(),
-            .creatorIdeaTitleSnapshot = std::move(ideaTitle),
-            .creatorPlatformAttributions = std::move(platforms)});
+            .values = _creatorValues(block.ideaId(), std::nullopt)});
 }
 
 void FocusTimerController::startCreatorPlatform(const CreatorPlatform &platform)
@@ -246,9 +227,9 @@ void FocusTimerController::startCreatorPlatform(const CreatorPlatform &platform)
     _start({.targetId = *platform.id(),
             .title = platform.name(),
             .kind = TimerTargetType::creatorPlatform,
-            .platformIdAtStart = platform.id(),
-            .creatorPlatformAttributions = {CreatorPlatformAttribution(platform.id(), platform.name(),
-                                                                       platform.priority(), 0)}});
+            .values = {.platformIdAtStart = platform.id(),
+                       .creatorPlatformAttributions = {
+                           CreatorPlatformAttribution(platform.id(), platform.name(), platform.priority(), 0)}}});
 }
 
 bool FocusTimerController::_creatorIsEnabled() const
@@ -256,21 +237,37 @@ bool FocusTimerController::_creatorIsEnabled() const
     return !_disposed && _deps.creatorIsEnabled && _deps.creatorIsEnabled();
 }
 
-std::pair<std::optional<QString>, std::vector<CreatorPlatformAttribution>>
-FocusTimerController::_creatorSnapshot(qint64 ideaId, const std::optional<QString> &ideaTitle) const
+FocusTimerStartValues FocusTimerController::_creatorValues(qint64 ideaId, const std::optional<QString> &ideaTitle) const
 {
     CreatorIdeaTimerSnapshot snapshot = _deps.creator->loadIdeaTimerSnapshot(ideaId);
-    return {ideaTitle ? *ideaTitle : snapshot.title, std::move(snapshot.platforms)};
+    return {.creatorIdeaId = ideaId,
+            .creatorIdeaTitleSnapshot = ideaTitle ? *ideaTitle : snapshot.title,
+            .creatorPlatformAttributions = std::move(snapshot.platforms)};
+}
+
+FocusTimerState runningFocusTimerState(TimerTargetType kind, qint64 targetId, const QString &title,
+                                       const FocusTimerStartValues &values, const Instant &startedAt,
+                                       std::chrono::microseconds elapsed)
+{
+    return FocusTimerState(FocusTimerSnapshotFields{
+        .targetType = kind,
+        .targetId = targetId,
+        .targetTitle = title,
+        .creatorIdeaId = values.creatorIdeaId,
+        .categoryIdAtStart = values.categoryIdAtStart,
+        .platformIdAtStart = values.platformIdAtStart,
+        .creatorIdeaTitleSnapshot = values.creatorIdeaTitleSnapshot,
+        .creatorPlatformAttributions = values.creatorPlatformAttributions,
+        .startedAt = startedAt,
+        .elapsed = elapsed,
+    });
 }
 
 void FocusTimerController::_start(StartRequest request)
 {
     _runFlight(
         _pendingStart,
-        [&] {
-            const Outcome stopping = _inFlight(_pendingStop);
-            return Earlier{stopping ? stopping : _inFlight(_pendingUpdate)};
-        },
+        [&] { return Earlier{_firstInFlight(_pendingStop, _pendingUpdate)}; },
         [&](const Earlier &earlier) {
             if (earlier.front())
                 earlier.front()->get(); // its failure is this start's failure
@@ -291,7 +288,7 @@ void FocusTimerController::_startOnce(const StartRequest &request)
     bool clockStarted = false;
     try {
         _deps.database.read([&](SqlConnection &db) {
-            _requireVisibleTarget(db, request.creatorIdeaId, request.targetId, request.kind);
+            _requireVisibleTarget(db, request.values.creatorIdeaId, request.targetId, request.kind);
         });
         if (_disposed) {
             _isStarting = false;
@@ -319,18 +316,19 @@ void FocusTimerController::_startOnce(const StartRequest &request)
             {u"target_type"_s, kindText},
             {u"target_id"_s, request.targetId},
             {u"started_at"_s, *_startedAtText},
-            {u"category_id_at_start"_s, request.categoryIdAtStart},
-            {u"platform_id_at_start"_s, request.platformIdAtStart},
-            {u"creator_idea_id"_s, request.creatorIdeaId},
+            {u"category_id_at_start"_s, request.values.categoryIdAtStart},
+            {u"platform_id_at_start"_s, request.values.platformIdAtStart},
+            {u"creator_idea_id"_s, request.values.creatorIdeaId},
             {u"target_title_snapshot"_s, request.title},
-            {u"creator_idea_title_snapshot"_s, request.creatorIdeaTitleSnapshot},
-            {u"creator_platform_attributions"_s, encodeCreatorPlatformAttributions(request.creatorPlatformAttributions)},
+            {u"creator_idea_title_snapshot"_s, request.values.creatorIdeaTitleSnapshot},
+            {u"creator_platform_attributions"_s,
+             encodeCreatorPlatformAttributions(request.values.creatorPlatformAttributions)},
             {u"elapsed_seconds"_s, 0},
             {u"last_observed_at"_s, *_startedAtText},
         };
         _store->insertVisible(
             [&](SqlConnection &transaction) {
-                _requireVisibleTarget(transaction, request.creatorIdeaId, request.targetId, request.kind);
+                _requireVisibleTarget(transaction, request.values.creatorIdeaId, request.targetId, request.kind);
             },
             row);
     } catch (...) {
@@ -345,17 +343,8 @@ void FocusTimerController::_startOnce(const StartRequest &request)
     if (_disposed)
         return;
     _recoveryRow.reset();
-    _publish(FocusTimerState(FocusTimerSnapshotFields{
-        .targetType = request.kind,
-        .targetId = request.targetId,
-        .targetTitle = request.title,
-        .creatorIdeaId = request.creatorIdeaId,
-        .categoryIdAtStart = request.categoryIdAtStart,
-        .platformIdAtStart = request.platformIdAtStart,
-        .creatorIdeaTitleSnapshot = request.creatorIdeaTitleSnapshot,
-        .creatorPlatformAttributions = request.creatorPlatformAttributions,
-        .startedAt = _lastObservedAt,
-    }));
+    _publish(runningFocusTimerState(request.kind, request.targetId, request.title, request.values, *_lastObservedAt,
+                                    std::chrono::microseconds(0)));
     _startTicker();
     _recordTelemetry(u"timer_started"_s, 1);
 }

@@ -34,6 +34,7 @@ class Routine;
 class RoutineRepository;
 class SqlConnection;
 class Task;
+struct FocusTimerStartValues;
 
 // Everything the focus timer works with; tests give fakes for the clocks, the ticker and
 // the lifecycle source.
@@ -118,8 +119,9 @@ private:
     // the flights it must wait for: only ones launched before it, so no two wait for each other.
     void _runFlight(std::optional<Flight> &marker, const std::function<Earlier()> &earlier,
                     const std::function<void(const Earlier &)> &body);
-    // The outcome of the flight `marker` holds; under `_markers`.
+    // The outcome of the flight `marker` holds, or of the first of two that holds one; under `_markers`.
     static Outcome _inFlight(const std::optional<Flight> &marker);
+    static Outcome _firstInFlight(const std::optional<Flight> &first, const std::optional<Flight> &second);
 
     void _start(StartRequest request);
     void _startOnce(const StartRequest &request);
@@ -128,9 +130,10 @@ private:
     EditableSnapshot _editableTargetSnapshot(const TimerRecordTarget &target);
     void _requireVisibleTarget(SqlConnection &executor, std::optional<qint64> creatorIdeaId, qint64 targetId,
                                TimerTargetType kind) const;
+    bool _runsOn(TimerTargetType kind, const std::optional<qint64> &id) const;
     bool _creatorIsEnabled() const;
-    std::pair<std::optional<QString>, std::vector<CreatorPlatformAttribution>>
-    _creatorSnapshot(qint64 ideaId, const std::optional<QString> &ideaTitle) const;
+    // The idea, its title (the one given, else the stored one) and its linked platforms.
+    FocusTimerStartValues _creatorValues(qint64 ideaId, const std::optional<QString> &ideaTitle) const;
 
     // Restore and recovery.
     void _restore();

@@ -42,10 +42,7 @@ void FocusTimerController::updateActiveTimer(const Instant &newStart, const Time
         return;
     _runFlight(
         _pendingUpdate,
-        [&] {
-            const Outcome stopping = _inFlight(_pendingStop);
-            return Earlier{stopping ? stopping : _inFlight(_pendingStart)};
-        },
+        [&] { return Earlier{_firstInFlight(_pendingStop, _pendingStart)}; },
         [&](const Earlier &earlier) {
             if (earlier.front())
                 earlier.front()->get(); // its failure is this edit's failure
@@ -85,18 +82,18 @@ void FocusTimerController::_updateActiveTimerOnce(const Instant &requestedStart,
                 {u"target_type"_s, timerTargetTypeText(snapshot.kind)},
                 {u"target_id"_s, target.id},
                 {u"started_at"_s, newStartText},
-                {u"category_id_at_start"_s, snapshot.categoryIdAtStart},
-                {u"platform_id_at_start"_s, snapshot.platformIdAtStart},
-                {u"creator_idea_id"_s, snapshot.creatorIdeaId},
+                {u"category_id_at_start"_s, snapshot.values.categoryIdAtStart},
+                {u"platform_id_at_start"_s, snapshot.values.platformIdAtStart},
+                {u"creator_idea_id"_s, snapshot.values.creatorIdeaId},
                 {u"target_title_snapshot"_s, target.title},
-                {u"creator_idea_title_snapshot"_s, snapshot.creatorIdeaTitleSnapshot},
+                {u"creator_idea_title_snapshot"_s, snapshot.values.creatorIdeaTitleSnapshot},
                 {u"creator_platform_attributions"_s,
-                 encodeCreatorPlatformAttributions(snapshot.creatorPlatformAttributions)},
+                 encodeCreatorPlatformAttributions(snapshot.values.creatorPlatformAttributions)},
                 {u"elapsed_seconds"_s, qint64(elapsed.count() / 1000000)},
                 {u"last_observed_at"_s, observed.toUtc().toIsoString()},
             },
             [&](SqlConnection &transaction) {
-                _requireVisibleTarget(transaction, snapshot.creatorIdeaId, target.id, snapshot.kind);
+                _requireVisibleTarget(transaction, snapshot.values.creatorIdeaId, target.id, snapshot.kind);
             });
         if (changed != 1)
             throw StateError(u"Kronometre başka bir işlemde değişti; düzenleme uygulanamadı."_s);
@@ -107,18 +104,7 @@ void FocusTimerController::_updateActiveTimerOnce(const Instant &requestedStart,
         _baseElapsed = elapsed;
         _lastPersistedElapsed = elapsed;
         _stopwatch.emplace(_deps.monotonic);
-        _publish(FocusTimerState(FocusTimerSnapshotFields{
-            .targetType = snapshot.kind,
-            .targetId = target.id,
-            .targetTitle = target.title,
-            .creatorIdeaId = snapshot.creatorIdeaId,
-            .categoryIdAtStart = snapshot.categoryIdAtStart,
-            .platformIdAtStart = snapshot.platformIdAtStart,
-            .creatorIdeaTitleSnapshot = snapshot.creatorIdeaTitleSnapshot,
-            .creatorPlatformAttributions = snapshot.creatorPlatformAttributions,
-            .startedAt = newStart,
-            .elapsed = elapsed,
-        }));
+        _publish(runningFocusTimerState(snapshot.kind, target.id, target.title, snapshot.values, newStart, elapsed));
         _startTicker();
     } catch (...) {
         _restartTickerAfterFailure();
@@ -131,17 +117,17 @@ FocusTimerController::EditableSnapshot FocusTimerController::_editableTargetSnap
     const TimerTargetType kind = target.type;
     switch (kind) {
     case TimerTargetType::task:
-        return {.kind = kind, .categoryIdAtStart = target.categoryId, .platformIdAtStart = target.platformId};
+        return {.kind = kind, .values = {.categoryIdAtStart = target.categoryId, .platformIdAtStart = target.platformId}};
     case TimerTargetType::routine:
         return {.kind = kind,
-                .categoryIdAtStart = target.categoryId,
-                .creatorPlatformAttributions =
-                    _creatorIsEnabled() ? _deps.database.read([&](SqlConnection &db) {
-                        return routinePlatformAttributions(db, target.id);
-                    })
-                                        : std::vector<CreatorPlatformAttribution>{}};
+                .values = {.categoryIdAtStart = target.categoryId,
+                           .creatorPlatformAttributions = _creatorIsEnabled()
+                                                              ? _deps.database.read([&](SqlConnection &db) {
+                                                                    return routinePlatformAttributions(db, target.id);
+                                                                })
+                                                              : std::vector<CreatorPlatformAttribution>{}}};
     case TimerTargetType::category:
-        return {.kind = kind, .categoryIdAtStart = target.id};
+        return {.kind = kind, .values = {.categoryIdAtStart = target.id}};
     case TimerTargetType::creatorIdea:
     case TimerTargetType::creatorTask:
     case TimerTargetType::creatorPlatform:
@@ -156,8 +142,8 @@ FocusTimerController::EditableSnapshot FocusTimerController::_editableTargetSnap
         if (rows.empty())
             throw StateError(u"Seçilen Creator platformu artık mevcut değil."_s);
         return {.kind = kind,
-                .platformIdAtStart = rows.front().integer(u"id"_s),
-                .creatorPlatformAttributions = {attributionOf(rows.front())}};
+                .values = {.platformIdAtStart = rows.front().integer(u"id"_s),
+                           .creatorPlatformAttributions = {attributionOf(rows.front())}}};
     }
     std::optional<qint64> ideaId = target.ideaId;
     if (!ideaId && kind == TimerTargetType::creatorIdea)
@@ -170,12 +156,9 @@ FocusTimerController::EditableSnapshot FocusTimerController::_editableTargetSnap
             throw StateError(u"İçerik yapılacağı artık mevcut değil."_s);
         ideaId = rows.front().integer(u"idea_id"_s);
     }
-    auto [ideaTitle, platforms] = _creatorSnapshot(
-        *ideaId, kind == TimerTargetType::creatorIdea ? std::optional<QString>(target.title) : std::nullopt);
     return {.kind = kind,
-            .creatorIdeaId = ideaId,
-            .creatorIdeaTitleSnapshot = std::move(ideaTitle),
-            .creatorPlatformAttributions = std::move(platforms)};
+            .values = _creatorValues(
+                *ideaId, kind == TimerTargetType::creatorIdea ? std::optional<QString>(target.title) : std::nullopt)};
 }
 
 } // namespace orvel

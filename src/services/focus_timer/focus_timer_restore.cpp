@@ -5,6 +5,7 @@
 #include "services/diagnostics/local_diagnostics.h"
 #include "services/focus_timer/active_timer_row_reader.h"
 #include "services/focus_timer/active_timer_store.h"
+#include "services/focus_timer/focus_timer_start_request.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,18 +46,8 @@ void FocusTimerController::_restore()
     _lastPersistedElapsed.reset();
     _frozenAt.reset();
     _stopwatch.emplace(_deps.monotonic);
-    _publish(FocusTimerState(FocusTimerSnapshotFields{
-        .targetType = restored.kind,
-        .targetId = restored.targetId,
-        .targetTitle = restored.targetTitle,
-        .creatorIdeaId = restored.creatorIdeaId,
-        .categoryIdAtStart = restored.categoryIdAtStart,
-        .platformIdAtStart = restored.platformIdAtStart,
-        .creatorIdeaTitleSnapshot = restored.creatorIdeaTitleSnapshot,
-        .creatorPlatformAttributions = restored.creatorPlatformAttributions,
-        .startedAt = restored.startedAt,
-        .elapsed = restored.elapsed,
-    }));
+    _publish(runningFocusTimerState(restored.kind, restored.targetId, restored.targetTitle, restored.values,
+                                    restored.startedAt, restored.elapsed));
     _startTicker();
     if (restored.kind == TimerTargetType::creatorIdea || restored.kind == TimerTargetType::creatorTask
         || restored.kind == TimerTargetType::creatorPlatform)

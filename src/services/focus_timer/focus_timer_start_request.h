@@ -1,35 +1,25 @@
 #pragma once
 
-#include "domain/models/creator_platform_attribution.h"
 #include "domain/models/timer_target_type.h"
 #include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_start_values.h"
 
 #include <QString>
-#include <optional>
-#include <vector>
 
 namespace orvel {
 
-// What a start operation hands the shared start: the target and the values taken at start.
+// What a start operation hands the shared start.
 struct FocusTimerController::StartRequest {
     qint64 targetId = 0;
     QString title{};
     TimerTargetType kind = TimerTargetType::task;
-    std::optional<qint64> creatorIdeaId{};
-    std::optional<qint64> categoryIdAtStart{};
-    std::optional<qint64> platformIdAtStart{};
-    std::optional<QString> creatorIdeaTitleSnapshot{};
-    std::vector<CreatorPlatformAttribution> creatorPlatformAttributions{};
+    FocusTimerStartValues values{};
 };
 
-// A retargeted session's start-time values, derived afresh from the new target.
+// A retargeted session's values, derived afresh from the new target.
 struct FocusTimerController::EditableSnapshot {
     TimerTargetType kind = TimerTargetType::task;
-    std::optional<qint64> creatorIdeaId{};
-    std::optional<qint64> categoryIdAtStart{};
-    std::optional<qint64> platformIdAtStart{};
-    std::optional<QString> creatorIdeaTitleSnapshot{};
-    std::vector<CreatorPlatformAttribution> creatorPlatformAttributions{};
+    FocusTimerStartValues values{};
 };
 
 // The stored text of a target kind ("task", "creator_idea", ...).

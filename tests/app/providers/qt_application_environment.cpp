@@ -1,25 +1,7 @@
-#include <QCoreApplication>
-#include <gtest/gtest.h>
-#include <memory>
+#include "qt_application_environment.h"
 
-namespace {
+#include <QCoreApplication>
 
 // The containers deliver future values through the event loop, which needs an application.
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "orvel_providers_tests";
-        static char *argv[] = {name, nullptr};
-        _application = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { _application.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> _application;
-};
-
-[[maybe_unused]] const auto *const environment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
-} // namespace
+[[maybe_unused]] static const auto *const environment =
+    orvel::testing::addQtApplicationEnvironment<QCoreApplication>();
