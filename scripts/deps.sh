@@ -3,6 +3,7 @@ ORVEL_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
+  fonts-noto-core
 )
 
 orvel_install_missing() {

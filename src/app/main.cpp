@@ -1,10 +1,16 @@
+#include "app/startup/desktop_startup.h"
+#include "app/startup/error_hooks.h"
+#include "app/startup/orvel_application.h"
+#include "app/startup/root_view.h"
+#include "app/startup/startup_stopwatch.h"
+#include "app/startup/toolkit_setup.h"
 #include "core/database/files/database_checks.h"
 #include "core/database/handle/app_database.h"
 #include "core/database/schema/database_migrations.h"
 #include "core/errors/errors.h"
 #include "core/platform/build_info.h"
+#include "services/diagnostics/local_diagnostics.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -76,13 +82,19 @@ bool hasSelfCheckArgument(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    StartupStopwatch::process().start();
     // The self-check runs on machines without a display, so it needs only the core toolkit.
     if (hasSelfCheckArgument(argc, argv)) {
         QCoreApplication application(argc, argv);
         prepareSqlite();
         return runSelfCheck();
     }
-    QApplication application(argc, argv);
+    OrvelApplication application(argc, argv);
+    prepareToolkit();
     prepareSqlite();
-    return 0;
+    const ErrorHooks hooks(LocalDiagnostics::instance());
+    AppDatabase database(DatabaseMigrations::schema());
+    DesktopStartup startup(database, buildRootView, LocalDiagnostics::instance(), StartupStopwatch::process());
+    startup.start();
+    return application.exec();
 }

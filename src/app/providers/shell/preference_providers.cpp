@@ -1,0 +1,15 @@
+#include "app/providers/shell/preference_providers.h"
+
+#include "app/providers/core_providers.h"
+
+namespace orvel {
+
+const ControllerProvider<ThemeModeController> themeModeProvider(
+    "themeModeProvider",
+    [](ProviderRef &ref) { return std::make_shared<ThemeModeController>(*ref.watch(appDatabaseProvider)); });
+
+const ControllerProvider<TaskSortModeController> taskSortModeProvider(
+    "taskSortModeProvider",
+    [](ProviderRef &ref) { return std::make_shared<TaskSortModeController>(*ref.watch(appDatabaseProvider)); });
+
+} // namespace orvel

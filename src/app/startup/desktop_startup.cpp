@@ -1,0 +1,132 @@
+#include "app/startup/desktop_startup.h"
+
+#include "app/providers/container/provider_container.h"
+#include "app/providers/core_providers.h"
+#include "app/startup/startup_stopwatch.h"
+#include "app/startup/startup_window.h"
+#include "app/theme/application_theme.h"
+#include "application/common/telemetry_reporter.h"
+#include "core/database/handle/app_database.h"
+#include "core/errors/errors.h"
+#include "services/diagnostics/local_diagnostics.h"
+
+#include <QTimer>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &failure) {
+        return describeError(failure);
+    } catch (...) {
+        return u"Unknown error that is not a std::exception"_s;
+    }
+}
+
+// Nothing is left to tell of a standard error that cannot be written.
+void writeErrorLine(const QString &line)
+{
+    const QByteArray utf8 = line.toUtf8() + '\n';
+    std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+DesktopStartup::DesktopStartup(AppDatabase &database, RootViewBuilder rootView, LocalDiagnostics &diagnostics,
+                               StartupStopwatch &stopwatch)
+    : _database(database), _rootView(std::move(rootView)), _diagnostics(diagnostics), _stopwatch(stopwatch)
+{
+}
+
+DesktopStartup::~DesktopStartup()
+{
+    if (_opening.joinable())
+        _opening.join();
+}
+
+QWidget *DesktopStartup::window() const
+{
+    if (_root)
+        return _root.get();
+    return _startupWindow.get();
+}
+
+void DesktopStartup::start()
+{
+    _startupWindow = std::make_unique<StartupWindow>();
+    _startupWindow->showLoading();
+    _startupWindow->show();
+    // After the first frame of the loading view.
+    QTimer::singleShot(0, &_context, [this] { _openDatabaseAndRunApp(); });
+}
+
+void DesktopStartup::_openDatabaseAndRunApp()
+{
+    // Recovery, the safety copy, migrations and maintenance can take a while: off the UI thread.
+    _opening = std::thread([this] {
+        std::exception_ptr error;
+        try {
+            _database.databaseFilePath();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&_context, [this, error] { _opened(error); }, Qt::QueuedConnection);
+    });
+}
+
+void DesktopStartup::_opened(const std::exception_ptr &error)
+{
+    _opening.join();
+    try {
+        if (error)
+            std::rethrow_exception(error);
+        _runApp();
+    } catch (...) {
+        _fail(std::current_exception());
+    }
+}
+
+void DesktopStartup::_runApp()
+{
+    _container = std::make_unique<ProviderContainer>(std::vector{appDatabaseBinding(_database)});
+    _theme = std::make_unique<ApplicationTheme>(*_container);
+    _root = _rootView(*_container);
+    _root->show();
+    _startupWindow.reset();
+    _stage = Stage::running;
+    // At the end of the root view's first frame.
+    QTimer::singleShot(0, &_context, [this] {
+        if (const auto elapsed = _stopwatch.stop())
+            TelemetryReporter::recordStartup(*elapsed);
+    });
+}
+
+void DesktopStartup::_fail(const std::exception_ptr &error)
+{
+    _root.reset();
+    _theme.reset();
+    _container.reset();
+    const QString text = errorText(error);
+    writeErrorLine(u"Orvel database bootstrap failed: "_s + text);
+    _diagnostics.record(u"database-bootstrap"_s, text);
+    try {
+        _database.close();
+    } catch (const std::exception &) {
+        // The failure is already told; the failure view comes whatever the close does.
+    }
+    if (!_startupWindow) {
+        _startupWindow = std::make_unique<StartupWindow>();
+        _startupWindow->show();
+    }
+    _startupWindow->showFailure();
+    _stage = Stage::failed;
+}
+
+} // namespace orvel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace orvel {
+
+class AppDatabase;
+class ApplicationTheme;
+class LocalDiagnostics;
+class ProviderContainer;
+class StartupStopwatch;
+class StartupWindow;
+
+// The desktop program from its loading view on: shows the loading view, opens the database
+// after the first frame (on a worker thread, so the view keeps turning), then runs the root
+// view over a provider container bound to that database, themed, and takes the start-up time
+// at the end of its first frame. When opening fails: one line "Orvel database bootstrap
+// failed: <error>" on standard error, a "database-bootstrap" entry in the diagnostics log, the
+// database closed, and the failure view for the rest of the process. Used on the UI thread.
+class DesktopStartup {
+public:
+    using RootViewBuilder = std::function<std::unique_ptr<QWidget>(ProviderContainer &)>;
+    enum class Stage { loading, running, failed };
+
+    DesktopStartup(AppDatabase &database, RootViewBuilder rootView, LocalDiagnostics &diagnostics,
+                   StartupStopwatch &stopwatch);
+    // Waits for an opening still under way.
+    ~DesktopStartup();
+    DesktopStartup(const DesktopStartup &) = delete;
+    DesktopStartup &operator=(const DesktopStartup &) = delete;
+
+    void start();
+
+    Stage stage() const { return _stage; }
+    // The window shown: the start-up window while loading or failed, the root view when running.
+    QWidget *window() const;
+    // The container of the running root view; null before and on failure.
+    ProviderContainer *container() const { return _container.get(); }
+
+private:
+    void _openDatabaseAndRunApp();
+    void _opened(const std::exception_ptr &error);
+    void _runApp();
+    void _fail(const std::exception_ptr &error);
+
+    AppDatabase &_database;
+    RootViewBuilder _rootView;
+    LocalDiagnostics &_diagnostics;
+    StartupStopwatch &_stopwatch;
+    Stage _stage = Stage::loading;
+    std::unique_ptr<StartupWindow> _startupWindow;
+    std::unique_ptr<ProviderContainer> _container;
+    std::unique_ptr<ApplicationTheme> _theme;
+    std::unique_ptr<QWidget> _root;
+    std::thread _opening;
+    QObject _context; // deferred steps go with the start-up
+};
+
+} // namespace orvel

@@ -1,0 +1,21 @@
+#include "app/startup/toolkit_setup.h"
+
+#include "app/theme/interface_font.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+void prepareToolkit()
+{
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    const InterfaceFontLoad font = loadInterfaceFont();
+    if (!font.missing.isEmpty())
+        qWarning("Orvel interface font faces not found (install fonts-noto-core): %s",
+                 qPrintable(font.missing.join(u", "_s)));
+}
+
+} // namespace orvel

@@ -1,0 +1,130 @@
+#include "app/providers/provider_database.h"
+#include "app/providers/shell/preference_providers.h"
+#include "app/startup/startup_test_support.h"
+#include "app/startup/toolkit_setup.h"
+#include "app/theme/application_theme.h"
+#include "app/theme/interface_font.h"
+#include "app/widgets/widget_screenshot.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+using testing::waitUntil;
+
+TEST(OrvelTheme, EachThemeIsBuiltFromItsFiveColours)
+{
+    const struct {
+        const OrvelTheme &theme;
+        bool dark;
+        QColor background, outline, text, muted, surface;
+    } cases[] = {
+        {OrvelTheme::light(), false, QColor(0xF5F6F8), QColor(0xDCE0E5), QColor(0x20242A), QColor(0x66707B), QColor(Qt::white)},
+        {OrvelTheme::dark(), true, QColor(0x15171A), QColor(0x30343A), QColor(0xF1F2F3), QColor(0x9AA1AA), QColor(0x1D2024)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dark ? "dark" : "light");
+        EXPECT_EQ(c.theme.isDark(), c.dark);
+        const QPalette palette = c.theme.palette();
+        EXPECT_EQ(palette.color(QPalette::Window), c.background);
+        EXPECT_EQ(palette.color(QPalette::WindowText), c.text);
+        EXPECT_EQ(palette.color(QPalette::Text), c.text);
+        EXPECT_EQ(palette.color(QPalette::Base), c.surface);
+        EXPECT_EQ(palette.color(QPalette::PlaceholderText), c.muted);
+        EXPECT_EQ(palette.color(QPalette::Mid), c.outline);
+        EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text), c.muted);
+        EXPECT_EQ(palette.color(QPalette::Highlight), QColor(0xE6A34A));
+        EXPECT_EQ(palette.color(QPalette::HighlightedText), QColor(0x21170B));
+        const QString sheet = c.theme.styleSheet();
+        EXPECT_TRUE(sheet.contains(c.outline.name())) << "borders";
+        EXPECT_TRUE(sheet.contains(c.surface.name())) << "fields and menus";
+        EXPECT_TRUE(sheet.contains(c.muted.name())) << "scroll bar thumbs";
+    }
+}
+
+// A few themed widgets to look at: a title, a field, a button.
+std::unique_ptr<QWidget> samplePanel()
+{
+    auto panel = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(panel.get());
+    column->addWidget(new QLabel(u"Bugün · Çalışma planı"_s));
+    auto *field = new QLineEdit;
+    field->setPlaceholderText(u"Görev ekle (ör. Raporu bitir #iş yarın)"_s);
+    column->addWidget(field);
+    column->addWidget(new QPushButton(u"Kaydet"_s));
+    column->addStretch();
+    panel->resize(420, 180);
+    return panel;
+}
+
+TEST(ApplicationTheme, FollowsTheModeFadingToANewOneAndGivesTheOldThemeBackWhenItGoes)
+{
+    const testing::KeepApplicationFont font;
+    prepareToolkit();
+    const QColor before = QApplication::palette().color(QPalette::Window);
+    testing::ProviderDatabase db;
+    {
+        const ApplicationTheme theme(db.container);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x15171A)) << "dark from the start";
+        EXPECT_EQ(qApp->styleSheet(), OrvelTheme::dark().styleSheet());
+        testing::settle();
+        const auto panel = samplePanel();
+        panel->show();
+        EXPECT_EQ(testing::backgroundColour(*panel), QColor(0x15171A));
+        EXPECT_TRUE(testing::saveScreenshot(*panel, u"theme_dark"_s));
+
+        QElapsedTimer fade;
+        fade.start();
+        db.container.controller(themeModeProvider)->setMode(ThemeMode::light);
+        ASSERT_TRUE(waitUntil([&] { return &theme.theme() == &OrvelTheme::light(); }));
+        EXPECT_NE(QApplication::palette().color(QPalette::Window), QColor(0xF5F6F8)) << "fades, does not jump";
+        ASSERT_TRUE(waitUntil([] { return QApplication::palette().color(QPalette::Window) == QColor(0xF5F6F8); }));
+        EXPECT_GE(fade.elapsed(), 150);
+        EXPECT_EQ(qApp->styleSheet(), OrvelTheme::light().styleSheet());
+        EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0xF5F6F8));
+        EXPECT_TRUE(testing::saveScreenshot(*panel, u"theme_light"_s));
+    }
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), before);
+    EXPECT_EQ(qApp->styleSheet(), QString());
+}
+
+TEST(InterfaceFont, TheNotoSansFacesOfTheSystemAreTheApplicationFont)
+{
+    const testing::KeepApplicationFont font;
+    const InterfaceFontLoad load = loadInterfaceFont();
+    EXPECT_TRUE(load.missing.isEmpty()) << "install fonts-noto-core (scripts/deps.sh); missing: "
+                                        << load.missing.join(u", "_s).toStdString();
+    ASSERT_EQ(load.loaded.size(), 4);
+    EXPECT_EQ(QApplication::font().family(), u"Noto Sans"_s);
+    for (const bool bold : {false, true})
+        for (const bool italic : {false, true}) {
+            QFont face = QApplication::font();
+            face.setBold(bold);
+            face.setItalic(italic);
+            const QFontInfo info(face);
+            SCOPED_TRACE(info.styleName().toStdString());
+            EXPECT_EQ(info.family(), u"Noto Sans"_s);
+            EXPECT_EQ(info.bold(), bold);
+            EXPECT_EQ(info.italic(), italic);
+        }
+    // Turkish letters come from the face itself, not from a fallback.
+    EXPECT_TRUE(QFontDatabase::families().contains(u"Noto Sans"_s));
+    EXPECT_TRUE(QFontMetrics(QApplication::font()).inFont(u'ı') && QFontMetrics(QApplication::font()).inFont(u'ğ'));
+
+    prepareToolkit();
+    EXPECT_EQ(QApplication::style()->name(), u"fusion"_s);
+    EXPECT_EQ(QFontInfo(QLabel(u"Şükran"_s).font()).family(), u"Noto Sans"_s) << "widgets write with it";
+}
+
+} // namespace
+} // namespace orvel
