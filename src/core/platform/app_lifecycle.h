@@ -15,30 +15,24 @@ enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
 class AppLifecycleSource {
 public:
     virtual ~AppLifecycleSource() = default;
+    AppLifecycleSource(const AppLifecycleSource &) = delete;
+    AppLifecycleSource &operator=(const AppLifecycleSource &) = delete;
+
     // The state now; none before the platform has said.
-    virtual std::optional<AppLifecycleState> currentState() const = 0;
-    virtual int addObserver(std::function<void(AppLifecycleState)> observer) = 0;
-    virtual void removeObserver(int observer) = 0;
-};
-
-// A source whose state only changes when told: for tests, and for a process without a
-// windowing system, which stays resumed until it says otherwise.
-class ManualAppLifecycleSource final : public AppLifecycleSource {
-public:
-    explicit ManualAppLifecycleSource(std::optional<AppLifecycleState> initial = AppLifecycleState::resumed)
-        : _state(initial)
-    {
-    }
-
-    std::optional<AppLifecycleState> currentState() const override { return _state; }
-    int addObserver(std::function<void(AppLifecycleState)> observer) override
+    std::optional<AppLifecycleState> currentState() const { return _state; }
+    int addObserver(std::function<void(AppLifecycleState)> observer)
     {
         _observers.emplace(_next, std::move(observer));
         return _next++;
     }
-    void removeObserver(int observer) override { _observers.erase(observer); }
+    void removeObserver(int observer) { _observers.erase(observer); }
+    std::size_t observerCount() const { return _observers.size(); }
 
-    void setState(AppLifecycleState state)
+protected:
+    explicit AppLifecycleSource(std::optional<AppLifecycleState> initial) : _state(initial) {}
+
+    // Records `state` and tells every observer.
+    void announce(AppLifecycleState state)
     {
         _state = state;
         const auto observers = _observers;
@@ -50,6 +44,18 @@ private:
     std::optional<AppLifecycleState> _state;
     std::map<int, std::function<void(AppLifecycleState)>> _observers;
     int _next = 1;
+};
+
+// A source whose state only changes when told: for tests, and for a process without a
+// windowing system, which stays resumed until it says otherwise.
+class ManualAppLifecycleSource final : public AppLifecycleSource {
+public:
+    explicit ManualAppLifecycleSource(std::optional<AppLifecycleState> initial = AppLifecycleState::resumed)
+        : AppLifecycleSource(initial)
+    {
+    }
+
+    void setState(AppLifecycleState state) { announce(state); }
 };
 
 } // namespace orvel

@@ -72,30 +72,8 @@ private:
     std::vector<std::shared_ptr<Ticker>> _made;
 };
 
-// A lifecycle source that also tells whether anybody still listens.
-class ObservedLifecycle final : public AppLifecycleSource {
-public:
-    explicit ObservedLifecycle(std::optional<AppLifecycleState> initial) : _source(initial) {}
-
-    std::optional<AppLifecycleState> currentState() const override { return _source.currentState(); }
-    int addObserver(std::function<void(AppLifecycleState)> observer) override
-    {
-        const int id = _source.addObserver(std::move(observer));
-        _observers.insert(id);
-        return id;
-    }
-    void removeObserver(int observer) override
-    {
-        _observers.erase(observer);
-        _source.removeObserver(observer);
-    }
-    void setState(AppLifecycleState state) { _source.setState(state); }
-    std::size_t observerCount() const { return _observers.size(); }
-
-private:
-    ManualAppLifecycleSource _source;
-    std::set<int> _observers;
-};
+// A lifecycle source the test moves by hand and asks whether anybody still listens.
+using ObservedLifecycle = ManualAppLifecycleSource;
 
 class FocusTimerRuntimeOrchestratorTest : public ::testing::Test {
 protected:

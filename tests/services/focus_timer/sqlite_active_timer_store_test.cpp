@@ -9,12 +9,12 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-const QString kStartedAt = u"2024-03-04T10:00:00.000123Z"_s;
+const QString kStoredStart = u"2024-03-04T10:00:00.000123Z"_s;
 const QString kOccupied =
     u"Başka bir aktif kronometre kaydı zaten mevcut. Yeni kronometre bu kaydın üzerine yazılmadı."_s;
 
 // All twelve columns in the table's order, as the controller writes them at a start.
-SqlRow timerRow(const QString &type, qint64 targetId, const QString &startedAt = kStartedAt)
+SqlRow timerRow(const QString &type, qint64 targetId, const QString &startedAt = kStoredStart)
 {
     return {{u"id"_s, 1},
             {u"target_type"_s, type},
@@ -90,14 +90,14 @@ TEST_F(ActiveTimerStoreTest, AFailingCheckWritesNothing)
     seed(timerRow(u"task"_s, 7));
     const qint64 categoriesBefore = categories();
     EXPECT_EQ(testing::errorMessageOf<StateError>([&] {
-                  store.updateCurrent(kStartedAt, 7, u"task"_s, {{u"elapsed_seconds"_s, 60}}, refusingCheck());
+                  store.updateCurrent(kStoredStart, 7, u"task"_s, {{u"elapsed_seconds"_s, 60}}, refusingCheck());
               }),
               u"Hedef artık görünür değil."_s);
     EXPECT_EQ(storedRows(), std::vector<SqlRow>{timerRow(u"task"_s, 7)});
     EXPECT_EQ(categories(), categoriesBefore);
 }
 
-// The identity the caller names against a row stored as task 7 started at kStartedAt.
+// The identity the caller names against a row stored as task 7 started at kStoredStart.
 struct IdentityCase {
     const char *name;
     QString startedAt;
@@ -106,11 +106,11 @@ struct IdentityCase {
     int matches;
 };
 const IdentityCase kIdentityCases[] = {
-    {"the whole identity", kStartedAt, 7, u"task"_s, 1},
+    {"the whole identity", kStoredStart, 7, u"task"_s, 1},
     {"the same instant without its microseconds", u"2024-03-04T10:00:00.000Z"_s, 7, u"task"_s, 0},
     {"the same instant with an offset", u"2024-03-04T11:00:00.000123+01:00"_s, 7, u"task"_s, 0},
-    {"another target id", kStartedAt, 8, u"task"_s, 0},
-    {"another target type", kStartedAt, 7, u"routine"_s, 0},
+    {"another target id", kStoredStart, 8, u"task"_s, 0},
+    {"another target type", kStoredStart, 7, u"routine"_s, 0},
 };
 
 TEST_F(ActiveTimerStoreTest, UpdateChangesOnlyTheRowOfTheWholeIdentity)

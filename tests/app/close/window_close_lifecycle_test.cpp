@@ -1,0 +1,179 @@
+#include "app/close/focus_timer_shutdown_checkpoint.h"
+#include "app/close/window_lifecycle_native_host.h"
+#include "app/providers/container/provider_container.h"
+#include "app/providers/core_providers.h"
+#include "app/providers/focus/focus_timer_providers.h"
+#include "core/platform/window_lifecycle_channel.h"
+#include "data/planner_test_database.h"
+#include "services/close/off_ui_thread.h"
+#include "services/close/windows_close_lifecycle_host.h"
+#include "services/diagnostics/local_diagnostics.h"
+#include "services/focus_timer/focus_timer_fakes.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace orvel {
+namespace {
+
+namespace lifecycle = window_lifecycle;
+
+// A shown top-level window with the native host on its end of the channel.
+struct ShownWindow {
+    ShownWindow()
+    {
+        window.resize(480, 320);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        new WindowLifecycleNativeHost(channel.native, &window);
+    }
+    bool closesWithin(int milliseconds)
+    {
+        return QTest::qWaitFor([&] { return !window.isVisible(); }, milliseconds);
+    }
+
+    MethodChannel::Ends channel = MethodChannel::connect(lifecycle::channelName());
+    QWidget window;
+};
+
+int loggedCount(const QString &tag, const LocalDiagnostics &diagnostics)
+{
+    QFile log(diagnostics.logFile());
+    return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("] " + tag.toUtf8() + '\n')) : 0;
+}
+
+TEST(WindowCloseLifecycle, ClosingTheWindowCheckpointsTheRunningTimerBeforeItCloses)
+{
+    testing::PlannerTestDatabase files;
+    const qint64 taskId = files.database().exclusive([](SqlConnection &c) {
+        return c.insert(u"tasks"_s, {{u"title"_s, u"Raporu bitir"_s},
+                                     {u"status"_s, u"active"_s},
+                                     {u"created_at"_s, u"2024-01-01T00:00:00.000"_s},
+                                     {u"updated_at"_s, u"2024-01-01T00:00:00.000"_s}});
+    });
+    QTemporaryDir logs;
+    LocalDiagnostics diagnostics([&] { return logs.path(); });
+    ManualAppLifecycleSource appLifecycle;
+    testing::FakeTickers tickers;
+    testing::FakeClocks clocks(Instant::utc(2026, 3, 16, 8));
+    ProviderContainer container{{appDatabaseBinding(files.database()),
+                                 focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
+                                     .lifecycle = &appLifecycle,
+                                     .tickers = tickers.factory(),
+                                     .diagnostics = &diagnostics,
+                                     .clock = clocks.clock(),
+                                     .monotonic = clocks.monotonic(),
+                                 })}};
+    container.controller(focusTimerProvider)->start(testing::newTask(u"Raporu bitir"_s, {.id = taskId}));
+    clocks.advance(90s);
+
+    ShownWindow shown;
+    int checkpoints = 0;
+    const CheckpointAction timerCheckpoint = focusTimerShutdownCheckpoint(container);
+    WindowsCloseLifecycleHost host(shown.channel.program,
+                                   {.checkpoint =
+                                        [&](std::function<void(std::exception_ptr)> done) {
+                                            ++checkpoints;
+                                            timerCheckpoint(std::move(done));
+                                        },
+                                    .diagnostics = &diagnostics});
+
+    EXPECT_FALSE(shown.window.close());
+    EXPECT_FALSE(shown.window.close());
+    EXPECT_TRUE(shown.window.isVisible());
+    EXPECT_TRUE(shown.closesWithin(2000));
+    EXPECT_EQ(checkpoints, 1);
+    EXPECT_EQ(files.value(u"SELECT elapsed_seconds FROM active_timer WHERE id = 1"_s), SqlValue(qint64(90)));
+    EXPECT_FALSE(QFile::exists(diagnostics.logFile()));
+}
+
+// The checkpoint blocks until the test opens the gate, as one waiting on a stuck database would.
+TEST(WindowCloseLifecycle, AHungCheckpointKeepsTheWindowOpenOnlyWithinTheBound)
+{
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    } gate;
+    std::atomic<int> late = 0;
+    int hung = 0;
+    QTemporaryDir logs;
+    LocalDiagnostics diagnostics([&] { return logs.path(); });
+    ShownWindow shown;
+    WindowsCloseLifecycleHost host(
+        shown.channel.program,
+        {.checkpoint =
+             [&](std::function<void(std::exception_ptr)> done) {
+                 const std::lock_guard lock(gate.mutex);
+                 if (gate.open) {
+                     done(nullptr);
+                     return;
+                 }
+                 ++hung;
+                 runOffUiThread(
+                     [&] {
+                         std::unique_lock wait(gate.mutex);
+                         gate.opened.wait(wait, [&] { return gate.open; });
+                     },
+                     [&late, done](std::exception_ptr failure) {
+                         ++late;
+                         done(failure);
+                     });
+             },
+         .diagnostics = &diagnostics,
+         .checkpointTimeLimit = 50ms});
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(shown.window.close());
+    const QString tag = u"windows-close-checkpoint"_s;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedCount(tag, diagnostics) == 3; }, 2000));
+    // Three limits and the two pauses between them.
+    EXPECT_GE(elapsed.elapsed(), 650);
+    EXPECT_LT(elapsed.elapsed(), 1000);
+    QTest::qWait(20);
+    EXPECT_TRUE(shown.window.isVisible());
+    EXPECT_EQ(hung, 3);
+
+    {
+        const std::lock_guard lock(gate.mutex);
+        gate.open = true;
+    }
+    gate.opened.notify_all();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late == 3; }, 2000));
+    EXPECT_TRUE(shown.window.isVisible());
+
+    // The handshake ended in "cancelClose", so this close starts a new one.
+    EXPECT_FALSE(shown.window.close());
+    EXPECT_TRUE(shown.closesWithin(2000));
+    EXPECT_EQ(loggedCount(tag, diagnostics), 3);
+}
+
+TEST(WindowCloseLifecycle, TheWindowClosesAsUsualWhileNobodyListensAndComesToTheFrontWhenAsked)
+{
+    ShownWindow shown;
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+    shown.channel.program->setMethodCallHandler([](const MethodCall &) {});
+    shown.channel.program->invokeMethod(lifecycle::activatePrimary());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+
+    shown.channel.program->setMethodCallHandler({});
+    EXPECT_TRUE(shown.window.close());
+    EXPECT_FALSE(shown.window.isVisible());
+}
+
+} // namespace
+} // namespace orvel
