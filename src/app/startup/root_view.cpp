@@ -1,19 +1,83 @@
 #include "app/startup/root_view.h"
 
+#include "app/close/focus_timer_shutdown_checkpoint.h"
+#include "app/close/window_lifecycle_native_host.h"
+#include "app/providers/container/provider_container.h"
+#include "app/providers/focus/focus_timer_providers.h"
+#include "app/providers/shell/shell_providers.h"
+#include "app/workspace/desktop_tab_scope.h"
+#include "app/workspace/desktop_windows_host.h"
+#include "app/workspace/desktop_workspace_page.h"
+#include "app/workspace/desktop_workspace_view.h"
+#include "app/workspace/workspace_feature_switches.h"
+#include "app/workspace/workspace_page_registry.h"
+#include "app/workspace/workspace_tab_close.h"
+#include "core/platform/method_channel.h"
+#include "core/platform/window_lifecycle_channel.h"
+#include "services/close/windows_close_lifecycle_host.h"
+
 #include <QMainWindow>
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
 
-// Until the workspace exists the root is an empty main window.
-std::unique_ptr<QWidget> buildRootView(ProviderContainer &)
-{
-    auto window = std::make_unique<QMainWindow>();
-    window->setObjectName(u"orvel-main-window"_s);
-    window->setWindowTitle(u"Orvel"_s);
-    window->resize(1280, 800);
-    return window;
-}
+// The one window: the workspace inside its windows host, and both ends of the window's
+// lifecycle channel, so closing it runs the close handshake first.
+class RootWindow final : public QMainWindow {
+public:
+    explicit RootWindow(ProviderContainer &container)
+        : _channel(MethodChannel::connect(window_lifecycle::channelName())), _pages(desktopWorkspacePages())
+    {
+        setObjectName(u"orvel-main-window"_s);
+        setWindowTitle(u"Orvel"_s);
+        resize(1280, 800);
+
+        // The stored session is restored at once, not when a screen first shows the timer.
+        container.read(focusTimerProvider);
+        _features.set({.creator = container.read(creatorFeatureProvider)});
+        _creator = container.listen(creatorFeatureProvider, [this](bool creator) {
+            _features.set({.creator = creator, .collaboration = _features.state().collaboration});
+        });
+
+        auto *host = new DesktopWindowsHost(
+            _channel.program, [this](const DesktopWorkspaceScope &scope, CloseCheck) -> QWidget * {
+                return new DesktopWorkspaceView(
+                    scope.controller, scope.windowId,
+                    DesktopWorkspaceViewInputs{
+                        .pageBuilder = [this, scope](const std::shared_ptr<WorkspaceTab> &tab) -> QWidget * {
+                            return new DesktopWorkspacePage(scope, _pages, _features, tab);
+                        },
+                        .isSectionEnabled = [this](int section) { return _pages.isOffered(section, _features.state()); },
+                        .onCloseTab = workspaceTabCloser(scope),
+                        .tabScopeBuilder = [](const std::shared_ptr<WorkspaceTab> &tab, QWidget *navigator) -> QWidget * {
+                            return new DesktopTabScope(tab, navigator);
+                        },
+                    });
+            });
+        setCentralWidget(host);
+        new WindowLifecycleNativeHost(_channel.native, this);
+        _close = std::make_unique<WindowsCloseLifecycleHost>(
+            _channel.program, WindowsCloseLifecycleHostOptions{
+                                  .closeCheck = [] { return std::optional<bool>(true); },
+                                  .checkpoint = focusTimerShutdownCheckpoint(container),
+                              });
+    }
+
+    // The pages listen to the switches and the registry below: they go first.
+    ~RootWindow() override { delete takeCentralWidget(); }
+
+private:
+    MethodChannel::Ends _channel;
+    WorkspacePageRegistry _pages;
+    WorkspaceFeatureSwitches _features;
+    ProviderSubscription _creator;
+    std::unique_ptr<WindowsCloseLifecycleHost> _close;
+};
+
+} // namespace
+
+std::unique_ptr<QWidget> buildRootView(ProviderContainer &container) { return std::make_unique<RootWindow>(container); }
 
 } // namespace orvel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLabel>
+
+namespace orvel {
+
+// One line of text that, when the space is short, shows its start followed by an ellipsis
+// instead of widening its parent.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
+
+    // What is drawn at the current width.
+    QString displayedText() const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace orvel

@@ -1,0 +1,53 @@
+#include "app/providers/focus/focus_timer_providers.h"
+#include "app/startup/desktop_startup.h"
+#include "app/startup/root_view.h"
+#include "app/startup/startup_stopwatch.h"
+#include "app/startup/startup_test_support.h"
+#include "app/startup/toolkit_setup.h"
+#include "app/widgets/widget_screenshot.h"
+#include "data/planner_test_database.h"
+#include "services/diagnostics/local_diagnostics.h"
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+// The program's window: the workspace with its first tab, the focus timer restored at once,
+// and a close that waits for the close handshake.
+TEST(RootView, OpensOnTheTasksTabRestoresTheTimerAndClosesThroughTheHandshake)
+{
+    prepareToolkit();
+    testing::KeepApplicationFont font;
+    testing::PlannerTestDatabase files;
+    files.execute(u"INSERT INTO active_timer (id, target_type, target_id, started_at, elapsed_seconds, "
+                  "last_observed_at) VALUES (1, 'task', 404, '2026-03-16T08:00:00.000Z', 60, "
+                  "'2026-03-16T08:01:00.000Z')"_s);
+    QTemporaryDir logs;
+    LocalDiagnostics diagnostics([&] { return logs.path(); });
+    StartupStopwatch stopwatch;
+    stopwatch.start();
+    DesktopStartup startup(files.database(), buildRootView, diagnostics, stopwatch);
+    startup.start();
+    ASSERT_TRUE(testing::waitUntil([&] { return stopwatch.elapsed().has_value(); }));
+    QWidget *window = startup.window();
+    ASSERT_TRUE(window);
+
+    auto *tab = window->findChild<QWidget *>(u"workspace-tab-1"_s);
+    ASSERT_TRUE(tab) << "the first tab";
+    EXPECT_TRUE(tab->isVisible());
+    EXPECT_FALSE(window->findChild<QWidget *>(u"workspace-tab-2"_s));
+    EXPECT_TRUE(startup.container()->read(focusTimerProvider).recovery()) << "the stored row was read at start";
+    testing::settle();
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"orvel_window"_s));
+
+    window->close();
+    EXPECT_TRUE(window->isVisible()) << "the handshake answers first";
+    ASSERT_TRUE(testing::waitUntil([&] { return !window->isVisible(); }));
+}
+
+} // namespace
+} // namespace orvel
