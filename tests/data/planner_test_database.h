@@ -88,6 +88,16 @@ public:
                                "VALUES (1, ?, ?, '2024-03-04T10:00:00.000Z', '2024-03-04T10:00:00.000Z')"),
                 {targetType, targetId});
     }
+    // A task row with just a title and a status; its id.
+    qint64 insertTaskRow(const QString &title, const QString &status = QStringLiteral("active"))
+    {
+        return _database->exclusive([&](SqlConnection &db) {
+            return db.insert(QStringLiteral("tasks"), {{QStringLiteral("title"), title},
+                                                      {QStringLiteral("status"), status},
+                                                      {QStringLiteral("created_at"), QStringLiteral("2024-01-01T00:00:00.000")},
+                                                      {QStringLiteral("updated_at"), QStringLiteral("2024-01-01T00:00:00.000")}});
+        });
+    }
     qint64 insertCategory(const QString &name)
     {
         return _database->exclusive([&](SqlConnection &db) {

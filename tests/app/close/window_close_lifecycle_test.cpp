@@ -2,6 +2,7 @@
 #include "app/close/window_lifecycle_native_host.h"
 #include "app/providers/container/provider_container.h"
 #include "app/providers/core_providers.h"
+#include "app/providers/focus/focus_timer_container.h"
 #include "app/providers/focus/focus_timer_providers.h"
 #include "core/platform/window_lifecycle_channel.h"
 #include "data/planner_test_database.h"
@@ -53,28 +54,10 @@ int loggedCount(const QString &tag, const LocalDiagnostics &diagnostics)
 
 TEST(WindowCloseLifecycle, ClosingTheWindowCheckpointsTheRunningTimerBeforeItCloses)
 {
-    testing::PlannerTestDatabase files;
-    const qint64 taskId = files.database().exclusive([](SqlConnection &c) {
-        return c.insert(u"tasks"_s, {{u"title"_s, u"Raporu bitir"_s},
-                                     {u"status"_s, u"active"_s},
-                                     {u"created_at"_s, u"2024-01-01T00:00:00.000"_s},
-                                     {u"updated_at"_s, u"2024-01-01T00:00:00.000"_s}});
-    });
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics([&] { return logs.path(); });
-    ManualAppLifecycleSource appLifecycle;
-    testing::FakeTickers tickers;
-    testing::FakeClocks clocks(Instant::utc(2026, 3, 16, 8));
-    ProviderContainer container{{appDatabaseBinding(files.database()),
-                                 focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
-                                     .lifecycle = &appLifecycle,
-                                     .tickers = tickers.factory(),
-                                     .diagnostics = &diagnostics,
-                                     .clock = clocks.clock(),
-                                     .monotonic = clocks.monotonic(),
-                                 })}};
-    container.controller(focusTimerProvider)->start(testing::newTask(u"Raporu bitir"_s, {.id = taskId}));
-    clocks.advance(90s);
+    testing::FocusTimerContainer timer;
+    ProviderContainer &container = timer.container;
+    container.controller(focusTimerProvider)->start(timer.insertTask(u"Raporu bitir"_s));
+    timer.clocks.advance(90s);
 
     ShownWindow shown;
     int checkpoints = 0;
@@ -85,15 +68,15 @@ TEST(WindowCloseLifecycle, ClosingTheWindowCheckpointsTheRunningTimerBeforeItClo
                                             ++checkpoints;
                                             timerCheckpoint(std::move(done));
                                         },
-                                    .diagnostics = &diagnostics});
+                                    .diagnostics = &timer.diagnostics});
 
     EXPECT_FALSE(shown.window.close());
     EXPECT_FALSE(shown.window.close());
     EXPECT_TRUE(shown.window.isVisible());
     EXPECT_TRUE(shown.closesWithin(2000));
     EXPECT_EQ(checkpoints, 1);
-    EXPECT_EQ(files.value(u"SELECT elapsed_seconds FROM active_timer WHERE id = 1"_s), SqlValue(qint64(90)));
-    EXPECT_FALSE(QFile::exists(diagnostics.logFile()));
+    EXPECT_EQ(timer.files.value(u"SELECT elapsed_seconds FROM active_timer WHERE id = 1"_s), SqlValue(qint64(90)));
+    EXPECT_FALSE(QFile::exists(timer.diagnostics.logFile()));
 }
 
 // The checkpoint blocks until the test opens the gate, as one waiting on a stuck database would.

@@ -1,12 +1,8 @@
-#include "app/providers/focus/focus_timer_providers.h"
-#include "app/providers/provider_database.h"
+#include "app/providers/focus/focus_timer_container.h"
 #include "app/widgets/focus_timer_recovery_host.h"
 #include "app/widgets/widget_screenshot.h"
-#include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/focus_timer_fakes.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -26,24 +22,13 @@ TEST(RecoveryElapsedText, ShowsHoursMinutesAndSecondsWithTwoDigitsAtLeast)
 
 TEST(FocusTimerRecoveryHost, AProtectedRowShowsTheBannerThatOpensTheRecoveryAndLeavesWithIt)
 {
-    testing::PlannerTestDatabase files;
-    const qint64 task = files.database().exclusive([](SqlConnection &c) {
-        return c.insert(u"tasks"_s, {{u"title"_s, u"Raporu bitir"_s},
-                                     {u"status"_s, u"completed"_s},
-                                     {u"created_at"_s, u"2024-01-01T00:00:00.000"_s},
-                                     {u"updated_at"_s, u"2024-01-01T00:00:00.000"_s}});
-    });
-    files.execute(u"INSERT INTO active_timer (id, target_type, target_id, started_at, elapsed_seconds, "
+    testing::FocusTimerContainer c;
+    const qint64 task = c.files.insertTaskRow(u"Raporu bitir"_s, u"completed"_s);
+    c.files.execute(u"INSERT INTO active_timer (id, target_type, target_id, started_at, elapsed_seconds, "
                   "last_observed_at, target_title_snapshot) VALUES (1, 'task', ?, '2026-03-16T08:00:00.000Z', 600, "
                   "'2026-03-16T08:10:00.000Z', 'Raporu bitir')"_s,
                   {task});
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics([&] { return logs.path(); });
-    ManualAppLifecycleSource lifecycle;
-    testing::FakeTickers tickers;
-    ProviderContainer container{{appDatabaseBinding(files.database()),
-                                 focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
-                                     .lifecycle = &lifecycle, .tickers = tickers.factory(), .diagnostics = &diagnostics})}};
+    ProviderContainer &container = c.container;
 
     int opened = 0;
     FocusTimerRecoveryHost host(container, new QLabel(u"Zaman geçmişi"_s), [&] { ++opened; });

@@ -15,12 +15,7 @@ namespace {
 TEST(FocusTimerCrash, AKilledSessionRestoresWithAtMostFiveSecondsLost)
 {
     testing::PlannerTestDatabase db;
-    const qint64 taskId = db.database().exclusive([](SqlConnection &c) {
-        return c.insert(u"tasks"_s, {{u"title"_s, u"Çökme"_s},
-                                     {u"status"_s, u"active"_s},
-                                     {u"created_at"_s, u"2024-01-01T00:00:00.000"_s},
-                                     {u"updated_at"_s, u"2024-01-01T00:00:00.000"_s}});
-    });
+    const qint64 taskId = db.insertTaskRow(u"Çökme"_s);
 
     QProcess child;
     child.start(QStringLiteral(ORVEL_TIMER_SESSION_PATH), {QString::number(taskId)});

@@ -65,14 +65,9 @@ protected:
     Task insertTask(const QString &title, std::optional<qint64> categoryId = std::nullopt,
                     std::optional<qint64> platformId = std::nullopt)
     {
-        const qint64 id = db.database().exclusive([&](SqlConnection &c) {
-            return c.insert(QStringLiteral("tasks"), {{QStringLiteral("title"), title},
-                                          {QStringLiteral("status"), QStringLiteral("active")},
-                                          {QStringLiteral("created_at"), QString::fromLatin1(kStamp)},
-                                          {QStringLiteral("updated_at"), QString::fromLatin1(kStamp)},
-                                          {QStringLiteral("category_id"), categoryId},
-                                          {QStringLiteral("platform_id"), platformId}});
-        });
+        const qint64 id = db.insertTaskRow(title);
+        db.execute(QStringLiteral("UPDATE tasks SET category_id = ?, platform_id = ? WHERE id = ?"),
+                   {categoryId, platformId, id});
         return newTask(title, {.id = id, .categoryId = categoryId, .platformId = platformId});
     }
     qint64 insertPlatform(const QString &name, qint64 priority)

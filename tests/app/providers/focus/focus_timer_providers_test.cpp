@@ -1,7 +1,5 @@
-#include "app/providers/focus/focus_timer_providers.h"
+#include "app/providers/focus/focus_timer_container.h"
 #include "app/providers/provider_database.h"
-#include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/focus_timer_fakes.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -12,38 +10,9 @@ using namespace std::chrono_literals;
 namespace orvel {
 namespace {
 
-// The container's focus timer on a real database, with the clocks and the ticker faked.
-struct FocusTimerContainer {
-    testing::PlannerTestDatabase files;
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics{[this] { return logs.path(); }};
-    ManualAppLifecycleSource lifecycle;
-    testing::FakeClocks clocks{Instant::utc(2026, 3, 16, 9)};
-    testing::FakeTickers tickers;
-    ProviderContainer container{{appDatabaseBinding(files.database()),
-                                 focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
-                                     .lifecycle = &lifecycle,
-                                     .tickers = tickers.factory(),
-                                     .diagnostics = &diagnostics,
-                                     .clock = clocks.clock(),
-                                     .monotonic = clocks.monotonic(),
-                                 })}};
-
-    Task insertTask()
-    {
-        const qint64 id = files.database().exclusive([](SqlConnection &c) {
-            return c.insert(u"tasks"_s, {{u"title"_s, u"Sayaç"_s},
-                                         {u"status"_s, u"active"_s},
-                                         {u"created_at"_s, u"2024-01-01T00:00:00.000"_s},
-                                         {u"updated_at"_s, u"2024-01-01T00:00:00.000"_s}});
-        });
-        return testing::newTask(u"Sayaç"_s, {.id = id});
-    }
-};
-
 TEST(FocusTimerProviders, TheDisplayChangesOncePerWholeSecond)
 {
-    FocusTimerContainer c;
+    testing::FocusTimerContainer c;
     std::vector<qint64> shown;
     const ProviderSubscription display = c.container.listen(
         focusTimerDisplayProvider, [&](const FocusTimerState &state) { shown.push_back(state.elapsedSeconds()); });
@@ -65,7 +34,7 @@ TEST(FocusTimerProviders, TheDisplayChangesOncePerWholeSecond)
 
 TEST(FocusTimerProviders, OnlyTheTimerItselfCarriesTheRecoveryState)
 {
-    FocusTimerContainer c;
+    testing::FocusTimerContainer c;
     c.files.execute(u"INSERT INTO active_timer (id, target_type, target_id, started_at, elapsed_seconds, "
                     "last_observed_at) VALUES (1, 'task', 404, '2026-03-16T08:00:00.000Z', 60, "
                     "'2026-03-16T08:01:00.000Z')"_s);
@@ -75,7 +44,7 @@ TEST(FocusTimerProviders, OnlyTheTimerItselfCarriesTheRecoveryState)
 
 TEST(FocusTimerProviders, AStoppedSessionRefreshesTheFocusStatisticsAndTheTaskViews)
 {
-    FocusTimerContainer c;
+    testing::FocusTimerContainer c;
     const auto timer = c.container.controller(focusTimerProvider);
     timer->start(c.insertTask());
     c.clocks.advance(3s);
