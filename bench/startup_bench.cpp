@@ -46,6 +46,14 @@ void runUntil(const std::function<bool()> &done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Runs the start-up until the workspace has painted its first frame; whether it did.
+bool startWorkspace(DesktopStartup &startup, const StartupStopwatch &stopwatch)
+{
+    startup.start();
+    runUntil([&] { return stopwatch.elapsed().has_value(); });
+    return stopwatch.elapsed().has_value();
+}
+
 void BM_StartupToFirstWorkspaceFrame(benchmark::State &state)
 {
     qputenv("ORVEL_DATA_DIR", plannerFile().toLocal8Bit());
@@ -58,9 +66,7 @@ void BM_StartupToFirstWorkspaceFrame(benchmark::State &state)
         AppDatabase database(DatabaseMigrations::schema());
         {
             DesktopStartup startup(database, buildRootView, diagnostics, stopwatch);
-            startup.start();
-            runUntil([&] { return stopwatch.elapsed().has_value(); });
-            if (!stopwatch.elapsed())
+            if (!startWorkspace(startup, stopwatch))
                 state.SkipWithError("the workspace never painted");
             else
                 total += double(stopwatch.elapsed()->count());
@@ -80,9 +86,7 @@ void BM_TabSwitch(benchmark::State &state)
     AppDatabase database(DatabaseMigrations::schema());
     {
         DesktopStartup startup(database, buildRootView, diagnostics, stopwatch);
-        startup.start();
-        runUntil([&] { return stopwatch.elapsed().has_value(); });
-        auto *host = startup.window()->findChild<DesktopWindowsHost *>();
+        auto *host = startWorkspace(startup, stopwatch) ? startup.window()->findChild<DesktopWindowsHost *>() : nullptr;
         if (!host) {
             state.SkipWithError("no windows host");
             return;

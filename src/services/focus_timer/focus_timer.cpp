@@ -263,17 +263,22 @@ FocusTimerState runningFocusTimerState(TimerTargetType kind, qint64 targetId, co
     });
 }
 
-void FocusTimerController::_start(StartRequest request)
+void FocusTimerController::_runFlightAfter(std::optional<Flight> &marker, const std::optional<Flight> &first,
+                                           const std::optional<Flight> &second, const std::function<void()> &body)
 {
     _runFlight(
-        _pendingStart,
-        [&] { return Earlier{_firstInFlight(_pendingStop, _pendingUpdate)}; },
+        marker, [&] { return Earlier{_firstInFlight(first, second)}; },
         [&](const Earlier &earlier) {
             if (earlier.front())
-                earlier.front()->get(); // its failure is this start's failure
+                earlier.front()->get(); // its failure is this flight's failure
             const std::lock_guard work(_work);
-            _startOnce(request);
+            body();
         });
+}
+
+void FocusTimerController::_start(StartRequest request)
+{
+    _runFlightAfter(_pendingStart, _pendingStop, _pendingUpdate, [&] { _startOnce(request); });
 }
 
 void FocusTimerController::_startOnce(const StartRequest &request)

@@ -119,6 +119,10 @@ private:
     // the flights it must wait for: only ones launched before it, so no two wait for each other.
     void _runFlight(std::optional<Flight> &marker, const std::function<Earlier()> &earlier,
                     const std::function<void(const Earlier &)> &body);
+    // `_runFlight` that first waits for the first of `first` and `second` in flight (its failure
+    // is this flight's), then runs `body` holding `_work`.
+    void _runFlightAfter(std::optional<Flight> &marker, const std::optional<Flight> &first,
+                         const std::optional<Flight> &second, const std::function<void()> &body);
     // The outcome of the flight `marker` holds, or of the first of two that holds one; under `_markers`.
     static Outcome _inFlight(const std::optional<Flight> &marker);
     static Outcome _firstInFlight(const std::optional<Flight> &first, const std::optional<Flight> &second);

@@ -40,15 +40,7 @@ void FocusTimerController::updateActiveTimer(const Instant &newStart, const Time
 {
     if (_disposed)
         return;
-    _runFlight(
-        _pendingUpdate,
-        [&] { return Earlier{_firstInFlight(_pendingStop, _pendingStart)}; },
-        [&](const Earlier &earlier) {
-            if (earlier.front())
-                earlier.front()->get(); // its failure is this edit's failure
-            const std::lock_guard work(_work);
-            _updateActiveTimerOnce(newStart, target);
-        });
+    _runFlightAfter(_pendingUpdate, _pendingStop, _pendingStart, [&] { _updateActiveTimerOnce(newStart, target); });
 }
 
 void FocusTimerController::_updateActiveTimerOnce(const Instant &requestedStart, const TimerRecordTarget &target)
