@@ -1,6 +1,6 @@
 #include "app/providers/shell/creator_feature_controller.h"
 
-#include "core/database/handle/app_database.h"
+#include "data/settings/app_settings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,10 +18,7 @@ CreatorFeatureController::CreatorFeatureController(AppDatabase &database) : Stat
 
 bool readCreatorEnabled(AppDatabase &database)
 {
-    const std::optional<QString> stored = database.exclusive([](SqlConnection &db) -> std::optional<QString> {
-        const auto rows = db.query(u"SELECT value FROM app_settings WHERE key = ? LIMIT 1"_s, {kCreatorEnabledKey});
-        return rows.empty() ? std::nullopt : rows.front().optionalText(u"value"_s);
-    });
+    const std::optional<QString> stored = readAppSetting(database, kCreatorEnabledKey);
     return stored != u"0"_s;
 }
 
@@ -42,10 +39,7 @@ void CreatorFeatureController::setEnabled(bool enabled)
 {
     ++_writes;
     setState(enabled);
-    _database.exclusive([&](SqlConnection &db) {
-        db.execute(u"INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)"_s,
-                   {kCreatorEnabledKey, enabled ? u"1"_s : u"0"_s});
-    });
+    writeAppSetting(_database, kCreatorEnabledKey, enabled ? u"1"_s : u"0"_s);
 }
 
 } // namespace orvel

@@ -1,6 +1,6 @@
 #include "app/providers/shell/task_sort_mode_controller.h"
 
-#include "core/database/handle/app_database.h"
+#include "data/settings/app_settings.h"
 
 #include <utility>
 
@@ -46,10 +46,7 @@ void TaskSortModeController::_load()
 {
     std::optional<QString> stored;
     try {
-        stored = _database.read([](SqlConnection &db) -> std::optional<QString> {
-            const auto rows = db.query(u"SELECT value FROM app_settings WHERE key = ? LIMIT 1"_s, {kTaskSortModeKey});
-            return rows.empty() ? std::nullopt : rows.front().optionalText(u"value"_s);
-        });
+        stored = readAppSetting(_database, kTaskSortModeKey);
     } catch (const std::exception &) {
         _ready = true; // an unreadable order stays manual
         return;
@@ -66,10 +63,7 @@ void TaskSortModeController::setMode(TaskSortMode mode)
     const int revision = ++_revision;
     setState(mode);
     try {
-        _database.exclusive([&](SqlConnection &db) {
-            db.execute(u"INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)"_s,
-                       {kTaskSortModeKey, storedName(mode)});
-        });
+        writeAppSetting(_database, kTaskSortModeKey, storedName(mode));
     } catch (...) {
         if (!isDisposed() && _revision == revision)
             setState(_persistedMode);

@@ -1,6 +1,6 @@
 #include "app/providers/shell/theme_mode_controller.h"
 
-#include "core/database/handle/app_database.h"
+#include "data/settings/app_settings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,10 +21,7 @@ void ThemeModeController::_load()
 {
     std::optional<QString> stored;
     try {
-        stored = _database.exclusive([](SqlConnection &db) -> std::optional<QString> {
-            const auto rows = db.query(u"SELECT value FROM app_settings WHERE key = ? LIMIT 1"_s, {kThemeModeKey});
-            return rows.empty() ? std::nullopt : rows.front().optionalText(u"value"_s);
-        });
+        stored = readAppSetting(_database, kThemeModeKey);
     } catch (const std::exception &) {
         return; // an unreadable choice keeps the dark theme rather than ending the event loop
     }
@@ -37,10 +34,7 @@ void ThemeModeController::setMode(ThemeMode mode)
 {
     ++_revision;
     setState(mode);
-    _database.exclusive([&](SqlConnection &db) {
-        db.execute(u"INSERT OR REPLACE INTO app_settings (key, value) VALUES (?, ?)"_s,
-                   {kThemeModeKey, mode == ThemeMode::light ? kLight : u"dark"_s});
-    });
+    writeAppSetting(_database, kThemeModeKey, mode == ThemeMode::light ? kLight : u"dark"_s);
 }
 
 } // namespace orvel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace orvel {
+
+class AppDatabase;
+
+// One row of `app_settings`: the stored value of `key`, none when there is no row (or the
+// value is NULL).
+std::optional<QString> readAppSetting(AppDatabase &database, const QString &key);
+// Stores `value` under `key`, replacing what was there.
+void writeAppSetting(AppDatabase &database, const QString &key, const QString &value);
+
+} // namespace orvel
