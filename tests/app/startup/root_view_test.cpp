@@ -1,4 +1,6 @@
+#include "app/providers/container/provider_container.h"
 #include "app/providers/focus/focus_timer_providers.h"
+#include "app/providers/provider_test_support.h"
 #include "app/startup/desktop_startup.h"
 #include "app/startup/root_view.h"
 #include "app/startup/startup_stopwatch.h"

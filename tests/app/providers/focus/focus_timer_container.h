@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/providers/container/provider_container.h"
 #include "app/providers/core_providers.h"
 #include "app/providers/focus/focus_timer_providers.h"
 #include "data/planner_test_database.h"
