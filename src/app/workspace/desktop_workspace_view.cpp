@@ -554,6 +554,19 @@ void DesktopWorkspaceView::resizeEvent(QResizeEvent *event)
     _showDropPreview();
 }
 
+void DesktopWorkspaceView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window gives its first focus to its first button; the workspace gives it to the
+    // active tab instead, once the window is up.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        const bool inTab = std::ranges::any_of(_contents, [&](const auto &entry) { return within(entry.second.root, focus); });
+        if (const auto tab = _activeTabForFocusedPane(); tab && !inTab)
+            tab->focusScope().requestFocus();
+    });
+}
+
 // Dragging a tab onto an edge ---------------------------------------------------------------
 
 void DesktopWorkspaceView::_startTabDrag(int tabId, QPointF pointer)

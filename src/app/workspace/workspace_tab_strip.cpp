@@ -4,6 +4,7 @@
 #include "app/workspace/workspace_sections.h"
 #include "app/workspace/workspace_tab_button.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -76,6 +77,8 @@ WorkspaceTabStrip::WorkspaceTabStrip(int pane, Actions actions, QWidget *parent)
     _controlsRow->addWidget(_back);
     _controlsRow->addWidget(_forward);
     _controlsArea = sidewaysScroller(controls, this);
+    // What the group holds changes size after the fact (a control shown or hidden).
+    controls->installEventFilter(this);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 1);
@@ -110,6 +113,13 @@ void WorkspaceTabStrip::holdControls(QWidget *controls)
         _controlsRow->addWidget(controls);
     controls->show();
     fitControls();
+}
+
+bool WorkspaceTabStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _controlsArea->widget() && event->type() == QEvent::LayoutRequest)
+        fitControls();
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkspaceTabStrip::paintEvent(QPaintEvent *)

@@ -61,6 +61,13 @@ TEST(DesktopWorkspaceView, AFreshStartShowsTheTasksTabAloneInOnePane)
     EXPECT_TRUE(workspace.pane(0)->isAncestorOf(split));
     EXPECT_EQ(split->toolTip(), u"İki bölmeli çalışma"_s);
     EXPECT_FALSE(workspace.shown(u"workspace-toggle-pane"_s)); // only in the narrow layout
+    // The right group ends at the strip's end, without the room of the hidden toggle.
+    settleWorkspace();
+    const QWidget *strip = workspace.find(u"workspace-tab-strip-0"_s);
+    EXPECT_EQ(strip->width() - split->mapTo(strip, QPoint()).x() - split->width(), 8);
+    // The window's first focus goes to the active tab, so the shortcuts work at once.
+    EXPECT_TRUE(workspace.find(u"workspace-tab-content-1"_s)->isAncestorOf(QApplication::focusWidget()) ||
+                workspace.find(u"workspace-tab-content-1"_s) == QApplication::focusWidget());
 }
 
 TEST(DesktopWorkspaceView, TheAddMenuOpensATabBesideAndTheSidebarNavigationSwapsInPlaceKeepingState)
@@ -369,8 +376,10 @@ TEST(DesktopWorkspaceView, CtrlWOnAnEmptyPaneIsHandledAndClosesNothing)
     workspace.controller.focusPane(0, 1);
     settleWorkspace();
     ASSERT_EQ(workspace.layout().focusedPane(), 1);
+    auto *pick = workspace.find<QPushButton>(u"workspace-empty-pane-pick-1"_s); // the empty pane's own button
+    pick->setFocus();
     const int before = workspace.window->unhandledKeys;
-    QTest::keyClick(workspace.view, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(pick, Qt::Key_W, Qt::ControlModifier);
     settleWorkspace();
     EXPECT_EQ(workspace.window->unhandledKeys, before);
     EXPECT_EQ(workspace.controller.tabs().size(), 1u);
