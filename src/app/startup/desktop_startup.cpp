@@ -18,17 +18,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &failure) {
-        return describeError(failure);
-    } catch (...) {
-        return u"Unknown error that is not a std::exception"_s;
-    }
-}
-
 // Nothing is left to tell of a standard error that cannot be written.
 void writeErrorLine(const QString &line)
 {
@@ -113,7 +102,7 @@ void DesktopStartup::_fail(const std::exception_ptr &error)
     _root.reset();
     _theme.reset();
     _container.reset();
-    const QString text = errorText(error);
+    const QString text = describeError(error);
     writeErrorLine(u"Orvel database bootstrap failed: "_s + text);
     _diagnostics.record(u"database-bootstrap"_s, text);
     try {

@@ -23,15 +23,6 @@ QString repositoryErrorMessage(const std::exception_ptr &error)
     }
 }
 
-QString errorTextForm(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &caught) {
-        return describeError(caught);
-    } catch (...) {
-        return u"Unknown error"_s;
-    }
-}
+QString errorTextForm(const std::exception_ptr &error) { return describeError(error, u"Unknown error"_s); }
 
 } // namespace orvel

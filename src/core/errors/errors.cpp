@@ -35,4 +35,17 @@ QString describeError(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+QString describeError(const std::exception_ptr &error, const QString &unknown)
+{
+    if (!error)
+        return unknown;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        return describeError(caught);
+    } catch (...) {
+        return unknown;
+    }
+}
+
 } // namespace orvel

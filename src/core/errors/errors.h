@@ -59,5 +59,9 @@ public:
 // The text a diagnostic or self-check prints for an error: state errors carry the
 // "Bad state: " prefix, argument errors name their argument.
 QString describeError(const std::exception &error);
+// The same for the error `error` holds; `unknown` for none or anything that is not a
+// std::exception.
+QString describeError(const std::exception_ptr &error,
+                      const QString &unknown = QStringLiteral("Unknown error that is not a std::exception"));
 
 } // namespace orvel

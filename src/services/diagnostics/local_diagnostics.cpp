@@ -18,19 +18,6 @@ namespace {
 // Above this size the log is moved aside before the next entry, so it stays near 1 MiB.
 constexpr qint64 kRotationThreshold = 0xFFFFF;
 
-const QString kUnknownError = u"Unknown error that is not a std::exception"_s;
-
-QString describeCurrentException()
-{
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        return describeError(error);
-    } catch (...) {
-        return kUnknownError;
-    }
-}
-
 // The log's own failures have nowhere else to go; a failing standard error is ignored.
 void reportWriteFailure(const QString &reason) noexcept
 {
@@ -92,15 +79,7 @@ void LocalDiagnostics::record(const QString &tag, const QString &error, const QS
 
 void LocalDiagnostics::record(const QString &tag, const std::exception_ptr &error, const QString &stackTrace)
 {
-    QString text = kUnknownError;
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (...) {
-            text = describeCurrentException();
-        }
-    }
-    record(tag, text, stackTrace);
+    record(tag, describeError(error), stackTrace);
 }
 
 void LocalDiagnostics::guard(const QString &tag, const std::function<void()> &action)
@@ -129,7 +108,7 @@ void LocalDiagnostics::_write(const QString &tag, const QString &error, const QS
                               + stackTrace + u"\n\n"_s;
         appendAndSync(path, entry.toUtf8());
     } catch (...) {
-        reportWriteFailure(describeCurrentException());
+        reportWriteFailure(describeError(std::current_exception()));
     }
 }
 

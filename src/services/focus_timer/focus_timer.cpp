@@ -9,6 +9,7 @@
 #include "domain/models/creator/creator_platform.h"
 #include "domain/models/routine.h"
 #include "domain/models/task.h"
+#include "domain/models/timer_record_type.h"
 #include "domain/repositories/creator_repository.h"
 #include "domain/repositories/routine_repository.h"
 #include "services/focus_timer/focus_timer_elapsed_policy.h"
@@ -24,8 +25,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 
 using Policy = FocusTimerElapsedPolicy;
-
-QString timerTargetTypeText(TimerTargetType kind) { return TimerRecordTypeLabel::databaseValue(kind); }
 
 FocusTimerController::FocusTimerController(FocusTimerDependencies dependencies)
     : _deps(std::move(dependencies)), _store(std::make_unique<SqliteActiveTimerStore>(_deps.database)),
@@ -315,7 +314,7 @@ void FocusTimerController::_startOnce(const StartRequest &request)
         _stopwatch.emplace(_deps.monotonic);
         clockStarted = true;
 
-        const QString kindText = timerTargetTypeText(request.kind);
+        const QString kindText = TimerRecordTypeLabel::databaseValue(request.kind);
         const SqlRow row{
             {u"id"_s, 1},
             {u"target_type"_s, kindText},
@@ -429,7 +428,7 @@ void FocusTimerController::_stopOnce()
     _recordTelemetry(u"focus_seconds"_s, durationSeconds);
     if (const auto invalidator = _deps.invalidator) {
         const std::optional<qint64> ideaId = state.creatorIdeaId();
-        const QString kindText = timerTargetTypeText(*state.targetType());
+        const QString kindText = TimerRecordTypeLabel::databaseValue(*state.targetType());
         _afterBody([invalidator, ideaId, kindText] { invalidator->afterTimerStopped(ideaId, kindText); });
     }
 }

@@ -4,6 +4,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
+#include "domain/models/timer_record_type.h"
 #include "services/focus_timer/active_timer_store.h"
 #include "services/focus_timer/focus_timer_elapsed_policy.h"
 #include "services/focus_timer/focus_timer_start_request.h"
@@ -69,9 +70,9 @@ void FocusTimerController::_updateActiveTimerOnce(const Instant &requestedStart,
         const QString newStartText = newStart.toUtc().toIsoString();
         const int changed = _store->updateCurrent(
             _startedAtText.value_or(oldStart.toUtc().toIsoString()), *state.targetId(),
-            timerTargetTypeText(*state.targetType()),
+            TimerRecordTypeLabel::databaseValue(*state.targetType()),
             SqlRow{
-                {u"target_type"_s, timerTargetTypeText(snapshot.kind)},
+                {u"target_type"_s, TimerRecordTypeLabel::databaseValue(snapshot.kind)},
                 {u"target_id"_s, target.id},
                 {u"started_at"_s, newStartText},
                 {u"category_id_at_start"_s, snapshot.values.categoryIdAtStart},

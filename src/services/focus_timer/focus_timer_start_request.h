@@ -22,7 +22,4 @@ struct FocusTimerController::EditableSnapshot {
     FocusTimerStartValues values{};
 };
 
-// The stored text of a target kind ("task", "creator_idea", ...).
-QString timerTargetTypeText(TimerTargetType kind);
-
 } // namespace orvel
