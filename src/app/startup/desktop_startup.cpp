@@ -1,7 +1,9 @@
 #include "app/startup/desktop_startup.h"
 
+#include "app/platform/qt_app_lifecycle_source.h"
 #include "app/providers/container/provider_container.h"
 #include "app/providers/core_providers.h"
+#include "app/providers/focus/focus_timer_providers.h"
 #include "app/startup/startup_stopwatch.h"
 #include "app/startup/startup_window.h"
 #include "app/theme/application_theme.h"
@@ -84,7 +86,12 @@ void DesktopStartup::_opened(const std::exception_ptr &error)
 
 void DesktopStartup::_runApp()
 {
-    _container = std::make_unique<ProviderContainer>(std::vector{appDatabaseBinding(_database)});
+    _lifecycle = std::make_unique<QtAppLifecycleSource>();
+    _container = std::make_unique<ProviderContainer>(std::vector{
+        appDatabaseBinding(_database),
+        focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
+            .lifecycle = _lifecycle.get(), .tickers = eventLoopTickerFactory(), .diagnostics = &_diagnostics}),
+    });
     _theme = std::make_unique<ApplicationTheme>(*_container);
     _root = _rootView(*_container);
     _root->show();

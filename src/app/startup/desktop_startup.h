@@ -13,6 +13,7 @@ class AppDatabase;
 class ApplicationTheme;
 class LocalDiagnostics;
 class ProviderContainer;
+class QtAppLifecycleSource;
 class StartupStopwatch;
 class StartupWindow;
 
@@ -54,6 +55,8 @@ private:
     StartupStopwatch &_stopwatch;
     Stage _stage = Stage::loading;
     std::unique_ptr<StartupWindow> _startupWindow;
+    // The focus timer hears the application's lifecycle from Qt; it outlives the container.
+    std::unique_ptr<QtAppLifecycleSource> _lifecycle;
     std::unique_ptr<ProviderContainer> _container;
     std::unique_ptr<ApplicationTheme> _theme;
     std::unique_ptr<QWidget> _root;
