@@ -1,12 +1,16 @@
 # One static library per layer; its sources are every .cpp under src/<layer>/ (or under
-# src/<DIR>/ for a layer that lives inside another folder, as app/providers does).
+# each src/<DIR>/ for a layer that lives inside another folder, as app/providers does).
 function(orvel_layer name)
-  cmake_parse_arguments(LAYER "" "DIR" "DEPS;PCH;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(LAYER "" "" "DIR;DEPS;PCH;EXCLUDE" ${ARGN})
   if(NOT LAYER_DIR)
     set(LAYER_DIR ${name})
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/${LAYER_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${LAYER_DIR}/*.h)
+  set(sources "")
+  foreach(dir ${LAYER_DIR})
+    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${dir_sources})
+  endforeach()
   foreach(pattern ${LAYER_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()

@@ -4,9 +4,10 @@ cmake_minimum_required(VERSION 3.25)
 
 # Run as: cmake -DROOT=<source dir> -DQT_GUI_DIRS=<dir;dir> -P check_layers.cmake
 # The layer of a file is the first folder under src/ or tests/ ("app/providers" counts
-# as a layer of its own); files at the top of src/ or tests/ may use everything.
+# as a layer of its own, and app's theme, dialogs, widgets, workspace and platform folders
+# as the layer "ui" below the screens); files at the top of src/ or tests/ may use everything.
 
-set(layers core domain data sync application services telemetry update editor providers features app mobile)
+set(layers core domain data sync application services telemetry update editor providers ui features app mobile)
 set(allowed_core "")
 set(allowed_domain core)
 set(allowed_data domain core)
@@ -17,8 +18,9 @@ set(allowed_telemetry application sync data domain core)
 set(allowed_update application sync data domain core)
 set(allowed_editor domain core)
 set(allowed_providers editor update telemetry services application sync data domain core)
-set(allowed_features providers editor update telemetry services application sync data domain core)
-set(allowed_app features providers editor update telemetry services application sync data domain core)
+set(allowed_ui providers editor update telemetry services application sync data domain core)
+set(allowed_features ui providers editor update telemetry services application sync data domain core)
+set(allowed_app features ui providers editor update telemetry services application sync data domain core)
 set(allowed_mobile application sync data domain core)
 # Layers that stay free of QtGui and QtWidgets.
 set(headless_layers core domain data sync application)
@@ -26,6 +28,8 @@ set(headless_layers core domain data sync application)
 function(layer_of relative out)
   if(relative MATCHES "^app/providers/")
     set(${out} providers PARENT_SCOPE)
+  elseif(relative MATCHES "^app/(theme|dialogs|widgets|workspace|platform)/")
+    set(${out} ui PARENT_SCOPE)
   elseif(relative MATCHES "^([a-z_]+)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   else()

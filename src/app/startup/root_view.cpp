@@ -2,6 +2,7 @@
 
 #include "app/close/focus_timer_shutdown_checkpoint.h"
 #include "app/close/window_lifecycle_native_host.h"
+#include "app/startup/desktop_workspace_pages.h"
 #include "app/providers/container/provider_container.h"
 #include "app/providers/focus/focus_timer_providers.h"
 #include "app/providers/shell/shell_providers.h"

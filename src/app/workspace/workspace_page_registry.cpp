@@ -59,9 +59,4 @@ WorkspaceSectionContent WorkspacePageRegistry::contentFor(int section, Workspace
     return factory(section) ? WorkspaceSectionContent::page : WorkspaceSectionContent::unavailable;
 }
 
-WorkspacePageRegistry desktopWorkspacePages()
-{
-    return {};
-}
-
 } // namespace orvel

@@ -63,7 +63,4 @@ private:
     std::map<int, WorkspaceSectionPageFactory> _pages;
 };
 
-// The pages the program has. Each screen family adds its page here as it comes.
-WorkspacePageRegistry desktopWorkspacePages();
-
 } // namespace orvel
