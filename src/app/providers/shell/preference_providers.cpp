@@ -8,6 +8,10 @@ const ControllerProvider<ThemeModeController> themeModeProvider(
     "themeModeProvider",
     [](ProviderRef &ref) { return std::make_shared<ThemeModeController>(*ref.watch(appDatabaseProvider)); });
 
+const ControllerProvider<RoutineAdvancedModeController> routineAdvancedModeProvider(
+    "routineAdvancedModeProvider",
+    [](ProviderRef &ref) { return std::make_shared<RoutineAdvancedModeController>(*ref.watch(appDatabaseProvider)); });
+
 const ControllerProvider<TaskSortModeController> taskSortModeProvider(
     "taskSortModeProvider",
     [](ProviderRef &ref) { return std::make_shared<TaskSortModeController>(*ref.watch(appDatabaseProvider)); });

@@ -8,6 +8,9 @@ const ControllerProvider<CreatorFeatureController> creatorFeatureProvider(
     "creatorFeatureProvider",
     [](ProviderRef &ref) { return std::make_shared<CreatorFeatureController>(*ref.watch(appDatabaseProvider)); });
 
+const Provider<bool> creatorCollaborationFeatureProvider(
+    "creatorCollaborationFeatureProvider", [](ProviderRef &ref) { return ref.watch(creatorFeatureProvider); });
+
 const ControllerProvider<TaskPlanningFeatureController> taskPlanningFeatureProvider(
     "taskPlanningFeatureProvider", [](ProviderRef &ref) {
         ref.watch(appDatabaseProvider); // rebuilt with the database, though it does not use it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/providers/container/controller_provider.h"
+#include "app/providers/container/provider.h"
 #include "app/providers/shell/creator_feature_controller.h"
 #include "app/providers/shell/task_planning_feature_controller.h"
 
@@ -8,6 +9,8 @@ namespace orvel {
 
 // Whether the creator workspace is on; the creator sections and every creator read model follow it.
 extern const ControllerProvider<CreatorFeatureController> creatorFeatureProvider;
+// Collaborations are offered exactly when the creator workspace is.
+extern const Provider<bool> creatorCollaborationFeatureProvider;
 // Always on; the calendar projects recurring tasks while it is.
 extern const ControllerProvider<TaskPlanningFeatureController> taskPlanningFeatureProvider;
 

@@ -1,5 +1,6 @@
 #include "app/providers/provider_database.h"
 #include "app/providers/shell/preference_providers.h"
+#include "app/providers/shell/shell_providers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +130,57 @@ TEST(TaskSortModeController, AFailedWriteBringsBackTheStoredModeAndLaterWritesSt
     controller->setMode(TaskSortMode::createdAt);
     EXPECT_EQ(controller->state(), TaskSortMode::createdAt);
     EXPECT_EQ(stored(db, u"task_sort_mode_v2"_s).toText(), u"createdAt"_s);
+}
+
+// The stored switches that read as on only for one exact text, each with its default.
+TEST(StoredSwitches, EachReadsItsOwnRowExactly)
+{
+    const struct {
+        const char *key;
+        const char *stored; // null: no row
+        bool creator;       // creatorFeatureProvider once read
+        bool advanced;      // routineAdvancedModeProvider once read
+    } cases[] = {
+        {"orvel_creator_enabled", nullptr, true, false},  {"orvel_creator_enabled", "0", false, false},
+        {"orvel_creator_enabled", "1", true, false},      {"orvel_creator_enabled", "false", true, false},
+        {"routine_advanced_mode", "1", true, true},       {"routine_advanced_mode", "0", true, false},
+        {"routine_advanced_mode", "true", true, false},   {"routine_advanced_mode", " 1", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + (c.stored ? c.stored : "no row"));
+        ProviderDatabase db;
+        if (c.stored)
+            store(db, QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
+        EXPECT_FALSE(db.container.read(creatorFeatureProvider)) << "off until the row is read";
+        EXPECT_FALSE(db.container.read(routineAdvancedModeProvider));
+        settle();
+        EXPECT_EQ(db.container.read(creatorFeatureProvider), c.creator);
+        EXPECT_EQ(db.container.read(creatorCollaborationFeatureProvider), c.creator);
+        EXPECT_EQ(db.container.read(routineAdvancedModeProvider), c.advanced);
+        EXPECT_TRUE(db.container.read(taskPlanningFeatureProvider));
+    }
+}
+
+TEST(StoredSwitches, ChoicesBeforeTheReadWinAndCollaborationsFollowTheCreatorSwitchAtOnce)
+{
+    ProviderDatabase db;
+    store(db, u"routine_advanced_mode"_s, u"0"_s);
+    db.container.controller(routineAdvancedModeProvider)->setAdvanced(true);
+    settle();
+    EXPECT_TRUE(db.container.read(routineAdvancedModeProvider)) << "the late read leaves the choice alone";
+    EXPECT_EQ(stored(db, u"routine_advanced_mode"_s).toText(), u"1"_s);
+
+    db.container.read(creatorFeatureProvider);
+    settle();
+    ASSERT_TRUE(db.container.read(creatorCollaborationFeatureProvider));
+    std::vector<bool> heard;
+    const auto subscription =
+        db.container.listen(creatorCollaborationFeatureProvider, [&](bool on) { heard.push_back(on); });
+    db.container.controller(creatorFeatureProvider)->setEnabled(false);
+    EXPECT_FALSE(db.container.read(creatorCollaborationFeatureProvider));
+    settle();
+    EXPECT_EQ(heard, std::vector<bool>{false}) << "a listener hears the change once";
+    EXPECT_EQ(stored(db, u"orvel_creator_enabled"_s).toText(), u"0"_s);
 }
 
 } // namespace
