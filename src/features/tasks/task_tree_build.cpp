@@ -169,11 +169,10 @@ TaskTreeBuild buildTaskTree(const TaskTreeInputs &inputs)
     build.manualOrderingAllowed =
         !inputs.isSavingOrder && trimEcma(inputs.searchText).isEmpty() && inputs.sortMode == TaskSortMode::manual;
 
-    std::map<qint64, std::vector<Task>> childrenById;
     for (const auto &[parent, tasks] : build.childrenByParent)
         if (parent)
-            childrenById[*parent] = tasks;
-    build.rows = buildTaskVisibleRows(childrenById, build.sections, build.visibleTaskIds);
+            build.childrenById[*parent] = tasks;
+    build.rows = buildTaskVisibleRows(build.childrenById, build.sections, build.visibleTaskIds);
     for (int index = 0; index < int(build.rows.size()); ++index)
         if (inputs.highlightTaskId && build.rows[index].task && build.rows[index].task->id() == inputs.highlightTaskId) {
             build.highlightedRow = index;

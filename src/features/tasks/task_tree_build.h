@@ -40,6 +40,7 @@ struct TaskTreeInputs {
 // Everything the page shows of its task list, computed afresh on every build.
 struct TaskTreeBuild {
     TaskChildrenByParent childrenByParent;
+    std::map<qint64, std::vector<Task>> childrenById; // the same without the roots
     std::set<qint64> visibleTaskIds;
     TaskTreeMetrics metrics;
     std::vector<Task> reorderableRoots; // the root regular tasks
