@@ -1,7 +1,7 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the build needs, only when missing.
 ORVEL_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
+  qt6-base-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
   fonts-noto-core
 )

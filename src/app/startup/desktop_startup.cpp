@@ -1,9 +1,11 @@
 #include "app/startup/desktop_startup.h"
 
+#include "app/platform/keychain_secure_storage.h"
 #include "app/platform/qt_app_lifecycle_source.h"
 #include "app/providers/container/provider_container.h"
 #include "app/providers/core_providers.h"
 #include "app/providers/focus/focus_timer_providers.h"
+#include "app/providers/telemetry/telemetry_providers.h"
 #include "app/startup/startup_stopwatch.h"
 #include "app/startup/startup_window.h"
 #include "app/theme/application_theme.h"
@@ -87,8 +89,10 @@ void DesktopStartup::_opened(const std::exception_ptr &error)
 void DesktopStartup::_runApp()
 {
     _lifecycle = std::make_unique<QtAppLifecycleSource>();
+    _secureStorage = std::make_unique<KeychainSecureStorage>();
     _container = std::make_unique<ProviderContainer>(std::vector{
         appDatabaseBinding(_database),
+        secureStorageProvider.bind(_secureStorage.get()),
         focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
             .lifecycle = _lifecycle.get(), .tickers = eventLoopTickerFactory(), .diagnostics = &_diagnostics}),
     });

@@ -11,6 +11,7 @@ namespace orvel {
 
 class AppDatabase;
 class ApplicationTheme;
+class KeychainSecureStorage;
 class LocalDiagnostics;
 class ProviderContainer;
 class QtAppLifecycleSource;
@@ -57,6 +58,8 @@ private:
     std::unique_ptr<StartupWindow> _startupWindow;
     // The focus timer hears the application's lifecycle from Qt; it outlives the container.
     std::unique_ptr<QtAppLifecycleSource> _lifecycle;
+    // The program's secrets go to the operating system's keyring; it outlives the container.
+    std::unique_ptr<KeychainSecureStorage> _secureStorage;
     std::unique_ptr<ProviderContainer> _container;
     std::unique_ptr<ApplicationTheme> _theme;
     std::unique_ptr<QWidget> _root;

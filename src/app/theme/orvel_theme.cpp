@@ -65,6 +65,13 @@ const OrvelTheme &OrvelTheme::dark()
     return theme;
 }
 
+const OrvelTheme &OrvelTheme::of(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5 ? dark() : light();
+}
+
+QColor OrvelTheme::error() const { return _dark ? QColor(0xFF, 0xB4, 0xAB) : QColor(0xBA, 0x1A, 0x1A); }
+
 QColor OrvelTheme::primary() { return QColor(0xE6, 0xA3, 0x4A); }
 
 QColor OrvelTheme::onPrimary() { return QColor(0x21, 0x17, 0x0B); }

@@ -21,12 +21,17 @@ class OrvelTheme {
 public:
     static const OrvelTheme &light();
     static const OrvelTheme &dark();
+    // The theme `palette` was built from, told apart by the lightness of its window colour
+    // (a palette half-way through a theme fade goes with the nearer theme).
+    static const OrvelTheme &of(const QPalette &palette);
 
     // The amber accent of both themes and the text drawn on it.
     static QColor primary();
     static QColor onPrimary();
 
     bool isDark() const { return _dark; }
+    // The error colour of the scheme the accent seeds for this brightness.
+    QColor error() const;
     const ThemeColors &colors() const { return _colors; }
     QPalette palette() const;
     QString styleSheet() const;

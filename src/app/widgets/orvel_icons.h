@@ -2,16 +2,29 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace orvel {
 
 // The line icons of the workspace chrome, drawn by the program so that they look the same
 // on every desktop.
-enum class OrvelIcon { add, back, forward, more, splitView, singlePane, swapPanes, tab, close, search, info };
+enum class OrvelIcon {
+    add, back, forward, more, splitView, singlePane, swapPanes, tab, close, search, info,
+    // The first-run tour and the release highlights.
+    today, timer, cloudDone, lock, check, sparkle, devices, stickyNote, editNote, restore, handshake, share, article,
+    // The shared dashboards: the overtime badge and the kinds of tracked time.
+    warning, folder, checkBox, flame, lightBulb, globe,
+    // The usage-statistics question.
+    insights,
+    // The sidebar and the timer dock.
+    checklist, monthCalendar, inventory, filmCreation, wallet, settings, barChart, edit, stop, centreFocus,
+};
 
 // The icon in `color`; its disabled form in the same colour, faded.
 QIcon orvelIcon(OrvelIcon icon, const QColor &color);
+// The icon in `color`, `size` logical pixels square, sharp on screens of twice the density.
+QPixmap orvelIconPixmap(OrvelIcon icon, const QColor &color, int size);
 
 // A flat tool button showing one of the icons in the palette's button text colour, redrawn
 // when the palette changes (a theme switch), at least `minimum` pixels square.

@@ -1,7 +1,7 @@
 #include "app/workspace/workspace_tab_close.h"
 
 #include "app/dialogs/orvel_dialog.h"
-#include "app/theme/orvel_theme.h"
+#include "app/widgets/dialog_button_styles.h"
 #include "app/widgets/snack_bar_overlay.h"
 #include "app/workspace/desktop_workspace_controller.h"
 #include "app/workspace/desktop_workspace_routes.h"
@@ -67,12 +67,8 @@ public:
         _confirm->setObjectName(u"workspace-tab-close-confirm"_s);
         _confirm->setDefault(true);
         // The filled button in the accent, to the right of the text button.
-        _confirm->setStyleSheet(u"QPushButton { background-color: %1; color: %2; border: none; }"
-                                " QPushButton:disabled { background-color: %3; color: %4; }"_s.arg(
-                                    OrvelTheme::primary().name(), OrvelTheme::onPrimary().name(),
-                                    palette().color(QPalette::Mid).name(),
-                                    palette().color(QPalette::PlaceholderText).name()));
-        _cancel->setStyleSheet(u"QPushButton { background: transparent; border: none; }"_s);
+        _confirm->setStyleSheet(filledDialogButtonStyleSheet(palette()));
+        _cancel->setStyleSheet(textDialogButtonStyleSheet());
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(8);
         buttons->addStretch(1);

@@ -16,12 +16,18 @@ std::mutex &registrationMutex()
 
 TelemetryReporter::Target *registeredTarget = nullptr;
 
+// A count that fails stays with the controller: the callers (start-up, the error hooks, the
+// commands) never wait for one, and an error counted for it would only fail the same way.
 template <class Call>
 void forward(Call &&call)
 {
     const std::lock_guard lock(registrationMutex());
-    if (registeredTarget)
+    if (!registeredTarget)
+        return;
+    try {
         call(*registeredTarget);
+    } catch (...) {
+    }
 }
 
 } // namespace

@@ -8,8 +8,9 @@ namespace orvel {
 
 // Process-wide entry points for code without access to the provider container (start-up,
 // the error hooks, the command runners). They forward to the registered telemetry
-// controller and do nothing while none is registered. Safe to call from any thread; a
-// target is called under the registration lock, so it must not call back into the reporter.
+// controller and do nothing while none is registered; a failure of the controller never
+// reaches the caller. Safe to call from any thread; a target is called under the
+// registration lock, so it must not call back into the reporter.
 class TelemetryReporter {
 public:
     // What a telemetry controller offers the reporter; it decides itself whether to count.

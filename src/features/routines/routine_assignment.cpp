@@ -33,11 +33,12 @@ RoutineAssignment routineAssignmentFromValue(const std::optional<QString> &value
 {
     if (!value)
         return {};
+    RoutineAssignment assignment;
     if (value->startsWith(kCategoryPrefix))
-        return {.categoryId = idAfter(*value, kCategoryPrefix)};
-    if (value->startsWith(kPlatformPrefix))
-        return {.platformId = idAfter(*value, kPlatformPrefix)};
-    return {};
+        assignment.categoryId = idAfter(*value, kCategoryPrefix);
+    else if (value->startsWith(kPlatformPrefix))
+        assignment.platformId = idAfter(*value, kPlatformPrefix);
+    return assignment;
 }
 
 std::vector<RoutineAssignmentItem> routineAssignmentItems(const std::vector<Category> &categories,

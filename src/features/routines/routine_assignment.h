@@ -11,8 +11,8 @@ class CreatorPlatform;
 
 // Where a routine or task is filed: a category, a creator platform, or neither (never both).
 struct RoutineAssignment {
-    std::optional<qint64> categoryId;
-    std::optional<qint64> platformId;
+    std::optional<qint64> categoryId{};
+    std::optional<qint64> platformId{};
     bool operator==(const RoutineAssignment &) const = default;
 };
 
@@ -24,8 +24,8 @@ RoutineAssignment routineAssignmentFromValue(const std::optional<QString> &value
 
 // One entry of the assignment drop-down; headers cannot be chosen.
 struct RoutineAssignmentItem {
-    QString value;
-    QString label;
+    QString value{};
+    QString label{};
     bool header = false;
     bool platform = false; // shown with a globe
     bool operator==(const RoutineAssignmentItem &) const = default;

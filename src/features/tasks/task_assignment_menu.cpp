@@ -21,6 +21,10 @@ std::vector<TaskAssignmentMenuItem> taskAssignmentMenuItems(const std::vector<Ca
         const bool selected = value == currentValue;
         items.push_back({Kind::choice, std::move(value), std::move(label), depth, topLevel, platform, selected});
     };
+    const auto heading = [&](QString value, QString label) {
+        items.push_back({Kind::divider, {}, {}, 0, false, false, false});
+        items.push_back({Kind::header, std::move(value), std::move(label), 0, false, false, false});
+    };
     choice(u"none"_s, u"Atanmamış"_s, 0, false, false);
 
     std::set<qint64> ancestors;
@@ -38,8 +42,7 @@ std::vector<TaskAssignmentMenuItem> taskAssignmentMenuItems(const std::vector<Ca
     const bool anyTopLevel =
         std::any_of(categories.begin(), categories.end(), [](const Category &c) { return !c.parentId(); });
     if (anyTopLevel) {
-        items.push_back({.kind = Kind::divider});
-        items.push_back({.kind = Kind::header, .value = u"header:categories"_s, .label = u"Kategoriler"_s});
+        heading(u"header:categories"_s, u"Kategoriler"_s);
         for (const Category &category : categories)
             if (!category.parentId())
                 addBranch(category, 0);
@@ -47,8 +50,7 @@ std::vector<TaskAssignmentMenuItem> taskAssignmentMenuItems(const std::vector<Ca
     const bool anyPlatform =
         std::any_of(platforms.begin(), platforms.end(), [](const CreatorPlatform &p) { return p.id().has_value(); });
     if (anyPlatform) {
-        items.push_back({.kind = Kind::divider});
-        items.push_back({.kind = Kind::header, .value = u"header:platforms"_s, .label = u"Platformlar"_s});
+        heading(u"header:platforms"_s, u"Platformlar"_s);
         for (const CreatorPlatform &platform : platforms)
             if (platform.id())
                 choice(u"platform:"_s + QString::number(*platform.id()), platform.name(), 0, false, true);

@@ -12,8 +12,8 @@ class CreatorPlatform;
 struct TaskAssignmentMenuItem {
     enum class Kind { choice, header, divider };
     Kind kind = Kind::choice;
-    QString value;
-    QString label;
+    QString value{};
+    QString label{};
     int depth = 0;
     bool topLevel = false; // a category without parent
     bool platform = false; // shown with a globe

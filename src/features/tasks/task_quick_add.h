@@ -23,14 +23,14 @@ enum class TaskQuickAddTargetKind { category, platform, tag, createTag };
 struct TaskQuickAddTarget {
     TaskQuickAddTargetKind kind = TaskQuickAddTargetKind::category;
     qint64 id = 0;
-    QString name;
+    QString name{};
     bool operator==(const TaskQuickAddTarget &) const = default;
 };
 
 // One existing tag as the grammar sees it; two tags are one when their identities match.
 struct TaskQuickAddTag {
-    QString syncId;
-    QString name;
+    QString syncId{};
+    QString name{};
     QString identity() const;
     bool operator==(const TaskQuickAddTag &) const = default;
 };
@@ -39,8 +39,8 @@ struct TaskQuickAddTag {
 // token. The offer to create a tag has kind createTag, with the typed query as id and label.
 struct TaskQuickAddSuggestion {
     TaskQuickAddTargetKind kind = TaskQuickAddTargetKind::category;
-    QString id; // a category's or platform's id in decimal, a tag's identity, or the new tag's name
-    QString label;
+    QString id{}; // a category's or platform's id in decimal, a tag's identity, or the new tag's name
+    QString label{};
     bool operator==(const TaskQuickAddSuggestion &) const = default;
 };
 TaskQuickAddSuggestion taskQuickAddCreateTagSuggestion(const QString &query);
@@ -49,10 +49,10 @@ TaskQuickAddSuggestion taskQuickAddCreateTagSuggestion(const QString &query);
 using TaskQuickAddSelections = std::map<int, TaskQuickAddSuggestion>;
 
 struct ParsedTaskQuickAddInputWithTags {
-    std::optional<TaskQuickAddTarget> target;
-    std::vector<TaskQuickAddTag> tags; // distinct by identity, in token order
-    std::vector<QString> newTagNames;  // trimmed, without exact repeats, in token order
-    QString title;                     // never empty
+    std::optional<TaskQuickAddTarget> target{};
+    std::vector<TaskQuickAddTag> tags{}; // distinct by identity, in token order
+    std::vector<QString> newTagNames{};  // trimmed, without exact repeats, in token order
+    QString title{};                     // never empty
     std::vector<QString> tagSyncIds() const;
     bool operator==(const ParsedTaskQuickAddInputWithTags &) const = default;
 };

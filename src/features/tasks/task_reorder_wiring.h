@@ -23,8 +23,8 @@ struct TaskReorderDragData {
 // and the siblings the arrow keys move it to.
 struct TaskRowReorder {
     bool reorderable = false;
-    std::optional<Task> moveUpTarget;
-    std::optional<Task> moveDownTarget;
+    std::optional<Task> moveUpTarget{};
+    std::optional<Task> moveDownTarget{};
 };
 TaskRowReorder taskRowReorder(const TaskTreeBuild &build, const Task &task, int sectionIndex);
 
@@ -35,18 +35,18 @@ std::optional<TaskReorderPlan> planTaskRowDrop(const TaskTreeBuild &build, const
 // What a category section's header carries into a drag.
 struct TaskGroupReorderDragData {
     qint64 categoryId = 0;
-    std::optional<qint64> parentId;
-    QString label;
+    std::optional<qint64> parentId{};
+    QString label{};
     bool operator==(const TaskGroupReorderDragData &) const = default;
 };
 
 // A section header's part in manual ordering: its payload (sections with a category), whether
 // the group can move, and the sections (indexes into the build's sections) it moves to.
 struct TaskSectionReorder {
-    std::optional<TaskGroupReorderDragData> payload;
+    std::optional<TaskGroupReorderDragData> payload{};
     bool canMove = false;
-    std::optional<int> previousSection;
-    std::optional<int> nextSection;
+    std::optional<int> previousSection{};
+    std::optional<int> nextSection{};
 };
 TaskSectionReorder taskSectionReorder(const TaskTreeBuild &build, int sectionIndex);
 

@@ -19,36 +19,36 @@ using TaskChildrenByParent = std::map<std::optional<qint64>, std::vector<Task>>;
 
 // Per task id: the completed share of its descendants and the seconds of its whole subtree.
 struct TaskTreeMetrics {
-    std::map<qint64, double> progressByTaskId;
-    std::map<qint64, qint64> totalSecondsByTaskId;
+    std::map<qint64, double> progressByTaskId{};
+    std::map<qint64, qint64> totalSecondsByTaskId{};
 };
 
 // What the tasks page hands its tree on every build.
 struct TaskTreeInputs {
-    std::vector<Task> tasks;
+    std::vector<Task> tasks{};
     TaskSortMode sortMode = TaskSortMode::manual;
-    std::vector<Category> categories;
-    std::map<qint64, QString> categoryNames;
-    std::map<qint64, qint64> timeTotals; // recorded seconds by task id, the running timer included
-    QString searchText;                  // as typed
+    std::vector<Category> categories{};
+    std::map<qint64, QString> categoryNames{};
+    std::map<qint64, qint64> timeTotals{}; // recorded seconds by task id, the running timer included
+    QString searchText{};                  // as typed
     bool showCompleted = false;
     bool groupByCategory = true;
     bool isSavingOrder = false;
-    std::optional<qint64> highlightTaskId;
+    std::optional<qint64> highlightTaskId{};
 };
 
 // Everything the page shows of its task list, computed afresh on every build.
 struct TaskTreeBuild {
-    TaskChildrenByParent childrenByParent;
-    std::map<qint64, std::vector<Task>> childrenById; // the same without the roots
-    std::set<qint64> visibleTaskIds;
-    TaskTreeMetrics metrics;
-    std::vector<Task> reorderableRoots; // the root regular tasks
-    std::vector<TaskVisibleSection> sections;
-    std::vector<TaskVisibleRow> rows;
+    TaskChildrenByParent childrenByParent{};
+    std::map<qint64, std::vector<Task>> childrenById{}; // the same without the roots
+    std::set<qint64> visibleTaskIds{};
+    TaskTreeMetrics metrics{};
+    std::vector<Task> reorderableRoots{}; // the root regular tasks
+    std::vector<TaskVisibleSection> sections{};
+    std::vector<TaskVisibleRow> rows{};
     bool manualOrderingAllowed = false;
-    std::optional<int> highlightedRow; // index into rows
-    TaskRootCounts rootCounts;         // the toolbar's open and completed visible roots
+    std::optional<int> highlightedRow{}; // index into rows
+    TaskRootCounts rootCounts{};         // the toolbar's open and completed visible roots
 
     // No task at all: the page's first empty state.
     bool noTasks = true;

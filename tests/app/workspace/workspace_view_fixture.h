@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/theme/orvel_theme.h"
+#include "app/theme/scoped_application_theme.h"
 #include "app/workspace/desktop_tab_scope.h"
 #include "app/workspace/desktop_workspace_controller.h"
 #include "app/workspace/desktop_workspace_page.h"
@@ -181,34 +182,6 @@ struct WorkspaceFixture {
     std::unique_ptr<TestWindow> window;
     DesktopWorkspaceScopeView *scopeView = nullptr;
     DesktopWorkspaceView *view = nullptr;
-};
-
-// The program's theme and font on the application object, as the start-up puts them there
-// before any window is built, for screenshots; what the application had comes back after.
-class ScopedApplicationTheme {
-public:
-    explicit ScopedApplicationTheme(const OrvelTheme &theme)
-        : _palette(QApplication::palette()), _styleSheet(qApp->styleSheet()), _font(QApplication::font())
-    {
-        QApplication::setPalette(theme.palette());
-        qApp->setStyleSheet(theme.styleSheet());
-        QFont font(QStringLiteral("Noto Sans"));
-        font.setPointSizeF(10.5);
-        QApplication::setFont(font);
-    }
-    ~ScopedApplicationTheme()
-    {
-        QApplication::setPalette(_palette);
-        qApp->setStyleSheet(_styleSheet);
-        QApplication::setFont(_font);
-    }
-    ScopedApplicationTheme(const ScopedApplicationTheme &) = delete;
-    ScopedApplicationTheme &operator=(const ScopedApplicationTheme &) = delete;
-
-private:
-    QPalette _palette;
-    QString _styleSheet;
-    QFont _font;
 };
 
 // Lets the deferred work of the workspace run: the next turn's focus handoffs and refreshes,

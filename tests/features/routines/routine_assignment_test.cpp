@@ -7,7 +7,7 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
+namespace routine_assignment_test {
 
 TEST(RoutineAssignment, ValuesRoundTripAndOddTextsMeanNeither)
 {
@@ -46,5 +46,5 @@ TEST(RoutineAssignment, ItemsListCategoriesAndPlatformsWithAnIdUnderTheirHeaders
         << "the header stays without a platform that has an id";
 }
 
-} // namespace
+} // namespace routine_assignment_test
 } // namespace orvel

@@ -7,7 +7,7 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
+namespace task_assignment_menu_test {
 
 Category category(qint64 id, const QString &name, std::optional<qint64> parent = std::nullopt)
 {
@@ -48,5 +48,5 @@ TEST(TaskAssignmentMenu, ListsTheTreeDepthFirstAndLeavesUnreachableCategoriesOut
               std::vector<QString>{u"Atanmamış@0*"_s});
 }
 
-} // namespace
+} // namespace task_assignment_menu_test
 } // namespace orvel

@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
+namespace task_quick_add_test {
 
 using Kind = TaskQuickAddTargetKind;
 
@@ -171,5 +171,5 @@ TEST(TaskQuickAddGrammar, TagsThatCannotBeNamedAreSkippedInsteadOfThrowing)
     EXPECT_EQ(usable[0], tag(u"ok"_s, u"acil"_s));
 }
 
-} // namespace
+} // namespace task_quick_add_test
 } // namespace orvel

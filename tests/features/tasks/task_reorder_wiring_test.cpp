@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
+namespace task_reorder_wiring_test {
 
 Task task(qint64 id, std::optional<qint64> parent = std::nullopt, bool completed = false, bool prioritized = false,
           std::optional<qint64> routine = std::nullopt, std::optional<qint64> category = std::nullopt)
@@ -103,5 +103,5 @@ TEST(TaskReorderWiring, CategoryGroupsMoveAmongSiblingsAndDeferToTheEnd)
     EXPECT_FALSE(planCategoryDefer(categories, false, build.sections[withCategory[0]].section));
 }
 
-} // namespace
+} // namespace task_reorder_wiring_test
 } // namespace orvel

@@ -7,7 +7,7 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
+namespace task_texts_test {
 
 Task taskWith(const QString &title, const QString &description)
 {
@@ -59,5 +59,5 @@ TEST(TaskPlanningRules, AnOverdueOccurrenceIsOpenAndFromAnEarlierDay)
     }
 }
 
-} // namespace
+} // namespace task_texts_test
 } // namespace orvel

@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
+namespace task_tree_build_test {
 
 struct T {
     qint64 id;
@@ -131,5 +131,5 @@ TEST(TaskTreeBuild, EmptyStatesOrderingAndTheToolbarCount)
     EXPECT_FALSE(buildTaskTree({.tasks = tasks, .isSavingOrder = true}).manualOrderingAllowed);
 }
 
-} // namespace
+} // namespace task_tree_build_test
 } // namespace orvel

@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace orvel {
-namespace {
+namespace tasks_page_layout_test {
 
 TEST(TasksPageLayout, ComposerAndBodyBreakpoints)
 {
@@ -54,5 +54,5 @@ TEST(TasksPageLayout, ToolbarBreakpoints)
         EXPECT_EQ(taskToolbarLayoutFor(c.width), c.layout) << c.width;
 }
 
-} // namespace
+} // namespace tasks_page_layout_test
 } // namespace orvel

@@ -16,4 +16,12 @@ const ControllerProvider<TaskSortModeController> taskSortModeProvider(
     "taskSortModeProvider",
     [](ProviderRef &ref) { return std::make_shared<TaskSortModeController>(*ref.watch(appDatabaseProvider)); });
 
+const ControllerProvider<AppTourController> appTourControllerProvider(
+    "appTourControllerProvider",
+    [](ProviderRef &ref) { return std::make_shared<AppTourController>(*ref.watch(appDatabaseProvider)); });
+
+const ControllerProvider<ReleaseHighlightsController> releaseHighlightsControllerProvider(
+    "releaseHighlightsControllerProvider",
+    [](ProviderRef &ref) { return std::make_shared<ReleaseHighlightsController>(ref.watch(appDatabaseProvider)); });
+
 } // namespace orvel

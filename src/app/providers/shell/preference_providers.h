@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/providers/container/controller_provider.h"
+#include "app/providers/shell/app_tour_controller.h"
+#include "app/providers/shell/release_highlights_controller.h"
 #include "app/providers/shell/routine_advanced_mode_controller.h"
 #include "app/providers/shell/task_sort_mode_controller.h"
 #include "app/providers/shell/theme_mode_controller.h"
@@ -13,5 +15,9 @@ extern const ControllerProvider<ThemeModeController> themeModeProvider;
 extern const ControllerProvider<RoutineAdvancedModeController> routineAdvancedModeProvider;
 // The order of the tasks page.
 extern const ControllerProvider<TaskSortModeController> taskSortModeProvider;
+// Whether the first-run tour is done; the tour host and the release highlights host watch it.
+extern const ControllerProvider<AppTourController> appTourControllerProvider;
+// Whether this version's highlights were seen; their host, settings row and the update banner use it.
+extern const ControllerProvider<ReleaseHighlightsController> releaseHighlightsControllerProvider;
 
 } // namespace orvel

@@ -1,0 +1,51 @@
+#include "features/shared/alert_dialog.h"
+
+#include "app/widgets/dialog_button_styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvel {
+namespace {
+
+constexpr int kWidth = 420;
+constexpr int kTitlePixelSize = 20;
+
+} // namespace
+
+AlertDialog::AlertDialog(QWidget *root, const QString &title, const QString &cancelText, const QString &confirmText)
+    : QDialog(root), _content(new QVBoxLayout), _cancel(new QPushButton(cancelText)),
+      _confirm(new QPushButton(confirmText))
+{
+    setWindowTitle(title);
+    auto *heading = new QLabel(title);
+    heading->setWordWrap(true);
+    QFont large = heading->font();
+    large.setPixelSize(kTitlePixelSize);
+    heading->setFont(large);
+    _content->setContentsMargins(0, 0, 0, 0);
+    _content->setSpacing(8);
+
+    _cancel->setAutoDefault(false);
+    _cancel->setStyleSheet(textDialogButtonStyleSheet());
+    _confirm->setAutoDefault(false);
+    _confirm->setStyleSheet(filledDialogButtonStyleSheet(palette()));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(_cancel);
+    buttons->addWidget(_confirm);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(16);
+    column->addWidget(heading);
+    column->addLayout(_content);
+    column->addSpacing(4);
+    column->addLayout(buttons);
+    setFixedWidth(kWidth);
+}
+
+} // namespace orvel

@@ -1,0 +1,101 @@
+#include "features/shared/summary_strip_cell.h"
+
+#include "app/widgets/elided_label.h"
+#include "features/shared/summary_strip_layout.h"
+#include "features/shared/text_styles.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+constexpr int kCellIconSize = 18;
+constexpr int kCompactPadding = 10;
+constexpr int kCompactIconGap = 8;
+static_assert(kCompactPadding + kCellIconSize + kCompactIconGap + kCompactPadding == summary_strip::kCompactChrome);
+constexpr int kVerticalPadding = 8;
+constexpr int kFullPadding = 12;
+constexpr int kFullIconGap = 8;
+constexpr int kTintSquare = 30;
+constexpr double kTintOpacity = 0.14;
+
+QFont valueFont(const QFont &base)
+{
+    QFont font = smallTitleFont(base);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+int lineWidth(const QString &text, const QFont &font)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+QLabel *iconView(const SummaryStripItem &item, bool compact)
+{
+    auto *icon = new QLabel;
+    icon->setPixmap(orvelIconPixmap(item.icon, item.color, kCellIconSize));
+    icon->setAlignment(Qt::AlignCenter);
+    if (compact) {
+        icon->setFixedSize(kCellIconSize, kCellIconSize);
+        return icon;
+    }
+    QColor tint = item.color;
+    tint.setAlphaF(float(kTintOpacity));
+    icon->setFixedSize(kTintSquare, kTintSquare);
+    icon->setStyleSheet(u"QLabel { background-color: rgba(%1, %2, %3, %4); border-radius: 8px; }"_s.arg(tint.red())
+                            .arg(tint.green())
+                            .arg(tint.blue())
+                            .arg(tint.alpha()));
+    return icon;
+}
+
+} // namespace
+
+SummaryStripCell::SummaryStripCell(const SummaryStripItem &item, bool compact, QWidget *parent)
+    : QWidget(parent), _compact(compact), _label(compact ? new QLabel : new ElidedLabel), _value(compact ? new QLabel : new ElidedLabel)
+{
+    setObjectName(u"summary-strip-cell"_s);
+    _label->setTextFormat(Qt::PlainText);
+    _value->setTextFormat(Qt::PlainText);
+    _label->setText(item.label);
+    _label->setFont(smallBodyFont(font()));
+    _label->setForegroundRole(QPalette::PlaceholderText);
+    _value->setText(item.value);
+    _value->setFont(valueFont(font()));
+    QPalette figure = _value->palette();
+    figure.setColor(QPalette::WindowText, item.color);
+    _value->setPalette(figure);
+
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    texts->addWidget(_label);
+    texts->addWidget(_value);
+
+    const int padding = compact ? kCompactPadding : kFullPadding;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, kVerticalPadding, padding, kVerticalPadding);
+    row->setSpacing(compact ? kCompactIconGap : kFullIconGap);
+    row->addWidget(iconView(item, compact), 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    if (compact) {
+        // The row was sized to the texts; they must not ask for more than that.
+        _label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        _value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+}
+
+int SummaryStripCell::textWidth(const SummaryStripItem &item, const QFont &base)
+{
+    return std::max(lineWidth(item.label, smallBodyFont(base)), lineWidth(item.value, valueFont(base)));
+}
+
+} // namespace orvel

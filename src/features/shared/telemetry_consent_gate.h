@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/providers/container/provider_subscription.h"
+
+#include <functional>
+
+namespace orvel {
+
+class ProviderContainer;
+
+// What the first-run dialogs wait for: the usage-statistics question is answered. With the
+// network switched off nothing is asked, so it counts as answered from the start; otherwise
+// once the telemetry consent is granted or denied. `changed` hears each new consent state.
+class TelemetryConsentGate {
+public:
+    TelemetryConsentGate(const ProviderContainer &container, std::function<void()> changed);
+
+    bool isSettled() const;
+
+private:
+    const ProviderContainer &_container;
+    bool _networkDisabled;
+    ProviderSubscription _subscription;
+};
+
+} // namespace orvel

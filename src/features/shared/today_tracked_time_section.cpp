@@ -1,0 +1,201 @@
+#include "features/shared/today_tracked_time_section.h"
+
+#include "app/widgets/elided_label.h"
+#include "app/widgets/orvel_icons.h"
+#include "features/shared/dashboard_card.h"
+#include "features/shared/routine_duration_text.h"
+#include "features/shared/text_styles.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+constexpr int kIndentPerLevel = 18;
+constexpr int kMaxIndent = 72;
+constexpr int kInset = 16;
+constexpr int kTrackedIconSize = 18;
+constexpr int kBarSteps = 1000;
+constexpr int kBarHeight = 4;
+
+OrvelIcon kindIcon(TodayFocusTimeKind kind)
+{
+    switch (kind) {
+    case TodayFocusTimeKind::category:
+        return OrvelIcon::folder;
+    case TodayFocusTimeKind::task:
+        return OrvelIcon::checkBox;
+    case TodayFocusTimeKind::routine:
+        return OrvelIcon::flame;
+    case TodayFocusTimeKind::creator:
+        return OrvelIcon::lightBulb;
+    case TodayFocusTimeKind::platform:
+        return OrvelIcon::globe;
+    }
+    return OrvelIcon::folder;
+}
+
+// A kind's icon in the muted text colour, drawn again when the theme changes.
+class KindIcon : public QLabel {
+public:
+    explicit KindIcon(TodayFocusTimeKind kind) : _icon(kindIcon(kind))
+    {
+        setObjectName(u"today-tracked-time-icon"_s);
+        setFixedSize(kTrackedIconSize, kTrackedIconSize);
+        _paint();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            _paint();
+    }
+
+private:
+    void _paint() { setPixmap(orvelIconPixmap(_icon, palette().color(QPalette::PlaceholderText), kTrackedIconSize)); }
+
+    OrvelIcon _icon;
+};
+
+QProgressBar *thinBar(const QString &name)
+{
+    auto *bar = new QProgressBar;
+    bar->setObjectName(name);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(kBarHeight);
+    return bar;
+}
+
+// One entry: indented by its depth, its kind's icon, title over subtitle, the duration at
+// the end, and under the row a bar of its share of the largest entry.
+QWidget *trackedTimeTile(const TodayFocusTime &entry, qint64 scale)
+{
+    auto *tile = new QWidget;
+    tile->setObjectName(u"today-tracked-time-tile"_s);
+    auto *icon = new KindIcon(entry.kind);
+    auto *title = new ElidedLabel(entry.label);
+    title->setObjectName(u"today-tracked-time-title"_s);
+    auto *subtitle = new ElidedLabel(entry.subtitle);
+    subtitle->setObjectName(u"today-tracked-time-subtitle"_s);
+    subtitle->setFont(smallBodyFont(subtitle->font()));
+    subtitle->setForegroundRole(QPalette::PlaceholderText);
+    subtitle->setVisible(!entry.subtitle.isEmpty());
+    auto *duration = new QLabel(formatRoutineDuration(entry.seconds));
+    duration->setObjectName(u"today-tracked-time-duration"_s);
+    QFont figure = duration->font();
+    figure.setWeight(QFont::DemiBold);
+    duration->setFont(figure);
+    auto *bar = thinBar(u"today-tracked-time-share"_s);
+    bar->setRange(0, kBarSteps);
+    bar->setValue(static_cast<int>(std::lround(trackedTimeShare(entry.seconds, scale) * kBarSteps)));
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->addWidget(duration, 0, Qt::AlignVCenter);
+    auto *column = new QVBoxLayout(tile);
+    column->setContentsMargins(kInset + trackedTimeIndent(entry.depth), 10, kInset, 10);
+    column->setSpacing(8);
+    column->addLayout(row);
+    column->addWidget(bar);
+    return tile;
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setObjectName(u"today-tracked-time-divider"_s);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    line->setBackgroundRole(QPalette::Mid);
+    return line;
+}
+
+} // namespace
+
+int trackedTimeIndent(qint64 depth)
+{
+    return static_cast<int>(std::clamp<qint64>(depth * kIndentPerLevel, 0, kMaxIndent));
+}
+
+double trackedTimeShare(qint64 seconds, qint64 scale)
+{
+    return std::clamp(static_cast<double>(seconds) / static_cast<double>(scale), 0.0, 1.0);
+}
+
+qint64 trackedTimeScale(const std::vector<TodayFocusTime> &entries)
+{
+    qint64 scale = 1;
+    for (const TodayFocusTime &entry : entries)
+        scale = std::max(scale, entry.seconds);
+    return scale;
+}
+
+TodayTrackedTimeSection::TodayTrackedTimeSection(const QString &sectionKey, const QString &emptyText, QWidget *parent)
+    : QWidget(parent), _emptyText(emptyText), _card(new DashboardCard)
+{
+    setObjectName(sectionKey);
+    auto *title = new QLabel(u"Bugün tutulan süreler"_s);
+    title->setObjectName(u"today-tracked-time-heading"_s);
+    title->setFont(mediumTitleFont(title->font()));
+    _cardLayout = new QVBoxLayout(_card);
+    _cardLayout->setContentsMargins(0, 4, 0, 4);
+    _cardLayout->setSpacing(0);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(title);
+    column->addWidget(_card);
+}
+
+void TodayTrackedTimeSection::setEntries(std::vector<TodayFocusTime> entries, bool loading)
+{
+    while (QLayoutItem *item = _cardLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (loading) {
+        auto *bar = thinBar(u"today-tracked-time-loading"_s);
+        bar->setRange(0, 0);
+        auto *padded = new QWidget;
+        auto *layout = new QVBoxLayout(padded);
+        layout->setContentsMargins(kInset, 14, kInset, 14);
+        layout->addWidget(bar);
+        _cardLayout->addWidget(padded);
+        return;
+    }
+    if (entries.empty()) {
+        auto *empty = new QLabel(_emptyText);
+        empty->setObjectName(u"today-tracked-time-empty"_s);
+        empty->setWordWrap(true);
+        empty->setForegroundRole(QPalette::PlaceholderText);
+        empty->setContentsMargins(kInset, 14, kInset, 14);
+        _cardLayout->addWidget(empty);
+        return;
+    }
+    const qint64 scale = trackedTimeScale(entries);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (index > 0)
+            _cardLayout->addWidget(divider());
+        _cardLayout->addWidget(trackedTimeTile(entries[index], scale));
+    }
+}
+
+} // namespace orvel

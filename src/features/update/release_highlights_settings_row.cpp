@@ -1,0 +1,52 @@
+#include "features/update/release_highlights_settings_row.h"
+
+#include "app/providers/container/provider_container.h"
+#include "app/providers/shell/preference_providers.h"
+#include "app/theme/orvel_theme.h"
+#include "app/widgets/orvel_icons.h"
+#include "features/update/release_highlights_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+ReleaseHighlightsSettingsRow::ReleaseHighlightsSettingsRow(const ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"releaseHighlightsSettingsRow"_s);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 12, 10);
+    row->setSpacing(14);
+    auto *icon = new QLabel;
+    icon->setPixmap(orvelIconPixmap(OrvelIcon::sparkle, palette().color(QPalette::WindowText), 22));
+    row->addWidget(icon);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    auto *title = new QLabel(u"Bu sürümde neler yeni?"_s);
+    auto *subtitle = new QLabel(u"Sürüm yeniliklerini ve güncellemeleri yeniden görüntüle."_s);
+    subtitle->setWordWrap(true);
+    subtitle->setForegroundRole(QPalette::PlaceholderText);
+    lines->addWidget(title);
+    lines->addWidget(subtitle);
+    row->addLayout(lines, 1);
+    auto *open = new QPushButton(orvelIcon(OrvelIcon::article, OrvelTheme::primary()), u"Görüntüle"_s);
+    open->setObjectName(u"releaseHighlightsSettingsOpen"_s);
+    open->setFlat(true);
+    open->setStyleSheet(u"QPushButton { background: transparent; border: none; color: %1; padding: 6px 10px; }"_s.arg(
+        OrvelTheme::primary().name()));
+    row->addWidget(open);
+    connect(open, &QPushButton::clicked, this, [this, &container] {
+        showReleaseHighlights(this, [row = QPointer(this), &container] {
+            if (row)
+                container.controller(releaseHighlightsControllerProvider)->markSeen();
+        });
+    });
+}
+
+} // namespace orvel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace orvel {
+
+// Whether `name` is one of the fixed usage events; nothing else is ever counted.
+bool isTelemetryEvent(const QString &name);
+
+// The first-value event an everyday event stands for ("task_completed" gives
+// "first_task_completed"); none for every other name.
+std::optional<QString> firstValueEventFor(const QString &name);
+
+} // namespace orvel
