@@ -2,10 +2,11 @@
 
 #include "app/close/focus_timer_shutdown_checkpoint.h"
 #include "app/close/window_lifecycle_native_host.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/workspace_feature_feed.h"
 #include "app/startup/desktop_workspace_pages.h"
 #include "app/providers/container/provider_container.h"
 #include "app/providers/focus/focus_timer_providers.h"
-#include "app/providers/shell/shell_providers.h"
 #include "app/workspace/desktop_tab_scope.h"
 #include "app/workspace/desktop_windows_host.h"
 #include "app/workspace/desktop_workspace_page.h"
@@ -24,7 +25,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// The one window: the workspace inside its windows host, and both ends of the window's
+// The one window: the shell around the workspace inside its windows host, and both ends of the window's
 // lifecycle channel, so closing it runs the close handshake first.
 class RootWindow final : public QMainWindow {
 public:
@@ -37,15 +38,12 @@ public:
 
         // The stored session is restored at once, not when a screen first shows the timer.
         container.read(focusTimerProvider);
-        _features.set({.creator = container.read(creatorFeatureProvider)});
-        _creator = container.listen(creatorFeatureProvider, [this](bool creator) {
-            _features.set({.creator = creator, .collaboration = _features.state().collaboration});
-        });
+        _creator = followCreatorFeature(container, _features);
 
         auto *host = new DesktopWindowsHost(
-            _channel.program, [this](const DesktopWorkspaceScope &scope, CloseCheck) -> QWidget * {
-                return new DesktopWorkspaceView(
-                    scope.controller, scope.windowId,
+            _channel.program, [this, &container](const DesktopWorkspaceScope &scope, CloseCheck) -> QWidget * {
+                return new AppShell(
+                    container, scope, _pages, _features,
                     DesktopWorkspaceViewInputs{
                         .pageBuilder = [this, scope](const std::shared_ptr<WorkspaceTab> &tab) -> QWidget * {
                             return new DesktopWorkspacePage(scope, _pages, _features, tab);

@@ -24,13 +24,13 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-constexpr int kContentMaxWidth = 480;
-constexpr int kMargin = 24;
+constexpr int kAppTourDialogContentMaxWidth = 480;
+constexpr int kAppTourDialogMargin = 24;
 constexpr int kBottomMargin = 20;
 constexpr int kActionsGap = 20;
 // The least height of the scrolling page, however short the window.
-constexpr int kMinScrollHeight = 120;
-constexpr int kIconSize = 38;
+constexpr int kAppTourDialogMinScrollHeight = 120;
+constexpr int kAppTourDialogIconSize = 38;
 constexpr int kBulletIconSize = 18;
 constexpr int kFadeMilliseconds = 180;
 constexpr int kDotHeight = 7;
@@ -114,7 +114,7 @@ public:
         : QDialog(root), _pages(tourPages(syncEnabled)), _pop(std::move(pop))
     {
         setObjectName(u"orvel-app-tour"_s);
-        const int width = std::min(kContentMaxWidth + 2 * kMargin, root->width());
+        const int width = std::min(kAppTourDialogContentMaxWidth + 2 * kAppTourDialogMargin, root->width());
 
         _icon = new QLabel;
         _icon->setObjectName(u"app-tour-icon"_s);
@@ -127,7 +127,7 @@ public:
 
         // The part that fades in when the page changes.
         _content = new QWidget;
-        _content->setMaximumWidth(kContentMaxWidth);
+        _content->setMaximumWidth(kAppTourDialogContentMaxWidth);
         auto *content = new QVBoxLayout(_content);
         content->setContentsMargins(0, 0, 0, 0);
         content->setSpacing(0);
@@ -199,13 +199,13 @@ public:
         actions->addWidget(_next);
 
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(kMargin, kMargin, kMargin, kBottomMargin);
+        column->setContentsMargins(kAppTourDialogMargin, kAppTourDialogMargin, kAppTourDialogMargin, kBottomMargin);
         column->setSpacing(kActionsGap);
         column->addWidget(_scroll, 1);
         column->addLayout(actions);
         setFixedWidth(width);
         _maxScrollHeight = std::max(
-            root->height() - kMargin - kBottomMargin - kActionsGap - actions->sizeHint().height(), kMinScrollHeight);
+            root->height() - kAppTourDialogMargin - kBottomMargin - kActionsGap - actions->sizeHint().height(), kAppTourDialogMinScrollHeight);
         _showPage(0);
     }
 
@@ -223,7 +223,7 @@ private:
         const bool changed = _index >= 0 && index != _index; // the first page shows without a fade
         _index = index;
         const TourPage &page = _pages[_index];
-        _icon->setPixmap(orvelIconPixmap(page.icon, OrvelTheme::primary(), kIconSize));
+        _icon->setPixmap(orvelIconPixmap(page.icon, OrvelTheme::primary(), kAppTourDialogIconSize));
         _title->setText(page.title);
         setWindowTitle(page.title);
         _body->setText(page.body);
@@ -248,7 +248,7 @@ private:
         for (QLayout *layout : page->findChildren<QLayout *>())
             layout->invalidate();
         _content->updateGeometry();
-        const int pageHeight = page->heightForWidth(width() - 2 * kMargin);
+        const int pageHeight = page->heightForWidth(width() - 2 * kAppTourDialogMargin);
         _scroll->setFixedHeight(std::min(pageHeight, _maxScrollHeight));
         adjustSize();
     }

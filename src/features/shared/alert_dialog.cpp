@@ -11,7 +11,7 @@ namespace orvel {
 namespace {
 
 constexpr int kWidth = 420;
-constexpr int kTitlePixelSize = 20;
+constexpr int kAlertDialogTitlePixelSize = 20;
 
 } // namespace
 
@@ -23,7 +23,7 @@ AlertDialog::AlertDialog(QWidget *root, const QString &title, const QString &can
     auto *heading = new QLabel(title);
     heading->setWordWrap(true);
     QFont large = heading->font();
-    large.setPixelSize(kTitlePixelSize);
+    large.setPixelSize(kAlertDialogTitlePixelSize);
     heading->setFont(large);
     _content->setContentsMargins(0, 0, 0, 0);
     _content->setSpacing(8);

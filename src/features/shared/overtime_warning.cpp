@@ -17,7 +17,7 @@ namespace orvel {
 namespace {
 
 const QColor kMaterialRed900(0xB7, 0x1C, 0x1C);
-constexpr double kTintOpacity = 0.12;
+constexpr double kOvertimeWarningTintOpacity = 0.12;
 constexpr qreal kBadgeCornerRadius = 6;
 constexpr int kBadgeIconSize = 14;
 // Any positive score tints a figure by this much of the way to the error colour.
@@ -94,7 +94,7 @@ void OvertimeWarning::paintEvent(QPaintEvent *)
     if (!_text)
         return;
     QColor tint = _color;
-    tint.setAlphaF(float(kTintOpacity));
+    tint.setAlphaF(float(kOvertimeWarningTintOpacity));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(_color, 1));

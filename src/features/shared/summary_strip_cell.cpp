@@ -24,7 +24,7 @@ constexpr int kVerticalPadding = 8;
 constexpr int kFullPadding = 12;
 constexpr int kFullIconGap = 8;
 constexpr int kTintSquare = 30;
-constexpr double kTintOpacity = 0.14;
+constexpr double kSummaryStripCellTintOpacity = 0.14;
 
 QFont valueFont(const QFont &base)
 {
@@ -48,7 +48,7 @@ QLabel *iconView(const SummaryStripItem &item, bool compact)
         return icon;
     }
     QColor tint = item.color;
-    tint.setAlphaF(float(kTintOpacity));
+    tint.setAlphaF(float(kSummaryStripCellTintOpacity));
     icon->setFixedSize(kTintSquare, kTintSquare);
     icon->setStyleSheet(u"QLabel { background-color: rgba(%1, %2, %3, %4); border-radius: 8px; }"_s.arg(tint.red())
                             .arg(tint.green())

@@ -21,7 +21,7 @@ namespace orvel {
 namespace {
 
 constexpr int kDialogMaxWidth = 560;
-constexpr int kMargin = 24;
+constexpr int kReleaseHighlightsDialogMargin = 24;
 constexpr int kTileSize = 40;
 constexpr int kMaxHeight = 640;
 constexpr int kSingleListBelow = 360;
@@ -57,7 +57,7 @@ QWidget *header(const ReleaseHighlights &highlights)
     header->setObjectName(u"releaseHighlightsHeader"_s);
     header->setAccessibleName(u"Bu sürümde neler yeni?"_s);
     auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(kMargin, kMargin, kMargin, 16);
+    row->setContentsMargins(kReleaseHighlightsDialogMargin, kReleaseHighlightsDialogMargin, kReleaseHighlightsDialogMargin, 16);
     row->setSpacing(14);
     auto *icon = new QLabel;
     icon->setPixmap(orvelIconPixmap(OrvelIcon::sparkle, OrvelTheme::primary(), 30));
@@ -102,7 +102,7 @@ QWidget *itemList(const ReleaseHighlights &highlights)
 {
     auto *list = new QWidget;
     auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(kMargin, 16, kMargin, 16);
+    column->setContentsMargins(kReleaseHighlightsDialogMargin, 16, kReleaseHighlightsDialogMargin, 16);
     column->setSpacing(18);
     for (const ReleaseHighlight &highlight : highlights.items)
         column->addWidget(item(highlight));
@@ -142,7 +142,7 @@ public:
         connect(done, &QPushButton::clicked, this, [pop] { pop(true); });
         auto *actions = new QWidget;
         auto *actionRow = new QHBoxLayout(actions);
-        actionRow->setContentsMargins(kMargin, 14, kMargin, 18);
+        actionRow->setContentsMargins(kReleaseHighlightsDialogMargin, 14, kReleaseHighlightsDialogMargin, 18);
         actionRow->setSpacing(8);
         actionRow->addStretch(1);
         actionRow->addWidget(skip);

@@ -16,10 +16,12 @@ inline QString labelText(const QWidget &window, const QString &name)
     return label ? label->text() : QStringLiteral("<no %1>").arg(name);
 }
 
-// The colour `widget` paints near its top left corner, where nothing lies on its background.
+// The colour `widget` paints near its bottom right corner, where nothing lies on its background
+// (the window's sidebar takes its left side).
 inline QColor backgroundColour(QWidget &widget)
 {
-    return widget.grab().toImage().pixelColor(2, 2);
+    const QImage image = widget.grab().toImage();
+    return image.pixelColor(image.width() - 3, image.height() - 3);
 }
 
 // The application font as it was before the test, back in place after it.
