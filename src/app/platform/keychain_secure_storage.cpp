@@ -1,5 +1,7 @@
 #include "app/platform/keychain_secure_storage.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <future>
 #include <qt6keychain/keychain.h>
 
@@ -15,21 +17,30 @@ struct JobAnswer {
     QString value;
 };
 
+// QtKeychain's Linux back ends bind themselves to the first thread that starts a job: jobs
+// started from any later thread never finish. Every store therefore starts its jobs from one
+// keyring thread that lives as long as the application.
+QObject *keyringWorker()
+{
+    static QObject *const worker = [] {
+        auto *thread = new QThread;
+        thread->setObjectName(u"orvel-keychain"_s);
+        auto *object = new QObject;
+        object->moveToThread(thread);
+        thread->start();
+        qAddPostRoutine([] {
+            QThread *const running = keyringWorker()->thread();
+            QMetaObject::invokeMethod(keyringWorker(), [] { delete keyringWorker(); }, Qt::BlockingQueuedConnection);
+            running->quit();
+            running->wait();
+            delete running;
+        });
+        return object;
+    }();
+    return worker;
+}
+
 } // namespace
-
-KeychainSecureStorage::KeychainSecureStorage(std::chrono::milliseconds answerBound)
-    : _answerBound(answerBound), _worker(std::make_unique<QObject>())
-{
-    _thread.setObjectName(u"orvel-keychain"_s);
-    _worker->moveToThread(&_thread);
-    _thread.start();
-}
-
-KeychainSecureStorage::~KeychainSecureStorage()
-{
-    _thread.quit();
-    _thread.wait();
-}
 
 std::optional<QString> KeychainSecureStorage::read(const QString &key) { return _ask(Operation::read, key); }
 
@@ -43,7 +54,7 @@ std::optional<QString> KeychainSecureStorage::_ask(Operation operation, const QS
     const auto answer = std::make_shared<std::promise<JobAnswer>>();
     std::future<JobAnswer> answered = answer->get_future();
     QMetaObject::invokeMethod(
-        _worker.get(),
+        keyringWorker(),
         [operation, key, value, answer] {
             QKeychain::Job *job = nullptr;
             if (operation == Operation::read) {

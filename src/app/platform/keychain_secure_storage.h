@@ -2,27 +2,23 @@
 
 #include "core/platform/secure_storage.h"
 
-#include <QObject>
-#include <QThread>
 #include <chrono>
-#include <memory>
 #include <optional>
 
 namespace orvel {
 
 // The operating system's keyring through QtKeychain, under the service "Orvel", never with a
-// plain-text fallback. The keyring answers asynchronously: its jobs run on a thread of this
-// store with its own event loop, and the caller blocks on the answer for at most
+// plain-text fallback. The keyring answers asynchronously: its jobs run on the process's one
+// keyring thread with its own event loop, and the caller blocks on the answer for at most
 // `answerBound`, so no nested event loop ever runs on the caller's thread. No answer in
 // time, or any failure other than a missing entry, throws SecureStorageUnavailable.
-// Safe to call from any thread but the store's own.
+// Safe to call from any thread but the keyring thread.
 class KeychainSecureStorage : public SecureStorage {
 public:
-    explicit KeychainSecureStorage(std::chrono::milliseconds answerBound = std::chrono::seconds(10));
-    // Stops the keyring thread once its jobs in flight let it.
-    ~KeychainSecureStorage() override;
-    KeychainSecureStorage(const KeychainSecureStorage &) = delete;
-    KeychainSecureStorage &operator=(const KeychainSecureStorage &) = delete;
+    explicit KeychainSecureStorage(std::chrono::milliseconds answerBound = std::chrono::seconds(10))
+        : _answerBound(answerBound)
+    {
+    }
 
     std::optional<QString> read(const QString &key) override;
     void write(const QString &key, const QString &value) override;
@@ -34,8 +30,6 @@ private:
     std::optional<QString> _ask(Operation operation, const QString &key, const QString &value = {});
 
     const std::chrono::milliseconds _answerBound;
-    QThread _thread;
-    std::unique_ptr<QObject> _worker; // lives on _thread; the jobs are started from it
 };
 
 } // namespace orvel

@@ -5,6 +5,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/workspace_feature_feed.h"
 #include "app/startup/desktop_workspace_pages.h"
+#include "app/startup/primary_window_hosts.h"
 #include "app/providers/container/provider_container.h"
 #include "app/providers/focus/focus_timer_providers.h"
 #include "app/workspace/desktop_tab_scope.h"
@@ -25,8 +26,9 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// The one window: the shell around the workspace inside its windows host, and both ends of the window's
-// lifecycle channel, so closing it runs the close handshake first.
+// The one window: the shell around the workspace inside its windows host, the first-run hosts
+// around the shell, and both ends of the window's lifecycle channel, so closing it runs the
+// close handshake first.
 class RootWindow final : public QMainWindow {
 public:
     explicit RootWindow(ProviderContainer &container)
@@ -42,7 +44,7 @@ public:
 
         auto *host = new DesktopWindowsHost(
             _channel.program, [this, &container](const DesktopWorkspaceScope &scope, CloseCheck) -> QWidget * {
-                return new AppShell(
+                auto *shell = new AppShell(
                     container, scope, _pages, _features,
                     DesktopWorkspaceViewInputs{
                         .pageBuilder = [this, scope](const std::shared_ptr<WorkspaceTab> &tab) -> QWidget * {
@@ -54,6 +56,7 @@ public:
                             return new DesktopTabScope(tab, navigator);
                         },
                     });
+                return withPrimaryWindowHosts(container, scope.windowId, shell);
             });
         setCentralWidget(host);
         new WindowLifecycleNativeHost(_channel.native, this);

@@ -11,6 +11,7 @@
 #include "application/recording_telemetry.h"
 #include "core/database/schema/database_migrations.h"
 #include "data/planner_test_database.h"
+#include "scoped_environment_variable.h"
 #include "services/diagnostics/local_diagnostics.h"
 
 #include <QDir>
@@ -98,6 +99,8 @@ TEST_F(DesktopStartupTest, AnUnopenableDatabaseShowsTheLoadingViewThenTheFailure
 TEST_F(DesktopStartupTest, AnOpenDatabaseRunsTheRootViewInTheDarkThemeAndTakesTheStartupTime)
 {
     testing::PlannerTestDatabase files;
+    // With the network on, the window's telemetry controller would take the reports over.
+    testing::ScopedEnvironmentVariable network("ORVEL_DISABLE_NETWORK", "1");
     testing::RecordingTelemetry telemetry;
     stopwatch.start();
     DesktopStartup startup(files.database(), buildRootView, diagnostics, stopwatch);

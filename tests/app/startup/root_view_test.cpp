@@ -6,11 +6,15 @@
 #include "app/startup/startup_stopwatch.h"
 #include "app/startup/startup_test_support.h"
 #include "app/startup/toolkit_setup.h"
+#include "features/onboarding/app_tour_host.h"
+#include "features/onboarding/telemetry_consent_host.h"
 #include "app/widgets/widget_screenshot.h"
 #include "data/planner_test_database.h"
+#include "scoped_environment_variable.h"
 #include "services/diagnostics/local_diagnostics.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +53,57 @@ TEST(RootView, OpensOnTheTasksTabRestoresTheTimerAndClosesThroughTheHandshake)
     window->close();
     EXPECT_TRUE(window->isVisible()) << "the handshake answers first";
     ASSERT_TRUE(testing::waitUntil([&] { return !window->isVisible(); }));
+}
+
+// The first start of a fresh database: the tour waits for the consent question, which is
+// asked only while the network may be used (" 1" switches it off like "1").
+TEST(RootView, AFreshDatabaseAsksForConsentFirstOnlyWithTheNetworkOn)
+{
+    prepareToolkit();
+    testing::KeepApplicationFont font;
+    const struct {
+        std::optional<QByteArray> network;
+        bool consentHost;
+        const char *firstDialog;
+    } cases[] = {
+        {std::nullopt, true, "telemetry-consent-dialog"},
+        {"1", false, "orvel-app-tour"},
+        {" 1", false, "orvel-app-tour"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.network ? c.network->constData() : "unset");
+        testing::ScopedEnvironmentVariable network("ORVEL_DISABLE_NETWORK", c.network);
+        testing::PlannerTestDatabase files;
+        QTemporaryDir logs;
+        LocalDiagnostics diagnostics([&] { return logs.path(); });
+        StartupStopwatch stopwatch;
+        stopwatch.start();
+        DesktopStartup startup(files.database(), buildRootView, diagnostics, stopwatch);
+        startup.start();
+        ASSERT_TRUE(testing::waitUntil([&] { return stopwatch.elapsed().has_value(); }));
+        QWidget *window = startup.window();
+        ASSERT_TRUE(window);
+        // The hosts have no meta-object of their own, so findChild cannot tell them apart.
+        const auto holds = [window](auto *wanted) {
+            using Host = std::remove_pointer_t<decltype(wanted)>;
+            const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+            return std::any_of(widgets.begin(), widgets.end(), [](QWidget *w) { return dynamic_cast<Host *>(w); });
+        };
+        EXPECT_TRUE(holds(static_cast<AppTourHost *>(nullptr)));
+        EXPECT_EQ(holds(static_cast<TelemetryConsentHost *>(nullptr)), c.consentHost);
+
+        const auto shownDialog = [window] {
+            for (QDialog *dialog : window->findChildren<QDialog *>())
+                if (dialog->isVisible())
+                    return dialog->objectName();
+            return QString();
+        };
+        ASSERT_TRUE(testing::waitUntil([&] { return !shownDialog().isEmpty(); }));
+        EXPECT_EQ(shownDialog(), QString::fromLatin1(c.firstDialog));
+        for (QDialog *dialog : window->findChildren<QDialog *>())
+            dialog->reject();
+        testing::settle();
+    }
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#include "app/startup/primary_window_hosts.h"
+
+#include "core/platform/network_switch.h"
+#include "features/onboarding/app_tour_host.h"
+#include "features/onboarding/telemetry_consent_host.h"
+
+namespace orvel {
+
+QWidget *withPrimaryWindowHosts(const ProviderContainer &container, int windowId, QWidget *home)
+{
+    if (windowId != 0)
+        return home;
+    QWidget *inner = home;
+    if (!isNetworkDisabled())
+        inner = new TelemetryConsentHost(container, inner);
+    return new AppTourHost(container, inner);
+}
+
+} // namespace orvel
