@@ -97,8 +97,12 @@ void TelemetryController::_initialize()
         setState(TelemetryConsentState::undecided);
         return;
     }
+    _grantWith(_ensureInstallationId());
+}
+
+void TelemetryController::_grantWith(const std::optional<QString> &installationId)
+{
     // Without an id the question is asked again.
-    const std::optional<QString> installationId = _ensureInstallationId();
     if (!installationId) {
         setState(TelemetryConsentState::undecided);
         return;
@@ -178,15 +182,7 @@ void TelemetryController::setConsent(bool granted)
     if (!_networkEnabled || isDisposed())
         return;
     if (granted) {
-        const std::optional<QString> installationId =
-            _writeSecureValue(kConsentKey, kGranted) ? _ensureInstallationId() : std::nullopt;
-        if (!installationId) {
-            setState(TelemetryConsentState::undecided);
-            return;
-        }
-        setState(TelemetryConsentState::granted);
-        _ensureCountersOwner(*installationId);
-        _record(u"app_open"_s, 1);
+        _grantWith(_writeSecureValue(kConsentKey, kGranted) ? _ensureInstallationId() : std::nullopt);
         return;
     }
     setState(TelemetryConsentState::denied);

@@ -50,6 +50,8 @@ private:
     // Whether counting may go on: network on, not disposed, consent granted.
     bool _counting() const;
     std::optional<QString> _ensureInstallationId();
+    // Granted with the id, or undecided without one (the question comes again).
+    void _grantWith(const std::optional<QString> &installationId);
     void _ensureCountersOwner(const QString &installationId);
     void _record(const QString &event, qint64 count);
     void _tryRecordFirstValue(const QString &event);

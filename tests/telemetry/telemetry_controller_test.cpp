@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include "scoped_environment_variable.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -25,27 +27,6 @@ const QString kDaily = u"telemetry_daily_counters_v1"_s;
 const QString kAcknowledged = u"telemetry_acknowledged_counters_v2"_s;
 const QString kOwner = u"telemetry_counters_owner_v2"_s;
 
-// Sets (or with nullopt unsets) an environment variable for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char *name, std::optional<QByteArray> value)
-        : _name(name), _previous(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedEnvironment() { set(_previous); }
-
-private:
-    void set(const std::optional<QByteArray> &value)
-    {
-        if (value)
-            qputenv(_name, *value);
-        else
-            qunsetenv(_name);
-    }
-    const char *_name;
-    std::optional<QByteArray> _previous;
-};
 
 class TelemetryControllerTest : public ::testing::Test {
 protected:
@@ -81,7 +62,7 @@ protected:
         return keys;
     }
 
-    ScopedEnvironment networkOn{"ORVEL_DISABLE_NETWORK", std::nullopt};
+    testing::ScopedEnvironmentVariable networkOn{"ORVEL_DISABLE_NETWORK", std::nullopt};
     testing::PlannerTestDatabase db;
     InMemorySecureStorage keyring;
     QDateTime now{QDate(2024, 5, 6), QTime(10, 0)};
@@ -91,7 +72,7 @@ TEST_F(TelemetryControllerTest, SwitchedOffNetworkTouchesNothing)
 {
     for (const char *value : {"1", " 1", "1\n"}) {
         SCOPED_TRACE(value);
-        ScopedEnvironment off("ORVEL_DISABLE_NETWORK", QByteArray(value));
+        testing::ScopedEnvironmentVariable off("ORVEL_DISABLE_NETWORK", QByteArray(value));
         db.execute(u"INSERT OR REPLACE INTO app_settings (key, value) VALUES ('telemetry_consent_v1', 'granted')"_s);
         keyring.write(kConsent, u"granted"_s);
         const int callsBefore = keyring.calls();

@@ -2,6 +2,9 @@
 
 #include "app/theme/orvel_theme.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -15,5 +18,29 @@ QString filledDialogButtonStyleSheet(const QPalette &palette)
 }
 
 QString textDialogButtonStyleSheet() { return u"QPushButton { background: transparent; border: none; }"_s; }
+
+void styleFilledDialogAction(QPushButton &button, bool answersEnter)
+{
+    button.setAutoDefault(false);
+    button.setDefault(answersEnter);
+    button.setStyleSheet(filledDialogButtonStyleSheet(button.palette()));
+}
+
+void styleTextDialogAction(QPushButton &button)
+{
+    button.setFlat(true);
+    button.setAutoDefault(false);
+    button.setStyleSheet(textDialogButtonStyleSheet());
+}
+
+QHBoxLayout *dialogActionRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    return row;
+}
 
 } // namespace orvel

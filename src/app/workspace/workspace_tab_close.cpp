@@ -62,18 +62,12 @@ public:
 
         _cancel = new QPushButton(u"Vazgeç"_s);
         _cancel->setObjectName(u"workspace-tab-close-cancel"_s);
-        _cancel->setFlat(true);
         _confirm = new QPushButton(u"Sekmeyi kapat"_s);
         _confirm->setObjectName(u"workspace-tab-close-confirm"_s);
-        _confirm->setDefault(true);
         // The filled button in the accent, to the right of the text button.
-        _confirm->setStyleSheet(filledDialogButtonStyleSheet(palette()));
-        _cancel->setStyleSheet(textDialogButtonStyleSheet());
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(8);
-        buttons->addStretch(1);
-        buttons->addWidget(_cancel);
-        buttons->addWidget(_confirm);
+        styleFilledDialogAction(*_confirm, true);
+        styleTextDialogAction(*_cancel);
+        QHBoxLayout *buttons = dialogActionRow({_cancel, _confirm});
 
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(24, 24, 24, 20);

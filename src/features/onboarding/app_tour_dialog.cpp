@@ -4,7 +4,7 @@
 #include "app/theme/orvel_theme.h"
 #include "app/widgets/orvel_icons.h"
 #include "application/common/telemetry_reporter.h"
-#include "features/shared/dialog_action_buttons.h"
+#include "app/widgets/dialog_button_styles.h"
 
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
@@ -184,19 +184,14 @@ public:
         connect(_back, &QPushButton::clicked, this, [this] { _showPage(_index - 1); });
         _next = new QPushButton;
         _next->setObjectName(u"app-tour-next"_s);
-        styleFilledDialogAction(*_next);
+        styleFilledDialogAction(*_next, true);
         connect(_next, &QPushButton::clicked, this, [this] {
             if (_index + 1 < int(_pages.size()))
                 _showPage(_index + 1);
             else
                 _pop(true);
         });
-        auto *actions = new QHBoxLayout;
-        actions->setSpacing(8);
-        actions->addStretch(1);
-        actions->addWidget(skip);
-        actions->addWidget(_back);
-        actions->addWidget(_next);
+        QHBoxLayout *actions = dialogActionRow({skip, _back, _next});
 
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(kAppTourDialogMargin, kAppTourDialogMargin, kAppTourDialogMargin, kBottomMargin);

@@ -3,7 +3,7 @@
 #include "app/dialogs/orvel_dialog.h"
 #include "app/theme/orvel_theme.h"
 #include "app/widgets/orvel_icons.h"
-#include "features/shared/dialog_action_buttons.h"
+#include "app/widgets/dialog_button_styles.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -112,14 +112,10 @@ TelemetryConsentDialog::TelemetryConsentDialog(QWidget *root, std::function<void
     _deny->setObjectName(u"telemetry-consent-deny"_s);
     styleTextDialogAction(*_deny);
     _grant->setObjectName(u"telemetry-consent-grant"_s);
-    styleFilledDialogAction(*_grant);
+    styleFilledDialogAction(*_grant, true);
     connect(_deny, &QPushButton::clicked, this, [this] { _onChoice(false); });
     connect(_grant, &QPushButton::clicked, this, [this] { _onChoice(true); });
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    buttons->addWidget(_deny);
-    buttons->addWidget(_grant);
+    QHBoxLayout *buttons = dialogActionRow({_deny, _grant});
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kTelemetryConsentDialogMargin, kTelemetryConsentDialogMargin, kTelemetryConsentDialogMargin, 20);

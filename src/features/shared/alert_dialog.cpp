@@ -28,15 +28,9 @@ AlertDialog::AlertDialog(QWidget *root, const QString &title, const QString &can
     _content->setContentsMargins(0, 0, 0, 0);
     _content->setSpacing(8);
 
-    _cancel->setAutoDefault(false);
-    _cancel->setStyleSheet(textDialogButtonStyleSheet());
-    _confirm->setAutoDefault(false);
-    _confirm->setStyleSheet(filledDialogButtonStyleSheet(palette()));
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    buttons->addWidget(_cancel);
-    buttons->addWidget(_confirm);
+    styleTextDialogAction(*_cancel);
+    styleFilledDialogAction(*_confirm, false);
+    QHBoxLayout *buttons = dialogActionRow({_cancel, _confirm});
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);

@@ -2,7 +2,7 @@
 
 #include "app/dialogs/orvel_dialog.h"
 #include "app/theme/orvel_theme.h"
-#include "features/shared/dialog_action_buttons.h"
+#include "app/widgets/dialog_button_styles.h"
 #include "features/update/release_highlights.h"
 
 #include <QDialog>
@@ -136,17 +136,14 @@ public:
         styleTextDialogAction(*skip);
         auto *done = new QPushButton(u"Anladım"_s);
         done->setObjectName(u"releaseHighlightsDone"_s);
-        styleFilledDialogAction(*done);
+        styleFilledDialogAction(*done, true);
         // Both only close: every caller marks the version seen afterwards.
         connect(skip, &QPushButton::clicked, this, [pop] { pop(true); });
         connect(done, &QPushButton::clicked, this, [pop] { pop(true); });
         auto *actions = new QWidget;
-        auto *actionRow = new QHBoxLayout(actions);
+        QHBoxLayout *actionRow = dialogActionRow({skip, done});
+        actions->setLayout(actionRow);
         actionRow->setContentsMargins(kReleaseHighlightsDialogMargin, 14, kReleaseHighlightsDialogMargin, 18);
-        actionRow->setSpacing(8);
-        actionRow->addStretch(1);
-        actionRow->addWidget(skip);
-        actionRow->addWidget(done);
 
         auto *content = new QWidget;
         content->setObjectName(u"releaseHighlightsDialogContent"_s);
