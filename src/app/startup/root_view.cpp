@@ -19,6 +19,7 @@
 #include "core/platform/window_lifecycle_channel.h"
 #include "services/close/windows_close_lifecycle_host.h"
 
+#include <QLocale>
 #include <QMainWindow>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +37,8 @@ public:
     {
         setObjectName(u"orvel-main-window"_s);
         setWindowTitle(u"Orvel"_s);
+        // Every widget and dialog of the window formats in Turkish, whatever the system's locale.
+        setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
         resize(1280, 800);
 
         // The stored session is restored at once, not when a screen first shows the timer.

@@ -42,6 +42,7 @@ TEST(RootView, OpensOnTheTasksTabRestoresTheTimerAndClosesThroughTheHandshake)
     QWidget *window = startup.window();
     ASSERT_TRUE(window);
 
+    EXPECT_EQ(window->locale(), QLocale(QLocale::Turkish, QLocale::Turkey));
     auto *tab = window->findChild<QWidget *>(u"workspace-tab-1"_s);
     ASSERT_TRUE(tab) << "the first tab";
     EXPECT_TRUE(tab->isVisible());
