@@ -29,6 +29,14 @@ void drawCalendarFrame(QPainter &painter)
     painter.drawLine(QPointF(15.5, 3.5), QPointF(15.5, 7));
 }
 
+// A bin with its lid and handle, open at the top of its body for what the icon puts inside.
+void drawBin(QPainter &painter)
+{
+    painter.drawLine(QPointF(4.5, 6.5), QPointF(19.5, 6.5));
+    painter.drawPolyline(QPolygonF({QPointF(9.5, 6.5), QPointF(9.5, 4), QPointF(14.5, 4), QPointF(14.5, 6.5)}));
+    painter.drawPolyline(QPolygonF({QPointF(6.5, 6.5), QPointF(7.5, 20), QPointF(16.5, 20), QPointF(17.5, 6.5)}));
+}
+
 QPainterPath gear()
 {
     // Eight teeth: the outline alternates between the tips and the roots of the teeth.
@@ -284,6 +292,55 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
         painter.drawLine(QPointF(13, 5), QPointF(17, 5));
         break;
     }
+    case OrvelIcon::dragIndicator: {
+        const QBrush stroke = painter.pen().brush();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(stroke);
+        for (const qreal x : {9.0, 15.0})
+            for (const qreal y : {6.0, 12.0, 18.0})
+                painter.drawEllipse(QPointF(x, y), 1.7, 1.7);
+        break;
+    }
+    case OrvelIcon::flag:
+    case OrvelIcon::flagFilled: {
+        const QPolygonF banner({QPointF(6, 4.5), QPointF(18.5, 4.5), QPointF(15.5, 8.5), QPointF(18.5, 12.5),
+                                QPointF(6, 12.5)});
+        if (icon == OrvelIcon::flagFilled)
+            painter.setBrush(painter.pen().brush());
+        painter.drawPolygon(banner);
+        painter.drawLine(QPointF(6, 4.5), QPointF(6, 20.5));
+        break;
+    }
+    case OrvelIcon::indentArrow:
+        painter.drawPolyline(QPolygonF({QPointF(6, 4.5), QPointF(6, 14), QPointF(18.5, 14)}));
+        painter.drawPolyline(QPolygonF({QPointF(15, 10.5), QPointF(18.5, 14), QPointF(15, 17.5)}));
+        break;
+    case OrvelIcon::deferToEnd:
+        painter.drawLine(QPointF(5, 20), QPointF(19, 20));
+        painter.drawLine(QPointF(12, 4), QPointF(12, 15.5));
+        painter.drawPolyline(QPolygonF({QPointF(8, 11.5), QPointF(12, 15.5), QPointF(16, 11.5)}));
+        break;
+    case OrvelIcon::play:
+        painter.drawPolygon(QPolygonF({QPointF(8, 5), QPointF(19, 12), QPointF(8, 19)}));
+        break;
+    case OrvelIcon::deleteBin:
+        drawBin(painter);
+        painter.drawLine(QPointF(10.5, 10), QPointF(10.5, 16.5));
+        painter.drawLine(QPointF(13.5, 10), QPointF(13.5, 16.5));
+        break;
+    case OrvelIcon::expandMore:
+        painter.drawPolyline(QPolygonF({QPointF(7, 9.5), QPointF(12, 14.5), QPointF(17, 9.5)}));
+        break;
+    case OrvelIcon::assignment:
+        painter.drawRoundedRect(QRectF(5, 4.5, 14, 16.5), 2, 2);
+        painter.drawRoundedRect(QRectF(9, 3, 6, 3.5), 1, 1);
+        painter.drawLine(QPointF(8.5, 11), QPointF(15.5, 11));
+        painter.drawLine(QPointF(8.5, 14.5), QPointF(13, 14.5));
+        break;
+    case OrvelIcon::arrowUp:
+        painter.drawLine(QPointF(12, 19), QPointF(12, 5));
+        painter.drawPolyline(QPolygonF({QPointF(6.5, 10.5), QPointF(12, 5), QPointF(17.5, 10.5)}));
+        break;
     case OrvelIcon::checklist:
         painter.drawPolyline(QPolygonF({QPointF(3.5, 7.5), QPointF(5.5, 9.5), QPointF(9.5, 5.5)}));
         painter.drawPolyline(QPolygonF({QPointF(3.5, 15.5), QPointF(5.5, 17.5), QPointF(9.5, 13.5)}));
@@ -362,6 +419,108 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
         fillWithPen(painter, dot);
         break;
     }
+    case OrvelIcon::repeat:
+        // Two arrows chasing each other round a rectangle.
+        painter.drawPolyline(QPolygonF({QPointF(4.5, 12.5), QPointF(4.5, 7.5), QPointF(19, 7.5)}));
+        painter.drawPolyline(QPolygonF({QPointF(16, 4.5), QPointF(19, 7.5), QPointF(16, 10.5)}));
+        painter.drawPolyline(QPolygonF({QPointF(19.5, 11.5), QPointF(19.5, 16.5), QPointF(5, 16.5)}));
+        painter.drawPolyline(QPolygonF({QPointF(8, 13.5), QPointF(5, 16.5), QPointF(8, 19.5)}));
+        break;
+    case OrvelIcon::label:
+        painter.drawPolygon(QPolygonF({QPointF(3.5, 6.5), QPointF(15.5, 6.5), QPointF(20.5, 12), QPointF(15.5, 17.5),
+                                       QPointF(3.5, 17.5)}));
+        break;
+    case OrvelIcon::fastForward:
+        painter.drawPolygon(QPolygonF({QPointF(3.5, 6.5), QPointF(11.5, 12), QPointF(3.5, 17.5)}));
+        painter.drawPolygon(QPolygonF({QPointF(12, 6.5), QPointF(20, 12), QPointF(12, 17.5)}));
+        break;
+    case OrvelIcon::copy:
+        painter.drawRoundedRect(QRectF(8.5, 7.5, 11, 13), 1.5, 1.5);
+        painter.drawPolyline(QPolygonF({QPointF(15.5, 3.5), QPointF(5.5, 3.5), QPointF(4.5, 4.5), QPointF(4.5, 16.5)}));
+        break;
+    case OrvelIcon::notes:
+        painter.drawLine(QPointF(4, 7), QPointF(20, 7));
+        painter.drawLine(QPointF(4, 12), QPointF(20, 12));
+        painter.drawLine(QPointF(4, 17), QPointF(14, 17));
+        break;
+    case OrvelIcon::eventBusy:
+        drawCalendarFrame(painter);
+        painter.drawLine(QPointF(9.5, 12.5), QPointF(14.5, 17.5));
+        painter.drawLine(QPointF(14.5, 12.5), QPointF(9.5, 17.5));
+        break;
+    case OrvelIcon::deleteSweep:
+        // A small bin with three strokes of a broom before it.
+        painter.drawLine(QPointF(3, 8), QPointF(10, 8));
+        painter.drawLine(QPointF(3, 12.5), QPointF(8.5, 12.5));
+        painter.drawLine(QPointF(3, 17), QPointF(7, 17));
+        painter.drawLine(QPointF(11.5, 7), QPointF(21, 7));
+        painter.drawPolyline(QPolygonF({QPointF(14.5, 7), QPointF(14.5, 4.5), QPointF(18, 4.5), QPointF(18, 7)}));
+        painter.drawPolyline(QPolygonF({QPointF(12.5, 7), QPointF(13.3, 19.5), QPointF(19.2, 19.5), QPointF(20, 7)}));
+        break;
+    case OrvelIcon::taskAlt:
+        painter.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        painter.drawPolyline(QPolygonF({QPointF(8, 12.2), QPointF(10.8, 15), QPointF(16.2, 9.4)}));
+        break;
+    case OrvelIcon::restoreFromTrash:
+        drawBin(painter);
+        painter.drawLine(QPointF(12, 17.5), QPointF(12, 10));
+        painter.drawPolyline(QPolygonF({QPointF(9.2, 12.8), QPointF(12, 10), QPointF(14.8, 12.8)}));
+        break;
+    case OrvelIcon::deleteForever:
+        drawBin(painter);
+        painter.drawLine(QPointF(9.8, 10.5), QPointF(14.2, 16));
+        painter.drawLine(QPointF(14.2, 10.5), QPointF(9.8, 16));
+        break;
+    case OrvelIcon::history:
+        // A clock face whose rim is an arrow turning back.
+        painter.drawArc(QRectF(4, 4, 16, 16), 200 * 16, -310 * 16);
+        painter.drawPolyline(QPolygonF({QPointF(2.6, 7.6), QPointF(4.6, 10.6), QPointF(7.6, 8.8)}));
+        painter.drawPolyline(QPolygonF({QPointF(12, 8), QPointF(12, 12.5), QPointF(15, 14.5)}));
+        break;
+    case OrvelIcon::calendarCheck:
+        drawCalendarFrame(painter);
+        painter.drawPolyline(QPolygonF({QPointF(8.5, 15), QPointF(11, 17.5), QPointF(15.5, 13)}));
+        break;
+    case OrvelIcon::merge:
+        // Two lanes that join into one and go on upwards.
+        painter.drawLine(QPointF(12, 3.5), QPointF(12, 11));
+        painter.drawPolyline(QPolygonF({QPointF(8.5, 7), QPointF(12, 3.5), QPointF(15.5, 7)}));
+        painter.drawPolyline(QPolygonF({QPointF(5.5, 20.5), QPointF(5.5, 17), QPointF(12, 11), QPointF(18.5, 17),
+                                        QPointF(18.5, 20.5)}));
+        break;
+    case OrvelIcon::expandLess:
+        painter.drawPolyline(QPolygonF({QPointF(7, 14.5), QPointF(12, 9.5), QPointF(17, 14.5)}));
+        break;
+    case OrvelIcon::sort:
+        // Three lines, each shorter than the one above.
+        painter.drawLine(QPointF(4, 7), QPointF(20, 7));
+        painter.drawLine(QPointF(4, 12), QPointF(15, 12));
+        painter.drawLine(QPointF(4, 17), QPointF(10, 17));
+        break;
+    case OrvelIcon::searchOff:
+        painter.drawEllipse(QPointF(10, 10), 5.5, 5.5);
+        painter.drawLine(QPointF(14, 14), QPointF(19.5, 19.5));
+        painter.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
+        break;
+    case OrvelIcon::filterOff:
+        // A funnel crossed out.
+        painter.drawPolyline(QPolygonF({QPointF(4, 5), QPointF(20, 5), QPointF(14, 12.5), QPointF(14, 19),
+                                        QPointF(10, 17), QPointF(10, 12.5), QPointF(4, 5)}));
+        painter.drawLine(QPointF(3.5, 20.5), QPointF(20.5, 3.5));
+        break;
+    case OrvelIcon::newLabel:
+        // A tag with a plus beside it.
+        painter.drawPolyline(QPolygonF({QPointF(13.5, 17.5), QPointF(3.5, 17.5), QPointF(3.5, 6.5), QPointF(14, 6.5),
+                                        QPointF(18, 10.5)}));
+        painter.drawLine(QPointF(18.5, 14), QPointF(18.5, 21));
+        painter.drawLine(QPointF(15, 17.5), QPointF(22, 17.5));
+        break;
+    case OrvelIcon::television:
+        painter.drawRoundedRect(QRectF(3, 5.5, 18, 12.5), 2, 2);
+        painter.drawLine(QPointF(8, 21), QPointF(16, 21));
+        painter.drawLine(QPointF(9, 2.5), QPointF(12, 5.5));
+        painter.drawLine(QPointF(15, 2.5), QPointF(12, 5.5));
+        break;
     }
 }
 

@@ -17,8 +17,18 @@ enum class OrvelIcon {
     warning, folder, checkBox, flame, lightBulb, globe,
     // The usage-statistics question.
     insights,
+    // The task rows: reorder handle, priority, row actions, assignment and the inline subtask bar.
+    dragIndicator, flag, flagFilled, indentArrow, deferToEnd, play, deleteBin, expandMore, assignment, arrowUp,
     // The sidebar and the timer dock.
     checklist, monthCalendar, inventory, filmCreation, wallet, settings, barChart, edit, stop, centreFocus,
+    // The task menu and the task edit dialog.
+    repeat, label, fastForward, copy, notes, eventBusy,
+    // The trash and the task detail page.
+    deleteSweep, taskAlt, restoreFromTrash, deleteForever, history,
+    // The recurrence editor and the tag selector.
+    calendarCheck, merge, expandLess,
+    // The tasks page: the sort drop-down, the empty states and the quick-add suggestions.
+    sort, searchOff, filterOff, newLabel, television,
 };
 
 // The icon in `color`; its disabled form in the same colour, faded.
