@@ -11,16 +11,18 @@ bool isRealNonRoutine(const Task &task) { return task.id().value_or(0) > 0 && !t
 
 bool isNonRoutineLive(const Task &task) { return !task.routineId() && task.status() != TaskStatus::archived; }
 
-// The siblings a row moves among, in display order.
-std::vector<Task> rowSiblings(const TaskTreeBuild &build, const Task &task, int sectionIndex)
+// The siblings a row moves among, in display order (pointers into the build).
+std::vector<const Task *> rowSiblings(const TaskTreeBuild &build, const Task &task, int sectionIndex)
 {
-    std::vector<Task> siblings;
+    std::vector<const Task *> siblings;
     if (!task.parentId()) {
         if (sectionIndex < 0 || sectionIndex >= int(build.sections.size()))
             return siblings;
-        for (const Task &root : build.sections[sectionIndex].roots)
+        const std::vector<Task> &roots = build.sections[sectionIndex].roots;
+        siblings.reserve(roots.size());
+        for (const Task &root : roots)
             if (isNonRoutineLive(root))
-                siblings.push_back(root);
+                siblings.push_back(&root);
         return siblings;
     }
     const auto children = build.childrenById.find(*task.parentId());
@@ -29,8 +31,27 @@ std::vector<Task> rowSiblings(const TaskTreeBuild &build, const Task &task, int 
     for (const Task &child : children->second)
         if (isNonRoutineLive(child) && child.isPrioritized() == task.isPrioritized() && child.id() &&
             build.visibleTaskIds.count(*child.id()))
-            siblings.push_back(child);
+            siblings.push_back(&child);
     return siblings;
+}
+
+bool mayReorderTaskRow(const TaskTreeBuild &build, const Task &task)
+{
+    return build.manualOrderingAllowed && task.id().value_or(0) >= 1 && !task.routineId();
+}
+
+// The row at `index` among its siblings moves when it has at least one of them.
+TaskRowReorder taskRowReorderAt(const std::vector<const Task *> &siblings, std::size_t index)
+{
+    TaskRowReorder reorder;
+    if (siblings.size() < 2)
+        return reorder;
+    reorder.reorderable = true;
+    if (index > 0)
+        reorder.moveUpTarget = *siblings[index - 1];
+    if (index + 1 < siblings.size())
+        reorder.moveDownTarget = *siblings[index + 1];
+    return reorder;
 }
 
 // The sections with a category whose category has this parent, as indexes in page order.
@@ -64,20 +85,49 @@ bool TaskReorderDragData::canDropOn(const TaskReorderDragData &other) const
 
 TaskRowReorder taskRowReorder(const TaskTreeBuild &build, const Task &task, int sectionIndex)
 {
-    TaskRowReorder reorder;
-    if (!build.manualOrderingAllowed || task.id().value_or(0) < 1 || task.routineId())
-        return reorder;
-    const std::vector<Task> siblings = rowSiblings(build, task, sectionIndex);
-    const auto found = std::find_if(siblings.begin(), siblings.end(), [&](const Task &s) { return s.id() == task.id(); });
-    if (found == siblings.end() || siblings.size() < 2)
-        return reorder;
-    reorder.reorderable = true;
-    const auto index = found - siblings.begin();
-    if (index > 0)
-        reorder.moveUpTarget = siblings[index - 1];
-    if (index + 1 < qsizetype(siblings.size()))
-        reorder.moveDownTarget = siblings[index + 1];
-    return reorder;
+    if (!mayReorderTaskRow(build, task))
+        return {};
+    const std::vector<const Task *> siblings = rowSiblings(build, task, sectionIndex);
+    const auto found =
+        std::find_if(siblings.begin(), siblings.end(), [&](const Task *s) { return s->id() == task.id(); });
+    return found == siblings.end() ? TaskRowReorder{} : taskRowReorderAt(siblings, found - siblings.begin());
+}
+
+TaskRowReorderIndex::TaskRowReorderIndex(const TaskTreeBuild &build) : _build(build) {}
+
+std::pair<const TaskRowReorderIndex::Group *, std::size_t> TaskRowReorderIndex::_placeOf(const Task &task,
+                                                                                        int sectionIndex) const
+{
+    if (!mayReorderTaskRow(_build, task))
+        return {nullptr, 0};
+    const auto gathered = [&](auto &groups, auto key) -> const Group & {
+        auto found = groups.find(key);
+        if (found == groups.end()) {
+            Group group{rowSiblings(_build, task, sectionIndex), {}};
+            for (std::size_t index = 0; index < group.siblings.size(); ++index)
+                group.positions.emplace(*group.siblings[index]->id(), index);
+            found = groups.emplace(key, std::move(group)).first;
+        }
+        return found->second;
+    };
+    const Group &group = task.parentId() ? gathered(_childGroups, *task.parentId() * 2 + (task.isPrioritized() ? 1 : 0))
+                                         : gathered(_rootGroups, sectionIndex);
+    const auto position = group.positions.find(*task.id());
+    if (position == group.positions.end())
+        return {nullptr, 0};
+    return {&group, position->second};
+}
+
+TaskRowReorder TaskRowReorderIndex::of(const Task &task, int sectionIndex) const
+{
+    const auto [group, index] = _placeOf(task, sectionIndex);
+    return group ? taskRowReorderAt(group->siblings, index) : TaskRowReorder{};
+}
+
+bool TaskRowReorderIndex::isReorderable(const Task &task, int sectionIndex) const
+{
+    const Group *group = _placeOf(task, sectionIndex).first;
+    return group && group->siblings.size() >= 2;
 }
 
 std::optional<TaskReorderPlan> planTaskRowDrop(const TaskTreeBuild &build, const TaskReorderDragData &dragged,

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orvel {
@@ -27,6 +29,28 @@ struct TaskRowReorder {
     std::optional<Task> moveDownTarget{};
 };
 TaskRowReorder taskRowReorder(const TaskTreeBuild &build, const Task &task, int sectionIndex);
+
+// `taskRowReorder` for every row of a long list: each group of siblings is gathered once, on
+// first use, instead of once per row. Holds `build` by reference; one thread.
+class TaskRowReorderIndex {
+public:
+    explicit TaskRowReorderIndex(const TaskTreeBuild &build);
+    TaskRowReorder of(const Task &task, int sectionIndex) const;
+    // `of(...).reorderable`, without copying the neighbours.
+    bool isReorderable(const Task &task, int sectionIndex) const;
+
+private:
+    struct Group {
+        std::vector<const Task *> siblings;
+        std::unordered_map<qint64, std::size_t> positions;
+    };
+    // The task's group of siblings and its place in it, if it has one.
+    std::pair<const Group *, std::size_t> _placeOf(const Task &task, int sectionIndex) const;
+
+    const TaskTreeBuild &_build;
+    mutable std::unordered_map<int, Group> _rootGroups;     // by section
+    mutable std::unordered_map<qint64, Group> _childGroups; // by parent id and prioritized flag
+};
 
 // The plan of dropping `dragged` on `target` (a move by arrow key is a drop on the neighbour).
 std::optional<TaskReorderPlan> planTaskRowDrop(const TaskTreeBuild &build, const TaskReorderDragData &dragged,

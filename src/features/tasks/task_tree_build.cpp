@@ -140,9 +140,18 @@ std::vector<Task> shownTaskChildren(const Task &task, const TaskChildrenByParent
                                     const std::set<qint64> &visibleTaskIds)
 {
     std::vector<Task> shown;
+    for (const Task *child : shownTaskChildPointers(task, childrenByParent, visibleTaskIds))
+        shown.push_back(*child);
+    return shown;
+}
+
+std::vector<const Task *> shownTaskChildPointers(const Task &task, const TaskChildrenByParent &childrenByParent,
+                                                 const std::set<qint64> &visibleTaskIds)
+{
+    std::vector<const Task *> shown;
     for (const Task &child : childrenOf(childrenByParent, task))
         if (child.id() && visibleTaskIds.count(*child.id()) && child.id() != task.id())
-            shown.push_back(child);
+            shown.push_back(&child);
     return shown;
 }
 

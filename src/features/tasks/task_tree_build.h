@@ -71,5 +71,8 @@ TaskTreeMetrics buildTaskTreeMetrics(const TaskChildrenByParent &childrenByParen
 // The children of a task that the tree shows: visible, and never the task itself.
 std::vector<Task> shownTaskChildren(const Task &task, const TaskChildrenByParent &childrenByParent,
                                     const std::set<qint64> &visibleTaskIds);
+// The same children as pointers into `childrenByParent`, for a caller that holds many of them.
+std::vector<const Task *> shownTaskChildPointers(const Task &task, const TaskChildrenByParent &childrenByParent,
+                                                 const std::set<qint64> &visibleTaskIds);
 
 } // namespace orvel

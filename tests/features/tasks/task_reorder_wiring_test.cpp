@@ -69,6 +69,35 @@ TEST(TaskReorderWiring, RowsGetHandlesAndNeighboursOnlyInManualOrder)
     EXPECT_FALSE(plan->parentId);
 }
 
+TEST(TaskReorderWiring, TheIndexAnswersAsEachRowOnItsOwn)
+{
+    // Two sections, prioritised and plain subtasks of one parent, a hidden completed sibling.
+    const std::vector<Task> tasks = {task(1, {}, false, false, {}, 9), task(2, {}, false, false, {}, 9),
+                                     task(3, {}, false, false, {}, 8), task(4, 1),
+                                     task(5, 1, false, true),          task(6, 1),
+                                     task(7, 1, true),                 task(8, 1, false, true),
+                                     task(9, {}, false, false, 4)};
+    const std::vector<Category> categories = {Category(CategoryFields{.id = 8, .name = u"Ev"_s, .sortOrder = 2}),
+                                              Category(CategoryFields{.id = 9, .name = u"İş"_s, .sortOrder = 1})};
+    const TaskTreeBuild build = buildTaskTree({.tasks = tasks, .categories = categories});
+    const TaskRowReorderIndex index(build);
+    const auto idOf = [](const std::optional<Task> &neighbour) { return neighbour ? *neighbour->id() : 0; };
+    int rows = 0;
+    for (const TaskVisibleRow &row : build.rows) {
+        if (!row.task)
+            continue;
+        ++rows;
+        SCOPED_TRACE(*row.task->id());
+        const TaskRowReorder alone = taskRowReorder(build, *row.task, row.sectionIndex);
+        const TaskRowReorder indexed = index.of(*row.task, row.sectionIndex);
+        EXPECT_EQ(indexed.reorderable, alone.reorderable);
+        EXPECT_EQ(index.isReorderable(*row.task, row.sectionIndex), alone.reorderable);
+        EXPECT_EQ(idOf(indexed.moveUpTarget), idOf(alone.moveUpTarget));
+        EXPECT_EQ(idOf(indexed.moveDownTarget), idOf(alone.moveDownTarget));
+    }
+    EXPECT_EQ(rows, 8);
+}
+
 TEST(TaskReorderWiring, CategoryGroupsMoveAmongSiblingsAndDeferToTheEnd)
 {
     const std::vector<Category> categories = {Category(CategoryFields{.id = 1, .name = u"İş"_s, .sortOrder = 1}),
