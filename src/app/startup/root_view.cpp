@@ -33,7 +33,7 @@ namespace {
 class RootWindow final : public QMainWindow {
 public:
     explicit RootWindow(ProviderContainer &container)
-        : _channel(MethodChannel::connect(window_lifecycle::channelName())), _pages(desktopWorkspacePages())
+        : _channel(MethodChannel::connect(window_lifecycle::channelName())), _pages(desktopWorkspacePages(container))
     {
         setObjectName(u"orvel-main-window"_s);
         setWindowTitle(u"Orvel"_s);

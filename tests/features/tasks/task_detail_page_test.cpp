@@ -311,6 +311,8 @@ TEST(TaskDetailPage, DeletesAStoredEntryOnlyAfterSil)
         EXPECT_EQ(detail.c.files.count(u"SELECT COUNT(*) FROM time_entries"_s), yes ? 1 : 2);
     }
     ASSERT_TRUE(testing::waitUntil([&] { return detail.timeRows() == 1; }));
+    // The total follows its own read model, which may arrive a turn later than the rows.
+    testing::waitUntil([&] { return detail.text(u"task-detail-time-total"_s) == u"2dk 00sn"_s; });
     EXPECT_EQ(detail.text(u"task-detail-time-total"_s), u"2dk 00sn"_s);
 }
 

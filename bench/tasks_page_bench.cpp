@@ -1,0 +1,191 @@
+// The tasks page over 10,000 tasks (1,000 roots with nine subtasks each, in 50 categories; every
+// fifth task completed), shown 1,400 × 900 offscreen in the light theme, as a frame budget of
+// 16 ms asks:
+//
+// BM_BuildRows: the page's rows of one build, from the loaded task list: the tree build
+// (order, visibility, metrics, sections, flat rows) handed to the tree view, and the list
+// repainted.
+// BM_SearchKeystroke: one key typed into the search field (a letter, then its removal) to the
+// repainted list: the page filters, rebuilds its rows and repaints.
+// BM_CompletedTaskRepaint: a root's checkbox ticked (and unticked on the next iteration) until
+// the list is repainted without it. The wall time includes the reload of the task list on the
+// container's worker thread; the CPU time is the UI thread's share (the command's write, the
+// rebuild and the repaint), which is what a frame waits for.
+#include "planner_bench_file.h"
+#include "app/providers/command_providers.h"
+#include "app/providers/container/provider_container.h"
+#include "app/providers/core_providers.h"
+#include "app/providers/creator/creator_read_model_providers.h"
+#include "app/providers/read_models/category_read_model_providers.h"
+#include "app/providers/read_models/task_read_model_providers.h"
+#include "app/providers/read_models/time_read_model_providers.h"
+#include "app/theme/orvel_theme.h"
+#include "features/tasks/task_tree_view.h"
+#include "features/tasks/tasks_page.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace orvel;
+
+namespace {
+
+void fillTasks(AppDatabase &database)
+{
+    const QString numbers50 = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49) ");
+    const QString numbers10k =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) ");
+    database.exclusive([&](SqlConnection &db) {
+        db.execute(numbers50 + QStringLiteral("INSERT INTO categories (name, created_at, sort_order) "
+                                              "SELECT 'Kategori ' || i, '2023-01-01T00:00:00.000Z', i FROM n"));
+        // Ids 1 … 1,000 are the roots; task 1,000 + k has root 1 + k % 1,000.
+        db.execute(numbers10k
+                   + QStringLiteral("INSERT INTO tasks (id, title, status, created_at, updated_at, sort_order, parent_id, "
+                                    "category_id, description) "
+                                    "SELECT i + 1, 'Görev ' || (i + 1), CASE WHEN i % 5 = 4 THEN 'completed' ELSE 'active' END, "
+                                    "'2024-01-01T09:00:00.000', '2024-01-01T09:00:00.000', i, "
+                                    "CASE WHEN i >= 1000 THEN 1 + i % 1000 END, 1 + i % 50, 'Açıklama ' || i FROM n"));
+    });
+}
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 60000)
+            return false;
+        // The loop sleeps while nothing arrives, so the CPU time stays the UI thread's work.
+        QEventLoop slice;
+        QTimer::singleShot(1, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+    return true;
+}
+
+// One page over the file, shown, with its data loaded.
+struct LoadedPage {
+    std::unique_ptr<AppDatabase> database = bench::openPlannerFile(QStringLiteral("tasks-page"));
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<TasksPage> page;
+
+    LoadedPage()
+    {
+        static bool filled = false;
+        if (!filled) {
+            fillTasks(*database);
+            filled = true;
+        }
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(OrvelTheme::light().palette());
+        qApp->setStyleSheet(OrvelTheme::light().styleSheet());
+        container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{appDatabaseBinding(*database)});
+        page = std::make_unique<TasksPage>(*container);
+        page->resize(1400, 900);
+        page->show();
+        waitFor([&] {
+            return !container->read(taskWorkspaceViewProvider).isLoading() && !container->read(categoriesProvider).isLoading()
+                   && !container->read(taskTimeTotalsProvider).isLoading()
+                   && !container->read(creatorPlatformsProvider).isLoading();
+        });
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+    }
+    ~LoadedPage()
+    {
+        page.reset();
+        container.reset();
+        database->close();
+    }
+
+    QWidget *listViewport() const { return page->treeView()->itemView()->viewport(); }
+    QString count() const { return page->findChild<QLabel *>(QStringLiteral("task-count"))->text(); }
+};
+
+void BM_BuildRows(benchmark::State &state)
+{
+    LoadedPage loaded;
+    TaskTreeInputs inputs;
+    inputs.tasks = loaded.container->read(taskWorkspaceViewProvider).value();
+    inputs.categories = loaded.container->read(categoriesProvider).value();
+    for (const Category &category : inputs.categories)
+        inputs.categoryNames[*category.id()] = category.name();
+    TaskTreeRowContext context;
+    context.categories = inputs.categories;
+    context.categoryNames = inputs.categoryNames;
+    TaskTreeView *view = loaded.page->treeView();
+    // The three parts' shares, in milliseconds per iteration.
+    qint64 treeNs = 0, viewNs = 0, paintNs = 0;
+    QElapsedTimer part;
+    for (auto _ : state) {
+        part.start();
+        auto build = std::make_shared<const TaskTreeBuild>(buildTaskTree(inputs));
+        treeNs += part.nsecsElapsed();
+        part.start();
+        view->setBuild(build, context);
+        viewNs += part.nsecsElapsed();
+        part.start();
+        loaded.listViewport()->repaint();
+        paintNs += part.nsecsElapsed();
+        benchmark::DoNotOptimize(build);
+    }
+    const double perIteration = 1e6 * double(state.iterations());
+    state.counters["build_ms"] = double(treeNs) / perIteration;
+    state.counters["view_ms"] = double(viewNs) / perIteration;
+    state.counters["paint_ms"] = double(paintNs) / perIteration;
+    state.counters["rows"] = double(view->itemView()->model()->rowCount());
+}
+
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    LoadedPage loaded;
+    auto *search = loaded.page->findChild<QLineEdit *>(QStringLiteral("task-search"));
+    // "rev 1" matches over a tenth of the tasks; the key toggles it with "rev 12".
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("rev 1"));
+    bool typed = false;
+    for (auto _ : state) {
+        QTest::keyClick(search, typed ? Qt::Key_Backspace : Qt::Key_2);
+        loaded.listViewport()->repaint();
+        typed = !typed;
+    }
+    state.counters["rows"] = double(loaded.page->treeView()->itemView()->model()->rowCount());
+}
+
+void BM_CompletedTaskRepaint(benchmark::State &state)
+{
+    LoadedPage loaded;
+    const auto commands = loaded.container->read(taskCommandsProvider);
+    bool complete = true;
+    for (auto _ : state) {
+        const QString before = loaded.count();
+        commands->setStatus(1, complete ? TaskStatus::completed : TaskStatus::active);
+        if (!waitFor([&] { return loaded.count() != before; }))
+            state.SkipWithError("the page did not show the change");
+        loaded.listViewport()->repaint();
+        complete = !complete;
+    }
+}
+
+BENCHMARK(BM_BuildRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompletedTaskRepaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "app/providers/command_providers.h"
+#include "app/providers/container/provider_container.h"
+#include "app/providers/provider_test_support.h"
+#include "app/providers/read_models/task_read_model_providers.h"
+#include "app/startup/desktop_startup.h"
+#include "app/startup/root_view.h"
+#include "app/startup/startup_stopwatch.h"
+#include "app/startup/startup_test_support.h"
+#include "app/startup/toolkit_setup.h"
+#include "app/widgets/widget_screenshot.h"
+#include "data/planner_test_database.h"
+#include "scoped_environment_variable.h"
+#include "services/diagnostics/local_diagnostics.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel::tasks_page_shell_screenshot_test {
+
+// The program's window on a planner with a week of tasks: the section "Görevler" shows the
+// tasks page inside the shell, 1,400 × 900.
+TEST(TasksPageShell, TheFirstTabShowsTheTasksPage)
+{
+    prepareToolkit();
+    testing::KeepApplicationFont font;
+    testing::ScopedEnvironmentVariable network("ORVEL_DISABLE_NETWORK", QByteArray("1"));
+    testing::PlannerTestDatabase files;
+    QTemporaryDir logs;
+    LocalDiagnostics diagnostics([&] { return logs.path(); });
+    StartupStopwatch stopwatch;
+    stopwatch.start();
+    DesktopStartup startup(files.database(), buildRootView, diagnostics, stopwatch);
+    startup.start();
+    ASSERT_TRUE(testing::waitUntil([&] { return stopwatch.elapsed().has_value(); }));
+    QWidget *window = startup.window();
+    ASSERT_TRUE(window);
+    testing::waitUntil([&] {
+        for (QDialog *dialog : window->findChildren<QDialog *>())
+            if (dialog->isVisible())
+                return true;
+        return false;
+    });
+    for (QDialog *dialog : window->findChildren<QDialog *>())
+        dialog->reject();
+
+    const ProviderContainer &container = *startup.container();
+    const auto categories = container.read(categoryCommandsProvider);
+    const auto tasks = container.read(taskCommandsProvider);
+    const auto category = [&](const QString &name) {
+        return *categories->create(Category(CategoryFields{.name = name})).value().id();
+    };
+    const qint64 work = category(u"İş"_s);
+    const qint64 home = category(u"Ev"_s);
+    const qint64 report = *tasks->createRoot(u"Çeyrek raporunu bitir"_s,
+                                             {.categoryId = work, .plannedDate = Instant::local(2026, 12, 18)})
+                               .value()
+                               .id();
+    tasks->createChild(report, u"Satış rakamlarını topla"_s, work);
+    tasks->createChild(report, u"Grafikleri hazırla"_s, work);
+    tasks->createRoot(u"Müşteri toplantısı notları"_s, {.categoryId = work});
+    tasks->createRoot(u"Faturaları öde"_s, {.categoryId = home, .plannedDate = Instant::local(2026, 12, 20)});
+    tasks->createRoot(u"Haftalık plan"_s);
+
+    auto *page = window->findChild<QWidget *>(u"tasks-page"_s);
+    ASSERT_TRUE(page) << "section 1 shows the tasks page";
+    window->resize(1400, 900);
+    ASSERT_TRUE(testing::waitUntil([&] { return !container.read(taskWorkspaceViewProvider).isLoading(); }));
+    testing::settle();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"tasks-page-shell"_s));
+}
+
+} // namespace orvel::tasks_page_shell_screenshot_test
