@@ -52,6 +52,15 @@ private:
     std::variant<CommandSuccess<T>, CommandFailure<T>> _outcome;
 };
 
+// The message a screen shows for a failed command; nothing for a success.
+template <class T>
+std::optional<QString> commandFailureMessage(const CommandResult<T> &result)
+{
+    if (const auto failure = result.failure())
+        return failure->message;
+    return std::nullopt;
+}
+
 // The command refused its input: nothing was stored, invalidated or reported.
 template <class T>
 CommandResult<T> validationFailure(const QString &code, const QString &message)

@@ -35,14 +35,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kTaskDetailMessageDuration = 4000ms;
 
-template <class T>
-std::optional<QString> taskDetailFailureOf(const CommandResult<T> &result)
-{
-    if (const auto failure = result.failure())
-        return failure->message;
-    return std::nullopt;
-}
-
 std::optional<qint64> taskDetailRunningTaskId(const FocusTimerState &state)
 {
     return state.targetType() == TimerTargetType::task ? state.targetId() : std::nullopt;
@@ -284,13 +276,13 @@ void TaskDetailPage::Impl::_deferTask(const Task &task)
 {
     if (!task.id())
         return;
-    const auto failed = taskDetailFailureOf(_commands().defer(*task.id()));
+    const auto failed = commandFailureMessage(_commands().defer(*task.id()));
     _show(failed ? u"Görev ertelenemedi: "_s + *failed : u"Görev kardeşleri arasında sona ertelendi."_s);
 }
 
 void TaskDetailPage::Impl::_setCategory(std::optional<qint64> categoryId)
 {
-    if (const auto failed = taskDetailFailureOf(_commands().setCategory(_taskId, categoryId)))
+    if (const auto failed = commandFailureMessage(_commands().setCategory(_taskId, categoryId)))
         _show(u"Kategori değiştirilemedi: "_s + *failed);
 }
 
@@ -302,7 +294,7 @@ void TaskDetailPage::Impl::_addSubtask()
         return;
     _isAddingSubtask = true;
     render();
-    const auto failed = taskDetailFailureOf(_commands().createChild(*parent->id(), title, parent->categoryId()));
+    const auto failed = commandFailureMessage(_commands().createChild(*parent->id(), title, parent->categoryId()));
     if (failed)
         _show(u"Alt görev oluşturulamadı: "_s + *failed);
     else
@@ -356,7 +348,7 @@ void TaskDetailPage::Impl::_archiveTask(const Task &task, bool ownTask)
     showTaskConfirmation(&_page, question, [this, page, taskId = task.id(), ownTask](bool confirmed) {
         if (!confirmed || !taskId || !page)
             return;
-        if (const auto failed = taskDetailFailureOf(_commands().archive(*taskId))) {
+        if (const auto failed = commandFailureMessage(_commands().archive(*taskId))) {
             _show(*failed);
             return;
         }
@@ -427,7 +419,7 @@ void TaskDetailPage::Impl::_deleteTimeEntry(const TimeEntry &entry)
         if (!confirmed || !entryId || !page)
             return;
         const auto result = _container.read(timeEntryCommandsProvider)->deleteTaskEntry(*entryId);
-        if (const auto failed = taskDetailFailureOf(result))
+        if (const auto failed = commandFailureMessage(result))
             _show(u"Süre kaydı silinemedi: "_s + *failed);
     });
 }

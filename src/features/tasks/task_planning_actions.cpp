@@ -23,14 +23,6 @@ using TaskPlanningMessage = std::optional<QString>;
 
 QString taskPlanningMissingIdText() { return u"Görev kimliği bulunamadı."_s; }
 
-template <class T>
-TaskPlanningMessage taskPlanningFailureOf(const CommandResult<T> &result)
-{
-    if (const auto failure = result.failure())
-        return failure->message;
-    return std::nullopt;
-}
-
 // What a flow answers for an error thrown outside its command: the text the tag and
 // recurrence commands would show for it.
 QString taskPlanningThrownText(const std::exception_ptr &error)
@@ -77,7 +69,7 @@ void editTaskWithPlanning(QWidget *context, const ProviderContainer &container, 
                 answer(std::nullopt);
                 return;
             }
-            answer(taskPlanningFailureOf(providers->read(taskCommandsProvider)->update(*edited)));
+            answer(commandFailureMessage(providers->read(taskCommandsProvider)->update(*edited)));
         });
         return;
     }
@@ -124,7 +116,7 @@ void editTaskWithPlanning(QWidget *context, const ProviderContainer &container, 
                             const std::optional<RecurrenceSchedule> schedule =
                                 *scope == RecurrenceEditScope::single ? std::nullopt
                                                                       : std::optional(edited->schedule);
-                            answer(taskPlanningFailureOf(providers->read(taskRecurrenceCommandsProvider)
+                            answer(commandFailureMessage(providers->read(taskRecurrenceCommandsProvider)
                                                              ->update(*task.id(), schedule, *scope,
                                                                       edited->taskTemplate)));
                         });
@@ -155,7 +147,7 @@ void archiveTaskWithPlanning(QWidget *context, const ProviderContainer &containe
     }
     const qint64 taskId = *task.id();
     if (!task.recurrenceSeriesId()) {
-        answer(taskPlanningFailureOf(container.read(taskCommandsProvider)->archive(taskId)));
+        answer(commandFailureMessage(container.read(taskCommandsProvider)->archive(taskId)));
         return;
     }
     const ProviderContainer *const providers = &container;
@@ -180,7 +172,7 @@ void archiveTaskWithPlanning(QWidget *context, const ProviderContainer &containe
                                      answer(std::nullopt);
                                      return;
                                  }
-                                 answer(taskPlanningFailureOf(
+                                 answer(commandFailureMessage(
                                      providers->read(taskRecurrenceCommandsProvider)->skip(taskId, *scope)));
                              });
     });
@@ -231,7 +223,7 @@ void convertTaskToRecurring(QWidget *context, const ProviderContainer &container
                         answer(std::nullopt);
                         return;
                     }
-                    answer(taskPlanningFailureOf(providers->read(taskRecurrenceCommandsProvider)
+                    answer(commandFailureMessage(providers->read(taskRecurrenceCommandsProvider)
                                                      ->convert(taskId, result->schedule, result->taskTemplate)));
                 });
             });
@@ -262,7 +254,7 @@ void createRecurringTask(QWidget *context, const ProviderContainer &container, P
                         answer(std::nullopt);
                         return;
                     }
-                    answer(taskPlanningFailureOf(
+                    answer(commandFailureMessage(
                         providers->read(taskRecurrenceCommandsProvider)->create(result->schedule, result->taskTemplate)));
                 });
             });
@@ -316,7 +308,7 @@ void editTaskTags(QWidget *context, const ProviderContainer &container, const Ta
                                                   answer(std::nullopt);
                                                   return;
                                               }
-                                              answer(taskPlanningFailureOf(
+                                              answer(commandFailureMessage(
                                                   providers->read(taskOrganizationCommandsProvider)
                                                       ->setTaskTags(taskId, selection->syncIds)));
                                           });
@@ -338,7 +330,7 @@ std::optional<QString> skipOverdueRecurringTask(const ProviderContainer &contain
 {
     if (!task.recurrenceSeriesId())
         return u"Bu görev bir tekrar serisine bağlı değil."_s;
-    return taskPlanningFailureOf(
+    return commandFailureMessage(
         container.read(taskRecurrenceCommandsProvider)->skipOverdue(*task.recurrenceSeriesId(), Instant::now()));
 }
 

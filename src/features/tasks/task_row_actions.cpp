@@ -26,14 +26,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kTaskRowMessageDuration = 4000ms;
 
-template <class T>
-std::optional<QString> taskRowFailureOf(const CommandResult<T> &result)
-{
-    if (const auto failure = result.failure())
-        return failure->message;
-    return std::nullopt;
-}
-
 } // namespace
 
 TaskRowActions::TaskRowActions(QWidget *page, const ProviderContainer &container,
@@ -53,7 +45,7 @@ void TaskRowActions::toggle(const Task &task)
     if (!task.id())
         return;
     const TaskStatus next = task.status() == TaskStatus::completed ? TaskStatus::active : TaskStatus::completed;
-    if (const auto failed = taskRowFailureOf(_container.read(taskCommandsProvider)->setStatus(*task.id(), next)))
+    if (const auto failed = commandFailureMessage(_container.read(taskCommandsProvider)->setStatus(*task.id(), next)))
         _show(u"Görev durumu güncellenemedi: "_s + *failed);
 }
 
@@ -131,7 +123,7 @@ void TaskRowActions::moveToTrash(const Task &task)
     showTaskConfirmation(_page, question, [actions = *this, page, taskId = task.id()](bool confirmed) {
         if (!confirmed || !taskId || !page)
             return;
-        const auto failed = taskRowFailureOf(actions._container.read(taskCommandsProvider)->archive(*taskId));
+        const auto failed = commandFailureMessage(actions._container.read(taskCommandsProvider)->archive(*taskId));
         if (page)
             actions._show(failed ? *failed : u"Görev çöp kutusuna taşındı."_s);
     });
@@ -141,7 +133,7 @@ void TaskRowActions::defer(const Task &task)
 {
     if (!task.id() || !_manualOrderingAllowed())
         return;
-    if (const auto failed = taskRowFailureOf(_container.read(taskCommandsProvider)->defer(*task.id())))
+    if (const auto failed = commandFailureMessage(_container.read(taskCommandsProvider)->defer(*task.id())))
         _show(u"Görev ertelenemedi: "_s + *failed);
 }
 
@@ -150,7 +142,7 @@ void TaskRowActions::togglePrioritized(const Task &task)
     if (!task.id())
         return;
     const auto result = _container.read(taskCommandsProvider)->setPrioritized(*task.id(), !task.isPrioritized());
-    if (const auto failed = taskRowFailureOf(result))
+    if (const auto failed = commandFailureMessage(result))
         _show(u"Öncelik güncellenemedi: "_s + *failed);
 }
 
