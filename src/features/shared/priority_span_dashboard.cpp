@@ -55,17 +55,17 @@ void PrioritySpanDashboard::setTiles(std::vector<DashboardTileSpec> tiles)
 {
     _tiles = std::move(tiles);
     QHash<QString, QWidget *> kept;
-    for (const DashboardTileSpec &spec : _tiles) {
-        if (kept.contains(spec.id))
+    for (const DashboardTileSpec &tile : _tiles) {
+        if (kept.contains(tile.id))
             continue; // ids are meant to be unique; a repeat shares the one tile
-        QWidget *widget = _widgets.take(spec.id);
+        QWidget *widget = _widgets.take(tile.id);
         if (!widget) {
-            widget = spec.builder();
-            widget->setObjectName(spec.id);
+            widget = tile.builder();
+            widget->setObjectName(tile.id);
             widget->setParent(this);
             widget->show();
         }
-        kept.insert(spec.id, widget);
+        kept.insert(tile.id, widget);
     }
     qDeleteAll(_widgets);
     _widgets = kept;

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-DashboardTileSpec spec(const char *id, int priority, int lane, DashboardSpan span = DashboardSpan::oneLane)
+DashboardTileSpec tileOf(const char *id, int priority, int lane, DashboardSpan span = DashboardSpan::oneLane)
 {
     return {.id = QString::fromLatin1(id), .priority = priority, .lane = lane, .span = span, .builder = {}};
 }
@@ -38,31 +38,31 @@ TEST(PrioritySpanDashboardLayout, OrdersByPriorityAndGathersOneLaneTilesIntoLane
         std::vector<DashboardRow> rows;
     } cases[] = {
         {"two lanes: one row, lane 0 with the first and third, lane 1 with the second and fourth",
-         {spec("a", 0, 0), spec("b", 1, 1), spec("c", 2, 0), spec("d", 3, 1)},
+         {tileOf("a", 0, 0), tileOf("b", 1, 1), tileOf("c", 2, 0), tileOf("d", 3, 1)},
          1000,
          2,
          {lanes(0, {{u"a"_s, u"c"_s}, {u"b"_s, u"d"_s}})}},
         {"one lane: every tile alone in priority order, gap apart, lanes ignored",
-         {spec("d", 3, 1), spec("b", 1, 1), spec("a", 0, 0, all), spec("c", 2, 0)},
+         {tileOf("d", 3, 1), tileOf("b", 1, 1), tileOf("a", 0, 0, all), tileOf("c", 2, 0)},
          500,
          1,
          {full(0, "a"), full(10, "b"), full(10, "c"), full(10, "d")}},
         {"a lane past the last goes to the last, a negative one to the first",
-         {spec("far", 0, 5), spec("before", 1, -1)},
+         {tileOf("far", 0, 5), tileOf("before", 1, -1)},
          1000,
          2,
          {lanes(0, {{u"before"_s}, {u"far"_s}})}},
         {"equal priorities keep their listed order",
-         {spec("x", 1, 0), spec("y", 0, 0), spec("z", 1, 0)},
+         {tileOf("x", 1, 0), tileOf("y", 0, 0), tileOf("z", 1, 0)},
          1000,
          2,
          {lanes(0, {{u"y"_s, u"x"_s, u"z"_s}, {}})}},
         {"an all-lanes tile closes the row above it without a gap, then stands a gap below",
-         {spec("top", 0, 0, all), spec("left", 1, 0), spec("wide", 2, 0, all), spec("right", 3, 1)},
+         {tileOf("top", 0, 0, all), tileOf("left", 1, 0), tileOf("wide", 2, 0, all), tileOf("right", 3, 1)},
          1000,
          2,
          {full(0, "top"), lanes(0, {{u"left"_s}, {}}), full(10, "wide"), lanes(10, {{}, {u"right"_s}})}},
-        {"an all-lanes tile first in the column has no gap before it", {spec("only", 0, 1, all)}, 1000, 2, {full(0, "only")}},
+        {"an all-lanes tile first in the column has no gap before it", {tileOf("only", 0, 1, all)}, 1000, 2, {full(0, "only")}},
         {"no tiles", {}, 1000, 1, {}},
     };
     for (const auto &c : cases) {
@@ -90,7 +90,7 @@ TEST(PrioritySpanDashboardLayout, EqualPrioritiesKeepTheirListedOrderInALongList
 
 TEST(PrioritySpanDashboardLayout, TheFocusPagesTilesStandSideBySideFrom954)
 {
-    const std::vector<DashboardTileSpec> tracked = {spec("plan", 0, 0), spec("tracked", 1, 1)};
+    const std::vector<DashboardTileSpec> tracked = {tileOf("plan", 0, 0), tileOf("tracked", 1, 1)};
     const struct {
         double width;
         int lanes;
@@ -99,7 +99,7 @@ TEST(PrioritySpanDashboardLayout, TheFocusPagesTilesStandSideBySideFrom954)
         SCOPED_TRACE(c.width);
         EXPECT_EQ(PrioritySpanDashboardLayout::forWidth(tracked, c.width, 470, 2, 14).lanes, c.lanes);
     }
-    const auto planAlone = PrioritySpanDashboardLayout::forWidth({spec("plan", 0, 0, DashboardSpan::allLanes)}, 1200, 470, 2, 14);
+    const auto planAlone = PrioritySpanDashboardLayout::forWidth({tileOf("plan", 0, 0, DashboardSpan::allLanes)}, 1200, 470, 2, 14);
     EXPECT_EQ(planAlone.rows, std::vector<DashboardRow>{full(0, "plan")});
 }
 

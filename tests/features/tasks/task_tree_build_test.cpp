@@ -17,19 +17,19 @@ struct T {
     double sortOrder = 0;
 };
 
-std::vector<Task> tasksOf(std::initializer_list<T> specs)
+std::vector<Task> tasksOf(std::initializer_list<T> rows)
 {
     std::vector<Task> tasks;
-    for (const T &spec : specs) {
+    for (const T &row : rows) {
         TaskFields fields;
-        fields.id = spec.id;
-        fields.parentId = spec.parent;
-        fields.status = spec.completed ? TaskStatus::completed : TaskStatus::active;
-        fields.title = QString::fromUtf8(spec.title);
-        fields.description = QString::fromUtf8(spec.description);
-        fields.categoryId = spec.category;
-        fields.sortOrder = spec.sortOrder == 0 ? double(spec.id) : spec.sortOrder;
-        fields.createdAt = Instant::fromSecondsSinceEpoch(spec.id);
+        fields.id = row.id;
+        fields.parentId = row.parent;
+        fields.status = row.completed ? TaskStatus::completed : TaskStatus::active;
+        fields.title = QString::fromUtf8(row.title);
+        fields.description = QString::fromUtf8(row.description);
+        fields.categoryId = row.category;
+        fields.sortOrder = row.sortOrder == 0 ? double(row.id) : row.sortOrder;
+        fields.createdAt = Instant::fromSecondsSinceEpoch(row.id);
         tasks.emplace_back(fields);
     }
     return tasks;
