@@ -188,13 +188,9 @@ TaskTreeBuild buildTaskTree(const TaskTreeInputs &inputs)
             break;
         }
 
-    // The toolbar counts over the plain tree order, without the routine split.
-    const std::vector<Task> countOrder = orderTaskTreeByMode(inputs.tasks, inputs.sortMode);
-    const TaskChildrenByParent countChildren = childrenInOrder(countOrder);
-    const std::set<qint64> countVisible =
-        buildVisibleTaskIds(inputs.categoryNames, countChildren, inputs.highlightTaskId, inputs.searchText,
-                            taskTreeRoots(countOrder), inputs.showCompleted);
-    build.rootCounts = countTaskRoots(inputs.tasks, countVisible);
+    // The toolbar's counts: which tasks are visible does not depend on the order of siblings,
+    // so the page order's walk serves them too.
+    build.rootCounts = countTaskRoots(inputs.tasks, build.visibleTaskIds);
     return build;
 }
 
