@@ -1,9 +1,8 @@
 #include "app/providers/container/provider_container.h"
 #include "app/providers/focus/focus_timer_providers.h"
 #include "app/providers/provider_test_support.h"
-#include "app/startup/desktop_startup.h"
 #include "app/startup/root_view.h"
-#include "app/startup/startup_stopwatch.h"
+#include "app/startup/started_program.h"
 #include "app/startup/startup_test_support.h"
 #include "app/startup/toolkit_setup.h"
 #include "features/onboarding/app_tour_host.h"
@@ -11,11 +10,9 @@
 #include "app/widgets/widget_screenshot.h"
 #include "data/planner_test_database.h"
 #include "scoped_environment_variable.h"
-#include "services/diagnostics/local_diagnostics.h"
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -32,14 +29,8 @@ TEST(RootView, OpensOnTheTasksTabRestoresTheTimerAndClosesThroughTheHandshake)
     files.execute(u"INSERT INTO active_timer (id, target_type, target_id, started_at, elapsed_seconds, "
                   "last_observed_at) VALUES (1, 'task', 404, '2026-03-16T08:00:00.000Z', 60, "
                   "'2026-03-16T08:01:00.000Z')"_s);
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics([&] { return logs.path(); });
-    StartupStopwatch stopwatch;
-    stopwatch.start();
-    DesktopStartup startup(files.database(), buildRootView, diagnostics, stopwatch);
-    startup.start();
-    ASSERT_TRUE(testing::waitUntil([&] { return stopwatch.elapsed().has_value(); }));
-    QWidget *window = startup.window();
+    testing::StartedProgram program(files.database());
+    QWidget *window = program.window();
     ASSERT_TRUE(window);
 
     EXPECT_EQ(window->locale(), QLocale(QLocale::Turkish, QLocale::Turkey));
@@ -47,7 +38,7 @@ TEST(RootView, OpensOnTheTasksTabRestoresTheTimerAndClosesThroughTheHandshake)
     ASSERT_TRUE(tab) << "the first tab";
     EXPECT_TRUE(tab->isVisible());
     EXPECT_FALSE(window->findChild<QWidget *>(u"workspace-tab-2"_s));
-    EXPECT_TRUE(startup.container()->read(focusTimerProvider).recovery()) << "the stored row was read at start";
+    EXPECT_TRUE(program.startup.container()->read(focusTimerProvider).recovery()) << "the stored row was read at start";
     testing::settle();
     EXPECT_TRUE(testing::saveScreenshot(*window, u"orvel_window"_s));
 
@@ -75,14 +66,8 @@ TEST(RootView, AFreshDatabaseAsksForConsentFirstOnlyWithTheNetworkOn)
         SCOPED_TRACE(c.network ? c.network->constData() : "unset");
         testing::ScopedEnvironmentVariable network("ORVEL_DISABLE_NETWORK", c.network);
         testing::PlannerTestDatabase files;
-        QTemporaryDir logs;
-        LocalDiagnostics diagnostics([&] { return logs.path(); });
-        StartupStopwatch stopwatch;
-        stopwatch.start();
-        DesktopStartup startup(files.database(), buildRootView, diagnostics, stopwatch);
-        startup.start();
-        ASSERT_TRUE(testing::waitUntil([&] { return stopwatch.elapsed().has_value(); }));
-        QWidget *window = startup.window();
+        testing::StartedProgram program(files.database());
+        QWidget *window = program.window();
         ASSERT_TRUE(window);
         // The hosts have no meta-object of their own, so findChild cannot tell them apart.
         const auto holds = [window](auto *wanted) {

@@ -2,18 +2,15 @@
 #include "app/providers/container/provider_container.h"
 #include "app/providers/provider_test_support.h"
 #include "app/providers/read_models/task_read_model_providers.h"
-#include "app/startup/desktop_startup.h"
 #include "app/startup/root_view.h"
-#include "app/startup/startup_stopwatch.h"
+#include "app/startup/started_program.h"
 #include "app/startup/startup_test_support.h"
 #include "app/startup/toolkit_setup.h"
 #include "app/widgets/widget_screenshot.h"
 #include "data/planner_test_database.h"
 #include "scoped_environment_variable.h"
-#include "services/diagnostics/local_diagnostics.h"
 
 #include <QDialog>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -27,14 +24,8 @@ TEST(TasksPageShell, TheFirstTabShowsTheTasksPage)
     testing::KeepApplicationFont font;
     testing::ScopedEnvironmentVariable network("ORVEL_DISABLE_NETWORK", QByteArray("1"));
     testing::PlannerTestDatabase files;
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics([&] { return logs.path(); });
-    StartupStopwatch stopwatch;
-    stopwatch.start();
-    DesktopStartup startup(files.database(), buildRootView, diagnostics, stopwatch);
-    startup.start();
-    ASSERT_TRUE(testing::waitUntil([&] { return stopwatch.elapsed().has_value(); }));
-    QWidget *window = startup.window();
+    testing::StartedProgram program(files.database());
+    QWidget *window = program.window();
     ASSERT_TRUE(window);
     testing::waitUntil([&] {
         for (QDialog *dialog : window->findChildren<QDialog *>())
@@ -45,7 +36,7 @@ TEST(TasksPageShell, TheFirstTabShowsTheTasksPage)
     for (QDialog *dialog : window->findChildren<QDialog *>())
         dialog->reject();
 
-    const ProviderContainer &container = *startup.container();
+    const ProviderContainer &container = *program.startup.container();
     const auto categories = container.read(categoryCommandsProvider);
     const auto tasks = container.read(taskCommandsProvider);
     const auto category = [&](const QString &name) {

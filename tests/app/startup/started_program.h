@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/providers/provider_test_support.h"
+#include "app/startup/desktop_startup.h"
+#include "app/startup/root_view.h"
+#include "app/startup/startup_stopwatch.h"
+#include "services/diagnostics/local_diagnostics.h"
+
+#include <QTemporaryDir>
+
+namespace orvel::testing {
+
+// The program's start-up over a test database with the real root view, its diagnostics in a
+// temporary folder; `window()` waits for the root view's first frame.
+struct StartedProgram {
+    explicit StartedProgram(AppDatabase &database)
+        : diagnostics([this] { return logs.path(); }), startup(database, buildRootView, diagnostics, stopwatch)
+    {
+        stopwatch.start();
+        startup.start();
+    }
+
+    // Null when the first frame did not come in time.
+    QWidget *window()
+    {
+        return waitUntil([&] { return stopwatch.elapsed().has_value(); }) ? startup.window() : nullptr;
+    }
+
+    QTemporaryDir logs;
+    LocalDiagnostics diagnostics;
+    StartupStopwatch stopwatch;
+    DesktopStartup startup;
+};
+
+} // namespace orvel::testing
