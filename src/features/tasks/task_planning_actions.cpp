@@ -52,6 +52,36 @@ void taskPlanningGuarded(const PlanningAnswer &answer, Step &&step)
     }
 }
 
+using RecurrenceCommit = std::function<TaskPlanningMessage(const TaskRecurrenceEditorResult &)>;
+
+// The part the convert and create flows share: load the assignment targets, open the recurrence
+// editor over `view` with them and answer with what `commit` makes of its result. Nothing is
+// answered for a view that is gone before the editor opens, or a cancelled editor; with
+// `viewMustOutliveEditor` also nothing for a view gone when the editor closes.
+void editRecurrenceWithTargets(const QPointer<QWidget> &view, const ProviderContainer &container,
+                               const PlanningAnswer &answer, TaskRecurrenceEditorInputs inputs,
+                               bool viewMustOutliveEditor, RecurrenceCommit commit)
+{
+    loadTaskAssignmentTargets(container, [=](std::function<TaskAssignmentTargets()> read) mutable {
+        taskPlanningGuarded(answer, [&] {
+            const TaskAssignmentTargets targets = read();
+            if (!view) {
+                answer(std::nullopt);
+                return;
+            }
+            inputs.categories = targets.categories;
+            inputs.platforms = targets.platforms;
+            showTaskRecurrenceEditor(view, inputs, [=](std::optional<TaskRecurrenceEditorResult> result) {
+                if (!result || (viewMustOutliveEditor && !view)) {
+                    answer(std::nullopt);
+                    return;
+                }
+                answer(commit(*result));
+            });
+        });
+    });
+}
+
 } // namespace
 
 void editTaskWithPlanning(QWidget *context, const ProviderContainer &container, const Task &task, PlanningAnswer answer)
@@ -204,30 +234,13 @@ void convertTaskToRecurring(QWidget *context, const ProviderContainer &container
     taskPlanningGuarded(answer, [&] {
         const Instant startDay = task.plannedDate().value_or(Instant::now());
         const TaskRecurrenceTemplate derived = TaskRecurrenceTemplate::fromTask(task, startDay);
-        loadTaskAssignmentTargets(container, [=](std::function<TaskAssignmentTargets()> read) {
-            taskPlanningGuarded(answer, [&] {
-                const TaskAssignmentTargets targets = read();
-                if (!view) {
-                    answer(std::nullopt);
-                    return;
-                }
-                const TaskRecurrenceEditorInputs inputs{
-                    .categories = targets.categories,
-                    .platforms = targets.platforms,
-                    .defaultStartDay = startDay,
-                    .initialTemplate = derived,
-                    .convertingExistingTask = true,
-                };
-                showTaskRecurrenceEditor(view, inputs, [=](std::optional<TaskRecurrenceEditorResult> result) {
-                    if (!result || !view) {
-                        answer(std::nullopt);
-                        return;
-                    }
-                    answer(commandFailureMessage(providers->read(taskRecurrenceCommandsProvider)
-                                                     ->convert(taskId, result->schedule, result->taskTemplate)));
-                });
+        editRecurrenceWithTargets(
+            view, container, answer,
+            {.defaultStartDay = startDay, .initialTemplate = derived, .convertingExistingTask = true}, true,
+            [=](const TaskRecurrenceEditorResult &result) {
+                return commandFailureMessage(providers->read(taskRecurrenceCommandsProvider)
+                                                 ->convert(taskId, result.schedule, result.taskTemplate));
             });
-        });
     });
 }
 
@@ -237,28 +250,11 @@ void createRecurringTask(QWidget *context, const ProviderContainer &container, P
     const ProviderContainer *const providers = &container;
     const QPointer<QWidget> view = context;
     taskPlanningGuarded(answer, [&] {
-        loadTaskAssignmentTargets(container, [=](std::function<TaskAssignmentTargets()> read) {
-            taskPlanningGuarded(answer, [&] {
-                const TaskAssignmentTargets targets = read();
-                if (!view) {
-                    answer(std::nullopt);
-                    return;
-                }
-                const TaskRecurrenceEditorInputs inputs{
-                    .categories = targets.categories,
-                    .platforms = targets.platforms,
-                    .defaultStartDay = Instant::now(),
-                };
-                showTaskRecurrenceEditor(view, inputs, [=](std::optional<TaskRecurrenceEditorResult> result) {
-                    if (!result) {
-                        answer(std::nullopt);
-                        return;
-                    }
-                    answer(commandFailureMessage(
-                        providers->read(taskRecurrenceCommandsProvider)->create(result->schedule, result->taskTemplate)));
-                });
-            });
-        });
+        editRecurrenceWithTargets(view, container, answer, {.defaultStartDay = Instant::now()}, false,
+                                  [=](const TaskRecurrenceEditorResult &result) {
+                                      return commandFailureMessage(providers->read(taskRecurrenceCommandsProvider)
+                                                                       ->create(result.schedule, result.taskTemplate));
+                                  });
     });
 }
 
