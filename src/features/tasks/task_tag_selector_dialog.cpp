@@ -6,7 +6,7 @@
 #include "core/utils/text.h"
 #include "features/shared/text_styles.h"
 #include "features/tasks/task_tag_merge.h"
-#include "features/tasks/task_tag_selector_spinner.h"
+#include "features/tasks/task_trash_busy_circle.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -94,7 +94,7 @@ TaskTagSelectorDialog::TaskTagSelectorDialog(QWidget *root, TaskTagSelectorOpera
     _createButton = new OrvelIconButton(OrvelIcon::add, u"Etiketi oluştur"_s);
     _createButton->setObjectName(u"task-tag-create-button"_s);
     connect(_createButton, &QToolButton::clicked, this, [this] { _create(); });
-    _spinner = new TaskTagSelectorSpinner;
+    _spinner = new TaskBusyCircle(18, 2);
     _spinner->hide();
     auto *spinnerCentre = new QHBoxLayout(_createButton);
     spinnerCentre->setContentsMargins(0, 0, 0, 0);
