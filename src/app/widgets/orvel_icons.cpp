@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace orvel {
 namespace {
@@ -521,6 +522,29 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
         painter.drawLine(QPointF(9, 2.5), QPointF(12, 5.5));
         painter.drawLine(QPointF(15, 2.5), QPointF(12, 5.5));
         break;
+    case OrvelIcon::tune:
+        // Three sliders, each with its knob at another place.
+        for (const auto &[y, knob] : {std::pair{6.0, 15.0}, std::pair{12.0, 8.0}, std::pair{18.0, 13.0}}) {
+            painter.drawLine(QPointF(3.5, y), QPointF(knob - 2, y));
+            painter.drawLine(QPointF(knob + 2, y), QPointF(20.5, y));
+            painter.drawEllipse(QPointF(knob, y), 2, 2);
+        }
+        break;
+    case OrvelIcon::restart:
+        // An arrow that turns almost all the way round to where it set out.
+        painter.drawArc(QRectF(4.5, 5, 15, 15), 110 * 16, 290 * 16);
+        painter.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(9.4, 5.4), QPointF(7, 7.8)}));
+        break;
+    case OrvelIcon::timeline: {
+        // A line that zigzags through two marked moments.
+        const QPointF points[] = {QPointF(5, 16), QPointF(10, 9), QPointF(15, 14), QPointF(20, 7)};
+        painter.drawPolyline(points, 4);
+        QPainterPath dots;
+        for (const QPointF &point : {points[1], points[2]})
+            dots.addEllipse(point, 2.2, 2.2);
+        fillWithPen(painter, dots);
+        break;
+    }
     }
 }
 

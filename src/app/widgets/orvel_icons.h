@@ -29,6 +29,10 @@ enum class OrvelIcon {
     calendarCheck, merge, expandLess,
     // The tasks page: the sort drop-down, the empty states and the quick-add suggestions.
     sort, searchOff, filterOff, newLabel, television,
+    // The weekly goal cards: their settings and clearing a carried debt.
+    tune, restart,
+    // The focus chain panel's heading.
+    timeline,
 };
 
 // The icon in `color`; its disabled form in the same colour, faded.

@@ -25,6 +25,8 @@ public:
     const std::vector<FocusChainSegment> &segments() const { return _segments; }
     qint64 spanSeconds() const { return _start.secondsUntil(_end); }
 
+    bool operator==(const FocusChain &other) const = default;
+
 private:
     Instant _start;
     Instant _end;
