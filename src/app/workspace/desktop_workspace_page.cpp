@@ -44,7 +44,7 @@ void DesktopWorkspacePage::_build()
     QWidget *next = nullptr;
     switch (_registry.contentFor(section, features)) {
     case WorkspaceSectionContent::page:
-        next = (*_registry.factory(section))({.scope = _scope, .tab = _tab, .location = location, .features = features});
+        next = (*_registry.factory(section))({.scope = _scope, .pages = _registry, .tab = _tab, .location = location, .features = features});
         break;
     case WorkspaceSectionContent::disabled: {
         auto *placeholder = new QLabel(workspaceSectionDisabledText());

@@ -29,8 +29,10 @@ bool isWorkspaceSectionEnabled(int section, WorkspaceFeatures features);
 QString workspaceSectionDisabledText();
 
 // What a section's page is built from; built again whenever the location or a switch changes.
+class WorkspacePageRegistry;
 struct WorkspaceSectionPageContext {
     const DesktopWorkspaceScope &scope;
+    const WorkspacePageRegistry &pages; // the window's, for a page that opens another section
     std::shared_ptr<WorkspaceTab> tab;
     std::optional<DesktopWorkspaceLocation> location; // the section's current one, if any
     WorkspaceFeatures features;

@@ -4,6 +4,7 @@
 #include "features/shared/summary_strip_layout.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,6 +74,18 @@ QWidget *SummaryStrip::fixedRow() const { return _scroll ? _panel : nullptr; }
 
 void SummaryStrip::setItems(std::vector<SummaryStripItem> items)
 {
+    // The same cells with new figures (a running timer's second) keep their widgets.
+    const auto sameCell = [](const SummaryStripItem &shown, const SummaryStripItem &next) {
+        return shown.icon == next.icon && shown.label == next.label && shown.color == next.color;
+    };
+    if (!_items.empty() && std::equal(_items.begin(), _items.end(), items.begin(), items.end(), sameCell)) {
+        for (std::size_t index = 0; index < items.size(); ++index)
+            _cells[index]->valueText()->setText(items[index].value);
+        _items = std::move(items);
+        _measure();
+        _relayout();
+        return;
+    }
     qDeleteAll(_cells);
     _cells.clear();
     _items = std::move(items);

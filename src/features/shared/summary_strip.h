@@ -19,7 +19,7 @@ class DividedPanel;
 // least `minCellWidth` wide, and the row scrolls sideways when they do not fit; in adaptive
 // rows each cell is as wide as its texts (at least `minCellWidth`), the cells are packed into
 // rows in order and every row shares its spare width among its cells. Adaptive rows without
-// items show nothing.
+// items show nothing. Items that differ from the shown ones only in their figures keep the cells.
 class SummaryStrip : public DashboardCard {
 public:
     struct Options {

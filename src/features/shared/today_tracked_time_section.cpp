@@ -78,6 +78,11 @@ QProgressBar *thinBar(const QString &name)
     return bar;
 }
 
+int trackedTimeBarValue(qint64 seconds, qint64 scale)
+{
+    return static_cast<int>(std::lround(trackedTimeShare(seconds, scale) * kBarSteps));
+}
+
 // One entry: indented by its depth, its kind's icon, title over subtitle, the duration at
 // the end, and under the row a bar of its share of the largest entry.
 QWidget *trackedTimeTile(const TodayFocusTime &entry, qint64 scale)
@@ -99,7 +104,7 @@ QWidget *trackedTimeTile(const TodayFocusTime &entry, qint64 scale)
     duration->setFont(figure);
     auto *bar = thinBar(u"today-tracked-time-share"_s);
     bar->setRange(0, kBarSteps);
-    bar->setValue(static_cast<int>(std::lround(trackedTimeShare(entry.seconds, scale) * kBarSteps)));
+    bar->setValue(trackedTimeBarValue(entry.seconds, scale));
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -167,6 +172,9 @@ TodayTrackedTimeSection::TodayTrackedTimeSection(const QString &sectionKey, cons
 
 void TodayTrackedTimeSection::setEntries(std::vector<TodayFocusTime> entries, bool loading)
 {
+    if (!loading && _updateInPlace(entries))
+        return;
+    _tiles.clear();
     while (QLayoutItem *item = _cardLayout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -194,8 +202,29 @@ void TodayTrackedTimeSection::setEntries(std::vector<TodayFocusTime> entries, bo
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (index > 0)
             _cardLayout->addWidget(divider());
-        _cardLayout->addWidget(trackedTimeTile(entries[index], scale));
+        QWidget *tile = trackedTimeTile(entries[index], scale);
+        _cardLayout->addWidget(tile);
+        _tiles.push_back({entries[index], tile->findChild<QLabel *>(u"today-tracked-time-duration"_s),
+                          tile->findChild<QProgressBar *>(u"today-tracked-time-share"_s)});
     }
+}
+
+bool TodayTrackedTimeSection::_updateInPlace(const std::vector<TodayFocusTime> &entries)
+{
+    const auto sameTile = [](const Tile &tile, const TodayFocusTime &entry) {
+        return tile.entry.label == entry.label && tile.entry.subtitle == entry.subtitle && tile.entry.kind == entry.kind
+               && tile.entry.depth == entry.depth;
+    };
+    if (entries.empty() || !std::equal(_tiles.begin(), _tiles.end(), entries.begin(), entries.end(), sameTile))
+        return false;
+    const qint64 scale = trackedTimeScale(entries);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        Tile &tile = _tiles[index];
+        tile.entry = entries[index];
+        tile.duration->setText(formatRoutineDuration(tile.entry.seconds));
+        tile.share->setValue(trackedTimeBarValue(tile.entry.seconds, scale));
+    }
+    return true;
 }
 
 } // namespace orvel

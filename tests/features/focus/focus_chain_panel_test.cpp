@@ -22,7 +22,7 @@ Instant at(int hour, int minute, int second = 0, int millisecond = 0)
     return Instant::local(2026, 3, 10, hour, minute, second, millisecond);
 }
 
-struct ChainSpec {
+struct ChainShape {
     FocusChainTargetKind kind;
     qint64 id;
     Instant start;
@@ -34,18 +34,18 @@ struct ChainSpec {
     std::optional<qint64> ideaId{};
 };
 
-FocusChain chain(const ChainSpec &spec)
+FocusChain chain(const ChainShape &shape)
 {
-    const qint64 tracked = spec.tracked.value_or(spec.start.secondsUntil(spec.end));
-    FocusChainSegment segment({.kind = spec.kind,
-                               .targetId = spec.id,
-                               .title = QString::fromUtf8(spec.title),
-                               .contextLabel = QString::fromUtf8(spec.subtitle),
-                               .startedAt = spec.start,
-                               .endedAt = spec.end,
+    const qint64 tracked = shape.tracked.value_or(shape.start.secondsUntil(shape.end));
+    FocusChainSegment segment({.kind = shape.kind,
+                               .targetId = shape.id,
+                               .title = QString::fromUtf8(shape.title),
+                               .contextLabel = QString::fromUtf8(shape.subtitle),
+                               .startedAt = shape.start,
+                               .endedAt = shape.end,
                                .durationSeconds = tracked,
-                               .parentIdeaId = spec.ideaId});
-    return FocusChain(spec.start, spec.end, tracked, spec.gap, {segment});
+                               .parentIdeaId = shape.ideaId});
+    return FocusChain(shape.start, shape.end, tracked, shape.gap, {segment});
 }
 
 FocusChain task(qint64 id, Instant start, Instant end) { return chain({FocusChainTargetKind::task, id, start, end}); }

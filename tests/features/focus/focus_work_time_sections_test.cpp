@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace focus_work_time_sections_test {
 
-struct RowSpec {
+struct RowShape {
     const char *key;
     const char *label;
     qint64 seconds;
@@ -26,17 +26,17 @@ struct RowSpec {
     qint64 priority = 3;
 };
 
-WorkTimeRow row(const RowSpec &spec)
+WorkTimeRow row(const RowShape &shape)
 {
-    return WorkTimeRow({.key = QString::fromUtf8(spec.key),
-                        .label = QString::fromUtf8(spec.label),
-                        .seconds = spec.seconds,
-                        .priority = spec.priority,
-                        .kind = spec.kind,
-                        .sessionCount = spec.sessions,
-                        .depth = spec.depth,
-                        .name = spec.name ? std::optional(QString::fromUtf8(spec.name)) : std::nullopt,
-                        .parentKey = spec.parentKey ? std::optional(QString::fromUtf8(spec.parentKey)) : std::nullopt});
+    return WorkTimeRow({.key = QString::fromUtf8(shape.key),
+                        .label = QString::fromUtf8(shape.label),
+                        .seconds = shape.seconds,
+                        .priority = shape.priority,
+                        .kind = shape.kind,
+                        .sessionCount = shape.sessions,
+                        .depth = shape.depth,
+                        .name = shape.name ? std::optional(QString::fromUtf8(shape.name)) : std::nullopt,
+                        .parentKey = shape.parentKey ? std::optional(QString::fromUtf8(shape.parentKey)) : std::nullopt});
 }
 
 WorkTimeSection categories(std::vector<WorkTimeRow> rows, qint64 total)
@@ -115,7 +115,7 @@ TEST(FocusWorkTimeRules, BarsCompareTopLevelRowsWithTheLargestAndSubcategoriesWi
 TEST(FocusWorkTimeRules, SessionLineAverageAndTargets)
 {
     const struct {
-        RowSpec spec;
+        RowShape shape;
         const char *sessions;
         std::optional<FocusNavigationTarget> target;
     } cases[] = {
@@ -129,9 +129,9 @@ TEST(FocusWorkTimeRules, SessionLineAverageAndTargets)
          "2 oturum · Oturum başına 1 sa 02 dk", std::nullopt},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.spec.key);
-        EXPECT_EQ(focusWorkTimeSessionText(row(c.spec)), QString::fromUtf8(c.sessions));
-        EXPECT_EQ(focusWorkTimeRowTarget(row(c.spec)), c.target);
+        SCOPED_TRACE(c.shape.key);
+        EXPECT_EQ(focusWorkTimeSessionText(row(c.shape)), QString::fromUtf8(c.sessions));
+        EXPECT_EQ(focusWorkTimeRowTarget(row(c.shape)), c.target);
     }
 }
 

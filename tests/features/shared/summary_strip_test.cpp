@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -219,6 +220,31 @@ TEST(SummaryStrip, AdaptiveRowsBreakWhereTheMeasuredTextsNoLongerFit)
             EXPECT_EQ(b, QRect(0, 57, c.width, 56));
         }
     }
+}
+
+TEST(SummaryStrip, NewFiguresKeepTheCellsAndNewCaptionsBuildThemAgain)
+{
+    testing::ComponentPage page(OrvelTheme::dark(), 600);
+    auto *strip = new SummaryStrip({.rowHeight = 56, .minCellWidth = 118, .adaptive = true});
+    const QColor accent(0xE6, 0xA3, 0x4A);
+    strip->setItems({{OrvelIcon::timer, u"Bugün"_s, u"45 sn"_s, accent}, {OrvelIcon::today, u"Bu hafta"_s, u"3 dk"_s, accent}});
+    page.add(strip);
+    page.show();
+    const std::vector<SummaryStripCell *> cells = strip->cells();
+    const QPointer<QWidget> kept = cells[0];
+
+    strip->setItems({{OrvelIcon::timer, u"Bugün"_s, u"12 sa 40 dk"_s, accent}, {OrvelIcon::today, u"Bu hafta"_s, u"3 dk"_s, accent}});
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(strip->cells(), cells);
+    EXPECT_EQ(cells[0]->valueText()->text(), u"12 sa 40 dk"_s);
+    // The longer figure widens its cell as a new strip would.
+    EXPECT_GE(cells[0]->width(), SummaryStripCell::textWidth({OrvelIcon::timer, u"Bugün"_s, u"12 sa 40 dk"_s, accent},
+                                                              strip->font()));
+
+    strip->setItems({{OrvelIcon::timer, u"Bugün"_s, u"1 dk"_s, accent}, {OrvelIcon::flame, u"Rutinler"_s, u"0 sn"_s, accent}});
+    EXPECT_TRUE(kept.isNull());
+    ASSERT_EQ(strip->cells().size(), 2u);
+    EXPECT_EQ(strip->cells()[1]->labelText()->text(), u"Rutinler"_s);
 }
 
 TEST(SummaryStrip, AdaptiveRowsWithoutItemsShowNothing)

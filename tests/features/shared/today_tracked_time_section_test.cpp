@@ -2,7 +2,9 @@
 #include "shared_components_fixture.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -118,6 +120,35 @@ TEST(TodayTrackedTimeSection, TilesAreIndentedByDepthUpToFourLevelsAndBarredAgai
     }
     EXPECT_EQ(tiles[2]->findChild<QLabel *>(u"today-tracked-time-title"_s)->text(), u"Zaman çizelgesini bitir"_s);
     EXPECT_EQ(tiles[2]->findChild<QLabel *>(u"today-tracked-time-subtitle"_s)->text(), u"Görev"_s);
+}
+
+TEST(TodayTrackedTimeSection, ANewSecondKeepsTheTilesAndMovesOnlyTheirFigures)
+{
+    SectionProbe probe;
+    probe.page.show();
+    probe.section->setEntries(trackedToday(), false);
+    const QList<QWidget *> before = probe.tiles();
+    const QPointer<QWidget> kept = before.front();
+
+    std::vector<TodayFocusTime> later = trackedToday();
+    later[0].seconds = 7800; // the largest doubles: every other bar halves
+    later[3].seconds = 46;
+    probe.section->setEntries(later, false);
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(probe.tiles(), before);
+    const auto durations = probe.all<QLabel>("today-tracked-time-duration");
+    ASSERT_EQ(durations.size(), 6);
+    EXPECT_EQ(durations[0]->text(), u"2 sa 10 dk"_s);
+    EXPECT_EQ(durations[3]->text(), u"46 sn"_s);
+    const auto shares = probe.all<QProgressBar>("today-tracked-time-share");
+    EXPECT_EQ(shares[0]->value(), shares[0]->maximum());
+    EXPECT_EQ(shares[1]->value(), int(std::lround(2700.0 / 7800 * shares[1]->maximum())));
+
+    // Another row is another list: the tiles are built anew.
+    later[2].label = u"Başka görev"_s;
+    probe.section->setEntries(later, false);
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_EQ(probe.all<QLabel>("today-tracked-time-title")[2]->text(), u"Başka görev"_s);
 }
 
 TEST(TodayTrackedTimeSection, TheScaleIsTheLargestEntryButAtLeastOneSecond)

@@ -1,0 +1,315 @@
+// The focus page over 10,000 tasks (1,000 roots with nine subtasks each, in 50 categories; one
+// in a hundred planned for today), 100 routines and 100,000 time records (40,000 task records,
+// 30,000 routine and 30,000 category records, half an hour each, ending every 7 minutes back
+// from now: the last half day is today's), shown 1,400 × 900 offscreen in the light theme with
+// the creator workspace on, against a frame of 16 ms:
+//
+// BM_PageBuild: a page made over values that are already loaded, to its first frame: the
+// reads of the providers, the ranking's cut, the strips, the panels and the live overlays
+// ("build_ms"), then the layout and the paint of the window ("paint_ms").
+// BM_DataReload: the page's retry, which invalidates every focus provider, until the page
+// shows the reloaded values. The loads run on the container's worker threads (wall time); the
+// CPU time is the UI thread's share: the deliveries and the page's rebuild.
+// BM_TimerTick: one second of a running task timer to the repainted page, after its first.
+// "update_ms" is the UI thread's work between the tick and the paint (the live overlays over
+// the stored figures, the builders of today's rows and chains), "paint_ms" the backing store's
+// paint of what changed; "painted_widgets" and "painted_kpx" count and measure what repainted
+// per tick, "painted_candidate_rows" the paints under a candidate row (none: the rows follow
+// only whether they run).
+#include "planner_bench_file.h"
+#include "../tests/services/focus_timer/focus_timer_fakes.h"
+#include "app/providers/container/provider_container.h"
+#include "app/providers/core_providers.h"
+#include "app/providers/creator/creator_read_model_providers.h"
+#include "app/providers/focus/focus_timer_providers.h"
+#include "app/providers/read_models/category_read_model_providers.h"
+#include "app/providers/read_models/focus_read_model_providers.h"
+#include "app/providers/read_models/routine_read_model_providers.h"
+#include "app/providers/read_models/task_read_model_providers.h"
+#include "app/providers/shell/shell_providers.h"
+#include "app/theme/orvel_theme.h"
+#include "core/platform/app_lifecycle.h"
+#include "domain/models/task.h"
+#include "features/focus/focus_data_invalidator.h"
+#include "features/focus/focus_page.h"
+#include "features/focus/focus_shared_panels_tile.h"
+#include "services/diagnostics/local_diagnostics.h"
+#include "services/focus_timer/focus_timer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace orvel;
+
+namespace {
+
+constexpr int kFocusBenchTasks = 10000;
+constexpr int kFocusBenchRecords = 100000;
+
+// The time a turn of the event loop spends painting (the backing store's sync on an update
+// request), and the paint events with their areas, as long as `counting` is set.
+struct PaintLedger {
+    bool counting = false;
+    qint64 paintNs = 0;
+    int widgets = 0;
+    qint64 pixels = 0;
+    int candidateRows = 0;
+
+    void reset() { *this = PaintLedger{.counting = counting}; }
+};
+PaintLedger ledger;
+
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!ledger.counting)
+            return QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Paint) {
+            ++ledger.widgets;
+            const QRect area = static_cast<QPaintEvent *>(event)->rect();
+            ledger.pixels += qint64(area.width()) * area.height();
+            for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget())
+                if (dynamic_cast<FocusCandidateTile *>(widget)) {
+                    ++ledger.candidateRows;
+                    break;
+                }
+        }
+        if (event->type() != QEvent::UpdateRequest)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer painting;
+        painting.start();
+        const bool handled = QApplication::notify(receiver, event);
+        ledger.paintNs += painting.nsecsElapsed();
+        return handled;
+    }
+};
+
+QString focusBenchNumbers(int count)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(count - 1);
+}
+
+void fillFocusPlanner(AppDatabase &database)
+{
+    const QString created = QStringLiteral("'2023-01-01T00:00:00.000Z'");
+    // Record i ends i × 7 minutes before now and lasts half an hour.
+    const QString span = QStringLiteral(
+        "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i * 7 + 30) || ' minutes'), "
+        "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i * 7) || ' minutes'), 1800");
+    database.exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db);
+        db.execute(focusBenchNumbers(50) + QStringLiteral("INSERT INTO categories (name, created_at, sort_order, priority) "
+                                                          "SELECT 'Kategori ' || i, ")
+                   + created + QStringLiteral(", i, 1 + i % 5 FROM n"));
+        db.execute(focusBenchNumbers(100)
+                   + QStringLiteral("INSERT INTO routines (title, created_at, category_id) SELECT 'Rutin ' || i, ")
+                   + created + QStringLiteral(", 1 + i % 50 FROM n"));
+        db.execute(focusBenchNumbers(kFocusBenchTasks)
+                   + QStringLiteral("INSERT INTO tasks (id, title, status, created_at, updated_at, sort_order, parent_id, "
+                                    "category_id, planned_date) "
+                                    "SELECT i + 1, 'Görev ' || (i + 1), CASE WHEN i % 5 = 4 THEN 'completed' ELSE 'active' END, "
+                                    "'2024-01-01T09:00:00.000', '2024-01-01T09:00:00.000', i, "
+                                    "CASE WHEN i >= 1000 THEN 1 + i % 1000 END, 1 + i % 50, "
+                                    "CASE WHEN i % 100 = 3 THEN date('now', 'localtime') END FROM n"));
+        const int taskRecords = kFocusBenchRecords * 4 / 10;
+        const int otherRecords = kFocusBenchRecords * 3 / 10;
+        db.execute(focusBenchNumbers(taskRecords)
+                   + QStringLiteral("INSERT INTO time_entries (task_id, category_id, started_at, ended_at, duration_seconds) "
+                                    "SELECT 1 + i % 10000, 1 + i % 50, ")
+                   + span + QStringLiteral(" FROM n"));
+        db.execute(focusBenchNumbers(otherRecords)
+                   + QStringLiteral("INSERT INTO routine_time_entries (routine_id, category_id, started_at, ended_at, "
+                                    "duration_seconds) SELECT 1 + i % 100, 1 + i % 50, ")
+                   + span + QStringLiteral(" FROM n"));
+        db.execute(focusBenchNumbers(otherRecords)
+                   + QStringLiteral("INSERT INTO category_time_entries (category_id, started_at, ended_at, duration_seconds) "
+                                    "SELECT 1 + i % 50, ")
+                   + span + QStringLiteral(" FROM n"));
+        transaction.commit();
+        db.execute(QStringLiteral("ANALYZE"));
+    });
+}
+
+AppDatabase &focusPlannerFile()
+{
+    static std::unique_ptr<AppDatabase> database = [] {
+        auto file = bench::openPlannerFile(QStringLiteral("focus-page"));
+        fillFocusPlanner(*file);
+        return file;
+    }();
+    return *database;
+}
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 120000)
+            return false;
+        // The loop sleeps while nothing arrives, so the CPU time stays the UI thread's work.
+        QEventLoop slice;
+        QTimer::singleShot(1, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+    return true;
+}
+
+void settleEvents()
+{
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+}
+
+// The container over the file with the timer's clocks and ticker in the benchmark's hands,
+// and one page shown on it with its data loaded.
+struct FocusBench {
+    ManualAppLifecycleSource lifecycle;
+    testing::FakeClocks clocks{Instant::now().addSeconds(-600)};
+    testing::FakeTickers tickers;
+    std::unique_ptr<ProviderContainer> container;
+    // Keeps the creator summary, which is let go when nothing watches it, between pages.
+    ProviderSubscription keepCreator;
+    std::unique_ptr<FocusPage> page;
+
+    FocusBench()
+    {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(OrvelTheme::light().palette());
+        qApp->setStyleSheet(OrvelTheme::light().styleSheet());
+        container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
+            appDatabaseBinding(focusPlannerFile()),
+            focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
+                .lifecycle = &lifecycle,
+                .tickers = tickers.factory(),
+                .diagnostics = &LocalDiagnostics::instance(),
+                .clock = clocks.clock(),
+                .monotonic = clocks.monotonic(),
+            })});
+        keepCreator = container->listen(creatorWorkspaceSummaryProvider, [](const auto &) {});
+        showPage();
+        waitFor([&] { return container->read(creatorFeatureProvider) && loaded(); });
+        settleEvents();
+    }
+    ~FocusBench()
+    {
+        page.reset();
+        keepCreator.close();
+        container.reset();
+    }
+
+    void showPage()
+    {
+        page = std::make_unique<FocusPage>(*container, [](const FocusNavigationTarget &) {});
+        page->resize(1400, 900);
+        page->show();
+    }
+    bool loaded() const
+    {
+        return !container->read(categoriesProvider).isLoading() && !container->read(allCategoriesProvider).isLoading()
+               && !container->read(workspaceTasksProvider).isLoading() && !container->read(routinesProvider).isLoading()
+               && !container->read(focusDerivedDataProvider).isLoading()
+               && !container->read(focusTimeSnapshotProvider).isLoading()
+               && !container->read(creatorWorkspaceSummaryProvider).isLoading();
+    }
+    bool showsContent() const
+    {
+        return page->findChild<QStackedWidget *>()->currentWidget()->objectName() == u"focus-page-scroll";
+    }
+};
+
+void BM_PageBuild(benchmark::State &state)
+{
+    FocusBench bench;
+    qint64 buildNs = 0, paintNs = 0;
+    QElapsedTimer part;
+    for (auto _ : state) {
+        bench.page.reset();
+        part.start();
+        bench.showPage();
+        buildNs += part.nsecsElapsed();
+        part.start();
+        settleEvents();
+        bench.page->repaint();
+        paintNs += part.nsecsElapsed();
+        if (!bench.showsContent())
+            state.SkipWithError("the page did not show its content");
+    }
+    const double perIteration = 1e6 * double(state.iterations());
+    state.counters["build_ms"] = double(buildNs) / perIteration;
+    state.counters["paint_ms"] = double(paintNs) / perIteration;
+    state.counters["candidates"] =
+        double(bench.container->read(focusDerivedDataProvider).value().candidates.size());
+}
+
+void BM_DataReload(benchmark::State &state)
+{
+    FocusBench bench;
+    for (auto _ : state) {
+        // What the page's retry runs.
+        retryFocusProviders(bench.container->ref(), true);
+        if (!waitFor([&] { return bench.loaded(); }))
+            state.SkipWithError("the values did not load again");
+        settleEvents();
+        bench.page->repaint();
+    }
+}
+
+void BM_TimerTick(benchmark::State &state)
+{
+    FocusBench bench;
+    const auto task = bench.container->read(workspaceTasksProvider).value().front();
+    bench.container->controller(focusTimerProvider)->start(task);
+    // The first second puts the session's rows and chain on the page, which moves what stands
+    // below them; the seconds after it are what the benchmark measures.
+    bench.clocks.advance(std::chrono::seconds(1));
+    bench.tickers.tick();
+    settleEvents();
+    qint64 updateNs = 0;
+    ledger.counting = true;
+    ledger.reset();
+    QElapsedTimer part;
+    for (auto _ : state) {
+        const qint64 before = bench.container->read(focusTimerDisplayProvider).elapsedSeconds();
+        part.start();
+        bench.clocks.advance(std::chrono::seconds(1));
+        bench.tickers.tick();
+        const qint64 paintBefore = ledger.paintNs;
+        settleEvents();
+        updateNs += part.nsecsElapsed() - (ledger.paintNs - paintBefore);
+        if (bench.container->read(focusTimerDisplayProvider).elapsedSeconds() != before + 1)
+            state.SkipWithError("the display did not follow the timer");
+    }
+    ledger.counting = false;
+    const double perIteration = double(state.iterations());
+    state.counters["update_ms"] = double(updateNs) / 1e6 / perIteration;
+    state.counters["paint_ms"] = double(ledger.paintNs) / 1e6 / perIteration;
+    state.counters["painted_widgets"] = double(ledger.widgets) / perIteration;
+    state.counters["painted_kpx"] = double(ledger.pixels) / 1e3 / perIteration;
+    state.counters["painted_candidate_rows"] = double(ledger.candidateRows) / perIteration;
+}
+
+BENCHMARK(BM_PageBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DataReload)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TimerTick)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ORVEL_DISABLE_NETWORK", "1");
+    TimedApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

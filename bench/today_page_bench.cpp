@@ -1,0 +1,341 @@
+// The today page over 10,000 tasks (in 50 categories; 300 planned for today, 600 overdue, every
+// fifth completed), 20 routines, 200 content ideas and 100,000 time records (400 of them today),
+// shown 1,280 × 1,000 offscreen in the light theme, against a frame budget of 16 ms. Today's
+// records fall on 20 tasks in 20 categories, so the tracked time lists 40 rows.
+//
+// BM_PageBuild: the page built from loaded values (what a rebuild computes: the overview, the
+// focus groups, the cards with their rows, today's tracked time) and painted once.
+// BM_CompletedTaskRebuild: a task of today's list completed (and reopened on the next iteration)
+// until the page shows the new count: the command's write, the reload of the lists on the
+// container's worker thread (in the wall time only) and the page's rebuild and repaint; the
+// command's share (`command_ms`) and the whole window's repaint (`repaint_ms`) apart.
+// BM_TimerTick: one second of a running timer on a task of the weekly goal's category, from the
+// ticker's tick to the repainted page. Counted per tick: the widgets that were painted
+// (`painted`) and whether any of them lies outside what shows the timer (`outside`: 0 means only
+// the goal card's figures, the tracked time and their parents repainted) and the slowest tick
+// (`slowest_ms`: a minute that turns over changes the most texts).
+#include "planner_bench_file.h"
+#include "app/providers/command_providers.h"
+#include "app/providers/container/provider_container.h"
+#include "app/providers/core_providers.h"
+#include "app/providers/creator/creator_read_model_providers.h"
+#include "app/providers/focus/focus_timer_providers.h"
+#include "app/providers/read_models/category_read_model_providers.h"
+#include "app/providers/read_models/focus_read_model_providers.h"
+#include "app/providers/read_models/routine_read_model_providers.h"
+#include "app/providers/read_models/task_read_model_providers.h"
+#include "app/theme/orvel_theme.h"
+#include "application/focus/focus_weekly_goal_commands.h"
+#include "application/tasks/task_commands.h"
+#include "core/platform/app_lifecycle.h"
+#include "features/today/today_page.h"
+#include "services/diagnostics/local_diagnostics.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <algorithm>
+#include <set>
+
+using namespace orvel;
+
+namespace {
+
+void fillPlanner(AppDatabase &database)
+{
+    const auto numbers = [](int count) {
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+            .arg(count - 1);
+    };
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    database.exclusive([&](SqlConnection &db) {
+        db.execute(numbers(50) + QStringLiteral("INSERT INTO categories (name, created_at, sort_order) "
+                                                "SELECT 'Kategori ' || i, '2023-01-01T00:00:00.000Z', i FROM n"));
+        // Tasks 1 … 300 are planned for today, 301 … 900 up to 60 days before it.
+        db.execute(numbers(10000)
+                   + QStringLiteral("INSERT INTO tasks (id, title, status, created_at, updated_at, sort_order, "
+                                    "category_id, planned_date) "
+                                    "SELECT i + 1, 'Görev ' || (i + 1), CASE WHEN i % 5 = 4 THEN 'completed' ELSE 'active' END, "
+                                    "'2024-01-01T09:00:00.000', '2024-01-01T09:00:00.000', i, 1 + i % 50, "
+                                    "CASE WHEN i < 300 THEN ?1 WHEN i < 900 THEN date(?1, '-' || (1 + i % 60) || ' days') END "
+                                    "FROM n"),
+                   {today});
+        db.execute(numbers(20) + QStringLiteral("INSERT INTO routines (title, created_at) "
+                                                "SELECT 'Rutin ' || i, '2024-01-01T00:00:00.000' FROM n"));
+        db.execute(numbers(200) + QStringLiteral("INSERT INTO creator_content_ideas (title, status, planned_date, "
+                                                 "created_at) SELECT 'Fikir ' || i, 'planned', "
+                                                 "date(?1, (i % 30 - 15) || ' days'), '2024-03-01T09:00:00.000Z' FROM n"),
+                   {today});
+        // 99,600 records over the year before today, 400 of them today, each on one task.
+        db.execute(numbers(99600)
+                   + QStringLiteral("INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds, category_id) "
+                                    "SELECT 1 + i % 10000, strftime('%Y-%m-%dT%H:%M:%fZ', ?1, '-' || (1 + i % 365) || ' days', '+9 hours'), "
+                                    "strftime('%Y-%m-%dT%H:%M:%fZ', ?1, '-' || (1 + i % 365) || ' days', '+9 hours', '+25 minutes'), "
+                                    "1500, 1 + (i % 10000) % 50 FROM n"),
+                   {today});
+        db.execute(numbers(400)
+                   + QStringLiteral("INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds, category_id) "
+                                    "SELECT 1 + i % 20, strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (2 + i % 120) || ' minutes'), "
+                                    "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (1 + i % 120) || ' minutes'), 60, "
+                                    "1 + (i % 20) FROM n"));
+    });
+}
+
+// The wall and the monotonic clock of the timer, moved together by the benchmark, and a ticker
+// that ticks when told.
+struct ManualTime {
+    std::atomic<qint64> wall{Instant::now().microsecondsSinceEpoch()};
+    std::atomic<qint64> monotonic{1'000'000'000};
+    std::function<void()> tick;
+    ManualAppLifecycleSource lifecycle;
+    LocalDiagnostics diagnostics{[] { return bench::benchDirectory().path(); }};
+
+    struct Handle final : FocusTimerTickerHandle {
+        explicit Handle(ManualTime &time) : time(time) {}
+        ~Handle() override { time.tick = {}; }
+        void cancel() override { time.tick = {}; }
+        ManualTime &time;
+    };
+
+    FocusTimerEnvironment environment()
+    {
+        return {
+            .lifecycle = &lifecycle,
+            .tickers = [this](std::chrono::milliseconds, std::function<void()> onTick) {
+                tick = std::move(onTick);
+                return std::make_unique<Handle>(*this);
+            },
+            .diagnostics = &diagnostics,
+            .clock = [this] { return Instant::fromMicrosecondsSinceEpoch(wall.load()); },
+            .monotonic = [this] { return std::chrono::microseconds(monotonic.load()); },
+        };
+    }
+    void advanceSecond()
+    {
+        wall += 1'000'000;
+        monotonic += 1'000'000;
+        if (tick)
+            tick();
+    }
+};
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 120000)
+            return false;
+        QEventLoop slice;
+        QTimer::singleShot(1, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+    return true;
+}
+
+// Counts the paint events the page's widgets get, and those outside what shows the timer.
+class PaintCounter : public QObject {
+public:
+    int painted = 0;
+    int outside = 0;
+    std::set<QString> names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            ++painted;
+            const QString owner = ownerOf(static_cast<QWidget *>(watched));
+            names.insert(owner);
+            if (owner != QStringLiteral("today-goal-section") && owner != QStringLiteral("today-tracked-time-section")
+                && owner != QStringLiteral("ancestor"))
+                ++outside;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The timer-showing part a widget belongs to, "ancestor" for the page's frames above them,
+    // else the nearest key.
+    static QString ownerOf(QWidget *widget)
+    {
+        for (QWidget *at = widget; at; at = at->parentWidget()) {
+            const QString name = at->objectName();
+            if (name == QStringLiteral("today-goal-section") || name == QStringLiteral("today-tracked-time-section"))
+                return name;
+        }
+        const QString name = widget->objectName();
+        if (name == QStringLiteral("today-page") || name == QStringLiteral("today-page-content")
+            || name == QStringLiteral("today-priority-dashboard") || name == QStringLiteral("today-goal-tile")
+            || (name.isEmpty() && widget->findChild<QWidget *>(QStringLiteral("today-goal-section"))))
+            return QStringLiteral("ancestor");
+        return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
+    }
+};
+
+// One page over the file with its data loaded, a timer running on task 1 and a weekly goal of
+// 20 hours over its category.
+struct LoadedToday {
+    std::unique_ptr<AppDatabase> database = bench::openPlannerFile(QStringLiteral("today-page"));
+    ManualTime time;
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<QWidget> window;
+    TodayPage *page = nullptr;
+
+    LoadedToday()
+    {
+        static bool filled = false;
+        if (!filled) {
+            fillPlanner(*database);
+            filled = true;
+        }
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(OrvelTheme::light().palette());
+        qApp->setStyleSheet(OrvelTheme::light().styleSheet());
+        container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
+            appDatabaseBinding(*database), focusTimerEnvironmentProvider.bind(time.environment())});
+        window = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        page = new TodayPage(*container, true);
+        column->addWidget(page);
+        window->resize(1280, 1000);
+        window->show();
+        if (!waitFor([&] { return loaded(); }))
+            qFatal("the today page's values did not load");
+        const auto plan = container->read(focusWeeklyPlanProvider).value();
+        container->read(focusWeeklyGoalCommandsProvider)
+            ->saveCurrent(plan.goal().copyWith({.targetSeconds = 20 * 3600, .categoryIds = std::vector<qint64>{1}}), true);
+        // A run before this one may have left its session in the file, restored running.
+        const auto timer = container->controller(focusTimerProvider);
+        if (!timer->state().isRunning())
+            timer->toggleTask(container->read(workspaceTasksProvider).value().front());
+        waitFor([&] { return loaded(); });
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+    }
+    ~LoadedToday()
+    {
+        window.reset();
+        container.reset();
+        database->close();
+    }
+
+    bool loaded() const
+    {
+        return !container->read(workspaceTasksProvider).isLoading() && !container->read(routinesProvider).isLoading()
+               && !container->read(focusTaskProvider).isLoading() && !container->read(allCategoriesProvider).isLoading()
+               && !container->read(routineTodayCompletionCountsProvider).isLoading()
+               && !container->read(routineTodayDurationSecondsProvider).isLoading()
+               && !container->read(focusTimeSnapshotProvider).isLoading()
+               && !container->read(focusWeeklyPlanProvider).isLoading()
+               && !container->read(creatorWorkspaceSummaryProvider).isLoading();
+    }
+};
+
+void BM_PageBuild(benchmark::State &state)
+{
+    LoadedToday loaded; // keeps every value watched, so a new page builds from loaded values
+    QWidget frame;
+    auto *column = new QVBoxLayout(&frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    frame.resize(1280, 1000);
+    frame.show();
+    qint64 buildNs = 0, paintNs = 0;
+    QElapsedTimer part;
+    for (auto _ : state) {
+        part.start();
+        auto *page = new TodayPage(*loaded.container, true);
+        column->addWidget(page);
+        buildNs += part.nsecsElapsed();
+        part.start();
+        frame.repaint();
+        paintNs += part.nsecsElapsed();
+        state.PauseTiming();
+        delete page;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const double perIteration = 1e6 * double(state.iterations());
+    state.counters["build_ms"] = double(buildNs) / perIteration;
+    state.counters["paint_ms"] = double(paintNs) / perIteration;
+}
+
+void BM_TimerTick(benchmark::State &state)
+{
+    LoadedToday loaded;
+    PaintCounter counter;
+    const auto watchAll = [&] {
+        for (QWidget *widget : loaded.window->findChildren<QWidget *>())
+            widget->installEventFilter(&counter);
+    };
+    watchAll();
+    for (int warm = 0; warm < 3; ++warm) {
+        loaded.time.advanceSecond();
+        QCoreApplication::processEvents();
+    }
+    watchAll(); // the tracked-time rows built meanwhile
+    counter.painted = counter.outside = 0;
+    counter.names.clear();
+    qint64 slowestNs = 0;
+    QElapsedTimer tick;
+    for (auto _ : state) {
+        tick.start();
+        loaded.time.advanceSecond();
+        QCoreApplication::processEvents(); // the queued repaint of what changed
+        slowestNs = std::max(slowestNs, tick.nsecsElapsed());
+    }
+    state.counters["slowest_ms"] = double(slowestNs) / 1e6;
+    state.counters["painted"] = double(counter.painted) / double(state.iterations());
+    state.counters["outside"] = double(counter.outside) / double(state.iterations());
+    QStringList names(counter.names.begin(), counter.names.end());
+    fprintf(stderr, "painted per tick, by owner: %s\n", qPrintable(names.join(QStringLiteral(", "))));
+}
+
+void BM_CompletedTaskRebuild(benchmark::State &state)
+{
+    LoadedToday loaded;
+    const auto commands = loaded.container->read(taskCommandsProvider);
+    auto *count = loaded.window->findChild<QWidget *>(QStringLiteral("today-tasks-section"))
+                      ->findChild<QLabel *>(QStringLiteral("today-list-count"));
+    bool complete = true;
+    qint64 commandNs = 0, repaintNs = 0;
+    QElapsedTimer part;
+    for (auto _ : state) {
+        const QString before = count->text();
+        part.start();
+        commands->setStatus(2, complete ? TaskStatus::completed : TaskStatus::active);
+        commandNs += part.nsecsElapsed();
+        if (!waitFor([&] { return count->text() != before; }))
+            state.SkipWithError("the page did not show the change");
+        part.start();
+        loaded.window->repaint();
+        repaintNs += part.nsecsElapsed();
+        complete = !complete;
+    }
+    const double perIteration = 1e6 * double(state.iterations());
+    state.counters["command_ms"] = double(commandNs) / perIteration;
+    state.counters["repaint_ms"] = double(repaintNs) / perIteration;
+}
+
+BENCHMARK(BM_PageBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompletedTaskRebuild)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TimerTick)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

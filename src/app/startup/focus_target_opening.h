@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/workspace/workspace_page_registry.h"
+#include "domain/models/focus/focus_navigation_target.h"
+
+class QWidget;
+
+namespace orvel {
+
+class ProviderContainer;
+
+// Opens what the focus page (`page`, built in `context`) asks for: a task's detail page, or
+// the section of a routine or a platform when the window offers that section. The program has
+// no category time page and no content idea page yet, so those targets open nothing.
+void openFocusTarget(QWidget *page, const ProviderContainer &container, const WorkspaceSectionPageContext &context,
+                     const FocusNavigationTarget &target);
+
+} // namespace orvel

@@ -1,0 +1,172 @@
+#include "features/today/today_page_actions.h"
+
+#include "app/providers/command_providers.h"
+#include "app/providers/container/provider_container.h"
+#include "app/providers/focus/focus_timer_providers.h"
+#include "app/widgets/snack_bar_overlay.h"
+#include "application/common/command_executor.h"
+#include "application/common/command_result.h"
+#include "application/creator/creator_production_stage_commands.h"
+#include "application/routines/routine_commands.h"
+#include "application/tasks/task_commands.h"
+#include "features/tasks/task_planning_actions.h"
+#include "features/today/today_focus_picker.h"
+#include "features/today/today_reschedule_sheet.h"
+#include "features/today/today_texts.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace orvel {
+namespace {
+
+constexpr std::chrono::milliseconds kTodayMessageDuration = 4000ms;
+
+} // namespace
+
+TodayPageActions::TodayPageActions(QWidget *page, const ProviderContainer &container, Clock clock,
+                                   std::function<void()> busyChanged)
+    : _page(page), _container(container), _clock(std::move(clock)), _busyChanged(std::move(busyChanged))
+{
+}
+
+void TodayPageActions::_show(const QString &text) const
+{
+    if (_page)
+        SnackBarOverlay::of(_page).showMessage(text, kTodayMessageDuration);
+}
+
+void TodayPageActions::_runCommand(const QString &key, const QString &failurePrefix,
+                                   std::optional<QString> successText, Command command)
+{
+    if (!_page || _busy.contains(key))
+        return;
+    _busy.insert(key);
+    _busyChanged();
+    // The page owns this object: while the page is there, so is it.
+    QTimer::singleShot(0, _page, [this, key, failurePrefix, successText = std::move(successText),
+                                  command = std::move(command)] {
+        std::optional<QString> report;
+        try {
+            if (const std::optional<QString> failure = command())
+                report = failurePrefix + *failure;
+            else
+                report = successText;
+        } catch (...) {
+            report = failurePrefix + repositoryErrorMessage(std::current_exception());
+        }
+        _busy.erase(key);
+        _busyChanged();
+        if (report)
+            _show(*report);
+    });
+}
+
+void TodayPageActions::completeTask(const Task &task)
+{
+    if (!task.id())
+        return;
+    _runCommand(todayBusyKey(TodayBusyKind::task, task.id()), u"Görev tamamlanamadı: "_s, std::nullopt,
+                [this, id = *task.id()] {
+                    return commandFailureMessage(_container.read(taskCommandsProvider)->setStatus(id, TaskStatus::completed));
+                });
+}
+
+void TodayPageActions::skipOverdueTask(const Task &task)
+{
+    if (!task.id())
+        return;
+    _runCommand(todayBusyKey(TodayBusyKind::skipOverdueTask, task.id()), u"Oluşumlar atlanamadı: "_s, std::nullopt,
+                [this, task] { return skipOverdueRecurringTask(_container, task); });
+}
+
+void TodayPageActions::rescheduleTask(const Task &task)
+{
+    if (!task.id())
+        return;
+    chooseTodayRescheduleDate(_page, task.title(), _clock, [this, task](QDate day) {
+        const Instant now = _clock();
+        _runCommand(todayBusyKey(TodayBusyKind::task, task.id()), u"Görev yeniden planlanamadı: "_s,
+                    u"Görev "_s + todayRelativeScheduleLabel(day, now.toLocal().date()) + u" taşındı."_s,
+                    [this, changed = task.copyWith({.updatedAt = now, .plannedDate = localMidnight(day)})] {
+                        return commandFailureMessage(_container.read(taskCommandsProvider)->update(changed));
+                    });
+    });
+}
+
+void TodayPageActions::rescheduleIdea(const CreatorContentIdea &idea)
+{
+    if (!idea.id())
+        return;
+    chooseTodayRescheduleDate(_page, idea.title(), _clock, [this, idea](QDate day) {
+        _runCommand(todayBusyKey(TodayBusyKind::idea, idea.id()), u"İçerik yeniden planlanamadı: "_s,
+                    u"İçerik "_s + todayRelativeScheduleLabel(day, _clock().toLocal().date()) + u" taşındı."_s,
+                    [this, idea, changed = idea.copyWith({.plannedDate = localMidnight(day)})] {
+                        return commandFailureMessage(
+                            _container.read(creatorProductionStageCommandsProvider)->saveIdeaMetadata(changed, idea));
+                    });
+    });
+}
+
+void TodayPageActions::incrementRoutine(const Routine &routine)
+{
+    if (!routine.id())
+        return;
+    _runCommand(todayBusyKey(TodayBusyKind::routine, routine.id()), u"Rutin güncellenemedi: "_s, std::nullopt,
+                [this, id = *routine.id()] {
+                    return commandFailureMessage(_container.read(routineCommandsProvider)->changeCompletion(id, _clock(), true));
+                });
+}
+
+void TodayPageActions::_runTimer(const std::function<void(FocusTimerController &)> &action)
+{
+    try {
+        action(*_container.controller(focusTimerProvider));
+    } catch (...) {
+        // Said so whether the press was to start or to stop.
+        _show(u"Kronometre başlatılamadı: "_s + repositoryErrorMessage(std::current_exception()));
+    }
+}
+
+void TodayPageActions::toggleTaskTimer(const Task &task)
+{
+    _runTimer([&](FocusTimerController &timer) { timer.toggleTask(task); });
+}
+
+void TodayPageActions::toggleRoutineTimer(const Routine &routine)
+{
+    _runTimer([&](FocusTimerController &timer) { timer.toggleRoutine(routine); });
+}
+
+void TodayPageActions::toggleIdeaTimer(const CreatorContentIdea &idea)
+{
+    _runTimer([&](FocusTimerController &timer) { timer.toggleCreatorIdea(idea); });
+}
+
+void TodayPageActions::chooseFocus(std::optional<qint64> focusTaskId, std::vector<TodayFocusGroup> groups)
+{
+    if (!_page)
+        return;
+    const QPointer<QWidget> page = _page;
+    showTodayFocusPicker(_page, std::move(groups), focusTaskId, [this, page](TodayFocusChoice choice) {
+        if (!page || choice.kind == TodayFocusChoice::Kind::cancel)
+            return;
+        setFocus(choice.kind == TodayFocusChoice::Kind::task ? std::optional<qint64>(choice.taskId) : std::nullopt);
+    });
+}
+
+void TodayPageActions::setFocus(std::optional<qint64> taskId)
+{
+    std::optional<QString> failure;
+    try {
+        failure = commandFailureMessage(_container.read(taskCommandsProvider)->setCurrentFocus(taskId));
+    } catch (...) {
+        failure = repositoryErrorMessage(std::current_exception());
+    }
+    if (failure)
+        _show(u"Odak değiştirilemedi: "_s + *failure);
+}
+
+} // namespace orvel
