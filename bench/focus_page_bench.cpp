@@ -17,6 +17,7 @@
 // per tick, "painted_candidate_rows" the paints under a candidate row (none: the rows follow
 // only whether they run).
 #include "planner_bench_file.h"
+#include "page_bench_support.h"
 #include "../tests/services/focus_timer/focus_timer_fakes.h"
 #include "app/providers/container/provider_container.h"
 #include "app/providers/core_providers.h"
@@ -148,20 +149,6 @@ AppDatabase &focusPlannerFile()
     return *database;
 }
 
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 120000)
-            return false;
-        // The loop sleeps while nothing arrives, so the CPU time stays the UI thread's work.
-        QEventLoop slice;
-        QTimer::singleShot(1, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
-    return true;
-}
 
 void settleEvents()
 {
@@ -182,9 +169,7 @@ struct FocusBench {
 
     FocusBench()
     {
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        QApplication::setPalette(OrvelTheme::light().palette());
-        qApp->setStyleSheet(OrvelTheme::light().styleSheet());
+        bench::useLightTheme();
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
             appDatabaseBinding(focusPlannerFile()),
             focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
@@ -196,7 +181,7 @@ struct FocusBench {
             })});
         keepCreator = container->listen(creatorWorkspaceSummaryProvider, [](const auto &) {});
         showPage();
-        waitFor([&] { return container->read(creatorFeatureProvider) && loaded(); });
+        bench::waitFor([&] { return container->read(creatorFeatureProvider) && loaded(); });
         settleEvents();
     }
     ~FocusBench()
@@ -256,7 +241,7 @@ void BM_DataReload(benchmark::State &state)
     for (auto _ : state) {
         // What the page's retry runs.
         retryFocusProviders(bench.container->ref(), true);
-        if (!waitFor([&] { return bench.loaded(); }))
+        if (!bench::waitFor([&] { return bench.loaded(); }))
             state.SkipWithError("the values did not load again");
         settleEvents();
         bench.page->repaint();

@@ -15,6 +15,7 @@
 // the goal card's figures, the tracked time and their parents repainted) and the slowest tick
 // (`slowest_ms`: a minute that turns over changes the most texts).
 #include "planner_bench_file.h"
+#include "page_bench_support.h"
 #include "app/providers/command_providers.h"
 #include "app/providers/container/provider_container.h"
 #include "app/providers/core_providers.h"
@@ -125,19 +126,6 @@ struct ManualTime {
     }
 };
 
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 120000)
-            return false;
-        QEventLoop slice;
-        QTimer::singleShot(1, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
-    return true;
-}
 
 // Counts the paint events the page's widgets get, and those outside what shows the timer.
 class PaintCounter : public QObject {
@@ -195,9 +183,7 @@ struct LoadedToday {
             fillPlanner(*database);
             filled = true;
         }
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        QApplication::setPalette(OrvelTheme::light().palette());
-        qApp->setStyleSheet(OrvelTheme::light().styleSheet());
+        bench::useLightTheme();
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
             appDatabaseBinding(*database), focusTimerEnvironmentProvider.bind(time.environment())});
         window = std::make_unique<QWidget>();
@@ -207,7 +193,7 @@ struct LoadedToday {
         column->addWidget(page);
         window->resize(1280, 1000);
         window->show();
-        if (!waitFor([&] { return loaded(); }))
+        if (!bench::waitFor([&] { return loaded(); }))
             qFatal("the today page's values did not load");
         const auto plan = container->read(focusWeeklyPlanProvider).value();
         container->read(focusWeeklyGoalCommandsProvider)
@@ -216,7 +202,7 @@ struct LoadedToday {
         const auto timer = container->controller(focusTimerProvider);
         if (!timer->state().isRunning())
             timer->toggleTask(container->read(workspaceTasksProvider).value().front());
-        waitFor([&] { return loaded(); });
+        bench::waitFor([&] { return loaded(); });
         for (int round = 0; round < 5; ++round)
             QCoreApplication::processEvents();
     }
@@ -312,7 +298,7 @@ void BM_CompletedTaskRebuild(benchmark::State &state)
         part.start();
         commands->setStatus(2, complete ? TaskStatus::completed : TaskStatus::active);
         commandNs += part.nsecsElapsed();
-        if (!waitFor([&] { return count->text() != before; }))
+        if (!bench::waitFor([&] { return count->text() != before; }))
             state.SkipWithError("the page did not show the change");
         part.start();
         loaded.window->repaint();
