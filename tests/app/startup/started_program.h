@@ -6,6 +6,7 @@
 #include "app/startup/startup_stopwatch.h"
 #include "services/diagnostics/local_diagnostics.h"
 
+#include <QDialog>
 #include <QTemporaryDir>
 
 namespace orvel::testing {
@@ -31,5 +32,18 @@ struct StartedProgram {
     StartupStopwatch stopwatch;
     DesktopStartup startup;
 };
+
+// Waits for the first-run dialogs (consent, tour, release highlights) and dismisses them.
+inline void dismissFirstRunDialogs(QWidget &window)
+{
+    waitUntil([&] {
+        for (QDialog *dialog : window.findChildren<QDialog *>())
+            if (dialog->isVisible())
+                return true;
+        return false;
+    });
+    for (QDialog *dialog : window.findChildren<QDialog *>())
+        dialog->reject();
+}
 
 } // namespace orvel::testing

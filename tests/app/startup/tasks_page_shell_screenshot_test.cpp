@@ -10,7 +10,6 @@
 #include "data/planner_test_database.h"
 #include "scoped_environment_variable.h"
 
-#include <QDialog>
 
 using namespace Qt::StringLiterals;
 
@@ -27,14 +26,7 @@ TEST(TasksPageShell, TheFirstTabShowsTheTasksPage)
     testing::StartedProgram program(files.database());
     QWidget *window = program.window();
     ASSERT_TRUE(window);
-    testing::waitUntil([&] {
-        for (QDialog *dialog : window->findChildren<QDialog *>())
-            if (dialog->isVisible())
-                return true;
-        return false;
-    });
-    for (QDialog *dialog : window->findChildren<QDialog *>())
-        dialog->reject();
+    testing::dismissFirstRunDialogs(*window);
 
     const ProviderContainer &container = *program.startup.container();
     const auto categories = container.read(categoryCommandsProvider);

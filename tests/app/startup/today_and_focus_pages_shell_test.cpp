@@ -10,7 +10,6 @@
 #include "scoped_environment_variable.h"
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -25,18 +24,6 @@ QWidget *visibleChild(QWidget &window, const QString &name)
     return nullptr;
 }
 
-void dismissFirstRunDialogs(QWidget &window)
-{
-    testing::waitUntil([&] {
-        for (QDialog *dialog : window.findChildren<QDialog *>())
-            if (dialog->isVisible())
-                return true;
-        return false;
-    });
-    for (QDialog *dialog : window.findChildren<QDialog *>())
-        dialog->reject();
-}
-
 // The sidebar opens "Bugün" and "Odak" in the real window, and a task the focus page ranks
 // opens its detail page in the workspace.
 TEST(TodayAndFocusPagesShell, TheSidebarOpensBothPagesAndAFocusCandidateOpensItsTask)
@@ -48,7 +35,7 @@ TEST(TodayAndFocusPagesShell, TheSidebarOpensBothPagesAndAFocusCandidateOpensIts
     testing::StartedProgram program(files.database());
     QWidget *window = program.window();
     ASSERT_TRUE(window);
-    dismissFirstRunDialogs(*window);
+    testing::dismissFirstRunDialogs(*window);
 
     const ProviderContainer &container = *program.startup.container();
     const qint64 work =
