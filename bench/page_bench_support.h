@@ -18,18 +18,19 @@ inline void useLightTheme()
     qApp->setStyleSheet(OrvelTheme::light().styleSheet());
 }
 
-// Runs the event loop until `done` holds (false after two minutes). The loop sleeps while
-// nothing arrives, so the process's CPU time stays the UI thread's work.
+// Runs the event loop until `done` holds (false after two minutes). It sleeps until an event
+// arrives, so the process's CPU time stays the UI thread's work; a timer wakes it now and then,
+// so a change that never comes still ends the wait.
 inline bool waitFor(const std::function<bool()> &done)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.start(100);
     while (!done()) {
         if (timer.elapsed() > 120000)
             return false;
-        QEventLoop slice;
-        QTimer::singleShot(1, &slice, &QEventLoop::quit);
-        slice.exec();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -1,16 +1,20 @@
 // The tasks page over 10,000 tasks (1,000 roots with nine subtasks each, in 50 categories; every
 // fifth task completed), shown 1,400 × 900 offscreen in the light theme, as a frame budget of
-// 16 ms asks:
+// 16 ms asks. Each path ends with the list laid out and painted, as the next frame shows it: a
+// new build only schedules the list's layout, and a paint does not run it.
 //
-// BM_BuildRows: the page's rows of one build, from the loaded task list: the tree build
-// (order, visibility, metrics, sections, flat rows) handed to the tree view, and the list
-// repainted.
+// BM_BuildRows: the page's rows of one build, from a loaded task list seen for the first time:
+// the tree build (the shape of the list in page order; then visibility, metrics, sections and
+// flat rows) handed to the tree view, the list laid out and repainted.
 // BM_SearchKeystroke: one key typed into the search field (a letter, then its removal) to the
-// repainted list: the page filters, rebuilds its rows and repaints.
+// repainted list: the page filters, rebuilds its rows over the shape it keeps, and the list is
+// laid out and repainted.
 // BM_CompletedTaskRepaint: a root's checkbox ticked (and unticked on the next iteration) until
-// the list is repainted without it. The wall time includes the reload of the task list on the
-// container's worker thread; the CPU time is the UI thread's share (the command's write, the
-// rebuild and the repaint), which is what a frame waits for.
+// the event loop has painted the list that shows it (the root stays for its open subtasks). The
+// wall time includes the reload of the task list on the container's worker thread; the CPU time
+// is the UI thread's share (the command's write, the rebuild, the layout and the paint), which
+// is what a frame waits for.
+#include "page_bench_support.h"
 #include "planner_bench_file.h"
 #include "app/providers/command_providers.h"
 #include "app/providers/container/provider_container.h"
@@ -19,7 +23,6 @@
 #include "app/providers/read_models/category_read_model_providers.h"
 #include "app/providers/read_models/task_read_model_providers.h"
 #include "app/providers/read_models/time_read_model_providers.h"
-#include "app/theme/orvel_theme.h"
 #include "features/tasks/task_tree_view.h"
 #include "features/tasks/tasks_page.h"
 
@@ -55,20 +58,32 @@ void fillTasks(AppDatabase &database)
     });
 }
 
-bool waitFor(const std::function<bool()> &done)
+// What the next frame does with the list: its pending layout (asking for a row's place runs it,
+// as the layout timer of the event loop would), then the paint.
+void paintFrame(QAbstractItemView *list)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 60000)
-            return false;
-        // The loop sleeps while nothing arrives, so the CPU time stays the UI thread's work.
-        QEventLoop slice;
-        QTimer::singleShot(1, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
-    return true;
+    if (list->model()->rowCount() > 0)
+        list->visualRect(list->model()->index(0, 0));
+    list->viewport()->repaint();
 }
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints() const { return _paints; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++_paints;
+        return false;
+    }
+
+private:
+    int _paints = 0;
+};
 
 // One page over the file, shown, with its data loaded.
 struct LoadedPage {
@@ -83,14 +98,12 @@ struct LoadedPage {
             fillTasks(*database);
             filled = true;
         }
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        QApplication::setPalette(OrvelTheme::light().palette());
-        qApp->setStyleSheet(OrvelTheme::light().styleSheet());
+        bench::useLightTheme();
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{appDatabaseBinding(*database)});
         page = std::make_unique<TasksPage>(*container);
         page->resize(1400, 900);
         page->show();
-        waitFor([&] {
+        bench::waitFor([&] {
             return !container->read(taskWorkspaceViewProvider).isLoading() && !container->read(categoriesProvider).isLoading()
                    && !container->read(taskTimeTotalsProvider).isLoading()
                    && !container->read(creatorPlatformsProvider).isLoading();
@@ -105,15 +118,14 @@ struct LoadedPage {
         database->close();
     }
 
-    QWidget *listViewport() const { return page->treeView()->itemView()->viewport(); }
-    QString count() const { return page->findChild<QLabel *>(QStringLiteral("task-count"))->text(); }
+    QAbstractItemView *list() const { return page->treeView()->itemView(); }
 };
 
 void BM_BuildRows(benchmark::State &state)
 {
     LoadedPage loaded;
     TaskTreeInputs inputs;
-    inputs.tasks = loaded.container->read(taskWorkspaceViewProvider).value();
+    inputs.tasks = std::make_shared<const std::vector<Task>>(loaded.container->read(taskWorkspaceViewProvider).value());
     inputs.categories = loaded.container->read(categoriesProvider).value();
     for (const Category &category : inputs.categories)
         inputs.categoryNames[*category.id()] = category.name();
@@ -121,22 +133,29 @@ void BM_BuildRows(benchmark::State &state)
     context.categories = inputs.categories;
     context.categoryNames = inputs.categoryNames;
     TaskTreeView *view = loaded.page->treeView();
-    // The three parts' shares, in milliseconds per iteration.
-    qint64 treeNs = 0, viewNs = 0, paintNs = 0;
+    // The parts' shares, in milliseconds per iteration: the shape (the list in page order, made
+    // once per loaded list), the rest of the build over it, the view's new rows with their layout,
+    // and the paint.
+    qint64 shapeNs = 0, treeNs = 0, viewNs = 0, paintNs = 0;
     QElapsedTimer part;
     for (auto _ : state) {
         part.start();
-        auto build = std::make_shared<const TaskTreeBuild>(buildTaskTree(inputs));
+        auto shape = std::make_shared<const TaskTreeShape>(inputs);
+        shapeNs += part.nsecsElapsed();
+        part.start();
+        auto build = std::make_shared<const TaskTreeBuild>(buildTaskTree(inputs, std::move(shape)));
         treeNs += part.nsecsElapsed();
         part.start();
         view->setBuild(build, context);
+        view->itemView()->visualRect(view->itemView()->model()->index(0, 0)); // runs a pending layout
         viewNs += part.nsecsElapsed();
         part.start();
-        loaded.listViewport()->repaint();
+        view->itemView()->viewport()->repaint();
         paintNs += part.nsecsElapsed();
         benchmark::DoNotOptimize(build);
     }
     const double perIteration = 1e6 * double(state.iterations());
+    state.counters["shape_ms"] = double(shapeNs) / perIteration;
     state.counters["build_ms"] = double(treeNs) / perIteration;
     state.counters["view_ms"] = double(viewNs) / perIteration;
     state.counters["paint_ms"] = double(paintNs) / perIteration;
@@ -153,7 +172,7 @@ void BM_SearchKeystroke(benchmark::State &state)
     bool typed = false;
     for (auto _ : state) {
         QTest::keyClick(search, typed ? Qt::Key_Backspace : Qt::Key_2);
-        loaded.listViewport()->repaint();
+        paintFrame(loaded.list());
         typed = !typed;
     }
     state.counters["rows"] = double(loaded.page->treeView()->itemView()->model()->rowCount());
@@ -163,13 +182,23 @@ void BM_CompletedTaskRepaint(benchmark::State &state)
 {
     LoadedPage loaded;
     const auto commands = loaded.container->read(taskCommandsProvider);
+    const QLabel *count = loaded.page->findChild<QLabel *>(QStringLiteral("task-count"));
+    const PaintCounter painted(loaded.list()->viewport());
+    // The paints up to the last change of the list's rows: the one after it shows them.
+    int paintsAtChange = 0;
+    const QAbstractItemModel *rows = loaded.list()->model();
+    const auto changed = [&] { paintsAtChange = painted.paints(); };
+    QObject::connect(rows, &QAbstractItemModel::modelReset, changed);
+    QObject::connect(rows, &QAbstractItemModel::layoutChanged, changed);
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, changed);
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, changed);
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, changed);
     bool complete = true;
     for (auto _ : state) {
-        const QString before = loaded.count();
+        const QString before = count->text();
         commands->setStatus(1, complete ? TaskStatus::completed : TaskStatus::active);
-        if (!waitFor([&] { return loaded.count() != before; }))
+        if (!bench::waitFor([&] { return count->text() != before && painted.paints() > paintsAtChange; }))
             state.SkipWithError("the page did not show the change");
-        loaded.listViewport()->repaint();
         complete = !complete;
     }
 }

@@ -76,26 +76,27 @@ public:
     std::vector<Row> project(const std::vector<T> &roots) const
     {
         std::unordered_set<Id> placed;
+        std::unordered_set<Id> path;
         int order = 0;
-        return _buildLevel(roots, {}, 0, placed, order);
+        return _buildLevel(roots, path, 0, placed, order);
     }
 
 private:
-    std::vector<Row> _buildLevel(const std::vector<T> &items, const std::unordered_set<Id> &ancestors, int depth,
+    // `path` holds the ancestors of `items`; an item with children is added to it while they are
+    // built, so a long tree needs no copy of it per item.
+    std::vector<Row> _buildLevel(const std::vector<T> &items, std::unordered_set<Id> &path, int depth,
                                  std::unordered_set<Id> &placed, int &order) const
     {
         std::vector<Row> rows;
         std::vector<T> pendingLeaves;
         for (const T &item : items) {
             const Id id = _identityOf(item);
-            if (ancestors.contains(id) || placed.contains(id))
+            if (path.contains(id) || !placed.insert(id).second)
                 continue;
-            placed.insert(id);
-            std::unordered_set<Id> path = ancestors;
-            path.insert(id);
             std::vector<T> children;
             for (const T &child : _childrenOf(item)) {
-                if (!path.contains(_identityOf(child)))
+                const Id childId = _identityOf(child);
+                if (!(childId == id) && !path.contains(childId))
                     children.push_back(child);
             }
             if (children.empty()) {
@@ -105,8 +106,10 @@ private:
             _flushLeaves(pendingLeaves, depth, order, rows);
             rows.push_back(Row{QStringLiteral("tree-span-") + _identityText(id), {{item, 0, depth, order++}}, 1, true,
                                _spacing.rowSpacing});
+            path.insert(id);
             for (Row &row : _buildLevel(children, path, depth + 1, placed, order))
                 rows.push_back(std::move(row));
+            path.erase(id);
         }
         _flushLeaves(pendingLeaves, depth, order, rows);
         if (!rows.empty() && rows.back().spacingAfter != 0)

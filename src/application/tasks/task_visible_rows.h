@@ -5,10 +5,12 @@
 #include "domain/models/task_category_section.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace orvel {
@@ -26,6 +28,19 @@ struct TaskVisibleRow {
 std::vector<TaskVisibleRow> buildTaskVisibleRows(const std::map<qint64, std::vector<Task>> &childrenByParent,
                                                  const std::vector<TaskVisibleSection> &visibleSections,
                                                  const std::set<qint64> &visibleTaskIds);
+
+// The same rows over pointers into the tasks the sections and the children point to: a header
+// row has no task. `childrenOf` gives a task's children in order (those whose parent id is its
+// id); a child is listed when `isVisible` says so.
+struct TaskVisibleRowRef {
+    const Task *task = nullptr;
+    int depth = 0;
+    int sectionIndex = 0;
+};
+std::vector<TaskVisibleRowRef>
+buildTaskVisibleRows(const std::function<std::span<const Task *const>(const Task &parent)> &childrenOf,
+                     const std::vector<TaskCategorySectionRoots> &sections,
+                     const std::function<bool(const Task &)> &isVisible);
 
 // The stable key of a section in the list.
 QString taskVisibleSectionIdentity(const TaskCategorySection &section);

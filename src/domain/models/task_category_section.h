@@ -18,4 +18,11 @@ struct TaskCategorySection {
     std::optional<QString> title{};
 };
 
+// A section whose root tasks are pointers into the list it was built from (its `tasks` stay
+// empty), for a caller that keeps that list and shows many sections over it.
+struct TaskCategorySectionRoots {
+    std::vector<const Task *> roots{};
+    TaskCategorySection section{};
+};
+
 } // namespace orvel

@@ -5,6 +5,7 @@
 #include "domain/models/task_category_section.h"
 #include "domain/models/task_sort_mode.h"
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -17,6 +18,36 @@ namespace orvel {
 std::vector<TaskCategorySection> buildTaskWorkspaceSections(const std::vector<Category> &categories,
                                                             bool groupByCategory, const std::vector<Task> &orderedTasks,
                                                             TaskSortMode mode, const std::set<qint64> &visibleIds);
+
+// The work of `buildTaskWorkspaceSections` that does not depend on which tasks are visible,
+// done once for a list that is shown under many searches and switches. It keeps places in the
+// ordered list, not tasks, so it also serves a reloaded list whose tasks differ only in what
+// sections do not read (their order, parents, archiving, categories, routines and flags stay).
+class TaskWorkspaceSectionPlan {
+public:
+    TaskWorkspaceSectionPlan(std::vector<Category> categories, bool groupByCategory,
+                             const std::vector<const Task *> &orderedTasks, TaskSortMode mode);
+
+    // The sections of the visible roots of `orderedTasks`, in the order `buildTaskWorkspaceSections`
+    // gives them, pointing into it.
+    std::vector<TaskCategorySectionRoots> sections(const std::vector<const Task *> &orderedTasks,
+                                                   const std::function<bool(const Task &)> &isVisible) const;
+    // The places of `taskTreeRoots(orderedTasks)`, worked out on the way.
+    const std::vector<std::size_t> &roots() const { return _roots; }
+
+private:
+    struct Section {
+        TaskCategorySection section{};
+        std::vector<std::size_t> roots{};
+    };
+
+    std::vector<Category> _categories;
+    bool _groupByCategory;
+    std::vector<std::size_t> _roots;
+    std::vector<std::size_t> _prioritized; // the prioritized roots, in sibling order for the mode
+    std::vector<std::size_t> _others;      // the other roots, in tree order
+    std::vector<Section> _categorySections; // of the tasks without routine, unfiltered
+};
 
 // One section per category that holds roots in its subtree, depth first by sort
 // order, then the roots without category.

@@ -1,6 +1,7 @@
 #include "domain/services/task_tree.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,6 +57,15 @@ void sortSiblings(std::vector<const Task *> &tasks, bool byPlannedDate, bool sor
     });
 }
 
+std::vector<const Task *> treeTaskPointers(const std::vector<Task> &tasks)
+{
+    std::vector<const Task *> pointers;
+    pointers.reserve(tasks.size());
+    for (const Task &task : tasks)
+        pointers.push_back(&task);
+    return pointers;
+}
+
 std::vector<Task> copied(const std::vector<const Task *> &tasks)
 {
     std::vector<Task> result;
@@ -109,72 +119,122 @@ bool representsBefore(const Task &a, std::size_t positionA, const Task &b, std::
 
 } // namespace
 
+std::vector<const Task *> orderTaskSiblings(std::vector<const Task *> tasks, bool byPlannedDate, bool sortByCreatedAt)
+{
+    sortSiblings(tasks, byPlannedDate, sortByCreatedAt);
+    return tasks;
+}
+
 std::vector<Task> orderTaskSiblings(const std::vector<Task> &tasks, bool byPlannedDate, bool sortByCreatedAt)
 {
+    return copied(orderTaskSiblings(treeTaskPointers(tasks), byPlannedDate, sortByCreatedAt));
+}
+
+std::vector<const Task *> orderTaskTree(const std::vector<const Task *> &tasks, bool sortByCreatedAt,
+                                        bool rootsByPlannedDate, bool childrenByPlannedDate)
+{
+    // Everything by place in `tasks`. A task's placement key is its id, held by the first place
+    // with that id (a task without id stands for itself); a parent id names that place too.
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    const std::size_t count = tasks.size();
+    std::unordered_map<qint64, std::size_t> firstPlace;
+    firstPlace.reserve(count);
+    std::vector<std::size_t> keyOf(count);
+    for (std::size_t place = 0; place < count; ++place)
+        keyOf[place] = tasks[place]->id() ? firstPlace.try_emplace(*tasks[place]->id(), place).first->second : place;
+    std::vector<std::size_t> parentKey(count, none);
+    for (std::size_t place = 0; place < count; ++place) {
+        if (const std::optional<qint64> &parent = tasks[place]->parentId()) {
+            if (const auto found = firstPlace.find(*parent); found != firstPlace.end())
+                parentKey[place] = found->second;
+        }
+    }
+    const auto sortPlaces = [&](std::vector<std::size_t>::iterator first, std::vector<std::size_t>::iterator last,
+                                bool byPlannedDate) {
+        const auto before = [&](std::size_t a, std::size_t b) {
+            return compareSiblings(*tasks[a], *tasks[b], byPlannedDate, sortByCreatedAt) < 0;
+        };
+        if (last - first > 16) {
+            std::stable_sort(first, last, before);
+            return;
+        }
+        // Most groups of siblings are small: a stable insertion sort needs no buffer.
+        for (auto next = first; next != last; ++next)
+            for (auto at = next; at != first && before(*at, *(at - 1)); --at)
+                std::iter_swap(at, at - 1);
+    };
+
+    std::vector<std::size_t> roots;
+    for (std::size_t place = 0; place < count; ++place) {
+        if (parentKey[place] == none)
+            roots.push_back(place);
+    }
+    sortPlaces(roots.begin(), roots.end(), rootsByPlannedDate);
+
+    // The children of each key, in list order, then ordered as siblings once.
+    std::vector<std::size_t> childStart(count + 1, 0);
+    for (std::size_t place = 0; place < count; ++place) {
+        if (parentKey[place] != none)
+            ++childStart[parentKey[place] + 1];
+    }
+    for (std::size_t key = 0; key < count; ++key)
+        childStart[key + 1] += childStart[key];
+    std::vector<std::size_t> children(childStart[count]);
+    std::vector<std::size_t> filled(childStart.begin(), childStart.end() - 1);
+    for (std::size_t place = 0; place < count; ++place) {
+        if (parentKey[place] != none)
+            children[filled[parentKey[place]]++] = place;
+    }
+    for (std::size_t key = 0; key < count; ++key) {
+        if (childStart[key + 1] - childStart[key] > 1)
+            sortPlaces(children.begin() + std::ptrdiff_t(childStart[key]),
+                       children.begin() + std::ptrdiff_t(childStart[key + 1]), childrenByPlannedDate);
+    }
+
+    std::vector<char> placed(count, 0);
     std::vector<const Task *> order;
-    order.reserve(tasks.size());
-    for (const Task &task : tasks)
-        order.push_back(&task);
-    sortSiblings(order, byPlannedDate, sortByCreatedAt);
-    return copied(order);
+    order.reserve(count);
+    std::vector<std::size_t> pending;
+    const auto placeBranch = [&](std::size_t branch) {
+        // Depth first, parent before children, without recursion: deep chains are legal.
+        pending.push_back(branch);
+        while (!pending.empty()) {
+            const std::size_t place = pending.back();
+            pending.pop_back();
+            const std::size_t key = keyOf[place];
+            if (placed[key])
+                continue;
+            placed[key] = 1;
+            order.push_back(tasks[place]);
+            if (!tasks[place]->id())
+                continue;
+            pending.insert(pending.end(), std::make_reverse_iterator(children.begin() + std::ptrdiff_t(childStart[key + 1])),
+                           std::make_reverse_iterator(children.begin() + std::ptrdiff_t(childStart[key])));
+        }
+    };
+    for (const std::size_t root : roots)
+        placeBranch(root);
+    // Members of parent cycles are reached only here; the first in list order acts as a root.
+    for (std::size_t place = 0; place < count; ++place)
+        placeBranch(place);
+    return order;
 }
 
 std::vector<Task> orderTaskTree(const std::vector<Task> &tasks, bool sortByCreatedAt, bool rootsByPlannedDate,
                                 bool childrenByPlannedDate)
 {
-    std::unordered_map<qint64, std::vector<const Task *>> children;
-    std::unordered_set<qint64> ids;
-    for (const Task &task : tasks) {
-        if (task.parentId())
-            children[*task.parentId()].push_back(&task);
-        if (task.id())
-            ids.insert(*task.id());
-    }
+    return copied(orderTaskTree(treeTaskPointers(tasks), sortByCreatedAt, rootsByPlannedDate, childrenByPlannedDate));
+}
 
-    std::vector<const Task *> roots;
-    for (const Task &task : tasks) {
-        if (!task.parentId() || !ids.contains(*task.parentId()))
-            roots.push_back(&task);
-    }
-    sortSiblings(roots, rootsByPlannedDate, sortByCreatedAt);
-
-    // A task's placement key is its id; a task without id stands for itself.
-    std::unordered_set<qint64> placedIds;
-    std::unordered_set<const Task *> placedWithoutId;
-    std::vector<const Task *> order;
-    order.reserve(tasks.size());
-    const auto placeBranch = [&](const Task *branch) {
-        // Depth first, parent before children, without recursion: deep chains are legal.
-        std::vector<const Task *> pending{branch};
-        while (!pending.empty()) {
-            const Task *task = pending.back();
-            pending.pop_back();
-            const bool fresh = task->id() ? placedIds.insert(*task->id()).second : placedWithoutId.insert(task).second;
-            if (!fresh)
-                continue;
-            order.push_back(task);
-            if (!task->id())
-                continue;
-            const auto found = children.find(*task->id());
-            if (found == children.end())
-                continue;
-            std::vector<const Task *> siblings = found->second;
-            sortSiblings(siblings, childrenByPlannedDate, sortByCreatedAt);
-            pending.insert(pending.end(), siblings.rbegin(), siblings.rend());
-        }
-    };
-    for (const Task *root : roots)
-        placeBranch(root);
-    // Members of parent cycles are reached only here; the first in list order acts as a root.
-    for (const Task &task : tasks)
-        placeBranch(&task);
-    return copied(order);
+std::vector<const Task *> orderTaskTreeByMode(const std::vector<const Task *> &tasks, TaskSortMode mode)
+{
+    const bool byPlannedDate = mode == TaskSortMode::plannedDate;
+    return orderTaskTree(tasks, mode == TaskSortMode::createdAt, byPlannedDate, byPlannedDate);
 }
 
 std::vector<Task> orderTaskTreeByMode(const std::vector<Task> &tasks, TaskSortMode mode)
 {
-    const bool byPlannedDate = mode == TaskSortMode::plannedDate;
-    return orderTaskTree(tasks, mode == TaskSortMode::createdAt, byPlannedDate, byPlannedDate);
+    return copied(orderTaskTreeByMode(treeTaskPointers(tasks), mode));
 }
 
 namespace {
@@ -182,69 +242,82 @@ namespace {
 // Positions, within the tasks that are not archived, of the roots taskTreeRoots returns.
 std::vector<std::size_t> taskRootRepresentativeIndexes(const std::vector<const Task *> &tasks)
 {
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
     std::unordered_map<qint64, std::size_t> firstPosition;
+    firstPosition.reserve(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (tasks[i]->id())
             firstPosition.try_emplace(*tasks[i]->id(), i);
     }
-    const auto parentPosition = [&](const Task &task) -> std::optional<std::size_t> {
-        if (!task.parentId())
-            return std::nullopt;
-        const auto found = firstPosition.find(*task.parentId());
-        return found == firstPosition.end() ? std::nullopt : std::optional<std::size_t>(found->second);
-    };
-
+    std::vector<std::size_t> parentPosition(tasks.size(), none);
     PositionSets sets(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
-        if (const std::optional<std::size_t> parent = parentPosition(*tasks[i]))
-            sets.unite(i, *parent);
+        if (!tasks[i]->parentId())
+            continue;
+        if (const auto found = firstPosition.find(*tasks[i]->parentId()); found != firstPosition.end()) {
+            parentPosition[i] = found->second;
+            sets.unite(i, found->second);
+        }
     }
 
-    // Groups in the order of their smallest position, each listing its positions ascending.
-    std::unordered_map<std::size_t, std::size_t> groupOfRoot;
-    std::vector<std::vector<std::size_t>> groups;
+    // Groups in the order of their smallest position. Each keeps its best member without a
+    // parent and, for a cycle that has none (possibly with subtrees hanging off it), its best
+    // member of all; members come in ascending position, so ties go to the earlier one.
+    std::vector<std::size_t> groupOfSet(tasks.size(), none);
+    std::vector<std::size_t> bestRoot;
+    std::vector<std::size_t> bestMember;
+    const auto better = [&](std::size_t candidate, std::size_t best) {
+        return best == none || representsBefore(*tasks[candidate], candidate, *tasks[best], best);
+    };
     for (std::size_t i = 0; i < tasks.size(); ++i) {
-        const auto [entry, inserted] = groupOfRoot.try_emplace(sets.find(i), groups.size());
-        if (inserted)
-            groups.emplace_back();
-        groups[entry->second].push_back(i);
+        std::size_t &group = groupOfSet[sets.find(i)];
+        if (group == none) {
+            group = bestRoot.size();
+            bestRoot.push_back(none);
+            bestMember.push_back(none);
+        }
+        if (better(i, bestMember[group]))
+            bestMember[group] = i;
+        if (parentPosition[i] == none && better(i, bestRoot[group]))
+            bestRoot[group] = i;
     }
 
     std::vector<std::size_t> representatives;
-    representatives.reserve(groups.size());
-    for (const std::vector<std::size_t> &group : groups) {
-        std::vector<std::size_t> candidates;
-        for (const std::size_t position : group) {
-            if (!parentPosition(*tasks[position]))
-                candidates.push_back(position);
-        }
-        if (candidates.empty())
-            candidates = group; // a cycle, possibly with subtrees hanging off it
-        std::size_t best = candidates.front();
-        for (const std::size_t candidate : candidates) {
-            if (representsBefore(*tasks[candidate], candidate, *tasks[best], best))
-                best = candidate;
-        }
-        representatives.push_back(best);
-    }
+    representatives.reserve(bestRoot.size());
+    for (std::size_t group = 0; group < bestRoot.size(); ++group)
+        representatives.push_back(bestRoot[group] != none ? bestRoot[group] : bestMember[group]);
     return representatives;
 }
 
 } // namespace
 
-std::vector<Task> taskTreeRoots(const std::vector<Task> &tasks)
+std::vector<std::size_t> taskTreeRootPositions(const std::vector<const Task *> &tasks)
 {
     std::vector<const Task *> live;
+    std::vector<std::size_t> livePositions;
     live.reserve(tasks.size());
-    for (const Task &task : tasks) {
-        if (task.status() != TaskStatus::archived)
-            live.push_back(&task);
+    livePositions.reserve(tasks.size());
+    for (std::size_t position = 0; position < tasks.size(); ++position) {
+        if (tasks[position]->status() != TaskStatus::archived) {
+            live.push_back(tasks[position]);
+            livePositions.push_back(position);
+        }
     }
-    std::vector<const Task *> roots;
+    std::vector<std::size_t> roots;
     for (const std::size_t position : taskRootRepresentativeIndexes(live))
-        roots.push_back(live[position]);
-    return copied(roots);
+        roots.push_back(livePositions[position]);
+    return roots;
 }
+
+std::vector<const Task *> taskTreeRoots(const std::vector<const Task *> &tasks)
+{
+    std::vector<const Task *> roots;
+    for (const std::size_t position : taskTreeRootPositions(tasks))
+        roots.push_back(tasks[position]);
+    return roots;
+}
+
+std::vector<Task> taskTreeRoots(const std::vector<Task> &tasks) { return copied(taskTreeRoots(treeTaskPointers(tasks))); }
 
 TaskRootCounts countTaskRoots(const std::vector<Task> &tasks, const std::set<qint64> &ids)
 {

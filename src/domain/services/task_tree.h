@@ -17,6 +17,7 @@ namespace orvel {
 struct TaskRootCounts {
     qint64 open = 0;
     qint64 completed = 0;
+    bool operator==(const TaskRootCounts &) const = default;
 };
 
 // Siblings in display order: prioritized first, then newest first (`sortByCreatedAt`)
@@ -31,6 +32,17 @@ std::vector<Task> orderTaskTreeByMode(const std::vector<Task> &tasks, TaskSortMo
 // One root per tree of the tasks that are not archived, in the order each tree first
 // appears; a tree without a real root (a cycle) is represented by its smallest id.
 std::vector<Task> taskTreeRoots(const std::vector<Task> &tasks);
+
+// The same orders over pointers, for a caller that keeps one list and orders it without
+// copying its tasks; the results point where `tasks` do.
+std::vector<const Task *> orderTaskSiblings(std::vector<const Task *> tasks, bool byPlannedDate,
+                                            bool sortByCreatedAt = false);
+std::vector<const Task *> orderTaskTree(const std::vector<const Task *> &tasks, bool sortByCreatedAt,
+                                        bool rootsByPlannedDate, bool childrenByPlannedDate);
+std::vector<const Task *> orderTaskTreeByMode(const std::vector<const Task *> &tasks, TaskSortMode mode);
+std::vector<const Task *> taskTreeRoots(const std::vector<const Task *> &tasks);
+// The places in `tasks` of `taskTreeRoots(tasks)`.
+std::vector<std::size_t> taskTreeRootPositions(const std::vector<const Task *> &tasks);
 
 // Open and completed roots among those whose id is in `ids`.
 TaskRootCounts countTaskRoots(const std::vector<Task> &tasks, const std::set<qint64> &ids);

@@ -1,6 +1,8 @@
 #include "features/tasks/task_reorder_wiring.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -11,28 +13,36 @@ bool isRealNonRoutine(const Task &task) { return task.id().value_or(0) > 0 && !t
 
 bool isNonRoutineLive(const Task &task) { return !task.routineId() && task.status() != TaskStatus::archived; }
 
-// The siblings a row moves among, in display order (pointers into the build).
+// The siblings a row moves among, in display order (pointers into the build's list).
 std::vector<const Task *> rowSiblings(const TaskTreeBuild &build, const Task &task, int sectionIndex)
 {
     std::vector<const Task *> siblings;
     if (!task.parentId()) {
         if (sectionIndex < 0 || sectionIndex >= int(build.sections.size()))
             return siblings;
-        const std::vector<Task> &roots = build.sections[sectionIndex].roots;
+        const std::vector<const Task *> &roots = build.sections[sectionIndex].roots;
         siblings.reserve(roots.size());
-        for (const Task &root : roots)
-            if (isNonRoutineLive(root))
-                siblings.push_back(&root);
+        for (const Task *root : roots)
+            if (isNonRoutineLive(*root))
+                siblings.push_back(root);
         return siblings;
     }
-    const auto children = build.childrenById.find(*task.parentId());
-    if (children == build.childrenById.end())
-        return siblings;
-    for (const Task &child : children->second)
-        if (isNonRoutineLive(child) && child.isPrioritized() == task.isPrioritized() && child.id() &&
-            build.visibleTaskIds.count(*child.id()))
-            siblings.push_back(&child);
+    const std::span<const Task *const> children =
+        build.shape->holds(task) ? build.shape->siblingsOf(task) : build.shape->childrenOfId(*task.parentId());
+    for (const Task *child : children)
+        if (isNonRoutineLive(*child) && child->isPrioritized() == task.isPrioritized() && child->id() &&
+            build.isVisible(*child))
+            siblings.push_back(child);
     return siblings;
+}
+
+std::vector<Task> reorderTaskCopies(std::span<const Task *const> tasks)
+{
+    std::vector<Task> copies;
+    copies.reserve(tasks.size());
+    for (const Task *task : tasks)
+        copies.push_back(*task);
+    return copies;
 }
 
 bool mayReorderTaskRow(const TaskTreeBuild &build, const Task &task)
@@ -93,48 +103,90 @@ TaskRowReorder taskRowReorder(const TaskTreeBuild &build, const Task &task, int 
     return found == siblings.end() ? TaskRowReorder{} : taskRowReorderAt(siblings, found - siblings.begin());
 }
 
-TaskRowReorderIndex::TaskRowReorderIndex(const TaskTreeBuild &build) : _build(build) {}
+TaskRowReorderIndex::TaskRowReorderIndex(const TaskTreeBuild &build)
+    : _build(build), _rootGroups(build.sections.size(), -1), _childGroups(2 * build.shape->tasks().size(), -1),
+      _rootPlaces(build.shape->tasks().size()), _childPlaces(build.shape->tasks().size())
+{
+}
+
+int TaskRowReorderIndex::_gather(std::vector<int> &groups, std::size_t key, const Task &task, int sectionIndex,
+                                 std::vector<Place> &places) const
+{
+    if (groups[key] < 0) {
+        groups[key] = int(_groups.size());
+        _groups.push_back(rowSiblings(_build, task, sectionIndex));
+        const Group &group = _groups.back();
+        for (std::size_t index = 0; index < group.size(); ++index)
+            places[_build.shape->indexOf(*group[index])] = {groups[key], int(index)};
+    }
+    return groups[key];
+}
 
 std::pair<const TaskRowReorderIndex::Group *, std::size_t> TaskRowReorderIndex::_placeOf(const Task &task,
                                                                                         int sectionIndex) const
 {
     if (!mayReorderTaskRow(_build, task))
         return {nullptr, 0};
-    const auto gathered = [&](auto &groups, auto key) -> const Group & {
-        auto found = groups.find(key);
-        if (found == groups.end()) {
-            Group group{rowSiblings(_build, task, sectionIndex), {}};
-            for (std::size_t index = 0; index < group.siblings.size(); ++index)
-                group.positions.emplace(*group.siblings[index]->id(), index);
-            found = groups.emplace(key, std::move(group)).first;
-        }
-        return found->second;
-    };
-    const Group &group = task.parentId() ? gathered(_childGroups, *task.parentId() * 2 + (task.isPrioritized() ? 1 : 0))
-                                         : gathered(_rootGroups, sectionIndex);
-    const auto position = group.positions.find(*task.id());
-    if (position == group.positions.end())
+    int group = -1;
+    Place place;
+    if (!task.parentId()) {
+        if (sectionIndex < 0 || sectionIndex >= int(_rootGroups.size()))
+            return {nullptr, 0};
+        group = _gather(_rootGroups, std::size_t(sectionIndex), task, sectionIndex, _rootPlaces);
+        place = _rootPlaces[_build.shape->indexOf(task)];
+    } else {
+        const std::span<const Task *const> siblings = _build.shape->siblingsOf(task);
+        if (siblings.empty())
+            return {nullptr, 0};
+        const std::size_t key = 2 * _build.shape->indexOf(*siblings.front()) + (task.isPrioritized() ? 1 : 0);
+        group = _gather(_childGroups, key, task, sectionIndex, _childPlaces);
+        place = _childPlaces[_build.shape->indexOf(task)];
+    }
+    if (place.group != group || place.index < 0)
         return {nullptr, 0};
-    return {&group, position->second};
+    return {&_groups[std::size_t(group)], std::size_t(place.index)};
 }
 
 TaskRowReorder TaskRowReorderIndex::of(const Task &task, int sectionIndex) const
 {
+    // A task that is not a row of this build (a copy) is placed by its id.
+    if (!_build.shape->holds(task))
+        return taskRowReorder(_build, task, sectionIndex);
     const auto [group, index] = _placeOf(task, sectionIndex);
-    return group ? taskRowReorderAt(group->siblings, index) : TaskRowReorder{};
+    return group ? taskRowReorderAt(*group, index) : TaskRowReorder{};
 }
 
 bool TaskRowReorderIndex::isReorderable(const Task &task, int sectionIndex) const
 {
+    if (!_build.shape->holds(task))
+        return taskRowReorder(_build, task, sectionIndex).reorderable;
     const Group *group = _placeOf(task, sectionIndex).first;
-    return group && group->siblings.size() >= 2;
+    return group && group->size() >= 2;
 }
 
 std::optional<TaskReorderPlan> planTaskRowDrop(const TaskTreeBuild &build, const TaskReorderDragData &dragged,
                                                const TaskReorderDragData &target)
 {
-    return planTaskDropReorder(build.reorderableRoots, build.childrenById, build.sections, dragged.task,
-                               dragged.sectionIndex, target.task, target.sectionIndex, build.visibleTaskIds);
+    // The planner takes whole tasks: only the dragged row's group of siblings is handed over.
+    std::vector<Task> roots;
+    std::map<qint64, std::vector<Task>> children;
+    std::vector<TaskVisibleSection> sections(build.sections.size());
+    std::set<qint64> visibleIds;
+    if (const std::optional<qint64> parent = dragged.task.parentId()) {
+        const std::span<const Task *const> siblings = build.shape->childrenOfId(*parent);
+        children.emplace(*parent, reorderTaskCopies(siblings));
+        for (const Task *sibling : siblings)
+            if (sibling->id() && build.isVisible(*sibling))
+                visibleIds.insert(*sibling->id());
+    } else {
+        roots = reorderTaskCopies(build.shape->reorderableRoots());
+        if (dragged.sectionIndex >= 0 && dragged.sectionIndex < int(sections.size())) {
+            const std::size_t section = std::size_t(dragged.sectionIndex);
+            sections[section].roots = reorderTaskCopies(build.sections[section].roots);
+        }
+    }
+    return planTaskDropReorder(roots, children, sections, dragged.task, dragged.sectionIndex, target.task,
+                               target.sectionIndex, visibleIds);
 }
 
 QString taskSectionLabel(const TaskCategorySection &section)

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,16 +39,25 @@ public:
     bool isReorderable(const Task &task, int sectionIndex) const;
 
 private:
-    struct Group {
-        std::vector<const Task *> siblings;
-        std::unordered_map<qint64, std::size_t> positions;
+    using Group = std::vector<const Task *>;
+    // A task's group and its place in it, by the task's index in the build's list; -1 until its
+    // group is gathered, or when the group leaves it out.
+    struct Place {
+        int group = -1;
+        int index = -1;
     };
-    // The task's group of siblings and its place in it, if it has one.
+    // The group of siblings of `task` (one of the build's list) and its place in it, if it has
+    // one; the pointer holds until the next group is gathered.
     std::pair<const Group *, std::size_t> _placeOf(const Task &task, int sectionIndex) const;
+    int _gather(std::vector<int> &groups, std::size_t key, const Task &task, int sectionIndex,
+                std::vector<Place> &places) const;
 
     const TaskTreeBuild &_build;
-    mutable std::unordered_map<int, Group> _rootGroups;     // by section
-    mutable std::unordered_map<qint64, Group> _childGroups; // by parent id and prioritized flag
+    mutable std::vector<Group> _groups;
+    mutable std::vector<int> _rootGroups;  // by section
+    mutable std::vector<int> _childGroups; // by the first sibling's index, twice: plain, prioritized
+    mutable std::vector<Place> _rootPlaces;
+    mutable std::vector<Place> _childPlaces;
 };
 
 // The plan of dropping `dragged` on `target` (a move by arrow key is a drop on the neighbour).

@@ -23,7 +23,7 @@ std::optional<Value> taskRowEntryOf(const std::map<qint64, Value> &map, const st
 OvertimeSignal taskRowOvertimeOf(const Task &task, const TaskRowBuildIndex &index, const TaskTreeRowContext &context)
 {
     const qint64 priority = taskRowEntryOf(context.categoryPriorities, task.categoryId()).value_or(task.priority());
-    const qint64 seconds = index.totalSeconds(task);
+    const qint64 seconds = index.build().totalSecondsOf(task);
     const OvertimeSignal own = OvertimePenalty::forTask(task.estimatedMinutes(), priority, seconds);
     if (task.parentId())
         return own;
@@ -33,28 +33,7 @@ OvertimeSignal taskRowOvertimeOf(const Task &task, const TaskRowBuildIndex &inde
 
 } // namespace
 
-TaskRowBuildIndex::TaskRowBuildIndex(const TaskTreeBuild &build) : _build(build), _reorder(build)
-{
-    _totalSeconds.reserve(build.metrics.totalSecondsByTaskId.size());
-    for (const auto &[id, seconds] : build.metrics.totalSecondsByTaskId)
-        _totalSeconds.emplace(id, seconds);
-    for (const auto &[parent, children] : build.childrenById)
-        if (!children.empty())
-            _parents.insert(parent);
-}
-
-qint64 TaskRowBuildIndex::totalSeconds(const Task &task) const
-{
-    const auto found = task.id() ? _totalSeconds.find(*task.id()) : _totalSeconds.end();
-    return found == _totalSeconds.end() ? 0 : found->second;
-}
-
-std::vector<const Task *> TaskRowBuildIndex::shownChildren(const Task &task) const
-{
-    if (!task.id() || !_parents.count(*task.id()))
-        return {};
-    return shownTaskChildPointers(task, _build.childrenByParent, _build.visibleTaskIds);
-}
+TaskRowBuildIndex::TaskRowBuildIndex(const TaskTreeBuild &build) : _build(build), _reorder(build) {}
 
 bool TaskRowFacts::warns() const { return overtime.score() >= overtime::kWarningScore; }
 
@@ -102,8 +81,8 @@ TaskRowFacts taskRowFacts(const Task &task, int depth, int sectionIndex, bool de
     else
         facts.assignmentName = taskRowEntryOf(context.categoryNames, task.categoryId())
                                    .value_or(taskRowEntryOf(context.platformNames, task.platformId()).value_or(QString()));
-    if (index.hasShownChild(task))
-        facts.progress = taskRowEntryOf(build.metrics.progressByTaskId, task.id()).value_or(0.0);
+    if (build.hasShownChild(task))
+        facts.progress = build.progressOf(task);
     return facts;
 }
 

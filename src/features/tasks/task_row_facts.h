@@ -6,8 +6,6 @@
 
 #include <QString>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace orvel {
 
@@ -46,25 +44,17 @@ struct TaskRowFacts {
     qint64 id() const { return task->id().value_or(0); }
 };
 
-// What every row of one build looks up, gathered once for the build (the build's own maps are
-// trees; ten thousand rows asking them one by one would cost more than the rows themselves).
-// Holds `build` by reference.
+// The build every row of it looks up, with its reorder index. Holds `build` by reference.
 class TaskRowBuildIndex {
 public:
     explicit TaskRowBuildIndex(const TaskTreeBuild &build);
 
     const TaskTreeBuild &build() const { return _build; }
     const TaskRowReorderIndex &reorder() const { return _reorder; }
-    qint64 totalSeconds(const Task &task) const;
-    // `shownTaskChildPointers`, quick for the many tasks without any child.
-    std::vector<const Task *> shownChildren(const Task &task) const;
-    bool hasShownChild(const Task &task) const { return !shownChildren(task).empty(); }
 
 private:
     const TaskTreeBuild &_build;
     TaskRowReorderIndex _reorder;
-    std::unordered_map<qint64, qint64> _totalSeconds;
-    std::unordered_set<qint64> _parents;
 };
 
 TaskRowFacts taskRowFacts(const Task &task, int depth, int sectionIndex, bool dense, const TaskRowBuildIndex &index,

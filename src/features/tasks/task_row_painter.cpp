@@ -100,7 +100,13 @@ void drawTaskRowBox(QPainter &painter, const QRect &rect, qreal radius, const QC
         box.end();
         QPixmapCache::insert(key, picture);
     }
+    // Only the picture's uniform middle row and column are stretched: scaled without smoothing
+    // they show the same colours (a filtered stretch differs by rounding only), and the row is
+    // spared a filtered read of every pixel.
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     qDrawBorderPixmap(&painter, rect, QMargins(corner, corner, corner, corner), picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 void drawTaskRowText(QPainter &painter, const QRect &rect, const QFont &font, const QColor &color, const QString &text)

@@ -3,29 +3,27 @@
 #include "application/tasks/task_visible_rows.h"
 #include "domain/models/category.h"
 #include "domain/models/task.h"
+#include "domain/models/task_category_section.h"
 #include "domain/models/task_sort_mode.h"
+#include "domain/services/task_category_sections.h"
 #include "domain/services/task_tree.h"
 
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
-#include <set>
+#include <span>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orvel {
 
-// Tasks by parent id (none for the roots), in page order.
-using TaskChildrenByParent = std::map<std::optional<qint64>, std::vector<Task>>;
-
-// Per task id: the completed share of its descendants and the seconds of its whole subtree.
-struct TaskTreeMetrics {
-    std::map<qint64, double> progressByTaskId{};
-    std::map<qint64, qint64> totalSecondsByTaskId{};
-};
-
 // What the tasks page hands its tree on every build.
 struct TaskTreeInputs {
-    std::vector<Task> tasks{};
+    std::shared_ptr<const std::vector<Task>> tasks{}; // as loaded; none counts as an empty list
     TaskSortMode sortMode = TaskSortMode::manual;
     std::vector<Category> categories{};
     std::map<qint64, QString> categoryNames{};
@@ -37,15 +35,110 @@ struct TaskTreeInputs {
     std::optional<qint64> highlightTaskId{};
 };
 
-// Everything the page shows of its task list, computed afresh on every build.
+// The loaded task list in the page's order, with everything a search, the completed switch, a
+// highlight or the recorded time leaves as it is. Built once per list, sort mode, grouping and
+// category list, and shared by every build over them; its pointers point into `tasks()`, which
+// it keeps alive. Read on one thread only (the search texts are lowered on first use).
+class TaskTreeShape {
+public:
+    // The shape of `inputs`. It takes over the order of `previous` (the places of the tasks in
+    // page order, their roots, children and sections) when the list changed only in what the
+    // order does not read, as when a task is completed or renamed; otherwise it orders afresh.
+    explicit TaskTreeShape(const TaskTreeInputs &inputs, const TaskTreeShape *previous = nullptr);
+    TaskTreeShape(const TaskTreeShape &) = delete;
+    TaskTreeShape &operator=(const TaskTreeShape &) = delete;
+
+    // Whether `inputs` would give this same shape: the same list object, sort mode, grouping and
+    // categories.
+    bool fits(const TaskTreeInputs &inputs) const;
+    // Whether both order their lists alike, one having taken the order over from the other: then
+    // a task has the same place in either list.
+    bool sharesOrderWith(const TaskTreeShape &other) const { return _order == other._order; }
+
+    const std::vector<Task> &tasks() const { return *_tasks; }
+    // A task's place in `tasks()`, the key of every per-task table of a build.
+    std::size_t indexOf(const Task &task) const { return std::size_t(&task - _tasks->data()); }
+    // Whether `task` is one of `tasks()` rather than a copy.
+    bool holds(const Task &task) const
+    {
+        return std::greater_equal<const Task *>()(&task, _tasks->data()) &&
+               std::less<const Task *>()(&task, _tasks->data() + _tasks->size());
+    }
+
+    // Regular tasks in tree order, then routine tasks; ungrouped, all at once.
+    const std::vector<const Task *> &pageOrder() const { return _pageOrder; }
+    // `taskTreeRoots` of the page order.
+    const std::vector<const Task *> &roots() const { return _roots; }
+    // The root regular tasks (no routine, no parent), in page order.
+    const std::vector<const Task *> &reorderableRoots() const { return _reorderableRoots; }
+    // The children of `task`, one of `tasks()`: the tasks whose parent id is its id, in page order.
+    std::span<const Task *const> childrenOf(const Task &task) const { return _span(_order->childrenOfPlace, task); }
+    // The tasks with the parent id of `task`, one of `tasks()`, itself included, in page order;
+    // empty for a task without parent id.
+    std::span<const Task *const> siblingsOf(const Task &task) const { return _span(_order->siblingsOfPlace, task); }
+    // The tasks whose parent id is `parentId`, for a task that is not one of `tasks()`.
+    std::span<const Task *const> childrenOfId(qint64 parentId) const;
+    // `buildTaskWorkspaceSections` of the page order for the tasks `isVisible` lets through.
+    std::vector<TaskCategorySectionRoots> sections(const std::function<bool(const Task &)> &isVisible) const;
+
+    // The query lower-cased, matched against the lower-cased title, description and category name.
+    bool matchesSearch(const Task &task, const QString &loweredQuery) const;
+
+private:
+    using Range = std::pair<std::uint32_t, std::uint32_t>; // into `_children`
+    // The order of one list as places in it (see the source), shared by later lists ordered alike.
+    struct Order {
+        Order(const TaskTreeInputs &inputs, const std::vector<Task> &tasks, const std::vector<const Task *> &ordered);
+        bool fits(const TaskTreeInputs &inputs) const;
+
+        TaskSortMode sortMode;
+        bool groupByCategory;
+        std::vector<Category> categories;
+        TaskWorkspaceSectionPlan sectionPlan; // over the page order
+        std::vector<std::uint32_t> pageOrder;
+        std::vector<std::uint32_t> roots;
+        std::vector<std::uint32_t> reorderableRoots;
+        std::vector<std::uint32_t> children;            // grouped by parent id, each group in page order
+        std::unordered_map<qint64, Range> childRanges;  // by parent id
+        std::vector<Range> childrenOfPlace;             // by place in the list
+        std::vector<Range> siblingsOfPlace;             // by place in the list
+    };
+    struct SearchTexts {
+        QString title;
+        QString description;
+        QString categoryName;
+    };
+
+    std::shared_ptr<const std::vector<Task>> _tasks;
+    std::shared_ptr<const Order> _order;
+    std::map<qint64, QString> _categoryNames;
+    std::vector<const Task *> _pageOrder;
+    std::vector<const Task *> _roots;
+    std::vector<const Task *> _reorderableRoots;
+    std::vector<const Task *> _children; // grouped by parent, as the order's ranges say
+    mutable std::vector<SearchTexts> _searchTexts; // by index, filled on the first search
+
+    std::span<const Task *const> _span(const std::vector<Range> &ranges, const Task &task) const
+    {
+        const Range &range = ranges[indexOf(task)];
+        return std::span<const Task *const>(_children.data() + range.first, range.second - range.first);
+    }
+};
+
+// Per task (by its index in the shape's list): the completed share of its descendants and the
+// seconds of its whole subtree.
+struct TaskTreeMetrics {
+    std::vector<double> progress{};
+    std::vector<qint64> totalSeconds{};
+};
+
+// Everything the page shows of its task list for one build.
 struct TaskTreeBuild {
-    TaskChildrenByParent childrenByParent{};
-    std::map<qint64, std::vector<Task>> childrenById{}; // the same without the roots
-    std::set<qint64> visibleTaskIds{};
+    std::shared_ptr<const TaskTreeShape> shape{};
+    std::vector<bool> visible{}; // by task index
     TaskTreeMetrics metrics{};
-    std::vector<Task> reorderableRoots{}; // the root regular tasks
-    std::vector<TaskVisibleSection> sections{};
-    std::vector<TaskVisibleRow> rows{};
+    std::vector<TaskCategorySectionRoots> sections{};
+    std::vector<TaskVisibleRowRef> rows{};
     bool manualOrderingAllowed = false;
     std::optional<int> highlightedRow{}; // index into rows
     TaskRootCounts rootCounts{};         // the toolbar's open and completed visible roots
@@ -54,25 +147,31 @@ struct TaskTreeBuild {
     bool noTasks = true;
     // Tasks exist but no section is left to show: the filtered empty state.
     bool nothingLeft() const { return !noTasks && sections.empty(); }
+
+    // These take tasks of the shape's list only.
+    bool isVisible(const Task &task) const { return visible[shape->indexOf(task)]; }
+    double progressOf(const Task &task) const { return metrics.progress[shape->indexOf(task)]; }
+    qint64 totalSecondsOf(const Task &task) const { return metrics.totalSeconds[shape->indexOf(task)]; }
+    // The children of a task that the tree shows: visible, and never the task itself.
+    std::vector<const Task *> shownChildren(const Task &task) const;
+    bool hasShownChild(const Task &task) const;
 };
 
-TaskTreeBuild buildTaskTree(const TaskTreeInputs &inputs);
+// The build of `inputs` over `shape` when it fits them: the page keeps the last build's shape, so
+// a keystroke redoes only the visibility, the metrics, the sections and the rows. Otherwise over
+// a new shape, which takes over the order of `shape` where it can.
+TaskTreeBuild buildTaskTree(const TaskTreeInputs &inputs, std::shared_ptr<const TaskTreeShape> shape = nullptr);
+
+// Lets go of a build. When this was its last holder the build, and with it the task list its
+// shape kept, is freed on a worker thread: ten thousand tasks would cost the UI thread a frame.
+void releaseTaskTreeBuild(std::shared_ptr<const TaskTreeBuild> build);
 
 // Visible: matches the search (title, description or category name) and the completed
 // switch, or has a visible descendant, or is the highlighted task. Parent cycles end the walk.
-std::set<qint64> buildVisibleTaskIds(const std::map<qint64, QString> &categoryNames,
-                                     const TaskChildrenByParent &childrenByParent,
-                                     std::optional<qint64> highlightTaskId, const QString &searchText,
-                                     const std::vector<Task> &roots, bool showCompleted);
+std::vector<bool> buildVisibleTasks(const TaskTreeShape &shape, std::optional<qint64> highlightTaskId,
+                                    const QString &searchText, bool showCompleted);
 
-TaskTreeMetrics buildTaskTreeMetrics(const TaskChildrenByParent &childrenByParent,
-                                     const std::map<qint64, qint64> &timeTotals);
-
-// The children of a task that the tree shows: visible, and never the task itself.
-std::vector<Task> shownTaskChildren(const Task &task, const TaskChildrenByParent &childrenByParent,
-                                    const std::set<qint64> &visibleTaskIds);
-// The same children as pointers into `childrenByParent`, for a caller that holds many of them.
-std::vector<const Task *> shownTaskChildPointers(const Task &task, const TaskChildrenByParent &childrenByParent,
-                                                 const std::set<qint64> &visibleTaskIds);
+// Memoised per task; a parent cycle is summed up to where it meets itself again.
+TaskTreeMetrics buildTaskTreeMetrics(const TaskTreeShape &shape, const std::map<qint64, qint64> &timeTotals);
 
 } // namespace orvel

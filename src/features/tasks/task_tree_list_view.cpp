@@ -318,6 +318,10 @@ void TaskTreeListView::afterBuild()
         _focusedHandle.reset();
     else if (_focusedHandle)
         focusHandle(_focusedHandle, reveal);
+    // A paint does not lay the list out: left to the layout timer, the rows could be painted
+    // once empty and then again.
+    if (isVisible())
+        executeDelayedItemsLayout();
 }
 
 void TaskTreeListView::_moveFocusedHandle(bool up)

@@ -73,8 +73,9 @@ public:
     bool isLaidOut() const { return _laidOut; }
     void doItemsLayout() override;
 
-    // After a new build: forgets what pointed at the old rows and keeps a handle focus that
-    // still has its handle, in view when the arrow keys moved its row.
+    // After a new build: forgets what pointed at the old rows, keeps a handle focus that still
+    // has its handle (in view when the arrow keys moved its row) and, when shown, lays the new
+    // rows out.
     void afterBuild();
 
 protected:

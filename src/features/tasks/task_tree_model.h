@@ -41,6 +41,9 @@ public:
     explicit TaskTreeModel(QObject *parent = nullptr);
     ~TaskTreeModel() override;
 
+    // A build whose rows are those of the shown one (a task completed, renamed or timed, or the
+    // same build in another context) only tells that the rows' data changed, and sizes again
+    // just the rows whose height may have changed; any other build resets the model.
     void setBuild(std::shared_ptr<const TaskTreeBuild> build, TaskTreeRowContext context, bool twoColumn);
     void setTwoColumn(bool twoColumn);
     bool isTwoColumn() const { return _twoColumn; }
@@ -72,6 +75,8 @@ public:
     std::optional<qint64> runningTaskId() const { return _runningTaskId; }
 
 private:
+    bool _keepsRows(const TaskTreeBuild &build, bool twoColumn) const;
+    void _takeRowsOver(std::shared_ptr<const TaskTreeBuild> build, TaskTreeRowContext context);
     void _rebuildEntries();
     void _addFlatEntries();
     void _addTwoColumnEntries();
@@ -81,10 +86,9 @@ private:
     TaskTreeRowContext _context;
     bool _twoColumn = false;
     std::unique_ptr<TaskRowBuildIndex> _index;
-    std::vector<std::vector<StableTreeRow<const Task *, qint64>>> _projections;
     std::vector<Entry> _entries;
     std::vector<Cell> _cells;
-    QHash<qint64, std::pair<int, int>> _rowOfTask;
+    mutable QHash<qint64, std::pair<int, int>> _rowOfTask; // made on the first `locate`
     mutable std::vector<std::optional<TaskRowFacts>> _facts; // by cell
     std::vector<TaskSectionHeaderFacts> _headers;             // by section
     const TaskRowMeasures *_measures = nullptr;

@@ -216,8 +216,9 @@ void TasksPage::_rebuild(bool tree)
     // goes to the rows of the build shown.
     if (tree || !_build) {
         _treeDirty = false;
+        // The last build's shape serves as long as the list, sort mode, grouping and categories stay.
         _build = std::make_shared<const TaskTreeBuild>(buildTaskTree({
-            .tasks = _tasks.valueOrEmpty(),
+            .tasks = _tasks.shared(),
             .sortMode = sortMode,
             .categories = categories,
             .categoryNames = categoryNames,
@@ -227,7 +228,7 @@ void TasksPage::_rebuild(bool tree)
             .groupByCategory = _groupByCategory,
             .isSavingOrder = _isSavingOrder,
             .highlightTaskId = _highlightTaskId,
-        }));
+        }, _build ? _build->shape : nullptr));
     }
     TaskTreeRowContext context{
         .categories = categories,

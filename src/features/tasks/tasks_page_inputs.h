@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace orvel {
@@ -28,6 +29,15 @@ public:
     const T *value() const { return _latest.hasValue() ? &_latest.value() : nullptr; }
     // The value, or an empty one while loading or failed.
     T valueOrEmpty() const { return _latest.hasValue() ? _latest.value() : T{}; }
+    // The value itself, not a copy (null while loading or failed): the same object until the
+    // provider gives a new one.
+    std::shared_ptr<const T> shared() const
+    {
+        if (!_latest.hasValue())
+            return nullptr;
+        const auto owner = std::make_shared<const AsyncValue<T>>(_latest);
+        return std::shared_ptr<const T>(owner, &owner->value());
+    }
 
 private:
     AsyncValue<T> _latest;

@@ -6,6 +6,7 @@
 #include "features/tasks/tasks_page_toolbar_control.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -85,20 +86,36 @@ TasksPageToolbar::TasksPageToolbar(TasksPageToolbarActions actions, QWidget *par
 
 void TasksPageToolbar::setState(const TasksPageToolbarState &state)
 {
-    _state = state;
-    _count->setText(state.counts ? u"%1 açık · %2 tamamlandı"_s.arg(state.counts->open).arg(state.counts->completed)
-                                 : u"Yükleniyor…"_s);
-    const bool trashed = state.trashCount > 0;
-    _trash->setTexts(trashed ? u"Çöp %1"_s.arg(state.trashCount) : u"Çöp"_s,
-                     trashed ? u"Çöp kutusu (%1)"_s.arg(state.trashCount) : u"Çöp kutusu"_s);
-    _completed->setTexts(u"Tamamlananlar"_s, u"Tamamlananları göster"_s);
-    _completed->setSelected(state.showCompleted);
-    _grouping->setTexts(state.groupByCategory ? u"Kategori"_s : u"Serbest"_s,
-                        state.groupByCategory ? u"Kategori gruplamasını kapat"_s : u"Kategoriye göre grupla"_s);
-    _grouping->setSelected(state.groupByCategory);
-    _sort->setMode(state.sortMode);
-    _search->setQuery(state.searchText);
-    _relayout();
+    // The page hands its state on every build, mostly unchanged: a control is set again only
+    // when its part changed, so an unchanged control is neither laid out nor painted again.
+    const std::optional<TasksPageToolbarState> before = std::exchange(_state, state);
+    const auto changed = [&](auto part) { return !before || part(*before) != part(state); };
+    if (changed([](const TasksPageToolbarState &s) { return s.counts; }))
+        _count->setText(state.counts ? u"%1 açık · %2 tamamlandı"_s.arg(state.counts->open).arg(state.counts->completed)
+                                     : u"Yükleniyor…"_s);
+    const bool trashChanged = changed([](const TasksPageToolbarState &s) { return s.trashCount; });
+    if (trashChanged) {
+        const bool trashed = state.trashCount > 0;
+        _trash->setTexts(trashed ? u"Çöp %1"_s.arg(state.trashCount) : u"Çöp"_s,
+                         trashed ? u"Çöp kutusu (%1)"_s.arg(state.trashCount) : u"Çöp kutusu"_s);
+    }
+    if (!before)
+        _completed->setTexts(u"Tamamlananlar"_s, u"Tamamlananları göster"_s);
+    if (changed([](const TasksPageToolbarState &s) { return s.showCompleted; }))
+        _completed->setSelected(state.showCompleted);
+    const bool groupingChanged = changed([](const TasksPageToolbarState &s) { return s.groupByCategory; });
+    if (groupingChanged) {
+        _grouping->setTexts(state.groupByCategory ? u"Kategori"_s : u"Serbest"_s,
+                            state.groupByCategory ? u"Kategori gruplamasını kapat"_s : u"Kategoriye göre grupla"_s);
+        _grouping->setSelected(state.groupByCategory);
+    }
+    if (changed([](const TasksPageToolbarState &s) { return s.sortMode; }))
+        _sort->setMode(state.sortMode);
+    if (changed([](const TasksPageToolbarState &s) { return s.searchText; }))
+        _search->setQuery(state.searchText);
+    // Only the labels of the trash and grouping controls change their widths.
+    if (trashChanged || groupingChanged)
+        _relayout();
 }
 
 void TasksPageToolbar::_applyForms(int width)

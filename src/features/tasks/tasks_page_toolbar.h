@@ -77,7 +77,7 @@ private:
     TasksPageToolbarControl *_completed;
     TasksPageToolbarControl *_grouping;
     TaskSortModeDropdown *_sort;
-    TasksPageToolbarState _state;
+    std::optional<TasksPageToolbarState> _state; // none before the first state
 };
 
 } // namespace orvel

@@ -23,6 +23,11 @@ Task task(qint64 id, std::optional<qint64> parent = std::nullopt, bool completed
     return Task(fields);
 }
 
+std::shared_ptr<const std::vector<Task>> loaded(std::vector<Task> tasks)
+{
+    return std::make_shared<const std::vector<Task>>(std::move(tasks));
+}
+
 TEST(TaskReorderWiring, TheDropRule)
 {
     const struct {
@@ -48,7 +53,7 @@ TEST(TaskReorderWiring, TheDropRule)
 TEST(TaskReorderWiring, RowsGetHandlesAndNeighboursOnlyInManualOrder)
 {
     const std::vector<Task> tasks = {task(1), task(2, {}, true), task(3), task(4), task(5, 4)};
-    const TaskTreeBuild build = buildTaskTree({.tasks = tasks, .groupByCategory = false});
+    const TaskTreeBuild build = buildTaskTree({.tasks = loaded(tasks), .groupByCategory = false});
     ASSERT_EQ(build.sections.size(), 1u);
     const TaskRowReorder first = taskRowReorder(build, task(1), 0);
     EXPECT_TRUE(first.reorderable);
@@ -58,7 +63,7 @@ TEST(TaskReorderWiring, RowsGetHandlesAndNeighboursOnlyInManualOrder)
     EXPECT_FALSE(taskRowReorder(build, task(4), 0).moveDownTarget);
     EXPECT_FALSE(taskRowReorder(build, task(5, 4), 0).reorderable) << "an only child has no handle";
 
-    const TaskTreeBuild searching = buildTaskTree({.tasks = tasks, .searchText = u"Görev"_s, .groupByCategory = false});
+    const TaskTreeBuild searching = buildTaskTree({.tasks = loaded(tasks), .searchText = u"Görev"_s, .groupByCategory = false});
     EXPECT_FALSE(taskRowReorder(searching, task(1), 0).reorderable);
 
     // The last visible root dropped on the first goes first; the hidden completed task keeps its slot.
@@ -79,11 +84,11 @@ TEST(TaskReorderWiring, TheIndexAnswersAsEachRowOnItsOwn)
                                      task(9, {}, false, false, 4)};
     const std::vector<Category> categories = {Category(CategoryFields{.id = 8, .name = u"Ev"_s, .sortOrder = 2}),
                                               Category(CategoryFields{.id = 9, .name = u"İş"_s, .sortOrder = 1})};
-    const TaskTreeBuild build = buildTaskTree({.tasks = tasks, .categories = categories});
+    const TaskTreeBuild build = buildTaskTree({.tasks = loaded(tasks), .categories = categories});
     const TaskRowReorderIndex index(build);
     const auto idOf = [](const std::optional<Task> &neighbour) { return neighbour ? *neighbour->id() : 0; };
     int rows = 0;
-    for (const TaskVisibleRow &row : build.rows) {
+    for (const TaskVisibleRowRef &row : build.rows) {
         if (!row.task)
             continue;
         ++rows;
@@ -105,7 +110,7 @@ TEST(TaskReorderWiring, CategoryGroupsMoveAmongSiblingsAndDeferToTheEnd)
                                               Category(CategoryFields{.id = 3, .name = u"Spor"_s, .sortOrder = 3})};
     const std::vector<Task> tasks = {task(10, {}, false, false, {}, 1), task(11, {}, false, false, {}, 2),
                                      task(12, {}, false, false, {}, 3)};
-    const TaskTreeBuild build = buildTaskTree({.tasks = tasks, .categories = categories});
+    const TaskTreeBuild build = buildTaskTree({.tasks = loaded(tasks), .categories = categories});
     std::vector<int> withCategory;
     for (int i = 0; i < int(build.sections.size()); ++i)
         if (build.sections[i].section.category)

@@ -77,16 +77,19 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
 
-    // Builds the tree of `inputs` and shows it; the context takes the inputs' categories.
+    // Builds the tree of `tasks` (a new list each time, as a reload gives) and `inputs` and shows
+    // it; the context takes the inputs' categories.
     void show()
     {
+        inputs.tasks = std::make_shared<const std::vector<Task>>(tasks);
         inputs.categoryNames.clear();
         for (const Category &category : inputs.categories)
             inputs.categoryNames[*category.id()] = category.name();
         context.categories = inputs.categories;
         context.categoryNames = inputs.categoryNames;
         context.groupByCategory = inputs.groupByCategory;
-        build = std::make_shared<const TaskTreeBuild>(buildTaskTree(inputs));
+        // Over the last build's shape, as the page builds.
+        build = std::make_shared<const TaskTreeBuild>(buildTaskTree(inputs, build ? build->shape : nullptr));
         view.setBuild(build, context);
         QApplication::processEvents();
     }
@@ -125,6 +128,7 @@ public:
     std::vector<QString> calls;
     std::vector<QPoint> contextMenuPositions;
     std::vector<std::function<void(std::optional<QString>)>> pendingSubtasks;
+    std::vector<Task> tasks;
     TaskTreeInputs inputs;
     TaskTreeRowContext context;
     std::shared_ptr<const TaskTreeBuild> build;

@@ -10,7 +10,7 @@ namespace {
 void fillShowcase(TaskTreeHarness &harness)
 {
     harness.inputs.categories = {categoryOf(1, "İş"), categoryOf(2, "Ev")};
-    harness.inputs.tasks = tasksFrom({
+    harness.tasks = tasksFrom({
         {.id = 1, .title = "Haftalık raporu hazırla", .category = 1, .planned = true},
         {.id = 2, .title = "Verileri topla", .parent = 1, .category = 1, .completed = true},
         {.id = 3, .title = "Grafikleri çiz", .parent = 1, .category = 1},

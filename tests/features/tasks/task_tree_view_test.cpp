@@ -5,6 +5,8 @@
 #include "features/shared/overtime_warning.h"
 #include "features/tasks/task_row_facts.h"
 #include "features/tasks/task_row_measures.h"
+#include "features/tasks/task_tree_list_view.h"
+#include "features/tasks/task_tree_model.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -33,7 +35,7 @@ void dragBetween(QWidget *viewport, QPoint from, QPoint to)
 TEST(TaskTreeView, EveryControlCallsItsActionWithItsOwnRow)
 {
     TaskTreeHarness harness;
-    harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Birinci"}, {.id = 2, .title = "İkinci"}});
+    harness.tasks = tasksFrom({{.id = 1, .title = "Birinci"}, {.id = 2, .title = "İkinci"}});
     harness.show();
     const struct {
         const char *prefix;
@@ -82,7 +84,7 @@ TEST(TaskTreeView, HandlesAndDeferFollowTheOrderingAndRoutineRowsKeepOnlyTheirOw
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.mode) << " «" << c.search << "»");
         TaskTreeHarness harness;
-        harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Ana görev"},
+        harness.tasks = tasksFrom({{.id = 1, .title = "Ana görev"},
                                           {.id = 2, .title = "Arka görev"},
                                           {.id = 3, .title = "Rutin görev", .routine = 7},
                                           {.id = 4, .title = "Öbür rutin görev", .routine = 7}});
@@ -115,7 +117,7 @@ TEST(TaskTreeView, TwoColumnsFromTenEightyWideAndARatioOfOnePointThreeFive)
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.size.width() << "x" << c.size.height());
         TaskTreeHarness harness(c.size);
-        harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Sol"}, {.id = 2, .title = "Sağ"}, {.id = 3, .title = "Alt"}});
+        harness.tasks = tasksFrom({{.id = 1, .title = "Sol"}, {.id = 2, .title = "Sağ"}, {.id = 3, .title = "Alt"}});
         harness.show();
         EXPECT_EQ(harness.view.isTwoColumn(), c.twoColumn);
         EXPECT_EQ(harness.view.itemView()->objectName(),
@@ -139,7 +141,7 @@ TEST(TaskTreeView, TheLayoutFollowsResizesAndKeepsTheTopRowInView)
 {
     TaskTreeHarness harness(QSize(900, 600));
     for (qint64 id = 1; id <= 60; ++id)
-        harness.inputs.tasks.push_back(taskFrom({.id = id, .title = "Görev"}));
+        harness.tasks.push_back(taskFrom({.id = id, .title = "Görev"}));
     harness.show();
     QScrollBar *scroll = harness.view.itemView()->verticalScrollBar();
     scroll->setValue(1500);
@@ -161,7 +163,7 @@ TEST(TaskTreeView, ToolTipsExplainTheButtonsAndTheSubtaskProgress)
     TaskTreeHarness harness;
     harness.inputs.categories = {categoryOf(1, "İş")};
     // 1 has four descendants, one of them completed; 6 has one open child.
-    harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Rapor", .category = 1},
+    harness.tasks = tasksFrom({{.id = 1, .title = "Rapor", .category = 1},
                                       {.id = 2, .title = "Veri", .parent = 1, .completed = true},
                                       {.id = 3, .title = "Grafik", .parent = 1},
                                       {.id = 4, .title = "Çizgi", .parent = 3},
@@ -200,7 +202,7 @@ TEST(TaskTreeView, ARootTakesItsCategorysHigherWarningAndASubtaskDoesNot)
 {
     TaskTreeHarness harness;
     harness.inputs.categories = {categoryOf(1, "İş")};
-    harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Kök", .category = 1},
+    harness.tasks = tasksFrom({{.id = 1, .title = "Kök", .category = 1},
                                       {.id = 2, .title = "Alt", .parent = 1, .category = 1},
                                       {.id = 3, .title = "Uzun süren", .category = 1, .estimatedMinutes = 10}});
     harness.inputs.timeTotals = {{3, 2 * 3600}};
@@ -220,7 +222,7 @@ TEST(TaskTreeView, ASubtaskNamesItsAssignmentARootOffersTheChipAndItsMenu)
     harness.inputs.categories = {categoryOf(1, "İş"), categoryOf(2, "Ev")};
     harness.context.platforms = {CreatorPlatform(CreatorPlatformFields{.id = 9, .name = u"YouTube"_s})};
     harness.context.platformNames = {{9, u"YouTube"_s}};
-    harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Kök", .category = 1},
+    harness.tasks = tasksFrom({{.id = 1, .title = "Kök", .category = 1},
                                       {.id = 2, .title = "Alt", .parent = 1, .category = 1},
                                       {.id = 3, .title = "Video", .platform = 9},
                                       {.id = 4, .title = "Kurgu", .parent = 3, .platform = 9},
@@ -264,7 +266,7 @@ TEST(TaskTreeView, TheRunningTimerTellsOnlyTheRowsThatShowIt)
         SCOPED_TRACE(size.width());
         TaskTreeHarness harness(size);
         for (qint64 id = 1; id <= 6; ++id)
-            harness.inputs.tasks.push_back(taskFrom({.id = id, .title = "Görev"}));
+            harness.tasks.push_back(taskFrom({.id = id, .title = "Görev"}));
         harness.show();
         QAbstractItemModel *model = harness.view.itemView()->model();
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
@@ -292,13 +294,68 @@ TEST(TaskTreeView, TheRunningTimerTellsOnlyTheRowsThatShowIt)
     }
 }
 
+TEST(TaskTreeView, AReloadThatKeepsTheRowsChangesThemInPlace)
+{
+    for (const QSize size : {QSize(900, 700), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        TaskTreeHarness harness(size);
+        harness.tasks =
+            tasksFrom({{.id = 1, .title = "Ana"}, {.id = 2, .title = "Alt", .parent = 1}, {.id = 3, .title = "Kısa"}});
+        harness.inputs.showCompleted = true;
+        harness.show();
+        auto *model = static_cast<TaskTreeModel *>(harness.view.itemView()->model());
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        // The height the list gives the row of 3.
+        const auto rowHeightOf3 = [&] {
+            return harness.view.itemView()->visualRect(model->index(model->locate(3)->first)).height();
+        };
+        const int shortHeight = rowHeightOf3();
+
+        // Reloaded: 2 completed, 3 renamed to a title that takes several lines of the flat list.
+        harness.tasks[1] = harness.tasks[1].copyWith({.status = TaskStatus::completed});
+        harness.tasks[2] = harness.tasks[2].copyWith({.title = u"Çok uzun bir başlık "_s.repeated(12)});
+        harness.show();
+        EXPECT_EQ(reset.count(), 0);
+        EXPECT_GE(changed.count(), 1);
+        const auto place = model->locate(2);
+        ASSERT_TRUE(place);
+        const TaskRowFacts &facts = model->facts(place->first, place->second);
+        EXPECT_EQ(facts.task, &harness.build->shape->tasks()[1]) << "the row shows the reloaded task";
+        EXPECT_TRUE(facts.isCompleted());
+        const int height = rowHeightOf3();
+        if (harness.view.isTwoColumn())
+            EXPECT_EQ(height, shortHeight) << "a dense row keeps its title on one line";
+        else
+            EXPECT_GT(height, shortHeight);
+
+        // A reload that moves a row builds the rows anew.
+        harness.tasks[2] = harness.tasks[2].copyWith({.sortOrder = 0.5});
+        harness.show();
+        EXPECT_EQ(reset.count(), 1);
+        EXPECT_EQ(harness.rowKeys().at(1), u"task-tree-3"_s);
+    }
+}
+
+TEST(TaskTreeView, ANewBuildIsLaidOutBeforeItIsPainted)
+{
+    // A paint does not lay a list out: rows left to the layout timer would show empty first.
+    TaskTreeHarness harness(QSize(1280, 800));
+    harness.tasks = tasksFrom({{.id = 1, .title = "Bir"}});
+    harness.show();
+    harness.tasks.push_back(taskFrom({.id = 2, .title = "İki"}));
+    harness.inputs.tasks = std::make_shared<const std::vector<Task>>(harness.tasks);
+    harness.view.setBuild(std::make_shared<const TaskTreeBuild>(buildTaskTree(harness.inputs)), harness.context);
+    EXPECT_TRUE(static_cast<TaskTreeListView *>(harness.view.itemView())->isLaidOut());
+}
+
 TEST(TaskTreeView, AParentCycleShowsEveryTaskOnce)
 {
     for (const QSize size : {QSize(900, 700), QSize(1280, 800)}) {
         SCOPED_TRACE(size.width());
         TaskTreeHarness harness(size);
         // 1 and 2 are each other's parent, 3 hangs below 1; 4 is a plain root.
-        harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Bir", .parent = 2},
+        harness.tasks = tasksFrom({{.id = 1, .title = "Bir", .parent = 2},
                                           {.id = 2, .title = "İki", .parent = 1},
                                           {.id = 3, .title = "Üç", .parent = 1},
                                           {.id = 4, .title = "Dört"}});
@@ -319,7 +376,7 @@ TEST(TaskTreeView, DraggingAHandleDropsOnSiblingsOfTheSameSectionOnly)
 {
     TaskTreeHarness harness;
     harness.inputs.categories = {categoryOf(1, "İş"), categoryOf(2, "Ev")};
-    harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Bir", .category = 1},
+    harness.tasks = tasksFrom({{.id = 1, .title = "Bir", .category = 1},
                                       {.id = 2, .title = "İki", .category = 1},
                                       {.id = 3, .title = "Üç", .category = 1},
                                       {.id = 4, .title = "Dört", .category = 2},
@@ -343,7 +400,7 @@ TEST(TaskTreeView, DraggingAHandleDropsOnSiblingsOfTheSameSectionOnly)
 TEST(TaskTreeView, ArrowKeysMoveTheRowOfAFocusedHandleAmongItsSiblings)
 {
     TaskTreeHarness harness;
-    harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Bir"},
+    harness.tasks = tasksFrom({{.id = 1, .title = "Bir"},
                                       {.id = 2, .title = "İki"},
                                       {.id = 3, .title = "Üç"},
                                       {.id = 4, .title = "Alt bir", .parent = 3},
@@ -386,7 +443,7 @@ TEST(TaskTreeView, SectionHeadersMoveDeferAndExplainTheirGroup)
         SCOPED_TRACE(manual ? "manual" : "by planned date");
         TaskTreeHarness harness;
         harness.inputs.categories = {categoryOf(1, "İş"), categoryOf(2, "Ev"), categoryOf(3, "Okul", 1)};
-        harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Bir", .category = 1},
+        harness.tasks = tasksFrom({{.id = 1, .title = "Bir", .category = 1},
                                           {.id = 2, .title = "İki", .category = 2},
                                           {.id = 3, .title = "Ders", .category = 3},
                                           {.id = 4, .title = "Serbest"}});
@@ -420,7 +477,7 @@ TEST(TaskTreeView, SectionHeadersMoveDeferAndExplainTheirGroup)
 TEST(TaskTreeView, TheInlineBarSubmitsTrimmedTitlesAndStaysReadyForTheNext)
 {
     TaskTreeHarness harness;
-    harness.inputs.tasks = tasksFrom({{.id = 1, .title = "Alışveriş"}, {.id = 2, .title = "Temizlik"}});
+    harness.tasks = tasksFrom({{.id = 1, .title = "Alışveriş"}, {.id = 2, .title = "Temizlik"}});
     harness.context.inlineSubtaskTaskId = 1;
     harness.show();
     QApplication::setActiveWindow(&harness.view);
@@ -485,7 +542,7 @@ TEST(TaskTreeView, TheHighlightedRowIsMarkedAndBroughtToAThirdOfTheView)
 {
     TaskTreeHarness harness(QSize(900, 600));
     for (qint64 id = 1; id <= 80; ++id)
-        harness.inputs.tasks.push_back(taskFrom({.id = id, .title = "Görev"}));
+        harness.tasks.push_back(taskFrom({.id = id, .title = "Görev"}));
     harness.inputs.highlightTaskId = 60;
     harness.show();
     harness.view.setHighlightTaskId(60);
