@@ -15,6 +15,7 @@
 // is the UI thread's share (the command's write, the rebuild, the layout and the paint), which
 // is what a frame waits for.
 #include "page_bench_support.h"
+#include "../tests/app/widgets/widget_paint_counter.h"
 #include "planner_bench_file.h"
 #include "app/providers/command_providers.h"
 #include "app/providers/container/provider_container.h"
@@ -66,24 +67,6 @@ void paintFrame(QAbstractItemView *list)
         list->visualRect(list->model()->index(0, 0));
     list->viewport()->repaint();
 }
-
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints() const { return _paints; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++_paints;
-        return false;
-    }
-
-private:
-    int _paints = 0;
-};
 
 // One page over the file, shown, with its data loaded.
 struct LoadedPage {
@@ -183,7 +166,7 @@ void BM_CompletedTaskRepaint(benchmark::State &state)
     LoadedPage loaded;
     const auto commands = loaded.container->read(taskCommandsProvider);
     const QLabel *count = loaded.page->findChild<QLabel *>(QStringLiteral("task-count"));
-    const PaintCounter painted(loaded.list()->viewport());
+    const testing::WidgetPaintCounter painted(loaded.list()->viewport());
     // The paints up to the last change of the list's rows: the one after it shows them.
     int paintsAtChange = 0;
     const QAbstractItemModel *rows = loaded.list()->model();
