@@ -42,9 +42,7 @@ QDateTime chainPanelDateTime(const Instant &instant)
 
 QWidget *chainPanelHeader(QLabel *count)
 {
-    auto *heading = new QLabel(u"Odak zinciri"_s);
-    heading->setObjectName(u"focus-chain-heading"_s);
-    heading->setFont(mediumTitleFont(heading->font()));
+    QLabel *heading = sectionHeading(u"Odak zinciri"_s, u"focus-chain-heading"_s);
     auto *note = new QLabel(u"Aynı hedefte, arası en fazla 5 dakika olan bugünkü oturumlar tek blokta."_s);
     note->setObjectName(u"focus-chain-note"_s);
     note->setFont(smallBodyFont(note->font()));

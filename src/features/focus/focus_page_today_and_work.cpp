@@ -67,9 +67,7 @@ FocusTodayAndWork::FocusTodayAndWork(const ProviderContainer &container, FocusCa
       _subtitle(new QLabel), _note(new QLabel), _workTime(new FocusWorkTimeSections(onOpenTarget)), _chains(new FocusChainPanel(onOpenTarget))
 {
     setObjectName(u"focus-today-and-work"_s);
-    auto *heading = new QLabel(u"Çalışma süresi"_s);
-    heading->setObjectName(u"focus-work-time-heading"_s);
-    heading->setFont(mediumTitleFont(heading->font()));
+    QLabel *heading = sectionHeading(u"Çalışma süresi"_s, u"focus-work-time-heading"_s);
     _subtitle->setObjectName(u"focus-work-time-subtitle"_s);
     _subtitle->setForegroundRole(QPalette::PlaceholderText);
     _note->setObjectName(u"focus-work-time-note"_s);

@@ -23,14 +23,6 @@ namespace {
 constexpr double kFocusPanelMinColumnWidth = 470;
 constexpr int kFocusPanelEmptyInset = 18;
 
-QLabel *focusPanelHeading(const QString &text, const QString &key)
-{
-    auto *heading = new QLabel(text);
-    heading->setObjectName(key);
-    heading->setFont(mediumTitleFont(heading->font()));
-    return heading;
-}
-
 QLabel *focusPanelMutedText(const QString &key)
 {
     auto *label = new QLabel;
@@ -84,7 +76,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        column->addWidget(focusPanelHeading(u"Bugünün planı"_s, u"focus-today-plan-heading"_s));
+        column->addWidget(sectionHeading(u"Bugünün planı"_s, u"focus-today-plan-heading"_s));
         column->addWidget(_card);
         column->addStretch(1);
     }
@@ -241,7 +233,7 @@ FocusPrioritizationPanel::FocusPrioritizationPanel(const ProviderContainer &cont
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(3);
-    titles->addWidget(focusPanelHeading(u"Önceliklendirme"_s, u"focus-prioritization-heading"_s));
+    titles->addWidget(sectionHeading(u"Önceliklendirme"_s, u"focus-prioritization-heading"_s));
     titles->addWidget(_subtitle);
     auto *tuning = new QLabel;
     tuning->setObjectName(u"focus-prioritization-icon"_s);

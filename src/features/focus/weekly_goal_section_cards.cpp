@@ -23,14 +23,6 @@ constexpr int kWeeklyCardInset = 16;
 constexpr int kWeeklyCardSpacing = 10;
 constexpr int kWeeklyOptionsSize = 34;
 
-QLabel *weeklyCardTitle(const QString &key, const QString &text)
-{
-    auto *title = new QLabel(text);
-    title->setObjectName(key);
-    title->setFont(mediumTitleFont(title->font()));
-    return title;
-}
-
 QLabel *weeklyCardText(const QString &key, bool small = false)
 {
     auto *label = new QLabel;
@@ -111,7 +103,7 @@ WeeklyGoalTargetCard::WeeklyGoalTargetCard(std::function<void()> edit, std::func
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(weeklyCardTitle(u"focus-weekly-target-title"_s, u"Haftalık çalışma hedefi"_s));
+    titles->addWidget(sectionHeading(u"Haftalık çalışma hedefi"_s, u"focus-weekly-target-title"_s));
     titles->addWidget(_week);
     titles->addWidget(_live);
     auto *head = new QHBoxLayout;
@@ -174,7 +166,7 @@ WeeklyGoalLimitCard::WeeklyGoalLimitCard(std::function<void()> edit, std::functi
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(weeklyCardTitle(u"focus-weekly-limit-title"_s, u"Haftalık sınır"_s));
+    titles->addWidget(sectionHeading(u"Haftalık sınır"_s, u"focus-weekly-limit-title"_s));
     titles->addWidget(_scope);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);

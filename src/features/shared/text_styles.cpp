@@ -1,5 +1,7 @@
 #include "features/shared/text_styles.h"
 
+#include <QLabel>
+
 namespace orvel {
 namespace {
 
@@ -20,5 +22,13 @@ QFont smallTitleFont(const QFont &base) { return sized(base, 14, QFont::Medium);
 QFont smallLabelFont(const QFont &base) { return sized(base, 11, QFont::Medium); }
 
 QFont mediumTitleFont(const QFont &base) { return sized(base, 16, QFont::Medium); }
+
+QLabel *sectionHeading(const QString &text, const QString &key)
+{
+    auto *heading = new QLabel(text);
+    heading->setObjectName(key);
+    heading->setFont(mediumTitleFont(heading->font()));
+    return heading;
+}
 
 } // namespace orvel

@@ -157,9 +157,7 @@ TodayTrackedTimeSection::TodayTrackedTimeSection(const QString &sectionKey, cons
     : QWidget(parent), _emptyText(emptyText), _card(new DashboardCard)
 {
     setObjectName(sectionKey);
-    auto *title = new QLabel(u"Bugün tutulan süreler"_s);
-    title->setObjectName(u"today-tracked-time-heading"_s);
-    title->setFont(mediumTitleFont(title->font()));
+    QLabel *title = sectionHeading(u"Bugün tutulan süreler"_s, u"today-tracked-time-heading"_s);
     _cardLayout = new QVBoxLayout(_card);
     _cardLayout->setContentsMargins(0, 4, 0, 4);
     _cardLayout->setSpacing(0);

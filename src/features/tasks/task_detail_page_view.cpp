@@ -35,14 +35,6 @@ constexpr int kTaskDetailBodyLoading = 0;
 constexpr int kTaskDetailBodyMessage = 1;
 constexpr int kTaskDetailBodyContent = 2;
 
-QLabel *taskDetailHeading(const QString &text, const QString &name)
-{
-    auto *heading = new QLabel(text);
-    heading->setObjectName(name);
-    heading->setFont(mediumTitleFont(heading->font()));
-    return heading;
-}
-
 QLabel *taskDetailIcon(OrvelIcon icon, const QPalette &palette)
 {
     auto *label = new QLabel;
@@ -81,7 +73,7 @@ TaskDetailPageView::TaskDetailPageView(QWidget &page, const ProviderContainer &c
     column->addWidget(_overtime);
     column->addWidget(_buildCategory());
     column->addWidget(_buildSubtasks());
-    column->addWidget(taskDetailHeading(u"Harcanan süre"_s, u"task-detail-time-heading"_s));
+    column->addWidget(sectionHeading(u"Harcanan süre"_s, u"task-detail-time-heading"_s));
     column->addWidget(_timeCard);
     column->addStretch(1);
     auto *scroll = new QScrollArea;
@@ -241,7 +233,7 @@ QWidget *TaskDetailPageView::_buildSubtasks()
                                    .arg(colors.outline.name(), chosen.name(QColor::HexArgb), OrvelTheme::primary().name()));
     QObject::connect(_sortByDate, &QPushButton::toggled, &_page, [this](bool on) { _actions.sortByDate(on); });
     auto *heading = new QHBoxLayout;
-    heading->addWidget(taskDetailHeading(u"Alt görevler"_s, u"task-detail-subtask-heading"_s), 1);
+    heading->addWidget(sectionHeading(u"Alt görevler"_s, u"task-detail-subtask-heading"_s), 1);
     heading->addWidget(_sortByDate);
 
     _subtaskInput = new QLineEdit;

@@ -27,9 +27,7 @@ TodayListCard::TodayListCard(const QString &key, OrvelIcon icon, const QString &
     : DashboardCard(parent)
 {
     setObjectName(key);
-    auto *heading = new QLabel(title);
-    heading->setObjectName(u"today-list-title"_s);
-    heading->setFont(mediumTitleFont(heading->font()));
+    QLabel *heading = sectionHeading(title, u"today-list-title"_s);
     heading->setWordWrap(true);
     _countLabel = new QLabel(u"0"_s);
     _countLabel->setObjectName(u"today-list-count"_s);
