@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,17 +13,17 @@
 // and the whole list ("invalidate_ms"); CPU is its whole share, the rebuild scheduling and
 // the deliveries to the listeners included.
 #include "planner_bench_file.h"
-#include "app/providers/command_providers.h"
-#include "app/providers/container/provider_container.h"
-#include "app/providers/core_providers.h"
-#include "app/providers/creator/creator_read_model_providers.h"
-#include "app/providers/persisted_data_view_invalidator.h"
-#include "app/providers/read_models/category_read_model_providers.h"
-#include "app/providers/read_models/focus_read_model_providers.h"
-#include "app/providers/read_models/routine_read_model_providers.h"
-#include "app/providers/read_models/task_read_model_providers.h"
-#include "app/providers/read_models/time_read_model_providers.h"
-#include "app/providers/shell/shell_providers.h"
+#include "providers/command_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/core_providers.h"
+#include "providers/creator/creator_read_model_providers.h"
+#include "providers/persisted_data_view_invalidator.h"
+#include "providers/read_models/category_read_model_providers.h"
+#include "providers/read_models/focus_read_model_providers.h"
+#include "providers/read_models/routine_read_model_providers.h"
+#include "providers/read_models/task_read_model_providers.h"
+#include "providers/read_models/time_read_model_providers.h"
+#include "providers/shell/shell_providers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

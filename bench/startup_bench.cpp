@@ -7,8 +7,8 @@
 #include "app/startup/desktop_startup.h"
 #include "app/startup/root_view.h"
 #include "app/startup/startup_stopwatch.h"
-#include "app/workspace/desktop_windows_host.h"
-#include "app/workspace/desktop_workspace_controller.h"
+#include "ui/workspace/desktop_windows_host.h"
+#include "ui/workspace/desktop_workspace_controller.h"
 #include "services/diagnostics/local_diagnostics.h"
 
 #include <QApplication>

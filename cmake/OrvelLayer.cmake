@@ -1,16 +1,8 @@
-# One static library per layer; its sources are every .cpp under src/<layer>/ (or under
-# each src/<DIR>/ for a layer that lives inside another folder, as app/providers does).
+# One static library per layer; its sources are every .cpp under src/<layer>/.
 function(orvel_layer name)
-  cmake_parse_arguments(LAYER "" "" "DIR;DEPS;PCH;EXCLUDE" ${ARGN})
-  if(NOT LAYER_DIR)
-    set(LAYER_DIR ${name})
-  endif()
-  set(sources "")
-  foreach(dir ${LAYER_DIR})
-    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS
-         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
-    list(APPEND sources ${dir_sources})
-  endforeach()
+  cmake_parse_arguments(LAYER "" "" "DEPS;PCH;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
   foreach(pattern ${LAYER_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
@@ -29,24 +21,21 @@ function(orvel_layer name)
   endif()
 endfunction()
 
-# One GoogleTest executable per layer, from tests/<layer>/ (or tests/<DIR>/); extra ENV
-# entries apply to every test in it.
+# One GoogleTest executable per layer, from tests/<layer>/; SOURCES adds files from the top of
+# tests/ that several layers share, and extra ENV entries apply to every test in it.
 # ZONES (instead of ENV) runs every test once per time zone (TZ): under the first zone with its plain
 # name, under each further zone with "@<zone>" appended.
 function(orvel_layer_tests name)
-  cmake_parse_arguments(TESTS "" "DIR" "DEPS;ENV;ZONES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(TESTS "" "" "SOURCES;DEPS;ENV;ZONES" ${ARGN})
   if(TESTS_ENV AND TESTS_ZONES)
     message(FATAL_ERROR "orvel_layer_tests: give ENV or ZONES, not both")
   endif()
-  if(NOT TESTS_DIR)
-    set(TESTS_DIR ${name})
-  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/${TESTS_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${TESTS_DIR}/*.h)
+       ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
   # Files under a helpers/ folder are small executables of their own (second processes).
   list(FILTER sources EXCLUDE REGEX "/helpers/")
-  foreach(pattern ${TESTS_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  foreach(shared ${TESTS_SOURCES})
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${shared})
   endforeach()
   add_executable(orvel_${name}_tests ${sources})
   target_include_directories(orvel_${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

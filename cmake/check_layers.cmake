@@ -3,9 +3,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Run as: cmake -DROOT=<source dir> -DQT_GUI_DIRS=<dir;dir> -P check_layers.cmake
-# The layer of a file is the first folder under src/ or tests/ ("app/providers" counts
-# as a layer of its own, and app's theme, dialogs, widgets, workspace and platform folders
-# as the layer "ui" below the screens); files at the top of src/ or tests/ may use everything.
+# The layer of a file is the first folder under src/ or tests/; files at the top of src/ or
+# tests/ may use everything.
 
 set(layers core domain data sync application services telemetry update editor providers ui features app mobile)
 set(allowed_core "")
@@ -26,11 +25,7 @@ set(allowed_mobile application sync data domain core)
 set(headless_layers core domain data sync application)
 
 function(layer_of relative out)
-  if(relative MATCHES "^app/providers/")
-    set(${out} providers PARENT_SCOPE)
-  elseif(relative MATCHES "^app/(theme|dialogs|widgets|workspace|platform)/")
-    set(${out} ui PARENT_SCOPE)
-  elseif(relative MATCHES "^([a-z_]+)/")
+  if(relative MATCHES "^([a-z_]+)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/core_providers.h"
-#include "app/providers/provider_test_support.h"
-#include "app/providers/shell/preference_providers.h"
-#include "app/providers/telemetry/telemetry_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/core_providers.h"
+#include "providers/provider_test_support.h"
+#include "providers/shell/preference_providers.h"
+#include "providers/telemetry/telemetry_providers.h"
 #include "core/platform/in_memory_secure_storage.h"
 #include "data/app_settings_rows.h"
 #include "features/onboarding/app_tour_host.h"

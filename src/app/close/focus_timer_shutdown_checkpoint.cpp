@@ -1,7 +1,7 @@
 #include "app/close/focus_timer_shutdown_checkpoint.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/focus/focus_timer_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/focus/focus_timer_providers.h"
 #include "services/close/off_ui_thread.h"
 
 namespace orvel {

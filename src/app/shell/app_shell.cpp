@@ -2,8 +2,8 @@
 
 #include "app/shell/shell_sections.h"
 #include "app/shell/sidebar.h"
-#include "app/workspace/desktop_workspace_controller.h"
-#include "app/workspace/workspace_feature_switches.h"
+#include "ui/workspace/desktop_workspace_controller.h"
+#include "ui/workspace/workspace_feature_switches.h"
 #include "core/platform/build_info.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/shell/timer_dock.h"
-#include "app/workspace/desktop_workspace_routes.h"
-#include "app/workspace/desktop_workspace_view.h"
+#include "ui/workspace/desktop_workspace_routes.h"
+#include "ui/workspace/desktop_workspace_view.h"
 
 #include <QSize>
 #include <QWidget>

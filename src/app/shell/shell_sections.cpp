@@ -1,6 +1,6 @@
 #include "app/shell/shell_sections.h"
 
-#include "app/workspace/workspace_sections.h"
+#include "ui/workspace/workspace_sections.h"
 #include "application/common/telemetry_reporter.h"
 #include "core/platform/network_switch.h"
 

@@ -4,11 +4,11 @@
 #include "app/shell/shell_sections.h"
 #include "app/shell/sidebar_item.h"
 #include "app/shell/timer_dock.h"
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/elided_label.h"
-#include "app/widgets/orvel_icons.h"
-#include "app/workspace/workspace_page_registry.h"
-#include "app/workspace/workspace_sections.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/orvel_icons.h"
+#include "ui/workspace/workspace_page_registry.h"
+#include "ui/workspace/workspace_sections.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/shell/sidebar_item.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

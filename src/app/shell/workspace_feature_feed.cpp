@@ -1,8 +1,8 @@
 #include "app/shell/workspace_feature_feed.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/shell/shell_providers.h"
-#include "app/workspace/workspace_feature_switches.h"
+#include "providers/container/provider_container.h"
+#include "providers/shell/shell_providers.h"
+#include "ui/workspace/workspace_feature_switches.h"
 
 namespace orvel {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/startup/focus_target_opening.h"
 
-#include "app/workspace/desktop_workspace_routes.h"
-#include "app/workspace/workspace_focus_navigation.h"
+#include "ui/workspace/desktop_workspace_routes.h"
+#include "ui/workspace/workspace_focus_navigation.h"
 #include "features/tasks/task_detail_page.h"
 
 namespace orvel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/workspace/workspace_page_registry.h"
+#include "ui/workspace/workspace_page_registry.h"
 #include "domain/models/focus/focus_navigation_target.h"
 
 class QWidget;

@@ -1,6 +1,6 @@
 #include "app/startup/toolkit_setup.h"
 
-#include "app/theme/interface_font.h"
+#include "ui/theme/interface_font.h"
 
 #include <QApplication>
 #include <QStyleFactory>

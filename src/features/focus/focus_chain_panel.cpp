@@ -1,8 +1,8 @@
 #include "features/focus/focus_chain_panel.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/adaptive_layout_policy.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/adaptive_layout_policy.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_chain_panel_card.h"
 #include "features/focus/focus_chain_panel_connector.h"
 #include "features/focus/focus_chain_panel_details.h"

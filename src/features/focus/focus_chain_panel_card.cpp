@@ -1,6 +1,6 @@
 #include "features/focus/focus_chain_panel_card.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 #include "features/focus/focus_chain_panel_segment.h"
 #include "features/focus/focus_chain_rules.h"
 #include "features/shared/text_styles.h"

@@ -1,7 +1,7 @@
 #include "features/focus/focus_chain_panel_connector.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_chain_rules.h"
 #include "features/shared/text_styles.h"
 

@@ -1,8 +1,8 @@
 #include "features/focus/focus_chain_panel_details.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/elided_label.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_chain_panel_segment.h"
 #include "features/focus/focus_chain_rules.h"
 #include "features/shared/text_styles.h"

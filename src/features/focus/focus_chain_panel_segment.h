@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/orvel_icons.h"
+#include "ui/widgets/orvel_icons.h"
 #include "domain/models/focus/focus_chain_segment.h"
 #include "domain/models/focus/focus_navigation_target.h"
 

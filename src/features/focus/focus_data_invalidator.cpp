@@ -1,11 +1,11 @@
 #include "features/focus/focus_data_invalidator.h"
 
-#include "app/providers/container/provider_ref.h"
-#include "app/providers/creator/creator_read_model_providers.h"
-#include "app/providers/read_models/category_read_model_providers.h"
-#include "app/providers/read_models/focus_read_model_providers.h"
-#include "app/providers/read_models/routine_read_model_providers.h"
-#include "app/providers/read_models/task_read_model_providers.h"
+#include "providers/container/provider_ref.h"
+#include "providers/creator/creator_read_model_providers.h"
+#include "providers/read_models/category_read_model_providers.h"
+#include "providers/read_models/focus_read_model_providers.h"
+#include "providers/read_models/routine_read_model_providers.h"
+#include "providers/read_models/task_read_model_providers.h"
 
 namespace orvel {
 

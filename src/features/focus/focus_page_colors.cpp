@@ -1,6 +1,6 @@
 #include "features/focus/focus_page_colors.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 
 namespace orvel {
 namespace {

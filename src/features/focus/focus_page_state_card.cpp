@@ -1,8 +1,8 @@
 #include "features/focus/focus_page_state_card.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/dialog_button_styles.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_page_colors.h"
 #include "features/shared/dashboard_card.h"
 

@@ -1,8 +1,8 @@
 #include "features/focus/focus_page_summary_cards.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/focus/focus_timer_providers.h"
-#include "app/theme/orvel_theme.h"
+#include "providers/container/provider_container.h"
+#include "providers/focus/focus_timer_providers.h"
+#include "ui/theme/orvel_theme.h"
 #include "domain/services/focus_period_live_summary.h"
 #include "domain/services/work_time_live_overlay.h"
 #include "features/shared/routine_duration_text.h"

@@ -1,7 +1,7 @@
 #include "features/focus/focus_page_today_and_work.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/focus/focus_timer_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/focus/focus_timer_providers.h"
 #include "domain/services/live_entry_overlays.h"
 #include "domain/services/today_focus_chains.h"
 #include "domain/services/today_focus_time_builder.h"

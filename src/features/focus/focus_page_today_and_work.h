@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/providers/container/provider_subscription.h"
+#include "providers/container/provider_subscription.h"
 #include "domain/models/focus/focus_candidate.h"
 #include "domain/models/focus/focus_chain.h"
 #include "domain/models/focus/focus_timer_state.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/providers/container/async_value.h"
+#include "providers/container/async_value.h"
 #include "application/focus/focus_derived_data.h"
 #include "domain/models/category.h"
 #include "domain/models/creator/creator_workspace.h"

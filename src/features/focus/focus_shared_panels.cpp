@@ -1,8 +1,8 @@
 #include "features/focus/focus_shared_panels.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/adaptive_equal_grid.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/adaptive_equal_grid.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_shared_panels_tile.h"
 #include "features/shared/dashboard_card.h"
 #include "features/shared/priority_span_dashboard.h"

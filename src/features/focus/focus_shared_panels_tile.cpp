@@ -1,10 +1,10 @@
 #include "features/focus/focus_shared_panels_tile.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/focus/focus_timer_providers.h"
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/elided_label.h"
-#include "app/widgets/orvel_icons.h"
+#include "providers/container/provider_container.h"
+#include "providers/focus/focus_timer_providers.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_page_colors.h"
 #include "features/shared/text_styles.h"
 

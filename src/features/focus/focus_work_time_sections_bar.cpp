@@ -1,6 +1,6 @@
 #include "features/focus/focus_work_time_sections_bar.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 #include "features/focus/focus_work_time_sections_rules.h"
 #include "features/shared/overtime_warning.h"
 #include "features/shared/routine_duration_text.h"

@@ -1,7 +1,7 @@
 #include "features/focus/weekly_goal_editor.h"
 
-#include "app/dialogs/orvel_dialog.h"
-#include "app/widgets/dialog_button_styles.h"
+#include "ui/dialogs/orvel_dialog.h"
+#include "ui/widgets/dialog_button_styles.h"
 #include "features/focus/weekly_goal_editor_rules.h"
 #include "features/focus/weekly_goal_editor_selection.h"
 #include "features/shared/dashboard_card.h"

@@ -1,6 +1,6 @@
 #include "features/focus/weekly_goal_editor_selection.h"
 
-#include "app/widgets/dialog_button_styles.h"
+#include "ui/widgets/dialog_button_styles.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "features/focus/weekly_goal_section_cards.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/elided_label.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/focus/weekly_goal_card_texts.h"
 #include "features/focus/weekly_goal_section_parts.h"
 #include "features/shared/text_styles.h"

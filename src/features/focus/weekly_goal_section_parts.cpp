@@ -1,7 +1,7 @@
 #include "features/focus/weekly_goal_section_parts.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

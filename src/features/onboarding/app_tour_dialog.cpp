@@ -1,10 +1,10 @@
 #include "features/onboarding/app_tour_dialog.h"
 
-#include "app/dialogs/orvel_dialog.h"
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/dialogs/orvel_dialog.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 #include "application/common/telemetry_reporter.h"
-#include "app/widgets/dialog_button_styles.h"
+#include "ui/widgets/dialog_button_styles.h"
 
 #include <QDialog>
 #include <QGraphicsOpacityEffect>

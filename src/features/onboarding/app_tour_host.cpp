@@ -1,7 +1,7 @@
 #include "features/onboarding/app_tour_host.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/shell/preference_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/shell/preference_providers.h"
 #include "core/platform/network_switch.h"
 #include "features/onboarding/app_tour_dialog.h"
 #include "features/update/release_highlights_host.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/providers/container/provider_subscription.h"
+#include "providers/container/provider_subscription.h"
 #include "features/shared/telemetry_consent_gate.h"
 
 #include <QWidget>

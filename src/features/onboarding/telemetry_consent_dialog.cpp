@@ -1,9 +1,9 @@
 #include "features/onboarding/telemetry_consent_dialog.h"
 
-#include "app/dialogs/orvel_dialog.h"
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
-#include "app/widgets/dialog_button_styles.h"
+#include "ui/dialogs/orvel_dialog.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
+#include "ui/widgets/dialog_button_styles.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "features/onboarding/telemetry_consent_host.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/focus/focus_timer_providers.h"
-#include "app/providers/telemetry/telemetry_providers.h"
-#include "app/widgets/snack_bar_overlay.h"
+#include "providers/container/provider_container.h"
+#include "providers/focus/focus_timer_providers.h"
+#include "providers/telemetry/telemetry_providers.h"
+#include "ui/widgets/snack_bar_overlay.h"
 #include "features/onboarding/telemetry_consent_dialog.h"
 
 #include <QPointer>

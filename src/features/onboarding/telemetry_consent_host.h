@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/platform/frame_timing_source.h"
-#include "app/providers/container/provider_subscription.h"
+#include "ui/platform/frame_timing_source.h"
+#include "providers/container/provider_subscription.h"
 #include "core/platform/app_lifecycle.h"
 #include "core/utils/monotonic_clock.h"
 #include "telemetry/telemetry_consent_state.h"

@@ -1,6 +1,6 @@
 #include "features/shared/alert_dialog.h"
 
-#include "app/widgets/dialog_button_styles.h"
+#include "ui/widgets/dialog_button_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "features/shared/outlined_dropdown.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 #include "features/shared/text_styles.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "features/shared/priority_span_dashboard.h"
 
-#include "app/widgets/lane_geometry.h"
+#include "ui/widgets/lane_geometry.h"
 #include "features/shared/priority_span_dashboard_layout.h"
 
 #include <QResizeEvent>

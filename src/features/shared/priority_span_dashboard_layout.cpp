@@ -1,6 +1,6 @@
 #include "features/shared/priority_span_dashboard_layout.h"
 
-#include "app/widgets/adaptive_layout_policy.h"
+#include "ui/widgets/adaptive_layout_policy.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "features/shared/routine_task_dialogs.h"
 
-#include "app/dialogs/orvel_dialog.h"
+#include "ui/dialogs/orvel_dialog.h"
 #include "features/shared/alert_dialog.h"
 
 #include <QLabel>

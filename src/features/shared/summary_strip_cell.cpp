@@ -1,6 +1,6 @@
 #include "features/shared/summary_strip_cell.h"
 
-#include "app/widgets/elided_label.h"
+#include "ui/widgets/elided_label.h"
 #include "features/shared/summary_strip_layout.h"
 #include "features/shared/text_styles.h"
 

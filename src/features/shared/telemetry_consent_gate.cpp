@@ -1,7 +1,7 @@
 #include "features/shared/telemetry_consent_gate.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/telemetry/telemetry_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/telemetry/telemetry_providers.h"
 #include "core/platform/network_switch.h"
 
 namespace orvel {

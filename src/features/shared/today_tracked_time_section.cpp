@@ -1,7 +1,7 @@
 #include "features/shared/today_tracked_time_section.h"
 
-#include "app/widgets/elided_label.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/shared/dashboard_card.h"
 #include "features/shared/routine_duration_text.h"
 #include "features/shared/text_styles.h"

@@ -1,7 +1,7 @@
 #include "features/tasks/task_recurrence_editor.h"
 
-#include "app/dialogs/orvel_dialog.h"
-#include "app/widgets/dialog_button_styles.h"
+#include "ui/dialogs/orvel_dialog.h"
+#include "ui/widgets/dialog_button_styles.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

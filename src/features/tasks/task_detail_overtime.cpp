@@ -1,7 +1,7 @@
 #include "features/tasks/task_detail_overtime.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/focus/focus_timer_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/focus/focus_timer_providers.h"
 #include "domain/services/overtime_penalty.h"
 #include "features/shared/overtime_warning.h"
 #include "features/tasks/task_detail_time_card.h"

@@ -1,8 +1,8 @@
 #include "features/tasks/task_detail_time_card.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/focus/focus_timer_providers.h"
-#include "app/widgets/orvel_icons.h"
+#include "providers/container/provider_container.h"
+#include "providers/focus/focus_timer_providers.h"
+#include "ui/widgets/orvel_icons.h"
 #include "domain/services/live_entry_overlays.h"
 #include "domain/services/task_tree.h"
 #include "features/shared/dashboard_card.h"

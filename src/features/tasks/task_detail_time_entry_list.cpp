@@ -1,6 +1,6 @@
 #include "features/tasks/task_detail_time_entry_list.h"
 
-#include "app/widgets/orvel_icons.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/shared/text_styles.h"
 #include "features/tasks/task_detail_duration.h"
 #include "features/tasks/task_texts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/providers/container/async_value.h"
-#include "app/providers/container/provider_container.h"
+#include "providers/container/async_value.h"
+#include "providers/container/provider_container.h"
 
 #include <functional>
 

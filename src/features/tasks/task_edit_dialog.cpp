@@ -1,9 +1,9 @@
 #include "features/tasks/task_edit_dialog.h"
 
-#include "app/dialogs/orvel_date_picker.h"
-#include "app/dialogs/orvel_dialog.h"
-#include "app/widgets/dialog_button_styles.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/dialogs/orvel_date_picker.h"
+#include "ui/dialogs/orvel_dialog.h"
+#include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/orvel_icons.h"
 #include "core/utils/text.h"
 #include "domain/models/task.h"
 #include "features/shared/alert_dialog.h"

@@ -1,6 +1,6 @@
 #include "features/tasks/task_menu.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 #include "domain/models/task.h"
 #include "features/tasks/task_planning_rules.h"
 

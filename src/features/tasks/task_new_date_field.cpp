@@ -1,7 +1,7 @@
 #include "features/tasks/task_new_date_field.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 #include "core/utils/instant.h"
 #include "features/shared/text_styles.h"
 #include "features/tasks/task_texts.h"

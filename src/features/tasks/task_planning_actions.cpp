@@ -1,7 +1,7 @@
 #include "features/tasks/task_planning_actions.h"
 
-#include "app/providers/command_providers.h"
-#include "app/providers/read_models/task_read_model_providers.h"
+#include "providers/command_providers.h"
+#include "providers/read_models/task_read_model_providers.h"
 #include "application/common/store_rule_executor.h"
 #include "core/errors/errors.h"
 #include "domain/models/task.h"

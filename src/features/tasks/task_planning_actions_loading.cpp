@@ -1,8 +1,8 @@
 #include "features/tasks/task_planning_actions_loading.h"
 
-#include "app/providers/creator/creator_read_model_providers.h"
-#include "app/providers/read_models/category_read_model_providers.h"
-#include "app/providers/shell/shell_providers.h"
+#include "providers/creator/creator_read_model_providers.h"
+#include "providers/read_models/category_read_model_providers.h"
+#include "providers/shell/shell_providers.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/providers/container/provider_container.h"
+#include "providers/container/provider_container.h"
 #include "domain/models/category.h"
 #include "domain/models/creator/creator_platform.h"
 

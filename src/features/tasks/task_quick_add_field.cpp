@@ -1,6 +1,6 @@
 #include "features/tasks/task_quick_add_field.h"
 
-#include "app/widgets/orvel_icons.h"
+#include "ui/widgets/orvel_icons.h"
 #include "core/utils/text.h"
 #include "features/tasks/task_quick_add_field_options.h"
 #include "features/tasks/task_trash_busy_circle.h"

@@ -1,6 +1,6 @@
 #include "features/tasks/task_recurrence_editor.h"
 
-#include "app/dialogs/orvel_dialog.h"
+#include "ui/dialogs/orvel_dialog.h"
 #include "features/tasks/task_recurrence_editor_dialog.h"
 
 namespace orvel {

@@ -1,9 +1,9 @@
 #include "features/tasks/task_recurrence_editor_dialog.h"
 
-#include "app/dialogs/orvel_date_picker.h"
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/dialog_button_styles.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/dialogs/orvel_date_picker.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/shared/text_styles.h"
 #include "features/tasks/task_recurrence_editor_assignment.h"
 #include "features/tasks/task_recurrence_editor_weekdays.h"

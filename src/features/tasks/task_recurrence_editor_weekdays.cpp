@@ -1,6 +1,6 @@
 #include "features/tasks/task_recurrence_editor_weekdays.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 
 #include <QEvent>
 #include <QLayout>

@@ -1,7 +1,7 @@
 #include "features/tasks/task_row_assignment_menu.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/routines/routine_assignment.h"
 #include "features/shared/text_styles.h"
 #include "features/tasks/task_assignment_menu.h"

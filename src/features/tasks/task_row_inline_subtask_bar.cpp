@@ -1,8 +1,8 @@
 #include "features/tasks/task_row_inline_subtask_bar.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
-#include "app/widgets/snack_bar_overlay.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
+#include "ui/widgets/snack_bar_overlay.h"
 #include "core/utils/text.h"
 #include "features/shared/text_styles.h"
 

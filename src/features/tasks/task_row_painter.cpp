@@ -1,7 +1,7 @@
 #include "features/tasks/task_row_painter.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/shared/overtime_warning.h"
 
 #include <qdrawutil.h>

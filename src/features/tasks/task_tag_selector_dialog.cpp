@@ -1,7 +1,7 @@
 #include "features/tasks/task_tag_selector_dialog.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 #include "application/common/store_rule_executor.h"
 #include "core/utils/text.h"
 #include "features/shared/text_styles.h"

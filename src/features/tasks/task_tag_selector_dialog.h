@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/orvel_dialog.h"
+#include "ui/dialogs/orvel_dialog.h"
 #include "features/shared/alert_dialog.h"
 #include "features/tasks/task_tag_selector.h"
 #include "features/tasks/task_tag_selector_groups.h"

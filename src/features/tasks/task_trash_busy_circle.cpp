@@ -1,6 +1,6 @@
 #include "features/tasks/task_trash_busy_circle.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 
 #include <QPainter>
 #include <QPen>

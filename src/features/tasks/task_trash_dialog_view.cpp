@@ -1,7 +1,7 @@
 #include "features/tasks/task_trash_dialog_view.h"
 
-#include "app/widgets/dialog_button_styles.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/tasks/task_planning_actions_confirmation.h"
 #include "features/tasks/task_trash_busy_circle.h"
 #include "features/tasks/task_trash_delegate.h"

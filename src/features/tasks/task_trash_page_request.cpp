@@ -1,7 +1,7 @@
 #include "features/tasks/task_trash_page_request.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/read_models/task_read_model_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/read_models/task_read_model_providers.h"
 #include "features/tasks/task_trash_dialog_view.h"
 
 #include <QTimer>

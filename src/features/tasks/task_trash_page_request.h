@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/providers/container/async_value.h"
+#include "providers/container/async_value.h"
 #include "domain/models/archived_task_page.h"
 
 #include <functional>

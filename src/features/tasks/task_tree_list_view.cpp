@@ -1,6 +1,6 @@
 #include "features/tasks/task_tree_list_view.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 #include "features/tasks/task_tree_delegate.h"
 
 #include <QGraphicsDropShadowEffect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/stable_tree_lanes.h"
+#include "ui/widgets/stable_tree_lanes.h"
 #include "features/tasks/task_row_facts.h"
 #include "features/tasks/task_row_measures.h"
 #include "features/tasks/task_section_header_geometry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/providers/container/provider_subscription.h"
+#include "providers/container/provider_subscription.h"
 #include "application/tasks/task_reorder_planner.h"
 #include "domain/models/category.h"
 #include "domain/models/creator/creator_platform.h"

@@ -1,7 +1,7 @@
 #include "features/tasks/tasks_page_empty_state.h"
 
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 
 #include <QLabel>
 #include <QPainter>

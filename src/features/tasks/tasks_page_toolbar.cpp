@@ -1,7 +1,7 @@
 #include "features/tasks/tasks_page_toolbar.h"
 
-#include "app/widgets/desktop_workspace_search_field.h"
-#include "app/widgets/elided_label.h"
+#include "ui/widgets/desktop_workspace_search_field.h"
+#include "ui/widgets/elided_label.h"
 #include "features/tasks/task_sort_mode_dropdown.h"
 #include "features/tasks/tasks_page_toolbar_control.h"
 

@@ -1,6 +1,6 @@
 #include "features/tasks/tasks_page_toolbar_control.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

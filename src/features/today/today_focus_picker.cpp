@@ -1,8 +1,8 @@
 #include "features/today/today_focus_picker.h"
 
-#include "app/dialogs/orvel_dialog.h"
-#include "app/widgets/dialog_button_styles.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/dialogs/orvel_dialog.h"
+#include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/shared/text_styles.h"
 #include "features/tasks/task_texts.h"
 #include "features/today/today_widgets.h"

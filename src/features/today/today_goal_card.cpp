@@ -1,9 +1,9 @@
 #include "features/today/today_goal_card.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/focus/focus_timer_providers.h"
-#include "app/providers/read_models/category_read_model_providers.h"
-#include "app/providers/read_models/focus_read_model_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/focus/focus_timer_providers.h"
+#include "providers/read_models/category_read_model_providers.h"
+#include "providers/read_models/focus_read_model_providers.h"
 #include "domain/services/focus_weekly_live_seconds.h"
 #include "domain/services/today_goal_progress_builder.h"
 #include "features/shared/text_styles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/providers/container/provider_subscription.h"
+#include "providers/container/provider_subscription.h"
 #include "core/utils/clock.h"
 #include "domain/models/category.h"
 #include "domain/models/focus/focus_timer_snapshot.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/orvel_icons.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/shared/dashboard_card.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "features/today/today_page_actions.h"
 
-#include "app/providers/command_providers.h"
-#include "app/providers/container/provider_container.h"
-#include "app/providers/focus/focus_timer_providers.h"
-#include "app/widgets/snack_bar_overlay.h"
+#include "providers/command_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/focus/focus_timer_providers.h"
+#include "ui/widgets/snack_bar_overlay.h"
 #include "application/common/command_executor.h"
 #include "application/common/command_result.h"
 #include "application/creator/creator_production_stage_commands.h"

@@ -1,8 +1,8 @@
 #include "features/today/today_reschedule_sheet.h"
 
-#include "app/dialogs/orvel_date_picker.h"
-#include "app/dialogs/orvel_dialog.h"
-#include "app/widgets/orvel_icons.h"
+#include "ui/dialogs/orvel_date_picker.h"
+#include "ui/dialogs/orvel_dialog.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/today/today_clamped_label.h"
 #include "features/today/today_texts.h"
 

@@ -1,6 +1,6 @@
 #include "features/today/today_rows.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 #include "features/shared/text_styles.h"
 #include "features/tasks/task_trash_busy_circle.h"
 #include "features/today/today_clamped_label.h"

@@ -1,6 +1,6 @@
 #include "features/today/today_widgets.h"
 
-#include "app/theme/orvel_theme.h"
+#include "ui/theme/orvel_theme.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "features/update/release_highlights.h"
 
-#include "app/providers/shell/release_highlights_controller.h"
+#include "providers/shell/release_highlights_controller.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "features/update/release_highlights_dialog.h"
 
-#include "app/dialogs/orvel_dialog.h"
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/dialog_button_styles.h"
+#include "ui/dialogs/orvel_dialog.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/dialog_button_styles.h"
 #include "features/update/release_highlights.h"
 
 #include <QDialog>

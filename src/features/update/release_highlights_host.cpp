@@ -1,7 +1,7 @@
 #include "features/update/release_highlights_host.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/shell/preference_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/shell/preference_providers.h"
 #include "features/update/release_highlights_dialog.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "features/update/release_highlights_settings_row.h"
 
-#include "app/providers/container/provider_container.h"
-#include "app/providers/shell/preference_providers.h"
-#include "app/theme/orvel_theme.h"
-#include "app/widgets/orvel_icons.h"
+#include "providers/container/provider_container.h"
+#include "providers/shell/preference_providers.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 #include "features/update/release_highlights_dialog.h"
 
 #include <QHBoxLayout>

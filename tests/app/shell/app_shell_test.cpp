@@ -1,7 +1,7 @@
-#include "app/providers/shell/shell_providers.h"
+#include "providers/shell/shell_providers.h"
 #include "app/shell/shell_fixture.h"
 #include "app/shell/workspace_feature_feed.h"
-#include "app/widgets/widget_screenshot.h"
+#include "ui/widgets/widget_screenshot.h"
 #include "application/recording_telemetry.h"
 #include "scoped_environment_variable.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/providers/focus/focus_timer_container.h"
+#include "providers/focus/focus_timer_container.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/sidebar_item.h"
 #include "app/shell/timer_dock.h"
-#include "app/workspace/workspace_view_fixture.h"
+#include "ui/workspace/workspace_view_fixture.h"
 
 #include <QLabel>
 #include <QTest>

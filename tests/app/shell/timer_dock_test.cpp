@@ -1,6 +1,6 @@
 #include "app/shell/shell_fixture.h"
 #include "app/shell/timer_dock_action.h"
-#include "app/widgets/snack_bar_overlay.h"
+#include "ui/widgets/snack_bar_overlay.h"
 #include "domain/models/creator/creator_platform.h"
 
 using namespace Qt::StringLiterals;

@@ -1,10 +1,10 @@
-#include "app/providers/provider_database.h"
-#include "app/providers/shell/preference_providers.h"
+#include "providers/provider_database.h"
+#include "providers/shell/preference_providers.h"
 #include "app/startup/startup_test_support.h"
 #include "app/startup/toolkit_setup.h"
-#include "app/theme/application_theme.h"
-#include "app/theme/interface_font.h"
-#include "app/widgets/widget_screenshot.h"
+#include "ui/theme/application_theme.h"
+#include "ui/theme/interface_font.h"
+#include "ui/widgets/widget_screenshot.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

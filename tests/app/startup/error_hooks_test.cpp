@@ -1,4 +1,4 @@
-#include "app/providers/provider_test_support.h"
+#include "providers/provider_test_support.h"
 #include "app/startup/error_hooks.h"
 #include "application/recording_telemetry.h"
 #include "core/errors/errors.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/providers/provider_test_support.h"
+#include "providers/provider_test_support.h"
 #include "app/startup/desktop_startup.h"
 #include "app/startup/root_view.h"
 #include "app/startup/startup_stopwatch.h"

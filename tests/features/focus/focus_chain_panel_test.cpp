@@ -3,7 +3,7 @@
 #include "features/focus/focus_chain_panel_connector.h"
 #include "features/focus/focus_chain_panel_details.h"
 #include "features/focus/focus_chain_panel_scrollbar.h"
-#include "app/widgets/widget_paint_counter.h"
+#include "ui/widgets/widget_paint_counter.h"
 #include "features/shared/shared_components_fixture.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "focus_page_fixture.h"
 
-#include "app/widgets/snack_bar_overlay.h"
+#include "ui/widgets/snack_bar_overlay.h"
 #include "features/focus/focus_shared_panels.h"
 
 #include <QAbstractButton>

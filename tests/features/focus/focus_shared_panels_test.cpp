@@ -1,7 +1,7 @@
 #include "focus_page_fixture.h"
 
-#include "app/widgets/adaptive_equal_grid.h"
-#include "app/widgets/lane_geometry.h"
+#include "ui/widgets/adaptive_equal_grid.h"
+#include "ui/widgets/lane_geometry.h"
 #include "features/focus/focus_shared_panels.h"
 #include "features/shared/priority_span_dashboard.h"
 

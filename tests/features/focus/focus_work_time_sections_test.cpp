@@ -3,7 +3,7 @@
 #include "features/focus/focus_work_time_sections_rules.h"
 #include "features/shared/overtime_warning.h"
 #include "features/shared/priority_span_dashboard.h"
-#include "app/widgets/widget_paint_counter.h"
+#include "ui/widgets/widget_paint_counter.h"
 #include "features/shared/shared_components_fixture.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "app/providers/provider_test_support.h"
-#include "app/theme/scoped_application_theme.h"
-#include "app/widgets/widget_screenshot.h"
+#include "providers/provider_test_support.h"
+#include "ui/theme/scoped_application_theme.h"
+#include "ui/widgets/widget_screenshot.h"
 #include "features/focus/weekly_goal_editor.h"
 
 #include <QApplication>

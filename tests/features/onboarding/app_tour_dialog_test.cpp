@@ -1,6 +1,6 @@
-#include "app/providers/provider_test_support.h"
-#include "app/widgets/widget_screenshot.h"
-#include "app/theme/scoped_application_theme.h"
+#include "providers/provider_test_support.h"
+#include "ui/widgets/widget_screenshot.h"
+#include "ui/theme/scoped_application_theme.h"
 #include "application/recording_telemetry.h"
 #include "features/onboarding/app_tour_dialog.h"
 

@@ -1,5 +1,5 @@
-#include "app/theme/scoped_application_theme.h"
-#include "app/widgets/widget_screenshot.h"
+#include "ui/theme/scoped_application_theme.h"
+#include "ui/widgets/widget_screenshot.h"
 #include "features/onboarding/telemetry_consent_dialog.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/widgets/elided_label.h"
+#include "ui/widgets/elided_label.h"
 #include "features/shared/summary_strip.h"
 #include "features/shared/summary_strip_cell.h"
 #include "features/shared/summary_strip_layout.h"

@@ -2,11 +2,11 @@
 
 #include "task_planning_actions_fixture.h"
 
-#include "app/providers/read_models/category_read_model_providers.h"
-#include "app/providers/read_models/focus_read_model_providers.h"
-#include "app/providers/read_models/time_read_model_providers.h"
-#include "app/providers/provider_database.h"
-#include "app/workspace/workspace_page_stack.h"
+#include "providers/read_models/category_read_model_providers.h"
+#include "providers/read_models/focus_read_model_providers.h"
+#include "providers/read_models/time_read_model_providers.h"
+#include "providers/provider_database.h"
+#include "ui/workspace/workspace_page_stack.h"
 #include "features/tasks/task_detail_page.h"
 
 #include <QClipboard>

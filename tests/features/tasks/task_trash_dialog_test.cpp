@@ -1,5 +1,5 @@
-#include "app/providers/provider_database.h"
-#include "app/widgets/snack_bar_overlay.h"
+#include "providers/provider_database.h"
+#include "ui/widgets/snack_bar_overlay.h"
 #include "features/shared/shared_components_fixture.h"
 #include "features/tasks/task_trash_dialog.h"
 #include "features/tasks/task_trash_dialog_view.h"

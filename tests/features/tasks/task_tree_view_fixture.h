@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/theme/orvel_theme.h"
-#include "app/theme/scoped_application_theme.h"
-#include "app/widgets/widget_screenshot.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/theme/scoped_application_theme.h"
+#include "ui/widgets/widget_screenshot.h"
 #include "features/tasks/task_tree_view.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "task_tree_view_fixture.h"
 
-#include "app/widgets/snack_bar_overlay.h"
+#include "ui/widgets/snack_bar_overlay.h"
 #include "domain/services/overtime_penalty.h"
 #include "features/shared/overtime_warning.h"
 #include "features/tasks/task_row_facts.h"

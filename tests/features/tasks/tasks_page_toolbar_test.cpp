@@ -1,4 +1,4 @@
-#include "app/widgets/desktop_workspace_search_field.h"
+#include "ui/widgets/desktop_workspace_search_field.h"
 #include "features/tasks/task_sort_mode_dropdown.h"
 #include "features/tasks/tasks_page_toolbar.h"
 #include "features/tasks/tasks_page_toolbar_control.h"

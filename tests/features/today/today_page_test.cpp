@@ -1,6 +1,6 @@
 #include "features/today/today_page_fixture.h"
 
-#include "app/providers/container/future_provider.h"
+#include "providers/container/future_provider.h"
 #include "features/shared/priority_span_dashboard.h"
 #include "features/today/today_widgets.h"
 

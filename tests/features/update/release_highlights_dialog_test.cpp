@@ -1,5 +1,5 @@
-#include "app/widgets/widget_screenshot.h"
-#include "app/theme/scoped_application_theme.h"
+#include "ui/widgets/widget_screenshot.h"
+#include "ui/theme/scoped_application_theme.h"
 #include "features/update/release_highlights.h"
 #include "features/update/release_highlights_dialog.h"
 

@@ -1,5 +1,5 @@
-#include "app/theme/scoped_application_theme.h"
-#include "app/widgets/widget_screenshot.h"
+#include "ui/theme/scoped_application_theme.h"
+#include "ui/widgets/widget_screenshot.h"
 #include "features/first_run_fixture.h"
 #include "features/update/release_highlights_settings_row.h"
 #include "scoped_environment_variable.h"

@@ -1,0 +1,13 @@
+#include "providers/invalidators/provider_timer_history_command_invalidator.h"
+
+namespace orvel {
+
+void ProviderTimerHistoryCommandInvalidator::invalidateTimerHistoryData()
+{
+    _ref.invalidate({"timerHistoryProvider", "timerTrashProvider", "timerRecordTargetsProvider", "taskTimeTotalsProvider"});
+    // Raised before the snapshot is dropped, so the snapshot that rebuilds sees the new revision.
+    _ref.bump("focusTimeSnapshotRevisionProvider");
+    _ref.invalidate({"focusTimeSnapshotProvider", "focusDerivedDataProvider", "focusWeeklyPlanProvider"});
+}
+
+} // namespace orvel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/widgets/stable_lanes.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvel {
+
+// One card of a lane and the space below it.
+struct StableLaneEntry {
+    QString identity;
+    double spacingAfter = 0;
+};
+using StableLaneEntries = std::vector<std::vector<StableLaneEntry>>;
+
+// The lanes of single items: consecutive items of a lane are `itemSpacing` apart.
+StableLaneEntries stableItemLanes(const std::vector<QString> &identities, int laneCount, double itemSpacing,
+                                  const std::function<std::optional<double>(const QString &)> &estimateWeight = {});
+// The lanes of groups that stay together: see `flattenGroupedLane` for the spacing.
+StableLaneEntries stableGroupedLanes(const std::vector<StableSliverLaneGroup<QString>> &groups, int laneCount,
+                                     double itemSpacing, double groupSpacing);
+
+// Cards spread over equal side-by-side lanes, `laneGap` apart. A card is built once for its
+// identity and kept while the identity stays, so a card that moves keeps what it holds
+// (text being typed, an open menu); cards of identities that are gone are deleted. The
+// keyboard visits the cards lane by lane, the reading order of the lanes.
+class StableLanesView : public QWidget {
+public:
+    using ItemBuilder = std::function<QWidget *(const QString &identity)>;
+
+    StableLanesView(ItemBuilder itemBuilder, double laneGap, QWidget *parent = nullptr);
+
+    void setLanes(const StableLaneEntries &lanes);
+
+    QWidget *itemWidget(const QString &identity) const { return _widgets.value(identity); }
+    int laneCount() const { return static_cast<int>(_lanes.size()); }
+    // Identities lane by lane: lane 0 top to bottom, then lane 1, …
+    QStringList readingOrder() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int _place(int width, bool move) const;
+
+    ItemBuilder _itemBuilder;
+    double _laneGap;
+    StableLaneEntries _lanes;
+    QHash<QString, QWidget *> _widgets;
+};
+
+} // namespace orvel

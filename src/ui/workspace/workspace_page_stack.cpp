@@ -1,0 +1,61 @@
+#include "ui/workspace/workspace_page_stack.h"
+
+#include "ui/workspace/workspace_route.h"
+
+namespace orvel {
+
+WorkspacePageStack::WorkspacePageStack(QWidget *rootPage, QWidget *parent) : QStackedWidget(parent)
+{
+    addWidget(rootPage);
+}
+
+WorkspacePageStack::~WorkspacePageStack()
+{
+    auto pushed = std::move(_pushed);
+    _observer = nullptr;
+    for (auto it = pushed.rbegin(); it != pushed.rend(); ++it)
+        it->route->finish();
+}
+
+WorkspacePageStack *WorkspacePageStack::nearest(const QWidget *widget)
+{
+    for (auto *at = const_cast<QWidget *>(widget); at; at = at->parentWidget()) {
+        if (auto *stack = dynamic_cast<WorkspacePageStack *>(at))
+            return stack;
+    }
+    return nullptr;
+}
+
+void WorkspacePageStack::push(std::shared_ptr<WorkspaceRoute> route)
+{
+    QWidget *page = route->page()();
+    addWidget(page);
+    setCurrentWidget(page);
+    _pushed.push_back({page, std::move(route)});
+    _routeChanged();
+}
+
+bool WorkspacePageStack::maybePop()
+{
+    if (_pushed.empty())
+        return false;
+    QWidget *page = _pushed.back().page;
+    if (!page->close())
+        return false;
+    const auto route = _pushed.back().route;
+    _pushed.pop_back();
+    removeWidget(page);
+    setCurrentIndex(count() - 1);
+    page->deleteLater();
+    route->finish();
+    _routeChanged();
+    return true;
+}
+
+void WorkspacePageStack::_routeChanged() const
+{
+    if (_observer)
+        _observer();
+}
+
+} // namespace orvel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/workspace/workspace_navigator.h"
+
+#include <QStackedWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvel {
+
+// The page stack of one tab or of a window: its root page under the detail pages pushed on
+// it, of which only the top one shows. The pages below stay alive with their state.
+class WorkspacePageStack : public QStackedWidget, public WorkspaceNavigator {
+public:
+    explicit WorkspacePageStack(QWidget *rootPage, QWidget *parent = nullptr);
+    // Finishes every page still open: it leaves the screen with the stack.
+    ~WorkspacePageStack() override;
+
+    // The nearest stack at or above `widget`, or null.
+    static WorkspacePageStack *nearest(const QWidget *widget);
+
+    void push(std::shared_ptr<WorkspaceRoute> route) override;
+    // A pushed page lies above the root page.
+    bool canPop() const { return !_pushed.empty(); }
+    // Asks the top pushed page to close; a page refuses by ignoring its close event. Whether
+    // it was popped.
+    bool maybePop();
+
+    // Hears every push and pop.
+    void setRouteObserver(std::function<void()> observer) { _observer = std::move(observer); }
+
+private:
+    struct Pushed {
+        QWidget *page;
+        std::shared_ptr<WorkspaceRoute> route;
+    };
+    void _routeChanged() const;
+
+    std::vector<Pushed> _pushed;
+    std::function<void()> _observer;
+};
+
+} // namespace orvel
