@@ -24,8 +24,8 @@
 #include "providers/read_models/category_read_model_providers.h"
 #include "providers/read_models/task_read_model_providers.h"
 #include "providers/read_models/time_read_model_providers.h"
-#include "features/tasks/task_tree_view.h"
-#include "features/tasks/tasks_page.h"
+#include "features/tasks/tree/task_tree_view.h"
+#include "features/tasks/page/tasks_page.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "app/startup/focus_target_opening.h"
 #include "features/focus/focus_page.h"
-#include "features/tasks/tasks_page.h"
+#include "features/tasks/page/tasks_page.h"
 #include "features/today/today_page.h"
 
 #include <QPointer>

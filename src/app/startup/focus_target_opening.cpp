@@ -2,7 +2,7 @@
 
 #include "ui/workspace/desktop_workspace_routes.h"
 #include "ui/workspace/workspace_focus_navigation.h"
-#include "features/tasks/task_detail_page.h"
+#include "features/tasks/detail/task_detail_page.h"
 
 namespace orvel {
 

@@ -15,9 +15,9 @@
 #include "features/focus/weekly_goal_editor.h"
 #include "features/focus/weekly_goal_section_cards.h"
 #include "features/focus/weekly_goal_section_parts.h"
-#include "features/tasks/task_detail_watch.h"
-#include "features/tasks/task_planning_actions_confirmation.h"
-#include "features/tasks/task_trash_busy_circle.h"
+#include "features/shared/task_detail_watch.h"
+#include "features/shared/task_confirmation.h"
+#include "features/shared/busy_circle.h"
 
 #include <QBoxLayout>
 #include <QEvent>

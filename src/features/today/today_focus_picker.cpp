@@ -4,7 +4,7 @@
 #include "ui/widgets/dialog_button_styles.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/shared/text_styles.h"
-#include "features/tasks/task_texts.h"
+#include "features/shared/task_texts.h"
 #include "features/today/today_widgets.h"
 
 #include <QDialog>

@@ -10,7 +10,7 @@
 #include "features/shared/priority_span_dashboard.h"
 #include "features/shared/text_styles.h"
 #include "features/shared/today_tracked_time_section.h"
-#include "features/tasks/task_texts.h"
+#include "features/shared/task_texts.h"
 #include "features/today/today_focus_card.h"
 #include "features/today/today_goal_card.h"
 #include "features/today/today_page_actions.h"

@@ -2,7 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "features/shared/text_styles.h"
-#include "features/tasks/task_trash_busy_circle.h"
+#include "features/shared/busy_circle.h"
 #include "features/today/today_clamped_label.h"
 #include "features/today/today_routine_progress.h"
 #include "features/today/today_widgets.h"

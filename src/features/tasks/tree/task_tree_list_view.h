@@ -1,0 +1,131 @@
+#pragma once
+
+#include "features/tasks/tree/task_row_painter.h"
+#include "features/tasks/tree/task_tree_model.h"
+
+#include <QListView>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QVariantAnimation;
+
+namespace orvel {
+
+// The list that shows the task tree's model: it finds the control under the pointer, drags
+// rows and section groups by their handles onto the rows that accept them, moves a focused
+// handle's row with the arrow keys and tells its owner what the user asked for.
+class TaskTreeListView : public QListView {
+public:
+    // A part of one row: a task cell's control or a header's.
+    struct Hit {
+        int row = -1;
+        int cell = 0;
+        TaskRowControl control = TaskRowControl::none;
+        TaskSectionHeaderControl header = TaskSectionHeaderControl::none;
+        bool operator==(const Hit &) const = default;
+    };
+    // A handle that can hold the keyboard focus: a task row's or a section header's.
+    struct Handle {
+        bool header = false;
+        qint64 taskId = 0;
+        int sectionIndex = 0;
+        bool operator==(const Handle &) const = default;
+    };
+    struct Callbacks {
+        std::function<void(const TaskRowFacts &row, TaskRowControl control, Qt::MouseButton button,
+                           QPoint globalPosition)>
+            taskControl;
+        std::function<void(int sectionIndex, TaskSectionHeaderControl control)> headerControl;
+        std::function<void(const TaskReorderDragData &dragged, const TaskReorderDragData &target)> taskDrop;
+        std::function<void(const TaskGroupReorderDragData &dropped, const TaskGroupReorderDragData &target)> groupDrop;
+        std::function<void()> geometryChanged; // rows moved: scrolled, laid out again or resized
+        std::function<void()> resized;
+    };
+
+    explicit TaskTreeListView(TaskTreeModel *model, QWidget *parent = nullptr);
+    ~TaskTreeListView() override;
+
+    void setCallbacks(Callbacks callbacks) { _callbacks = std::move(callbacks); }
+    TaskTreeModel *treeModel() const { return _model; }
+    const TaskRowMeasures &measures() const { return *_measures; }
+
+    // Geometry in the viewport's coordinates, from the row's rectangle in the list.
+    TaskRowGeometry taskGeometry(int row, int cell, const QRect &rowRect) const;
+    TaskRowGeometry taskGeometry(int row, int cell) const;
+    TaskSectionHeaderGeometry headerGeometry(int row, const QRect &rowRect) const;
+    TaskSectionHeaderGeometry headerGeometry(int row) const;
+    Hit hitTest(int row, const QRect &rowRect, QPoint point) const;
+    Hit hitTest(QPoint point) const;
+
+    TaskRowPaintState paintState(int row, int cell) const;
+    TaskSectionHeaderPaintState headerPaintState(int row) const;
+
+    // What a click on a row's part does (the delegate hands its clicks here).
+    void activate(const Hit &hit, Qt::MouseButton button, QPoint globalPosition);
+
+    std::optional<Handle> focusedHandle() const { return _focusedHandle; }
+    // Gives the handle the focus; `reveal` scrolls its row into view (the keyboard's way).
+    void focusHandle(const std::optional<Handle> &handle, bool reveal = true);
+    // Whether the rows of the current build have been laid out (placed and sized) yet.
+    bool isLaidOut() const { return _laidOut; }
+    void doItemsLayout() override;
+
+    // After a new build: forgets what pointed at the old rows, keeps a handle focus that still
+    // has its handle (in view when the arrow keys moved its row) and, when shown, lays the new
+    // rows out.
+    void afterBuild();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Drag;
+    struct DropTarget {
+        int row = -1;
+        int cell = 0;
+        bool operator==(const DropTarget &) const = default;
+    };
+
+    void _setHover(const Hit &hit);
+    void _updateRow(int row);
+    std::optional<Handle> _handleAt(const Hit &hit) const;
+    std::optional<Hit> _hitOfHandle(const Handle &handle) const;
+    std::optional<Handle> _nextHandle(bool forward) const;
+    void _moveFocusedHandle(bool up);
+    void _startDrag();
+    void _updateDrag(QPoint viewportPoint);
+    void _finishDrag(bool drop);
+    std::optional<DropTarget> _dropTargetAt(QPoint viewportPoint) const;
+    void _setDropTarget(const std::optional<DropTarget> &target);
+    void _autoScrollStep();
+    void _remeasure();
+
+    TaskTreeModel *_model;
+    std::unique_ptr<TaskRowMeasures> _measures;
+    Callbacks _callbacks;
+    Hit _hover;
+    std::optional<Handle> _focusedHandle;
+    std::unique_ptr<Drag> _drag;
+    std::optional<DropTarget> _dropTarget;
+    QVariantAnimation *_dropFade;
+    QTimer *_autoScroll;
+    int _layoutWidth = -1;
+    bool _revealAfterBuild = false; // the arrow keys asked for a move
+    bool _laidOut = false;
+};
+
+} // namespace orvel
