@@ -1,10 +1,11 @@
-# Fails when a file includes a header of a layer it may not use, or when a layer below
-# the screens includes a QtGui or QtWidgets header.
+# Fails when a file includes a header of a layer it may not use, when a screen family
+# includes another one's, or when a layer without widgets includes a QtGui or QtWidgets header.
 cmake_minimum_required(VERSION 3.25)
 
 # Run as: cmake -DROOT=<source dir> -DQT_GUI_DIRS=<dir;dir> -P check_layers.cmake
 # The layer of a file is the first folder under src/ or tests/; files at the top of src/ or
-# tests/ may use everything.
+# tests/ may use everything. Under features/, a screen family is its folder: it includes only
+# itself and features/shared.
 
 set(layers core domain data sync application services telemetry update editor providers ui features app mobile)
 set(allowed_core "")
@@ -22,7 +23,15 @@ set(allowed_features ui providers editor update telemetry services application s
 set(allowed_app features ui providers editor update telemetry services application sync data domain core)
 set(allowed_mobile application sync data domain core)
 # Layers that stay free of QtGui and QtWidgets.
-set(headless_layers core domain data sync application)
+set(headless_layers core domain data sync application services telemetry providers)
+
+function(feature_of relative out)
+  if(relative MATCHES "^features/([a-z_]+)/")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${out} shared PARENT_SCOPE)
+  endif()
+endfunction()
 
 function(layer_of relative out)
   if(relative MATCHES "^([a-z_]+)/")
@@ -43,12 +52,21 @@ foreach(tree src tests)
     file(STRINGS ${ROOT}/${tree}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})
       if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
-        layer_of(${CMAKE_MATCH_1} target)
+        set(included ${CMAKE_MATCH_1})
+        layer_of(${included} target)
+        if(own STREQUAL "features" AND target STREQUAL "features")
+          feature_of(${file} own_feature)
+          feature_of(${included} target_feature)
+          if(NOT target_feature STREQUAL own_feature AND NOT target_feature STREQUAL "shared")
+            list(APPEND violations "${tree}/${file}: feature '${own_feature}' includes '${included}' of feature '${target_feature}'")
+          endif()
+          continue()
+        endif()
         if(target STREQUAL "" OR target STREQUAL own OR NOT target IN_LIST layers)
           continue()
         endif()
         if(NOT target IN_LIST allowed_${own})
-          list(APPEND violations "${tree}/${file}: layer '${own}' includes '${CMAKE_MATCH_1}' of layer '${target}'")
+          list(APPEND violations "${tree}/${file}: layer '${own}' includes '${included}' of layer '${target}'")
         endif()
       elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>" AND own IN_LIST headless_layers)
         set(header ${CMAKE_MATCH_1})

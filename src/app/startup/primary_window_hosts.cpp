@@ -3,6 +3,7 @@
 #include "core/platform/network_switch.h"
 #include "features/onboarding/app_tour_host.h"
 #include "features/onboarding/telemetry_consent_host.h"
+#include "features/update/release_highlights_host.h"
 
 namespace orvel {
 
@@ -13,7 +14,7 @@ QWidget *withPrimaryWindowHosts(const ProviderContainer &container, int windowId
     QWidget *inner = home;
     if (!isNetworkDisabled())
         inner = new TelemetryConsentHost(container, inner);
-    return new AppTourHost(container, inner);
+    return new AppTourHost(container, new ReleaseHighlightsHost(container, inner));
 }
 
 } // namespace orvel

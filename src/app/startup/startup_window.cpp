@@ -1,6 +1,6 @@
 #include "app/startup/startup_window.h"
 
-#include "app/startup/busy_indicator.h"
+#include "features/shared/busy_circle.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -54,7 +54,7 @@ void StartupWindow::showLoading()
     page->setObjectName(u"startup-loading"_s);
     auto *column = new QVBoxLayout(page);
     column->addStretch();
-    auto *indicator = new BusyIndicator;
+    auto *indicator = new BusyCircle(40, 4);
     indicator->setObjectName(u"startup-loading-indicator"_s);
     column->addWidget(indicator, 0, Qt::AlignHCenter);
     column->addSpacing(16);

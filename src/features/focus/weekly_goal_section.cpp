@@ -95,7 +95,7 @@ WeeklyGoalSection::Impl::Impl(WeeklyGoalSection &section, const ProviderContaine
 {
     auto *loadingText = new QLabel(u"Haftalık hedef yükleniyor…"_s);
     loadingText->setObjectName(u"focus-weekly-loading-text"_s);
-    _loading = weeklySectionStateCard(u"focus-weekly-loading"_s, new TaskBusyCircle(18), loadingText);
+    _loading = weeklySectionStateCard(u"focus-weekly-loading"_s, new BusyCircle(18), loadingText);
     _errorText->setObjectName(u"focus-weekly-error-text"_s);
     _errorText->setWordWrap(true);
     _errorText->setText(u"Haftalık çalışma hedefi yüklenemedi. Yerel veriler korunuyor."_s);

@@ -4,7 +4,6 @@
 #include "providers/shell/preference_providers.h"
 #include "core/platform/network_switch.h"
 #include "features/onboarding/app_tour_dialog.h"
-#include "features/update/release_highlights_host.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -17,7 +16,7 @@ AppTourHost::AppTourHost(const ProviderContainer &container, QWidget *child, QWi
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ReleaseHighlightsHost(container, child));
+    layout->addWidget(child);
     _tour = container.listen(appTourControllerProvider, [this](AppTourState) { _evaluate(); });
     _evaluate();
 }

@@ -9,7 +9,7 @@ namespace orvel {
 
 class ProviderContainer;
 
-// Shows its child inside the release highlights host and, once per host, the first-run tour:
+// Shows its child and, once per host, the first-run tour:
 // after the current frame, when the tour is pending and the usage-statistics question is
 // answered. The tour is stored as completed once it has closed, finished or skipped; a host
 // destroyed while the tour is open stores nothing, so it comes again on the next start.

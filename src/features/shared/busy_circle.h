@@ -10,16 +10,16 @@ class QPainter;
 
 namespace orvel {
 
-// The progress circle of the trash and the task detail page: three quarters of a ring of
+// The one progress circle of the program: three quarters of a ring of
 // `stroke` width inside `box`, turned by `phase` degrees.
-void paintTaskBusyCircle(QPainter &painter, const QRectF &box, qreal stroke, const QColor &color, int phase = 0);
+void paintBusyCircle(QPainter &painter, const QRectF &box, qreal stroke, const QColor &color, int phase = 0);
 // The circle as an icon, `size` logical pixels square (for a button whose icon it replaces).
-QPixmap taskBusyCirclePixmap(int size, qreal stroke, const QColor &color);
+QPixmap busyCirclePixmap(int size, qreal stroke, const QColor &color);
 
 // A turning progress circle in the accent colour, `size` pixels square; it turns only while shown.
-class TaskBusyCircle : public QWidget {
+class BusyCircle : public QWidget {
 public:
-    explicit TaskBusyCircle(int size, qreal stroke = 2, QWidget *parent = nullptr);
+    explicit BusyCircle(int size, qreal stroke = 2, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

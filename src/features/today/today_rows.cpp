@@ -54,11 +54,11 @@ QHBoxLayout *todayRowLine(QWidget *row)
 }
 
 // The spinner of a busy row, put into `row`'s line before `before` the first time it is asked for.
-TaskBusyCircle *todayRowSpinner(TaskBusyCircle *&spinner, QWidget &row, QWidget *before, const QString &key)
+BusyCircle *todayRowSpinner(BusyCircle *&spinner, QWidget &row, QWidget *before, const QString &key)
 {
     if (!spinner) {
         // Most rows are never busy: the spinner and its turning timer are made only for those that are.
-        spinner = new TaskBusyCircle(kTodayRowBusySize, 2);
+        spinner = new BusyCircle(kTodayRowBusySize, 2);
         spinner->setObjectName(key);
         auto *line = static_cast<QBoxLayout *>(row.layout());
         line->insertWidget(line->indexOf(before), spinner, 0, Qt::AlignVCenter);

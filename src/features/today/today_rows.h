@@ -14,7 +14,7 @@ class QCheckBox;
 
 namespace orvel {
 
-class TaskBusyCircle;
+class BusyCircle;
 class TodayActionButton;
 class TodayTimerButton;
 
@@ -47,7 +47,7 @@ public:
 
 private:
     QString _busyKey;
-    TaskBusyCircle *_busy = nullptr; // made when first busy
+    BusyCircle *_busy = nullptr; // made when first busy
     TodayTimerButton *_timer;
     TodayActionButton *_increment = nullptr;
 };
@@ -82,7 +82,7 @@ public:
 private:
     QString _busyKey;
     QCheckBox *_check;
-    TaskBusyCircle *_busy = nullptr; // made when first busy
+    BusyCircle *_busy = nullptr; // made when first busy
     TodayActionButton *_reschedule = nullptr;
     TodayActionButton *_skip = nullptr;
     TodayTimerButton *_timer;
@@ -112,7 +112,7 @@ public:
 
 private:
     QString _busyKey;
-    TaskBusyCircle *_busy = nullptr; // made when first busy
+    BusyCircle *_busy = nullptr; // made when first busy
     TodayActionButton *_reschedule;
     TodayTimerButton *_timer;
 };

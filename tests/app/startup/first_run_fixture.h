@@ -8,6 +8,7 @@
 #include "core/platform/in_memory_secure_storage.h"
 #include "data/app_settings_rows.h"
 #include "features/onboarding/app_tour_host.h"
+#include "features/update/release_highlights_host.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,7 +36,8 @@ struct FirstRun {
         window->resize(1100, 760);
         auto *column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new AppTourHost(*container, new QLabel(QStringLiteral("Bugün"))));
+        column->addWidget(
+            new AppTourHost(*container, new ReleaseHighlightsHost(*container, new QLabel(QStringLiteral("Bugün")))));
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

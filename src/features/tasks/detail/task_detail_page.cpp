@@ -20,6 +20,7 @@
 #include "features/shared/task_detail_watch.h"
 #include "features/tasks/dialogs/task_menu.h"
 #include "features/tasks/dialogs/task_planning_actions.h"
+#include "features/shared/task_skip_overdue.h"
 #include "features/shared/task_confirmation.h"
 #include "features/tasks/tree/task_row_actions.h"
 

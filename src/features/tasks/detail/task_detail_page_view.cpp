@@ -53,7 +53,7 @@ TaskDetailPageView::TaskDetailPageView(QWidget &page, const ProviderContainer &c
 
     auto *loading = new QWidget;
     auto *loadingLayout = new QVBoxLayout(loading);
-    auto *circle = new TaskBusyCircle(32, 3);
+    auto *circle = new BusyCircle(32, 3);
     circle->setObjectName(u"task-detail-loading"_s);
     loadingLayout->addWidget(circle, 0, Qt::AlignCenter);
     _message = new QLabel;
@@ -245,7 +245,7 @@ QWidget *TaskDetailPageView::_buildSubtasks()
     _addSubtask = new OrvelIconButton(OrvelIcon::add, u"Alt görev ekle"_s);
     _addSubtask->setObjectName(u"task-detail-add-subtask"_s);
     QObject::connect(_addSubtask, &QToolButton::clicked, &_page, [this] { _actions.addSubtask(); });
-    _addingSubtask = new TaskBusyCircle(18);
+    _addingSubtask = new BusyCircle(18);
     _addingSubtask->setObjectName(u"task-detail-adding-subtask"_s);
     _addingSubtask->hide();
     auto *input = new QHBoxLayout;

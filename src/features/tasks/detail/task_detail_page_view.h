@@ -23,7 +23,7 @@ namespace orvel {
 
 class OrvelIconButton;
 class ProviderContainer;
-class TaskBusyCircle;
+class BusyCircle;
 class TaskDetailOvertimeWarning;
 class TaskDetailTimeCard;
 
@@ -104,7 +104,7 @@ private:
     QPushButton *_sortByDate = nullptr;
     QLineEdit *_subtaskInput = nullptr;
     OrvelIconButton *_addSubtask = nullptr;
-    TaskBusyCircle *_addingSubtask = nullptr;
+    BusyCircle *_addingSubtask = nullptr;
     TaskDetailSubtaskModel *_subtaskModel = nullptr;
     TaskDetailRowList *_subtaskList = nullptr;
     QLabel *_noSubtasks = nullptr;

@@ -322,12 +322,4 @@ void editTaskTags(QWidget *context, const ProviderContainer &container, const Ta
     });
 }
 
-std::optional<QString> skipOverdueRecurringTask(const ProviderContainer &container, const Task &task)
-{
-    if (!task.recurrenceSeriesId())
-        return u"Bu görev bir tekrar serisine bağlı değil."_s;
-    return commandFailureMessage(
-        container.read(taskRecurrenceCommandsProvider)->skipOverdue(*task.recurrenceSeriesId(), Instant::now()));
-}
-
 } // namespace orvel

@@ -24,7 +24,5 @@ void convertTaskToRecurring(QWidget *context, const ProviderContainer &container
                             PlanningAnswer answer);
 void createRecurringTask(QWidget *context, const ProviderContainer &container, PlanningAnswer answer);
 void editTaskTags(QWidget *context, const ProviderContainer &container, const Task &task, PlanningAnswer answer);
-// Runs without asking.
-std::optional<QString> skipOverdueRecurringTask(const ProviderContainer &container, const Task &task);
 
 } // namespace orvel

@@ -94,7 +94,7 @@ TaskTagSelectorDialog::TaskTagSelectorDialog(QWidget *root, TaskTagSelectorOpera
     _createButton = new OrvelIconButton(OrvelIcon::add, u"Etiketi oluştur"_s);
     _createButton->setObjectName(u"task-tag-create-button"_s);
     connect(_createButton, &QToolButton::clicked, this, [this] { _create(); });
-    _spinner = new TaskBusyCircle(18, 2);
+    _spinner = new BusyCircle(18, 2);
     _spinner->hide();
     auto *spinnerCentre = new QHBoxLayout(_createButton);
     spinnerCentre->setContentsMargins(0, 0, 0, 0);

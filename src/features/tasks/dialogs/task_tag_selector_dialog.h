@@ -18,7 +18,7 @@ class QVBoxLayout;
 namespace orvel {
 
 class OrvelIconButton;
-class TaskBusyCircle;
+class BusyCircle;
 
 // "Görev etiketleri": the tags grouped by normalised name with a check box per tag, a field that
 // creates a tag at once and a "Birleştir" per group of duplicates that merges them at once, both
@@ -56,7 +56,7 @@ private:
     QVBoxLayout *_groupColumn = nullptr;
     QLineEdit *_name = nullptr;
     OrvelIconButton *_createButton = nullptr;
-    TaskBusyCircle *_spinner = nullptr;
+    BusyCircle *_spinner = nullptr;
     QLabel *_errorLine = nullptr;
     std::map<QString, QLabel *> _subtitles;
     std::vector<QPushButton *> _mergeButtons;

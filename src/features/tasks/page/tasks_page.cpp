@@ -117,7 +117,7 @@ TasksPage::TasksPage(const ProviderContainer &container, std::optional<qint64> h
     _loading = new QWidget;
     _loading->setObjectName(u"task-list-loading"_s);
     auto *spinning = new QVBoxLayout(_loading);
-    spinning->addWidget(new TaskBusyCircle(kTasksPageBusySize, 2), 0, Qt::AlignCenter);
+    spinning->addWidget(new BusyCircle(kTasksPageBusySize, 2), 0, Qt::AlignCenter);
     _error = new QLabel;
     _error->setObjectName(u"task-list-error"_s);
     _error->setAlignment(Qt::AlignCenter);

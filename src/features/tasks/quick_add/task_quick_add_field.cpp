@@ -43,7 +43,7 @@ std::optional<TaskQuickAddOpenToken> taskQuickAddOpenToken(const QString &text)
 
 TaskQuickAddField::TaskQuickAddField(Callbacks callbacks, QWidget *parent)
     : QLineEdit(parent), _callbacks(std::move(callbacks)), _leading(new QAction(this)), _add(new QAction(this)),
-      _busyCircle(new TaskBusyCircle(kQuickAddBusySize, 2, this))
+      _busyCircle(new BusyCircle(kQuickAddBusySize, 2, this))
 {
     setObjectName(u"task-input"_s);
     setPlaceholderText(u"Yeni görev · < ile kategori/platform/etiket ata"_s);

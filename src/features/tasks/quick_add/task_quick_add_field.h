@@ -15,7 +15,7 @@ class QAction;
 
 namespace orvel {
 
-class TaskBusyCircle;
+class BusyCircle;
 
 // The tasks page's quick-add line ("task-input", 46 px high): while a leading token «<…» is
 // open it lists the categories, platforms and tags that fit (Up and Down move the highlight,
@@ -71,7 +71,7 @@ private:
     bool _busy = false;
     QAction *_leading;
     QAction *_add;
-    TaskBusyCircle *_busyCircle;
+    BusyCircle *_busyCircle;
 };
 
 // Where the leading token still open in `text` stands: its index among the leading tokens and

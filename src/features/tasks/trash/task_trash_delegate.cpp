@@ -113,7 +113,7 @@ void TaskTrashDelegate::_paintRoot(QPainter &painter, const QStyleOptionViewItem
                      Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(item.detail, Qt::ElideRight, textWidth));
 
     if (item.busy) {
-        paintTaskBusyCircle(painter, taskTrashCentred(button, kTaskTrashRestoreBusy), 2, OrvelTheme::primary(), _phase);
+        paintBusyCircle(painter, taskTrashCentred(button, kTaskTrashRestoreBusy), 2, OrvelTheme::primary(), _phase);
         return;
     }
     painter.drawPixmap(taskTrashCentred(button, kTaskTrashButtonIcon),
@@ -130,7 +130,7 @@ void TaskTrashDelegate::_paintLoadMore(QPainter &painter, const QStyleOptionView
     const QRect icon(button.left() + kTaskTrashLoadMorePadding, button.center().y() - kTaskTrashLoadMoreIcon / 2,
                      kTaskTrashLoadMoreIcon, kTaskTrashLoadMoreIcon);
     if (item.busy)
-        paintTaskBusyCircle(painter, taskTrashCentred(icon, kTaskTrashLoadMoreBusy), 2, OrvelTheme::primary(), _phase);
+        paintBusyCircle(painter, taskTrashCentred(icon, kTaskTrashLoadMoreBusy), 2, OrvelTheme::primary(), _phase);
     else
         painter.drawPixmap(icon, orvelIconPixmap(OrvelIcon::expandMore, accent, kTaskTrashLoadMoreIcon));
     QFont label = option.font;

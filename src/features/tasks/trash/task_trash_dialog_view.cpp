@@ -252,7 +252,7 @@ void TaskTrashDialog::_refresh()
 
     _emptyTrashButton->setEnabled(!_tasks.empty() && !_isEmptying);
     _emptyTrashButton->setIcon(_isEmptying
-                                   ? QIcon(taskBusyCirclePixmap(kTaskTrashEmptyingBusy, 2, palette().color(QPalette::ButtonText)))
+                                   ? QIcon(busyCirclePixmap(kTaskTrashEmptyingBusy, 2, palette().color(QPalette::ButtonText)))
                                    : orvelIcon(OrvelIcon::deleteForever, palette().color(QPalette::ButtonText)));
     if (_isLoadingMore || _restoringTaskId)
         _busyTurn.start();
