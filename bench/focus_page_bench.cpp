@@ -33,9 +33,9 @@
 #include "domain/models/task.h"
 #include "features/focus/focus_data_invalidator.h"
 #include "features/focus/focus_page.h"
-#include "features/focus/focus_shared_panels_tile.h"
+#include "features/focus/focus_candidate_tile.h"
 #include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

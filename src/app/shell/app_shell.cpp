@@ -1,6 +1,6 @@
 #include "app/shell/app_shell.h"
 
-#include "app/shell/shell_sections.h"
+#include "app/shell/shell_section.h"
 #include "app/shell/sidebar.h"
 #include "ui/workspace/desktop_workspace_controller.h"
 #include "ui/workspace/workspace_feature_switches.h"

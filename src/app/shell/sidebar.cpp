@@ -1,7 +1,7 @@
 #include "app/shell/sidebar.h"
 
 #include "app/shell/app_sidebar_layout.h"
-#include "app/shell/shell_sections.h"
+#include "app/shell/shell_section.h"
 #include "app/shell/sidebar_item.h"
 #include "app/shell/timer_dock.h"
 #include "ui/theme/orvel_theme.h"

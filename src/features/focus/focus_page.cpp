@@ -18,7 +18,7 @@
 #include "features/focus/focus_page_values.h"
 #include "features/focus/focus_shared_panels_rules.h"
 #include "features/focus/weekly_goal_section.h"
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 #include "services/focus_timer/focus_timer_toggle_failure.h"
 
 #include <QScrollArea>

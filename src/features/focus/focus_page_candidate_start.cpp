@@ -1,6 +1,6 @@
 #include "features/focus/focus_page_candidate_start.h"
 
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 
 namespace orvel {
 

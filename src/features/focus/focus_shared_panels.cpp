@@ -3,7 +3,7 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/adaptive_equal_grid.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/focus/focus_shared_panels_tile.h"
+#include "features/focus/focus_candidate_tile.h"
 #include "features/shared/dashboard_card.h"
 #include "features/shared/priority_span_dashboard.h"
 #include "features/shared/text_styles.h"

@@ -1,6 +1,6 @@
 #include "features/focus/focus_work_time_sections.h"
 
-#include "features/focus/focus_work_time_sections_bar.h"
+#include "features/focus/focus_work_time_bar.h"
 #include "features/focus/focus_work_time_sections_rules.h"
 #include "features/shared/dashboard_card.h"
 #include "features/shared/priority_span_dashboard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/shared/dashboard_tile_spec.h"
+#include "features/shared/dashboard_tile.h"
 
 #include <QStringList>
 

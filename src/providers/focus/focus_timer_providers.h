@@ -5,8 +5,8 @@
 #include "core/platform/app_lifecycle.h"
 #include "core/utils/clock.h"
 #include "core/utils/monotonic_clock.h"
-#include "services/focus_timer/focus_timer.h"
-#include "services/focus_timer/focus_timer_display.h"
+#include "services/focus_timer/focus_timer_controller.h"
+#include "services/focus_timer/focus_timer_display_controller.h"
 #include "services/focus_timer/focus_timer_runtime_orchestrator.h"
 
 namespace orvel {

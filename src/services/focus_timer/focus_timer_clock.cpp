@@ -1,6 +1,6 @@
 // The focus timer's clock: elapsed time on a monotonic stopwatch over an accumulated base,
 // the ticker, progress checkpoints and the application lifecycle.
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 
 #include "core/errors/errors.h"
 #include "domain/models/timer_record_type.h"

@@ -1,5 +1,5 @@
 // Editing the running timer: a new start and a new target, without stopping it.
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 
 #include "core/database/handle/app_database.h"
 #include "core/database/sqlite/sql_connection.h"

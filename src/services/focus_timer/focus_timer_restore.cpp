@@ -1,5 +1,5 @@
 // Restore and recovery of the stored session.
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 
 #include "core/errors/errors.h"
 #include "services/diagnostics/local_diagnostics.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/timer_target_type.h"
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 #include "services/focus_timer/focus_timer_start_values.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "features/focus/focus_chain_panel.h"
 #include "features/focus/focus_chain_panel_card.h"
-#include "features/focus/focus_chain_panel_connector.h"
-#include "features/focus/focus_chain_panel_details.h"
-#include "features/focus/focus_chain_panel_scrollbar.h"
+#include "features/focus/focus_chain_connector.h"
+#include "features/focus/focus_chain_details.h"
+#include "features/focus/focus_chain_scrollbar.h"
 #include "ui/widgets/widget_paint_counter.h"
 #include "features/shared/shared_components_fixture.h"
 

@@ -18,11 +18,11 @@
 #include "core/errors/errors.h"
 #include "data/planner_test_database.h"
 #include "features/focus/focus_page.h"
-#include "features/focus/focus_shared_panels_tile.h"
+#include "features/focus/focus_candidate_tile.h"
 #include "features/shared/summary_strip.h"
 #include "features/shared/summary_strip_cell.h"
 #include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 #include "services/focus_timer/focus_timer_fakes.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "features/focus/focus_work_time_sections.h"
-#include "features/focus/focus_work_time_sections_bar.h"
+#include "features/focus/focus_work_time_bar.h"
 #include "features/focus/focus_work_time_sections_rules.h"
 #include "features/shared/overtime_warning.h"
 #include "features/shared/priority_span_dashboard.h"

@@ -8,7 +8,7 @@
 #include "domain/models/creator/creator_platform.h"
 #include "domain/models/routine.h"
 #include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 #include "services/focus_timer/focus_timer_fakes.h"
 #include "services/focus_timer/focus_timer_projection_invalidator.h"
 

@@ -9,7 +9,7 @@
 #include "data/repositories/sqlite_routine_repository.h"
 #include "domain/models/task.h"
 #include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 
 #include <QCoreApplication>
 #include <iostream>

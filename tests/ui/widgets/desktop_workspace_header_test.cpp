@@ -1,7 +1,7 @@
 #include "ui/widgets/desktop_workspace_header.h"
 #include "ui/widgets/desktop_workspace_hint.h"
 #include "ui/widgets/desktop_workspace_search_field.h"
-#include "ui/widgets/desktop_workspace_secondary_button_style.h"
+#include "ui/widgets/desktop_workspace_button_style.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/snack_bar_overlay.h"
 

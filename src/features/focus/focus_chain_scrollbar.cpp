@@ -1,4 +1,4 @@
-#include "features/focus/focus_chain_panel_scrollbar.h"
+#include "features/focus/focus_chain_scrollbar.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>

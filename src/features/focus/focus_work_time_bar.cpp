@@ -1,4 +1,4 @@
-#include "features/focus/focus_work_time_sections_bar.h"
+#include "features/focus/focus_work_time_bar.h"
 
 #include "ui/theme/orvel_theme.h"
 #include "features/focus/focus_work_time_sections_rules.h"

@@ -1,4 +1,4 @@
-#include "features/focus/focus_chain_panel_connector.h"
+#include "features/focus/focus_chain_connector.h"
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"

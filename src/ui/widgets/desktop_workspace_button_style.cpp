@@ -1,4 +1,4 @@
-#include "ui/widgets/desktop_workspace_secondary_button_style.h"
+#include "ui/widgets/desktop_workspace_button_style.h"
 
 #include <QAbstractButton>
 

@@ -1,4 +1,4 @@
-#include "features/focus/focus_shared_panels_tile.h"
+#include "features/focus/focus_candidate_tile.h"
 
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"

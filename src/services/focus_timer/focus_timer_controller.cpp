@@ -1,4 +1,4 @@
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"

@@ -1,4 +1,4 @@
-#include "features/focus/focus_chain_panel_details.h"
+#include "features/focus/focus_chain_details.h"
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/elided_label.h"

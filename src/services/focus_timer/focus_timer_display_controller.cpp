@@ -1,6 +1,6 @@
-#include "services/focus_timer/focus_timer_display.h"
+#include "services/focus_timer/focus_timer_display_controller.h"
 
-#include "services/focus_timer/focus_timer.h"
+#include "services/focus_timer/focus_timer_controller.h"
 
 #include <tuple>
 

@@ -1,4 +1,4 @@
-#include "app/shell/shell_sections.h"
+#include "app/shell/shell_section.h"
 
 #include "ui/workspace/workspace_sections.h"
 #include "application/common/telemetry_reporter.h"
