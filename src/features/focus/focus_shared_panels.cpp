@@ -181,7 +181,7 @@ void TodayFocusPanel::setTrackedRows(std::vector<TodayFocusTime> rows)
 
 void TodayFocusPanel::_placeTiles()
 {
-    std::vector<DashboardTileSpec> tiles;
+    std::vector<DashboardTile> tiles;
     if (!_rows.empty()) {
         tiles.push_back({
             .id = u"focus-today-tracked-tile"_s,

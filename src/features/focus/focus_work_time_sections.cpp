@@ -117,7 +117,7 @@ void FocusWorkTimeSections::setSections(const std::vector<WorkTimeSection> &sect
 
     // Cards that stay are brought up to date before the dashboard places them at their new
     // heights; a new card is filled as it is built.
-    std::vector<DashboardTileSpec> tiles;
+    std::vector<DashboardTile> tiles;
     for (std::size_t index = 0; index < _sections.size(); ++index) {
         const WorkTimeSection &section = _sections[index];
         const QString id = workTimeSectionTileId(section);

@@ -13,7 +13,7 @@ enum class DashboardSpan {
 };
 
 // One tile of a priority dashboard. The tile is built once for its id and kept under it.
-struct DashboardTileSpec {
+struct DashboardTile {
     QString id{};
     int priority = 0; // smaller first
     int lane = 0;     // the preferred lane, 0-based; clamped to the lanes there are

@@ -51,11 +51,11 @@ PrioritySpanDashboard::PrioritySpanDashboard(Options options, QWidget *parent) :
     setSizePolicy(policy);
 }
 
-void PrioritySpanDashboard::setTiles(std::vector<DashboardTileSpec> tiles)
+void PrioritySpanDashboard::setTiles(std::vector<DashboardTile> tiles)
 {
     _tiles = std::move(tiles);
     QHash<QString, QWidget *> kept;
-    for (const DashboardTileSpec &tile : _tiles) {
+    for (const DashboardTile &tile : _tiles) {
         if (kept.contains(tile.id))
             continue; // ids are meant to be unique; a repeat shares the one tile
         QWidget *widget = _widgets.take(tile.id);

@@ -24,7 +24,7 @@ public:
 
     explicit PrioritySpanDashboard(Options options, QWidget *parent = nullptr);
 
-    void setTiles(std::vector<DashboardTileSpec> tiles);
+    void setTiles(std::vector<DashboardTile> tiles);
 
     QWidget *tile(const QString &id) const { return _widgets.value(id); }
     // The lanes of the last placement.
@@ -45,7 +45,7 @@ private:
     int _measure(int width) const;
 
     Options _options;
-    std::vector<DashboardTileSpec> _tiles;
+    std::vector<DashboardTile> _tiles;
     QHash<QString, QWidget *> _widgets;
     int _lanes = 1;
 };

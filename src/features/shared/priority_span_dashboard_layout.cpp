@@ -6,7 +6,7 @@
 
 namespace orvel {
 
-PrioritySpanDashboardLayout PrioritySpanDashboardLayout::forWidth(const std::vector<DashboardTileSpec> &tiles,
+PrioritySpanDashboardLayout PrioritySpanDashboardLayout::forWidth(const std::vector<DashboardTile> &tiles,
                                                                   double width, double minLaneWidth, int maxLanes,
                                                                   double gap)
 {
@@ -14,18 +14,18 @@ PrioritySpanDashboardLayout PrioritySpanDashboardLayout::forWidth(const std::vec
     if (tiles.empty())
         return layout;
     layout.lanes = AdaptiveLayoutPolicy::fittingItemCount(maxLanes, width, gap, minLaneWidth);
-    std::vector<const DashboardTileSpec *> ordered;
-    for (const DashboardTileSpec &tile : tiles)
+    std::vector<const DashboardTile *> ordered;
+    for (const DashboardTile &tile : tiles)
         ordered.push_back(&tile);
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const DashboardTileSpec *a, const DashboardTileSpec *b) { return a->priority < b->priority; });
+                     [](const DashboardTile *a, const DashboardTile *b) { return a->priority < b->priority; });
 
     auto &rows = layout.rows;
     const auto addFullWidth = [&](const QString &id, double gapBefore) {
         rows.push_back({.gapBefore = gapBefore, .fullWidth = true, .lanes = {QStringList{id}}});
     };
     if (layout.lanes == 1) {
-        for (const DashboardTileSpec *tile : ordered)
+        for (const DashboardTile *tile : ordered)
             addFullWidth(tile->id, rows.empty() ? 0 : gap);
         return layout;
     }
@@ -43,7 +43,7 @@ PrioritySpanDashboardLayout PrioritySpanDashboardLayout::forWidth(const std::vec
         for (QStringList &lane : pending)
             lane.clear();
     };
-    for (const DashboardTileSpec *tile : ordered) {
+    for (const DashboardTile *tile : ordered) {
         if (tile->span == DashboardSpan::allLanes) {
             flushLanes();
             addFullWidth(tile->id, rows.empty() ? 0 : gap);

@@ -27,7 +27,7 @@ struct PrioritySpanDashboardLayout {
     // (equal priorities in their listed order). In one lane every tile stands alone in the
     // column. With several lanes one-lane tiles gather in their lane until an all-lanes tile
     // or the end closes the row of lanes.
-    static PrioritySpanDashboardLayout forWidth(const std::vector<DashboardTileSpec> &tiles, double width,
+    static PrioritySpanDashboardLayout forWidth(const std::vector<DashboardTile> &tiles, double width,
                                                 double minLaneWidth, int maxLanes, double gap);
 };
 

@@ -49,11 +49,11 @@ QWidget *todayTile(QWidget *card)
 // hears of it.
 class TodayDashboardRelayout : public QObject {
 public:
-    TodayDashboardRelayout(PrioritySpanDashboard *dashboard, const std::vector<DashboardTileSpec> &tiles,
+    TodayDashboardRelayout(PrioritySpanDashboard *dashboard, const std::vector<DashboardTile> &tiles,
                            std::function<void()> relayout)
         : QObject(dashboard), _relayout(std::move(relayout))
     {
-        for (const DashboardTileSpec &tile : tiles)
+        for (const DashboardTile &tile : tiles)
             dashboard->tile(tile.id)->installEventFilter(this);
     }
 
@@ -85,7 +85,7 @@ private:
     void _showRunning(const FocusTimerSnapshot &timer);
     void _showTracked();
     void _showBusy();
-    std::vector<DashboardTileSpec> _tiles();
+    std::vector<DashboardTile> _tiles();
     void _chooseFocus();
 
     TodayPage &_page;
@@ -204,14 +204,14 @@ TodayPage::Impl::Impl(TodayPage &page, const ProviderContainer &container, bool 
     _rebuild();
 }
 
-std::vector<DashboardTileSpec> TodayPage::Impl::_tiles()
+std::vector<DashboardTile> TodayPage::Impl::_tiles()
 {
     // Built once each; later calls find the tiles under their ids and only place them again.
     const auto tile = [](const char16_t *id, int order, int lane, QWidget *card) {
-        return DashboardTileSpec{.id = QString::fromUtf16(id), .priority = order, .lane = lane,
+        return DashboardTile{.id = QString::fromUtf16(id), .priority = order, .lane = lane,
                                  .span = DashboardSpan::oneLane, .builder = [card] { return todayTile(card); }};
     };
-    std::vector<DashboardTileSpec> tiles{
+    std::vector<DashboardTile> tiles{
         tile(u"today-goal-tile", 0, 0, _goal),
         tile(u"today-focus-tile", 1, 1, _focus),
         tile(u"today-routines-tile", 2, 0, _routines),

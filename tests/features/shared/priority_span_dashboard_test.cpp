@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-DashboardTileSpec tileOf(const char *id, int priority, int lane, DashboardSpan span = DashboardSpan::oneLane)
+DashboardTile tileOf(const char *id, int priority, int lane, DashboardSpan span = DashboardSpan::oneLane)
 {
     return {.id = QString::fromLatin1(id), .priority = priority, .lane = lane, .span = span, .builder = {}};
 }
@@ -32,7 +32,7 @@ TEST(PrioritySpanDashboardLayout, OrdersByPriorityAndGathersOneLaneTilesIntoLane
     constexpr auto all = DashboardSpan::allLanes;
     const struct {
         const char *name;
-        std::vector<DashboardTileSpec> tiles;
+        std::vector<DashboardTile> tiles;
         double width;
         int lanes;
         std::vector<DashboardRow> rows;
@@ -75,7 +75,7 @@ TEST(PrioritySpanDashboardLayout, OrdersByPriorityAndGathersOneLaneTilesIntoLane
 
 TEST(PrioritySpanDashboardLayout, EqualPrioritiesKeepTheirListedOrderInALongList)
 {
-    std::vector<DashboardTileSpec> tiles;
+    std::vector<DashboardTile> tiles;
     QStringList expected[2];
     for (int index = 0; index < 40; ++index) {
         const int priority = (index * 7) % 3 == 0 ? 0 : 1;
@@ -90,7 +90,7 @@ TEST(PrioritySpanDashboardLayout, EqualPrioritiesKeepTheirListedOrderInALongList
 
 TEST(PrioritySpanDashboardLayout, TheFocusPagesTilesStandSideBySideFrom954)
 {
-    const std::vector<DashboardTileSpec> tracked = {tileOf("plan", 0, 0), tileOf("tracked", 1, 1)};
+    const std::vector<DashboardTile> tracked = {tileOf("plan", 0, 0), tileOf("tracked", 1, 1)};
     const struct {
         double width;
         int lanes;
@@ -128,7 +128,7 @@ struct TodayDashboard {
         : page(OrvelTheme::dark(), width + 32),
           dashboard(new PrioritySpanDashboard({.minLaneWidth = 400, .maxLanes = 2, .gap = 16}))
     {
-        std::vector<DashboardTileSpec> specs;
+        std::vector<DashboardTile> specs;
         for (const auto &[id, title, priority, lane, span, height] : tiles) {
             const QString key = QString::fromLatin1(id);
             specs.push_back({key, priority, lane, span, [this, key, title = QString::fromUtf8(title), height = height] {
