@@ -2,7 +2,6 @@
 
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
-#include "services/close/off_ui_thread.h"
 
 namespace orvel {
 
@@ -11,7 +10,7 @@ CheckpointAction focusTimerShutdownCheckpoint(const ProviderContainer &container
     return [&container](std::function<void(std::exception_ptr)> done) {
         // Read on the UI thread each time: a restore rebuilds the controller.
         const std::shared_ptr<FocusTimerController> timer = container.controller(focusTimerProvider);
-        runOffUiThread([timer] { timer->checkpointForShutdown(); }, std::move(done));
+        container.workers().run([timer] { timer->checkpointForShutdown(); }, std::move(done));
     };
 }
 

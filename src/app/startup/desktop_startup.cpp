@@ -38,11 +38,8 @@ DesktopStartup::DesktopStartup(AppDatabase &database, RootViewBuilder rootView, 
 {
 }
 
-DesktopStartup::~DesktopStartup()
-{
-    if (_opening.joinable())
-        _opening.join();
-}
+// The container's end waits for its threads, the opening among them.
+DesktopStartup::~DesktopStartup() = default;
 
 QWidget *DesktopStartup::window() const
 {
@@ -62,21 +59,22 @@ void DesktopStartup::start()
 
 void DesktopStartup::_openDatabaseAndRunApp()
 {
-    // Recovery, the safety copy, migrations and maintenance can take a while: off the UI thread.
-    _opening = std::thread([this] {
-        std::exception_ptr error;
-        try {
-            _database.databaseFilePath();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&_context, [this, error] { _opened(error); }, Qt::QueuedConnection);
+    // The container comes first, unread, so that the opening runs on its threads.
+    _lifecycle = std::make_unique<QtAppLifecycleSource>();
+    _secureStorage = std::make_unique<KeychainSecureStorage>();
+    _container = std::make_unique<ProviderContainer>(std::vector{
+        appDatabaseBinding(_database),
+        secureStorageProvider.bind(_secureStorage.get()),
+        focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
+            .lifecycle = _lifecycle.get(), .tickers = eventLoopTickerFactory(), .diagnostics = &_diagnostics}),
     });
+    // Recovery, the safety copy, migrations and maintenance can take a while: off the UI thread.
+    _container->workers().run([this] { _database.databaseFilePath(); },
+                              [this](std::exception_ptr error) { _opened(error); }, &_context);
 }
 
 void DesktopStartup::_opened(const std::exception_ptr &error)
 {
-    _opening.join();
     try {
         if (error)
             std::rethrow_exception(error);
@@ -88,14 +86,6 @@ void DesktopStartup::_opened(const std::exception_ptr &error)
 
 void DesktopStartup::_runApp()
 {
-    _lifecycle = std::make_unique<QtAppLifecycleSource>();
-    _secureStorage = std::make_unique<KeychainSecureStorage>();
-    _container = std::make_unique<ProviderContainer>(std::vector{
-        appDatabaseBinding(_database),
-        secureStorageProvider.bind(_secureStorage.get()),
-        focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
-            .lifecycle = _lifecycle.get(), .tickers = eventLoopTickerFactory(), .diagnostics = &_diagnostics}),
-    });
     _theme = std::make_unique<ApplicationTheme>(*_container);
     _root = _rootView(*_container);
     _root->show();

@@ -5,7 +5,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace orvel {
 
@@ -42,7 +41,7 @@ public:
     // The window shown: the start-up window while loading or failed, the root view when running.
     QWidget *window() const;
     // The container of the running root view; null before and on failure.
-    ProviderContainer *container() const { return _container.get(); }
+    ProviderContainer *container() const { return _stage == Stage::running ? _container.get() : nullptr; }
 
 private:
     void _openDatabaseAndRunApp();
@@ -63,7 +62,6 @@ private:
     std::unique_ptr<ProviderContainer> _container;
     std::unique_ptr<ApplicationTheme> _theme;
     std::unique_ptr<QWidget> _root;
-    std::thread _opening;
     QObject _context; // deferred steps go with the start-up
 };
 

@@ -25,6 +25,9 @@ public:
     ProviderContainer(const ProviderContainer &) = delete;
     ProviderContainer &operator=(const ProviderContainer &) = delete;
 
+    // The threads of the program's work off the UI thread; future bodies run on them too.
+    WorkerPool &workers() const { return _core->workers(); }
+
     // A reference that reads and invalidates but does not watch: the one a view holds.
     ProviderRef ref() const { return ProviderRef(_core, {}); }
 

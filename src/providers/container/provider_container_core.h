@@ -3,9 +3,9 @@
 #include "providers/container/invalidation_record.h"
 #include "providers/container/provider_base.h"
 #include "providers/container/provider_binding.h"
+#include "core/utils/worker_pool.h"
 
 #include <QObject>
-#include <QThreadPool>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -67,6 +67,7 @@ public:
     void invalidateNamed(std::string_view name, const std::optional<ProviderKey> &member);
     void bumpNamed(std::string_view name);
     void setRecorder(InvalidationRecorder recorder);
+    WorkerPool &workers() { return _pool; }
 
     // `callback` runs on the container's thread after the value changed.
     quint64 subscribe(const ProviderId &id, std::function<void()> callback);
@@ -105,7 +106,7 @@ private:
     QThread *_thread;
     QObject _context;
     std::shared_ptr<Mailbox> _mailbox;
-    QThreadPool _pool;
+    WorkerPool _pool;
     std::map<const ProviderBase *, ProviderBinding::ElementFactory> _bindings;
     std::unordered_map<ProviderId, std::shared_ptr<ProviderNode>, ProviderIdHash> _nodes;
     std::map<quint64, Subscription> _subscriptions;

@@ -6,7 +6,7 @@
 #include "providers/focus/focus_timer_providers.h"
 #include "core/platform/window_lifecycle_channel.h"
 #include "data/planner_test_database.h"
-#include "services/close/off_ui_thread.h"
+#include "core/utils/worker_pool.h"
 #include "services/close/windows_close_lifecycle_host.h"
 #include "services/diagnostics/local_diagnostics.h"
 #include "services/focus_timer/focus_timer_fakes.h"
@@ -89,6 +89,7 @@ TEST(WindowCloseLifecycle, AHungCheckpointKeepsTheWindowOpenOnlyWithinTheBound)
     } gate;
     std::atomic<int> late = 0;
     int hung = 0;
+    WorkerPool workers; // after the gate: its end waits for the stuck checkpoints
     QTemporaryDir logs;
     LocalDiagnostics diagnostics([&] { return logs.path(); });
     ShownWindow shown;
@@ -102,7 +103,7 @@ TEST(WindowCloseLifecycle, AHungCheckpointKeepsTheWindowOpenOnlyWithinTheBound)
                      return;
                  }
                  ++hung;
-                 runOffUiThread(
+                 workers.run(
                      [&] {
                          std::unique_lock wait(gate.mutex);
                          gate.opened.wait(wait, [&] { return gate.open; });

@@ -1,6 +1,7 @@
 #include "core/platform/method_channel.h"
 
 #include "core/errors/errors.h"
+#include "qt_core_application_test.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,18 +16,8 @@ namespace orvel {
 namespace {
 
 // Calls are delivered through the application's event loop; this executable has none of its own.
-class MethodChannelTest : public ::testing::Test {
+class MethodChannelTest : public testing::QtCoreApplicationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "orvel_core_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            application = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    static void TearDownTestSuite() { application.reset(); }
-
     static void deliver()
     {
         for (int round = 0; round < 5; ++round)
@@ -40,7 +31,6 @@ protected:
         });
     }
 
-    static inline std::unique_ptr<QCoreApplication> application;
     MethodChannel::Ends ends = MethodChannel::connect(u"orvel/window_lifecycle"_s);
 };
 

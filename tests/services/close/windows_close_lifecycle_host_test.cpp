@@ -1,10 +1,10 @@
 #include "services/close/windows_close_lifecycle_host.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/worker_pool.h"
 #include "core/platform/window_lifecycle_channel.h"
 #include "services/close/manual_delay.h"
-#include "services/close/off_ui_thread.h"
-#include "services/close/process_events_until.h"
+#include "process_events_until.h"
 #include "services/diagnostics/local_diagnostics.h"
 
 #include <QFile>
@@ -161,7 +161,7 @@ private:
             throw StateError(u"Veritabanı kapalı."_s);
         case Attempt::hangs:
             ++hungAttempts;
-            runOffUiThread([gate = gate] { gate->wait(); }, [this, done](std::exception_ptr failure) {
+            workers.run([gate = gate] { gate->wait(); }, [this, done](std::exception_ptr failure) {
                 ++lateAnswers;
                 done(failure);
             });
@@ -170,6 +170,7 @@ private:
     }
 
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    WorkerPool workers;
 };
 
 

@@ -111,7 +111,7 @@ TasksPage::TasksPage(const ProviderContainer &container, std::optional<qint64> h
         .reorderGroup = [this](const TaskGroupReorderDragData &dropped,
                                const TaskGroupReorderDragData &target) { _reorderTaskGroup(dropped, target); },
         .deferCategory = [this](const TaskCategorySection &section) { _deferCategory(section); },
-    });
+    }, _container.workers());
     _tree->setHighlightTaskId(_highlightTaskId);
 
     _loading = new QWidget;

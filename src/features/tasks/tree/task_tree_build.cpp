@@ -1,8 +1,8 @@
 #include "features/tasks/tree/task_tree_build.h"
 
 #include "core/utils/text.h"
+#include "core/utils/worker_pool.h"
 
-#include <QThreadPool>
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -325,10 +325,10 @@ bool TaskTreeBuild::hasShownChild(const Task &task) const
     });
 }
 
-void releaseTaskTreeBuild(std::shared_ptr<const TaskTreeBuild> build)
+void releaseTaskTreeBuild(WorkerPool &workers, std::shared_ptr<const TaskTreeBuild> build)
 {
     if (build.use_count() == 1)
-        QThreadPool::globalInstance()->start([build = std::move(build)]() mutable { build.reset(); });
+        workers.start([build = std::move(build)]() mutable { build.reset(); });
 }
 
 std::vector<bool> buildVisibleTasks(const TaskTreeShape &shape, std::optional<qint64> highlightTaskId,

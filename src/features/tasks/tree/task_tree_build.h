@@ -21,6 +21,8 @@
 
 namespace orvel {
 
+class WorkerPool;
+
 // What the tasks page hands its tree on every build.
 struct TaskTreeInputs {
     std::shared_ptr<const std::vector<Task>> tasks{}; // as loaded; none counts as an empty list
@@ -164,7 +166,7 @@ TaskTreeBuild buildTaskTree(const TaskTreeInputs &inputs, std::shared_ptr<const 
 
 // Lets go of a build. When this was its last holder the build, and with it the task list its
 // shape kept, is freed on a worker thread: ten thousand tasks would cost the UI thread a frame.
-void releaseTaskTreeBuild(std::shared_ptr<const TaskTreeBuild> build);
+void releaseTaskTreeBuild(WorkerPool &workers, std::shared_ptr<const TaskTreeBuild> build);
 
 // Visible: matches the search (title, description or category name) and the completed
 // switch, or has a visible descendant, or is the highlighted task. Parent cycles end the walk.

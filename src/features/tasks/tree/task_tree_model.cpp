@@ -63,7 +63,7 @@ bool taskRowHeightMayDiffer(const TaskTreeBuild &shown, const Task &a, const Tas
 
 } // namespace
 
-TaskTreeModel::TaskTreeModel(QObject *parent) : QAbstractListModel(parent) {}
+TaskTreeModel::TaskTreeModel(WorkerPool &workers, QObject *parent) : QAbstractListModel(parent), _workers(workers) {}
 
 TaskTreeModel::~TaskTreeModel() = default;
 
@@ -84,7 +84,7 @@ void TaskTreeModel::setBuild(std::shared_ptr<const TaskTreeBuild> build, TaskTre
             _headers.push_back(taskSectionHeaderFacts(*_build, index, _context.groupByCategory, twoColumn));
     _rebuildEntries();
     endResetModel();
-    releaseTaskTreeBuild(std::move(previous));
+    releaseTaskTreeBuild(_workers, std::move(previous));
 }
 
 bool TaskTreeModel::_keepsRows(const TaskTreeBuild &build, bool twoColumn) const
@@ -129,7 +129,7 @@ void TaskTreeModel::_takeRowsOver(std::shared_ptr<const TaskTreeBuild> build, Ta
     }
     if (!_entries.empty())
         Q_EMIT dataChanged(index(0), index(int(_entries.size()) - 1));
-    releaseTaskTreeBuild(std::move(previous));
+    releaseTaskTreeBuild(_workers, std::move(previous));
 }
 
 void TaskTreeModel::setTwoColumn(bool twoColumn)

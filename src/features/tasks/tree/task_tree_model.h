@@ -14,6 +14,8 @@
 
 namespace orvel {
 
+class WorkerPool;
+
 // The rows of the task tree's list. In the flat layout every row is one row of the build (a
 // section header or a task); in the two-column layout a section's header is followed by the
 // rows of its two-lane projection, each holding one full-width task or up to two leaves side
@@ -38,7 +40,8 @@ public:
         int cellCount = 0;
     };
 
-    explicit TaskTreeModel(QObject *parent = nullptr);
+    // Old builds are freed on `workers`.
+    explicit TaskTreeModel(WorkerPool &workers, QObject *parent = nullptr);
     ~TaskTreeModel() override;
 
     // A build whose rows are those of the shown one (a task completed, renamed or timed, or the
@@ -82,6 +85,7 @@ private:
     void _addTwoColumnEntries();
     int _cellHeight(int row, int index, int width) const;
 
+    WorkerPool &_workers;
     std::shared_ptr<const TaskTreeBuild> _build;
     TaskTreeRowContext _context;
     bool _twoColumn = false;

@@ -56,7 +56,7 @@ void callTaskTreeAction(const F &action, Args &&...args)
 
 class TaskTreeView::Impl {
 public:
-    Impl(TaskTreeView *owner, TaskTreeActions actions);
+    Impl(TaskTreeView *owner, TaskTreeActions actions, WorkerPool &workers);
 
     // Where the reader is: the first row in view, by what it shows, and how far it is scrolled.
     struct Anchor {
@@ -87,9 +87,10 @@ public:
     std::optional<qint64> handledHighlightId;
 };
 
-TaskTreeView::Impl::Impl(TaskTreeView *owner, TaskTreeActions actions) : owner(owner), actions(std::move(actions))
+TaskTreeView::Impl::Impl(TaskTreeView *owner, TaskTreeActions actions, WorkerPool &workers)
+    : owner(owner), actions(std::move(actions))
 {
-    model = new TaskTreeModel;
+    model = new TaskTreeModel(workers);
     list = new TaskTreeListView(model, owner);
     model->setParent(list); // outlives the list's own clean-up
     list->setObjectName(u"desktop-task-flat-list"_s);
@@ -350,8 +351,8 @@ QRect TaskTreeView::Impl::controlRect(const QString &key) const
     return {};
 }
 
-TaskTreeView::TaskTreeView(TaskTreeActions actions, QWidget *parent)
-    : QWidget(parent), _impl(std::make_unique<Impl>(this, std::move(actions)))
+TaskTreeView::TaskTreeView(TaskTreeActions actions, WorkerPool &workers, QWidget *parent)
+    : QWidget(parent), _impl(std::make_unique<Impl>(this, std::move(actions), workers))
 {
 }
 

@@ -60,7 +60,8 @@ public:
     // The model role holding a row's key ("task-tree-<id>" or "desktop-task-section-…").
     static constexpr int keyRole = Qt::UserRole + 1;
 
-    explicit TaskTreeView(TaskTreeActions actions, QWidget *parent = nullptr);
+    // Old builds are freed on `workers`.
+    TaskTreeView(TaskTreeActions actions, WorkerPool &workers, QWidget *parent = nullptr);
     ~TaskTreeView() override;
 
     // Shows a new build; keeps the scroll position where the rows allow.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/worker_pool.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/widget_screenshot.h"
@@ -70,7 +71,7 @@ inline Category categoryOf(qint64 id, const char *name, std::optional<qint64> pa
 class TaskTreeHarness {
 public:
     explicit TaskTreeHarness(QSize size = QSize(900, 700), const OrvelTheme &theme = OrvelTheme::light())
-        : _theme(theme), view(recordingActions())
+        : _theme(theme)
     {
         view.resize(size);
         view.show();
@@ -176,7 +177,8 @@ private:
     testing::ScopedApplicationTheme _theme;
 
 public:
-    TaskTreeView view;
+    WorkerPool workers;
+    TaskTreeView view{recordingActions(), workers};
 };
 
 } // namespace orvel::task_tree_view_test

@@ -1,31 +1,37 @@
-#include "services/close/off_ui_thread.h"
+#include "core/utils/worker_pool.h"
 
 #include "core/errors/errors.h"
-#include "services/close/process_events_until.h"
+#include "process_events_until.h"
+#include "qt_core_application_test.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
 
-TEST(RunOffUiThread, RunsTheJobElsewhereAndAnswersOnTheUiThread)
+using WorkerPoolTest = testing::QtCoreApplicationTest;
+
+TEST_F(WorkerPoolTest, RunsTheJobElsewhereAndAnswersOnTheUiThread)
 {
     struct Case {
         const char *name;
         bool throws;
     };
+    WorkerPool pool;
     for (const Case c : {Case{"returns", false}, Case{"throws", true}}) {
         SCOPED_TRACE(c.name);
         std::atomic<QThread *> jobThread = nullptr;
         QThread *answerThread = nullptr;
         std::exception_ptr outcome;
         int answers = 0;
-        runOffUiThread(
+        pool.run(
             [&, throws = c.throws] {
                 jobThread = QThread::currentThread();
                 if (throws)
@@ -47,6 +53,28 @@ TEST(RunOffUiThread, RunsTheJobElsewhereAndAnswersOnTheUiThread)
             EXPECT_THROW(std::rethrow_exception(outcome), StateError);
         }
     }
+}
+
+// A checkpoint stuck on a locked file must not hold up the values the program still loads.
+TEST_F(WorkerPoolTest, JobsThatNeverReturnLeaveThreadsForTheRest)
+{
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    WorkerPool pool;
+    for (int stuck = 0; stuck < 3; ++stuck)
+        pool.start([&] {
+            std::unique_lock wait(mutex);
+            opened.wait(wait, [&] { return open; });
+        });
+    std::atomic<bool> ran = false;
+    pool.run([&] { ran = true; }, [](std::exception_ptr) {});
+    EXPECT_TRUE(testing::processEventsUntil([&] { return ran.load(); }));
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
 }
 
 } // namespace
