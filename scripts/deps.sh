@@ -19,10 +19,15 @@ orvel_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# orvel_build <build dir> [cmake options...]
+# orvel_build <build dir> [--target <target>] [cmake options...]: every target unless one is named.
 orvel_build() {
   local build_dir="$1"
   shift
+  local target=()
+  if [ "${1:-}" = "--target" ]; then
+    target=(--target "$2")
+    shift 2
+  fi
   cmake -S "$ORVEL_ROOT" -B "$build_dir" -G Ninja "$@" >/dev/null
-  cmake --build "$build_dir" --parallel "$(nproc)"
+  cmake --build "$build_dir" "${target[@]}" --parallel "$(nproc)"
 }
