@@ -1,6 +1,8 @@
 #include "features/focus/focus_page.h"
 
 #include "providers/container/provider_container.h"
+#include "providers/container/rebuild_scheduler.h"
+#include "providers/container/watched_value.h"
 #include "providers/creator/creator_read_model_providers.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/read_models/category_read_model_providers.h"
@@ -12,6 +14,7 @@
 #include "application/common/command_executor.h"
 #include "features/focus/focus_data_invalidator.h"
 #include "features/focus/focus_page_candidate_start.h"
+#include "features/focus/focus_page_state.h"
 #include "features/focus/focus_page_state_card.h"
 #include "features/focus/focus_page_summary_cards.h"
 #include "features/focus/focus_page_today_and_work.h"
@@ -23,7 +26,6 @@
 
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,6 +46,15 @@ std::vector<FocusCandidate> focusPageFirst(const std::vector<FocusCandidate> &ca
     return {candidates.begin(), candidates.begin() + std::ptrdiff_t(std::min(limit, candidates.size()))};
 }
 
+// A failed refresh that runs again counts as running, not as failed.
+template <class T>
+FocusValueState focusValueState(const WatchedValue<T> &value)
+{
+    return {.hasValue = value.hasValue(),
+            .hasError = value.error() && !value.isRefreshing(),
+            .loading = value.isLoading() || value.isRefreshing()};
+}
+
 } // namespace
 
 class FocusPage::Impl {
@@ -53,9 +64,8 @@ public:
 
 private:
     template <class T, class P>
-    void _watch(FocusPageValue<T> &value, const P &provider);
+    void _watch(WatchedValue<T> &value, const P &provider);
     void _watchCreator();
-    void _scheduleRebuild();
     void _rebuild();
     void _retry();
     void _startCandidate(const FocusCandidate &candidate);
@@ -63,15 +73,16 @@ private:
     FocusPage &_page;
     const ProviderContainer &_container;
 
-    FocusPageValue<std::vector<Category>> _categories;
-    FocusPageValue<std::vector<Category>> _allCategories;
-    FocusPageValue<std::vector<Task>> _tasks;
-    FocusPageValue<std::vector<Routine>> _routines;
-    FocusPageValue<FocusDerivedData> _derived;
-    FocusPageValue<FocusTimeSnapshot> _snapshot;
-    FocusPageValue<CreatorWorkspace> _creator;
+    WatchedValue<std::vector<Category>> _categories;
+    WatchedValue<std::vector<Category>> _allCategories;
+    WatchedValue<std::vector<Task>> _tasks;
+    WatchedValue<std::vector<Routine>> _routines;
+    WatchedValue<FocusDerivedData> _derived;
+    WatchedValue<FocusTimeSnapshot> _snapshot;
+    WatchedValue<CreatorWorkspace> _creator;
     bool _creatorEnabled = false;
-    bool _rebuildQueued = false;
+    // Several values settle after one change; what settles in the same turn is drawn once.
+    RebuildScheduler _rebuilds{[this] { _rebuild(); }};
     // The values the content was last drawn from; a change of status alone redraws nothing.
     std::optional<std::array<quint64, 7>> _shownGenerations;
     bool _shownCreatorEnabled = false;
@@ -85,7 +96,6 @@ private:
     FocusSummaryCards *_summary;
     FocusTodayAndWork *_block;
     std::vector<ProviderSubscription> _subscriptions;
-    ProviderSubscription _creatorSubscription;
 };
 
 FocusPage::Impl::Impl(FocusPage &page, const ProviderContainer &container, FocusOpenTarget onOpenTarget)
@@ -145,7 +155,7 @@ FocusPage::Impl::Impl(FocusPage &page, const ProviderContainer &container, Focus
             return;
         _creatorEnabled = enabled;
         _watchCreator();
-        _scheduleRebuild();
+        _rebuilds.schedule();
     }));
     _creatorEnabled = container.read(creatorFeatureProvider);
     _watchCreator();
@@ -153,48 +163,27 @@ FocusPage::Impl::Impl(FocusPage &page, const ProviderContainer &container, Focus
 }
 
 template <class T, class P>
-void FocusPage::Impl::_watch(FocusPageValue<T> &value, const P &provider)
+void FocusPage::Impl::_watch(WatchedValue<T> &value, const P &provider)
 {
-    _subscriptions.push_back(_container.listen(provider, [this, &value](const AsyncValue<T> &next) {
-        value.take(next);
-        _scheduleRebuild();
-    }));
-    value.take(_container.read(provider));
+    value.watch(_container, provider, [this] { _rebuilds.schedule(); });
 }
 
 void FocusPage::Impl::_watchCreator()
 {
     // The creator workspace is read only while it is switched on; unwatched, it is let go.
-    _creatorSubscription.close();
-    _creator.clear();
-    if (!_creatorEnabled)
-        return;
-    _creatorSubscription = _container.listen(creatorWorkspaceSummaryProvider, [this](const AsyncValue<CreatorWorkspace> &next) {
-        _creator.take(next);
-        _scheduleRebuild();
-    });
-    _creator.take(_container.read(creatorWorkspaceSummaryProvider));
-}
-
-void FocusPage::Impl::_scheduleRebuild()
-{
-    if (_rebuildQueued)
-        return;
-    _rebuildQueued = true;
-    // Several values settle after one change; what settles in the same turn is drawn once.
-    QTimer::singleShot(0, &_page, [this] {
-        if (_rebuildQueued)
-            _rebuild();
-    });
+    _creator = {};
+    if (_creatorEnabled)
+        _watch(_creator, creatorWorkspaceSummaryProvider);
 }
 
 void FocusPage::Impl::_rebuild()
 {
-    _rebuildQueued = false;
-    std::vector<FocusValueState> states{_categories.state(), _allCategories.state(), _tasks.state(),
-                                        _routines.state(),   _derived.state(),       _snapshot.state()};
+    _rebuilds.cancel();
+    std::vector<FocusValueState> states{focusValueState(_categories), focusValueState(_allCategories),
+                                        focusValueState(_tasks),      focusValueState(_routines),
+                                        focusValueState(_derived),    focusValueState(_snapshot)};
     if (_creatorEnabled)
-        states.push_back(_creator.state());
+        states.push_back(focusValueState(_creator));
     const FocusPageDecision decision = decideFocusPage(states);
     if (decision.shows == FocusPageShows::errorCard) {
         _stack->setCurrentWidget(_errorCard);
@@ -219,15 +208,15 @@ void FocusPage::Impl::_rebuild()
     _shownCreatorEnabled = _creatorEnabled;
 
     FocusPageInputs inputs{
-        .allCategories = _allCategories.kept(),
-        .tasks = _tasks.kept(),
-        .routines = _routines.kept(),
-        .derived = _derived.kept(),
-        .snapshot = _snapshot.kept(),
+        .allCategories = _allCategories.lastValue(),
+        .tasks = _tasks.lastValue(),
+        .routines = _routines.lastValue(),
+        .derived = _derived.lastValue(),
+        .snapshot = _snapshot.lastValue(),
         .creatorEnabled = _creatorEnabled,
-        .creator = _creatorEnabled ? std::optional(_creator.kept()) : std::nullopt,
+        .creator = _creatorEnabled ? std::optional(_creator.lastValue()) : std::nullopt,
     };
-    const std::vector<FocusCandidate> &ranked = _derived.kept().value().candidates;
+    const std::vector<FocusCandidate> &ranked = _derived.lastValue().value().candidates;
     _summary->setInputs(inputs);
     _block->setInputs(std::move(inputs), focusPageFirst(buildTodayFocusCandidates(ranked), kFocusTodayCandidateLimit),
                       focusPageFirst(ranked, kFocusRankedCandidateLimit));

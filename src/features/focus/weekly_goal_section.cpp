@@ -2,6 +2,7 @@
 
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
+#include "providers/container/watched_value.h"
 #include "providers/creator/creator_read_model_providers.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/read_models/category_read_model_providers.h"
@@ -15,7 +16,6 @@
 #include "features/focus/weekly_goal_editor.h"
 #include "features/focus/weekly_goal_section_cards.h"
 #include "features/focus/weekly_goal_section_parts.h"
-#include "features/shared/task_detail_watch.h"
 #include "features/shared/task_confirmation.h"
 #include "features/shared/busy_circle.h"
 
@@ -75,10 +75,10 @@ private:
     WeeklyGoalTargetCard *_target;
     WeeklyGoalLimitCard *_limit;
 
-    TaskDetailWatch<FocusWeeklyPlan> _plan;
-    TaskDetailWatch<std::vector<Category>> _allCategories;
+    WatchedValue<FocusWeeklyPlan> _plan;
+    WatchedValue<std::vector<Category>> _allCategories;
     // Watched only while the creator workspace is on.
-    std::optional<TaskDetailWatch<std::vector<CreatorPlatform>>> _creatorPlatforms;
+    std::optional<WatchedValue<std::vector<CreatorPlatform>>> _creatorPlatforms;
     bool _creatorEnabled = false;
     FocusTimerState _timer;
     // The timer's own wall clock, which bounds its running session.
@@ -137,12 +137,12 @@ WeeklyGoalSection::Impl::Impl(WeeklyGoalSection &section, const ProviderContaine
 const std::vector<Category> &WeeklyGoalSection::Impl::_categories() const
 {
     static const std::vector<Category> none;
-    return _allCategories.hasValue() ? _allCategories.value() : none;
+    return _allCategories.valueOr(none);
 }
 
 std::vector<CreatorPlatform> WeeklyGoalSection::Impl::_platforms() const
 {
-    return _creatorPlatforms && _creatorPlatforms->hasValue() ? _creatorPlatforms->value() : std::vector<CreatorPlatform>{};
+    return _creatorPlatforms ? _creatorPlatforms->valueOr({}) : std::vector<CreatorPlatform>{};
 }
 
 void WeeklyGoalSection::Impl::_followCreator(bool enabled)
@@ -162,7 +162,7 @@ void WeeklyGoalSection::Impl::render()
     _columns->setVisible(loaded);
     if (!loaded)
         return;
-    const FocusWeeklyPlan &plan = _plan.value();
+    const FocusWeeklyPlan &plan = *_plan.value();
     const std::vector<Category> &categories = _categories();
     const auto [targetLive, limitLive] = focusWeeklyLiveSecondsForPlan(
         plan.goal(), _timer, categories, _creatorEnabled,
@@ -193,7 +193,7 @@ void WeeklyGoalSection::Impl::_editGoal(bool target)
         return;
     const bool creatorEnabled = _creatorEnabled;
     showWeeklyGoalEditor(&_section,
-                         {.goal = _plan.value().goal(),
+                         {.goal = _plan.value()->goal(),
                           .categories = _categories(),
                           .platforms = _platforms(),
                           .creatorEnabled = creatorEnabled,

@@ -99,17 +99,8 @@ TodayGoalCard::TodayGoalCard(const ProviderContainer &container, Clock clock, QW
     column->addWidget(_bar);
     column->addWidget(_empty);
 
-    _subscriptions.push_back(container.listen(focusWeeklyPlanProvider, [this](const AsyncValue<FocusWeeklyPlan> &value) {
-        _plan.take(value);
-        _refresh();
-    }));
-    _plan.take(container.read(focusWeeklyPlanProvider));
-    _subscriptions.push_back(
-        container.listen(allCategoriesProvider, [this](const AsyncValue<std::vector<Category>> &value) {
-            _categories.take(value);
-            _refresh();
-        }));
-    _categories.take(container.read(allCategoriesProvider));
+    _plan.watch(container, focusWeeklyPlanProvider, [this] { _refresh(); });
+    _categories.watch(container, allCategoriesProvider, [this] { _refresh(); });
     _subscriptions.push_back(container.listen(focusTimerProvider, [this](const FocusTimerState &) { _refresh(); }));
     _refresh();
 }
@@ -120,7 +111,7 @@ void TodayGoalCard::_refresh()
 {
     static const std::vector<Category> none;
     const TodayGoalView view =
-        todayGoalView(_plan.value(), _plan.stillLoading() || _categories.stillLoading(),
+        todayGoalView(_plan.value(), _plan.isLoading() || _categories.isLoading(),
                       _container.read(focusTimerProvider), _categories.valueOr(none), _clock());
     if (_shown == view)
         return;

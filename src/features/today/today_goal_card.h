@@ -1,12 +1,12 @@
 #pragma once
 
 #include "providers/container/provider_subscription.h"
+#include "providers/container/watched_value.h"
 #include "core/utils/clock.h"
 #include "domain/models/category.h"
 #include "domain/models/focus/focus_timer_snapshot.h"
 #include "domain/models/focus_weekly_plan.h"
 #include "features/shared/dashboard_card.h"
-#include "features/today/today_page_sources.h"
 
 #include <QString>
 #include <optional>
@@ -50,8 +50,8 @@ private:
 
     const ProviderContainer &_container;
     Clock _clock;
-    TodayWatched<FocusWeeklyPlan> _plan;
-    TodayWatched<std::vector<Category>> _categories;
+    WatchedValue<FocusWeeklyPlan> _plan;
+    WatchedValue<std::vector<Category>> _categories;
     std::optional<TodayGoalView> _shown;
 
     QLabel *_percent;

@@ -1,6 +1,7 @@
 #include "features/today/today_page.h"
 
 #include "providers/container/provider_container.h"
+#include "providers/container/rebuild_scheduler.h"
 #include "providers/creator/creator_read_model_providers.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/read_models/category_read_model_providers.h"
@@ -22,7 +23,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -79,8 +79,7 @@ public:
 private:
     void _listen();
     template <class T, class P>
-    void _watch(TodayWatched<T> &watched, const P &provider);
-    void _scheduleRebuild();
+    void _watch(WatchedValue<T> &watched, const P &provider);
     void _rebuild();
     void _showRunning(const FocusTimerSnapshot &timer);
     void _showTracked();
@@ -96,7 +95,12 @@ private:
     TodayPageActions _actions;
     std::optional<TodayOverview> _overview;
     std::optional<qint64> _focusTaskId;
-    bool _rebuildQueued = false;
+    // One change reloads several of the lists: the page is built once, when all of them are back
+    // (each arrival asks again), not once per list.
+    RebuildScheduler _rebuilds{[this] {
+        if (!_sources.anyReloading())
+            _rebuild();
+    }};
     bool _trackedLoading = true;
     std::optional<std::vector<TodayFocusTime>> _trackedShown;
     std::optional<qint64> _runningTask;
@@ -226,15 +230,13 @@ std::vector<DashboardTile> TodayPage::Impl::_tiles()
 }
 
 template <class T, class P>
-void TodayPage::Impl::_watch(TodayWatched<T> &watched, const P &provider)
+void TodayPage::Impl::_watch(WatchedValue<T> &watched, const P &provider)
 {
-    _subscriptions.push_back(_container.listen(provider, [this, &watched](const AsyncValue<T> &value) {
-        watched.take(value);
+    watched.watch(_container, provider, [this, &watched] {
         // A reload keeps the earlier value on screen: nothing changes until it settles.
-        if (!value.isLoading())
-            _scheduleRebuild();
-    }));
-    watched.take(_container.read(provider));
+        if (!watched.isLoading() && !watched.isRefreshing())
+            _rebuilds.schedule();
+    });
 }
 
 void TodayPage::Impl::_listen()
@@ -257,25 +259,9 @@ void TodayPage::Impl::_listen()
     _showRunning(_container.read(focusTimerProvider));
 }
 
-void TodayPage::Impl::_scheduleRebuild()
-{
-    if (_rebuildQueued)
-        return;
-    _rebuildQueued = true;
-    // One change reloads several of the lists: the page is built once, when all of them are back
-    // (each arrival asks again), not once per list.
-    QTimer::singleShot(0, &_page, [this] {
-        if (!_rebuildQueued)
-            return;
-        _rebuildQueued = false;
-        if (!_sources.anyReloading())
-            _rebuild();
-    });
-}
-
 void TodayPage::Impl::_rebuild()
 {
-    _rebuildQueued = false;
+    _rebuilds.cancel();
     const Instant now = _clock().toLocal();
     _header->setText(u"Bugün · "_s + formatTaskDueDate(now));
     TodayPageModel model = buildTodayPageModel(_sources, now);

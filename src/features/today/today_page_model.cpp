@@ -55,16 +55,16 @@ TodayPageModel buildTodayPageModel(const TodayPageSources &sources, const Instan
         .routines = sources.routines.valueOr(kTodayNoRoutines),
         .tasks = sources.tasks.valueOr(kTodayNoTasks),
     });
-    const bool creatorLoading = sources.creatorEnabled && sources.creator.stillLoading();
+    const bool creatorLoading = sources.creatorEnabled && sources.creator.isLoading();
     const TodayLoadingFlags loading{
-        .focus = sources.focusTask.stillLoading() || sources.tasks.stillLoading() || sources.categories.stillLoading()
+        .focus = sources.focusTask.isLoading() || sources.tasks.isLoading() || sources.categories.isLoading()
                  || creatorLoading,
-        .routines = sources.routines.stillLoading() || sources.completionCounts.stillLoading()
-                    || sources.routineSeconds.stillLoading(),
-        .tasks = sources.tasks.stillLoading(),
+        .routines = sources.routines.isLoading() || sources.completionCounts.isLoading()
+                    || sources.routineSeconds.isLoading(),
+        .tasks = sources.tasks.isLoading(),
         .ideas = creatorLoading,
-        .tracked = sources.snapshot.stillLoading() || sources.tasks.stillLoading() || sources.routines.stillLoading()
-                   || sources.categories.stillLoading() || creatorLoading,
+        .tracked = sources.snapshot.isLoading() || sources.tasks.isLoading() || sources.routines.isLoading()
+                   || sources.categories.isLoading() || creatorLoading,
     };
     return {
         .overview = std::move(overview),

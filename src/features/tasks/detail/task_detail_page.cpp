@@ -2,6 +2,7 @@
 
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
+#include "providers/container/watched_value.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/read_models/category_read_model_providers.h"
 #include "providers/read_models/task_read_model_providers.h"
@@ -17,7 +18,6 @@
 #include "features/tasks/detail/task_detail_overtime.h"
 #include "features/tasks/detail/task_detail_page_view.h"
 #include "features/tasks/detail/task_detail_time_card.h"
-#include "features/shared/task_detail_watch.h"
 #include "features/tasks/dialogs/task_menu.h"
 #include "features/tasks/dialogs/task_planning_actions.h"
 #include "features/shared/task_skip_overdue.h"
@@ -95,11 +95,11 @@ private:
     std::optional<qint64> _runningTaskId;
     bool _focusedInput = false;
 
-    TaskDetailWatch<std::optional<Task>> _task;
-    TaskDetailWatch<std::vector<Category>> _categories;
-    TaskDetailWatch<std::vector<Task>> _tree;
-    TaskDetailWatch<std::vector<TimeEntry>> _entries;
-    TaskDetailWatch<qint64> _total;
+    WatchedValue<std::optional<Task>> _task;
+    WatchedValue<std::vector<Category>> _categories;
+    WatchedValue<std::vector<Task>> _tree;
+    WatchedValue<std::vector<TimeEntry>> _entries;
+    WatchedValue<qint64> _total;
     ProviderSubscription _timer;
 };
 
@@ -158,7 +158,7 @@ const std::shared_ptr<const TaskTreeProjection> &TaskDetailPage::Impl::_treeProj
 {
     if (!_treeProjection || _treeProjectionGeneration != _tree.generation()) {
         _treeProjection = std::make_shared<const TaskTreeProjection>(
-            _taskId, std::make_shared<const std::vector<Task>>(_tree.hasValue() ? _tree.value() : std::vector<Task>{}));
+            _taskId, std::make_shared<const std::vector<Task>>(_tree.valueOr({})));
         _treeProjectionGeneration = _tree.generation();
     }
     return _treeProjection;
@@ -166,26 +166,26 @@ const std::shared_ptr<const TaskTreeProjection> &TaskDetailPage::Impl::_treeProj
 
 std::optional<qint64> TaskDetailPage::Impl::_totalSeconds() const
 {
-    return _total.hasValue() ? std::optional<qint64>(_total.value()) : std::nullopt;
+    return _total.hasValue() ? std::optional<qint64>(*_total.value()) : std::nullopt;
 }
 
 std::vector<TimeEntry> TaskDetailPage::Impl::_shownEntries() const
 {
     if (!_entries.hasValue())
         return {};
-    const std::vector<TimeEntry> &loaded = _entries.value();
+    const std::vector<TimeEntry> &loaded = *_entries.value();
     // The provider reads one entry past the limit, to tell whether more exist.
     return {loaded.begin(), loaded.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(loaded.size()), _timeEntryLimit)};
 }
 
 bool TaskDetailPage::Impl::_hasMoreEntries() const
 {
-    return _entries.hasValue() && qint64(_entries.value().size()) > _timeEntryLimit;
+    return _entries.hasValue() && qint64(_entries.value()->size()) > _timeEntryLimit;
 }
 
 std::optional<Task> TaskDetailPage::Impl::_currentTask() const
 {
-    return _task.hasValue() ? _task.value() : std::nullopt;
+    return _task.hasValue() ? *_task.value() : std::nullopt;
 }
 
 void TaskDetailPage::Impl::render()
@@ -198,11 +198,12 @@ void TaskDetailPage::Impl::render()
             _view.showLoading();
         return;
     }
-    if (!_task.value()) {
+    const std::optional<Task> &task = *_task.value();
+    if (!task) {
         _view.showMessage(u"Görev bulunamadı"_s);
         return;
     }
-    _renderTask(*_task.value());
+    _renderTask(*task);
     if (!_focusedInput) {
         _focusedInput = true;
         _view.focusSubtaskInput();
@@ -211,7 +212,7 @@ void TaskDetailPage::Impl::render()
 
 void TaskDetailPage::Impl::_renderTask(const Task &task)
 {
-    const std::vector<Category> categories = _categories.hasValue() ? _categories.value() : std::vector<Category>{};
+    const std::vector<Category> categories = _categories.valueOr({});
     const std::shared_ptr<const TaskTreeProjection> &tree = _treeProjectionFor();
     const std::vector<TimeEntry> entries = _shownEntries();
     const std::optional<qint64> total = _totalSeconds();

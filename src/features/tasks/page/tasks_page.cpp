@@ -155,19 +155,18 @@ void TasksPage::_listen()
 {
     // `shapesTree`: the list decides which rows there are (the tasks, their categories and
     // recorded time); the others only change what the rows or the header show.
-    const auto keep = [this](auto &latest, const auto &provider, bool shapesTree,
+    const auto keep = [this](auto &watched, const auto &provider, bool shapesTree,
                              SavedOrderList list = SavedOrderList::none) {
-        _subscriptions.push_back(_container.listen(provider, [this, &latest, shapesTree, list](const auto &value) {
-            latest.take(value);
-            if (list != SavedOrderList::none && list == _awaitingSavedOrder && !value.isLoading()) {
+        watched.watch(_container, provider, [this, &watched, shapesTree, list] {
+            const bool settled = !watched.isLoading() && !watched.isRefreshing();
+            if (list != SavedOrderList::none && list == _awaitingSavedOrder && settled) {
                 _awaitingSavedOrder = SavedOrderList::none;
                 _isSavingOrder = false;
             }
             // A reload keeps the earlier value on screen: nothing to show until it settles.
-            if (!value.isLoading() || !latest.value())
+            if (!watched.isRefreshing() || !watched.hasValue())
                 _scheduleRebuild(shapesTree);
-        }));
-        latest.take(_container.read(provider));
+        });
     };
     keep(_tasks, taskWorkspaceViewProvider, true, SavedOrderList::tasks);
     keep(_categories, categoriesProvider, true, SavedOrderList::categories);
@@ -193,23 +192,17 @@ void TasksPage::_listen()
 void TasksPage::_scheduleRebuild(bool tree)
 {
     _treeDirty = _treeDirty || tree;
-    if (_rebuildQueued)
-        return;
-    _rebuildQueued = true;
     // Several lists settle after one change; what settles in the same turn is shown at once.
-    QTimer::singleShot(0, this, [this] {
-        if (_rebuildQueued)
-            _rebuild(_treeDirty);
-    });
+    _rebuilds.schedule();
 }
 
 void TasksPage::_rebuild(bool tree)
 {
-    _rebuildQueued = false;
+    _rebuilds.cancel();
     const TaskSortMode sortMode = _container.read(taskSortModeProvider);
     const FocusTimerState timer = _container.read(focusTimerProvider);
-    const std::vector<Category> categories = _categories.valueOrEmpty();
-    const std::vector<CreatorPlatform> platforms = _platforms.valueOrEmpty();
+    const std::vector<Category> categories = _categories.valueOr({});
+    const std::vector<CreatorPlatform> platforms = _platforms.valueOr({});
 
     std::map<qint64, QString> categoryNames = tasksPageCategoryNames(categories);
     // Only the tree's own inputs make a new build (the costly part on a long list); the rest
@@ -222,7 +215,7 @@ void TasksPage::_rebuild(bool tree)
             .sortMode = sortMode,
             .categories = categories,
             .categoryNames = categoryNames,
-            .timeTotals = tasksPageTimeTotals(_timeTotals.valueOrEmpty(), timer),
+            .timeTotals = tasksPageTimeTotals(_timeTotals.valueOr({}), timer),
             .searchText = _searchText,
             .showCompleted = _showCompleted,
             .groupByCategory = _groupByCategory,
@@ -235,7 +228,7 @@ void TasksPage::_rebuild(bool tree)
         .platforms = platforms,
         .categoryNames = std::move(categoryNames),
         .platformNames = tasksPagePlatformNames(platforms),
-        .categoryOvertimeSignals = tasksPageCategorySignals(categories, _focusTime.valueOrEmpty(), timer),
+        .categoryOvertimeSignals = tasksPageCategorySignals(categories, _focusTime.valueOr({}), timer),
         .categoryPriorities = OvertimePenalty::prioritiesForCategories(categories),
         .inlineSubtaskTaskId = _inlineSubtaskTaskId,
         .groupByCategory = _groupByCategory,
@@ -251,7 +244,7 @@ void TasksPage::_rebuild(bool tree)
         .sortMode = sortMode,
         .searchText = _searchText,
     });
-    _quickAdd->setChoices(categories, platforms, quickAddTagsFrom(_tags.valueOrEmpty()));
+    _quickAdd->setChoices(categories, platforms, quickAddTagsFrom(_tags.valueOr({})));
     _assignment->setChoices(categories, platforms);
     const RoutineAssignment assignment = routineAssignmentFromValue(_assignmentValue);
     _assignment->setAssignment(assignment.categoryId, assignment.platformId ? std::vector<qint64>{*assignment.platformId}
@@ -261,13 +254,12 @@ void TasksPage::_rebuild(bool tree)
 
 void TasksPage::_showBody(const TaskTreeBuild &build)
 {
-    const AsyncValue<std::vector<Task>> &tasks = _tasks.latest();
-    if (tasks.isLoading()) {
+    if (_tasks.isLoading()) {
         _body->setCurrentWidget(_loading);
         return;
     }
-    if (!tasks.hasValue()) {
-        _error->setText(u"Görevler yüklenemedi: "_s + describeError(tasks.error()));
+    if (!_tasks.hasValue()) {
+        _error->setText(u"Görevler yüklenemedi: "_s + describeError(_tasks.error()));
         _body->setCurrentWidget(_error);
         return;
     }
@@ -391,10 +383,10 @@ void TasksPage::_addTask()
     const QString text = trimEcma(submitted);
     if (text.isEmpty() || _isAddingTask)
         return;
-    const std::vector<Category> categories = _categories.valueOrEmpty();
-    const std::vector<CreatorPlatform> platforms = _platforms.valueOrEmpty();
+    const std::vector<Category> categories = _categories.valueOr({});
+    const std::vector<CreatorPlatform> platforms = _platforms.valueOr({});
     // A tag whose sync id the grammar cannot take is left out rather than failing the add.
-    const std::vector<TaskQuickAddTag> tags = quickAddTagsFrom(_tags.valueOrEmpty());
+    const std::vector<TaskQuickAddTag> tags = quickAddTagsFrom(_tags.valueOr({}));
     const std::optional<ParsedTaskQuickAddInputWithTags> parsed =
         parseTaskQuickAddInputWithTags(text, categories, platforms, _quickAddSelections, tags);
     const bool hasTokens = text.startsWith(u'<');
@@ -580,7 +572,7 @@ void TasksPage::_reorderTaskGroup(const TaskGroupReorderDragData &dropped, const
 {
     if (!_build || !_manualOrderingAllowed())
         return;
-    _persistCategoryMove(planTaskGroupDrop(_categories.valueOrEmpty(), *_build, dropped, target));
+    _persistCategoryMove(planTaskGroupDrop(_categories.valueOr({}), *_build, dropped, target));
 }
 
 void TasksPage::_persistCategoryMove(const std::optional<CategorySiblingMove> &move)
@@ -596,7 +588,7 @@ void TasksPage::_deferCategory(const TaskCategorySection &section)
 {
     if (!_manualOrderingAllowed())
         return;
-    _persistCategoryMove(planCategoryDefer(_categories.valueOrEmpty(), _groupByCategory, section));
+    _persistCategoryMove(planCategoryDefer(_categories.valueOr({}), _groupByCategory, section));
 }
 
 } // namespace orvel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "providers/container/provider_subscription.h"
+#include "providers/container/rebuild_scheduler.h"
+#include "providers/container/watched_value.h"
 #include "application/tasks/task_reorder_planner.h"
 #include "domain/models/category.h"
 #include "domain/models/creator/creator_platform.h"
@@ -111,17 +113,18 @@ private:
     QString _assignmentValue;
     std::optional<QDate> _newTaskPlannedDate;
     TaskQuickAddSelections _quickAddSelections;
-    bool _rebuildQueued = false;
     bool _treeDirty = false; // a list the tree is built from changed since the last build
     bool _focusedOnce = false;
 
-    TasksPageLatest<std::vector<Task>> _tasks;
-    TasksPageLatest<std::vector<Category>> _categories;
-    TasksPageLatest<std::vector<CreatorPlatform>> _platforms;
-    TasksPageLatest<std::vector<TaskTag>> _tags;
-    TasksPageLatest<std::map<qint64, qint64>> _timeTotals;
-    TasksPageLatest<FocusTimeSnapshot> _focusTime;
-    TasksPageLatest<qint64> _trashCount;
+    RebuildScheduler _rebuilds{[this] { _rebuild(_treeDirty); }};
+
+    WatchedValue<std::vector<Task>> _tasks;
+    WatchedValue<std::vector<Category>> _categories;
+    WatchedValue<std::vector<CreatorPlatform>> _platforms;
+    WatchedValue<std::vector<TaskTag>> _tags;
+    WatchedValue<std::map<qint64, qint64>> _timeTotals;
+    WatchedValue<FocusTimeSnapshot> _focusTime;
+    WatchedValue<qint64> _trashCount;
     std::shared_ptr<const TaskTreeBuild> _build;
     std::optional<qint64> _runningTaskId;
 
