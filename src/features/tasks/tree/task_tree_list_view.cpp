@@ -296,6 +296,7 @@ std::optional<TaskTreeListView::Handle> TaskTreeListView::_nextHandle(bool forwa
 
 void TaskTreeListView::focusHandle(const std::optional<Handle> &handle, bool reveal)
 {
+    _awaitedHandle.reset();
     const std::optional<Hit> previous = _focusedHandle ? _hitOfHandle(*_focusedHandle) : std::nullopt;
     _focusedHandle = handle;
     if (previous)
@@ -314,10 +315,16 @@ void TaskTreeListView::afterBuild()
     _hover = {};
     _dropTarget.reset();
     const bool reveal = std::exchange(_revealAfterBuild, false);
-    if (_focusedHandle && !_hitOfHandle(*_focusedHandle))
+    if (_focusedHandle && !_hitOfHandle(*_focusedHandle)) {
+        if (reveal)
+            _awaitedHandle = _focusedHandle;
         _focusedHandle.reset();
-    else if (_focusedHandle)
+    } else if (_focusedHandle) {
         focusHandle(_focusedHandle, reveal);
+    } else if (_awaitedHandle && _hitOfHandle(*_awaitedHandle)) {
+        const Handle awaited = *_awaitedHandle;
+        focusHandle(awaited);
+    }
     // A paint does not lay the list out: left to the layout timer, the rows could be painted
     // once empty and then again.
     if (isVisible())
@@ -329,7 +336,6 @@ void TaskTreeListView::_moveFocusedHandle(bool up)
     const std::optional<Hit> at = _hitOfHandle(*_focusedHandle);
     if (!at)
         return;
-    _revealAfterBuild = true;
     if (_focusedHandle->header) {
         const TaskSectionHeaderFacts &header = _model->headerFacts(at->row);
         const std::optional<int> section = up ? header.reorder.previousSection : header.reorder.nextSection;
@@ -337,15 +343,19 @@ void TaskTreeListView::_moveFocusedHandle(bool up)
         if (!targetRow || !header.reorder.payload || !_callbacks.groupDrop)
             return;
         const std::optional<TaskGroupReorderDragData> &target = _model->headerFacts(*targetRow).reorder.payload;
-        if (target)
+        if (target) {
+            _revealAfterBuild = true;
             _callbacks.groupDrop(*header.reorder.payload, *target);
+        }
         return;
     }
     const TaskRowFacts &facts = _model->facts(at->row, at->cell);
     const TaskRowReorder reorder = _model->reorderOf(*facts.task, facts.sectionIndex);
     const std::optional<Task> &target = up ? reorder.moveUpTarget : reorder.moveDownTarget;
-    if (target && _callbacks.taskDrop)
+    if (target && _callbacks.taskDrop) {
+        _revealAfterBuild = true;
         _callbacks.taskDrop({*facts.task, facts.sectionIndex}, {*target, facts.sectionIndex});
+    }
 }
 
 void TaskTreeListView::resizeEvent(QResizeEvent *event)
@@ -386,7 +396,7 @@ void TaskTreeListView::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
-    if (_focusedHandle)
+    if (_focusedHandle || _awaitedHandle)
         focusHandle(std::nullopt, false);
     QListView::mousePressEvent(event);
 }
@@ -543,8 +553,10 @@ void TaskTreeListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-    if (arrow && _focusedHandle && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        _moveFocusedHandle(event->key() == Qt::Key_Up);
+    if (arrow && (_focusedHandle || _awaitedHandle) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // While the moved row's order is stored, a held key's repeats are dropped: one place per save.
+        if (_focusedHandle)
+            _moveFocusedHandle(event->key() == Qt::Key_Up);
         event->accept();
         return;
     }
@@ -577,6 +589,9 @@ void TaskTreeListView::focusInEvent(QFocusEvent *event)
 void TaskTreeListView::focusOutEvent(QFocusEvent *event)
 {
     QListView::focusOutEvent(event);
+    // The user went elsewhere: a row whose order is being stored no longer takes the focus back.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        _awaitedHandle.reset();
     if (const std::optional<Hit> at = _focusedHandle ? _hitOfHandle(*_focusedHandle) : std::nullopt)
         _updateRow(at->row);
 }

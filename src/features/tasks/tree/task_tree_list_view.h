@@ -119,6 +119,9 @@ private:
     Callbacks _callbacks;
     Hit _hover;
     std::optional<Handle> _focusedHandle;
+    // The focused handle the arrow keys moved, while the builds that store its new order offer
+    // no handle; it takes the focus back once a build shows it again.
+    std::optional<Handle> _awaitedHandle;
     std::unique_ptr<Drag> _drag;
     std::optional<DropTarget> _dropTarget;
     QVariantAnimation *_dropFade;

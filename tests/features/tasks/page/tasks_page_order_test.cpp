@@ -107,6 +107,32 @@ TEST(TasksPageOrder, DroppedAndKeyedMovesKeepHiddenSiblingsInTheirSlots)
     EXPECT_EQ(h.message(), QString());
 }
 
+// Each Down moves the task one place once its last move is stored: the moved row's handle
+// keeps the focus across the reload, and a repeat that comes while the order is stored is
+// dropped.
+TEST(TasksPageOrder, HeldArrowKeyMovesTheTaskOnePlacePerStoredMove)
+{
+    TasksPageHarness h;
+    const qint64 a = h.task("A");
+    h.task("B");
+    h.task("C");
+    h.task("D");
+    h.start(QSize(900, 800));
+    QTest::mouseClick(h.viewport(), Qt::LeftButton, {}, h.rect(handle(a)).center());
+    QTest::keyClick(h.tree()->itemView(), Qt::Key_Down);
+    QTest::keyClick(h.tree()->itemView(), Qt::Key_Down); // while the first move is stored
+    for (const QStringList &stored : {QStringList{u"B"_s, u"A"_s, u"C"_s, u"D"_s}, QStringList{u"B"_s, u"C"_s, u"A"_s, u"D"_s},
+                                      QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s}}) {
+        h.settleData();
+        ASSERT_TRUE(testing::waitUntil([&] { return h.tree()->itemView()->hasFocus() && !h.rect(handle(a)).isEmpty(); }));
+        EXPECT_EQ(h.storedRootOrder(), stored);
+        QTest::keyClick(h.tree()->itemView(), Qt::Key_Down);
+    }
+    h.settleData();
+    EXPECT_EQ(h.storedRootOrder(), (QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s})) << "the last task stays last";
+    EXPECT_EQ(h.message(), QString());
+}
+
 // A search withdraws the handles as a sort mode does.
 TEST(TasksPageOrder, ASearchWithdrawsTheHandles)
 {
