@@ -1,6 +1,7 @@
 #include "tasks_page_fixture.h"
 
 #include "data/app_settings_rows.h"
+#include "features/tasks/tree/accessible_handles.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -131,6 +132,20 @@ TEST(TasksPageOrder, HeldArrowKeyMovesTheTaskOnePlacePerStoredMove)
     h.settleData();
     EXPECT_EQ(h.storedRootOrder(), (QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s})) << "the last task stays last";
     EXPECT_EQ(h.message(), QString());
+}
+
+// "Aşağı taşı" of a handle, as a screen reader calls it, stores the move the Down key makes.
+TEST(TasksPageOrder, AssistiveMoveActionStoresTheOrder)
+{
+    TasksPageHarness h;
+    h.task("A");
+    h.task("B");
+    h.start(QSize(900, 800));
+    QAccessibleInterface *first = testing::accessibleHandle(h.tree()->itemView(), u"A görevini sırala"_s);
+    ASSERT_TRUE(first && first->actionInterface());
+    first->actionInterface()->doAction(u"Aşağı taşı"_s);
+    h.settleData();
+    EXPECT_EQ(h.storedRootOrder(), (QStringList{u"B"_s, u"A"_s}));
 }
 
 // A search withdraws the handles as a sort mode does.
