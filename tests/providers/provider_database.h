@@ -1,11 +1,15 @@
 #pragma once
 
 #include "providers/container/provider_container.h"
+#include "providers/container/provider_registry.h"
 #include "providers/core_providers.h"
+#include "providers/declared_ahead_providers.h"
 #include "providers/provider_test_support.h"
 #include "data/planner_test_database.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <string_view>
 
 namespace orvel::testing {
 
@@ -27,12 +31,26 @@ inline QString describe(const InvalidationRecord &record)
     return record.provider + u'(' + (id ? QString::number(*id) : QStringLiteral("?")) + u')';
 }
 
-// What `action` asks the container to invalidate, in order.
+// A provider of the program, or an entry of the declared-ahead table.
+inline bool isKnownProvider(const QString &name)
+{
+    const QByteArray latin1 = name.toLatin1();
+    const std::string_view wanted(latin1.constData(), std::size_t(latin1.size()));
+    return ProviderRegistry::find(wanted)
+           || std::ranges::any_of(declared_ahead::table, [&](const auto *entry) { return entry->name() == wanted; });
+}
+
+// What `action` asks the container to invalidate, in order. Each provider it names must be
+// a provider of the program or declared ahead in the table.
 template <class Action>
 QStringList invalidationsOf(ProviderContainer &container, Action &&action)
 {
     QStringList seen;
-    container.setInvalidationRecorder([&](const InvalidationRecord &record) { seen << describe(record); });
+    container.setInvalidationRecorder([&](const InvalidationRecord &record) {
+        EXPECT_TRUE(isKnownProvider(record.provider))
+            << record.provider.toStdString() << " is neither a provider of the program nor declared ahead";
+        seen << describe(record);
+    });
     action();
     container.setInvalidationRecorder({});
     return seen;

@@ -44,8 +44,6 @@ public:
     std::string_view name() const { return _name; }
     ProviderKind kind() const { return _kind; }
     bool autoDispose() const { return _lifetime == ProviderLifetime::autoDispose; }
-    // A family takes keys of one type; every other provider takes none.
-    virtual bool acceptsKey(const ProviderKey &) const { return false; }
 
     // A new holder for the value of this provider, or of the family member with `key`.
     virtual std::unique_ptr<ProviderElement> createElement(const ProviderKey *key) const = 0;

@@ -2,7 +2,6 @@
 
 #include "providers/container/provider_future.h"
 #include "providers/container/provider_ref.h"
-#include "providers/container/provider_registry.h"
 #include "core/errors/errors.h"
 
 #include <QThread>
@@ -347,40 +346,24 @@ void ContainerCore::invalidateAll(const ProviderBase &provider)
     }
 }
 
-void ContainerCore::invalidateNamed(std::string_view name, const std::optional<ProviderKey> &member)
+void ContainerCore::bump(const ProviderBase &provider)
 {
     _checkThread();
     if (_disposed)
         return;
-    const ProviderBase *provider = ProviderRegistry::find(name);
-    if (!provider) {
-        _record(InvalidationAction::invalidate, name, member);
-        return;
-    }
-    if (member && !provider->acceptsKey(*member))
-        throw StateError(u"The family "_s + nameOf(*provider) + u" takes keys of another type."_s);
-    if (member)
-        invalidate({provider, member});
-    else
-        invalidateAll(*provider);
-}
-
-void ContainerCore::bumpNamed(std::string_view name)
-{
-    _checkThread();
-    if (_disposed)
-        return;
-    _record(InvalidationAction::bump, name, std::nullopt);
-    const ProviderBase *provider = ProviderRegistry::find(name);
-    if (!provider)
-        return;
-    if (provider->kind() != ProviderKind::state)
-        throw StateError(u"Only a state provider is raised, not "_s + nameOf(*provider) + u"."_s);
+    _record(InvalidationAction::bump, provider.name(), std::nullopt);
     // As a setter does: the counter is built first when nobody has read it yet.
-    ProviderNode &node = _nodeFor(provider->id());
+    ProviderNode &node = _nodeFor(provider.id());
     _ensureFresh(node);
     if (node.element->bump())
         nodeChanged(node);
+}
+
+void ContainerCore::recordDeclaredAhead(InvalidationAction action, std::string_view name)
+{
+    _checkThread();
+    if (!_disposed)
+        _record(action, name, std::nullopt);
 }
 
 void ContainerCore::setRecorder(InvalidationRecorder recorder) { _recorder = std::move(recorder); }

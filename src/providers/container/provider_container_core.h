@@ -63,9 +63,10 @@ public:
     void invalidate(const ProviderId &id);
     // Every value of the provider: all members of a family.
     void invalidateAll(const ProviderBase &provider);
-    // By the provider's name; a name that no provider of the program has is only recorded.
-    void invalidateNamed(std::string_view name, const std::optional<ProviderKey> &member);
-    void bumpNamed(std::string_view name);
+    // Raises the integer value of a state provider by one, building it first when needed.
+    void bump(const ProviderBase &provider);
+    // A provider that the program does not have yet: the request is only recorded.
+    void recordDeclaredAhead(InvalidationAction action, std::string_view name);
     void setRecorder(InvalidationRecorder recorder);
     WorkerPool &workers() { return _pool; }
 

@@ -35,8 +35,6 @@ public:
     {
     }
 
-    bool acceptsKey(const ProviderKey &key) const override { return key.get<Key>() != nullptr; }
-
     ProviderMember<Element> operator()(Key key) const { return {this, ProviderKey::of(std::move(key))}; }
 
     std::unique_ptr<ProviderElement> createElement(const ProviderKey *key) const override

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "providers/container/declared_ahead_provider.h"
 #include "providers/container/provider_container_core.h"
 #include "core/errors/errors.h"
 
 #include <QString>
-#include <initializer_list>
 #include <memory>
-#include <string_view>
 #include <type_traits>
 
 namespace orvel {
+
+template <class T>
+class StateProvider;
 
 // A provider's reference into its container. Inside the provider's body it watches and
 // reads other providers and registers disposal callbacks; kept afterwards (a command's
@@ -70,40 +72,28 @@ public:
             core->changed(provider.id());
     }
 
-    // Discards the value of a provider, of every member of a family, or of one member.
-    template <class P>
-    void invalidate(const P &provider) const
+    // Discards, in order, the value of each provider given, of every member of a family, or of
+    // one member; a declared-ahead provider is only recorded.
+    template <class... P>
+    void invalidate(const P &...providers) const
     {
-        const auto core = _core.lock();
-        if (!core)
-            return;
-        if constexpr (std::is_base_of_v<ProviderBase, P>)
-            core->invalidateAll(provider);
-        else
-            core->invalidate(provider.id());
+        if (const auto core = _core.lock())
+            (_invalidateIn(*core, providers), ...);
     }
 
-    // By name, in order, so a list can name a provider of a later release: a name that no
-    // provider of the program has yet is only recorded, a provider without a value here is
-    // left alone.
-    void invalidate(std::initializer_list<std::string_view> providers) const
-    {
-        if (const auto core = _core.lock()) {
-            for (const std::string_view provider : providers)
-                core->invalidateNamed(provider, std::nullopt);
-        }
-    }
-    template <class K>
-    void invalidateMember(std::string_view family, K key) const
+    // Raises an integer state provider by one (building it first when needed); a
+    // declared-ahead provider is only recorded.
+    template <class T>
+        requires std::is_integral_v<T>
+    void bump(const StateProvider<T> &provider) const
     {
         if (const auto core = _core.lock())
-            core->invalidateNamed(family, ProviderKey::of(std::move(key)));
+            core->bump(provider);
     }
-    // Raises an integer state provider by one, by name (building it first when needed).
-    void bump(std::string_view provider) const
+    void bump(const DeclaredAheadProvider &provider) const
     {
         if (const auto core = _core.lock())
-            core->bumpNamed(provider);
+            core->recordDeclaredAhead(InvalidationAction::bump, provider.name());
     }
 
     // Runs when this provider's value is discarded or rebuilt; several run in the order
@@ -111,6 +101,17 @@ public:
     void onDispose(std::function<void()> callback) { _lockCore()->onDispose(_building(), std::move(callback)); }
 
 private:
+    template <class P>
+    static void _invalidateIn(detail::ContainerCore &core, const P &provider)
+    {
+        if constexpr (std::is_same_v<P, DeclaredAheadProvider>)
+            core.recordDeclaredAhead(InvalidationAction::invalidate, provider.name());
+        else if constexpr (std::is_base_of_v<ProviderBase, P>)
+            core.invalidateAll(provider);
+        else
+            core.invalidate(provider.id());
+    }
+
     std::shared_ptr<detail::ContainerCore> _lockCore() const
     {
         auto core = _core.lock();

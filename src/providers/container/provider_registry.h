@@ -7,8 +7,8 @@ namespace orvel {
 
 class ProviderBase;
 
-// Every provider of the program, by name. The invalidation lists name providers this way,
-// so a list can hold a provider of a later release: the entry acts once the provider exists.
+// Every provider of the program, by name, for the checks over all of them (each read model
+// reached by the refresh-everything list, no declared-ahead provider that already exists).
 // Safe to use from any thread.
 class ProviderRegistry {
 public:

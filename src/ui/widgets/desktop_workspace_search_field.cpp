@@ -19,12 +19,12 @@ constexpr int kHintPixelSize = 14; // the theme's large label size
 DesktopWorkspaceSearchField::DesktopWorkspaceSearchField(const QString &fieldKey, const QString &hintText,
                                                          std::function<void(const QString &)> onChanged,
                                                          std::function<void()> onClear, QWidget *parent)
-    : QLineEdit(parent), _search(new QAction(this)), _clear(new QAction(this)), _onChanged(std::move(onChanged)),
+    : HintedLineEdit(parent), _search(new QAction(this)), _clear(new QAction(this)), _onChanged(std::move(onChanged)),
       _onClear(std::move(onClear))
 {
     setObjectName(fieldKey);
     setFixedHeight(kSearchFieldHeight);
-    setPlaceholderText(hintText);
+    setHint(hintText);
     QFont hint = font();
     hint.setPixelSize(kHintPixelSize);
     hint.setWeight(QFont::Normal);
@@ -48,11 +48,12 @@ DesktopWorkspaceSearchField::DesktopWorkspaceSearchField(const QString &fieldKey
 void DesktopWorkspaceSearchField::setQuery(const QString &query)
 {
     _clear->setVisible(!query.isEmpty());
+    refitHint();
 }
 
 void DesktopWorkspaceSearchField::changeEvent(QEvent *event)
 {
-    QLineEdit::changeEvent(event);
+    HintedLineEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         _applyColors();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLineEdit>
+#include "ui/widgets/hinted_line_edit.h"
+
 #include <QString>
 #include <functional>
 
@@ -10,8 +11,9 @@ namespace orvel {
 
 // The 40 px search box of a page header's secondary row. The page owns the field (its text and
 // its focus) and the query: `onChanged` hears every edit, `onClear` the clear button, which
-// shows while the page's query (`setQuery`) is not empty, whatever the field holds.
-class DesktopWorkspaceSearchField : public QLineEdit {
+// shows while the page's query (`setQuery`) is not empty, whatever the field holds. A box too
+// narrow for the hint shows its leading part ("Görev ara" without its shortcut).
+class DesktopWorkspaceSearchField : public HintedLineEdit {
 public:
     DesktopWorkspaceSearchField(const QString &fieldKey, const QString &hintText,
                                 std::function<void(const QString &text)> onChanged, std::function<void()> onClear,

@@ -214,7 +214,7 @@ public:
                                      "VALUES (?, ?, ?, ?, ?)"),
                       {taskId, start.toUtc().toIsoString(), start.addSeconds(seconds).toUtc().toIsoString(), seconds,
                        categoryId ? SqlValue(*categoryId) : SqlValue()});
-        container->ref().bump("focusTimeSnapshotRevisionProvider");
+        container->ref().bump(focusTimeSnapshotRevisionProvider);
     }
 
     FocusTimerController &timer() const { return *container->controller(focusTimerProvider); }

@@ -1,4 +1,5 @@
 #include "providers/container/controller_provider.h"
+#include "providers/container/declared_ahead_provider.h"
 #include "providers/container/future_provider.h"
 #include "providers/container/provider.h"
 #include "providers/container/provider_container.h"
@@ -329,7 +330,7 @@ TEST_F(ProviderContainerTest, StateControllerNotifierAndStreamKindsRebuildTheirW
     EXPECT_EQ(container.read(revisionTextProvider), u"0"_s);
     container.setState(revisionProvider, qint64(0));
     EXPECT_EQ(journal.size(), 1) << "the same state changes nothing";
-    container.ref().bump("test:revisionProvider");
+    container.ref().bump(revisionProvider);
     EXPECT_EQ(container.read(revisionTextProvider), u"1"_s);
 
     EXPECT_EQ(container.read(switchTextProvider), u"off"_s);
@@ -382,12 +383,12 @@ TEST_F(ProviderContainerTest, NothingOutlivesTheContainer)
     EXPECT_EQ(SwitchController::alive, 0);
     watching.reset(); // closing after the container ended touches nothing
     kept.invalidate(baseProvider);
-    kept.bump("test:revisionProvider");
+    kept.bump(revisionProvider);
     EXPECT_THROW(kept.read(baseProvider), StateError);
     EXPECT_TRUE(heard.isEmpty());
 }
 
-TEST_F(ProviderContainerTest, InvalidationByNameReachesOnlyProvidersWithAValue)
+TEST_F(ProviderContainerTest, AListIsRecordedInOrderAndReachesOnlyValuesThatExist)
 {
     ProviderContainer container;
     QList<InvalidationRecord> records;
@@ -396,19 +397,24 @@ TEST_F(ProviderContainerTest, InvalidationByNameReachesOnlyProvidersWithAValue)
     container.read(pageProvider(PageQuery{0, 50}));
     journal.clear();
 
+    static constexpr DeclaredAheadProvider laterProvider("test:providerOfALaterRelease");
     const ProviderRef ref = container.ref();
-    ref.invalidate({"test:providerOfALaterRelease", "test:middleProvider"});
-    ref.invalidateMember("test:pageProvider", PageQuery{0, 50});
-    ref.bump("test:revisionProvider");
+    ref.invalidate(laterProvider, middleProvider, pageProvider(PageQuery{0, 50}), topProvider);
+    ref.bump(laterProvider);
+    ref.bump(revisionProvider);
     EXPECT_EQ(records, (QList<InvalidationRecord>{
                            {InvalidationAction::invalidate, u"test:providerOfALaterRelease"_s},
                            {InvalidationAction::invalidate, u"test:middleProvider"_s},
                            {InvalidationAction::invalidate, u"test:pageProvider"_s, ProviderKey::of(PageQuery{0, 50})},
+                           {InvalidationAction::invalidate, u"test:topProvider"_s},
+                           {InvalidationAction::bump, u"test:providerOfALaterRelease"_s},
                            {InvalidationAction::bump, u"test:revisionProvider"_s},
                        }));
+    EXPECT_TRUE(journal.isEmpty()) << "nothing is built by an invalidation, not even a value nobody had";
     container.read(middleProvider);
     container.read(pageProvider(PageQuery{0, 50}));
     EXPECT_EQ(journal, (QStringList{u"middle"_s, u"page 0/50"_s}));
+    EXPECT_EQ(container.read(revisionProvider), 1) << "a counter nobody read yet is built, then raised";
 }
 
 TEST_F(ProviderContainerTest, WatchingIsRefusedOutsideABodyAndInACircle)

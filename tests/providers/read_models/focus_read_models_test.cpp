@@ -83,7 +83,7 @@ TEST(TimerHistoryReadModels, RecordsWrittenThroughTheCommandReachEveryWatchingVi
     db.files.execute(u"INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds) "
                      "VALUES (?, '2024-03-05T09:00:00.000Z', '2024-03-05T09:10:00.000Z', 600)"_s,
                      {task});
-    container.ref().bump("focusTimeSnapshotRevisionProvider");
+    container.ref().bump(focusTimeSnapshotRevisionProvider);
     ASSERT_TRUE(waitUntil([&] { return recorded.back() == 600; }));
 }
 

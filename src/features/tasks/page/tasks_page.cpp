@@ -420,9 +420,10 @@ void TasksPage::_runAdd(const QString &submitted, const QString &title, std::opt
 {
     const std::optional<Instant> plannedDate =
         _newTaskPlannedDate ? std::optional<Instant>(localMidnight(*_newTaskPlannedDate)) : std::nullopt;
+    const bool withTags = !tagSyncIds.empty() || !newTagNames.empty();
     std::optional<CommandResult<Task>> result;
     try {
-        if (!tagSyncIds.empty() || !newTagNames.empty()) {
+        if (withTags) {
             const std::set<QString> existing(tagSyncIds.begin(), tagSyncIds.end());
             result = _container.read(taskOrganizationCommandsProvider)
                          ->createTaskWithTags(title, categoryId, platformId, plannedDate, existing, newTagNames);
@@ -440,13 +441,13 @@ void TasksPage::_runAdd(const QString &submitted, const QString &title, std::opt
         _showMessage(u"Görev oluşturulamadı: "_s + failure->message);
         return;
     }
+    // The command has dropped the workspace tasks, and with them the views built on them (the
+    // workspace view, the focus snapshot); with tags it has dropped the calendar too.
     if (const std::optional<qint64> id = result->value().id()) {
-        _container.invalidate(workspaceTasksProvider);
-        _container.invalidate(taskWorkspaceViewProvider);
         _container.invalidate(taskByIdProvider(*id));
         _container.invalidate(focusTaskProvider);
-        _container.invalidate(focusTimeSnapshotProvider);
-        _container.invalidate(calendarEventsProvider);
+        if (!withTags)
+            _container.invalidate(calendarEventsProvider);
     }
     // Only what was added goes: text typed while the task was being created stays, with its picks.
     if (_quickAdd->text() == submitted) {

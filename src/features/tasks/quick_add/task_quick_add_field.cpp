@@ -42,11 +42,11 @@ std::optional<TaskQuickAddOpenToken> taskQuickAddOpenToken(const QString &text)
 }
 
 TaskQuickAddField::TaskQuickAddField(Callbacks callbacks, QWidget *parent)
-    : QLineEdit(parent), _callbacks(std::move(callbacks)), _leading(new QAction(this)), _add(new QAction(this)),
+    : HintedLineEdit(parent), _callbacks(std::move(callbacks)), _leading(new QAction(this)), _add(new QAction(this)),
       _busyCircle(new BusyCircle(kQuickAddBusySize, 2, this))
 {
     setObjectName(u"task-input"_s);
-    setPlaceholderText(u"Yeni görev · < ile kategori/platform/etiket ata"_s);
+    setHint(u"Yeni görev · < ile kategori/platform/etiket ata"_s);
     setFixedHeight(kQuickAddFieldHeight);
     addAction(_leading, QLineEdit::LeadingPosition);
     _add->setObjectName(u"task-quick-add-submit"_s);
@@ -84,6 +84,7 @@ void TaskQuickAddField::setBusy(bool busy)
     _busyCircle->setVisible(busy);
     _placeBusyCircle();
     setTextMargins(0, 0, busy ? kQuickAddBusySize + kQuickAddBusyInset : 0, 0);
+    refitHint();
 }
 
 std::vector<TaskQuickAddSuggestion> TaskQuickAddField::shownOptions() const
@@ -202,7 +203,7 @@ void TaskQuickAddField::focusOutEvent(QFocusEvent *event)
 
 void TaskQuickAddField::resizeEvent(QResizeEvent *event)
 {
-    QLineEdit::resizeEvent(event);
+    HintedLineEdit::resizeEvent(event);
     _placeBusyCircle();
     if (_options && _options->isVisible())
         _options->placeUnder(*this);
@@ -216,7 +217,7 @@ void TaskQuickAddField::hideEvent(QHideEvent *event)
 
 void TaskQuickAddField::changeEvent(QEvent *event)
 {
-    QLineEdit::changeEvent(event);
+    HintedLineEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         _applyIcons();
 }

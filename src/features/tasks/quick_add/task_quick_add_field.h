@@ -4,8 +4,8 @@
 #include "domain/models/creator/creator_platform.h"
 #include "features/tasks/quick_add/task_quick_add.h"
 #include "features/tasks/quick_add/task_quick_add_field_options.h"
+#include "ui/widgets/hinted_line_edit.h"
 
-#include <QLineEdit>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -22,8 +22,9 @@ class BusyCircle;
 // Escape hides the list, a click, Tab or Enter takes the highlighted one and writes «<Label> »
 // over the token). Every pick is remembered by the token's index until the field is cleared.
 // Enter without a list hands the text to the page; so does the add button at its end, which a
-// progress circle replaces while the page adds a task.
-class TaskQuickAddField : public QLineEdit {
+// progress circle replaces while the page adds a task. A field too narrow for its hint shows
+// "Yeni görev" alone.
+class TaskQuickAddField : public HintedLineEdit {
 public:
     struct Callbacks {
         std::function<void(const QString &text)> submitted;

@@ -50,11 +50,10 @@ TaskTrashCalls taskTrashCalls(const QPointer<QWidget> &page, const ProviderConta
             return failure->message;
         },
         .emptyTrash = [page, &container] {
+            // The command drops the trash views, the count among them.
             const auto failure = container.read(taskCommandsProvider)->emptyTrash().failure();
-            if (!failure) {
-                container.invalidate(archivedTaskCountProvider);
+            if (!failure)
                 return true;
-            }
             showTaskTrashMessage(page, failure->message);
             return false;
         },

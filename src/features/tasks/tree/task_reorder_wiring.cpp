@@ -196,6 +196,16 @@ QString taskSectionLabel(const TaskCategorySection &section)
     return section.category ? section.category->name() : u"Kategorisiz"_s;
 }
 
+TaskReorderHandleSemantics taskHandleSemantics(const Task &task)
+{
+    return {task.title() + u" görevini sırala"_s, u"Sürükleyin veya ok tuşlarıyla kardeşler arasında taşıyın"_s};
+}
+
+TaskReorderHandleSemantics groupHandleSemantics(const QString &groupLabel)
+{
+    return {groupLabel + u" görev grubunu sırala"_s, u"Sürükleyin veya ok tuşlarıyla taşıyın"_s};
+}
+
 TaskSectionReorder taskSectionReorder(const TaskTreeBuild &build, int sectionIndex)
 {
     TaskSectionReorder reorder;

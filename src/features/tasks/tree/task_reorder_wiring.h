@@ -96,4 +96,12 @@ std::optional<CategorySiblingMove> planCategoryDefer(const std::vector<Category>
 // The header's label: its own, else its category's name, else "Kategorisiz".
 QString taskSectionLabel(const TaskCategorySection &section);
 
+// What a screen reader says of a reorder handle: what it orders, and how to move it.
+struct TaskReorderHandleSemantics {
+    QString label;
+    QString hint;
+};
+TaskReorderHandleSemantics taskHandleSemantics(const Task &task);
+TaskReorderHandleSemantics groupHandleSemantics(const QString &groupLabel);
+
 } // namespace orvel

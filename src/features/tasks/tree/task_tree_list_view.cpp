@@ -1,8 +1,10 @@
 #include "features/tasks/tree/task_tree_list_view.h"
 
 #include "ui/theme/orvel_theme.h"
+#include "features/tasks/tree/task_tree_accessible.h"
 #include "features/tasks/tree/task_tree_delegate.h"
 
+#include <QAccessible>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <cmath>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -74,6 +77,7 @@ struct TaskTreeListView::Drag {
 
 TaskTreeListView::TaskTreeListView(TaskTreeModel *model, QWidget *parent) : QListView(parent), _model(model)
 {
+    [[maybe_unused]] static const bool announced = (QAccessible::installFactory(taskTreeListAccessible), true);
     setModel(model);
     setItemDelegate(new TaskTreeDelegate(this));
     setUniformItemSizes(false);
@@ -238,7 +242,7 @@ std::optional<TaskTreeListView::Handle> TaskTreeListView::_handleAt(const Hit &h
     return std::nullopt;
 }
 
-std::optional<TaskTreeListView::Hit> TaskTreeListView::_hitOfHandle(const Handle &handle) const
+std::optional<TaskTreeListView::Hit> TaskTreeListView::hitOfHandle(const Handle &handle) const
 {
     if (handle.header) {
         const std::optional<int> row = _model->rowOfSection(handle.sectionIndex);
@@ -252,26 +256,27 @@ std::optional<TaskTreeListView::Hit> TaskTreeListView::_hitOfHandle(const Handle
     return Hit{found->first, found->second, TaskRowControl::handle, TaskSectionHeaderControl::none};
 }
 
+std::vector<TaskTreeListView::Handle> TaskTreeListView::handlesOfRow(int row) const
+{
+    std::vector<Handle> handles;
+    const TaskTreeModel::Entry &entry = _model->entry(row);
+    if (entry.header) {
+        if (_model->headerFacts(row).reorder.canMove)
+            handles.push_back({true, 0, entry.sectionIndex});
+        return handles;
+    }
+    for (int cell = 0; cell < entry.cellCount; ++cell)
+        if (_model->facts(row, cell).reorderable)
+            handles.push_back({false, _model->facts(row, cell).id(), 0});
+    return handles;
+}
+
 std::optional<TaskTreeListView::Handle> TaskTreeListView::_nextHandle(bool forward) const
 {
-    // Handles in reading order: a header's, then the cells of each row from lane to lane.
-    const auto handlesOf = [this](int row) {
-        std::vector<Handle> handles;
-        const TaskTreeModel::Entry &entry = _model->entry(row);
-        if (entry.header) {
-            if (_model->headerFacts(row).reorder.canMove)
-                handles.push_back({true, 0, entry.sectionIndex});
-            return handles;
-        }
-        for (int cell = 0; cell < entry.cellCount; ++cell)
-            if (_model->facts(row, cell).reorderable)
-                handles.push_back({false, _model->facts(row, cell).id(), 0});
-        return handles;
-    };
     const int rows = _model->rowCount();
     int row = 0;
     bool skipping = false; // until the focused handle has been passed
-    if (const std::optional<Hit> at = _focusedHandle ? _hitOfHandle(*_focusedHandle) : std::nullopt) {
+    if (const std::optional<Hit> at = _focusedHandle ? hitOfHandle(*_focusedHandle) : std::nullopt) {
         row = at->row;
         skipping = true;
     } else {
@@ -279,7 +284,7 @@ std::optional<TaskTreeListView::Handle> TaskTreeListView::_nextHandle(bool forwa
         row = edge.isValid() ? edge.row() : (forward ? 0 : rows - 1);
     }
     for (; row >= 0 && row < rows; row += forward ? 1 : -1) {
-        std::vector<Handle> handles = handlesOf(row);
+        std::vector<Handle> handles = handlesOfRow(row);
         if (!forward)
             std::reverse(handles.begin(), handles.end());
         for (const Handle &handle : handles) {
@@ -296,16 +301,29 @@ std::optional<TaskTreeListView::Handle> TaskTreeListView::_nextHandle(bool forwa
 
 void TaskTreeListView::focusHandle(const std::optional<Handle> &handle, bool reveal)
 {
-    const std::optional<Hit> previous = _focusedHandle ? _hitOfHandle(*_focusedHandle) : std::nullopt;
+    _awaitedHandle.reset();
+    const std::optional<Hit> previous = _focusedHandle ? hitOfHandle(*_focusedHandle) : std::nullopt;
     _focusedHandle = handle;
     if (previous)
         _updateRow(previous->row);
-    if (const std::optional<Hit> now = handle ? _hitOfHandle(*handle) : std::nullopt) {
+    if (const std::optional<Hit> now = handle ? hitOfHandle(*handle) : std::nullopt) {
         const QModelIndex index = _model->index(now->row);
         setCurrentIndex(index);
         if (reveal)
             scrollTo(index, EnsureVisible);
         _updateRow(now->row);
+        _announceFocusedHandle();
+    }
+}
+
+void TaskTreeListView::_announceFocusedHandle()
+{
+    if (!hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(this);
+    if (QAccessibleInterface *handle = list ? list->focusChild() : nullptr) {
+        QAccessibleEvent event(handle, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
     }
 }
 
@@ -314,38 +332,69 @@ void TaskTreeListView::afterBuild()
     _hover = {};
     _dropTarget.reset();
     const bool reveal = std::exchange(_revealAfterBuild, false);
-    if (_focusedHandle && !_hitOfHandle(*_focusedHandle))
+    if (_focusedHandle && !hitOfHandle(*_focusedHandle)) {
+        if (reveal)
+            _awaitedHandle = _focusedHandle;
         _focusedHandle.reset();
-    else if (_focusedHandle)
+    } else if (_focusedHandle) {
         focusHandle(_focusedHandle, reveal);
+    } else if (_awaitedHandle && hitOfHandle(*_awaitedHandle)) {
+        const Handle awaited = *_awaitedHandle;
+        focusHandle(awaited);
+    }
     // A paint does not lay the list out: left to the layout timer, the rows could be painted
     // once empty and then again.
     if (isVisible())
         executeDelayedItemsLayout();
 }
 
-void TaskTreeListView::_moveFocusedHandle(bool up)
+std::optional<TaskReorderDragData> TaskTreeListView::_taskMoveTarget(const Hit &at, bool up) const
 {
-    const std::optional<Hit> at = _hitOfHandle(*_focusedHandle);
-    if (!at)
-        return;
-    _revealAfterBuild = true;
-    if (_focusedHandle->header) {
-        const TaskSectionHeaderFacts &header = _model->headerFacts(at->row);
-        const std::optional<int> section = up ? header.reorder.previousSection : header.reorder.nextSection;
-        const std::optional<int> targetRow = section ? _model->rowOfSection(*section) : std::nullopt;
-        if (!targetRow || !header.reorder.payload || !_callbacks.groupDrop)
-            return;
-        const std::optional<TaskGroupReorderDragData> &target = _model->headerFacts(*targetRow).reorder.payload;
-        if (target)
-            _callbacks.groupDrop(*header.reorder.payload, *target);
-        return;
-    }
-    const TaskRowFacts &facts = _model->facts(at->row, at->cell);
+    const TaskRowFacts &facts = _model->facts(at.row, at.cell);
     const TaskRowReorder reorder = _model->reorderOf(*facts.task, facts.sectionIndex);
     const std::optional<Task> &target = up ? reorder.moveUpTarget : reorder.moveDownTarget;
-    if (target && _callbacks.taskDrop)
-        _callbacks.taskDrop({*facts.task, facts.sectionIndex}, {*target, facts.sectionIndex});
+    if (!target)
+        return std::nullopt;
+    return TaskReorderDragData{*target, facts.sectionIndex};
+}
+
+std::optional<TaskGroupReorderDragData> TaskTreeListView::_groupMoveTarget(const Hit &at, bool up) const
+{
+    const TaskSectionHeaderFacts &header = _model->headerFacts(at.row);
+    const std::optional<int> section = up ? header.reorder.previousSection : header.reorder.nextSection;
+    const std::optional<int> targetRow = section ? _model->rowOfSection(*section) : std::nullopt;
+    if (!targetRow || !header.reorder.payload)
+        return std::nullopt;
+    return _model->headerFacts(*targetRow).reorder.payload;
+}
+
+bool TaskTreeListView::canMove(const Handle &handle, bool up) const
+{
+    const std::optional<Hit> at = hitOfHandle(handle);
+    if (!at)
+        return false;
+    return handle.header ? _groupMoveTarget(*at, up).has_value() : _taskMoveTarget(*at, up).has_value();
+}
+
+void TaskTreeListView::move(const Handle &handle, bool up)
+{
+    const std::optional<Hit> at = hitOfHandle(handle);
+    if (!at)
+        return;
+    if (handle.header) {
+        const std::optional<TaskGroupReorderDragData> target = _groupMoveTarget(*at, up);
+        if (!target || !_callbacks.groupDrop)
+            return;
+        _revealAfterBuild = _focusedHandle == handle;
+        _callbacks.groupDrop(*_model->headerFacts(at->row).reorder.payload, *target);
+        return;
+    }
+    const std::optional<TaskReorderDragData> target = _taskMoveTarget(*at, up);
+    if (!target || !_callbacks.taskDrop)
+        return;
+    _revealAfterBuild = _focusedHandle == handle;
+    const TaskRowFacts &facts = _model->facts(at->row, at->cell);
+    _callbacks.taskDrop({*facts.task, facts.sectionIndex}, *target);
 }
 
 void TaskTreeListView::resizeEvent(QResizeEvent *event)
@@ -386,7 +435,7 @@ void TaskTreeListView::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
-    if (_focusedHandle)
+    if (_focusedHandle || _awaitedHandle)
         focusHandle(std::nullopt, false);
     QListView::mousePressEvent(event);
 }
@@ -428,7 +477,7 @@ void TaskTreeListView::_startDrag()
     _drag->card->show();
     _drag->card->raise();
     viewport()->setCursor(Qt::ClosedHandCursor);
-    if (const std::optional<Hit> source = _hitOfHandle(_drag->source))
+    if (const std::optional<Hit> source = hitOfHandle(_drag->source))
         _updateRow(source->row);
 }
 
@@ -476,7 +525,7 @@ void TaskTreeListView::_finishDrag(bool drop)
     const std::optional<DropTarget> target = std::exchange(_dropTarget, std::nullopt);
     if (target)
         _updateRow(target->row);
-    if (const std::optional<Hit> source = _hitOfHandle(drag->source))
+    if (const std::optional<Hit> source = hitOfHandle(drag->source))
         _updateRow(source->row);
     if (!drop || !drag->active || !target)
         return;
@@ -543,8 +592,10 @@ void TaskTreeListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-    if (arrow && _focusedHandle && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        _moveFocusedHandle(event->key() == Qt::Key_Up);
+    if (arrow && (_focusedHandle || _awaitedHandle) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // While the moved row's order is stored, a held key's repeats are dropped: one place per save.
+        if (_focusedHandle)
+            move(*_focusedHandle, event->key() == Qt::Key_Up);
         event->accept();
         return;
     }
@@ -570,14 +621,17 @@ void TaskTreeListView::focusInEvent(QFocusEvent *event)
     const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (byTab && !_focusedHandle)
         focusHandle(_nextHandle(event->reason() == Qt::TabFocusReason));
-    else if (const std::optional<Hit> at = _focusedHandle ? _hitOfHandle(*_focusedHandle) : std::nullopt)
+    else if (const std::optional<Hit> at = _focusedHandle ? hitOfHandle(*_focusedHandle) : std::nullopt)
         _updateRow(at->row);
 }
 
 void TaskTreeListView::focusOutEvent(QFocusEvent *event)
 {
     QListView::focusOutEvent(event);
-    if (const std::optional<Hit> at = _focusedHandle ? _hitOfHandle(*_focusedHandle) : std::nullopt)
+    // The user went elsewhere: a row whose order is being stored no longer takes the focus back.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        _awaitedHandle.reset();
+    if (const std::optional<Hit> at = _focusedHandle ? hitOfHandle(*_focusedHandle) : std::nullopt)
         _updateRow(at->row);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class QVariantAnimation;
@@ -69,6 +70,14 @@ public:
     std::optional<Handle> focusedHandle() const { return _focusedHandle; }
     // Gives the handle the focus; `reveal` scrolls its row into view (the keyboard's way).
     void focusHandle(const std::optional<Handle> &handle, bool reveal = true);
+    // The handles of a row in reading order: a header's, or those of its cells from lane to lane.
+    std::vector<Handle> handlesOfRow(int row) const;
+    // Where the handle is in this build, if it is offered.
+    std::optional<Hit> hitOfHandle(const Handle &handle) const;
+    // Whether the handle's task or group has a sibling to move to above (below) it, and the move
+    // there, as the arrow keys make it.
+    bool canMove(const Handle &handle, bool up) const;
+    void move(const Handle &handle, bool up);
     // Whether the rows of the current build have been laid out (placed and sized) yet.
     bool isLaidOut() const { return _laidOut; }
     void doItemsLayout() override;
@@ -102,10 +111,13 @@ private:
 
     void _setHover(const Hit &hit);
     void _updateRow(int row);
+    // Tells assistive tools which handle has the focus, as they are told of a focused widget.
+    void _announceFocusedHandle();
     std::optional<Handle> _handleAt(const Hit &hit) const;
-    std::optional<Hit> _hitOfHandle(const Handle &handle) const;
     std::optional<Handle> _nextHandle(bool forward) const;
-    void _moveFocusedHandle(bool up);
+    // The sibling task or group a move of the handle goes to, as a drop on it.
+    std::optional<TaskReorderDragData> _taskMoveTarget(const Hit &at, bool up) const;
+    std::optional<TaskGroupReorderDragData> _groupMoveTarget(const Hit &at, bool up) const;
     void _startDrag();
     void _updateDrag(QPoint viewportPoint);
     void _finishDrag(bool drop);
@@ -119,12 +131,15 @@ private:
     Callbacks _callbacks;
     Hit _hover;
     std::optional<Handle> _focusedHandle;
+    // The focused handle the arrow keys moved, while the builds that store its new order offer
+    // no handle; it takes the focus back once a build shows it again.
+    std::optional<Handle> _awaitedHandle;
     std::unique_ptr<Drag> _drag;
     std::optional<DropTarget> _dropTarget;
     QVariantAnimation *_dropFade;
     QTimer *_autoScroll;
     int _layoutWidth = -1;
-    bool _revealAfterBuild = false; // the arrow keys asked for a move
+    bool _revealAfterBuild = false; // the focused handle's row was asked to move
     bool _laidOut = false;
 };
 

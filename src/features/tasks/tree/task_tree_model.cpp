@@ -14,6 +14,9 @@ constexpr int kTaskTreeEndSpace = 12;     // below the last row
 
 QString taskTreeRowKeyOf(const Task &task) { return u"task-tree-"_s + QString::number(task.id().value_or(0)); }
 
+// A handle as a row's description reads it: the label, then the hint.
+QString spokenHandle(const TaskReorderHandleSemantics &handle) { return handle.label + u". "_s + handle.hint; }
+
 // The same rows: the same tasks (by their place in the list), depths and sections.
 bool sameTaskTreeRows(const TaskTreeBuild &shown, const TaskTreeBuild &next)
 {
@@ -227,9 +230,7 @@ QVariant TaskTreeModel::data(const QModelIndex &index, int role) const
         case Qt::AccessibleTextRole:
             return header.label;
         case Qt::AccessibleDescriptionRole:
-            return header.reorder.canMove
-                       ? header.label + u" görev grubunu sırala. Sürükleyin veya ok tuşlarıyla taşıyın"_s
-                       : QVariant();
+            return header.reorder.canMove ? spokenHandle(groupHandleSemantics(header.label)) : QVariant();
         default:
             return {};
         }
@@ -247,8 +248,7 @@ QVariant TaskTreeModel::data(const QModelIndex &index, int role) const
             if (role == Qt::AccessibleTextRole)
                 parts << rowFacts.task->title();
             else if (rowFacts.reorderable)
-                parts << rowFacts.task->title() +
-                             u" görevini sırala. Sürükleyin veya ok tuşlarıyla kardeşler arasında taşıyın"_s;
+                parts << spokenHandle(taskHandleSemantics(*rowFacts.task));
         }
         return parts.isEmpty() ? QVariant() : QVariant(parts.join(u", "_s));
     }

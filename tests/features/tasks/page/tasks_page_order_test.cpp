@@ -1,6 +1,7 @@
 #include "tasks_page_fixture.h"
 
 #include "data/app_settings_rows.h"
+#include "features/tasks/tree/accessible_handles.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -105,6 +106,46 @@ TEST(TasksPageOrder, DroppedAndKeyedMovesKeepHiddenSiblingsInTheirSlots)
     ASSERT_TRUE(testing::waitUntil([&] { return !h.rect(handle(a)).isEmpty(); }));
     EXPECT_EQ(h.storedRootOrder(), (QStringList{u"E"_s, u"B"_s, u"C"_s, u"D"_s, u"A"_s}));
     EXPECT_EQ(h.message(), QString());
+}
+
+// Each Down moves the task one place once its last move is stored: the moved row's handle
+// keeps the focus across the reload, and a repeat that comes while the order is stored is
+// dropped.
+TEST(TasksPageOrder, HeldArrowKeyMovesTheTaskOnePlacePerStoredMove)
+{
+    TasksPageHarness h;
+    const qint64 a = h.task("A");
+    h.task("B");
+    h.task("C");
+    h.task("D");
+    h.start(QSize(900, 800));
+    QTest::mouseClick(h.viewport(), Qt::LeftButton, {}, h.rect(handle(a)).center());
+    QTest::keyClick(h.tree()->itemView(), Qt::Key_Down);
+    QTest::keyClick(h.tree()->itemView(), Qt::Key_Down); // while the first move is stored
+    for (const QStringList &stored : {QStringList{u"B"_s, u"A"_s, u"C"_s, u"D"_s}, QStringList{u"B"_s, u"C"_s, u"A"_s, u"D"_s},
+                                      QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s}}) {
+        h.settleData();
+        ASSERT_TRUE(testing::waitUntil([&] { return h.tree()->itemView()->hasFocus() && !h.rect(handle(a)).isEmpty(); }));
+        EXPECT_EQ(h.storedRootOrder(), stored);
+        QTest::keyClick(h.tree()->itemView(), Qt::Key_Down);
+    }
+    h.settleData();
+    EXPECT_EQ(h.storedRootOrder(), (QStringList{u"B"_s, u"C"_s, u"D"_s, u"A"_s})) << "the last task stays last";
+    EXPECT_EQ(h.message(), QString());
+}
+
+// "Aşağı taşı" of a handle, as a screen reader calls it, stores the move the Down key makes.
+TEST(TasksPageOrder, AssistiveMoveActionStoresTheOrder)
+{
+    TasksPageHarness h;
+    h.task("A");
+    h.task("B");
+    h.start(QSize(900, 800));
+    QAccessibleInterface *first = testing::accessibleHandle(h.tree()->itemView(), u"A görevini sırala"_s);
+    ASSERT_TRUE(first && first->actionInterface());
+    first->actionInterface()->doAction(u"Aşağı taşı"_s);
+    h.settleData();
+    EXPECT_EQ(h.storedRootOrder(), (QStringList{u"B"_s, u"A"_s}));
 }
 
 // A search withdraws the handles as a sort mode does.

@@ -1,10 +1,12 @@
 #include "tasks_page_fixture.h"
 
+#include "providers/provider_database.h"
 #include "features/tasks/page/task_new_date_field.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QPushButton>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -256,6 +258,41 @@ TEST(TasksPageQuickAdd, PlannedDayGoesWithTheNextTaskOnly)
     EXPECT_TRUE(h.files.value(u"SELECT planned_date FROM tasks WHERE title = 'Sunum'"_s).toText().startsWith(u"2026-03-14"_s));
     EXPECT_FALSE(day->date().has_value());
     EXPECT_EQ(day->shownText(), u"Planlanan tarih"_s);
+}
+
+// The command drops the views it changed; the page drops only the rest (the new task's own
+// value, the focus task and, after a plain add, the calendar), so no view is dropped twice.
+TEST(TasksPageQuickAdd, AnAddDropsEachViewOnceAndTheListShowsTheTask)
+{
+    const struct {
+        const char *name;
+        bool tagged;
+    } cases[] = {{"plain", false}, {"with a tag", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TasksPageHarness h;
+        h.tag("acil");
+        h.start();
+        h.quickAdd()->setFocus();
+        if (c.tagged) {
+            h.type("<ac");
+            clickOption(h.quickAdd(), 0);
+        }
+        h.type("Sunum");
+        QStringList dropped;
+        h.container.setInvalidationRecorder([&](const InvalidationRecord &record) { dropped << testing::describe(record); });
+        QTest::keyClick(h.quickAdd(), Qt::Key_Return);
+        ASSERT_TRUE(testing::waitUntil([&] { return storedTaskId(h, u"Sunum"_s) > 0; }));
+        h.container.setInvalidationRecorder({});
+        const QString taskById = u"taskByIdProvider(%1)"_s.arg(storedTaskId(h, u"Sunum"_s));
+        for (const QString &view : {u"workspaceTasksProvider"_s, taskById, u"focusTaskProvider"_s, u"calendarEventsProvider"_s}) {
+            SCOPED_TRACE(view.toStdString());
+            EXPECT_EQ(dropped.count(view), 1) << dropped.join(u", "_s).toStdString();
+        }
+        EXPECT_EQ(QSet<QString>(dropped.begin(), dropped.end()).size(), dropped.size()) << dropped.join(u", "_s).toStdString();
+        h.settleData();
+        EXPECT_TRUE(h.taskRows().contains(u"task-tree-"_s + QString::number(storedTaskId(h, u"Sunum"_s))));
+    }
 }
 
 } // namespace orvel::tasks_page_quick_add_test

@@ -59,4 +59,35 @@ TEST(TasksPageScreenshot, WideNarrowSuggestionsAndDrag)
     QTest::mouseRelease(h.viewport(), Qt::LeftButton, {}, onto);
 }
 
+// A narrow search box (136 px on an 1,100 px page, 120 px on a 900 px one) and the quick-add
+// line of a 900 px page show their hints' leading parts whole, never a hint cut inside a word.
+TEST(TasksPageScreenshot, HintsKeepWholeWordsOnNarrowPages)
+{
+    const struct {
+        int pageWidth;
+        int searchWidth;
+        QString quickAddHint;
+    } cases[] = {
+        {1100, 136, u"Yeni görev · < ile kategori/platform/etiket ata"_s},
+        {900, 120, u"Yeni görev"_s},
+    };
+    TasksPageHarness h;
+    h.start(QSize(1100, 800));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pageWidth);
+        h.window->resize(c.pageWidth, 800);
+        testing::settle();
+        EXPECT_EQ(h.search()->width(), c.searchWidth);
+        EXPECT_EQ(h.search()->placeholderText(), u"Görev ara"_s);
+        EXPECT_EQ(h.quickAdd()->placeholderText(), c.quickAddHint);
+        for (const HintedLineEdit *field : {static_cast<const HintedLineEdit *>(h.search()),
+                                            static_cast<const HintedLineEdit *>(h.quickAdd())}) {
+            const QString shown = field->placeholderText();
+            EXPECT_EQ(field->fontMetrics().elidedText(shown, Qt::ElideRight, field->hintWidth()), shown)
+                << field->objectName().toStdString();
+        }
+        h.screenshot(u"tasks-page-hints-%1"_s.arg(c.pageWidth));
+    }
+}
+
 } // namespace orvel::tasks_page_screenshot_test

@@ -1,4 +1,5 @@
 #include "providers/provider_database.h"
+#include "providers/read_models/task_read_model_providers.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "features/shared/shared_components_fixture.h"
 #include "features/tasks/trash/task_trash_dialog.h"
@@ -249,6 +250,25 @@ TEST(TaskTrashDialog, EmptiesEveryPageOnlyAfterKaliciSil)
         EXPECT_EQ(Trash::button(*dialog, u"task-trash-empty-trash"_s)->isEnabled(), !c.emptied);
         dialog->reject();
     }
+}
+
+// The toolbar watches the trash count; emptying refreshes it while the dialog is still open.
+TEST(TaskTrashDialog, EmptyingRefreshesTheWatchedCountAtOnce)
+{
+    Trash trash;
+    trash.archivedRoots(3);
+    std::optional<qint64> counted;
+    const ProviderSubscription count = trash.db.container.listen(archivedTaskCountProvider, [&](const AsyncValue<qint64> &value) {
+        if (value.hasValue())
+            counted = value.value();
+    });
+    ASSERT_TRUE(testing::waitUntil([&] { return counted == 3; }));
+    TaskTrashDialog *dialog = trash.open();
+    ASSERT_TRUE(dialog);
+    trash.emptyAnswering(*dialog, Trash::Answer::delete_);
+    EXPECT_TRUE(testing::waitUntil([&] { return counted == 0; }));
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
 }
 
 TEST(TaskTrashDialog, EmptyingWhileTheTimerRunsOnATrashedTaskDeletesNothing)

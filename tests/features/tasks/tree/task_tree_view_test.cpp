@@ -1,5 +1,7 @@
 #include "task_tree_view_fixture.h"
 
+#include "accessible_handles.h"
+
 #include "ui/widgets/snack_bar_overlay.h"
 #include "domain/services/overtime_penalty.h"
 #include "features/shared/overtime_warning.h"
@@ -372,17 +374,24 @@ TEST(TaskTreeView, AParentCycleShowsEveryTaskOnce)
     }
 }
 
+// Two category sections of siblings, «İş» (Bir, İki, Üç) and «Ev» (Dört, Beş), after the
+// section of İş's prioritised task Acil.
+void showTwoSectionsOfSiblings(TaskTreeHarness &harness)
+{
+    harness.inputs.categories = {categoryOf(1, "İş"), categoryOf(2, "Ev")};
+    harness.tasks = tasksFrom({{.id = 1, .title = "Bir", .category = 1},
+                               {.id = 2, .title = "İki", .category = 1},
+                               {.id = 3, .title = "Üç", .category = 1},
+                               {.id = 4, .title = "Dört", .category = 2},
+                               {.id = 5, .title = "Beş", .category = 2},
+                               {.id = 6, .title = "Acil", .category = 1, .prioritized = true}});
+    harness.show();
+}
+
 TEST(TaskTreeView, DraggingAHandleDropsOnSiblingsOfTheSameSectionOnly)
 {
     TaskTreeHarness harness;
-    harness.inputs.categories = {categoryOf(1, "İş"), categoryOf(2, "Ev")};
-    harness.tasks = tasksFrom({{.id = 1, .title = "Bir", .category = 1},
-                                      {.id = 2, .title = "İki", .category = 1},
-                                      {.id = 3, .title = "Üç", .category = 1},
-                                      {.id = 4, .title = "Dört", .category = 2},
-                                      {.id = 5, .title = "Beş", .category = 2},
-                                      {.id = 6, .title = "Acil", .category = 1, .prioritized = true}});
-    harness.show();
+    showTwoSectionsOfSiblings(harness);
     const auto centre = [&](const char *prefix, qint64 id) { return harness.rect(key(prefix, id)).center(); };
     // Section 0 holds the prioritised task, 1 is «İş», 2 is «Ev».
     dragBetween(harness.viewport(), centre("task-grid-drag-", 3), centre("task-title-", 1));
@@ -435,6 +444,57 @@ TEST(TaskTreeView, ArrowKeysMoveTheRowOfAFocusedHandleAmongItsSiblings)
 
     const QString handleName = harness.view.itemView()->model()->index(1, 0).data(Qt::AccessibleDescriptionRole).toString();
     EXPECT_TRUE(handleName.startsWith(u"Bir görevini sırala"_s)) << handleName.toStdString();
+}
+
+// Assistive tools find every handle in its row, with its label and hint, and move its task or
+// group through the actions "Yukarı taşı" and "Aşağı taşı", offered only where the arrow keys
+// would move it.
+TEST(TaskTreeView, HandlesOfferTheirMovesToAssistiveTools)
+{
+    TaskTreeHarness harness;
+    showTwoSectionsOfSiblings(harness);
+    const QString up = u"Yukarı taşı"_s;
+    const QString down = u"Aşağı taşı"_s;
+    const struct {
+        const char *label;
+        const char *hint;
+        QStringList moves;
+        const char *firstMoveCall;
+    } cases[] = {
+        {"Bir görevini sırala", "Sürükleyin veya ok tuşlarıyla kardeşler arasında taşıyın", {down}, "reorder 1@1 2@1"},
+        {"İki görevini sırala", "Sürükleyin veya ok tuşlarıyla kardeşler arasında taşıyın", {up, down}, "reorder 2@1 1@1"},
+        {"Üç görevini sırala", "Sürükleyin veya ok tuşlarıyla kardeşler arasında taşıyın", {up}, "reorder 3@1 2@1"},
+        {"İş görev grubunu sırala", "Sürükleyin veya ok tuşlarıyla taşıyın", {down}, "group 1 2"},
+        {"Ev görev grubunu sırala", "Sürükleyin veya ok tuşlarıyla taşıyın", {up}, "group 2 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QAccessibleInterface *handle = testing::accessibleHandle(harness.view.itemView(), QString::fromUtf8(c.label));
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(handle->role(), QAccessible::Button);
+        EXPECT_EQ(handle->text(QAccessible::Description), QString::fromUtf8(c.hint));
+        EXPECT_TRUE(handle->parent()->rect().contains(handle->rect())) << "inside its row";
+        ASSERT_TRUE(handle->actionInterface());
+        EXPECT_EQ(handle->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::setFocusAction()} + c.moves);
+        harness.calls.clear();
+        handle->actionInterface()->doAction(c.moves.first());
+        EXPECT_EQ(harness.calls, std::vector<QString>{QString::fromUtf8(c.firstMoveCall)});
+    }
+
+    EXPECT_FALSE(testing::accessibleHandle(harness.view.itemView(), u"Acil görevini sırala"_s)) << "alone in its section";
+
+    // Focused through the tool, the handle takes the arrow keys.
+    QAccessibleInterface *second = testing::accessibleHandle(harness.view.itemView(), u"İki görevini sırala"_s);
+    second->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(second->state().focused);
+    harness.calls.clear();
+    QTest::keyClick(harness.view.itemView(), Qt::Key_Down);
+    EXPECT_EQ(harness.calls, std::vector<QString>{u"reorder 2@1 3@1"_s});
+
+    // Outside manual ordering the rows have no handle to find.
+    harness.inputs.sortMode = TaskSortMode::plannedDate;
+    harness.show();
+    EXPECT_FALSE(testing::accessibleHandle(harness.view.itemView(), u"İki görevini sırala"_s));
 }
 
 TEST(TaskTreeView, SectionHeadersMoveDeferAndExplainTheirGroup)

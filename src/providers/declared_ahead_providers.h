@@ -1,0 +1,32 @@
+#pragma once
+
+#include "providers/container/declared_ahead_provider.h"
+
+#include <array>
+
+// The providers that the invalidation lists name before their subsystem exists. When a
+// subsystem brings one, its entry leaves this table and the lists name the real provider.
+namespace orvel::declared_ahead {
+
+// Notes.
+inline constexpr DeclaredAheadProvider notesDataRevisionProvider{"notesDataRevisionProvider"};
+inline constexpr DeclaredAheadProvider notesBindingProvider{"notesBindingProvider"};
+
+// Sync.
+inline constexpr DeclaredAheadProvider syncRepositoryProvider{"syncRepositoryProvider"};
+inline constexpr DeclaredAheadProvider syncAccountControllerProvider{"syncAccountControllerProvider"};
+
+// The creator workspace's layout, templates, workflow packages and collaborations.
+inline constexpr DeclaredAheadProvider creatorWorkspaceLayoutProvider{"creatorWorkspaceLayoutProvider"};
+inline constexpr DeclaredAheadProvider creatorWorkspaceTemplatesProvider{"creatorWorkspaceTemplatesProvider"};
+inline constexpr DeclaredAheadProvider creatorWorkflowPackagesProvider{"creatorWorkflowPackagesProvider"};
+inline constexpr DeclaredAheadProvider creatorCollaborationWorkspaceProvider{"creatorCollaborationWorkspaceProvider"};
+
+inline constexpr std::array table{
+    &notesDataRevisionProvider,      &notesBindingProvider,
+    &syncRepositoryProvider,         &syncAccountControllerProvider,
+    &creatorWorkspaceLayoutProvider, &creatorWorkspaceTemplatesProvider,
+    &creatorWorkflowPackagesProvider, &creatorCollaborationWorkspaceProvider,
+};
+
+} // namespace orvel::declared_ahead
