@@ -53,7 +53,9 @@ public:
                         .pageBuilder = [this, scope](const std::shared_ptr<WorkspaceTab> &tab) -> QWidget * {
                             return new DesktopWorkspacePage(scope, _pages, _features, tab);
                         },
-                        .isSectionEnabled = [this](int section) { return _pages.isOffered(section, _features.state()); },
+                        .isSectionEnabled = [this](WorkspaceSection section) {
+                            return _pages.isOffered(section, _features.state());
+                        },
                         .onCloseTab = workspaceTabCloser(scope),
                         .tabScopeBuilder = [](const std::shared_ptr<WorkspaceTab> &tab, QWidget *navigator) -> QWidget * {
                             return new DesktopTabScope(tab, navigator);

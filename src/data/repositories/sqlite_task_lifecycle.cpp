@@ -86,7 +86,7 @@ Task SqliteTaskRepository::archive(qint64 taskId)
         const Instant now = _now();
         db.execute(u"UPDATE tasks SET status_before_archive = ?, status = ?, is_current_focus = 0, updated_at = ? "
                    "WHERE id = ?"_s,
-                   {TaskStatusCodec::toValue(stored.status()), task_sql::archivedCode(), now.toIsoString(), taskId});
+                   {toCode(stored.status()), task_sql::archivedCode(), now.toIsoString(), taskId});
         transaction.commit();
         return stored.copyWith({.status = TaskStatus::archived, .updatedAt = now, .isCurrentFocus = false});
     });

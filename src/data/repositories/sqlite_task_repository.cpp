@@ -74,7 +74,7 @@ std::optional<Task> SqliteTaskRepository::currentFocus()
     return _database.read([&](SqlConnection &db) -> std::optional<Task> {
         const auto rows = db.query(u"SELECT * FROM tasks WHERE is_current_focus = 1 AND status != ? AND status != ? "
                                    "LIMIT 1"_s,
-                                   {TaskStatusCodec::toValue(TaskStatus::completed), task_sql::archivedCode()});
+                                   {toCode(TaskStatus::completed), task_sql::archivedCode()});
         if (rows.empty())
             return std::nullopt;
         return Task::fromDatabaseMap(rows.front());

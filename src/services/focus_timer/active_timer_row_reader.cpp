@@ -21,17 +21,6 @@ struct Refusal {
 
 const QString kUnsafeRow = u"Aktif kronometre kaydı güvenle okunamadı."_s;
 
-std::optional<TimerTargetType> kindOfText(const QString &text)
-{
-    for (const TimerTargetType kind : {TimerTargetType::task, TimerTargetType::routine, TimerTargetType::category,
-                                       TimerTargetType::creatorIdea, TimerTargetType::creatorTask,
-                                       TimerTargetType::creatorPlatform}) {
-        if (TimerRecordTypeLabel::databaseValue(kind) == text)
-            return kind;
-    }
-    return std::nullopt;
-}
-
 const SqlValue &column(const SqlRow &row, const QString &name)
 {
     static const SqlValue null;
@@ -90,7 +79,8 @@ RestoredActiveTimer restore(SqlConnection &executor, const SqlRow &row, const In
     const SqlValue &idValue = column(row, u"target_id"_s);
     const SqlValue &startValue = column(row, u"started_at"_s);
     const Refusal identity{u"Aktif kronometre kaydının kimliği veya başlangıç zamanı okunamadı."_s};
-    const std::optional<TimerTargetType> kind = typeValue.isText() ? kindOfText(typeValue.toText()) : std::nullopt;
+    const std::optional<TimerTargetType> kind =
+        typeValue.isText() ? fromCode<TimerTargetType>(typeValue.toText()) : std::nullopt;
     if (!kind || !idValue.isInteger() || !startValue.isText())
         throw identity;
     const std::optional<Instant> startedAt = localInstant(startValue);

@@ -45,7 +45,7 @@ void FocusTimerController::_persistProgress(bool force, std::optional<microsecon
     observed = Policy::nonDecreasingObservation(observed, _lastObservedAt);
     const int changed = _store->updateCurrent(
         _startedAtText.value_or(state.startedAt()->toUtc().toIsoString()), *state.targetId(),
-        TimerRecordTypeLabel::databaseValue(*state.targetType()),
+        toCode(*state.targetType()),
         SqlRow{{u"elapsed_seconds"_s, qint64(elapsed.count() / 1000000)},
                {u"last_observed_at"_s, observed.toUtc().toIsoString()}});
     if (changed != 1)

@@ -314,7 +314,7 @@ void FocusTimerController::_startOnce(const StartRequest &request)
         _stopwatch.emplace(_deps.monotonic);
         clockStarted = true;
 
-        const QString kindText = TimerRecordTypeLabel::databaseValue(request.kind);
+        const QString kindText = toCode(request.kind);
         const SqlRow row{
             {u"id"_s, 1},
             {u"target_type"_s, kindText},
@@ -428,7 +428,7 @@ void FocusTimerController::_stopOnce()
     _recordTelemetry(u"focus_seconds"_s, durationSeconds);
     if (const auto invalidator = _deps.invalidator) {
         const std::optional<qint64> ideaId = state.creatorIdeaId();
-        const QString kindText = TimerRecordTypeLabel::databaseValue(*state.targetType());
+        const QString kindText = toCode(*state.targetType());
         _afterBody([invalidator, ideaId, kindText] { invalidator->afterTimerStopped(ideaId, kindText); });
     }
 }

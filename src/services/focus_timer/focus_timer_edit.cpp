@@ -70,9 +70,9 @@ void FocusTimerController::_updateActiveTimerOnce(const Instant &requestedStart,
         const QString newStartText = newStart.toUtc().toIsoString();
         const int changed = _store->updateCurrent(
             _startedAtText.value_or(oldStart.toUtc().toIsoString()), *state.targetId(),
-            TimerRecordTypeLabel::databaseValue(*state.targetType()),
+            toCode(*state.targetType()),
             SqlRow{
-                {u"target_type"_s, TimerRecordTypeLabel::databaseValue(snapshot.kind)},
+                {u"target_type"_s, toCode(snapshot.kind)},
                 {u"target_id"_s, target.id},
                 {u"started_at"_s, newStartText},
                 {u"category_id_at_start"_s, snapshot.values.categoryIdAtStart},

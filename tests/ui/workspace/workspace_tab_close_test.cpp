@@ -45,7 +45,7 @@ struct ManualDelay {
 // The workspace with the shell's close callback: tabs flush through `flush`, time is manual.
 struct ClosingWorkspace {
     explicit ClosingWorkspace(WorkspaceTabSaveFlush flush)
-        : workspace({1100, 700}, {1, 2, 3}, {},
+        : workspace({1100, 700}, {WorkspaceSection::tasks, WorkspaceSection::routines, WorkspaceSection::today}, {},
                     [this, flush](const std::shared_ptr<WorkspaceTab> &tab, std::function<void(bool)> answer) {
                         ++asked;
                         workspaceTabCloser(workspace.scopeView->scope(),
@@ -54,7 +54,7 @@ struct ClosingWorkspace {
                     })
     {
         SnackBarOverlay::install(workspace.window.get(), snackTime.delay());
-        workspace.controller.openSection(2, 0, 0);
+        workspace.controller.openSection(WorkspaceSection::routines, 0, 0);
         workspace.controller.selectTab(1);
         QApplication::processEvents();
     }
