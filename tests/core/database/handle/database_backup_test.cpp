@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 
 namespace orvel {
 namespace {
@@ -160,6 +161,30 @@ TEST_F(DatabaseBackupTest, OlderFileGetsAPreMigrationCopyBeforeItsUpgrade)
         SqlConnection db = SqlConnection::open(dir.filePath(u"backups/"_s + copy), SqlOpenMode::readOnly);
         EXPECT_EQ(db.userVersion(), 1);
         EXPECT_EQ(schemaRowCount(db, u"items"_s), 4);
+    }
+}
+
+// A copy that could not be written whole (the disk full, its check failing) is no safety
+// copy: it must not lie in backups/ beside the real ones.
+TEST_F(DatabaseBackupTest, AFailedPreMigrationCopyLeavesNothingInBackups)
+{
+    const std::pair<const char *, std::function<void()>> failures[] = {
+        {"the copy fails once written",
+         [] { FaultPoints::arm(u"safety-copy.after-vacuum"_s, FaultAction::throwError); }},
+        {"the copy's check cannot open it", [] { SqlFaults::failNext(SqlCall::open, 1, u"pre-migration"_s); }},
+    };
+    for (const auto &[name, arm] : failures) {
+        SCOPED_TRACE(name);
+        testing::writeItemsFile(dir.databasePath(), 1, 4);
+        arm();
+        AppDatabase upgrading(testing::itemsSchema(2));
+        EXPECT_ANY_THROW(upgrading.databaseFilePath());
+        EXPECT_EQ(entriesOf(dir.filePath(u"backups"_s)), QStringList());
+        SqlConnection db = SqlConnection::open(dir.databasePath(), SqlOpenMode::readOnly);
+        EXPECT_EQ(db.userVersion(), 1);
+        EXPECT_EQ(schemaRowCount(db, u"items"_s), 4);
+        db.close();
+        deleteDatabaseFiles(dir.databasePath());
     }
 }
 
