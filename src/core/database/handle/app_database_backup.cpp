@@ -27,7 +27,9 @@ bool isLiveDatabaseFile(const QString &databasePath, const QString &target)
     return own.contains(target, Qt::CaseInsensitive);
 }
 
-// Removes a copy that is not kept, with the lease file its check left beside it.
+// Removes a copy that is not kept, with the lease file its check left beside it. Unlike a
+// database's own lease, which must stay so every process locks the same file, this one
+// names a copy no other process knows.
 void deleteTransientCopy(const QString &path)
 {
     deleteDatabaseFilesQuietly(path);
@@ -77,12 +79,12 @@ void AppDatabaseState::createConsistentBackup(const QString &targetPath)
             if (hasDatabaseFiles(displaced))
                 moveDatabaseFiles(displaced, target);
         }
-        deleteDatabaseFilesQuietly(temporary);
+        deleteTransientCopy(temporary);
         throw;
     }
     if (connections.hasFailedCloseFor(involved))
         return;
-    deleteDatabaseFilesQuietly(temporary);
+    deleteTransientCopy(temporary);
     if (targetDisplaced)
         deleteDatabaseFilesQuietly(displaced);
 }

@@ -73,13 +73,8 @@ TEST_F(DatabaseBackupTest, TwoBackupsToOneTargetLeaveOneVerifiedFile)
     addItems(2);
     database.createConsistentBackup(target);
     EXPECT_EQ(inspect(target), std::make_pair(u"ok"_s, qint64(5)));
-    // Only the backup itself and the lease files of the verified copies remain.
-    for (const QString &name : entriesOf(dir.filePath(u"export"_s))) {
-        if (name != u"orvel-backup.sqlite"_s) {
-            EXPECT_TRUE(name.endsWith(u".restore-lease"_s)) << qPrintable(name);
-        }
-    }
-    EXPECT_EQ(QFileInfo(target + u".restore-lease"_s).size(), 0);
+    // The temporary copies go with their lease files.
+    EXPECT_EQ(entriesOf(dir.filePath(u"export"_s)), QStringList{u"orvel-backup.sqlite"_s});
 }
 
 // The live database's own files too: a backup moved over its WAL or its lease would
@@ -132,7 +127,7 @@ TEST_F(DatabaseBackupTest, FailedVerificationKeepsTheEarlierBackup)
               u"SQLite yedeğinde foreign key tutarsızlığı bulundu."_s);
     EXPECT_EQ(fileBytes(target), earlier);
     for (const QString &name : entriesOf(dir.path()))
-        EXPECT_FALSE(name.contains(u".tmp-"_s) && !name.endsWith(u".restore-lease"_s)) << qPrintable(name);
+        EXPECT_FALSE(name.contains(u".tmp-"_s)) << qPrintable(name);
 }
 
 TEST_F(DatabaseBackupTest, OlderFileGetsAPreMigrationCopyBeforeItsUpgrade)
