@@ -6,7 +6,7 @@
 #include "core/database/handle/database_restorer.h"
 #include "core/errors/cleanup_failure.h"
 #include "core/platform/app_runtime.h"
-#include "core/platform/file_system_error.h"
+#include "core/platform/private_directory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -176,9 +176,7 @@ AppDatabaseState::ConnectionPtr AppDatabaseState::openInternal()
     }
     connections.assertNoForeignFailedOwner(path);
     const QString directory = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(directory))
-        throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
-                              QStringLiteral("cannot create directory"));
+    ensurePrivateDirectory(directory);
     // A restore interrupted by a crash puts its safety copy back before anything reads.
     if (ConnectionPtr recovered = DatabaseRestorer(*this).recoverInterruptedRestore(path)) {
         std::lock_guard lock(mutex);
