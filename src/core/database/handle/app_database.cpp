@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kBusyTimeoutMilliseconds = 5000;
 
+const QString kWalCompanionsGone = QStringLiteral(
+    "Veritabanının günlük dosyaları (-wal, -shm) başka bir program tarafından silindi; başka bir "
+    "işlemin yazdıklarını ezmemek için işlem yapılmadı. Uygulamayı yeniden başlatın.");
+
 // Turning a file's journal into WAL takes a write lock from inside the pragma's own read,
 // and SQLite answers busy at once there instead of waiting (it could deadlock): when
 // another process opens the same new or older file, this waits as the busy time-out would.
@@ -186,6 +190,7 @@ AppDatabaseState::ConnectionPtr AppDatabaseState::openInternal()
     }
     ConnectionPtr connection;
     withSharedAdmission(path, [&] { connection = openAtPath(path, true); });
+    walCompanions.watch(connection, path);
     std::lock_guard lock(mutex);
     database = connection;
     return connection;
@@ -288,6 +293,8 @@ void AppDatabaseState::exclusive(const ConnectionAction &action)
                 replaced = connection;
                 return LeasedTry::fileReplaced;
             }
+            if (walCompanionsLeft(connection))
+                throw StateError(kWalCompanionsGone);
             action(*connection);
             return LeasedTry::ran;
         });
@@ -318,9 +325,18 @@ void AppDatabaseState::read(const ConnectionAction &action)
                 replaced = connection;
                 return LeasedTry::fileReplaced;
             }
+            // The reader shares the writer's index: what the writer has open counts.
+            if (walCompanionsLeft(currentDatabase()))
+                throw StateError(kWalCompanionsGone);
             action(*connection);
             return LeasedTry::ran;
         });
+}
+
+bool AppDatabaseState::walCompanionsLeft(const ConnectionPtr &writer)
+{
+    return writer && writer->isOpen() && !writer->fileHasMoved()
+        && walCompanions.haveLeft(writer, resolveDatabasePath());
 }
 
 void AppDatabaseState::runOnCurrentFile(const std::function<void()> &prepare,
@@ -496,6 +512,10 @@ void AppDatabaseState::closeOwned(const ConnectionPtr &connection, const std::op
                                                   : DatabaseHandleRole::verifier;
         }
     }
+    // Its close would otherwise put the frames of a log that left the path over the file,
+    // and delete the log another process now writes at that path.
+    if (*role == DatabaseHandleRole::primary && walCompanionsLeft(connection))
+        connection->skipCheckpointOnClose();
     connections.close(connection, canonical, *role);
 }
 
