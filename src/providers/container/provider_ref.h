@@ -106,6 +106,10 @@ public:
             core->bumpNamed(provider);
     }
 
+    // The container's worker pool, for a value that hands work off the UI thread; it lives as
+    // long as the container.
+    WorkerPool &workers() const { return _lockCore()->workers(); }
+
     // Runs when this provider's value is discarded or rebuilt; several run in the order
     // they were registered. Only inside the body.
     void onDispose(std::function<void()> callback) { _lockCore()->onDispose(_building(), std::move(callback)); }
