@@ -92,6 +92,8 @@ void DesktopStartup::_runApp()
 {
     _theme = std::make_unique<ApplicationTheme>(*_container);
     _root = _rootView(*_container);
+    // Where the loading view was, at the size it had: the window does not jump.
+    _root->setGeometry(_startupWindow->geometry());
     _root->show();
     _startupWindow.reset();
     _stage = Stage::running;
