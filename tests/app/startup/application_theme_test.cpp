@@ -23,7 +23,7 @@ namespace {
 
 using testing::waitUntil;
 
-TEST(OrvelTheme, EachThemeIsBuiltFromItsFiveColours)
+TEST(OrvelTheme, EachThemeIsBuiltFromItsColours)
 {
     const struct {
         const OrvelTheme &theme;
