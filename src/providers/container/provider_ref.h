@@ -96,6 +96,10 @@ public:
             core->recordDeclaredAhead(InvalidationAction::bump, provider.name());
     }
 
+    // The container's worker pool, for a value that hands work off the UI thread; it lives as
+    // long as the container.
+    WorkerPool &workers() const { return _lockCore()->workers(); }
+
     // Runs when this provider's value is discarded or rebuilt; several run in the order
     // they were registered. Only inside the body.
     void onDispose(std::function<void()> callback) { _lockCore()->onDispose(_building(), std::move(callback)); }
