@@ -15,7 +15,7 @@
 // is the UI thread's share (the command's write, the rebuild, the layout and the paint), which
 // is what a frame waits for.
 #include "page_bench_support.h"
-#include "../tests/app/widgets/widget_paint_counter.h"
+#include "../tests/ui/widgets/widget_paint_counter.h"
 #include "planner_bench_file.h"
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
