@@ -3,6 +3,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"
 #include "data/read_models/sqlite_timer_target_resolver.h"
+#include "data/repositories/sqlite_active_timer_store.h"
 #include "domain/models/category.h"
 #include "domain/models/creator/creator_content_idea.h"
 #include "domain/models/creator/creator_idea_task.h"
@@ -12,11 +13,10 @@
 #include "domain/models/timer_record_type.h"
 #include "domain/repositories/creator_repository.h"
 #include "domain/repositories/routine_repository.h"
-#include "services/focus_timer/focus_timer_elapsed_policy.h"
+#include "domain/services/focus_timer_elapsed_policy.h"
 #include "services/focus_timer/focus_timer_projection_invalidator.h"
 #include "services/focus_timer/focus_timer_session_committer.h"
 #include "services/focus_timer/focus_timer_start_request.h"
-#include "services/focus_timer/sqlite_active_timer_store.h"
 
 #include <QThread>
 

@@ -5,8 +5,8 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 #include "domain/models/timer_record_type.h"
-#include "services/focus_timer/active_timer_store.h"
-#include "services/focus_timer/focus_timer_elapsed_policy.h"
+#include "domain/repositories/active_timer_store.h"
+#include "domain/services/focus_timer_elapsed_policy.h"
 #include "services/focus_timer/focus_timer_start_request.h"
 
 using namespace Qt::StringLiterals;

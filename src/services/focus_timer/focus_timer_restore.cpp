@@ -2,9 +2,9 @@
 #include "services/focus_timer/focus_timer_controller.h"
 
 #include "core/errors/errors.h"
+#include "data/repositories/active_timer_row_codec.h"
+#include "domain/repositories/active_timer_store.h"
 #include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/active_timer_row_reader.h"
-#include "services/focus_timer/active_timer_store.h"
 #include "services/focus_timer/focus_timer_start_request.h"
 
 using namespace Qt::StringLiterals;

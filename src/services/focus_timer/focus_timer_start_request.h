@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/utils/instant.h"
+#include "domain/models/focus/focus_timer_start_values.h"
 #include "domain/models/focus/focus_timer_state.h"
 #include "domain/models/timer_target_type.h"
 #include "services/focus_timer/focus_timer_controller.h"
-#include "services/focus_timer/focus_timer_start_values.h"
 
 #include <QString>
 #include <chrono>

@@ -4,8 +4,8 @@
 #include "core/utils/instant.h"
 #include "domain/models/creator_platform_attribution.h"
 #include "domain/models/focus/focus_timer_recovery_state.h"
+#include "domain/models/focus/focus_timer_start_values.h"
 #include "domain/models/timer_target_type.h"
-#include "services/focus_timer/focus_timer_start_values.h"
 
 #include <QString>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "services/focus_timer/active_timer_row_reader.h"
+#include "data/repositories/active_timer_row_codec.h"
 
 #include "core/errors/errors.h"
 #include "core/utils/text.h"
 #include "data/read_models/sqlite_timer_target_resolver.h"
-#include "services/focus_timer/focus_timer_elapsed_policy.h"
+#include "domain/services/focus_timer_elapsed_policy.h"
 
 #include <cmath>
 
