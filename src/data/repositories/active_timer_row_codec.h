@@ -17,6 +17,21 @@ namespace orvel {
 
 class SqlConnection;
 
+// A session as its `active_timer` row keeps it.
+struct ActiveTimerRowFields {
+    TimerTargetType kind = TimerTargetType::task;
+    qint64 targetId = 0;
+    QString startedAtText; // the row's identity, compared as text
+    QString targetTitle;
+    FocusTimerStartValues values;
+    qint64 elapsedSeconds = 0;
+    QString lastObservedAtText;
+};
+
+// Every column of the row in the table's order, the fixed id 1 first: what a start inserts, and
+// what an edit writes over the row it replaces.
+SqlRow activeTimerRow(const ActiveTimerRowFields &fields);
+
 // A stored session that can go on as if the program had never stopped.
 struct RestoredActiveTimer {
     TimerTargetType kind = TimerTargetType::task;

@@ -3,6 +3,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"
 #include "data/read_models/sqlite_timer_target_resolver.h"
+#include "data/repositories/active_timer_row_codec.h"
 #include "data/repositories/sqlite_active_timer_store.h"
 #include "domain/models/category.h"
 #include "domain/models/creator/creator_content_idea.h"
@@ -314,27 +315,17 @@ void FocusTimerController::_startOnce(const StartRequest &request)
         _stopwatch.emplace(_deps.monotonic);
         clockStarted = true;
 
-        const QString kindText = TimerRecordTypeLabel::databaseValue(request.kind);
-        const SqlRow row{
-            {u"id"_s, 1},
-            {u"target_type"_s, kindText},
-            {u"target_id"_s, request.targetId},
-            {u"started_at"_s, *_startedAtText},
-            {u"category_id_at_start"_s, request.values.categoryIdAtStart},
-            {u"platform_id_at_start"_s, request.values.platformIdAtStart},
-            {u"creator_idea_id"_s, request.values.creatorIdeaId},
-            {u"target_title_snapshot"_s, request.title},
-            {u"creator_idea_title_snapshot"_s, request.values.creatorIdeaTitleSnapshot},
-            {u"creator_platform_attributions"_s,
-             encodeCreatorPlatformAttributions(request.values.creatorPlatformAttributions)},
-            {u"elapsed_seconds"_s, 0},
-            {u"last_observed_at"_s, *_startedAtText},
-        };
         _store->insertVisible(
             [&](SqlConnection &transaction) {
                 _requireVisibleTarget(transaction, request.values.creatorIdeaId, request.targetId, request.kind);
             },
-            row);
+            activeTimerRow({.kind = request.kind,
+                            .targetId = request.targetId,
+                            .startedAtText = *_startedAtText,
+                            .targetTitle = request.title,
+                            .values = request.values,
+                            .elapsedSeconds = 0,
+                            .lastObservedAtText = *_startedAtText}));
     } catch (...) {
         _isStarting = false;
         if (clockStarted || !currentState().isRunning()) {
