@@ -9,7 +9,7 @@
 #include "providers/read_models/task_read_model_providers.h"
 #include "providers/shell/shell_providers.h"
 #include "ui/widgets/snack_bar_overlay.h"
-#include "application/common/command_executor.h"
+#include "application/common/command_result.h"
 #include "features/focus/focus_data_invalidator.h"
 #include "features/focus/focus_page_candidate_start.h"
 #include "features/focus/focus_page_state_card.h"
@@ -18,7 +18,6 @@
 #include "features/focus/focus_page_values.h"
 #include "features/focus/focus_shared_panels_rules.h"
 #include "features/focus/weekly_goal_section.h"
-#include "services/focus_timer/focus_timer_controller.h"
 #include "services/focus_timer/focus_timer_toggle_failure.h"
 
 #include <QScrollArea>
@@ -237,16 +236,12 @@ void FocusPage::Impl::_retry() { retryFocusProviders(_container.ref(), _creatorE
 
 void FocusPage::Impl::_startCandidate(const FocusCandidate &candidate)
 {
-    const auto timer = _container.controller(focusTimerProvider);
-    const FocusTimerState atPress = timer->state();
-    try {
-        startFocusCandidate(*timer, candidate);
-    } catch (...) {
+    const FocusTimerState atPress = _container.read(focusTimerProvider);
+    const auto result = startFocusCandidate(*_container.read(focusTimerCommandsProvider), candidate);
+    if (const std::optional<QString> failure = commandFailureMessage(result))
         SnackBarOverlay::of(&_page).showMessage(
-            timerToggleFailurePrefix(atPress, focusCandidateTimerKind(candidate.kind()), candidate.id())
-                + repositoryErrorMessage(std::current_exception()),
+            timerToggleFailurePrefix(atPress, focusCandidateTimerKind(candidate.kind()), candidate.id()) + *failure,
             kFocusPageMessageDuration);
-    }
 }
 
 FocusPage::FocusPage(const ProviderContainer &container, FocusOpenTarget onOpenTarget, QWidget *parent)

@@ -5,6 +5,7 @@
 #include "core/platform/app_lifecycle.h"
 #include "core/utils/clock.h"
 #include "core/utils/monotonic_clock.h"
+#include "services/focus_timer/focus_timer_commands.h"
 #include "services/focus_timer/focus_timer_controller.h"
 #include "services/focus_timer/focus_timer_display_controller.h"
 #include "services/focus_timer/focus_timer_runtime_orchestrator.h"
@@ -28,6 +29,8 @@ extern const Provider<FocusTimerEnvironment> focusTimerEnvironmentProvider;
 // The one focus timer; built on first use (which restores the stored session) and kept as
 // long as the container lives.
 extern const ControllerProvider<FocusTimerController> focusTimerProvider;
+// The timer's operations for screens, each failure a result rather than an exception.
+extern const Provider<std::shared_ptr<FocusTimerCommands>> focusTimerCommandsProvider;
 // The timer in whole seconds without the recovery state, for views that show the time.
 extern const ControllerProvider<FocusTimerDisplayController> focusTimerDisplayProvider;
 

@@ -42,6 +42,20 @@ TEST(FocusTimerProviders, OnlyTheTimerItselfCarriesTheRecoveryState)
     EXPECT_FALSE(c.container.read(focusTimerDisplayProvider).recovery());
 }
 
+TEST(FocusTimerProviders, TheCommandsPressTheTimerTheContainerHoldsNow)
+{
+    testing::FocusTimerContainer c;
+    const auto commands = c.container.read(focusTimerCommandsProvider);
+    const auto before = c.container.controller(focusTimerProvider);
+    c.container.invalidate(focusTimerProvider); // as a restore does
+
+    EXPECT_TRUE(commands->toggleTask(c.insertTask()).isSuccess());
+    const auto now = c.container.controller(focusTimerProvider);
+    EXPECT_NE(now, before);
+    EXPECT_TRUE(now->state().isRunning());
+    EXPECT_FALSE(before->state().isRunning());
+}
+
 TEST(FocusTimerProviders, AStoppedSessionRefreshesTheFocusStatisticsAndTheTaskViews)
 {
     testing::FocusTimerContainer c;
