@@ -46,7 +46,8 @@ const Provider<std::shared_ptr<FocusTimerCommands>> focusTimerCommandsProvider(
     });
 
 const ControllerProvider<FocusTimerDisplayController> focusTimerDisplayProvider(
-    "focusTimerDisplayProvider",
-    [](ProviderRef &ref) { return std::make_shared<FocusTimerDisplayController>(ref.controller(focusTimerProvider)); });
+    "focusTimerDisplayProvider", [](ProviderRef &ref) {
+        return std::make_shared<FocusTimerDisplayController>(ref.watchController(focusTimerProvider));
+    });
 
 } // namespace orvel

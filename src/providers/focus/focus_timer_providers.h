@@ -31,7 +31,8 @@ extern const Provider<FocusTimerEnvironment> focusTimerEnvironmentProvider;
 extern const ControllerProvider<FocusTimerController> focusTimerProvider;
 // The timer's operations for screens, each failure a result rather than an exception.
 extern const Provider<std::shared_ptr<FocusTimerCommands>> focusTimerCommandsProvider;
-// The timer in whole seconds without the recovery state, for views that show the time.
+// The timer in whole seconds without the recovery state, for views that show the time; built
+// anew with the timer, so a restored timer is the one shown.
 extern const ControllerProvider<FocusTimerDisplayController> focusTimerDisplayProvider;
 
 } // namespace orvel
