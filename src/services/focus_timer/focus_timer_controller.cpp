@@ -136,34 +136,50 @@ bool FocusTimerController::_runsOn(TimerTargetType kind, const std::optional<qin
     return id && state.targetType() == kind && state.targetId() == id;
 }
 
+void FocusTimerController::_toggle(TimerTargetType kind, const std::optional<qint64> &id,
+                                   const std::function<void()> &start)
+{
+    if (_disposed)
+        return;
+    // A press right after another decides on the state the earlier one leaves, not on the one
+    // it found while that was still in flight; their failures are their own callers'.
+    Earlier inFlight;
+    {
+        const std::lock_guard lock(_markers);
+        inFlight = {_inFlight(_pendingStart), _inFlight(_pendingStop), _inFlight(_pendingUpdate)};
+    }
+    awaitAll(inFlight);
+    _runsOn(kind, id) ? stop() : start();
+}
+
 void FocusTimerController::toggleTask(const Task &task)
 {
-    _runsOn(TimerTargetType::task, task.id()) ? stop() : start(task);
+    _toggle(TimerTargetType::task, task.id(), [&] { start(task); });
 }
 
 void FocusTimerController::toggleRoutine(const Routine &routine)
 {
-    _runsOn(TimerTargetType::routine, routine.id()) ? stop() : startRoutine(routine);
+    _toggle(TimerTargetType::routine, routine.id(), [&] { startRoutine(routine); });
 }
 
 void FocusTimerController::toggleCategory(const Category &category)
 {
-    _runsOn(TimerTargetType::category, category.id()) ? stop() : startCategory(category);
+    _toggle(TimerTargetType::category, category.id(), [&] { startCategory(category); });
 }
 
 void FocusTimerController::toggleCreatorIdea(const CreatorContentIdea &idea)
 {
-    _runsOn(TimerTargetType::creatorIdea, idea.id()) ? stop() : startCreatorIdea(idea);
+    _toggle(TimerTargetType::creatorIdea, idea.id(), [&] { startCreatorIdea(idea); });
 }
 
 void FocusTimerController::toggleCreatorTask(const CreatorIdeaTask &block)
 {
-    _runsOn(TimerTargetType::creatorTask, block.id()) ? stop() : startCreatorTask(block);
+    _toggle(TimerTargetType::creatorTask, block.id(), [&] { startCreatorTask(block); });
 }
 
 void FocusTimerController::toggleCreatorPlatform(const CreatorPlatform &platform)
 {
-    _runsOn(TimerTargetType::creatorPlatform, platform.id()) ? stop() : startCreatorPlatform(platform);
+    _toggle(TimerTargetType::creatorPlatform, platform.id(), [&] { startCreatorPlatform(platform); });
 }
 
 void FocusTimerController::start(const Task &task)

@@ -135,6 +135,9 @@ private:
     void _requireVisibleTarget(SqlConnection &executor, std::optional<qint64> creatorIdeaId, qint64 targetId,
                                TimerTargetType kind) const;
     bool _runsOn(TimerTargetType kind, const std::optional<qint64> &id) const;
+    // Waits for the operations in flight, then stops the timer when it runs on that target and
+    // calls `start` otherwise.
+    void _toggle(TimerTargetType kind, const std::optional<qint64> &id, const std::function<void()> &start);
     bool _creatorIsEnabled() const;
     // The idea, its title (the one given, else the stored one) and its linked platforms.
     FocusTimerStartValues _creatorValues(qint64 ideaId, const std::optional<QString> &ideaTitle) const;
