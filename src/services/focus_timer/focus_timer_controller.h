@@ -93,7 +93,8 @@ public:
     void stop();
     // Moves the running session's start and retargets it.
     void updateActiveTimer(const Instant &newStart, const TimerRecordTarget &target);
-    // Deletes the protected row when it is unchanged and returns to idle; no time entry.
+    // Deletes the protected row when it is unchanged and returns to idle; no time entry. A row
+    // the database would not give up is never deleted blind: retry first.
     void discardRecoveryTimer();
     // Reads the stored row again; whether a timer runs afterwards.
     bool retryRecoveryTimer();
