@@ -61,6 +61,8 @@ private:
 
     FocusPage &_page;
     const ProviderContainer &_container;
+    // The timer's wall clock: the plan, the chains and the live figures all count to it.
+    Clock _clock;
 
     FocusPageValue<std::vector<Category>> _categories;
     FocusPageValue<std::vector<Category>> _allCategories;
@@ -88,7 +90,7 @@ private:
 };
 
 FocusPage::Impl::Impl(FocusPage &page, const ProviderContainer &container, FocusOpenTarget onOpenTarget)
-    : _page(page), _container(container)
+    : _page(page), _container(container), _clock(container.read(focusTimerEnvironmentProvider).clock)
 {
     _errorCard = new FocusStateCard(FocusStateCard::Form::error, [this] { _retry(); });
     _loadingCard = new FocusStateCard(FocusStateCard::Form::loading, {});
@@ -228,7 +230,7 @@ void FocusPage::Impl::_rebuild()
     };
     const std::vector<FocusCandidate> &ranked = _derived.kept().value().candidates;
     _summary->setInputs(inputs);
-    _block->setInputs(std::move(inputs), focusPageFirst(buildTodayFocusCandidates(ranked), kFocusTodayCandidateLimit),
+    _block->setInputs(std::move(inputs), focusPageFirst(buildTodayFocusCandidates(ranked, _clock()), kFocusTodayCandidateLimit),
                       focusPageFirst(ranked, kFocusRankedCandidateLimit));
 }
 
