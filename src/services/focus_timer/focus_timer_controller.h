@@ -76,6 +76,8 @@ public:
     // The state now, from any thread.
     FocusTimerState currentState() const;
 
+    // A toggle waits for the operations in flight, then stops the timer when it runs on that
+    // item and starts it there otherwise.
     void toggleTask(const Task &task);
     void start(const Task &task);
     void toggleRoutine(const Routine &routine);
@@ -136,8 +138,6 @@ private:
     void _requireVisibleTarget(SqlConnection &executor, std::optional<qint64> creatorIdeaId, qint64 targetId,
                                TimerTargetType kind) const;
     bool _runsOn(TimerTargetType kind, const std::optional<qint64> &id) const;
-    // Waits for the operations in flight, then stops the timer when it runs on that target and
-    // calls `start` otherwise.
     void _toggle(TimerTargetType kind, const std::optional<qint64> &id, const std::function<void()> &start);
     bool _creatorIsEnabled() const;
     // The idea, its title (the one given, else the stored one) and its linked platforms.
