@@ -230,7 +230,8 @@ void FocusPage::Impl::_rebuild()
     };
     const std::vector<FocusCandidate> &ranked = _derived.kept().value().candidates;
     _summary->setInputs(inputs);
-    _block->setInputs(std::move(inputs), focusPageFirst(buildTodayFocusCandidates(ranked, _clock()), kFocusTodayCandidateLimit),
+    _block->setInputs(std::move(inputs),
+                      focusPageFirst(buildTodayFocusCandidates(ranked, _clock()), kFocusTodayCandidateLimit),
                       focusPageFirst(ranked, kFocusRankedCandidateLimit));
 }
 
