@@ -222,18 +222,23 @@ QString textAt(sqlite3_stmt *statement, int column)
                              sqlite3_column_bytes(statement, column));
 }
 
-std::optional<QString> optionalTextAt(sqlite3_stmt *statement, int column)
+// NULL as nothing, any other value as `read` gives it.
+template <class Read>
+auto optionalAt(sqlite3_stmt *statement, int column, Read read) -> std::optional<decltype(read(statement, column))>
 {
     if (sqlite3_column_type(statement, column) == SQLITE_NULL)
         return std::nullopt;
-    return textAt(statement, column);
+    return read(statement, column);
+}
+
+std::optional<QString> optionalTextAt(sqlite3_stmt *statement, int column)
+{
+    return optionalAt(statement, column, textAt);
 }
 
 std::optional<qint64> optionalIntegerAt(sqlite3_stmt *statement, int column)
 {
-    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
-        return std::nullopt;
-    return sqlite3_column_int64(statement, column);
+    return optionalAt(statement, column, sqlite3_column_int64);
 }
 
 // The same statement, every row read by column index into a BareTask: the floor of any
