@@ -338,6 +338,11 @@ void BudgetPage::Impl::_ensureHighlightVisible(bool found)
 {
     if (!found || !_highlightKey || _highlightKey == _lastHighlightHandled)
         return;
+    // What stands above the lists still growing would push the tile away after the scroll, so
+    // the scroll waits for the rebuild that brings the last of them.
+    if (_totals.isLoading() || _subscriptions.isLoading() || _names.isLoading() || _income.isLoading()
+        || _spending.isLoading())
+        return;
     _lastHighlightHandled = _highlightKey;
     // Once the rebuilt page has been laid out.
     QTimer::singleShot(0, &_page, [this] { _scrollToMarked(); });
@@ -346,6 +351,10 @@ void BudgetPage::Impl::_ensureHighlightVisible(bool found)
 void BudgetPage::Impl::_scrollToMarked()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The scroll area may not have taken the rebuilt content's height yet; without it the
+    // scroll range is still the old one and the position would be cut short.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(_scroll, &relayout);
     std::optional<QRect> tile = _entryList->markedTileRect(_content);
     if (!tile)
         tile = _subscriptionSection->markedTileRect(_content);

@@ -24,8 +24,6 @@ void fill(QDialog *editor, const QString &key, const QString &text)
     field->setText(text);
 }
 
-QString errorOf(QDialog *editor) { return editor->findChild<QLabel *>(editor->objectName() + u"-error"_s)->text(); }
-
 } // namespace
 
 // What an amount field takes, through the editor the page opens: digits with "." or "," and at
@@ -68,7 +66,7 @@ TEST(BudgetEntryEditor, TakesTheAmountsOfTheMoneyFormatAndRefusesTheRest)
         testing::settle();
         if (!c.minor) {
             EXPECT_TRUE(editor->isVisible());
-            EXPECT_EQ(errorOf(editor), u"Geçerli bir tutar yazın."_s);
+            EXPECT_EQ(BudgetPageHarness::editorError(editor), u"Geçerli bir tutar yazın."_s);
             editor->findChild<QPushButton *>(u"budget-entry-editor-cancel"_s)->click();
             testing::settle();
             continue;
@@ -96,7 +94,7 @@ TEST(BudgetEntryEditor, ChecksTheTitleFirstAndSavesTrimmedTextsOnTheEntry)
     fill(editor, u"budget-entry-amount"_s, u"abc"_s);
     editor->findChild<QPushButton *>(u"budget-entry-editor-save"_s)->click();
     testing::settle();
-    EXPECT_EQ(errorOf(editor), u"Kayıt adı yazın."_s);
+    EXPECT_EQ(BudgetPageHarness::editorError(editor), u"Kayıt adı yazın."_s);
 
     editor->findChild<QPushButton *>(u"budget-entry-income"_s)->click();
     fill(editor, u"budget-entry-title"_s, u"  Maaş "_s);
@@ -159,7 +157,8 @@ TEST(BudgetCategoryField, NarrowsTheKnownNamesAndTakesAPick)
     for (const QueryCase &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
         field->clear();
-        QTest::keyClicks(field, QString::fromUtf16(c.typed));
+        // Typed as an edit (QTest types ASCII keys only).
+        field->insert(QString::fromUtf16(c.typed));
         testing::settle();
         EXPECT_EQ(field->shownOptions(), c.shown);
     }

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -48,6 +49,12 @@ public:
     {
         page = new BudgetPage(container, std::move(highlight), focusDate);
         window = testing::showInWindow(page, size);
+        // Each message is kept and its time cut short, so one waiting behind another is seen too.
+        QWidget *shown = window.get();
+        SnackBarOverlay::install(shown, [this, shown](std::chrono::milliseconds, std::function<void()> expire) {
+            messages << SnackBarOverlay::of(shown).currentMessage();
+            expire();
+        });
         settleData();
     }
 
@@ -109,7 +116,15 @@ public:
             found << view->model()->index(row, 0).data(role).toString();
         return found;
     }
-    QString message() const { return SnackBarOverlay::of(page).currentMessage(); }
+    // The last message the snack bar showed.
+    QString message() const { return messages.isEmpty() ? QString() : messages.last(); }
+    QStringList messages;
+
+    // The error line of a budget editor.
+    static QString editorError(QDialog *editor)
+    {
+        return editor->findChild<QLabel *>(editor->objectName() + QStringLiteral("-error"))->text();
+    }
 
     static QDialog *dialog(const QString &name)
     {

@@ -210,8 +210,9 @@ TEST(CategoriesPage, ARunningTimerGrowsItsCategoryAndItsAncestorsEverySecond)
     const qint64 project = harness.category(u"Proje"_s, client);
     const qint64 home = harness.category(u"Ev"_s);
     harness.tracked(project, 59 * 60);
+    harness.tracked(work, 30 * 60);
     harness.start();
-    ASSERT_EQ(harness.facts(work).totalSeconds, 59 * 60);
+    ASSERT_EQ(harness.facts(work).totalSeconds, 89 * 60);
 
     harness.click(u"category-timer-%1"_s.arg(client));
     ASSERT_TRUE(harness.facts(client).timerRunning);
@@ -224,8 +225,8 @@ TEST(CategoriesPage, ARunningTimerGrowsItsCategoryAndItsAncestorsEverySecond)
         counting->paints.clear();
         harness.passSeconds(1);
         SCOPED_TRACE(second);
-        EXPECT_EQ(harness.facts(client).totalSeconds, second);
-        EXPECT_EQ(harness.facts(work).totalSeconds, 59 * 60 + second);
+        EXPECT_EQ(harness.facts(client).totalSeconds, 59 * 60 + second) << "its child's time and its own";
+        EXPECT_EQ(harness.facts(work).totalSeconds, 89 * 60 + second);
         EXPECT_EQ(harness.facts(project).totalSeconds, 59 * 60);
         EXPECT_EQ(harness.facts(home).totalSeconds, 0);
         const std::map<int, int> painted = counting->paints;
@@ -235,9 +236,10 @@ TEST(CategoriesPage, ARunningTimerGrowsItsCategoryAndItsAncestorsEverySecond)
         EXPECT_EQ(rows, (std::set<int>{*harness.model()->tree().rowOf(work), *harness.model()->tree().rowOf(client)}));
     }
     harness.passSeconds(57);
-    EXPECT_EQ(harness.facts(work).totalSeconds, 3600);
-    EXPECT_TRUE(categoryCardSubtitle(harness.facts(work)).endsWith(u"1 sa 00 dk"_s));
-    EXPECT_TRUE(categoryCardSubtitle(harness.facts(client)).endsWith(u"· 1 dk"_s));
+    EXPECT_EQ(harness.facts(client).totalSeconds, 3600);
+    EXPECT_TRUE(categoryCardSubtitle(harness.facts(work)).endsWith(u"· 1 sa 30 dk"_s));
+    EXPECT_TRUE(categoryCardSubtitle(harness.facts(client)).endsWith(u"· 1 sa 00 dk"_s));
+    EXPECT_TRUE(categoryCardSubtitle(harness.facts(project)).endsWith(u"· 59 dk"_s));
 }
 
 // The flag's menu stores the priority; a refused change says why instead of showing the old

@@ -16,7 +16,7 @@ struct ReorderCase {
 };
 
 const ReorderCase kReorderCases[] = {
-    {"the first of three below the last", {"A", "B", "C"}, 0, 2, {"A", "B", "C"}, true},
+    {"the first of three below the last", {"A", "B", "C"}, 0, 2, {"B", "C", "A"}, true},
     {"the last of three to the top", {"A", "B", "C"}, 2, 0, {"C", "A", "B"}, true},
     {"a child below its sibling", {"A", "-A1", "-A2", "B"}, 1, 2, {"A", "  A2", "  A1", "B"}, true},
     {"a child above its parent stays", {"A", "-A1", "-A2", "B"}, 1, 0, {"A", "  A1", "  A2", "B"}, false},
