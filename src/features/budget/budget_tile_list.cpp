@@ -136,8 +136,10 @@ QVariant BudgetTileModel::data(const QModelIndex &index, int role) const
     const BudgetTile &tile = _tiles[std::size_t(index.row())];
     if (role == keyRole)
         return tile.key;
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return tile.title + u" · "_s + tile.subtitle + u" · "_s + tile.amount;
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        const QString text = tile.title + u" · "_s + tile.subtitle + u" · "_s + tile.amount;
+        return tile.amountNote.isEmpty() ? text : text + u" · "_s + tile.amountNote;
+    }
     return {};
 }
 

@@ -20,9 +20,9 @@ FittedListView::FittedListView(FittedListDelegate *delegate, Clicked clicked, QW
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    // A list of a card: the card's colour shows through. Not by a style sheet: that would make
+    // the palette's window colour transparent, and the rows would be painted in the dark theme.
     viewport()->setAutoFillBackground(false);
-    // A list of a card: the card's colour shows through.
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 }
 
 void FittedListView::setModel(QAbstractItemModel *model)

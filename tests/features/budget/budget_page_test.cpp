@@ -111,8 +111,8 @@ TEST(BudgetPage, CountsTheMonthlyLoadOfTheActiveSubscriptions)
     const QString day = u"01.06.2025"_s;
     EXPECT_EQ(shown, (QStringList{
                          u"Müzik · Aylık · Sonraki ödeme: %1 · 59,99 ₺"_s.arg(day),
-                         u"Bulut · Yıllık · Sonraki ödeme: %1 · Yazılım · 10,02 ₺"_s.arg(day),
-                         u"Alan adı · Yıllık · Sonraki ödeme: %1 · 10,00 ₺"_s.arg(day),
+                         u"Bulut · Yıllık · Sonraki ödeme: %1 · Yazılım · 10,02 ₺ · aylık ≈ 0,84 ₺"_s.arg(day),
+                         u"Alan adı · Yıllık · Sonraki ödeme: %1 · 10,00 ₺ · aylık ≈ 0,83 ₺"_s.arg(day),
                          u"Eski · Aylık · Sonraki ödeme: %1 · Pasif · 90,00 ₺"_s.arg(day),
                      }));
     EXPECT_EQ(harness.keys(u"budget-subscription-list"_s).at(2), u"budget-subscription-%1"_s.arg(domain));
