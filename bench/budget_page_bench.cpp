@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -74,13 +73,8 @@ struct LoadedBudget {
         }
         bench::useLightTheme();
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{appDatabaseBinding(*database)});
-        window = std::make_unique<QWidget>();
-        auto *column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
         page = new BudgetPage(*container, std::nullopt, kMonth);
-        column->addWidget(page);
-        window->resize(1400, 1000);
-        window->show();
+        window = bench::showPage(page, QSize(1400, 1000));
         if (!bench::waitFor([&] { return loaded(); }))
             qFatal("the budget page's values did not load");
         for (int round = 0; round < 5; ++round)
@@ -115,30 +109,8 @@ struct LoadedBudget {
 void BM_MonthBuild(benchmark::State &state)
 {
     LoadedBudget loaded; // keeps the month's values watched, so a new page builds from them
-    QWidget frame;
-    auto *column = new QVBoxLayout(&frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    frame.resize(1400, 1000);
-    frame.show();
-    qint64 buildNs = 0, paintNs = 0;
-    QElapsedTimer part;
-    for (auto _ : state) {
-        part.start();
-        auto *page = new BudgetPage(*loaded.container, std::nullopt, kMonth);
-        column->addWidget(page);
-        frame.layout()->activate();
-        buildNs += part.nsecsElapsed();
-        part.start();
-        frame.repaint();
-        paintNs += part.nsecsElapsed();
-        state.PauseTiming();
-        delete page;
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    const double perIteration = 1e6 * double(state.iterations());
-    state.counters["build_ms"] = double(buildNs) / perIteration;
-    state.counters["paint_ms"] = double(paintNs) / perIteration;
+    bench::measurePageBuild(state, QSize(1400, 1000),
+                            [&] { return new BudgetPage(*loaded.container, std::nullopt, kMonth); });
 }
 
 void BM_AddedEntry(benchmark::State &state)

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStyledItemDelegate>
-#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -84,13 +83,8 @@ struct LoadedCategories {
         bench::useLightTheme();
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
             appDatabaseBinding(*database), focusTimerEnvironmentProvider.bind(time.environment())});
-        window = std::make_unique<QWidget>();
-        auto *column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
         page = new CategoriesPage(*container);
-        column->addWidget(page);
-        window->resize(1400, 1000);
-        window->show();
+        window = bench::showPage(page, QSize(1400, 1000));
         if (!bench::waitFor([&] { return loaded(); }))
             qFatal("the categories page's values did not load");
         for (int round = 0; round < 5; ++round)
@@ -114,30 +108,7 @@ struct LoadedCategories {
 void BM_PageBuild(benchmark::State &state)
 {
     LoadedCategories loaded; // keeps every value watched, so a new page builds from loaded values
-    QWidget frame;
-    auto *column = new QVBoxLayout(&frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    frame.resize(1400, 1000);
-    frame.show();
-    qint64 buildNs = 0, paintNs = 0;
-    QElapsedTimer part;
-    for (auto _ : state) {
-        part.start();
-        auto *page = new CategoriesPage(*loaded.container);
-        column->addWidget(page);
-        frame.layout()->activate();
-        buildNs += part.nsecsElapsed();
-        part.start();
-        frame.repaint();
-        paintNs += part.nsecsElapsed();
-        state.PauseTiming();
-        delete page;
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    const double perIteration = 1e6 * double(state.iterations());
-    state.counters["build_ms"] = double(buildNs) / perIteration;
-    state.counters["paint_ms"] = double(paintNs) / perIteration;
+    bench::measurePageBuild(state, QSize(1400, 1000), [&] { return new CategoriesPage(*loaded.container); });
 }
 
 void BM_TimerTick(benchmark::State &state)

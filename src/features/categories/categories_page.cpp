@@ -22,7 +22,7 @@
 #include "features/shared/choice_menu.h"
 #include "features/shared/planner_layout.h"
 #include "features/shared/task_confirmation.h"
-#include "services/focus_timer/focus_timer_controller.h"
+#include "services/focus_timer/focus_timer_commands.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -262,10 +262,7 @@ void CategoriesPage::Impl::_control(const Category &category, CategoryCardContro
 void CategoriesPage::Impl::_toggleTimer(const Category &category)
 {
     // A refused start changes nothing on the card, and this page says nothing of it.
-    try {
-        _container.controller(focusTimerProvider)->toggleCategory(category);
-    } catch (...) {
-    }
+    _container.read(focusTimerCommandsProvider)->toggleCategory(category);
 }
 
 void CategoriesPage::Impl::_updatePriority(const Category &category, qint64 priority)

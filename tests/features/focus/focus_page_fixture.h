@@ -104,12 +104,14 @@ private:
 struct FocusPageOptions {
     bool creatorEnabled = false;
     std::vector<ProviderBinding> bindings{};
+    // Where the timer's clocks start; by default a little before the real present.
+    std::optional<Instant> clockStart{};
     // Run before the container ends, so no held load keeps it waiting.
     std::vector<std::function<void()>> beforeTeardown{};
 };
 
-// How far back the fake clocks start, so a session begun at once and moved on by a minute or
-// two still lies wholly before the real present, up to which the live overlays count.
+// How far back the fake clocks start. The stored figures take the machine's day for today, so
+// the timer's clock stays a little behind the real present, on that same day.
 constexpr qint64 kFocusClockLeadSeconds = 180;
 
 // The focus page over a fresh database in a window of its own, with the timer's clocks and
@@ -125,7 +127,7 @@ public:
     FocusPage *page = nullptr;
 
     explicit FocusPageHarness(FocusPageOptions options = {})
-        : FakeFocusTimerEnvironment(Instant::now().addSeconds(-kFocusClockLeadSeconds)),
+        : FakeFocusTimerEnvironment(options.clockStart.value_or(Instant::now().addSeconds(-kFocusClockLeadSeconds))),
           _beforeTeardown(std::move(options.beforeTeardown))
     {
         if (!options.creatorEnabled)
