@@ -6,7 +6,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
 
 namespace orvel::bench {
 
@@ -33,6 +37,49 @@ inline bool waitFor(const std::function<bool()> &done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// A window holding `page` edge to edge, `size` large and shown.
+inline std::unique_ptr<QWidget> showPage(QWidget *page, QSize size)
+{
+    auto window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(page);
+    window->resize(size);
+    window->show();
+    return window;
+}
+
+// Each iteration builds the page `makePage` gives in a shown frame of `size`, lays it out and
+// paints it once; the counters "build_ms" and "paint_ms" split the time. The values the page
+// reads must be loaded and watched already, so the build is the page's own work.
+inline void measurePageBuild(benchmark::State &state, QSize size, const std::function<QWidget *()> &makePage)
+{
+    QWidget frame;
+    auto *column = new QVBoxLayout(&frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    frame.resize(size);
+    frame.show();
+    qint64 buildNs = 0, paintNs = 0;
+    QElapsedTimer part;
+    for (auto _ : state) {
+        part.start();
+        QWidget *page = makePage();
+        column->addWidget(page);
+        frame.layout()->activate();
+        buildNs += part.nsecsElapsed();
+        part.start();
+        frame.repaint();
+        paintNs += part.nsecsElapsed();
+        state.PauseTiming();
+        delete page;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const double perIteration = 1e6 * double(state.iterations());
+    state.counters["build_ms"] = double(buildNs) / perIteration;
+    state.counters["paint_ms"] = double(paintNs) / perIteration;
 }
 
 } // namespace orvel::bench

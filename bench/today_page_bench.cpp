@@ -15,6 +15,7 @@
 // the goal card's figures, the tracked time and their parents repainted) and the slowest tick
 // (`slowest_ms`: a minute that turns over changes the most texts).
 #include "planner_bench_file.h"
+#include "manual_timer_time.h"
 #include "page_bench_support.h"
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
@@ -88,45 +89,6 @@ void fillPlanner(AppDatabase &database)
     });
 }
 
-// The wall and the monotonic clock of the timer, moved together by the benchmark, and a ticker
-// that ticks when told.
-struct ManualTime {
-    std::atomic<qint64> wall{Instant::now().microsecondsSinceEpoch()};
-    std::atomic<qint64> monotonic{1'000'000'000};
-    std::function<void()> tick;
-    ManualAppLifecycleSource lifecycle;
-    LocalDiagnostics diagnostics{[] { return bench::benchDirectory().path(); }};
-
-    struct Handle final : FocusTimerTickerHandle {
-        explicit Handle(ManualTime &time) : time(time) {}
-        ~Handle() override { time.tick = {}; }
-        void cancel() override { time.tick = {}; }
-        ManualTime &time;
-    };
-
-    FocusTimerEnvironment environment()
-    {
-        return {
-            .lifecycle = &lifecycle,
-            .tickers = [this](std::chrono::milliseconds, std::function<void()> onTick) {
-                tick = std::move(onTick);
-                return std::make_unique<Handle>(*this);
-            },
-            .diagnostics = &diagnostics,
-            .clock = [this] { return Instant::fromMicrosecondsSinceEpoch(wall.load()); },
-            .monotonic = [this] { return std::chrono::microseconds(monotonic.load()); },
-        };
-    }
-    void advanceSecond()
-    {
-        wall += 1'000'000;
-        monotonic += 1'000'000;
-        if (tick)
-            tick();
-    }
-};
-
-
 // Counts the paint events the page's widgets get, and those outside what shows the timer.
 class PaintCounter : public QObject {
 public:
@@ -171,7 +133,7 @@ private:
 // 20 hours over its category.
 struct LoadedToday {
     std::unique_ptr<AppDatabase> database = bench::openPlannerFile(QStringLiteral("today-page"));
-    ManualTime time;
+    bench::ManualTimerTime time;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     TodayPage *page = nullptr;

@@ -1,6 +1,8 @@
 #include "app/startup/desktop_workspace_pages.h"
 
 #include "app/startup/focus_target_opening.h"
+#include "features/budget/budget_page.h"
+#include "features/categories/categories_page.h"
 #include "features/focus/focus_page.h"
 #include "features/tasks/page/tasks_page.h"
 #include "features/today/today_page.h"
@@ -13,6 +15,9 @@ namespace orvel {
 WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
 {
     WorkspacePageRegistry pages;
+    pages.add(WorkspaceSection::categories, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
+        return new CategoriesPage(container);
+    });
     pages.add(WorkspaceSection::tasks, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         return new TasksPage(container, context.location ? context.location->taskId : std::nullopt);
     });
@@ -28,6 +33,11 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
         });
         *from = page;
         return page;
+    });
+    pages.add(WorkspaceSection::budget, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+        // The calendar's budget and subscription events leave their key and date as the location.
+        return new BudgetPage(container, context.location ? context.location->budgetEventKey : std::nullopt,
+                              context.location ? context.location->budgetDate : std::nullopt);
     });
     return pages;
 }

@@ -9,9 +9,9 @@ namespace orvel {
 
 class ProviderContainer;
 
-// Opens what the focus page (`page`, built in `context`) asks for: a task's detail page, or
-// the section of a routine or a platform when the window offers that section. The program has
-// no category time page and no content idea page yet, so those targets open nothing.
+// Opens what the focus page (`page`, built in `context`) asks for: a task's detail page, a listed
+// category's time entries, or the section of a routine or a platform when the window offers that
+// section. The program has no content idea page yet, so an idea opens nothing.
 void openFocusTarget(QWidget *page, const ProviderContainer &container, const WorkspaceSectionPageContext &context,
                      const FocusNavigationTarget &target);
 

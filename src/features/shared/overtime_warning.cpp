@@ -25,6 +25,18 @@ constexpr double kTextTintFloor = 0.35;
 
 double severity(int score) { return std::clamp(score / 100.0, 0.0, 1.0); }
 
+QFont badgeFont(const QFont &base)
+{
+    QFont bold = smallLabelFont(base);
+    bold.setWeight(QFont::Bold);
+    return bold;
+}
+
+constexpr int kBadgeLeftInset = 6;
+constexpr int kBadgeRightInset = 8;
+constexpr int kBadgeVerticalInset = 3;
+constexpr int kBadgeGap = 4;
+
 } // namespace
 
 namespace overtime {
@@ -41,6 +53,33 @@ QString badgeToolTip(int score)
     return u"Uyarı puanı: "_s + QString::number(score)
            + u"/100. Öncelik ile tahmini süreye ya da sabit referans eşiğine göre hesaplanan sezgisel uyarıdır; "
              "ölçülen üretkenlik değildir."_s;
+}
+
+QSize compactBadgeSize(const QFont &base, int score)
+{
+    const QFontMetrics metrics(badgeFont(base));
+    return {kBadgeLeftInset + kBadgeIconSize + kBadgeGap + metrics.horizontalAdvance(badgeText(score, true))
+                + kBadgeRightInset,
+            std::max(kBadgeIconSize, metrics.height()) + 2 * kBadgeVerticalInset};
+}
+
+void paintCompactBadge(QPainter &painter, const QRect &rect, int score, const QFont &base, const OrvelTheme &theme)
+{
+    const QColor color = badgeColor(theme, score);
+    QColor tint = color;
+    tint.setAlphaF(float(kOvertimeWarningTintOpacity));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1));
+    painter.setBrush(tint);
+    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), kBadgeCornerRadius, kBadgeCornerRadius);
+    const QRect icon(rect.left() + kBadgeLeftInset, rect.center().y() - kBadgeIconSize / 2 + 1, kBadgeIconSize,
+                     kBadgeIconSize);
+    painter.drawPixmap(icon, orvelIconPixmap(OrvelIcon::warning, color, kBadgeIconSize));
+    painter.setFont(badgeFont(base));
+    painter.drawText(QRect(icon.right() + 1 + kBadgeGap, rect.top(), rect.right() - icon.right() - kBadgeGap, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, badgeText(score, true));
+    painter.restore();
 }
 
 } // namespace overtime
@@ -71,12 +110,10 @@ OvertimeWarning::OvertimeWarning(OvertimeSignal signal, bool compact, QWidget *p
     _icon = new QLabel(this);
     _icon->setFixedSize(kBadgeIconSize, kBadgeIconSize);
     _text = new QLabel(overtime::badgeText(score, compact), this);
-    QFont bold = smallLabelFont(font());
-    bold.setWeight(QFont::Bold);
-    _text->setFont(bold);
+    _text->setFont(badgeFont(font()));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 3, 8, 3);
-    row->setSpacing(4);
+    row->setContentsMargins(kBadgeLeftInset, kBadgeVerticalInset, kBadgeRightInset, kBadgeVerticalInset);
+    row->setSpacing(kBadgeGap);
     row->addWidget(_icon);
     row->addWidget(_text);
     _applyColor();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 namespace orvel {
 
@@ -22,6 +23,11 @@ inline constexpr int kWarningScore = 30;
 QColor badgeColor(const OrvelTheme &theme, int score);
 QString badgeText(int score, bool compact);
 QString badgeToolTip(int score);
+
+// The compact badge drawn straight onto a row of a painted list: its size, and the badge
+// itself in `rect`, in the bold small label form of `base`.
+QSize compactBadgeSize(const QFont &base, int score);
+void paintCompactBadge(QPainter &painter, const QRect &rect, int score, const QFont &base, const OrvelTheme &theme);
 
 } // namespace overtime
 

@@ -1,6 +1,7 @@
 #include "features/shared/task_texts.h"
 
 #include "core/utils/text.h"
+#include "features/shared/budget_date_text.h"
 #include "domain/models/task.h"
 
 using namespace Qt::StringLiterals;
@@ -9,10 +10,7 @@ namespace orvel {
 
 QString formatTaskDueDate(const std::optional<Instant> &day)
 {
-    if (!day)
-        return {};
-    const QDate date = day->date();
-    return u"%1.%2.%3"_s.arg(date.day(), 2, 10, QChar(u'0')).arg(date.month(), 2, 10, QChar(u'0')).arg(date.year());
+    return day ? formatBudgetDate(*day) : QString();
 }
 
 QString taskClipboardText(const Task &task)

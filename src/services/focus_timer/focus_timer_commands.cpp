@@ -17,6 +17,11 @@ CommandResult<void> FocusTimerCommands::toggleRoutine(const Routine &routine) co
     return _run([&](FocusTimerController &timer) { timer.toggleRoutine(routine); });
 }
 
+CommandResult<void> FocusTimerCommands::toggleCategory(const Category &category) const
+{
+    return _run([&](FocusTimerController &timer) { timer.toggleCategory(category); });
+}
+
 CommandResult<void> FocusTimerCommands::toggleCreatorIdea(const CreatorContentIdea &idea) const
 {
     return _run([&](FocusTimerController &timer) { timer.toggleCreatorIdea(idea); });

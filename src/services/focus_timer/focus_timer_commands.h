@@ -7,6 +7,7 @@
 
 namespace orvel {
 
+class Category;
 class CreatorContentIdea;
 class FocusTimerController;
 class Routine;
@@ -25,6 +26,7 @@ public:
 
     CommandResult<void> toggleTask(const Task &task) const;
     CommandResult<void> toggleRoutine(const Routine &routine) const;
+    CommandResult<void> toggleCategory(const Category &category) const;
     CommandResult<void> toggleCreatorIdea(const CreatorContentIdea &idea) const;
     CommandResult<void> stop() const;
 

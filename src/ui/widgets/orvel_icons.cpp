@@ -542,6 +542,58 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
         painter.drawArc(QRectF(4.5, 5, 15, 15), 110 * 16, 290 * 16);
         painter.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(9.4, 5.4), QPointF(7, 7.8)}));
         break;
+    case OrvelIcon::newFolder: {
+        QPainterPath path;
+        path.moveTo(3.5, 18.5);
+        path.lineTo(3.5, 5.5);
+        path.lineTo(9.5, 5.5);
+        path.lineTo(11.5, 8);
+        path.lineTo(20.5, 8);
+        path.lineTo(20.5, 18.5);
+        path.closeSubpath();
+        painter.drawPath(path);
+        painter.drawLine(QPointF(12, 10.5), QPointF(12, 16));
+        painter.drawLine(QPointF(9.25, 13.25), QPointF(14.75, 13.25));
+        break;
+    }
+    case OrvelIcon::accountTree:
+        // A root box with two children hanging from one line.
+        painter.drawRect(QRectF(3.5, 4, 6, 5));
+        painter.drawRect(QRectF(14.5, 9.5, 6, 4.5));
+        painter.drawRect(QRectF(14.5, 16, 6, 4.5));
+        painter.drawPolyline(QPolygonF({QPointF(6.5, 9), QPointF(6.5, 18.25), QPointF(14.5, 18.25)}));
+        painter.drawLine(QPointF(6.5, 11.75), QPointF(14.5, 11.75));
+        break;
+    case OrvelIcon::arrowDown:
+        painter.drawLine(QPointF(12, 5), QPointF(12, 19));
+        painter.drawPolyline(QPolygonF({QPointF(6.5, 13.5), QPointF(12, 19), QPointF(17.5, 13.5)}));
+        break;
+    case OrvelIcon::receipt:
+        painter.drawPolygon(QPolygonF({QPointF(5.5, 3.5), QPointF(18.5, 3.5), QPointF(18.5, 20.5), QPointF(16, 19),
+                                       QPointF(13.5, 20.5), QPointF(10.5, 19), QPointF(8, 20.5), QPointF(5.5, 19)}));
+        painter.drawLine(QPointF(8.5, 8), QPointF(15.5, 8));
+        painter.drawLine(QPointF(8.5, 11.5), QPointF(15.5, 11.5));
+        painter.drawLine(QPointF(8.5, 15), QPointF(12.5, 15));
+        break;
+    case OrvelIcon::payments:
+        painter.drawRoundedRect(QRectF(3, 6.5, 18, 11), 1.5, 1.5);
+        painter.drawEllipse(QPointF(12, 12), 2.5, 2.5);
+        painter.drawLine(QPointF(6, 9.5), QPointF(6, 14.5));
+        painter.drawLine(QPointF(18, 9.5), QPointF(18, 14.5));
+        break;
+    case OrvelIcon::event:
+        drawCalendarFrame(painter);
+        painter.drawRect(QRectF(13.5, 14, 3.5, 3.5));
+        break;
+    case OrvelIcon::schedule:
+        painter.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        painter.drawPolyline(QPolygonF({QPointF(12, 7), QPointF(12, 12), QPointF(15.5, 14)}));
+        break;
+    case OrvelIcon::dateRange:
+        drawCalendarFrame(painter);
+        painter.drawLine(QPointF(7.5, 14), QPointF(16.5, 14));
+        painter.drawLine(QPointF(7.5, 17), QPointF(12.5, 17));
+        break;
     case OrvelIcon::timeline: {
         // A line that zigzags through two marked moments.
         const QPointF points[] = {QPointF(5, 16), QPointF(10, 9), QPointF(15, 14), QPointF(20, 7)};

@@ -33,6 +33,9 @@ enum class OrvelIcon {
     tune, restart,
     // The focus chain panel's heading.
     timeline,
+    // The categories page and the budget: the category input and tree, money coming in, the
+    // budget's figures and the dates of its editors.
+    newFolder, accountTree, arrowDown, receipt, payments, event, schedule, dateRange,
 };
 
 // The icon in `color`; its disabled form in the same colour, faded.

@@ -4,7 +4,11 @@
 #include "app/startup/desktop_startup.h"
 #include "app/startup/root_view.h"
 #include "app/startup/startup_stopwatch.h"
+#include "app/startup/startup_test_support.h"
+#include "app/startup/toolkit_setup.h"
+#include "data/planner_test_database.h"
 #include "services/diagnostics/local_diagnostics.h"
+#include "scoped_environment_variable.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -47,5 +51,37 @@ inline void dismissFirstRunDialogs(QWidget &window)
     for (QDialog *dialog : window.findChildren<QDialog *>())
         dialog->reject();
 }
+
+// The first of `window`'s widgets named `name` that is shown, or null.
+inline QWidget *visibleChild(QWidget &window, const QString &name)
+{
+    for (QWidget *widget : window.findChildren<QWidget *>(name))
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// The program started in the toolkit's setup on a fresh planner file, with the network switched
+// off and the application font kept; `open()` gives its window with the first-run dialogs gone.
+struct StartedShell {
+    // Null when the first frame did not come in time.
+    QWidget *open()
+    {
+        QWidget *window = program.window();
+        if (window)
+            dismissFirstRunDialogs(*window);
+        return window;
+    }
+    const ProviderContainer &container() { return *program.startup.container(); }
+
+    // The toolkit is set up before anything else, as the program does.
+    struct PreparedToolkit {
+        PreparedToolkit() { prepareToolkit(); }
+    } toolkit;
+    KeepApplicationFont font;
+    ScopedEnvironmentVariable network{"ORVEL_DISABLE_NETWORK", QByteArray("1")};
+    PlannerTestDatabase files;
+    StartedProgram program{files.database()};
+};
 
 } // namespace orvel::testing

@@ -2,13 +2,8 @@
 #include "providers/container/provider_container.h"
 #include "providers/provider_test_support.h"
 #include "providers/read_models/task_read_model_providers.h"
-#include "app/startup/root_view.h"
 #include "app/startup/started_program.h"
-#include "app/startup/startup_test_support.h"
-#include "app/startup/toolkit_setup.h"
 #include "ui/widgets/widget_screenshot.h"
-#include "data/planner_test_database.h"
-#include "scoped_environment_variable.h"
 
 
 using namespace Qt::StringLiterals;
@@ -19,16 +14,11 @@ namespace orvel::tasks_page_shell_screenshot_test {
 // tasks page inside the shell, 1,400 × 900.
 TEST(TasksPageShell, TheFirstTabShowsTheTasksPage)
 {
-    prepareToolkit();
-    testing::KeepApplicationFont font;
-    testing::ScopedEnvironmentVariable network("ORVEL_DISABLE_NETWORK", QByteArray("1"));
-    testing::PlannerTestDatabase files;
-    testing::StartedProgram program(files.database());
-    QWidget *window = program.window();
+    testing::StartedShell shell;
+    QWidget *window = shell.open();
     ASSERT_TRUE(window);
-    testing::dismissFirstRunDialogs(*window);
 
-    const ProviderContainer &container = *program.startup.container();
+    const ProviderContainer &container = shell.container();
     const auto categories = container.read(categoryCommandsProvider);
     const auto tasks = container.read(taskCommandsProvider);
     const auto category = [&](const QString &name) {

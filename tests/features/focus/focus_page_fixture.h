@@ -5,6 +5,7 @@
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
 #include "providers/creator/creator_read_model_providers.h"
+#include "providers/focus/fake_focus_timer_environment.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/provider_test_support.h"
 #include "providers/read_models/category_read_model_providers.h"
@@ -115,35 +116,23 @@ constexpr qint64 kFocusClockLeadSeconds = 180;
 
 // The focus page over a fresh database in a window of its own, with the timer's clocks and
 // ticker in the test's hands.
-class FocusPageHarness {
+class FocusPageHarness : public testing::FakeFocusTimerEnvironment {
     testing::ScopedApplicationTheme _theme{OrvelTheme::light()}; // first: the page is built in the theme
 
 public:
     testing::PlannerTestDatabase files;
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics{[this] { return logs.path(); }};
-    ManualAppLifecycleSource lifecycle;
-    testing::FakeClocks clocks;
-    testing::FakeTickers tickers;
     std::unique_ptr<ProviderContainer> container;
     std::vector<FocusNavigationTarget> opened;
     std::unique_ptr<QWidget> window;
     FocusPage *page = nullptr;
 
     explicit FocusPageHarness(FocusPageOptions options = {})
-        : clocks(options.clockStart.value_or(Instant::now().addSeconds(-kFocusClockLeadSeconds))),
+        : FakeFocusTimerEnvironment(options.clockStart.value_or(Instant::now().addSeconds(-kFocusClockLeadSeconds))),
           _beforeTeardown(std::move(options.beforeTeardown))
     {
         if (!options.creatorEnabled)
             files.execute(QStringLiteral("INSERT OR REPLACE INTO app_settings (key, value) VALUES ('orvel_creator_enabled', '0')"));
-        std::vector<ProviderBinding> bindings{appDatabaseBinding(files.database()),
-                                              focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
-                                                  .lifecycle = &lifecycle,
-                                                  .tickers = tickers.factory(),
-                                                  .diagnostics = &diagnostics,
-                                                  .clock = clocks.clock(),
-                                                  .monotonic = clocks.monotonic(),
-                                              })};
+        std::vector<ProviderBinding> bindings{appDatabaseBinding(files.database()), binding()};
         for (ProviderBinding &binding : options.bindings)
             bindings.push_back(std::move(binding));
         container = std::make_unique<ProviderContainer>(bindings);

@@ -1,4 +1,5 @@
 #include "providers/core_providers.h"
+#include "providers/focus/fake_focus_timer_environment.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/provider_test_support.h"
 #include "providers/shell/shell_providers.h"
@@ -39,8 +40,8 @@ const QDate kLastMonday(2026, 3, 9);
 
 // The section over a real database. The focus timer and the weekly goal store share one clock
 // in the test's hand, Monday 16.03.2026 09:00 UTC, so the week is the same in every zone.
-struct Section {
-    Section() : theme(OrvelTheme::light())
+struct Section : testing::FakeFocusTimerEnvironment {
+    Section() : FakeFocusTimerEnvironment(Instant::utc(2026, 3, 16, 9)), theme(OrvelTheme::light())
     {
         auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(16, 16, 16, 16);
@@ -188,19 +189,7 @@ struct Section {
     }
 
     testing::PlannerTestDatabase files;
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics{[this] { return logs.path(); }};
-    ManualAppLifecycleSource lifecycle;
-    testing::FakeClocks clocks{Instant::utc(2026, 3, 16, 9)};
-    testing::FakeTickers tickers;
-    ProviderContainer container{{appDatabaseBinding(files.database()),
-                                 focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
-                                     .lifecycle = &lifecycle,
-                                     .tickers = tickers.factory(),
-                                     .diagnostics = &diagnostics,
-                                     .clock = clocks.clock(),
-                                     .monotonic = clocks.monotonic(),
-                                 }),
+    ProviderContainer container{{appDatabaseBinding(files.database()), binding(),
                                  focusWeeklyGoalRepositoryProvider.bind(
                                      std::make_shared<SqliteFocusWeeklyGoalRepository>(files.database(), clocks.clock()))}};
     testing::ScopedApplicationTheme theme;

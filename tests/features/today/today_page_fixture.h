@@ -4,6 +4,7 @@
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
 #include "providers/creator/creator_read_model_providers.h"
+#include "providers/focus/fake_focus_timer_environment.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/provider_test_support.h"
 #include "providers/read_models/category_read_model_providers.h"
@@ -49,22 +50,16 @@ inline QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 // clock the test moves: the focus timer, the page, the weekly goal store and the focus statistics
 // read it. Every
 // snack-bar message is written down in the order shown.
-class TodayPageHarness {
+class TodayPageHarness : public testing::FakeFocusTimerEnvironment {
     testing::ScopedApplicationTheme _theme{OrvelTheme::light()}; // first: the page is built in the theme
 
 public:
     explicit TodayPageHarness(Instant now = Instant::now(), std::vector<ProviderBinding> extra = {})
-        : clocks(now)
+        : FakeFocusTimerEnvironment(now)
     {
         std::vector<ProviderBinding> bindings{
             appDatabaseBinding(files.database()),
-            focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
-                .lifecycle = &lifecycle,
-                .tickers = tickers.factory(),
-                .diagnostics = &diagnostics,
-                .clock = clocks.clock(),
-                .monotonic = clocks.monotonic(),
-            }),
+            binding(),
             focusWeeklyGoalRepositoryProvider.bind(std::shared_ptr<FocusWeeklyGoalRepository>(
                 std::make_shared<SqliteFocusWeeklyGoalRepository>(files.database(), clocks.clock()))),
             focusTimeSnapshotRepositoryProvider.bind(
@@ -81,11 +76,6 @@ public:
     }
 
     testing::PlannerTestDatabase files;
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics{[this] { return logs.path(); }};
-    ManualAppLifecycleSource lifecycle;
-    testing::FakeClocks clocks;
-    testing::FakeTickers tickers;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     TodayPage *page = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/desktop_workspace_search_field.h"
 #include "ui/widgets/snack_bar_overlay.h"
+#include "ui/widgets/page_window.h"
 #include "ui/widgets/widget_screenshot.h"
 #include "application/common/telemetry_reporter.h"
 #include "data/planner_test_database.h"
@@ -66,16 +67,8 @@ public:
 
     void start(QSize size = QSize(1400, 900), std::optional<qint64> highlight = std::nullopt)
     {
-        window = std::make_unique<QWidget>();
-        window->setAutoFillBackground(true);
-        auto *column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
         page = new TasksPage(container, highlight);
-        column->addWidget(page);
-        window->resize(size);
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window = testing::showInWindow(page, size);
         settleData();
     }
 

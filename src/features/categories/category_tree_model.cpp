@@ -1,0 +1,138 @@
+#include "features/categories/category_tree_model.h"
+
+#include "domain/services/category_index.h"
+#include "domain/services/category_time.h"
+#include "domain/services/live_entry_overlays.h"
+#include "domain/services/overtime_penalty.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+CategoryTreeModel::CategoryTreeModel(QObject *parent) : QAbstractListModel(parent) {}
+
+std::optional<CategoryTreeModel::LiveTime> CategoryTreeModel::_liveTimeOf(const FocusTimerState &timer)
+{
+    // The overlay decides which timers count towards a category; on an empty map it leaves
+    // exactly the running part.
+    const std::map<qint64, qint64> live = categoryDirectTimeWithLiveTimer({}, timer);
+    if (live.empty())
+        return std::nullopt;
+    return LiveTime{live.begin()->first, live.begin()->second};
+}
+
+std::optional<qint64> CategoryTreeModel::_runningCategoryOf(const FocusTimerState &timer)
+{
+    return timer.targetType() == TimerTargetType::category ? timer.targetId() : std::nullopt;
+}
+
+void CategoryTreeModel::setContent(CategoryTree tree, const CategoryUsageCounts &counts,
+                                   const std::map<qint64, qint64> &directSeconds, const FocusTimerState &timer)
+{
+    beginResetModel();
+    _tree = std::move(tree);
+    _storedTotals = aggregateCategoryTotals(_tree.categories(), directSeconds);
+    _live = _liveTimeOf(timer);
+    _liveChain = _live ? _tree.ancestorsOf(_live->categoryId) : std::vector<qint64>{};
+    _runningCategory = _runningCategoryOf(timer);
+    _facts.clear();
+    _facts.reserve(_tree.rows().size());
+    for (const FlatCategoryRow &row : _tree.rows()) {
+        const qint64 id = *row.category.id();
+        _facts.push_back({.category = row.category,
+                          .depth = row.depth,
+                          .taskCount = valueOr(counts.taskCounts, id),
+                          .routineCount = valueOr(counts.routineCounts, id),
+                          .timerRunning = _runningCategory == id});
+        _applyTotal(int(_facts.size()) - 1);
+    }
+    endResetModel();
+}
+
+qint64 CategoryTreeModel::_liveSecondsFor(qint64 categoryId) const
+{
+    return _live && std::ranges::find(_liveChain, categoryId) != _liveChain.end() ? _live->seconds : 0;
+}
+
+bool CategoryTreeModel::_applyTotal(int row)
+{
+    CategoryCardFacts &facts = _facts[std::size_t(row)];
+    const qint64 id = *facts.category.id();
+    const qint64 total = valueOr(_storedTotals, id) + _liveSecondsFor(id);
+    const int score = OvertimePenalty::forDuration(facts.category.priority(), OvertimeScope::category, total).score();
+    if (total == facts.totalSeconds && score == facts.overtimeScore)
+        return false;
+    facts.totalSeconds = total;
+    facts.overtimeScore = score;
+    return true;
+}
+
+std::vector<int> CategoryTreeModel::_rowsUnder(const std::optional<LiveTime> &live) const
+{
+    std::vector<int> rows;
+    if (!live)
+        return rows;
+    for (const qint64 id : _tree.ancestorsOf(live->categoryId)) {
+        if (const std::optional<int> row = _tree.rowOf(id))
+            rows.push_back(*row);
+    }
+    return rows;
+}
+
+void CategoryTreeModel::setTimer(const FocusTimerState &timer)
+{
+    std::vector<int> touched;
+    const std::optional<LiveTime> live = _liveTimeOf(timer);
+    if (live != _live) {
+        touched = _rowsUnder(_live);
+        std::ranges::copy(_rowsUnder(live), std::back_inserter(touched));
+        _live = live;
+        _liveChain = _live ? _tree.ancestorsOf(_live->categoryId) : std::vector<qint64>{};
+    }
+    const std::optional<qint64> running = _runningCategoryOf(timer);
+    for (const std::optional<qint64> &changed : {_runningCategory, running}) {
+        if (running != _runningCategory && changed) {
+            if (const std::optional<int> row = _tree.rowOf(*changed))
+                touched.push_back(*row);
+        }
+    }
+    _runningCategory = running;
+    std::ranges::sort(touched);
+    touched.erase(std::ranges::unique(touched).begin(), touched.end());
+    for (const int row : touched) {
+        CategoryCardFacts &facts = _facts[std::size_t(row)];
+        const bool runs = _runningCategory == facts.category.id();
+        const bool totalChanged = _applyTotal(row);
+        if (!totalChanged && runs == facts.timerRunning)
+            continue;
+        facts.timerRunning = runs;
+        const QModelIndex at = index(row);
+        // One row at a time: a range would repaint the whole list.
+        Q_EMIT dataChanged(at, at);
+    }
+}
+
+int CategoryTreeModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_facts.size());
+}
+
+QVariant CategoryTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(_facts.size()))
+        return {};
+    const CategoryCardFacts &facts = _facts[std::size_t(index.row())];
+    switch (role) {
+    case keyRole:
+        return u"category-card-"_s + QString::number(*facts.category.id());
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return facts.category.name();
+    default:
+        return {};
+    }
+}
+
+} // namespace orvel
