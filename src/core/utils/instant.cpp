@@ -193,7 +193,14 @@ QString Instant::toIsoString() const
     return text;
 }
 
-std::optional<Instant> Instant::tryParse(const QString &text)
+namespace {
+
+enum class ZonelessText { local, utc };
+
+// The largest distance from the epoch a stored instant may have: 100,000,000 days.
+constexpr qint64 kStoredLimitSeconds = 100000000 * kSecondsPerDay;
+
+std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless)
 {
     // "\z" rather than "$": PCRE's "$" also matches before a final line break.
     static const QRegularExpression pattern(QStringLiteral(
@@ -219,9 +226,9 @@ std::optional<Instant> Instant::tryParse(const QString &text)
         fraction = digits.toLongLong();
     }
     const bool hasZone = match.capturedLength(8) > 0;
-    if (!hasZone) {
+    if (!hasZone && zoneless == ZonelessText::local) {
         const qint64 seconds = localSeconds(year, month, day, hour, minute, second);
-        return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, false);
+        return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, false);
     }
     qint64 offsetMinutes = 0;
     if (match.capturedLength(9) > 0) {
@@ -230,7 +237,27 @@ std::optional<Instant> Instant::tryParse(const QString &text)
             offsetMinutes = -offsetMinutes;
     }
     const qint64 seconds = utcSeconds(year, month, day, hour, minute - offsetMinutes, second);
-    return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, true);
+    if (zoneless == ZonelessText::utc) {
+        const qint64 limit = kStoredLimitSeconds * kMicrosPerSecond;
+        if (seconds > kStoredLimitSeconds || seconds < -kStoredLimitSeconds)
+            return std::nullopt;
+        const qint64 microseconds = seconds * kMicrosPerSecond + fraction;
+        if (microseconds > limit || microseconds < -limit)
+            return std::nullopt;
+    }
+    return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, true);
+}
+
+} // namespace
+
+std::optional<Instant> Instant::tryParse(const QString &text)
+{
+    return readIsoInstant(text, ZonelessText::local);
+}
+
+std::optional<Instant> Instant::tryParseStored(const QString &text)
+{
+    return readIsoInstant(text, ZonelessText::utc);
 }
 
 Instant Instant::parse(const QString &text)
