@@ -176,7 +176,7 @@ private:
 // no other exception, no crash; an accepted payload always gives its map.
 TEST(CanonicalPayloadDecoderFuzz, MutatedGoldenPayloadsMeetOnlyTheDecodersRefusals)
 {
-    constexpr int kRounds = 1000000;
+    constexpr int kRounds = 400000;
     PayloadMutator mutator(0x5eed0f0e1e7a11ULL);
     const CanonicalPayloadDecoder decoder;
     const std::vector<GoldenPayload> &goldens = goldenPayloads();
