@@ -26,9 +26,7 @@ Json encodeBudgetCategoryPayload(const SqlRow &row, LocalSyncIdResolver &resolve
     const QString name = trimUnicode(r.requiredString(u"name"_s));
     if (name.isEmpty() || name.size() > 500)
         r.fail(u"budget_categories.name boş olamaz ve en fazla 500 karakter olabilir."_s);
-    const Instant createdAt = r.timestamp(u"created_at"_s);
-    const Instant updatedAt = r.timestamp(u"updated_at"_s);
-    r.requireUpdatedNotBeforeCreated(createdAt, updatedAt);
+    const auto [createdAt, updatedAt] = r.orderedChangeTimes();
     Json payload = payloadHeader(r.syncId());
     payload["name"] = textValue(name);
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);

@@ -73,9 +73,7 @@ Json encodeFocusWeeklyGoalPayload(const SqlRow &row, LocalSyncIdResolver &resolv
     const PayloadRowReader r(u"focus_weekly_goals"_s, row, resolver, kWeeklyGoalColumns);
     const qint64 targetSeconds = encodedSeconds(r, u"target_seconds"_s);
     const qint64 limitSeconds = encodedSeconds(r, u"limit_seconds"_s);
-    const Instant createdAt = r.timestamp(u"created_at"_s);
-    const Instant updatedAt = r.timestamp(u"updated_at"_s);
-    r.requireUpdatedNotBeforeCreated(createdAt, updatedAt);
+    const auto [createdAt, updatedAt] = r.orderedChangeTimes();
     const QString syncId = r.syncId();
     const QString weekStart = encodedWeekStart(r);
     if (syncId != weekSyncId(weekStart))

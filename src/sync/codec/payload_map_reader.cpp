@@ -209,10 +209,13 @@ Json PayloadMapReader::immutableJsonObject(const char *key, std::size_t maxBytes
     return raw;
 }
 
-void PayloadMapReader::requireTimestampOrder(const Instant &created, const Instant &updated) const
+std::pair<Instant, Instant> PayloadMapReader::orderedChangeTimes() const
 {
+    const Instant created = timestamp("created_at");
+    const Instant updated = timestamp("updated_at");
     if (updated.isBefore(created))
         fail(_entityType + QStringLiteral(".updated_at created_at değerinden önce olamaz."));
+    return {created, updated};
 }
 
 } // namespace orvel

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvel {
@@ -54,8 +55,9 @@ public:
     std::vector<QString> syncIdList(const char *key) const;
     // An object of JSON-safe values whose compact text is at most maxBytes.
     Json immutableJsonObject(const char *key, std::size_t maxBytes = kMaxJsonObjectBytes) const;
-    // Refuses an updated instant strictly before the created one.
-    void requireTimestampOrder(const Instant &created, const Instant &updated) const;
+    // "created_at" and "updated_at" by the strict form; an updated instant strictly before the
+    // created one is refused.
+    std::pair<Instant, Instant> orderedChangeTimes() const;
 
 private:
     QString _entityType;

@@ -270,10 +270,13 @@ Json PayloadRowReader::jsonObject(const QString &key) const
     return object;
 }
 
-void PayloadRowReader::requireUpdatedNotBeforeCreated(const Instant &created, const Instant &updated) const
+std::pair<Instant, Instant> PayloadRowReader::orderedChangeTimes() const
 {
+    const Instant created = timestamp(QStringLiteral("created_at"));
+    const Instant updated = timestamp(QStringLiteral("updated_at"));
     if (updated.isBefore(created))
         fail(_entityType + QStringLiteral(".updated_at created_at öncesinde olamaz."));
+    return {created, updated};
 }
 
 } // namespace orvel

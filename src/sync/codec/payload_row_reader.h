@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvel {
@@ -68,8 +69,8 @@ public:
     // A text holding a JSON object of at most 100,000 bytes.
     Json jsonObject(const QString &key) const;
 
-    // Refuses an updated instant before the created one, with the entity's own message.
-    void requireUpdatedNotBeforeCreated(const Instant &created, const Instant &updated) const;
+    // "created_at" and "updated_at" as instants; an updated instant before the created one is refused.
+    std::pair<Instant, Instant> orderedChangeTimes() const;
 
     LocalSyncIdResolver &resolver() const { return _resolver; }
 

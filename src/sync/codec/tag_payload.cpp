@@ -6,6 +6,8 @@
 #include "sync/codec/payload_map_reader.h"
 #include "sync/codec/payload_row_reader.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -30,9 +32,7 @@ Json encodeTagPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     const QString normalizedName = r.requiredString(u"normalized_name"_s);
     if (!isTagName(name) || !isTagName(normalizedName))
         r.fail(u"tags.name ve normalized_name boş olamaz ve en fazla 500 karakter olabilir."_s);
-    const Instant createdAt = r.timestamp(u"created_at"_s);
-    const Instant updatedAt = r.timestamp(u"updated_at"_s);
-    r.requireUpdatedNotBeforeCreated(createdAt, updatedAt);
+    const auto [createdAt, updatedAt] = r.orderedChangeTimes();
     Json payload = payloadHeader(r.syncId());
     payload["name"] = textValue(name);
     payload["normalized_name"] = textValue(normalizedName);
@@ -46,9 +46,7 @@ CanonicalTagPayload decodeTagPayload(const Json &payload)
 {
     const PayloadMapReader map(u"tags"_s, payload, kTagKeys);
     CanonicalTagFields f;
-    f.createdAt = map.timestamp("created_at");
-    f.updatedAt = map.timestamp("updated_at");
-    map.requireTimestampOrder(f.createdAt, f.updatedAt);
+    std::tie(f.createdAt, f.updatedAt) = map.orderedChangeTimes();
     map.payloadVersion();
     f.syncId = map.syncId();
     f.name = map.text("name", 500);

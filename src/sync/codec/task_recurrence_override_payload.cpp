@@ -5,6 +5,8 @@
 #include "sync/codec/payload_map_reader.h"
 #include "sync/codec/payload_row_reader.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -25,9 +27,7 @@ Json encodeTaskRecurrenceOverridePayload(const SqlRow &row, LocalSyncIdResolver 
 {
     const PayloadRowReader r(u"task_recurrence_overrides"_s, row, resolver, kOverrideColumns);
     Json snapshot = r.jsonObject(u"snapshot_json"_s);
-    const Instant createdAt = r.timestamp(u"created_at"_s);
-    const Instant updatedAt = r.timestamp(u"updated_at"_s);
-    r.requireUpdatedNotBeforeCreated(createdAt, updatedAt);
+    const auto [createdAt, updatedAt] = r.orderedChangeTimes();
     const QString scope = r.requiredString(u"scope"_s);
     const QString operation = r.requiredString(u"operation"_s);
     if (!enumByName(kCanonicalRecurrenceScopeNames, scope))
@@ -49,9 +49,7 @@ CanonicalTaskRecurrenceOverridePayload decodeTaskRecurrenceOverridePayload(const
 {
     const PayloadMapReader map(u"task_recurrence_overrides"_s, payload, kOverrideKeys);
     CanonicalTaskRecurrenceOverrideFields f;
-    f.createdAt = map.timestamp("created_at");
-    f.updatedAt = map.timestamp("updated_at");
-    map.requireTimestampOrder(f.createdAt, f.updatedAt);
+    std::tie(f.createdAt, f.updatedAt) = map.orderedChangeTimes();
     map.payloadVersion();
     f.syncId = map.syncId();
     f.seriesSyncId = map.syncId("series_sync_id");

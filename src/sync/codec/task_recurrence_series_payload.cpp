@@ -7,6 +7,8 @@
 #include "sync/codec/payload_row_reader.h"
 #include "sync/codec/payload_weekdays.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -137,9 +139,7 @@ Json encodeTaskRecurrenceSeriesPayload(const SqlRow &row, LocalSyncIdResolver &r
         r.fail(kEndBeforeStart);
     if (!currentWithinRange(currentDate, startDate, endDate))
         r.fail(kCurrentOutsideRange);
-    const Instant createdAt = r.timestamp(u"created_at"_s);
-    const Instant updatedAt = r.timestamp(u"updated_at"_s);
-    r.requireUpdatedNotBeforeCreated(createdAt, updatedAt);
+    const auto [createdAt, updatedAt] = r.orderedChangeTimes();
 
     Json payload = payloadHeader(r.syncId());
     payload["title"] = textValue(title);
@@ -198,9 +198,7 @@ CanonicalTaskRecurrenceSeriesPayload decodeTaskRecurrenceSeriesPayload(const Jso
         map.fail(kEndBeforeStart);
     if (!currentWithinRange(f.currentOccurrenceDate, f.startDate, f.endDate))
         map.fail(kCurrentOutsideRange);
-    f.createdAt = map.timestamp("created_at");
-    f.updatedAt = map.timestamp("updated_at");
-    map.requireTimestampOrder(f.createdAt, f.updatedAt);
+    std::tie(f.createdAt, f.updatedAt) = map.orderedChangeTimes();
     map.payloadVersion();
     f.syncId = map.syncId();
     f.title = map.text("title", 500);

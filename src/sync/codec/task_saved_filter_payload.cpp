@@ -5,6 +5,8 @@
 #include "sync/codec/payload_map_reader.h"
 #include "sync/codec/payload_row_reader.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -20,9 +22,7 @@ const std::vector<const char *> kSavedFilterKeys = {"payload_version", "sync_id"
 Json encodeTaskSavedFilterPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
 {
     const PayloadRowReader r(u"task_saved_filters"_s, row, resolver, kSavedFilterColumns);
-    const Instant createdAt = r.timestamp(u"created_at"_s);
-    const Instant updatedAt = r.timestamp(u"updated_at"_s);
-    r.requireUpdatedNotBeforeCreated(createdAt, updatedAt);
+    const auto [createdAt, updatedAt] = r.orderedChangeTimes();
     Json payload = payloadHeader(r.syncId());
     payload["name"] = textValue(r.requiredString(u"name"_s));
     payload["criteria"] = r.jsonObject(u"criteria_json"_s);
@@ -36,9 +36,7 @@ CanonicalTaskSavedFilterPayload decodeTaskSavedFilterPayload(const Json &payload
 {
     const PayloadMapReader map(u"task_saved_filters"_s, payload, kSavedFilterKeys);
     CanonicalTaskSavedFilterFields f;
-    f.createdAt = map.timestamp("created_at");
-    f.updatedAt = map.timestamp("updated_at");
-    map.requireTimestampOrder(f.createdAt, f.updatedAt);
+    std::tie(f.createdAt, f.updatedAt) = map.orderedChangeTimes();
     map.payloadVersion();
     f.syncId = map.syncId();
     f.name = map.text("name", 500);

@@ -5,6 +5,8 @@
 #include "sync/codec/payload_map_reader.h"
 #include "sync/codec/payload_row_reader.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -20,9 +22,7 @@ const std::vector<const char *> kTagLinkKeys = {"payload_version", "sync_id",   
 Json encodeTaskTagLinkPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
 {
     const PayloadRowReader r(u"task_tag_links"_s, row, resolver, kTagLinkColumns);
-    const Instant createdAt = r.timestamp(u"created_at"_s);
-    const Instant updatedAt = r.timestamp(u"updated_at"_s);
-    r.requireUpdatedNotBeforeCreated(createdAt, updatedAt);
+    const auto [createdAt, updatedAt] = r.orderedChangeTimes();
     Json payload = payloadHeader(r.syncId());
     payload["task_sync_id"] = nullableTextValue(r.resolveRelation(u"task_id"_s, u"tasks"_s));
     payload["tag_sync_id"] = nullableTextValue(r.resolveRelation(u"tag_id"_s, u"tags"_s));
@@ -35,9 +35,7 @@ CanonicalTaskTagLinkPayload decodeTaskTagLinkPayload(const Json &payload)
 {
     const PayloadMapReader map(u"task_tag_links"_s, payload, kTagLinkKeys);
     CanonicalTaskTagLinkFields f;
-    f.createdAt = map.timestamp("created_at");
-    f.updatedAt = map.timestamp("updated_at");
-    map.requireTimestampOrder(f.createdAt, f.updatedAt);
+    std::tie(f.createdAt, f.updatedAt) = map.orderedChangeTimes();
     map.payloadVersion();
     f.syncId = map.syncId();
     f.taskSyncId = map.syncId("task_sync_id");
