@@ -1,6 +1,7 @@
 #include "sync/codec/budget_entry_payload.h"
 
 #include "core/utils/text.h"
+#include "domain/models/budget_entry_type.h"
 #include "sync/codec/payload_instant.h"
 #include "sync/codec/payload_json.h"
 #include "sync/codec/payload_map_reader.h"
@@ -22,7 +23,7 @@ const QString kNegativeEntryAmount = u"budget_entries.amount_minor negatif olama
 
 bool isEntryType(const QString &text)
 {
-    return text == u"income" || text == u"expense";
+    return fromCode<BudgetEntryType>(text).has_value();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "sync/codec/budget_subscription_payload.h"
 
 #include "core/utils/text.h"
+#include "domain/models/subscription_billing_cycle.h"
 #include "sync/codec/payload_instant.h"
 #include "sync/codec/payload_json.h"
 #include "sync/codec/payload_map_reader.h"
@@ -24,7 +25,7 @@ const QString kBillingCycleFault = u"budget_subscriptions.billing_cycle monthly 
 
 bool isBillingCycle(const QString &text)
 {
-    return text == u"monthly" || text == u"yearly";
+    return fromCode<SubscriptionBillingCycle>(text).has_value();
 }
 
 } // namespace

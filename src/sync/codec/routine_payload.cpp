@@ -51,7 +51,7 @@ bool withinBounds(CanonicalRoutineCompletionMode mode, qint64 target)
 QString boundsText(CanonicalRoutineCompletionMode mode)
 {
     const TargetBounds bounds = boundsOf(mode);
-    return u' ' + enumName(kCanonicalRoutineCompletionModeNames, mode) + u" için "_s + QString::number(bounds.lowest)
+    return u' ' + toCode(mode) + u" için "_s + QString::number(bounds.lowest)
         + u".."_s + QString::number(bounds.highest) + u" aralığında olmalı."_s;
 }
 
@@ -99,7 +99,7 @@ Json historyValue(const std::vector<CanonicalRoutineTargetEntry> &history)
     for (const CanonicalRoutineTargetEntry &entry : history) {
         Json item = Json::object();
         item["effective_date"] = textValue(entry.effectiveDate);
-        item["mode"] = textValue(enumName(kCanonicalRoutineCompletionModeNames, entry.mode));
+        item["mode"] = textValue(toCode(entry.mode));
         item["target"] = entry.target;
         list.push_back(std::move(item));
     }
@@ -119,7 +119,7 @@ std::vector<CanonicalRoutineTargetEntry> storedHistory(const PayloadRowReader &r
         if (!isHistoryDay(day))
             r.fail(kHistoryLabel + u" tarihi YYYY-MM-DD olmalı."_s);
         const std::optional<CanonicalRoutineCompletionMode> mode =
-            enumOfText(kCanonicalRoutineCompletionModeNames, memberOf(item, "mode"));
+            enumOfText<CanonicalRoutineCompletionMode>(memberOf(item, "mode"));
         if (!mode)
             r.fail(kHistoryLabel + u" modu geçersiz."_s);
         const Json &target = memberOf(item, "target");
@@ -150,7 +150,7 @@ std::vector<CanonicalRoutineTargetEntry> inboundHistory(const PayloadMapReader &
         if (!isHistoryDay(day))
             map.fail(kHistoryLabel + u" tarihi YYYY-MM-DD olmalı."_s);
         const std::optional<CanonicalRoutineCompletionMode> entryMode =
-            enumOfText(kCanonicalRoutineCompletionModeNames, memberOf(item, "mode"));
+            enumOfText<CanonicalRoutineCompletionMode>(memberOf(item, "mode"));
         if (!entryMode)
             map.fail(kHistoryLabel + u".mode geçersiz."_s);
         const Json &target = memberOf(item, "target");
@@ -172,7 +172,7 @@ Json encodeRoutinePayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     if (trimUnicode(title).isEmpty() || title.size() > 500)
         r.fail(u"routines.title boş olamaz ve en fazla 500 karakter olabilir."_s);
     const std::optional<CanonicalRoutineCompletionMode> mode =
-        enumByName(kCanonicalRoutineCompletionModeNames, r.requiredString(u"completion_mode"_s));
+        fromCode<CanonicalRoutineCompletionMode>(r.requiredString(u"completion_mode"_s));
     if (!mode)
         r.fail(kRoutineModeFault);
     const qint64 target = r.requiredInteger(u"completion_target"_s);
@@ -187,7 +187,7 @@ Json encodeRoutinePayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     if (const std::optional<QString> fault = scheduledWeekdaysFault(weekdays))
         r.fail(*fault);
     payload["scheduled_weekdays"] = weekdays.days;
-    payload["completion_mode"] = textValue(enumName(kCanonicalRoutineCompletionModeNames, *mode));
+    payload["completion_mode"] = textValue(toCode(*mode));
     payload["completion_target"] = target;
     payload["completion_target_history"] = historyValue(storedHistory(r));
     payload["category_sync_id"] = nullableTextValue(category);
@@ -200,7 +200,7 @@ CanonicalRoutinePayload decodeRoutinePayload(const Json &payload)
     const PayloadMapReader map(u"routines"_s, payload, kRoutineKeys, {"completion_target_history"});
     CanonicalRoutineFields f;
     const std::optional<CanonicalRoutineCompletionMode> mode =
-        enumOfText(kCanonicalRoutineCompletionModeNames, map.value("completion_mode"));
+        enumOfText<CanonicalRoutineCompletionMode>(map.value("completion_mode"));
     if (!mode)
         map.fail(kRoutineModeFault);
     f.completionMode = *mode;
@@ -229,7 +229,7 @@ Json canonicalPayloadMap(const CanonicalRoutineFields &f)
     map["created_at"] = textValue(canonicalUtcText(f.createdAt));
     map["is_archived"] = f.isArchived;
     map["scheduled_weekdays"] = f.scheduledWeekdays;
-    map["completion_mode"] = textValue(enumName(kCanonicalRoutineCompletionModeNames, f.completionMode));
+    map["completion_mode"] = textValue(toCode(f.completionMode));
     map["completion_target"] = f.completionTarget;
     map["completion_target_history"] = historyValue(f.completionTargetHistory);
     map["category_sync_id"] = nullableTextValue(f.categorySyncId);

@@ -39,7 +39,7 @@ CanonicalTaskStatus readTaskStatus(const PayloadMapReader &map, const char *key)
     if (!value.is_string())
         map.fail(u"tasks."_s + QLatin1String(key) + u" geçerli bir durum metni olmalı."_s);
     const QString text = textOf(value);
-    const std::optional<CanonicalTaskStatus> status = enumByName(kCanonicalTaskStatusNames, text);
+    const std::optional<CanonicalTaskStatus> status = fromCode<CanonicalTaskStatus>(text);
     if (!status)
         map.fail(u"tasks."_s + QLatin1String(key) + u" desteklenmeyen durum: "_s + text + u'.');
     return *status;
@@ -146,7 +146,7 @@ Json canonicalPayloadMap(const CanonicalTaskFields &f)
     Json map = payloadHeader(f.syncId);
     map["title"] = textValue(f.title);
     map["description"] = textValue(f.description);
-    map["status"] = textValue(enumName(kCanonicalTaskStatusNames, f.status));
+    map["status"] = textValue(toCode(f.status));
     map["priority"] = f.priority;
     map["estimated_minutes"] = nullableIntegerValue(f.estimatedMinutes);
     map["created_at"] = textValue(canonicalUtcText(f.createdAt));
@@ -163,7 +163,7 @@ Json canonicalPayloadMap(const CanonicalTaskFields &f)
     map["routine_sync_id"] = nullableTextValue(f.routineSyncId);
     map["routine_date"] = nullableTextValue(f.routineDate);
     map["status_before_archive"] =
-        f.statusBeforeArchive ? textValue(enumName(kCanonicalTaskStatusNames, *f.statusBeforeArchive)) : Json();
+        f.statusBeforeArchive ? textValue(toCode(*f.statusBeforeArchive)) : Json();
     if (f.hasOptionalKeys) {
         map["due_date"] = nullableTextValue(f.dueDate);
         map["recurrence_series_sync_id"] = nullableTextValue(f.recurrenceSeriesSyncId);

@@ -30,9 +30,9 @@ Json encodeTaskRecurrenceOverridePayload(const SqlRow &row, LocalSyncIdResolver 
     const auto [createdAt, updatedAt] = r.orderedChangeTimes();
     const QString scope = r.requiredString(u"scope"_s);
     const QString operation = r.requiredString(u"operation"_s);
-    if (!enumByName(kCanonicalRecurrenceScopeNames, scope))
+    if (!fromCode<CanonicalRecurrenceScope>(scope))
         r.fail(kScopeFault);
-    if (!enumByName(kCanonicalRecurrenceOperationNames, operation))
+    if (!fromCode<CanonicalRecurrenceOperation>(operation))
         r.fail(kOperationFault);
     Json payload = payloadHeader(r.syncId());
     payload["series_sync_id"] = nullableTextValue(r.resolveRelation(u"series_id"_s, u"task_recurrence_series"_s));
@@ -54,12 +54,12 @@ CanonicalTaskRecurrenceOverridePayload decodeTaskRecurrenceOverridePayload(const
     f.syncId = map.syncId();
     f.seriesSyncId = map.syncId("series_sync_id");
     f.occurrenceDate = map.requiredDate("occurrence_date");
-    const std::optional<CanonicalRecurrenceScope> scope = enumOfText(kCanonicalRecurrenceScopeNames, map.value("scope"));
+    const std::optional<CanonicalRecurrenceScope> scope = enumOfText<CanonicalRecurrenceScope>(map.value("scope"));
     if (!scope)
         map.fail(kScopeFault);
     f.scope = *scope;
     const std::optional<CanonicalRecurrenceOperation> operation =
-        enumOfText(kCanonicalRecurrenceOperationNames, map.value("operation"));
+        enumOfText<CanonicalRecurrenceOperation>(map.value("operation"));
     if (!operation)
         map.fail(kOperationFault);
     f.operation = *operation;
@@ -72,8 +72,8 @@ Json canonicalPayloadMap(const CanonicalTaskRecurrenceOverrideFields &f)
     Json map = payloadHeader(f.syncId);
     map["series_sync_id"] = textValue(f.seriesSyncId);
     map["occurrence_date"] = textValue(f.occurrenceDate);
-    map["scope"] = textValue(enumName(kCanonicalRecurrenceScopeNames, f.scope));
-    map["operation"] = textValue(enumName(kCanonicalRecurrenceOperationNames, f.operation));
+    map["scope"] = textValue(toCode(f.scope));
+    map["operation"] = textValue(toCode(f.operation));
     map["snapshot"] = f.snapshot;
     map["created_at"] = textValue(canonicalUtcText(f.createdAt));
     map["updated_at"] = textValue(canonicalUtcText(f.updatedAt));

@@ -68,7 +68,7 @@ const QString kSelectedWithoutDays = u"task_recurrence_series selected_weekdays 
 
 std::optional<CanonicalTaskStatus> templateStatus(const QString &text)
 {
-    const std::optional<CanonicalTaskStatus> status = enumByName(kCanonicalTaskStatusNames, text);
+    const std::optional<CanonicalTaskStatus> status = fromCode<CanonicalTaskStatus>(text);
     if (status == CanonicalTaskStatus::active || status == CanonicalTaskStatus::planned)
         return status;
     return std::nullopt;
@@ -117,7 +117,7 @@ Json encodeTaskRecurrenceSeriesPayload(const SqlRow &row, LocalSyncIdResolver &r
         r.fail(kBothOwners);
     const QString frequencyText = r.requiredString(u"frequency"_s);
     const std::optional<CanonicalRecurrenceFrequency> frequency =
-        enumByName(kCanonicalRecurrenceFrequencyNames, frequencyText);
+        fromCode<CanonicalRecurrenceFrequency>(frequencyText);
     if (!frequency)
         r.fail(kFrequencyFault);
     const std::vector<int> weekdays = storedWeekdays(r);
@@ -173,7 +173,7 @@ CanonicalTaskRecurrenceSeriesPayload decodeTaskRecurrenceSeriesPayload(const Jso
     if (f.categorySyncId && f.platformSyncId)
         map.fail(kBothOwners);
     const std::optional<CanonicalRecurrenceFrequency> readFrequency =
-        enumOfText(kCanonicalRecurrenceFrequencyNames, map.value("frequency"));
+        enumOfText<CanonicalRecurrenceFrequency>(map.value("frequency"));
     if (!readFrequency)
         map.fail(kFrequencyFault);
     f.frequency = *readFrequency;
@@ -228,7 +228,7 @@ Json canonicalPayloadMap(const CanonicalTaskRecurrenceSeriesFields &f)
     Json map = payloadHeader(f.syncId);
     map["title"] = textValue(f.title);
     map["description"] = textValue(f.description);
-    map["task_status"] = textValue(enumName(kCanonicalTaskStatusNames, f.taskStatus));
+    map["task_status"] = textValue(toCode(f.taskStatus));
     map["priority"] = f.priority;
     map["estimated_minutes"] = nullableIntegerValue(f.estimatedMinutes);
     map["due_offset_days"] = nullableIntegerValue(f.dueOffsetDays);
@@ -236,7 +236,7 @@ Json canonicalPayloadMap(const CanonicalTaskRecurrenceSeriesFields &f)
     map["sort_order"] = f.sortOrder;
     map["category_sync_id"] = nullableTextValue(f.categorySyncId);
     map["platform_sync_id"] = nullableTextValue(f.platformSyncId);
-    map["frequency"] = textValue(enumName(kCanonicalRecurrenceFrequencyNames, f.frequency));
+    map["frequency"] = textValue(toCode(f.frequency));
     map["interval"] = f.interval;
     map["weekdays"] = f.weekdays;
     map["start_date"] = textValue(f.startDate);

@@ -1,6 +1,7 @@
 #include "sync/codec/time_entry_rules.h"
 
 #include "core/utils/text.h"
+#include "domain/models/timer_record_source.h"
 #include "sync/codec/local_sync_id_resolver.h"
 #include "sync/codec/payload_instant.h"
 #include "sync/codec/payload_json.h"
@@ -24,7 +25,7 @@ constexpr qsizetype kMaxNoteLength = 10000;
 
 bool isTimerSource(const QString &source)
 {
-    return source == u"timer" || source == u"manual" || source == u"edited" || source == u"restored";
+    return fromCode<TimerRecordSource>(source).has_value();
 }
 
 bool isAttributionName(const Json &value)
