@@ -148,7 +148,7 @@ void TelemetryController::_start()
     }
     _keyring.ask<StoredConsent>(
         [](SecureStorage &storage) {
-            StoredConsent stored{.consent = readOrNothing(storage, kConsentKey)};
+            StoredConsent stored{.consent = readOrNothing(storage, kConsentKey), .installationId = std::nullopt};
             if (stored.consent == kGranted)
                 stored.installationId = ensureInstallationId(storage, std::nullopt);
             return stored;
@@ -295,7 +295,8 @@ void TelemetryController::setConsent(bool granted, std::function<void()> decided
     });
     _keyring.ask<GrantAnswer>(
         [known = _installationId](SecureStorage &storage) {
-            GrantAnswer answer{.consentStored = tryWrite(storage, kConsentKey, kGranted)};
+            GrantAnswer answer{.consentStored = tryWrite(storage, kConsentKey, kGranted),
+                               .installationId = std::nullopt};
             if (answer.consentStored)
                 answer.installationId = ensureInstallationId(storage, known);
             return answer;
