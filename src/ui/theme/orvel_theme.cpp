@@ -125,15 +125,17 @@ QString OrvelTheme::styleSheet() const
     const QString accent = css(primary());
     const QString control = css(c.controlOutline);
     const QString accentLine = css(accentText());
-    // Compact: small paddings, 8 px corners on fields and buttons, 6 px on menus and tips.
+    // Compact: small paddings, 8 px corners on fields and buttons, 6 px on menus and tips. A drop-down
+    // field is drawn by the program's style, so that its arrow sits inside its own frame.
     return uR"(
 QToolTip { color: %4; background-color: %1; border: 1px solid %2; border-radius: 6px; padding: 4px 6px; }
-QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {
+QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
     color: %4; background-color: %1; border: 1px solid %10; border-radius: 8px; padding: 4px 8px;
     selection-background-color: %8; selection-color: %9;
 }
-QLineEdit:hover, QAbstractSpinBox:hover, QComboBox:hover { border-color: %5; }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { border-color: %11; }
+QLineEdit:hover, QAbstractSpinBox:hover { border-color: %5; }
+QComboBox QAbstractItemView { color: %4; background-color: %1; border: 1px solid %2; outline: 0; selection-background-color: %8; selection-color: %9; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus { border-color: %11; }
 QPushButton, QToolButton { color: %4; background-color: %1; border: 1px solid %2; border-radius: 8px; padding: 5px 12px; }
 QToolButton { padding: 4px 6px; }
 QPushButton:hover, QToolButton:hover { background-color: %6; }

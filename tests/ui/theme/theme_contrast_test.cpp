@@ -90,9 +90,9 @@ TEST(ThemeContrast, TheStyleSheetFramesFieldsInTheControlOutline)
         SCOPED_TRACE(theme->isDark() ? "dark" : "light");
         const QString sheet = theme->styleSheet();
         EXPECT_TRUE(sheet.contains(u"border-radius: 8px; padding: 4px 8px;"_s));
-        EXPECT_TRUE(sheet.contains(u"QComboBox {\n    color: %1; background-color: %2; border: 1px solid %3;"_s.arg(
+        EXPECT_TRUE(sheet.contains(u"QAbstractSpinBox {\n    color: %1; background-color: %2; border: 1px solid %3;"_s.arg(
             theme->colors().text.name(), theme->colors().surface.name(), theme->colors().controlOutline.name())));
-        EXPECT_TRUE(sheet.contains(u"QComboBox:focus { border-color: %1; }"_s.arg(theme->accentText().name())));
+        EXPECT_TRUE(sheet.contains(u"QAbstractSpinBox:focus { border-color: %1; }"_s.arg(theme->accentText().name())));
     }
 }
 
