@@ -1,29 +1,31 @@
-// The task store on a file of 10,000 tasks (ten roots, four levels deep, a tag on every
-// third task): listWorkspace and the visible-row build against a bare sqlite3 read of the
-// same rows, and the rows one move writes in a sibling group of 10,000.
+// The task store on files of 1,000, 10,000 and 100,000 tasks (a root per 1,000 tasks, four
+// levels deep, a tag on every third task): listWorkspace and the visible-row build against
+// two bare sqlite3 reads of the same rows, and the rows one move writes in a sibling group
+// of 10,000.
 //
-// Compare the medians: listWorkspace / BareWorkspaceRead is what the store adds (the
-// lease and locks of AppDatabase, rows as SqlRow, the Task codec); VisibleRows is the
-// pure build over the rows already read.
+// Compare the medians of one size: listWorkspace / BareWorkspaceStructs is what the store
+// adds over the fastest honest read of the rows (the lease and locks of AppDatabase, the
+// row decoding, the Task codec with its timestamps); BareWorkspaceRead only touches every
+// column. VisibleRows is the pure build over the rows already read. Run the sizes
+// interleaved (--benchmark_enable_random_interleaving=true --benchmark_repetitions=10), so
+// a slow moment of the machine does not fall on one of them only.
 #include "application/tasks/task_visible_rows.h"
 #include "planner_bench_file.h"
 #include "core/database/handle/app_database.h"
 #include "data/repositories/sqlite_task_repository.h"
 #include "data/repositories/stable_order.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <map>
 #include <sqlite3.h>
 
 using namespace orvel;
-using orvel::bench::benchDirectory;
 using orvel::bench::openPlannerFile;
 
 namespace {
 
-constexpr int kRoots = 10;
-constexpr int kTasks = 10000;
+constexpr int kTasksPerRoot = 1000;
 constexpr int kFlatSiblings = 10000;
 
 void insertTask(SqlStatement &insert, qint64 id, std::optional<qint64> parentId, double sortOrder)
@@ -58,19 +60,21 @@ QString insertSql()
     return QStringLiteral("INSERT INTO tasks (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
 }
 
-// Ten roots; each root has 9 children, each of those 10, each of those 10 again.
+// A root per 1,000 tasks; each root has 9 children, each of those 10, each of those 10 again.
 struct TreeFile {
-    std::unique_ptr<AppDatabase> database = openPlannerFile(QStringLiteral("tree"));
+    const int size;
+    std::unique_ptr<AppDatabase> database = openPlannerFile(QStringLiteral("tree-%1").arg(size));
     SqliteTaskRepository tasks{*database};
 
-    TreeFile()
+    explicit TreeFile(int taskCount) : size(taskCount)
     {
-        database->exclusive([](SqlConnection &db) {
+        const int roots = size / kTasksPerRoot;
+        database->exclusive([&](SqlConnection &db) {
             SqlTransaction transaction(db);
             SqlStatement insert = db.prepare(insertSql());
             qint64 next = 1;
             std::vector<qint64> level;
-            for (int i = 0; i < kRoots; ++i) {
+            for (int i = 0; i < roots; ++i) {
                 insertTask(insert, next, std::nullopt, i + 1);
                 level.push_back(next++);
             }
@@ -95,15 +99,21 @@ struct TreeFile {
         });
         if (database->read([](SqlConnection &db) {
                 return db.query(QStringLiteral("SELECT COUNT(*) AS n FROM tasks")).front().integer(QStringLiteral("n"));
-            }) != kTasks)
+            }) != size)
             std::abort();
     }
+
+    QByteArray path() const { return database->databaseFilePath().toUtf8(); }
 };
 
-TreeFile &treeFile()
+// The file of `size` tasks, made on first use.
+TreeFile &treeFile(int size)
 {
-    static TreeFile file;
-    return file;
+    static std::map<int, std::unique_ptr<TreeFile>> files;
+    auto &file = files[size];
+    if (!file)
+        file = std::make_unique<TreeFile>(size);
+    return *file;
 }
 
 const QString &workspaceSql()
@@ -117,27 +127,50 @@ const QString &workspaceSql()
 
 void BM_ListWorkspace(benchmark::State &state)
 {
-    TreeFile &file = treeFile();
+    TreeFile &file = treeFile(int(state.range(0)));
     for (auto _ : state) {
         std::vector<Task> tasks = file.tasks.listWorkspace();
-        if (tasks.size() != std::size_t(kTasks))
+        if (tasks.size() != std::size_t(file.size))
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(tasks);
     }
 }
 
-// The same statement on a connection of its own, every column read once.
+// The workspace statement prepared on a read-only connection of its own.
+struct BareStatement {
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+
+    BareStatement(benchmark::State &state, const QByteArray &path)
+    {
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            state.SkipWithError("cannot open");
+        const QByteArray sql = workspaceSql().toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            state.SkipWithError("cannot prepare");
+    }
+    ~BareStatement()
+    {
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    // The index of the result column `name`.
+    int column(const char *name) const
+    {
+        for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
+            if (std::strcmp(sqlite3_column_name(statement, column), name) == 0)
+                return column;
+        }
+        std::abort();
+    }
+};
+
+// The same statement, every column read once.
 void BM_BareWorkspaceRead(benchmark::State &state)
 {
-    treeFile();
-    const QByteArray path = QDir(benchDirectory().path()).filePath(QStringLiteral("tree/orvel.sqlite")).toUtf8();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        state.SkipWithError("cannot open");
-    const QByteArray sql = workspaceSql().toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-        state.SkipWithError("cannot prepare");
+    const TreeFile &file = treeFile(int(state.range(0)));
+    BareStatement bare(state, file.path());
+    sqlite3_stmt *statement = bare.statement;
     for (auto _ : state) {
         int rows = 0;
         qint64 checksum = 0;
@@ -153,17 +186,116 @@ void BM_BareWorkspaceRead(benchmark::State &state)
             }
         }
         sqlite3_reset(statement);
-        if (rows != kTasks)
+        if (rows != file.size)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(checksum);
     }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+}
+
+// What a task row holds, in plain types: the texts as QString, the timestamps left as text.
+struct BareTask {
+    qint64 id = 0;
+    QString title;
+    QString description;
+    QString status;
+    qint64 priority = 0;
+    std::optional<qint64> estimatedMinutes;
+    QString createdAt;
+    QString updatedAt;
+    std::optional<QString> completedAt;
+    std::optional<QString> plannedDate;
+    bool isMeaningful = false;
+    bool isCurrentFocus = false;
+    bool isPrioritized = false;
+    double sortOrder = 0;
+    std::optional<qint64> parentId;
+    std::optional<qint64> categoryId;
+    std::optional<qint64> platformId;
+    std::optional<qint64> routineId;
+    std::optional<QString> routineDate;
+    std::optional<QString> statusBeforeArchive;
+};
+
+QString textAt(sqlite3_stmt *statement, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                             sqlite3_column_bytes(statement, column));
+}
+
+// NULL as nothing, any other value as `read` gives it.
+template <class Read>
+auto optionalAt(sqlite3_stmt *statement, int column, Read read) -> std::optional<decltype(read(statement, column))>
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return read(statement, column);
+}
+
+std::optional<QString> optionalTextAt(sqlite3_stmt *statement, int column)
+{
+    return optionalAt(statement, column, textAt);
+}
+
+std::optional<qint64> optionalIntegerAt(sqlite3_stmt *statement, int column)
+{
+    return optionalAt(statement, column, sqlite3_column_int64);
+}
+
+// The same statement, every row read by column index into a BareTask: the floor of any
+// read that hands out records.
+void BM_BareWorkspaceStructs(benchmark::State &state)
+{
+    const TreeFile &file = treeFile(int(state.range(0)));
+    BareStatement bare(state, file.path());
+    sqlite3_stmt *statement = bare.statement;
+    const int id = bare.column("id"), title = bare.column("title"),
+              description = bare.column("description"), status = bare.column("status"),
+              priority = bare.column("priority"), estimatedMinutes = bare.column("estimated_minutes"),
+              createdAt = bare.column("created_at"), updatedAt = bare.column("updated_at"),
+              completedAt = bare.column("completed_at"), plannedDate = bare.column("planned_date"),
+              isMeaningful = bare.column("is_meaningful"), isCurrentFocus = bare.column("is_current_focus"),
+              isPrioritized = bare.column("is_prioritized"), sortOrder = bare.column("sort_order"),
+              parentId = bare.column("parent_id"), categoryId = bare.column("category_id"),
+              platformId = bare.column("platform_id"), routineId = bare.column("routine_id"),
+              routineDate = bare.column("routine_date"),
+              statusBeforeArchive = bare.column("status_before_archive");
+    for (auto _ : state) {
+        std::vector<BareTask> tasks;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            tasks.push_back(BareTask{
+                .id = sqlite3_column_int64(statement, id),
+                .title = textAt(statement, title),
+                .description = textAt(statement, description),
+                .status = textAt(statement, status),
+                .priority = sqlite3_column_int64(statement, priority),
+                .estimatedMinutes = optionalIntegerAt(statement, estimatedMinutes),
+                .createdAt = textAt(statement, createdAt),
+                .updatedAt = textAt(statement, updatedAt),
+                .completedAt = optionalTextAt(statement, completedAt),
+                .plannedDate = optionalTextAt(statement, plannedDate),
+                .isMeaningful = sqlite3_column_int64(statement, isMeaningful) != 0,
+                .isCurrentFocus = sqlite3_column_int64(statement, isCurrentFocus) != 0,
+                .isPrioritized = sqlite3_column_int64(statement, isPrioritized) != 0,
+                .sortOrder = sqlite3_column_double(statement, sortOrder),
+                .parentId = optionalIntegerAt(statement, parentId),
+                .categoryId = optionalIntegerAt(statement, categoryId),
+                .platformId = optionalIntegerAt(statement, platformId),
+                .routineId = optionalIntegerAt(statement, routineId),
+                .routineDate = optionalTextAt(statement, routineDate),
+                .statusBeforeArchive = optionalTextAt(statement, statusBeforeArchive),
+            });
+        }
+        sqlite3_reset(statement);
+        if (tasks.size() != std::size_t(file.size))
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(tasks);
+    }
 }
 
 void BM_VisibleRows(benchmark::State &state)
 {
-    const std::vector<Task> tasks = treeFile().tasks.listWorkspace();
+    TreeFile &file = treeFile(int(state.range(0)));
+    const std::vector<Task> tasks = file.tasks.listWorkspace();
     std::map<qint64, std::vector<Task>> childrenByParent;
     TaskVisibleSection section{{}, TaskCategorySection{.title = QStringLiteral("Görevler")}};
     std::set<qint64> visible;
@@ -177,7 +309,7 @@ void BM_VisibleRows(benchmark::State &state)
     const std::vector<TaskVisibleSection> sections{section};
     for (auto _ : state) {
         std::vector<TaskVisibleRow> rows = buildTaskVisibleRows(childrenByParent, sections, visible);
-        if (rows.size() != std::size_t(kTasks + 1))
+        if (rows.size() != std::size_t(file.size + 1))
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows);
     }
@@ -232,7 +364,8 @@ void BM_SingleMoveInTenThousandSiblings(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ListWorkspace)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareWorkspaceRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VisibleRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListWorkspace)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_BareWorkspaceRead)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_BareWorkspaceStructs)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_VisibleRows)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SingleMoveInTenThousandSiblings)->Unit(benchmark::kMillisecond)->Iterations(200);

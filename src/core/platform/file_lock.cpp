@@ -9,6 +9,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -69,6 +70,11 @@ bool FileLock::isOpen() const
     return _handle != nullptr;
 }
 
+std::optional<FileIdentity> FileLock::identity() const
+{
+    return std::nullopt;
+}
+
 void FileLock::lock(FileLockMode mode)
 {
     OVERLAPPED whole = {};
@@ -118,6 +124,14 @@ FileLock FileLock::open(const QString &path)
 bool FileLock::isOpen() const
 {
     return _fd >= 0;
+}
+
+std::optional<FileIdentity> FileLock::identity() const
+{
+    struct stat status {};
+    if (::fstat(_fd, &status) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
 }
 
 void FileLock::lock(FileLockMode mode)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/file_identity.h"
+
 #include <QString>
 
 namespace orvel {
@@ -28,6 +30,9 @@ public:
     void close();
 
     bool isOpen() const;
+    // The identity of the open file, to compare with fileIdentity(path()): unequal once the
+    // file left the path. Nothing where fileIdentity tells nothing either.
+    std::optional<FileIdentity> identity() const;
     bool isLocked() const { return _locked; }
     const QString &path() const { return _path; }
 

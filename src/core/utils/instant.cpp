@@ -3,8 +3,11 @@
 #include "core/errors/errors.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <chrono>
 #include <ctime>
+#include <limits>
+#include <utility>
 
 namespace orvel {
 namespace {
@@ -54,10 +57,8 @@ qint64 utcSeconds(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 min
     return days * kSecondsPerDay + hour * 3600 + minute * 60 + second;
 }
 
-qint64 localSeconds(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute, qint64 second)
+qint64 mktimeSeconds(qint64 days, qint64 hour, qint64 minute, qint64 second)
 {
-    // Normalise the calendar part ourselves so mktime only has to resolve the zone.
-    const qint64 days = floorDiv(utcSeconds(year, month, day, 0, 0, 0), kSecondsPerDay);
     int y = 0, m = 0, d = 0;
     civilFromDays(days, y, m, d);
     std::tm tm{};
@@ -69,6 +70,105 @@ qint64 localSeconds(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 m
     tm.tm_sec = static_cast<int>(second);
     tm.tm_isdst = -1;
     return static_cast<qint64>(std::mktime(&tm));
+}
+
+// The zone's offset east of UTC at `seconds` since the epoch; nothing when the C library
+// cannot say.
+std::optional<qint64> offsetAt(qint64 seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm))
+        return std::nullopt;
+    return tm.tm_gmtoff;
+}
+
+// The one offset the local zone has over every moment that reads as a time of local day
+// `days`, or nothing when a change of offset makes some of its times missing, twice there
+// or unsure. Such a change is seen when the offset differs a day before, at the start, at
+// the end or a day after: the zones change at most once in so short a time.
+std::optional<qint64> steadyOffsetOfDay(qint64 days)
+{
+    const qint64 dayStart = days * kSecondsPerDay;
+    const std::optional<qint64> offset = offsetAt(dayStart + kSecondsPerDay / 2);
+    if (!offset)
+        return std::nullopt;
+    const qint64 start = dayStart - *offset;
+    const qint64 end = start + kSecondsPerDay;
+    for (const qint64 probe : {start - kSecondsPerDay, start, end, end + kSecondsPerDay}) {
+        if (offsetAt(probe) != offset)
+            return std::nullopt;
+    }
+    return offset;
+}
+
+// Days whose steady offset was looked up, per thread: mktime makes glibc look at the zone
+// file again on every call when TZ is unset, and reading many timestamps keeps to a few days.
+struct DayOffset {
+    qint64 days = std::numeric_limits<qint64>::min();
+    std::optional<qint64> offset;
+};
+
+const DayOffset &dayOffset(qint64 days)
+{
+    thread_local std::array<DayOffset, 64> cache;
+    DayOffset &slot = cache[static_cast<std::size_t>(days) % cache.size()];
+    if (slot.days != days)
+        slot = {days, steadyOffsetOfDay(days)};
+    return slot;
+}
+
+qint64 localSeconds(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute, qint64 second)
+{
+    // Normalise the calendar part ourselves so the zone only has to resolve the offset.
+    const qint64 days = floorDiv(utcSeconds(year, month, day, 0, 0, 0), kSecondsPerDay);
+    if (const DayOffset &steady = dayOffset(days); steady.offset && hour >= 0 && hour < 24 && minute >= 0
+        && minute < 60 && second >= 0 && second < 60)
+        return days * kSecondsPerDay + hour * 3600 + minute * 60 + second - *steady.offset;
+    // A day with a change of offset, or a time that rolls into another day: the C library
+    // decides, as it does for every other time.
+    return mktimeSeconds(days, hour, minute, second);
+}
+
+// The number the ASCII digits text[from, from + count) spell; nothing when one is not a digit.
+std::optional<qint64> digitsAt(const QString &text, qsizetype from, qsizetype count)
+{
+    qint64 value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < u'0' || unit > u'9')
+            return std::nullopt;
+        value = value * 10 + (unit - u'0');
+    }
+    return value;
+}
+
+// The form toIsoString writes for the years 0..9999, "YYYY-MM-DDTHH:MM:SS.mmm[uuu][Z]", which
+// nearly every stored timestamp has, read without the pattern. Nothing for any other text,
+// which the pattern then reads: this form is one of those it accepts, with the same value.
+// Without "Z" it is the local wall clock, or UTC where the caller reads stored rows.
+std::optional<Instant> tryParseStoredForm(const QString &text, bool zonelessIsUtc)
+{
+    const bool hasZ = !text.isEmpty() && text.back() == u'Z';
+    const bool utc = hasZ || zonelessIsUtc;
+    const qsizetype fractionEnd = hasZ ? text.size() - 1 : text.size();
+    if (fractionEnd != 23 && fractionEnd != 26)
+        return std::nullopt;
+    static constexpr std::pair<qsizetype, char16_t> kSeparators[] = {
+        {4, u'-'}, {7, u'-'}, {10, u'T'}, {13, u':'}, {16, u':'}, {19, u'.'}};
+    for (const auto &[at, separator] : kSeparators) {
+        if (text[at] != separator)
+            return std::nullopt;
+    }
+    const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2),
+               hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2),
+               fraction = digitsAt(text, 20, fractionEnd - 20);
+    if (!year || !month || !day || !hour || !minute || !second || !fraction)
+        return std::nullopt;
+    const qint64 microseconds = fractionEnd == 23 ? *fraction * 1000 : *fraction;
+    const qint64 seconds = utc ? utcSeconds(*year, *month, *day, *hour, *minute, *second)
+                               : localSeconds(*year, *month, *day, *hour, *minute, *second);
+    return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + microseconds, utc);
 }
 
 QString pad(qint64 value, int width)
@@ -202,6 +302,8 @@ constexpr qint64 kStoredLimitSeconds = 100000000 * kSecondsPerDay;
 
 std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless)
 {
+    if (std::optional<Instant> stored = tryParseStoredForm(text, zoneless == ZonelessText::utc))
+        return stored;
     // "\z" rather than "$": PCRE's "$" also matches before a final line break.
     static const QRegularExpression pattern(QStringLiteral(
         "^([+-]?[0-9]{4,6})-?([0-9][0-9])-?([0-9][0-9])"

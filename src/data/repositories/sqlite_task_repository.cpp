@@ -18,15 +18,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-std::vector<Task> tasksOf(const std::vector<SqlRow> &rows)
-{
-    std::vector<Task> tasks;
-    tasks.reserve(rows.size());
-    for (const SqlRow &row : rows)
-        tasks.push_back(Task::fromDatabaseMap(row));
-    return tasks;
-}
-
 // Ids and keys of the non-archived siblings outside routines under `parentId`, in manual order.
 struct SiblingGroup {
     std::vector<qint64> ids;
@@ -86,7 +77,9 @@ std::vector<Task> SqliteTaskRepository::listWorkspace()
     static const QString sql = u"SELECT * FROM tasks WHERE routine_id IS NULL AND status != ? "
                                "ORDER BY is_current_focus DESC, "_s
         + task_sql::canonicalOrder();
-    return _database.read([&](SqlConnection &db) { return tasksOf(db.query(sql, {task_sql::archivedCode()})); });
+    return _database.read([&](SqlConnection &db) {
+        return db.queryRecords(sql, {task_sql::archivedCode()}, &Task::fromDatabaseMap);
+    });
 }
 
 std::vector<Task> SqliteTaskRepository::listRoutineTasks()
@@ -94,7 +87,9 @@ std::vector<Task> SqliteTaskRepository::listRoutineTasks()
     static const QString sql =
         u"SELECT * FROM tasks WHERE routine_id IS NOT NULL AND status != ? ORDER BY routine_id ASC, "_s
         + task_sql::canonicalOrder();
-    return _database.read([&](SqlConnection &db) { return tasksOf(db.query(sql, {task_sql::archivedCode()})); });
+    return _database.read([&](SqlConnection &db) {
+        return db.queryRecords(sql, {task_sql::archivedCode()}, &Task::fromDatabaseMap);
+    });
 }
 
 std::vector<Task> SqliteTaskRepository::listTree(qint64 rootId)
@@ -102,7 +97,8 @@ std::vector<Task> SqliteTaskRepository::listTree(qint64 rootId)
     static const QString sql = record_trees::taskTree()
         + u"SELECT tasks.* FROM tasks JOIN task_tree ON tasks.id = task_tree.id ORDER BY "_s
         + task_sql::qualifiedCanonicalOrder();
-    return _database.read([&](SqlConnection &db) { return tasksOf(db.query(sql, {rootId})); });
+    return _database.read(
+        [&](SqlConnection &db) { return db.queryRecords(sql, {rootId}, &Task::fromDatabaseMap); });
 }
 
 Task SqliteTaskRepository::create(const Task &task)

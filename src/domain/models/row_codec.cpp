@@ -18,35 +18,35 @@ qint64 truncateReal(double value)
     return static_cast<qint64>(value);
 }
 
-qint64 readTruncatedInteger(const SqlRow &row, const QString &column)
+qint64 readTruncatedInteger(const SqlColumns &row, const QString &column)
 {
-    const SqlValue &value = row.value(column);
+    const SqlValue value = row.valueOf(column);
     return value.isReal() ? truncateReal(value.toReal()) : value.toInteger(column);
 }
 
-bool readFlag(const SqlRow &row, const QString &column, bool nullValue)
+bool readFlag(const SqlColumns &row, const QString &column, bool nullValue)
 {
     const std::optional<qint64> value = row.optionalInteger(column);
     return value ? *value == 1 : nullValue;
 }
 
-Instant readInstant(const SqlRow &row, const QString &column)
+Instant readInstant(const SqlColumns &row, const QString &column)
 {
     return Instant::parse(row.text(column));
 }
 
-Instant readLocalInstant(const SqlRow &row, const QString &column)
+Instant readLocalInstant(const SqlColumns &row, const QString &column)
 {
     return readInstant(row, column).toLocal();
 }
 
-std::optional<Instant> readOptionalInstant(const SqlRow &row, const QString &column)
+std::optional<Instant> readOptionalInstant(const SqlColumns &row, const QString &column)
 {
     const std::optional<QString> text = row.optionalText(column);
     return text ? std::optional<Instant>(Instant::parse(*text)) : std::nullopt;
 }
 
-std::optional<Instant> readOptionalDay(const SqlRow &row, const QString &column)
+std::optional<Instant> readOptionalDay(const SqlColumns &row, const QString &column)
 {
     const std::optional<QString> text = row.optionalText(column);
     return text ? std::optional<Instant>(parseDateKey(*text)) : std::nullopt;

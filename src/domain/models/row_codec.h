@@ -13,24 +13,24 @@ namespace orvel {
 // a value of another type is a TypeError, instant text that does not parse a FormatError.
 
 // Text or NULL; NULL gives `fallback`.
-inline QString readTextOr(const SqlRow &row, const QString &column, const QString &fallback)
+inline QString readTextOr(const SqlColumns &row, const QString &column, const QString &fallback)
 {
     return row.optionalText(column).value_or(fallback);
 }
 // A real truncated toward zero, saturating at the 64-bit bounds so the cast stays defined.
 qint64 truncateReal(double value);
 // Required integer; a real is truncated toward zero (saturating at the 64-bit bounds).
-qint64 readTruncatedInteger(const SqlRow &row, const QString &column);
+qint64 readTruncatedInteger(const SqlColumns &row, const QString &column);
 // Integer flag: NULL counts as `nullValue`; true exactly when the stored integer is 1.
-bool readFlag(const SqlRow &row, const QString &column, bool nullValue);
+bool readFlag(const SqlColumns &row, const QString &column, bool nullValue);
 // Required ISO-8601 instant text.
-Instant readInstant(const SqlRow &row, const QString &column);
+Instant readInstant(const SqlColumns &row, const QString &column);
 // ISO-8601 instant text or NULL.
-std::optional<Instant> readOptionalInstant(const SqlRow &row, const QString &column);
+std::optional<Instant> readOptionalInstant(const SqlColumns &row, const QString &column);
 // Required ISO-8601 instant text, held in local time (time records keep local instants).
-Instant readLocalInstant(const SqlRow &row, const QString &column);
+Instant readLocalInstant(const SqlColumns &row, const QString &column);
 // Calendar-day text ("YYYY-MM-DD", rolling over like a calendar) or NULL; the local midnight.
-std::optional<Instant> readOptionalDay(const SqlRow &row, const QString &column);
+std::optional<Instant> readOptionalDay(const SqlColumns &row, const QString &column);
 
 // A stored JSON list, or nothing for text that is not JSON or not a list.
 std::optional<Json> parseJsonList(const QString &text);

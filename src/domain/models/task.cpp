@@ -8,7 +8,7 @@ namespace orvel {
 
 Task::Task(TaskFields fields) : _f(std::move(fields)) {}
 
-Task Task::fromDatabaseMap(const SqlRow &row)
+Task Task::fromDatabaseMap(const SqlColumns &row)
 {
     return Task(TaskFields{
         .id = row.optionalInteger(u"id"_s),

@@ -69,7 +69,7 @@ class Task {
 public:
     explicit Task(TaskFields fields);
 
-    static Task fromDatabaseMap(const SqlRow &row);
+    static Task fromDatabaseMap(const SqlColumns &row);
     // The columns of an insert or update; never `id`, `sync_id` or `status_before_archive`.
     SqlRow toDatabaseMap() const;
     Task copyWith(const TaskChanges &changes) const;

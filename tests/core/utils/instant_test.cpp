@@ -3,7 +3,10 @@
 #include "core/errors/errors.h"
 #include "core/utils/time_zone_test_support.h"
 
+#include <QStringList>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace orvel;
 using namespace Qt::Literals::StringLiterals;
@@ -132,6 +135,96 @@ TEST(InstantReader, StoredTextWithoutZoneIsUtcInEveryZone)
         SCOPED_TRACE(text);
         EXPECT_FALSE(Instant::tryParseStored(QString::fromLatin1(text)).has_value());
     }
+}
+
+TEST(InstantReader, ReadsTheStoredFormAndItsNearMissesAsTheLenientForms)
+{
+    const AcceptedCase accepted[] = {
+        {"2024-03-05T09:07:02.123", Instant::local(2024, 3, 5, 9, 7, 2, 123)},
+        {"2024-03-05T09:07:02.123456Z", Instant::utc(2024, 3, 5, 9, 7, 2, 123, 456)},
+        {"0000-01-01T00:00:00.000Z", Instant::utc(0, 1, 1)},
+        {"2024-13-45T99:99:99.999Z", Instant::utc(2024, 13, 45, 99, 99, 99, 999)},
+        {"2024-00-00T24:00:60.000", Instant::local(2024, 0, 0, 24, 0, 60)},
+        {"2024-03-05T09:07:02.123z", Instant::utc(2024, 3, 5, 9, 7, 2, 123)},
+        {"2024-03-05T09:07:02.123 Z", Instant::utc(2024, 3, 5, 9, 7, 2, 123)},
+        {"2024-03-05T09:07:02,123Z", Instant::utc(2024, 3, 5, 9, 7, 2, 123)},
+        {"2024-03-05 09:07:02.123", Instant::local(2024, 3, 5, 9, 7, 2, 123)},
+        {"2024-03-05T09:07:02.12Z", Instant::utc(2024, 3, 5, 9, 7, 2, 120)},
+        {"2024-03-05T09:07:02.1234", Instant::local(2024, 3, 5, 9, 7, 2, 123, 400)},
+        {"2024-03-05T09:07:02.12345Z", Instant::utc(2024, 3, 5, 9, 7, 2, 123, 450)},
+        {"2024-03-05T09:07:02.123+01:00", Instant::utc(2024, 3, 5, 8, 7, 2, 123)},
+        {"+2024-03-05T09:07:02.123Z", Instant::utc(2024, 3, 5, 9, 7, 2, 123)},
+        {"2024-03-05T09:07:02.123-01", Instant::utc(2024, 3, 5, 10, 7, 2, 123)},
+    };
+    for (const auto &c : accepted) {
+        SCOPED_TRACE(c.text);
+        const std::optional<Instant> read = Instant::tryParse(QString::fromLatin1(c.text));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, c.expected) << read->toIsoString().toStdString();
+    }
+    const char16_t *const refused[] = {
+        u"2024-03-05X09:07:02.123",  u"2024-03-05T09:07:02:123",   u"2024-03-05T09-07-02.123",
+        u"2024-03-05T09:07:02.123ZZ", u"2024-03-05T09:07:02.123Z ", u"2024-03-05T09:07:02.123\n",
+        u"2024-03-05T09:07:02.1a3Z", u"2024-03-05T09:07:02.123-",  u"2024-03-05T09:07:0\uFF12.123",
+        u"2024/03/05T09:07:02.123",  u"2024-03-05T09:07:02.123456Zx",
+    };
+    for (const char16_t *text : refused) {
+        const QString value = QString::fromUtf16(text);
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_FALSE(Instant::tryParse(value).has_value());
+    }
+}
+
+// What the C library makes of local wall-clock fields: the reference every local reading keeps to.
+qint64 libraryLocalSeconds(const QDate &day, int hour, int minute, int second)
+{
+    std::tm tm{};
+    tm.tm_year = day.year() - 1900;
+    tm.tm_mon = day.month() - 1;
+    tm.tm_mday = day.day();
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return qint64(std::mktime(&tm));
+}
+
+TEST(InstantReader, ReadsLocalTimesAroundOffsetChangesAsTheCLibraryDoes)
+{
+    // Berlin's changes of 2024 and 1980 (its first summer time); Istanbul's last ones (in 2015 the
+    // autumn change came two weeks late, and on 7 September 2016 it stayed at +03:00). Each zone
+    // reads the other's days too, most of them plain.
+    const QDate changes[] = {{2024, 3, 31}, {2024, 10, 27}, {1980, 4, 6},
+                             {2015, 3, 29}, {2015, 11, 8},  {2016, 9, 7}};
+    struct Reading {
+        QDate day;
+        int hour, minute, second;
+    };
+    std::vector<Reading> readings;
+    for (const QDate &change : changes) {
+        for (QDate day = change.addDays(-2); day <= change.addDays(2); day = day.addDays(1)) {
+            for (int minute = 0; minute < 24 * 60; minute += 20)
+                readings.push_back({day, minute / 60, minute % 60, 0});
+            readings.push_back({day, 23, 59, 59});
+        }
+    }
+    // Forwards, then backwards: each day is read first unseen, then once more after the others.
+    std::vector<Reading> twice = readings;
+    twice.insert(twice.end(), readings.rbegin(), readings.rend());
+    QStringList wrong;
+    for (const Reading &r : twice) {
+        const QString date = r.day.toString(Qt::ISODate);
+        const QString time = QString::asprintf("%02d:%02d:%02d", r.hour, r.minute, r.second);
+        const qint64 expected = libraryLocalSeconds(r.day, r.hour, r.minute, r.second) * 1000000;
+        // The stored form and a lenient one of the same wall-clock time.
+        const QString stored = date + u'T' + time + u".250"_s;
+        const QString lenient = date + u' ' + time;
+        if (Instant::parse(stored) != Instant::fromMicrosecondsSinceEpoch(expected + 250000))
+            wrong << stored;
+        if (Instant::parse(lenient) != Instant::fromMicrosecondsSinceEpoch(expected))
+            wrong << lenient;
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u", ").toStdString();
 }
 
 TEST(InstantReader, RefusesEveryOtherText)

@@ -35,4 +35,10 @@ void DatabaseAdmission::runRoot(const std::function<void()> &action) const
         });
 }
 
+void DatabaseAdmission::runHeld(const std::function<void()> &action)
+{
+    _held.enter();
+    runWithCleanup(action, [&] { _held.leave(); });
+}
+
 } // namespace orvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database/admission/held_lease_file.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,10 +24,17 @@ public:
     // also when the action fails. When the action and the release both fail, throws
     // DatabaseAdmissionFailure with both errors.
     void runRoot(const std::function<void()> &action) const;
+    // The same with the lease file kept open between calls, for the lease of a database
+    // that stays at its path for the process's lifetime: one lock and one unlock per
+    // operation instead of an opening and a closing as well.
+    void runHeld(const std::function<void()> &action);
+    // Closes the file runHeld keeps open; only while no operation is in flight.
+    void closeHeld() { _held.close(); }
 
 private:
     QString _path;
     QString _leaseFilePath;
+    HeldLeaseFile _held{_leaseFilePath};
 };
 
 } // namespace orvel

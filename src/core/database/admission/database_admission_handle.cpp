@@ -9,12 +9,12 @@
 
 namespace orvel {
 
-DatabaseAdmissionHandle DatabaseAdmissionHandle::open(const QString &leaseFilePath)
+FileLock openLeaseFile(const QString &leaseFilePath)
 {
-    // Every operation opens the lease file, and its directory is there nearly always:
-    // it is created only when the opening shows it missing.
+    // The directory is there nearly always: it is created only when the opening shows it
+    // missing.
     try {
-        return DatabaseAdmissionHandle(FileLock::open(leaseFilePath));
+        return FileLock::open(leaseFilePath);
     } catch (const FileSystemError &) {
         const QString directory = QFileInfo(leaseFilePath).absolutePath();
         if (QFileInfo::exists(directory))
@@ -23,7 +23,12 @@ DatabaseAdmissionHandle DatabaseAdmissionHandle::open(const QString &leaseFilePa
             throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
                                   QStringLiteral("cannot create directory"));
     }
-    return DatabaseAdmissionHandle(FileLock::open(leaseFilePath));
+    return FileLock::open(leaseFilePath);
+}
+
+DatabaseAdmissionHandle DatabaseAdmissionHandle::open(const QString &leaseFilePath)
+{
+    return DatabaseAdmissionHandle(openLeaseFile(leaseFilePath));
 }
 
 void DatabaseAdmissionHandle::acquireShared()

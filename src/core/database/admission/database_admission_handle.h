@@ -6,6 +6,9 @@
 
 namespace orvel {
 
+// Opens a lease file for appending (unlocked), creating it and, when missing, its directory.
+FileLock openLeaseFile(const QString &leaseFilePath);
+
 // An open lease file on which one operation holds a shared lock.
 class DatabaseAdmissionHandle {
 public:

@@ -430,6 +430,8 @@ void AppDatabaseState::closeConnections()
         recoveryDatabase.reset();
     if (awaited.valid() && openingSerial == awaitedSerial)
         opening = {};
+    for (const auto &admission : admissions)
+        admission.second->closeHeld();
 }
 
 std::shared_ptr<DatabaseAdmission> AppDatabaseState::admissionFor(const QString &path)
@@ -444,6 +446,7 @@ std::shared_ptr<DatabaseAdmission> AppDatabaseState::admissionFor(const QString 
 void AppDatabaseState::withSharedAdmission(const QString &path, const std::function<void()> &action)
 {
     std::shared_ptr<DatabaseAdmission> admission;
+    bool ownFile = false;
     {
         std::unique_lock lock(mutex);
         // Nearly every call names the database itself; its canonical form is kept.
@@ -461,8 +464,13 @@ void AppDatabaseState::withSharedAdmission(const QString &path, const std::funct
                 slot = std::make_shared<DatabaseAdmission>(path);
             admission = slot;
         }
+        // The database's own lease stays at its path, so its file is kept open; the lease
+        // files of copies and backups are removed with them, so theirs is not.
+        ownFile = databasePath && path == *databasePath;
     }
-    if (admission)
+    if (admission && ownFile)
+        admission->runHeld(action);
+    else if (admission)
         admission->runRoot(action);
     else
         action(); // the exclusive lease this handle holds covers the operation

@@ -2,6 +2,7 @@
 
 #include "core/database/sqlite/sql_faults.h"
 #include "core/database/sqlite/sql_quoting.h"
+#include "core/database/sqlite/sql_statement_row.h"
 
 #include <QStringList>
 #include <sqlite3.h>
@@ -120,6 +121,18 @@ std::vector<SqlRow> SqlConnection::query(const QString &sql, const std::vector<S
     while (statement.step())
         rows.push_back(statement.row());
     return rows;
+}
+
+void SqlConnection::forEachRow(const QString &sql, const std::vector<SqlValue> &params,
+                               const std::function<void(const SqlColumns &row)> &read)
+{
+    SqlStatement statement = prepare(sql);
+    statement.bindAll(params);
+    SqlStatementRow row(statement);
+    while (statement.step()) {
+        row.startRow();
+        read(row);
+    }
 }
 
 qint64 SqlConnection::insert(const QString &table, const SqlRow &row)

@@ -6,6 +6,7 @@
 #include "core/database/sqlite/sql_value.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 struct sqlite3;
@@ -43,6 +44,19 @@ public:
     void executeScript(const QString &sql);
     // Runs one statement and returns its rows, columns keyed by their result names.
     std::vector<SqlRow> query(const QString &sql, const std::vector<SqlValue> &params = {});
+    // Runs one statement and hands each row to `read` as it is stepped, read in place by
+    // column index (SqlStatementRow): how a store decodes many rows into records.
+    void forEachRow(const QString &sql, const std::vector<SqlValue> &params,
+                    const std::function<void(const SqlColumns &row)> &read);
+    // The rows of one statement, each decoded into a record by `decode` as it is stepped.
+    template <class Record>
+    std::vector<Record> queryRecords(const QString &sql, const std::vector<SqlValue> &params,
+                                     Record (*decode)(const SqlColumns &row))
+    {
+        std::vector<Record> records;
+        forEachRow(sql, params, [&](const SqlColumns &row) { records.push_back(decode(row)); });
+        return records;
+    }
     // Inserts one row; `table` must be a literal of the code, the values are bound.
     // Returns the new row id.
     qint64 insert(const QString &table, const SqlRow &row);

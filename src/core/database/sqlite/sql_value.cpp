@@ -101,35 +101,35 @@ const SqlValue &SqlRow::value(const QString &column) const
     return kNull;
 }
 
-qint64 SqlRow::integer(const QString &column) const { return value(column).toInteger(column); }
+qint64 SqlColumns::integer(const QString &column) const { return valueOf(column).toInteger(column); }
 
-std::optional<qint64> SqlRow::optionalInteger(const QString &column) const
+std::optional<qint64> SqlColumns::optionalInteger(const QString &column) const
 {
-    const SqlValue &v = value(column);
+    const SqlValue v = valueOf(column);
     return v.isNull() ? std::nullopt : std::optional<qint64>(v.toInteger(column));
 }
 
-double SqlRow::real(const QString &column) const { return value(column).toReal(column); }
+double SqlColumns::real(const QString &column) const { return valueOf(column).toReal(column); }
 
-std::optional<double> SqlRow::optionalReal(const QString &column) const
+std::optional<double> SqlColumns::optionalReal(const QString &column) const
 {
-    const SqlValue &v = value(column);
+    const SqlValue v = valueOf(column);
     return v.isNull() ? std::nullopt : std::optional<double>(v.toReal(column));
 }
 
-QString SqlRow::text(const QString &column) const { return value(column).toText(column); }
+QString SqlColumns::text(const QString &column) const { return valueOf(column).toText(column); }
 
-std::optional<QString> SqlRow::optionalText(const QString &column) const
+std::optional<QString> SqlColumns::optionalText(const QString &column) const
 {
-    const SqlValue &v = value(column);
+    const SqlValue v = valueOf(column);
     return v.isNull() ? std::nullopt : std::optional<QString>(v.toText(column));
 }
 
-QByteArray SqlRow::blob(const QString &column) const { return value(column).toBlob(column); }
+QByteArray SqlColumns::blob(const QString &column) const { return valueOf(column).toBlob(column); }
 
-std::optional<QByteArray> SqlRow::optionalBlob(const QString &column) const
+std::optional<QByteArray> SqlColumns::optionalBlob(const QString &column) const
 {
-    const SqlValue &v = value(column);
+    const SqlValue v = valueOf(column);
     return v.isNull() ? std::nullopt : std::optional<QByteArray>(v.toBlob(column));
 }
 

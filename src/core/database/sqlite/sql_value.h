@@ -53,8 +53,32 @@ private:
     Storage _storage;
 };
 
+// A row's columns as the row codecs read them: by name, typed. A missing column counts as
+// NULL; a required reader throws TypeError on NULL or on a value of another type. A SqlRow
+// is one; so is the current row of a statement read in place (SqlStatementRow).
+class SqlColumns {
+public:
+    // The column's value; NULL when the row has no such column.
+    virtual SqlValue valueOf(const QString &column) const = 0;
+
+    qint64 integer(const QString &column) const;
+    std::optional<qint64> optionalInteger(const QString &column) const;
+    double real(const QString &column) const;
+    std::optional<double> optionalReal(const QString &column) const;
+    QString text(const QString &column) const;
+    std::optional<QString> optionalText(const QString &column) const;
+    QByteArray blob(const QString &column) const;
+    std::optional<QByteArray> optionalBlob(const QString &column) const;
+
+protected:
+    SqlColumns() = default;
+    SqlColumns(const SqlColumns &) = default;
+    SqlColumns &operator=(const SqlColumns &) = default;
+    ~SqlColumns() = default;
+};
+
 // A row as column name -> value, in column order.
-class SqlRow {
+class SqlRow : public SqlColumns {
 public:
     SqlRow() = default;
     SqlRow(std::initializer_list<std::pair<QString, SqlValue>> columns);
@@ -65,24 +89,14 @@ public:
     // The column's value; NULL when the row has no such column.
     const SqlValue &value(const QString &column) const;
     const SqlValue &operator[](const QString &column) const { return value(column); }
-
-    // Typed readers used by row codecs. A missing column counts as NULL; a required
-    // reader throws TypeError on NULL or on a value of another type.
-    qint64 integer(const QString &column) const;
-    std::optional<qint64> optionalInteger(const QString &column) const;
-    double real(const QString &column) const;
-    std::optional<double> optionalReal(const QString &column) const;
-    QString text(const QString &column) const;
-    std::optional<QString> optionalText(const QString &column) const;
-    QByteArray blob(const QString &column) const;
-    std::optional<QByteArray> optionalBlob(const QString &column) const;
+    SqlValue valueOf(const QString &column) const override { return value(column); }
 
     std::vector<QString> columns() const;
     const std::vector<std::pair<QString, SqlValue>> &entries() const { return _entries; }
     std::size_t size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }
 
-    bool operator==(const SqlRow &other) const = default;
+    bool operator==(const SqlRow &other) const { return _entries == other._entries; }
 
 private:
     std::vector<std::pair<QString, SqlValue>> _entries;

@@ -7,8 +7,11 @@
 #include "core/database/database_test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <future>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -62,6 +65,54 @@ TEST_F(DatabaseAdmissionTest, AnotherProcessOperationStopsARestoreLeaseAttempt)
     EXPECT_THROW(restoreLease.lock(FileLockMode::exclusive), StateError);
     operation.stop();
     EXPECT_NO_THROW(restoreLease.lock(FileLockMode::exclusive));
+}
+
+TEST_F(DatabaseAdmissionTest, TheLeaseStaysLockedUntilTheLastOperationInFlightEnds)
+{
+    database.databaseFilePath();
+    std::promise<void> entered;
+    std::promise<void> finish;
+    std::thread reader([&] {
+        database.read([&](SqlConnection &) {
+            entered.set_value();
+            finish.get_future().wait();
+        });
+    });
+    entered.get_future().wait();
+    // Another operation begins and ends while the read is still running.
+    database.exclusive([](SqlConnection &) {});
+    FileLock restoreLease = FileLock::open(leasePath());
+    EXPECT_THROW(restoreLease.lock(FileLockMode::exclusive), StateError);
+    finish.set_value();
+    reader.join();
+    // Between operations a restore finds the lease free.
+    EXPECT_NO_THROW(restoreLease.lock(FileLockMode::exclusive));
+}
+
+TEST_F(DatabaseAdmissionTest, AnOperationLocksTheLeaseFileNowAtThePath)
+{
+    database.read([](SqlConnection &) {});
+    // Removed between operations: another process's restore would lock a new file there.
+    ASSERT_TRUE(QFile::remove(leasePath()));
+    database.read([&](SqlConnection &) {
+        FileLock restoreLease = FileLock::open(leasePath());
+        EXPECT_THROW(restoreLease.lock(FileLockMode::exclusive), StateError);
+    });
+}
+
+TEST_F(DatabaseAdmissionTest, AFailedReleaseLeavesNoLockBehind)
+{
+    database.read([](SqlConnection &) {});
+    FaultPoints::arm(u"admission.unlock"_s, FaultAction::throwError);
+    bool ran = false;
+    EXPECT_EQ(thrownMessage<StateError>([&] { database.read([&](SqlConnection &) { ran = true; }); }),
+              u"Fault point admission.unlock"_s);
+    EXPECT_TRUE(ran);
+    {
+        FileLock restoreLease = FileLock::open(leasePath());
+        EXPECT_NO_THROW(restoreLease.lock(FileLockMode::exclusive));
+    }
+    EXPECT_EQ(database.read([](SqlConnection &db) { return schemaRowCount(db, u"items"_s); }), 0);
 }
 
 TEST_F(DatabaseAdmissionTest, ReleaseFailureJoinsTheActionError)

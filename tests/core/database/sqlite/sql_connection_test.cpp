@@ -2,6 +2,7 @@
 #include "core/database/sqlite/sql_database_factory.h"
 #include "core/database/database_test_support.h"
 
+#include <QStringList>
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
@@ -47,6 +48,55 @@ TEST_F(SqlConnectionTest, RoundTripsEveryValueType)
     EXPECT_EQ(row.text(QStringLiteral("te")), QStringLiteral("blob"));
     EXPECT_EQ(row.columns(), (std::vector<QString>{u"n"_s, u"i"_s, u"r"_s, u"t"_s, u"b"_s,
                                                    u"e"_s, u"te"_s}));
+}
+
+// What every typed reader makes of each column in `order`: the value it gives, or what it throws.
+QStringList readingsOf(const SqlColumns &row, const std::vector<QString> &order)
+{
+    QStringList seen;
+    const auto read = [&](const auto &reader) {
+        try {
+            seen << SqlValue(reader()).debugText();
+        } catch (const std::exception &error) {
+            seen << QString::fromUtf8(error.what());
+        }
+    };
+    for (const QString &column : order) {
+        read([&] { return row.integer(column); });
+        read([&] { return row.optionalInteger(column); });
+        read([&] { return row.real(column); });
+        read([&] { return row.optionalReal(column); });
+        read([&] { return row.text(column); });
+        read([&] { return row.optionalText(column); });
+        read([&] { return row.blob(column); });
+        read([&] { return row.optionalBlob(column); });
+    }
+    return seen;
+}
+
+TEST_F(SqlConnectionTest, RowsReadInPlaceReadAsTheirSqlRows)
+{
+    db.execute(u"CREATE TABLE v (n, i, r, t, b)"_s);
+    db.execute(u"INSERT INTO v VALUES (NULL, 7, 0.5, 'İstanbul’da çay ☕ 😀', x'00ff'), "
+               "(1, -9223372036854775808, 2, '', x''), (NULL, NULL, NULL, NULL, NULL), "
+               "('x', 3.5, 'text', 12, 'blob?')"_s);
+    // "d" twice: as in a SqlRow, the last one counts. "missing" reads as NULL.
+    const QString sql = u"SELECT n, i, r, t, b, i AS d, t AS d FROM v ORDER BY rowid"_s;
+    const std::vector<QString> order{u"i"_s, u"missing"_s, u"t"_s, u"d"_s, u"n"_s, u"b"_s, u"r"_s};
+    // The second row's codec asks in the same order, the third in another, the fourth as the first.
+    const std::vector<QString> rotated{u"b"_s, u"r"_s, u"i"_s, u"missing"_s, u"t"_s, u"d"_s, u"n"_s};
+    const std::vector<std::vector<QString>> orders{order, order, rotated, order};
+    const std::vector<SqlRow> rows = db.query(sql);
+    ASSERT_EQ(rows.size(), orders.size());
+    std::vector<QStringList> inPlace;
+    db.forEachRow(sql, {}, [&](const SqlColumns &row) {
+        inPlace.push_back(readingsOf(row, orders[inPlace.size()]));
+    });
+    ASSERT_EQ(inPlace.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(inPlace[i], readingsOf(rows[i], orders[i]));
+    }
 }
 
 TEST_F(SqlConnectionTest, InsertBindsValuesAndReportsRowIdAndChanges)

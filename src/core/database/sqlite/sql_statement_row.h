@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/database/sqlite/sql_statement.h"
+#include "core/database/sqlite/sql_value.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace orvel {
+
+// The current row of a statement, read in place, column by column index: no SqlRow is built.
+// A name is resolved to its index once and remembered by the order the codec asks for the
+// columns, which is the same for every row. As in a SqlRow, a name the result has twice
+// reads its last column.
+class SqlStatementRow final : public SqlColumns {
+public:
+    explicit SqlStatementRow(const SqlStatement &statement);
+
+    SqlValue valueOf(const QString &column) const override;
+    // Before each row: the codec asks for its columns again from the first.
+    void startRow() { _asked = 0; }
+
+private:
+    int indexOf(const QString &column) const;
+
+    const SqlStatement &_statement;
+    std::vector<QString> _names;
+    mutable std::vector<std::pair<QString, int>> _indexByQuestion; // -1: no such column
+    mutable std::size_t _asked = 0;
+};
+
+} // namespace orvel
