@@ -146,10 +146,12 @@ std::optional<qint64> digitsAt(const QString &text, qsizetype from, qsizetype co
 // The form toIsoString writes for the years 0..9999, "YYYY-MM-DDTHH:MM:SS.mmm[uuu][Z]", which
 // nearly every stored timestamp has, read without the pattern. Nothing for any other text,
 // which the pattern then reads: this form is one of those it accepts, with the same value.
-std::optional<Instant> tryParseStoredForm(const QString &text)
+// Without "Z" it is the local wall clock, or UTC where the caller reads stored rows.
+std::optional<Instant> tryParseStoredForm(const QString &text, bool zonelessIsUtc)
 {
-    const bool utc = !text.isEmpty() && text.back() == u'Z';
-    const qsizetype fractionEnd = utc ? text.size() - 1 : text.size();
+    const bool hasZ = !text.isEmpty() && text.back() == u'Z';
+    const bool utc = hasZ || zonelessIsUtc;
+    const qsizetype fractionEnd = hasZ ? text.size() - 1 : text.size();
     if (fractionEnd != 23 && fractionEnd != 26)
         return std::nullopt;
     static constexpr std::pair<qsizetype, char16_t> kSeparators[] = {
@@ -291,9 +293,16 @@ QString Instant::toIsoString() const
     return text;
 }
 
-std::optional<Instant> Instant::tryParse(const QString &text)
+namespace {
+
+enum class ZonelessText { local, utc };
+
+// The largest distance from the epoch a stored instant may have: 100,000,000 days.
+constexpr qint64 kStoredLimitSeconds = 100000000 * kSecondsPerDay;
+
+std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless)
 {
-    if (std::optional<Instant> stored = tryParseStoredForm(text))
+    if (std::optional<Instant> stored = tryParseStoredForm(text, zoneless == ZonelessText::utc))
         return stored;
     // "\z" rather than "$": PCRE's "$" also matches before a final line break.
     static const QRegularExpression pattern(QStringLiteral(
@@ -319,9 +328,9 @@ std::optional<Instant> Instant::tryParse(const QString &text)
         fraction = digits.toLongLong();
     }
     const bool hasZone = match.capturedLength(8) > 0;
-    if (!hasZone) {
+    if (!hasZone && zoneless == ZonelessText::local) {
         const qint64 seconds = localSeconds(year, month, day, hour, minute, second);
-        return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, false);
+        return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, false);
     }
     qint64 offsetMinutes = 0;
     if (match.capturedLength(9) > 0) {
@@ -330,7 +339,27 @@ std::optional<Instant> Instant::tryParse(const QString &text)
             offsetMinutes = -offsetMinutes;
     }
     const qint64 seconds = utcSeconds(year, month, day, hour, minute - offsetMinutes, second);
-    return fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, true);
+    if (zoneless == ZonelessText::utc) {
+        const qint64 limit = kStoredLimitSeconds * kMicrosPerSecond;
+        if (seconds > kStoredLimitSeconds || seconds < -kStoredLimitSeconds)
+            return std::nullopt;
+        const qint64 microseconds = seconds * kMicrosPerSecond + fraction;
+        if (microseconds > limit || microseconds < -limit)
+            return std::nullopt;
+    }
+    return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, true);
+}
+
+} // namespace
+
+std::optional<Instant> Instant::tryParse(const QString &text)
+{
+    return readIsoInstant(text, ZonelessText::local);
+}
+
+std::optional<Instant> Instant::tryParseStored(const QString &text)
+{
+    return readIsoInstant(text, ZonelessText::utc);
 }
 
 Instant Instant::parse(const QString &text)

@@ -26,6 +26,10 @@ public:
     // Throws FormatError for any other text.
     static Instant parse(const QString &text);
     static std::optional<Instant> tryParse(const QString &text);
+    // The same grammar read as the stored convention: a text without a zone designator
+    // is UTC, so a legacy row means one moment whatever zone the machine is in. Beyond
+    // 100,000,000 days from 1970-01-01 a text reads as nothing.
+    static std::optional<Instant> tryParseStored(const QString &text);
 
     qint64 microsecondsSinceEpoch() const { return _microseconds; }
     qint64 millisecondsSinceEpoch() const;

@@ -107,6 +107,36 @@ TEST(InstantReader, ReadsLocalTextOnEitherSideOfADaylightSavingChange)
               perZone(Instant::utc(2024, 10, 27, 11), Instant::utc(2024, 10, 27, 9)));
 }
 
+TEST(InstantReader, StoredTextWithoutZoneIsUtcInEveryZone)
+{
+    // Stored instants are written in UTC; a legacy text that lost its "Z" still means that
+    // moment, not the machine's wall clock, so every reader of stored rows agrees on it.
+    const AcceptedCase cases[] = {
+        {"2024-03-05T09:07:02.000", Instant::utc(2024, 3, 5, 9, 7, 2)},
+        {"2024-03-31T02:30", Instant::utc(2024, 3, 31, 2, 30)},
+        {"2024-10-27T02:30:00", Instant::utc(2024, 10, 27, 2, 30)},
+        {"2024-03-05", Instant::utc(2024, 3, 5)},
+        {"2024-03-05T09:07:02.5+03:00", Instant::utc(2024, 3, 5, 6, 7, 2, 500)},
+        {"2024-03-05T09:07:02Z", Instant::utc(2024, 3, 5, 9, 7, 2)},
+        {"2024-04-31T23:60", Instant::utc(2024, 5, 2)},
+        // The farthest readable moments: 100,000,000 days on either side of 1970-01-01.
+        {"+275760-09-13T00:00:00Z", Instant::fromMicrosecondsSinceEpoch(100000000LL * 86400 * 1000000, true)},
+        {"-271821-04-20T00:00:00Z", Instant::fromMicrosecondsSinceEpoch(-100000000LL * 86400 * 1000000, true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<Instant> stored = Instant::tryParseStored(QString::fromLatin1(c.text));
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(*stored, c.expected);
+        EXPECT_TRUE(stored->isUtc());
+    }
+    for (const char *text : {"+275760-09-13T00:00:00.001Z", "-271821-04-19T23:59:59.999Z", "+999999-01-01T00:00",
+                             "2024-03-05T9:07", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Instant::tryParseStored(QString::fromLatin1(text)).has_value());
+    }
+}
+
 TEST(InstantReader, ReadsTheStoredFormAndItsNearMissesAsTheLenientForms)
 {
     const AcceptedCase accepted[] = {

@@ -1,0 +1,114 @@
+#include "sync/codec/payload_instant.h"
+
+#include "sync/codec/payload_calendar.h"
+
+namespace orvel {
+namespace {
+
+QString paddedNumber(qint64 value, int width)
+{
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+// Years 0 to 9999 in four digits, down to -9999 with a minus and four digits, any other
+// with a sign and six digits.
+QString yearText(int year)
+{
+    if (year >= 0 && year <= 9999)
+        return paddedNumber(year, 4);
+    if (year < 0 && year >= -9999)
+        return QLatin1Char('-') + paddedNumber(-qint64(year), 4);
+    return (year < 0 ? QLatin1Char('-') : QLatin1Char('+')) + paddedNumber(std::abs(qint64(year)), 6);
+}
+
+QString secondsText(const Instant::Fields &f)
+{
+    return yearText(f.year) + QLatin1Char('-') + paddedNumber(f.month, 2) + QLatin1Char('-') + paddedNumber(f.day, 2)
+        + QLatin1Char('T') + paddedNumber(f.hour, 2) + QLatin1Char(':') + paddedNumber(f.minute, 2)
+        + QLatin1Char(':') + paddedNumber(f.second, 2);
+}
+
+} // namespace
+
+QString encoderUtcText(const Instant &instant)
+{
+    const Instant::Fields f = instant.toUtc().fields();
+    QString text = secondsText(f) + QLatin1Char('.') + paddedNumber(f.microsecond / 1000, 3);
+    if (f.microsecond % 1000 != 0)
+        text += paddedNumber(f.microsecond % 1000, 3);
+    return text + QLatin1Char('Z');
+}
+
+QString canonicalUtcText(const Instant &instant)
+{
+    const Instant::Fields f = instant.toUtc().fields();
+    QString text = secondsText(f);
+    if (f.microsecond != 0) {
+        QString fraction = paddedNumber(f.microsecond, 6);
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+        text += QLatin1Char('.') + fraction;
+    }
+    return text + QLatin1Char('Z');
+}
+
+QString utcDayText(const Instant &instant)
+{
+    const Instant::Fields f = instant.toUtc().fields();
+    return QString::number(f.year).rightJustified(4, QLatin1Char('0')) + QLatin1Char('-') + paddedNumber(f.month, 2)
+        + QLatin1Char('-') + paddedNumber(f.day, 2);
+}
+
+StrictInstant readStrictInstant(QStringView text)
+{
+    const StrictInstant notIso{StrictInstantFault::notIsoWithOffset, {}};
+    // YYYY-MM-DDTHH:MM:SS is 19 characters.
+    if (text.size() < 20 || !hasAsciiDigits(text, 0, 4) || text[4] != u'-' || !hasAsciiDigits(text, 5, 2) || text[7] != u'-'
+        || !hasAsciiDigits(text, 8, 2) || text[10] != u'T' || !hasAsciiDigits(text, 11, 2) || text[13] != u':'
+        || !hasAsciiDigits(text, 14, 2) || text[16] != u':' || !hasAsciiDigits(text, 17, 2))
+        return notIso;
+    qsizetype position = 19;
+    int microsecond = 0;
+    if (text[position] == u'.') {
+        qsizetype digits = 0;
+        while (position + 1 + digits < text.size() && hasAsciiDigits(text, position + 1 + digits, 1))
+            ++digits;
+        if (digits < 1 || digits > 6)
+            return notIso;
+        microsecond = asciiNumber(text, position + 1, digits);
+        for (qsizetype i = digits; i < 6; ++i)
+            microsecond *= 10;
+        position += 1 + digits;
+    }
+    if (position >= text.size())
+        return notIso;
+    int offsetMinutes = 0;
+    bool offsetInRange = true;
+    const QChar zone = text[position];
+    if (zone == u'Z' || zone == u'z') {
+        if (position + 1 != text.size())
+            return notIso;
+    } else if (zone == u'+' || zone == u'-') {
+        if (position + 6 != text.size() || !hasAsciiDigits(text, position + 1, 2) || text[position + 3] != u':'
+            || !hasAsciiDigits(text, position + 4, 2))
+            return notIso;
+        const int hours = asciiNumber(text, position + 1, 2);
+        const int minutes = asciiNumber(text, position + 4, 2);
+        offsetInRange = hours <= 23 && minutes <= 59;
+        offsetMinutes = (zone == u'-' ? -1 : 1) * (hours * 60 + minutes);
+    } else {
+        return notIso;
+    }
+    const PayloadDay day{asciiNumber(text, 0, 4), asciiNumber(text, 5, 2), asciiNumber(text, 8, 2)};
+    const int hour = asciiNumber(text, 11, 2);
+    const int minute = asciiNumber(text, 14, 2);
+    const int second = asciiNumber(text, 17, 2);
+    if (day.year < 1 || !isRealDay(day) || hour > 23 || minute > 59 || second > 59)
+        return {StrictInstantFault::invalidField, {}};
+    if (!offsetInRange)
+        return {StrictInstantFault::invalidOffset, {}};
+    const Instant wall = Instant::utc(day.year, day.month, day.day, hour, minute, second);
+    return {StrictInstantFault::none, wall.addMicroseconds(microsecond - qint64(offsetMinutes) * 60 * 1000000)};
+}
+
+} // namespace orvel

@@ -1,0 +1,127 @@
+#include "sync/codec/payload_json.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orvel {
+
+bool isPayloadInteger(const Json &value)
+{
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max());
+    return value.is_number_integer();
+}
+
+qint64 payloadInteger(const Json &value)
+{
+    return value.is_number_unsigned() ? qint64(value.get<std::uint64_t>()) : qint64(value.get<std::int64_t>());
+}
+
+bool isFiniteNumber(const Json &value)
+{
+    if (value.is_number_float())
+        return std::isfinite(value.get<double>());
+    return isPayloadInteger(value);
+}
+
+double payloadNumber(const Json &value)
+{
+    return value.is_number_float() ? value.get<double>() : double(payloadInteger(value));
+}
+
+Json textValue(const QString &text)
+{
+    return Json(jsonString(text));
+}
+
+Json nullableTextValue(const std::optional<QString> &text)
+{
+    return text ? textValue(*text) : Json();
+}
+
+Json nullableIntegerValue(const std::optional<qint64> &number)
+{
+    return number ? Json(std::int64_t(*number)) : Json();
+}
+
+Json textListValue(const std::vector<QString> &texts)
+{
+    Json list = Json::array();
+    for (const QString &text : texts)
+        list.push_back(textValue(text));
+    return list;
+}
+
+const Json &memberOf(const Json &object, const char *key)
+{
+    static const Json null;
+    const auto found = object.find(key);
+    return found == object.end() ? null : *found;
+}
+
+Json payloadHeader(const QString &syncId)
+{
+    Json payload = Json::object();
+    payload["payload_version"] = 1;
+    payload["sync_id"] = textValue(syncId);
+    return payload;
+}
+
+QString textOf(const Json &value)
+{
+    return jsonText(value.get_ref<const std::string &>());
+}
+
+std::optional<QString> jsonSafetyFault(const Json &value, const QString &path)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::boolean:
+    case Json::value_t::string:
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return std::nullopt;
+    case Json::value_t::number_float:
+        if (std::isfinite(value.get<double>()))
+            return std::nullopt;
+        return path + QStringLiteral(" sonlu bir JSON sayısı olmalı.");
+    case Json::value_t::array:
+        for (const Json &element : value) {
+            if (std::optional<QString> fault = jsonSafetyFault(element, path))
+                return fault;
+        }
+        return std::nullopt;
+    case Json::value_t::object:
+        for (const auto &[key, element] : value.items()) {
+            if (std::optional<QString> fault = jsonSafetyFault(element, path + QLatin1Char('.') + jsonText(key)))
+                return fault;
+        }
+        return std::nullopt;
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+        break;
+    }
+    return path + QStringLiteral(" yalnızca JSON-safe değerler içerebilir.");
+}
+
+std::size_t jsonByteSize(const Json &value)
+{
+    return writeJsonUtf8(value).size();
+}
+
+QString joinedKeys(std::vector<QString> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    return QStringList(keys.begin(), keys.end()).join(QStringLiteral(", "));
+}
+
+std::vector<QString> sortedUnique(std::vector<QString> texts)
+{
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
+}
+
+} // namespace orvel
