@@ -2,6 +2,7 @@
 
 #include "app/startup/focus_target_opening.h"
 #include "features/focus/focus_page.h"
+#include "features/routines/routines_page.h"
 #include "features/tasks/page/tasks_page.h"
 #include "features/today/today_page.h"
 
@@ -15,6 +16,10 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
     WorkspacePageRegistry pages;
     pages.add(WorkspaceSection::tasks, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         return new TasksPage(container, context.location ? context.location->taskId : std::nullopt);
+    });
+    pages.add(WorkspaceSection::routines, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+        return new RoutinesPage(container, context.features.creator,
+                                context.location ? context.location->routineId : std::nullopt);
     });
     pages.add(WorkspaceSection::today, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         return new TodayPage(container, context.features.creator);

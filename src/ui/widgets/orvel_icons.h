@@ -33,6 +33,8 @@ enum class OrvelIcon {
     tune, restart,
     // The focus chain panel's heading.
     timeline,
+    // The routine cards' repetition buttons.
+    remove,
 };
 
 // The icon in `color`; its disabled form in the same colour, faded.
