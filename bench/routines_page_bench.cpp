@@ -40,10 +40,7 @@ constexpr int kRoutines = 200;
 
 void fillRoutines(AppDatabase &database)
 {
-    const auto numbers = [](int count) {
-        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-            .arg(count - 1);
-    };
+    const auto numbers = bench::numbersUpTo;
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     database.exclusive([&](SqlConnection &db) {
         db.execute(numbers(kRoutines)
@@ -190,12 +187,4 @@ BENCHMARK(BM_HeatmapHover)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runOffscreenPageBenchmarks(argc, argv); }
