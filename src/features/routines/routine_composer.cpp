@@ -13,7 +13,6 @@ constexpr int kRoutineComposerSideWidth = 220;
 RoutineComposer::RoutineComposer(QWidget *field, QWidget *assignment, QWidget *schedule, QWidget *parent)
     : QWidget(parent), _field(field), _assignment(assignment), _schedule(schedule)
 {
-    setObjectName(QStringLiteral("routine-composer"));
     for (QWidget *part : {_field, _assignment, _schedule}) {
         part->setParent(this);
         part->setFixedHeight(kRowHeight);

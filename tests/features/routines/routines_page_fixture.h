@@ -109,9 +109,10 @@ public:
                 || container->read(routineTodayCompletionCountsProvider).isLoading()
                 || container->read(routineTodayDurationSecondsProvider).isLoading())
                 return false;
+            // Only a shown card watches its routine's counts; an unwatched one is never kept.
             if (routines.hasValue()) {
                 for (const Routine &routine : routines.value())
-                    if (container->read(routineCompletionCountsProvider(*routine.id())).isLoading())
+                    if (card(*routine.id()) && container->read(routineCompletionCountsProvider(*routine.id())).isLoading())
                         return false;
             }
             return true;

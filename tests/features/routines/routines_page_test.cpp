@@ -13,6 +13,9 @@ namespace orvel::routines_page_test {
 
 using namespace routines_page_fixture;
 
+const QSize kOneColumn(880, 1000);
+
+// The cards' titles in reading order; the list order only where the page shows one column.
 QStringList titles(RoutinesPageHarness &screen)
 {
     QStringList shown;
@@ -21,11 +24,12 @@ QStringList titles(RoutinesPageHarness &screen)
     return shown;
 }
 
+// Replaces the field's text as an edit by the user would; typed keys cannot carry Turkish letters.
 void type(QLineEdit *field, const QString &value)
 {
     field->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, value);
+    field->insert(value);
 }
 
 TEST(RoutinesPage, AddsARoutineAndKeepsTheFormsSettingsForTheNext)
@@ -54,10 +58,10 @@ TEST(RoutinesPage, AddsARoutineAndKeepsTheFormsSettingsForTheNext)
     screen.press(dialog, "routine-schedule-save");
     EXPECT_EQ(screen.find<QAbstractButton>(u"routine-new-schedule"_s)->toolTip(), u"3 gün · 10000 tekrar"_s);
 
-    type(title, u" Su iç "_s);
+    type(title, u" Kitap oku "_s);
     QTest::keyClick(title, Qt::Key_Return);
     screen.settle();
-    type(title, u"Koşu"_s);
+    type(title, u"Esneme"_s);
     QTest::keyClick(title, Qt::Key_Return);
     screen.settle();
     const auto rows = screen.files.query(
@@ -67,9 +71,9 @@ TEST(RoutinesPage, AddsARoutineAndKeepsTheFormsSettingsForTheNext)
         EXPECT_EQ(row.value(u"scheduled_weekdays"_s).toText(), u"[1,3,5]"_s);
         EXPECT_EQ(row.value(u"completion_target"_s).toInteger(), 10000);
     }
-    EXPECT_EQ(rows.front().value(u"title"_s).toText(), u"Su iç"_s);
+    EXPECT_EQ(rows.front().value(u"title"_s).toText(), u"Kitap oku"_s);
     EXPECT_TRUE(title->text().isEmpty());
-    EXPECT_TRUE(title->hasFocus());
+    EXPECT_EQ(screen.window->focusWidget(), title) << "the field that has the focus once the window is active";
     EXPECT_EQ(screen.labelText(u"routine-count"_s), u"2 rutin"_s);
 }
 
@@ -136,7 +140,7 @@ TEST(RoutinesPage, TheDueTodayPanelOpensARoutine)
     const Instant since = later(localMidnight(screen.today()), now.addSeconds(-2 * 3600));
     screen.record(walk, since, since.addSeconds(1799));
     screen.record(read, since, since.addSeconds(1800));
-    screen.start();
+    screen.start(kOneColumn);
     auto *panel = screen.find<RoutineDueTodayPanel>(u"routine-due-today-panel"_s);
     EXPECT_EQ(screen.labelText(u"routine-due-today-count"_s), u"1 tamamlanmamış rutin"_s)
         << "1799 of 1800 s is due, 1800 s and a done repetition are not";
@@ -160,7 +164,7 @@ TEST(RoutinesPage, TheWorkspacesRoutineGoesFirst)
     screen.routine("Su iç");
     screen.routine("Kitap oku");
     const qint64 third = screen.routine("Esneme");
-    screen.start(QSize(1280, 1000), third);
+    screen.start(kOneColumn, third);
     EXPECT_EQ(titles(screen), (QStringList{u"Esneme"_s, u"Su iç"_s, u"Kitap oku"_s}));
 }
 
@@ -183,8 +187,11 @@ TEST(RoutinesPage, OneColumnBelowNineHundredAndTwoLanesFromThere)
         screen.routine("Kitap oku");
         screen.container->controller(routineAdvancedModeProvider)->setAdvanced(true);
         screen.start(QSize(c.width, 900));
-        EXPECT_EQ(screen.find<RoutineComposer>(u"routine-composer"_s)->isOneRow(), c.formInOneRow);
+        const auto *form = screen.find<RoutineComposer>(u"routine-workspace-header-primary"_s);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->isOneRow(), c.formInOneRow);
         EXPECT_EQ(screen.find<StableLanesView>(u"routines-list"_s)->laneCount(), c.lanes);
+        ASSERT_TRUE(screen.card(first));
         EXPECT_EQ(screen.card(first)->sources().dense, c.dense);
     }
 }
