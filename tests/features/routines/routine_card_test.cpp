@@ -86,7 +86,9 @@ TEST(RoutineCard, ASelectedDayCarriesTheDayBoxTasksAndRecords)
     RoutineCard *card = screen.card(id);
     EXPECT_EQ(screen.labelText(u"routine-selected-date"_s, card), formatDate(past));
     EXPECT_EQ(screen.labelText(u"routine-selected-summary"_s, card), u"2 tekrar · 25 dk · 1 oturum"_s);
-    EXPECT_EQ(screen.labelText(u"routine-progress-label"_s, card), u"2/3 tekrar"_s);
+    const auto *progress = screen.shownInCard<QLabel>(id, "routine-progress-label");
+    ASSERT_TRUE(progress) << "the advanced body's progress";
+    EXPECT_EQ(progress->text(), u"2/3 tekrar"_s);
     EXPECT_TRUE(screen.inCard<QAbstractButton>(id, "routine-remove-repetition")->isEnabled());
     EXPECT_TRUE(screen.find(u"routine-task-%1"_s.arg(task), card));
     EXPECT_EQ(screen.labelText(u"routine-task-title"_s, card), u"Şişeyi doldur"_s);
@@ -138,7 +140,7 @@ TEST(RoutineCard, RecordsSplitAtMidnightAndTheRunningTimerCountsLive)
     EXPECT_EQ(card->facts().seconds.at(dateKey(today)), 1800 + 600);
     EXPECT_EQ(card->facts().dayRecords.size(), 1u) << "the live part is no record";
     EXPECT_EQ(screen.shownInCard<QAbstractButton>(id, "routine-timer")->text(), u"Durdur"_s);
-    EXPECT_EQ(screen.labelText(u"routine-stat-value"_s, screen.inCard(id, "routine-stat-total")), u"50 dk"_s)
+    EXPECT_EQ(screen.labelText(u"routine-stat-value"_s, screen.inCard(id, "routine-stat-total")), u"1 sa 10 dk"_s)
         << "an hour recorded and ten minutes running";
 }
 
