@@ -43,6 +43,8 @@ QWidget *routineChip(OrvelIcon icon, const QString &text, const QString &key)
     auto *label = new ElidedLabel(text);
     label->setObjectName(u"routine-chip-text"_s);
     label->setFont(smallBodyFont(label->font()));
+    // The chip asks for its whole text and is cut with an ellipsis only when the row is narrower.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(label, 1);
     return chip;
 }

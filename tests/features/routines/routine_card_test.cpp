@@ -1,6 +1,7 @@
 #include "features/routines/routines_page_fixture.h"
 
 #include "providers/shell/preference_providers.h"
+#include "ui/widgets/elided_label.h"
 #include "core/utils/date_key.h"
 #include "features/routines/routine_heatmap.h"
 #include "features/shared/planner_date_text.h"
@@ -158,6 +159,9 @@ TEST(RoutineCard, ChipsShowOnlyWhatDiffersFromTheDefaults)
     EXPECT_EQ(screen.labelText(u"routine-chip-text"_s, screen.inCard(target, "routine-chip-target")),
               u"1 sa 30 dk hedefi"_s);
     EXPECT_EQ(screen.labelText(u"routine-chip-text"_s, screen.inCard(target, "routine-chip-schedule")), u"Her gün"_s);
+    const auto *shown = screen.find<ElidedLabel>(u"routine-chip-text"_s, screen.inCard(target, "routine-chip-target"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->displayedText(), shown->text()) << "a chip has room for its whole text";
 }
 
 } // namespace orvel::routine_card_test
