@@ -16,14 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace orvel::routines_page_shell_test {
 
-QWidget *visibleChild(QWidget &window, const QString &name)
-{
-    for (QWidget *widget : window.findChildren<QWidget *>(name))
-        if (widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
 // The sidebar offers "Rutinler", and a routine the focus page ranks opens it with that routine first.
 TEST(RoutinesPageShell, TheSidebarOpensThePageAndAFocusRoutineComesFirst)
 {
@@ -44,14 +36,14 @@ TEST(RoutinesPageShell, TheSidebarOpensThePageAndAFocusRoutineComesFirst)
     const qint64 walk = make(u"Akşam yürüyüşü"_s);
     window->resize(1400, 900);
 
-    QTest::mouseClick(visibleChild(*window, u"app-sidebar-section-2"_s), Qt::LeftButton);
-    ASSERT_TRUE(testing::waitUntil([&] { return visibleChild(*window, u"routine-card-%1"_s.arg(walk)) != nullptr; }))
+    QTest::mouseClick(testing::visibleChild(*window, u"app-sidebar-section-2"_s), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitUntil([&] { return testing::visibleChild(*window, u"routine-card-%1"_s.arg(walk)) != nullptr; }))
         << "the routines page shows the routines";
 
-    QTest::mouseClick(visibleChild(*window, u"app-sidebar-section-9"_s), Qt::LeftButton);
+    QTest::mouseClick(testing::visibleChild(*window, u"app-sidebar-section-9"_s), Qt::LeftButton);
     QWidget *tile = nullptr;
     ASSERT_TRUE(testing::waitUntil([&] {
-        tile = visibleChild(*window, u"focus-candidate-routine-%1"_s.arg(walk));
+        tile = testing::visibleChild(*window, u"focus-candidate-routine-%1"_s.arg(walk));
         return tile != nullptr;
     })) << "the focus page ranks the routine";
     auto *open = dynamic_cast<QAbstractButton *>(tile->findChild<QWidget *>(u"focus-candidate-open"_s));
@@ -59,7 +51,7 @@ TEST(RoutinesPageShell, TheSidebarOpensThePageAndAFocusRoutineComesFirst)
     open->click();
     StableLanesView *list = nullptr;
     ASSERT_TRUE(testing::waitUntil([&] {
-        list = dynamic_cast<StableLanesView *>(visibleChild(*window, u"routines-list"_s));
+        list = dynamic_cast<StableLanesView *>(testing::visibleChild(*window, u"routines-list"_s));
         return list && !list->readingOrder().isEmpty() && list->readingOrder().front() == QString::number(walk);
     })) << "the routine the focus page opened stands first";
     testing::settle();

@@ -46,4 +46,13 @@ inline void dismissFirstRunDialogs(QWidget &window)
         dialog->reject();
 }
 
+// The first shown widget of that name in the window, else null.
+inline QWidget *visibleChild(QWidget &window, const QString &name)
+{
+    for (QWidget *widget : window.findChildren<QWidget *>(name))
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 } // namespace orvel::testing

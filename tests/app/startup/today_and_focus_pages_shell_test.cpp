@@ -16,14 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace orvel::today_and_focus_pages_shell_test {
 
-QWidget *visibleChild(QWidget &window, const QString &name)
-{
-    for (QWidget *widget : window.findChildren<QWidget *>(name))
-        if (widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
 // The sidebar opens "Bugün" and "Odak" in the real window, and a task the focus page ranks
 // opens its detail page in the workspace.
 TEST(TodayAndFocusPagesShell, TheSidebarOpensBothPagesAndAFocusCandidateOpensItsTask)
@@ -46,16 +38,16 @@ TEST(TodayAndFocusPagesShell, TheSidebarOpensBothPagesAndAFocusCandidateOpensIts
     tasks->createRoot(u"Faturaları öde"_s, {.categoryId = work});
     window->resize(1400, 900);
 
-    QTest::mouseClick(visibleChild(*window, u"app-sidebar-section-3"_s), Qt::LeftButton);
-    ASSERT_TRUE(testing::waitUntil([&] { return visibleChild(*window, u"today-task-%1"_s.arg(report)) != nullptr; }))
+    QTest::mouseClick(testing::visibleChild(*window, u"app-sidebar-section-3"_s), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitUntil([&] { return testing::visibleChild(*window, u"today-task-%1"_s.arg(report)) != nullptr; }))
         << "the today page lists the task planned for today";
     testing::settle();
     EXPECT_TRUE(testing::saveScreenshot(*window, u"today-page-shell"_s));
 
-    QTest::mouseClick(visibleChild(*window, u"app-sidebar-section-9"_s), Qt::LeftButton);
+    QTest::mouseClick(testing::visibleChild(*window, u"app-sidebar-section-9"_s), Qt::LeftButton);
     QWidget *tile = nullptr;
     ASSERT_TRUE(testing::waitUntil([&] {
-        tile = visibleChild(*window, u"focus-candidate-task-%1"_s.arg(report));
+        tile = testing::visibleChild(*window, u"focus-candidate-task-%1"_s.arg(report));
         return tile != nullptr;
     })) << "the focus page ranks the task";
     testing::settle();
@@ -64,7 +56,7 @@ TEST(TodayAndFocusPagesShell, TheSidebarOpensBothPagesAndAFocusCandidateOpensIts
     auto *open = dynamic_cast<QAbstractButton *>(tile->findChild<QWidget *>(u"focus-candidate-open"_s));
     ASSERT_TRUE(open);
     open->click();
-    EXPECT_TRUE(testing::waitUntil([&] { return visibleChild(*window, u"task-detail-page"_s) != nullptr; }))
+    EXPECT_TRUE(testing::waitUntil([&] { return testing::visibleChild(*window, u"task-detail-page"_s) != nullptr; }))
         << "the candidate opens the task's detail page";
 }
 
