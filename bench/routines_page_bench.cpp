@@ -104,6 +104,14 @@ struct LoadedRoutines {
             qFatal("the routines page's values did not load");
         return page;
     }
+    // The page once its first layout and paint are done, so a timed change pays only for itself.
+    RoutinesPage *showSettledPage()
+    {
+        RoutinesPage *page = showPage();
+        window->repaint();
+        QCoreApplication::processEvents();
+        return page;
+    }
     bool loaded(QWidget *page) const
     {
         if (container->read(routinesProvider).isLoading() || container->read(routineHeatmapTimeEntriesProvider).isLoading()
@@ -112,9 +120,15 @@ struct LoadedRoutines {
         for (int id = 1; id <= kRoutines; ++id)
             if (container->read(routineCompletionCountsProvider(id)).isLoading())
                 return false;
-        const auto cards = page->findChildren<RoutineCard *>();
-        return int(cards.size()) == kRoutines
-               && std::ranges::all_of(cards, [](const RoutineCard *card) { return card->facts().activeDays > 0; });
+        // The card type has no meta-object, so findChildren<RoutineCard *> would match every widget.
+        int shown = 0;
+        for (QWidget *widget : page->findChildren<QWidget *>()) {
+            const auto *card = dynamic_cast<const RoutineCard *>(widget);
+            if (card && card->facts().activeDays == 0)
+                return false;
+            shown += card ? 1 : 0;
+        }
+        return shown == kRoutines;
     }
 };
 
@@ -139,7 +153,7 @@ void BM_PageBuild(benchmark::State &state)
 void BM_CompletionToRepaintedCard(benchmark::State &state)
 {
     LoadedRoutines loaded;
-    RoutinesPage *page = loaded.showPage();
+    RoutinesPage *page = loaded.showSettledPage();
     const auto commands = loaded.container->read(routineCommandsProvider);
     auto *card = page->findChild<RoutineCard *>(QStringLiteral("routine-card-1"));
     bool add = true;
@@ -169,7 +183,7 @@ void BM_CompletionToRepaintedCard(benchmark::State &state)
 void BM_HeatmapHover(benchmark::State &state)
 {
     LoadedRoutines loaded;
-    RoutinesPage *page = loaded.showPage();
+    RoutinesPage *page = loaded.showSettledPage();
     auto *canvas = page->findChild<RoutineHeatmapCanvas *>(QStringLiteral("routine-heatmap-canvas"));
     int column = 10;
     for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -105,33 +106,55 @@ void RoutineDueTodayPanel::setRoutines(std::vector<Routine> routines)
         _fillRows();
 }
 
+// A routine that stays due keeps its row, so one that joins or leaves the list adds or removes
+// one row instead of building them all again.
 void RoutineDueTodayPanel::_fillRows()
 {
-    while (QLayoutItem *item = _rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    while (QLayoutItem *item = _rowsLayout->takeAt(0))
+        delete item; // the rows themselves stay until they are known to be gone
+    std::map<qint64, QPushButton *> shown;
     for (const Routine &routine : _routines) {
-        auto *row = new QPushButton;
-        row->setObjectName(u"routine-due-today-"_s + QString::number(routine.id().value_or(0)));
-        row->setFlat(true);
-        row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(u"QPushButton { border: none; background: transparent; }"_s);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
-        line->setSpacing(10);
-        line->addWidget(panelIconLabel(OrvelIcon::flame, OrvelTheme::primary(), 18));
-        auto *title = new ElidedLabel(routine.title());
-        title->setObjectName(u"routine-due-today-row-title"_s);
-        line->addWidget(title, 1);
-        line->addWidget(panelIconLabel(OrvelIcon::forward, palette().color(QPalette::PlaceholderText), 14));
-        row->setMinimumHeight(line->sizeHint().height());
-        connect(row, &QPushButton::clicked, this, [this, routine] {
-            if (_onOpen)
-                _onOpen(routine);
-        });
+        const qint64 id = routine.id().value_or(0);
+        QPushButton *row = nullptr;
+        if (const auto kept = _rowById.find(id); kept != _rowById.end()) {
+            row = kept->second;
+            _rowById.erase(kept);
+            row->findChild<ElidedLabel *>(u"routine-due-today-row-title"_s)->setText(routine.title());
+        } else {
+            row = _newRow(id, routine.title());
+        }
+        shown[id] = row;
         _rowsLayout->addWidget(row);
     }
+    for (const auto &[id, gone] : _rowById)
+        delete gone;
+    _rowById = std::move(shown);
+}
+
+QPushButton *RoutineDueTodayPanel::_newRow(qint64 id, const QString &title)
+{
+    auto *row = new QPushButton;
+    row->setObjectName(u"routine-due-today-"_s + QString::number(id));
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setStyleSheet(u"QPushButton { border: none; background: transparent; }"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    line->setSpacing(10);
+    line->addWidget(panelIconLabel(OrvelIcon::flame, OrvelTheme::primary(), 18));
+    auto *label = new ElidedLabel(title);
+    label->setObjectName(u"routine-due-today-row-title"_s);
+    line->addWidget(label, 1);
+    line->addWidget(panelIconLabel(OrvelIcon::forward, palette().color(QPalette::PlaceholderText), 14));
+    row->setMinimumHeight(line->sizeHint().height());
+    connect(row, &QPushButton::clicked, this, [this, id] {
+        const auto chosen = std::ranges::find_if(_routines, [id](const Routine &routine) { return routine.id() == id; });
+        if (chosen == _routines.end() || !_onOpen)
+            return;
+        const Routine routine = *chosen; // the page's answer may replace the list
+        _onOpen(routine);
+    });
+    return row;
 }
 
 void RoutineDueTodayPanel::toggle()

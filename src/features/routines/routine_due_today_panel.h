@@ -5,9 +5,11 @@
 #include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace orvel {
@@ -30,6 +32,7 @@ protected:
 
 private:
     void _fillRows();
+    QPushButton *_newRow(qint64 id, const QString &title);
     void _animateTo(bool expanded);
 
     std::function<void(const Routine &)> _onOpen;
@@ -39,6 +42,7 @@ private:
     QLabel *_expandIcon;
     QWidget *_rows;
     QVBoxLayout *_rowsLayout;
+    std::map<qint64, QPushButton *> _rowById;
     QVariantAnimation _height;
 };
 

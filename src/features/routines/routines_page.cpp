@@ -384,8 +384,11 @@ void RoutinesPage::Impl::_showTimer(const FocusTimerSnapshot &timer, bool tick)
     if (!tick && before == now)
         return;
     // The cards whose routine or task the timer leaves or reaches; a tick reaches only the running routine.
-    for (QWidget *widget : _lanes->findChildren<RoutineCard *>(Qt::FindDirectChildrenOnly)) {
-        auto *card = static_cast<RoutineCard *>(widget);
+    // The widgets have no meta-object of their own, so the cards are told apart by their type.
+    for (QWidget *widget : _lanes->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        auto *card = dynamic_cast<RoutineCard *>(widget);
+        if (!card)
+            continue;
         const Routine &routine = card->sources().routine;
         const auto concerns = [&](const std::pair<std::optional<TimerTargetType>, std::optional<qint64>> &target) {
             if (target.first == TimerTargetType::routine)

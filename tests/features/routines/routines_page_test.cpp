@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QComboBox>
+#include <QPushButton>
 #include <QStackedWidget>
 
 namespace orvel::routines_page_test {
@@ -156,6 +157,26 @@ TEST(RoutinesPage, TheDueTodayPanelOpensARoutine)
     EXPECT_TRUE(panel->isExpanded()) << "the panel stays open";
     EXPECT_TRUE(screen.find<QLineEdit>(u"routine-search"_s)->text().isEmpty());
     EXPECT_EQ(titles(screen), (QStringList{u"Yürüyüş"_s, u"Okuma"_s, u"Su iç"_s}));
+}
+
+// A routine that joins or leaves the list touches only its own row; the row reports the routine
+// as it was last given.
+TEST(RoutineDueTodayPanel, ARoutineThatStaysDueKeepsItsRow)
+{
+    std::vector<Routine> opened;
+    RoutineDueTodayPanel panel([&](const Routine &routine) { opened.push_back(routine); });
+    const auto routine = [](qint64 id, const char *title) { return Routine(RoutineFields{.id = id, .title = text(title)}); };
+    panel.setRoutines({routine(1, "Su iç"), routine(2, "Okuma")});
+    auto *reading = panel.findChild<QPushButton *>(u"routine-due-today-2"_s);
+    ASSERT_TRUE(reading);
+    panel.setRoutines({routine(2, "Kitap okuma"), routine(3, "Esneme")});
+    EXPECT_FALSE(panel.findChild<QWidget *>(u"routine-due-today-1"_s));
+    EXPECT_EQ(panel.findChild<QPushButton *>(u"routine-due-today-2"_s), reading);
+    EXPECT_TRUE(panel.findChild<QWidget *>(u"routine-due-today-3"_s));
+    EXPECT_EQ(reading->findChild<QLabel *>(u"routine-due-today-row-title"_s)->text(), u"Kitap okuma"_s);
+    reading->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front().title(), u"Kitap okuma"_s);
 }
 
 TEST(RoutinesPage, TheWorkspacesRoutineGoesFirst)
