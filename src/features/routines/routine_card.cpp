@@ -104,7 +104,14 @@ RoutineCard::RoutineCard(const ProviderContainer &container, qint64 routineId, R
     _bodies->addWidget(_simple);
     column->addWidget(_chips);
     column->addWidget(_bodies);
-    _counts.watch(container, routineCompletionCountsProvider(routineId), [this] { _render(false); });
+    // A completion reloads the counts of every routine; the cards whose counts came back the same
+    // skip working out their facts again.
+    _counts.watch(container, routineCompletionCountsProvider(routineId), [this] {
+        if (_rendered && _counts.hasValue() && _shownCounts && *_counts.value() == *_shownCounts)
+            return;
+        _shownCounts = _counts.hasValue() ? std::optional(*_counts.value()) : std::nullopt;
+        _render(false);
+    });
 }
 
 RoutineCard::~RoutineCard() = default;

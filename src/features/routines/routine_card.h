@@ -85,6 +85,7 @@ private:
     FocusTimerSnapshot _timer;
     std::optional<qint64> _runningTaskId;
     WatchedValue<std::map<QString, qint64>> _counts;
+    std::optional<std::map<QString, qint64>> _shownCounts; // the counts the facts were last worked out from
     std::optional<QDate> _selected;
     std::set<QString> _openRecordSections;
     bool _addingTask = false;
