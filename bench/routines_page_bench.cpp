@@ -104,12 +104,15 @@ struct LoadedRoutines {
             qFatal("the routines page's values did not load");
         return page;
     }
-    // The page once its first layout and paint are done, so a timed change pays only for itself.
+    // The page once its deferred layout, paint and loads have run for a second, so a timed
+    // change pays only for itself.
     RoutinesPage *showSettledPage()
     {
         RoutinesPage *page = showPage();
-        window->repaint();
-        QCoreApplication::processEvents();
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         return page;
     }
     bool loaded(QWidget *page) const
