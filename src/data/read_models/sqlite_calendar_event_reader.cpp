@@ -78,9 +78,11 @@ std::vector<CalendarEvent> SqliteCalendarEventReader::load(bool creatorEnabled, 
                             .taskId = id});
         }
 
+        // The recurrence keeps a day as the UTC midnight of its calendar day; shown, it starts
+        // that local day like every other day-only event.
         for (const RecurrenceCalendarOccurrence &occurrence : occurrences)
             read.push_back({.identity = u"recurrence-"_s + occurrence.identity(),
-                            .date = occurrence.date,
+                            .date = localMidnight(occurrence.date.date()),
                             .title = occurrence.title,
                             .type = CalendarEventType::task,
                             .isCompleted = occurrence.isCompleted,

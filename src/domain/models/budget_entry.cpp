@@ -39,7 +39,7 @@ SqlRow BudgetEntry::toDatabaseMap() const
         {u"title"_s, _f.title},
         {u"amount_minor"_s, _f.amountMinor},
         {u"category"_s, _f.category},
-        {u"entry_date"_s, _f.entryDate.toIsoString()},
+        {u"entry_date"_s, instantValue(_f.entryDate)},
         {u"note"_s, _f.note},
         {u"created_at"_s, _f.createdAt.toIsoString()},
     };

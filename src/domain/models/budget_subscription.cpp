@@ -40,7 +40,7 @@ SqlRow BudgetSubscription::toDatabaseMap() const
         {u"name"_s, _f.name},
         {u"amount_minor"_s, _f.amountMinor},
         {u"billing_cycle"_s, toCode(_f.billingCycle)},
-        {u"next_billing_date"_s, _f.nextBillingDate.toIsoString()},
+        {u"next_billing_date"_s, instantValue(_f.nextBillingDate)},
         {u"category"_s, _f.category},
         {u"note"_s, _f.note},
         {u"is_active"_s, flagValue(_f.isActive)},

@@ -4,9 +4,9 @@
 
 #include "core/errors/errors.h"
 #include "domain/models/timer_record_type.h"
+#include "domain/repositories/active_timer_store.h"
+#include "domain/services/focus_timer_elapsed_policy.h"
 #include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/active_timer_store.h"
-#include "services/focus_timer/focus_timer_elapsed_policy.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,8 +9,8 @@
 #include "domain/models/routine_time_entry.h"
 #include "domain/models/time_entry.h"
 #include "domain/models/timer_record_source.h"
+#include "domain/repositories/active_timer_store.h"
 #include "domain/services/platform_seconds_allocation.h"
-#include "services/focus_timer/active_timer_store.h"
 
 #include <utility>
 

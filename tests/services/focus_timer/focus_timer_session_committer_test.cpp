@@ -3,7 +3,7 @@
 #include "core/utils/fault_point.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/creator_test_data.h"
-#include "services/focus_timer/sqlite_active_timer_store.h"
+#include "data/repositories/sqlite_active_timer_store.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
