@@ -3,8 +3,8 @@
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
+#include "services/focus_timer/focus_timer_commands.h"
 #include "ui/widgets/snack_bar_overlay.h"
-#include "application/common/command_executor.h"
 #include "application/common/command_result.h"
 #include "core/utils/instant.h"
 #include "features/routines/routine_schedule_dialog.h"
@@ -50,12 +50,7 @@ void RoutineActions::show(const QString &message) const
 
 bool RoutineActions::run(const std::function<std::optional<QString>()> &command) const
 {
-    std::optional<QString> failure;
-    try {
-        failure = command();
-    } catch (...) {
-        failure = repositoryErrorMessage(std::current_exception());
-    }
+    const std::optional<QString> failure = command();
     if (failure)
         show(*failure);
     return !failure;
@@ -179,24 +174,21 @@ void RoutineActions::deleteTask(const Task &task)
     });
 }
 
-void RoutineActions::_runTimer(const std::function<void(FocusTimerController &)> &action) const
+void RoutineActions::_runTimer(const std::function<CommandResult<void>(const FocusTimerCommands &)> &action) const
 {
-    try {
-        action(*_container.controller(focusTimerProvider));
-    } catch (...) {
-        // Said so whether the press was to start or to stop.
-        show(u"Kronometre başlatılamadı: "_s + repositoryErrorMessage(std::current_exception()));
-    }
+    // Said so whether the press was to start or to stop.
+    if (const std::optional<QString> failure = commandFailureMessage(action(*_container.read(focusTimerCommandsProvider))))
+        show(u"Kronometre başlatılamadı: "_s + *failure);
 }
 
 void RoutineActions::toggleRoutineTimer(const Routine &routine)
 {
-    _runTimer([&](FocusTimerController &timer) { timer.toggleRoutine(routine); });
+    _runTimer([&](const FocusTimerCommands &timer) { return timer.toggleRoutine(routine); });
 }
 
 void RoutineActions::toggleTaskTimer(const Task &task)
 {
-    _runTimer([&](FocusTimerController &timer) { timer.toggleTask(task); });
+    _runTimer([&](const FocusTimerCommands &timer) { return timer.toggleTask(task); });
 }
 
 } // namespace orvel

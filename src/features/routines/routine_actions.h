@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/common/command_result.h"
 #include "domain/models/routine.h"
 #include "domain/models/routine_time_entry.h"
 #include "domain/models/task.h"
@@ -14,13 +15,13 @@ class QWidget;
 
 namespace orvel {
 
-class FocusTimerController;
+class FocusTimerCommands;
 class ProviderContainer;
 
 // What the routines page does for its cards: each action asks first where it must, runs one
 // command or timer operation, and shows a refusal or an error in the window's snack bar for
 // 4 seconds with the command's message; a deleted routine says "Rutin silindi.". Nothing is
-// shown once the page is gone, and nothing reaches the page as an exception.
+// shown once the page is gone.
 class RoutineActions {
 public:
     RoutineActions(QWidget *page, const ProviderContainer &container);
@@ -45,7 +46,7 @@ public:
     bool run(const std::function<std::optional<QString>()> &command) const;
 
 private:
-    void _runTimer(const std::function<void(FocusTimerController &)> &action) const;
+    void _runTimer(const std::function<CommandResult<void>(const FocusTimerCommands &)> &action) const;
 
     QPointer<QWidget> _page;
     const ProviderContainer &_container;

@@ -478,13 +478,7 @@ void RoutineCard::_submitDayTask()
     const QDate day = _facts.selected;
     // On the next turn, so the spinner shows while the task is made.
     QTimer::singleShot(0, this, [this, day, text] {
-        bool created = false;
-        try {
-            created = _actions.addTask(_sources.routine, day, text);
-        } catch (...) {
-            created = false;
-        }
-        if (created)
+        if (_actions.addTask(_sources.routine, day, text))
             _taskField->clear();
         _addingTask = false;
         _taskBusy->hide();

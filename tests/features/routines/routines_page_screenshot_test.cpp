@@ -3,7 +3,6 @@
 #include "providers/shell/preference_providers.h"
 #include "features/routines/routine_heatmap.h"
 
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QToolTip>
 
@@ -41,18 +40,15 @@ void fill(RoutinesPageHarness &screen)
     screen.complete(read, today);
 }
 
-// Paints the shown tooltip over the window's picture where it stands.
+// The window with the shown tooltip drawn where it stands.
 bool screenshotWithToolTip(RoutinesPageHarness &screen, const QString &name)
 {
-    QPixmap shot = screen.window->grab();
     for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (QString::fromLatin1(top->metaObject()->className()) == u"QTipLabel"_s && top->isVisible()) {
-            QPainter painter(&shot);
-            painter.drawPixmap(screen.window->mapFromGlobal(top->pos()), top->grab());
-        }
+        if (QString::fromLatin1(top->metaObject()->className()) == u"QTipLabel"_s && top->isVisible())
+            return testing::saveScreenshotWith(*screen.window, *top, name);
     }
-    const QDir folder(QCoreApplication::applicationDirPath() + u"/screenshots"_s);
-    return folder.mkpath(u"."_s) && shot.save(folder.filePath(name + u".png"_s));
+    ADD_FAILURE() << "no tooltip is shown";
+    return false;
 }
 
 TEST(RoutinesPageScreenshot, BothViewsWideAndNarrowWithTheTooltipAndThePanel)
