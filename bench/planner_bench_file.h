@@ -27,4 +27,10 @@ inline std::unique_ptr<AppDatabase> openPlannerFile(const QString &name)
     return database;
 }
 
+// A common table `n` of the numbers 0 to count − 1, to put before an INSERT … SELECT.
+inline QString numbersUpTo(int count)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(count - 1);
+}
+
 } // namespace orvel::bench

@@ -192,12 +192,4 @@ BENCHMARK(BM_CompletedTaskRepaint)->Unit(benchmark::kMillisecond)->Iterations(20
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runOffscreenPageBenchmarks(argc, argv); }

@@ -51,10 +51,7 @@ namespace {
 
 void fillPlanner(AppDatabase &database)
 {
-    const auto numbers = [](int count) {
-        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-            .arg(count - 1);
-    };
+    const auto numbers = bench::numbersUpTo;
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     database.exclusive([&](SqlConnection &db) {
         db.execute(numbers(50) + QStringLiteral("INSERT INTO categories (name, created_at, sort_order) "
@@ -278,12 +275,4 @@ BENCHMARK(BM_TimerTick)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runOffscreenPageBenchmarks(argc, argv); }

@@ -4,6 +4,7 @@
 #include "features/budget/budget_page.h"
 #include "features/categories/categories_page.h"
 #include "features/focus/focus_page.h"
+#include "features/routines/routines_page.h"
 #include "features/tasks/page/tasks_page.h"
 #include "features/today/today_page.h"
 
@@ -20,6 +21,10 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
     });
     pages.add(WorkspaceSection::tasks, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         return new TasksPage(container, context.location ? context.location->taskId : std::nullopt);
+    });
+    pages.add(WorkspaceSection::routines, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+        return new RoutinesPage(container, context.features.creator,
+                                context.location ? context.location->routineId : std::nullopt);
     });
     pages.add(WorkspaceSection::today, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         return new TodayPage(container, context.features.creator);

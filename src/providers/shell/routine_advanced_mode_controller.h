@@ -16,7 +16,8 @@ class RoutineAdvancedModeController : public StoredSettingController<bool, Routi
 public:
     explicit RoutineAdvancedModeController(AppDatabase &database) : StoredSettingController(database, false) {}
 
-    void setAdvanced(bool advanced) { store(advanced); }
+    // Throws when the choice cannot be stored, showing the stored view again.
+    void setAdvanced(bool advanced) { storeOrShowStored(advanced); }
 };
 
 } // namespace orvel

@@ -40,6 +40,24 @@ protected:
         writeAppSetting(_database, Codec::key(), Codec::encode(value));
     }
 
+    // Shows the value at once, then stores it; when the write fails it shows the stored value
+    // again (the value shown before when that cannot be read either) and throws, so what is
+    // shown never claims a choice that is not kept.
+    void storeOrShowStored(T value)
+    {
+        const T before = this->state();
+        try {
+            store(std::move(value));
+        } catch (...) {
+            try {
+                this->setState(Codec::decode(readAppSetting(_database, Codec::key())));
+            } catch (const std::exception &) {
+                this->setState(before);
+            }
+            throw;
+        }
+    }
+
 private:
     void _load()
     {

@@ -604,6 +604,9 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
         fillWithPen(painter, dots);
         break;
     }
+    case OrvelIcon::remove:
+        painter.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
     }
 }
 

@@ -36,6 +36,8 @@ enum class OrvelIcon {
     // The categories page and the budget: the category input and tree, money coming in, the
     // budget's figures and the dates of its editors.
     newFolder, accountTree, arrowDown, receipt, payments, event, schedule, dateRange,
+    // The routine cards' repetition buttons.
+    remove,
 };
 
 // The icon in `color`; its disabled form in the same colour, faded.

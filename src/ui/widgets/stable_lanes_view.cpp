@@ -2,7 +2,9 @@
 
 #include "ui/widgets/lane_geometry.h"
 
+#include <QEvent>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,7 @@ void StableLanesView::setLanes(const StableLaneEntries &lanes)
             if (!widget) {
                 widget = _itemBuilder(entry.identity);
                 widget->setParent(this);
+                widget->installEventFilter(this);
                 widget->show();
             }
             kept.insert(entry.identity, widget);
@@ -99,6 +102,21 @@ void StableLanesView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _place(width(), true);
+}
+
+bool StableLanesView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A card whose content changed asks for another height: place the cards again once its
+    // layout has settled, however many cards asked in this turn.
+    if (event->type() == QEvent::LayoutRequest && !_relayoutPending) {
+        _relayoutPending = true;
+        QTimer::singleShot(0, this, [this] {
+            _relayoutPending = false;
+            _place(width(), true);
+            updateGeometry();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int StableLanesView::_place(int width, bool move) const

@@ -50,6 +50,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int _place(int width, bool move) const;
@@ -58,6 +59,7 @@ private:
     double _laneGap;
     StableLaneEntries _lanes;
     QHash<QString, QWidget *> _widgets;
+    bool _relayoutPending = false;
 };
 
 } // namespace orvel

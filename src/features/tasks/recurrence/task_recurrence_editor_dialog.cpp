@@ -6,7 +6,7 @@
 #include "ui/widgets/orvel_icons.h"
 #include "features/shared/text_styles.h"
 #include "features/tasks/recurrence/task_recurrence_editor_assignment.h"
-#include "features/tasks/recurrence/task_recurrence_editor_weekdays.h"
+#include "features/shared/weekday_chips.h"
 #include "features/shared/task_texts.h"
 
 #include <QComboBox>
@@ -202,7 +202,7 @@ QWidget *TaskRecurrenceEditorDialog::_buildForm()
     auto *weekdayLabel = new QLabel(u"Hafta günleri"_s);
     weekdayLabel->setFont(smallTitleFont(weekdayLabel->font()));
     weekdayColumn->addWidget(weekdayLabel);
-    _weekdays = new RecurrenceWeekdayChips([this](int day, bool selected) { _toggleWeekday(day, selected); });
+    _weekdays = new WeekdayChips(u"recurrence-weekday-"_s, [this](int day, bool selected) { _toggleWeekday(day, selected); });
     weekdayColumn->addWidget(_weekdays);
     column->addWidget(_weekdaySection);
 

@@ -16,7 +16,7 @@ class QStandardItemModel;
 namespace orvel {
 
 class OrvelIconButton;
-class RecurrenceWeekdayChips;
+class WeekdayChips;
 
 // The recurrence editor's form in a scrolling column, at most 560 by 720 logical pixels. It
 // checks its fields on "Kaydet" ("Dönüştür" when converting a task) and hands the schedule and
@@ -56,7 +56,7 @@ private:
     QLabel *_intervalLabel = nullptr;
     QLineEdit *_interval = nullptr;
     QWidget *_weekdaySection = nullptr;
-    RecurrenceWeekdayChips *_weekdays = nullptr;
+    WeekdayChips *_weekdays = nullptr;
     QPushButton *_start = nullptr;
     QPushButton *_end = nullptr;
     OrvelIconButton *_clearEnd = nullptr;
