@@ -93,7 +93,7 @@ void BM_TabSwitch(benchmark::State &state)
         }
         DesktopWorkspaceController &controller = host->controller();
         const int first = controller.activeTab(0)->id();
-        controller.openSection(9, 0, 0);
+        controller.openSection(WorkspaceSection::focus, 0, 0);
         const int second = controller.activeTab(0)->id();
         bool toFirst = true;
         for (auto _ : state) {

@@ -25,6 +25,7 @@ const QString kPendingDeletionKey = u"orvel.telemetry.pending_deletion.v2"_s;
 const QString kInstalledAtKey = u"orvel.telemetry.installed_at.v1"_s;
 const QString kFirstValueSentKey = u"orvel.telemetry.first_value_sent.v1"_s;
 
+const QString kLocalConsentKey = u"telemetry_local_consent_v1"_s;
 const QString kDailyCountersKey = u"telemetry_daily_counters_v1"_s;
 const QString kAcknowledgedCountersKey = u"telemetry_acknowledged_counters_v2"_s;
 const QString kCountersOwnerKey = u"telemetry_counters_owner_v2"_s;
@@ -38,22 +39,77 @@ Instant localInstant(const QDateTime &time)
     return Instant::fromMicrosecondsSinceEpoch(time.toMSecsSinceEpoch() * 1000, false);
 }
 
+// A read the keyring does not answer counts as no value; a write or removal it does not
+// answer reports false. These run on a worker thread.
+std::optional<QString> readOrNothing(SecureStorage &storage, const QString &key)
+{
+    try {
+        return storage.read(key);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool tryWrite(SecureStorage &storage, const QString &key, const QString &value)
+{
+    try {
+        storage.write(key, value);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void tryRemove(SecureStorage &storage, const QString &key)
+{
+    try {
+        storage.remove(key);
+    } catch (const std::exception &) {
+        // A failed removal is ignored; the entry is unused until the next grant replaces it.
+    }
+}
+
+// The stored id when there is one, else a new one once it is stored; none when it cannot be.
+std::optional<QString> ensureInstallationId(SecureStorage &storage, const std::optional<QString> &known)
+{
+    if (known && !known->isEmpty())
+        return known;
+    const std::optional<QString> stored = readOrNothing(storage, kInstallationKey);
+    if (stored && !stored->isEmpty())
+        return stored;
+    const QString created = newUuidV4();
+    if (!tryWrite(storage, kInstallationKey, created))
+        return std::nullopt;
+    return created;
+}
+
 } // namespace
 
-TelemetryController::TelemetryController(AppDatabase &database, SecureStorage &secureStorage, LocalClock now)
-    : StateController(TelemetryConsentState::loading), _database(database), _secureStorage(secureStorage),
+struct TelemetryController::StoredConsent {
+    std::optional<QString> consent;
+    std::optional<QString> installationId; // read or created only under a stored grant
+};
+
+struct TelemetryController::GrantAnswer {
+    bool consentStored = false;
+    std::optional<QString> installationId;
+};
+
+struct TelemetryController::FirstValueAnswer {
+    bool alreadySent = false;
+    bool flagWritten = false;
+    QDateTime installedAt;
+};
+
+TelemetryController::TelemetryController(AppDatabase &database, SecureStorage &secureStorage, WorkerPool &workers,
+                                         LocalClock now)
+    : StateController(TelemetryConsentState::loading), _database(database), _keyring(secureStorage, workers),
       _now(std::move(now)), _networkEnabled(!isNetworkDisabled())
 {
     if (!_networkEnabled)
         setState(TelemetryConsentState::denied); // for the whole run
     TelemetryReporter::registerTarget(this);
-    QTimer::singleShot(0, &_context, [this] {
-        try {
-            _awaitReady();
-        } catch (...) {
-            // Kept in _startupFailure: every later operation fails with it.
-        }
-    });
+    QTimer::singleShot(0, &_context, [this] { _start(); });
 }
 
 TelemetryController::~TelemetryController() { TelemetryReporter::unregisterTarget(this); }
@@ -64,40 +120,83 @@ void TelemetryController::dispose()
     StateController::dispose();
 }
 
-void TelemetryController::_awaitReady()
+void TelemetryController::_start()
 {
-    if (!_started && !isDisposed()) {
-        _started = true;
+    if (_started || isDisposed())
+        return;
+    _started = true;
+    if (!_networkEnabled) {
+        _startupDone();
+        return;
+    }
+    try {
+        // A refusal kept on the device needs no keyring.
+        const bool refused = _database.exclusive([](SqlConnection &db) {
+            db.execute(u"DELETE FROM app_settings WHERE key IN (?, ?, ?)"_s,
+                       {u"telemetry_consent_v1"_s, u"telemetry_consent_v2"_s, u"telemetry_installation_v1"_s});
+            return readAppSetting(db, kLocalConsentKey) == kDenied;
+        });
+        if (refused) {
+            setState(TelemetryConsentState::denied);
+            _startupDone();
+            return;
+        }
+    } catch (...) {
+        _startupFailure = std::current_exception();
+        _startupDone();
+        return;
+    }
+    _keyring.ask<StoredConsent>(
+        [](SecureStorage &storage) {
+            StoredConsent stored{.consent = readOrNothing(storage, kConsentKey), .installationId = std::nullopt};
+            if (stored.consent == kGranted)
+                stored.installationId = ensureInstallationId(storage, std::nullopt);
+            return stored;
+        },
+        [this](const StoredConsent &stored) { _loaded(stored); });
+}
+
+void TelemetryController::_loaded(const StoredConsent &stored)
+{
+    if (!isDisposed()) {
         try {
-            _initialize();
+            if (stored.consent == kDenied) {
+                setState(TelemetryConsentState::denied);
+                writeAppSetting(_database, kLocalConsentKey, kDenied); // the next start needs no keyring
+            } else if (stored.consent == kGranted) {
+                _grantWith(stored.installationId);
+            } else {
+                setState(TelemetryConsentState::undecided);
+            }
         } catch (...) {
             _startupFailure = std::current_exception();
         }
     }
-    if (_startupFailure)
-        std::rethrow_exception(_startupFailure);
+    _startupDone();
 }
 
-void TelemetryController::_initialize()
+void TelemetryController::_startupDone()
 {
-    if (!_networkEnabled)
-        return;
-    const std::optional<QString> consent = _readSecureValue(kConsentKey);
-    _database.exclusive([](SqlConnection &db) {
-        db.execute(u"DELETE FROM app_settings WHERE key IN (?, ?, ?)"_s,
-                   {u"telemetry_consent_v1"_s, u"telemetry_consent_v2"_s, u"telemetry_installation_v1"_s});
-    });
-    if (isDisposed())
-        return;
-    if (consent == kDenied) {
-        setState(TelemetryConsentState::denied);
-        return;
+    _ready = true;
+    for (const std::function<void()> &call : std::exchange(_deferred, {})) {
+        try {
+            call();
+        } catch (...) {
+            // Nobody waits for a call made during the start-up; its failure has nowhere to go.
+        }
     }
-    if (consent != kGranted) {
-        setState(TelemetryConsentState::undecided);
-        return;
+}
+
+bool TelemetryController::_deferUntilReady(std::function<void()> call)
+{
+    if (_ready) {
+        if (_startupFailure)
+            std::rethrow_exception(_startupFailure);
+        return false;
     }
-    _grantWith(_ensureInstallationId());
+    _deferred.push_back(std::move(call));
+    _start();
+    return true;
 }
 
 void TelemetryController::_grantWith(const std::optional<QString> &installationId)
@@ -107,6 +206,7 @@ void TelemetryController::_grantWith(const std::optional<QString> &installationI
         setState(TelemetryConsentState::undecided);
         return;
     }
+    _installationId = installationId;
     setState(TelemetryConsentState::granted);
     _ensureCountersOwner(*installationId);
     _record(u"app_open"_s, 1);
@@ -141,7 +241,8 @@ void TelemetryController::record(const QString &event, qint64 count)
 {
     if (_handOver([this, event, count] { record(event, count); }))
         return;
-    _awaitReady();
+    if (_deferUntilReady([this, event, count] { record(event, count); }))
+        return;
     if (!_counting())
         return;
     if (event == kFirstEditorDocument) {
@@ -159,13 +260,11 @@ void TelemetryController::recordMetrics(const std::map<QString, qint64> &metrics
 {
     if (_handOver([this, metrics] { recordMetrics(metrics); }))
         return;
-    _awaitReady();
+    if (_deferUntilReady([this, metrics] { recordMetrics(metrics); }))
+        return;
     if (!_counting())
         return;
-    const std::optional<QString> installationId = _ensureInstallationId();
-    if (!installationId)
-        return;
-    _ensureCountersOwner(*installationId);
+    _ensureCountersOwner(*_installationId);
     std::vector<std::pair<QString, qint64>> kept;
     for (const auto &[event, count] : metrics) {
         if (isTelemetryEvent(event) && count > 0)
@@ -176,37 +275,67 @@ void TelemetryController::recordMetrics(const std::map<QString, qint64> &metrics
     _addToToday(kept);
 }
 
-void TelemetryController::setConsent(bool granted)
+void TelemetryController::setConsent(bool granted, std::function<void()> decided)
 {
-    _awaitReady();
+    if (_deferUntilReady([this, granted, decided] { setConsent(granted, decided); }))
+        return;
     if (!_networkEnabled || isDisposed())
         return;
-    if (granted) {
-        _grantWith(_writeSecureValue(kConsentKey, kGranted) ? _ensureInstallationId() : std::nullopt);
+    _answered = true;
+    const quint64 decision = ++_decision;
+    if (!granted) {
+        _withdraw();
+        if (decided)
+            decided();
         return;
     }
+    // The refusal no longer holds, whatever the keyring does with the grant.
+    _database.exclusive([](SqlConnection &db) {
+        db.execute(u"DELETE FROM app_settings WHERE key = ?"_s, {kLocalConsentKey});
+    });
+    _keyring.ask<GrantAnswer>(
+        [known = _installationId](SecureStorage &storage) {
+            GrantAnswer answer{.consentStored = tryWrite(storage, kConsentKey, kGranted),
+                               .installationId = std::nullopt};
+            if (answer.consentStored)
+                answer.installationId = ensureInstallationId(storage, known);
+            return answer;
+        },
+        [this, decision, decided = std::move(decided)](const GrantAnswer &answer) {
+            _granted(decision, answer, decided);
+        });
+}
+
+void TelemetryController::_granted(quint64 decision, const GrantAnswer &answer, const std::function<void()> &decided)
+{
+    if (decision != _decision || isDisposed())
+        return;
+    const TelemetryConsentState before = state();
+    _grantWith(answer.consentStored ? answer.installationId : std::nullopt);
+    // A grant the keyring did not keep leaves the state as it was; the answer is news all the same.
+    if (state() == before)
+        notifyListeners();
+    if (decided)
+        decided();
+}
+
+void TelemetryController::_withdraw()
+{
     setState(TelemetryConsentState::denied);
-    // The server is asked to delete this installation's data by the upload that reads this entry.
-    const std::optional<QString> installationId = _readSecureValue(kInstallationKey);
-    if (installationId && !installationId->isEmpty())
-        _writeSecureValue(kPendingDeletionKey, *installationId);
-    _writeSecureValue(kConsentKey, kDenied);
-    _deleteSecureValue(kInstallationKey);
+    // The server is asked to delete this installation's data by the upload that reads the
+    // pending deletion.
+    _keyring.tell([known = std::exchange(_installationId, std::nullopt)](SecureStorage &storage) {
+        const std::optional<QString> installationId = known ? known : readOrNothing(storage, kInstallationKey);
+        if (installationId && !installationId->isEmpty())
+            tryWrite(storage, kPendingDeletionKey, *installationId);
+        tryWrite(storage, kConsentKey, kDenied);
+        tryRemove(storage, kInstallationKey);
+    });
     _database.exclusive([](SqlConnection &db) {
         db.execute(u"DELETE FROM app_settings WHERE key IN (?, ?, ?)"_s,
                    {kDailyCountersKey, kAcknowledgedCountersKey, kCountersOwnerKey});
+        writeAppSetting(db, kLocalConsentKey, kDenied);
     });
-}
-
-std::optional<QString> TelemetryController::_ensureInstallationId()
-{
-    const std::optional<QString> stored = _readSecureValue(kInstallationKey);
-    if (stored && !stored->isEmpty())
-        return stored;
-    const QString created = newUuidV4();
-    if (!_writeSecureValue(kInstallationKey, created))
-        return std::nullopt;
-    return created;
 }
 
 void TelemetryController::_ensureCountersOwner(const QString &installationId)
@@ -222,12 +351,10 @@ void TelemetryController::_ensureCountersOwner(const QString &installationId)
 
 void TelemetryController::_record(const QString &event, qint64 count)
 {
-    if (!isTelemetryEvent(event) || count <= 0)
+    // Granted always comes with an id.
+    if (!isTelemetryEvent(event) || count <= 0 || !_installationId)
         return;
-    const std::optional<QString> installationId = _ensureInstallationId();
-    if (!installationId)
-        return;
-    _ensureCountersOwner(*installationId);
+    _ensureCountersOwner(*_installationId);
     _addToToday({{event, count}});
 }
 
@@ -244,68 +371,45 @@ void TelemetryController::_addToToday(const std::vector<std::pair<QString, qint6
 
 void TelemetryController::_tryRecordFirstValue(const QString &event)
 {
-    if (!isTelemetryEvent(event))
+    // One flag for all first-value events: only the first of them ever counts.
+    if (!isTelemetryEvent(event) || _firstValueSent || _firstValueAsked)
         return;
-    try {
-        // One flag for all first-value events: only the first of them ever counts.
-        if (_readSecureValue(kFirstValueSentKey) == u"true"_s)
-            return;
-        const QDateTime installedAt = _ensureInstalledAt();
-        const qint64 minutes = localInstant(installedAt).microsecondsUntil(localInstant(_now())) / 60'000'000;
-        // Unwritten, a later event tries again.
-        if (!_writeSecureValue(kFirstValueSentKey, u"true"_s))
-            return;
-        _record(event, 1);
-        _record(u"first_value_minutes"_s, std::max<qint64>(minutes, 1));
-    } catch (...) {
-        // A first-value event is a nicety; its failure never reaches the caller.
-    }
-}
-
-QDateTime TelemetryController::_ensureInstalledAt()
-{
-    if (const std::optional<QString> stored = _readSecureValue(kInstalledAtKey)) {
-        if (const std::optional<Instant> parsed = Instant::tryParse(*stored))
-            return QDateTime::fromMSecsSinceEpoch(parsed->millisecondsSinceEpoch());
-    }
+    _firstValueAsked = true;
     const QDateTime now = _now();
-    _writeSecureValue(kInstalledAtKey, localInstant(now).toIsoString());
-    return now;
-}
-
-std::optional<QString> TelemetryController::_readSecureValue(const QString &key)
-{
-    if (const auto known = _secureValues.find(key); known != _secureValues.end())
-        return known->second;
-    try {
-        const std::optional<QString> value = _secureStorage.read(key);
-        _secureValues[key] = value;
-        return value;
-    } catch (const std::exception &) {
-        return std::nullopt; // asked again next time
-    }
-}
-
-bool TelemetryController::_writeSecureValue(const QString &key, const QString &value)
-{
-    try {
-        _secureStorage.write(key, value);
-        _secureValues[key] = value;
-        return true;
-    } catch (const std::exception &) {
-        _secureValues.erase(key); // what the keyring holds now is unknown
-        return false;
-    }
-}
-
-void TelemetryController::_deleteSecureValue(const QString &key)
-{
-    try {
-        _secureStorage.remove(key);
-        _secureValues[key] = std::nullopt;
-    } catch (const std::exception &) {
-        _secureValues.erase(key);
-    }
+    _keyring.ask<FirstValueAnswer>(
+        [now](SecureStorage &storage) {
+            FirstValueAnswer answer;
+            if (readOrNothing(storage, kFirstValueSentKey) == u"true"_s) {
+                answer.alreadySent = true;
+                return answer;
+            }
+            // The only place that writes the installed-at entry.
+            const std::optional<QString> stored = readOrNothing(storage, kInstalledAtKey);
+            const std::optional<Instant> parsed = stored ? Instant::tryParse(*stored) : std::nullopt;
+            if (parsed) {
+                answer.installedAt = QDateTime::fromMSecsSinceEpoch(parsed->millisecondsSinceEpoch());
+            } else {
+                answer.installedAt = now;
+                tryWrite(storage, kInstalledAtKey, localInstant(now).toIsoString());
+            }
+            // Unwritten, a later event tries again.
+            answer.flagWritten = tryWrite(storage, kFirstValueSentKey, u"true"_s);
+            return answer;
+        },
+        [this, event, now](const FirstValueAnswer &answer) {
+            _firstValueAsked = false;
+            _firstValueSent = answer.alreadySent || answer.flagWritten;
+            if (!answer.flagWritten || !_counting())
+                return;
+            const qint64 minutes =
+                localInstant(answer.installedAt).microsecondsUntil(localInstant(now)) / 60'000'000;
+            try {
+                _record(event, 1);
+                _record(u"first_value_minutes"_s, std::max<qint64>(minutes, 1));
+            } catch (...) {
+                // A first-value event is a nicety; its failure never reaches anybody.
+            }
+        });
 }
 
 } // namespace orvel

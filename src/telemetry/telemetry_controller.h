@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/common/telemetry_reporter.h"
+#include "core/platform/secure_storage_queue.h"
 #include "core/utils/state_controller.h"
 #include "telemetry/telemetry_consent_state.h"
 
@@ -16,12 +17,14 @@
 namespace orvel {
 
 class AppDatabase;
-class SecureStorage;
 
 // The usage-statistics consent, the anonymous installation identity and the daily counters.
-// The consent and the identity live in the secure store, the counters in app_settings.
-// Nothing is counted, read or stored while the network is switched off for the run; the
-// state is then denied throughout. Used on the thread that created it; the reporter's
+// The consent and the identity live in the secure store, the counters in app_settings; a
+// refusal is kept in app_settings too (it is no secret), so that it holds on a device whose
+// keyring never answers. The keyring is asked off the UI thread, one call after another:
+// the state stays loading until its first answer, and a call made meanwhile runs once it has
+// come. Nothing is counted, read or stored while the network is switched off for the run;
+// the state is then denied throughout. Used on the thread that created it; the reporter's
 // calls from any thread are handed to that thread.
 class TelemetryController : public StateController<TelemetryConsentState>, public TelemetryReporter::Target {
 public:
@@ -29,8 +32,9 @@ public:
     using LocalClock = std::function<QDateTime()>;
 
     // Registers itself as the reporter's target and starts its start-up work at the next
-    // turn of the event loop; a call that comes earlier runs the start-up first.
-    TelemetryController(AppDatabase &database, SecureStorage &secureStorage,
+    // turn of the event loop; a call that comes earlier starts it at once. The keyring is
+    // asked on `workers`.
+    TelemetryController(AppDatabase &database, SecureStorage &secureStorage, WorkerPool &workers,
                         LocalClock now = &QDateTime::currentDateTime);
     ~TelemetryController() override;
 
@@ -38,24 +42,38 @@ public:
     void record(const QString &event, qint64 count = 1) override;
     void recordMetrics(const std::map<QString, qint64> &metrics) override;
     // True grants (a new installation id when there is none), false withdraws and forgets
-    // the id and the counters.
-    void setConsent(bool granted);
+    // the id and the counters. `decided` is told once the decision is in force: at once for
+    // a withdrawal, after the keyring's answer for a grant (the state then tells whether the
+    // keyring kept it). A later decision overrides one still waiting for the keyring, whose
+    // `decided` is then never told.
+    void setConsent(bool granted, std::function<void()> decided = {});
+    // Whether the user answered the question in this run, even with a grant the keyring did
+    // not keep (the state is then undecided).
+    bool isAnsweredInThisRun() const { return _answered; }
+    // Whether a call to the keyring is still running or waiting.
+    bool isWaitingForKeyring() const { return _keyring.isBusy(); }
 
     void dispose() override;
 
 private:
-    // Runs the start-up once (unless disposed first) and rethrows its failure on every call.
-    void _awaitReady();
-    void _initialize();
+    struct StoredConsent;
+    struct GrantAnswer;
+    struct FirstValueAnswer;
+
+    void _start();
+    void _loaded(const StoredConsent &stored);
+    void _startupDone();
+    // Keeps `call` for after the start-up while it runs; rethrows the start-up's failure.
+    bool _deferUntilReady(std::function<void()> call);
+    void _granted(quint64 decision, const GrantAnswer &answer, const std::function<void()> &decided);
+    void _withdraw();
     // Whether counting may go on: network on, not disposed, consent granted.
     bool _counting() const;
-    std::optional<QString> _ensureInstallationId();
     // Granted with the id, or undecided without one (the question comes again).
     void _grantWith(const std::optional<QString> &installationId);
     void _ensureCountersOwner(const QString &installationId);
     void _record(const QString &event, qint64 count);
     void _tryRecordFirstValue(const QString &event);
-    QDateTime _ensureInstalledAt();
     // "YYYY-MM-DD" of the local day `time` falls on.
     static QString _dateKey(const QDateTime &time);
     // Adds the counts to the current local day in one exclusive section.
@@ -63,19 +81,21 @@ private:
     // Runs `call` here when on the owner thread, else queues it there (dropped once disposed).
     bool _handOver(std::function<void()> call);
 
-    std::optional<QString> _readSecureValue(const QString &key);
-    bool _writeSecureValue(const QString &key, const QString &value);
-    void _deleteSecureValue(const QString &key);
-
     AppDatabase &_database;
-    SecureStorage &_secureStorage;
+    SecureStorageQueue _keyring;
     LocalClock _now;
     const bool _networkEnabled;
     bool _started = false;
+    bool _ready = false;
     std::exception_ptr _startupFailure;
-    // What the keyring holds for each entry this controller read or wrote; as the only
-    // writer of its entries it need not ask again. An entry whose write failed is dropped.
-    std::map<QString, std::optional<QString>> _secureValues;
+    std::vector<std::function<void()>> _deferred;
+    // The id the keyring holds, once read or written; as the only writer of its entries the
+    // controller need not ask again.
+    std::optional<QString> _installationId;
+    bool _firstValueSent = false;
+    bool _firstValueAsked = false; // one first-value attempt at a time
+    bool _answered = false;
+    quint64 _decision = 0; // raised by every setConsent
     QObject _context; // deferred and handed-over calls go with the controller
 };
 

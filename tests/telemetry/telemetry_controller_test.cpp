@@ -1,12 +1,15 @@
 #include "telemetry/telemetry_controller.h"
 
+#include "core/platform/gated_secure_storage.h"
 #include "core/platform/in_memory_secure_storage.h"
+#include "core/utils/worker_pool.h"
 #include "data/planner_test_database.h"
 #include "data/settings/app_settings.h"
 #include "telemetry/telemetry_counter_map.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include "process_events_until.h"
 #include "scoped_environment_variable.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +29,25 @@ const QString kFirstValueSent = u"orvel.telemetry.first_value_sent.v1"_s;
 const QString kDaily = u"telemetry_daily_counters_v1"_s;
 const QString kAcknowledged = u"telemetry_acknowledged_counters_v2"_s;
 const QString kOwner = u"telemetry_counters_owner_v2"_s;
+const QString kLocalConsent = u"telemetry_local_consent_v1"_s;
 
+// Until the start-up has ended and the keyring has answered every call asked of it.
+void settle(const TelemetryController &controller)
+{
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        return controller.state() != TelemetryConsentState::loading && !controller.isWaitingForKeyring();
+    }));
+}
 
 class TelemetryControllerTest : public ::testing::Test {
 protected:
     // Built with the network switch as the test left it; the start-up has run.
     std::unique_ptr<TelemetryController> startController()
     {
-        auto controller = std::make_unique<TelemetryController>(db.database(), keyring, [this] { return now; });
+        auto controller = std::make_unique<TelemetryController>(db.database(), keyring, workers, [this] { return now; });
         QCoreApplication::processEvents();
+        if (controller->isWaitingForKeyring()) // not after a start-up that failed on the database
+            settle(*controller);
         return controller;
     }
     std::unique_ptr<TelemetryController> startGranted()
@@ -65,6 +78,7 @@ protected:
     testing::ScopedEnvironmentVariable networkOn{"ORVEL_DISABLE_NETWORK", std::nullopt};
     testing::PlannerTestDatabase db;
     InMemorySecureStorage keyring;
+    WorkerPool workers; // ends before the keyring its calls use
     QDateTime now{QDate(2024, 5, 6), QTime(10, 0)};
 };
 
@@ -113,13 +127,16 @@ TEST_F(TelemetryControllerTest, StartupLoadsTheStoredConsentAndDropsLegacyRows)
              {u"telemetry_consent_v1"_s, u"telemetry_consent_v2"_s, u"telemetry_installation_v1"_s, u"telemetry_x"_s})
             writeAppSetting(fresh.database(), legacy, u"old"_s);
 
-        TelemetryController controller(fresh.database(), store, [this] { return now; });
+        TelemetryController controller(fresh.database(), store, workers, [this] { return now; });
         EXPECT_EQ(controller.state(), TelemetryConsentState::loading);
-        QCoreApplication::processEvents();
+        settle(controller);
         EXPECT_EQ(controller.state(), c.expected);
 
-        EXPECT_EQ(fresh.count(u"SELECT COUNT(*) FROM app_settings WHERE key LIKE 'telemetry_%'"_s),
-                  c.expected == TelemetryConsentState::granted ? 3 : 1); // "telemetry_x" is not ours
+        // "telemetry_x" is not ours; a grant adds the owner and the counters, a refusal its local copy.
+        const int rows = c.expected == TelemetryConsentState::granted  ? 3
+                         : c.expected == TelemetryConsentState::denied ? 2
+                                                                       : 1;
+        EXPECT_EQ(fresh.count(u"SELECT COUNT(*) FROM app_settings WHERE key LIKE 'telemetry_%'"_s), rows);
         const std::optional<QString> id = store.read(kInstallation);
         EXPECT_EQ(id.has_value(), c.expected == TelemetryConsentState::granted);
         if (c.expected == TelemetryConsentState::granted) {
@@ -129,15 +146,76 @@ TEST_F(TelemetryControllerTest, StartupLoadsTheStoredConsentAndDropsLegacyRows)
     }
 }
 
-TEST_F(TelemetryControllerTest, AnOperationBeforeTheFirstEventLoopTurnRunsTheStartupFirst)
+TEST_F(TelemetryControllerTest, ACallDuringTheStartupRunsOnceTheKeyringHasAnswered)
 {
+    testing::GatedSecureStorage slowKeyring(keyring);
     keyring.write(kConsent, u"granted"_s);
-    TelemetryController controller(db.database(), keyring, [this] { return now; });
+    TelemetryController controller(db.database(), slowKeyring, workers, [this] { return now; });
+    controller.record(u"task_created"_s); // before the first turn of the event loop: starts the start-up
+    ASSERT_TRUE(testing::processEventsUntil([&] { return slowKeyring.waiting() == 1; }));
+    controller.record(u"search_used"_s);
     EXPECT_EQ(controller.state(), TelemetryConsentState::loading);
-    controller.record(u"task_created"_s);
+    EXPECT_EQ(setting(kDaily), std::nullopt);
+
+    slowKeyring.open();
+    settle(controller);
     EXPECT_EQ(controller.state(), TelemetryConsentState::granted);
     QCoreApplication::processEvents(); // the scheduled start-up does not run a second time
-    EXPECT_EQ(day("2024-05-06"), R"({"app_open":1,"task_created":1})");
+    EXPECT_EQ(day("2024-05-06"), R"({"app_open":1,"task_created":1,"search_used":1})");
+}
+
+TEST_F(TelemetryControllerTest, ARefusalHoldsOnADeviceWhoseKeyringDoesNotAnswer)
+{
+    keyring.setAnswering(false, false);
+    {
+        auto controller = startController();
+        EXPECT_EQ(controller->state(), TelemetryConsentState::undecided);
+        controller->setConsent(false);
+        EXPECT_EQ(controller->state(), TelemetryConsentState::denied);
+        settle(*controller);
+    }
+    EXPECT_EQ(setting(kLocalConsent), u"denied"_s);
+
+    // The next start reads the refusal before, and instead of, the keyring.
+    const int callsBefore = keyring.calls();
+    auto next = startController();
+    EXPECT_EQ(next->state(), TelemetryConsentState::denied);
+    EXPECT_EQ(keyring.calls(), callsBefore);
+
+    // A later grant that the keyring keeps replaces it, here and at the next start.
+    keyring.setAnswering(true, true);
+    next->setConsent(true);
+    settle(*next);
+    EXPECT_EQ(next->state(), TelemetryConsentState::granted);
+    EXPECT_EQ(setting(kLocalConsent), std::nullopt);
+    next.reset();
+    EXPECT_EQ(startController()->state(), TelemetryConsentState::granted);
+}
+
+TEST_F(TelemetryControllerTest, ARefusalInTheKeyringIsAlsoKeptOnTheDevice)
+{
+    keyring.write(kConsent, u"denied"_s);
+    EXPECT_EQ(startController()->state(), TelemetryConsentState::denied);
+    EXPECT_EQ(setting(kLocalConsent), u"denied"_s);
+}
+
+TEST_F(TelemetryControllerTest, AWithdrawalOverridesAGrantStillWaitingForTheKeyring)
+{
+    auto started = startController();
+    TelemetryController &controller = *started;
+    EXPECT_FALSE(controller.isAnsweredInThisRun());
+
+    int decided = 0;
+    controller.setConsent(true, [&] { ++decided; });
+    controller.setConsent(false, [&] { ++decided; });
+    EXPECT_EQ(controller.state(), TelemetryConsentState::denied);
+    EXPECT_TRUE(controller.isAnsweredInThisRun());
+    settle(controller);
+    EXPECT_EQ(controller.state(), TelemetryConsentState::denied);
+    EXPECT_EQ(decided, 1) << "only the withdrawal";
+    EXPECT_EQ(keyring.read(kConsent), u"denied"_s);
+    EXPECT_EQ(keyring.read(kInstallation), std::nullopt);
+    EXPECT_EQ(setting(kDaily), std::nullopt);
 }
 
 TEST_F(TelemetryControllerTest, UndecidedCountsNothing)
@@ -153,7 +231,11 @@ TEST_F(TelemetryControllerTest, UndecidedCountsNothing)
 TEST_F(TelemetryControllerTest, GrantingCreatesAVersionFourIdAndCountsTheOpening)
 {
     auto controller = startController();
-    controller->setConsent(true);
+    bool decided = false;
+    controller->setConsent(true, [&] { decided = true; });
+    EXPECT_EQ(controller->state(), TelemetryConsentState::undecided) << "until the keyring has kept it";
+    settle(*controller);
+    EXPECT_TRUE(decided);
     EXPECT_EQ(controller->state(), TelemetryConsentState::granted);
     EXPECT_EQ(keyring.read(kConsent), u"granted"_s);
     const QString id = keyring.read(kInstallation).value_or(QString());
@@ -169,12 +251,14 @@ TEST_F(TelemetryControllerTest, OnlyTheFirstFirstValueEventCounts)
 {
     auto controller = startGranted();
     controller->record(u"task_completed"_s);
+    settle(*controller);
     EXPECT_EQ(day("2024-05-06"), R"({"app_open":1,"task_completed":1,"first_task_completed":1,"first_value_minutes":1})");
     EXPECT_EQ(keyring.read(kFirstValueSent), u"true"_s);
 
     controller->record(u"task_completed"_s);
     controller->record(u"routine_completed"_s);
     controller->record(u"first_editor_document"_s);
+    settle(*controller);
     EXPECT_EQ(day("2024-05-06"), R"({"app_open":1,"task_completed":2,"first_task_completed":1,)"
                                  R"("first_value_minutes":1,"routine_completed":1})");
 }
@@ -207,8 +291,9 @@ TEST_F(TelemetryControllerTest, FirstValueMinutesRunFromTheInstalledAtTime)
         store.write(kConsent, u"granted"_s);
         if (c.installedAt)
             store.write(kInstalledAt, *c.installedAt);
-        TelemetryController controller(fresh.database(), store, [this] { return now; });
+        TelemetryController controller(fresh.database(), store, workers, [this] { return now; });
         controller.record(QString::fromLatin1(c.firstEvent), 1);
+        settle(controller);
         EXPECT_EQ(decodeTelemetryCounterMap(readAppSetting(fresh.database(), kDaily))["2024-05-06"].dump(), c.expected);
         EXPECT_EQ(store.read(kInstalledAt), c.storedAfter);
     }
@@ -219,9 +304,11 @@ TEST_F(TelemetryControllerTest, AFirstValueFlagThatCannotBeWrittenCountsNothingA
     auto controller = startGranted();
     keyring.setAnswering(true, false);
     controller->record(u"task_completed"_s);
+    settle(*controller);
     EXPECT_EQ(day("2024-05-06"), R"({"app_open":1,"task_completed":1})");
     keyring.setAnswering(true, true);
     controller->record(u"task_completed"_s);
+    settle(*controller);
     EXPECT_EQ(day("2024-05-06"), R"({"app_open":1,"task_completed":2,"first_task_completed":1,"first_value_minutes":1})");
 }
 
@@ -234,6 +321,7 @@ TEST_F(TelemetryControllerTest, NamesOffTheListAndCountsBelowOneChangeNothing)
     controller->record(u"task_created"_s, -3);
     controller->record(u"task_completed"_s, 0); // not counted, and no first value either
     controller->recordMetrics({{u"slow_frame_count"_s, 0}, {u"unknown"_s, 5}});
+    settle(*controller);
     EXPECT_EQ(setting(kDaily), before);
     EXPECT_EQ(keyring.read(kFirstValueSent), std::nullopt);
 }
@@ -285,14 +373,16 @@ TEST_F(TelemetryControllerTest, WithdrawingForgetsTheInstallationAndAGrantStarts
 
     controller->setConsent(false);
     EXPECT_EQ(controller->state(), TelemetryConsentState::denied);
+    settle(*controller);
     EXPECT_EQ(keyring.read(kPendingDeletion), firstId);
     EXPECT_EQ(keyring.read(kConsent), u"denied"_s);
     EXPECT_EQ(keyring.read(kInstallation), std::nullopt);
-    EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM app_settings WHERE key LIKE 'telemetry_%'"_s), 0);
+    EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM app_settings WHERE key LIKE 'telemetry_%'"_s), 1) << "the refusal";
     controller->record(u"task_created"_s);
     EXPECT_EQ(setting(kDaily), std::nullopt);
 
     controller->setConsent(true);
+    settle(*controller);
     EXPECT_EQ(controller->state(), TelemetryConsentState::granted);
     const std::optional<QString> secondId = keyring.read(kInstallation);
     ASSERT_TRUE(secondId);
@@ -306,6 +396,7 @@ TEST_F(TelemetryControllerTest, WithdrawingWithoutAnIdLeavesNoPendingDeletion)
 {
     auto controller = startController();
     controller->setConsent(false);
+    settle(*controller);
     EXPECT_EQ(controller->state(), TelemetryConsentState::denied);
     EXPECT_EQ(keyring.read(kConsent), u"denied"_s);
     EXPECT_EQ(keyring.read(kPendingDeletion), std::nullopt);
@@ -347,12 +438,14 @@ TEST_F(TelemetryControllerTest, AKeyringThatDoesNotAnswerKeepsTheQuestionOpenAnd
         InMemorySecureStorage store;
         if (c.idStored)
             store.write(kInstallation, u"6f1c2a9e-0b7d-4c1e-9a55-3d2f8e7b6c10"_s);
-        TelemetryController controller(fresh.database(), store, [this] { return now; });
-        QCoreApplication::processEvents();
+        TelemetryController controller(fresh.database(), store, workers, [this] { return now; });
+        settle(controller);
         store.setAnswering(c.reads, c.writes);
 
         controller.setConsent(true);
+        settle(controller);
         EXPECT_EQ(controller.state(), TelemetryConsentState::undecided);
+        EXPECT_TRUE(controller.isAnsweredInThisRun());
         controller.record(u"task_created"_s);
         EXPECT_EQ(readAppSetting(fresh.database(), kDaily), std::nullopt);
         EXPECT_EQ(readAppSetting(fresh.database(), kOwner), std::nullopt);

@@ -48,7 +48,7 @@ AppShell::AppShell(const ProviderContainer &container, const DesktopWorkspaceSco
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     _sidebar = new Sidebar(pages, new TimerDock(container, std::move(timerActions)), _sidebarState(),
-                           [this](int section) { _select(section); }, this);
+                           [this](WorkspaceSection section) { _select(section); }, this);
     row->addWidget(_sidebar);
 
     auto *content = new QVBoxLayout;
@@ -85,12 +85,12 @@ SidebarState AppShell::_sidebarState() const
             .dense = layout.dense,
             .creator = features.creator,
             .collaboration = features.collaboration,
-            .selected = active ? active->section() : -1};
+            .selected = active ? std::optional(active->section()) : std::nullopt};
 }
 
 void AppShell::_refresh() { _sidebar->setState(_sidebarState()); }
 
-void AppShell::_select(int section)
+void AppShell::_select(WorkspaceSection section)
 {
     _scope.controller.navigateSection(section, _scope.windowId);
     recordScreenTelemetry(section);

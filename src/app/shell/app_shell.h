@@ -44,7 +44,7 @@ protected:
 private:
     SidebarState _sidebarState() const;
     void _refresh();
-    void _select(int section);
+    void _select(WorkspaceSection section);
 
     DesktopWorkspaceScope _scope;
     WorkspaceFeatureSwitches &_features;

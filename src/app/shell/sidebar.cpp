@@ -8,7 +8,6 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/orvel_icons.h"
 #include "ui/workspace/workspace_page_registry.h"
-#include "ui/workspace/workspace_sections.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,7 +80,7 @@ QLabel *groupLabel(const QString &text, const QString &key, QWidget *parent)
 } // namespace
 
 Sidebar::Sidebar(const WorkspacePageRegistry &pages, TimerDock *dock, const SidebarState &state,
-                 std::function<void(int)> onSelect, QWidget *parent)
+                 std::function<void(WorkspaceSection)> onSelect, QWidget *parent)
     : QWidget(parent), _pages(pages), _dock(dock), _onSelect(std::move(onSelect)), _frame(new AppSidebarLayout(this)),
       _state(state)
 {
@@ -203,11 +202,11 @@ void Sidebar::_addEntries(QLayout *layout, QWidget *parent, SidebarGroup group)
 
 SidebarItem *Sidebar::_entry(const ShellSection &section, QWidget *parent)
 {
-    const int number = section.section;
-    auto *entry = new SidebarItem(_state.compact, _state.dense, section.icon, workspaceSectionLabel(number),
-                                  number == _state.selected, [this, number] { _onSelect(number); }, parent);
-    entry->setObjectName(u"app-sidebar-section-"_s + QString::number(number));
-    _entries.emplace(number, entry);
+    const WorkspaceSection shown = section.section;
+    auto *entry = new SidebarItem(_state.compact, _state.dense, section.icon, workspaceSectionLabel(shown),
+                                  shown == _state.selected, [this, shown] { _onSelect(shown); }, parent);
+    entry->setObjectName(u"app-sidebar-section-"_s + QString::number(workspaceSectionNumber(shown)));
+    _entries.emplace(shown, entry);
     return entry;
 }
 

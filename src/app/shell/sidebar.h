@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/workspace/workspace_section.h"
+
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace orvel {
 
@@ -14,13 +17,13 @@ struct ShellSection;
 enum class SidebarGroup;
 
 // What the sidebar shows: icons only (compact), less vertical space (dense), the two feature
-// switches, and the section of the window's active tab (-1 for none).
+// switches, and the section of the window's active tab, if any.
 struct SidebarState {
     bool compact = false;
     bool dense = false;
     bool creator = false;
     bool collaboration = false;
-    int selected = -1;
+    std::optional<WorkspaceSection> selected;
     bool operator==(const SidebarState &other) const = default;
 };
 
@@ -34,7 +37,7 @@ public:
     // Takes the dock; `onSelect` hears the section of every tapped entry. The registry must
     // outlive the sidebar.
     Sidebar(const WorkspacePageRegistry &pages, TimerDock *dock, const SidebarState &state,
-            std::function<void(int section)> onSelect, QWidget *parent = nullptr);
+            std::function<void(WorkspaceSection section)> onSelect, QWidget *parent = nullptr);
 
     // Rebuilds what changed: only the highlight when only the selected section did.
     void setState(const SidebarState &state);
@@ -50,10 +53,10 @@ private:
 
     const WorkspacePageRegistry &_pages;
     TimerDock *_dock;
-    std::function<void(int)> _onSelect;
+    std::function<void(WorkspaceSection)> _onSelect;
     AppSidebarLayout *_frame;
     SidebarState _state;
-    std::map<int, SidebarItem *> _entries;
+    std::map<WorkspaceSection, SidebarItem *> _entries;
 };
 
 } // namespace orvel

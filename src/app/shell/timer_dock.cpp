@@ -9,7 +9,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/orvel_icons.h"
 #include "ui/widgets/snack_bar_overlay.h"
-#include "application/common/command_executor.h"
+#include "application/common/command_result.h"
 #include "services/focus_timer/focus_timer_toggle_failure.h"
 
 #include <QHBoxLayout>
@@ -386,12 +386,10 @@ void TimerDock::_editRunning()
 void TimerDock::_stop()
 {
     const FocusTimerState atPress = _state;
-    try {
-        _container.controller(focusTimerProvider)->stop();
-    } catch (...) {
+    const auto result = _container.read(focusTimerCommandsProvider)->stop();
+    if (const std::optional<QString> failure = commandFailureMessage(result)) {
         const QString prefix = timerToggleFailurePrefix(atPress, *atPress.targetType(), *atPress.targetId());
-        SnackBarOverlay::of(this).showMessage(prefix + repositoryErrorMessage(std::current_exception()),
-                                              kFailureDuration);
+        SnackBarOverlay::of(this).showMessage(prefix + *failure, kFailureDuration);
     }
 }
 

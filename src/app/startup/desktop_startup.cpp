@@ -33,8 +33,9 @@ void writeErrorLine(const QString &line)
 } // namespace
 
 DesktopStartup::DesktopStartup(AppDatabase &database, RootViewBuilder rootView, LocalDiagnostics &diagnostics,
-                               StartupStopwatch &stopwatch)
-    : _database(database), _rootView(std::move(rootView)), _diagnostics(diagnostics), _stopwatch(stopwatch)
+                               StartupStopwatch &stopwatch, SecureStorage *secureStorage)
+    : _database(database), _rootView(std::move(rootView)), _diagnostics(diagnostics), _stopwatch(stopwatch),
+      _secureStorage(secureStorage)
 {
 }
 
@@ -61,10 +62,13 @@ void DesktopStartup::_openDatabaseAndRunApp()
 {
     // The container comes first, unread, so that the opening runs on its threads.
     _lifecycle = std::make_unique<QtAppLifecycleSource>();
-    _secureStorage = std::make_unique<KeychainSecureStorage>();
+    if (!_secureStorage) {
+        _systemKeyring = std::make_unique<KeychainSecureStorage>();
+        _secureStorage = _systemKeyring.get();
+    }
     _container = std::make_unique<ProviderContainer>(std::vector{
         appDatabaseBinding(_database),
-        secureStorageProvider.bind(_secureStorage.get()),
+        secureStorageProvider.bind(_secureStorage),
         focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
             .lifecycle = _lifecycle.get(), .tickers = eventLoopTickerFactory(), .diagnostics = &_diagnostics}),
     });
@@ -88,6 +92,8 @@ void DesktopStartup::_runApp()
 {
     _theme = std::make_unique<ApplicationTheme>(*_container);
     _root = _rootView(*_container);
+    // Where the loading view was, at the size it had: the window does not jump.
+    _root->setGeometry(_startupWindow->geometry());
     _root->show();
     _startupWindow.reset();
     _stage = Stage::running;

@@ -12,6 +12,7 @@ class AppDatabase;
 class ApplicationTheme;
 class KeychainSecureStorage;
 class LocalDiagnostics;
+class SecureStorage;
 class ProviderContainer;
 class QtAppLifecycleSource;
 class StartupStopwatch;
@@ -22,14 +23,16 @@ class StartupWindow;
 // view over a provider container bound to that database, themed, and takes the start-up time
 // at the end of its first frame. When opening fails: one line "Orvel database bootstrap
 // failed: <error>" on standard error, a "database-bootstrap" entry in the diagnostics log, the
-// database closed, and the failure view for the rest of the process. Used on the UI thread.
+// database closed, and the failure view for the rest of the process. The program's secrets go
+// to `secureStorage`, or, when none is given, to the operating system's keyring. Used on the
+// UI thread.
 class DesktopStartup {
 public:
     using RootViewBuilder = std::function<std::unique_ptr<QWidget>(ProviderContainer &)>;
     enum class Stage { loading, running, failed };
 
     DesktopStartup(AppDatabase &database, RootViewBuilder rootView, LocalDiagnostics &diagnostics,
-                   StartupStopwatch &stopwatch);
+                   StartupStopwatch &stopwatch, SecureStorage *secureStorage = nullptr);
     // Waits for an opening still under way.
     ~DesktopStartup();
     DesktopStartup(const DesktopStartup &) = delete;
@@ -57,8 +60,9 @@ private:
     std::unique_ptr<StartupWindow> _startupWindow;
     // The focus timer hears the application's lifecycle from Qt; it outlives the container.
     std::unique_ptr<QtAppLifecycleSource> _lifecycle;
-    // The program's secrets go to the operating system's keyring; it outlives the container.
-    std::unique_ptr<KeychainSecureStorage> _secureStorage;
+    // The program's secrets go to the keyring; it outlives the container.
+    SecureStorage *_secureStorage;
+    std::unique_ptr<KeychainSecureStorage> _systemKeyring;
     std::unique_ptr<ProviderContainer> _container;
     std::unique_ptr<ApplicationTheme> _theme;
     std::unique_ptr<QWidget> _root;

@@ -13,13 +13,13 @@ namespace orvel {
 WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
 {
     WorkspacePageRegistry pages;
-    pages.add(1, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+    pages.add(WorkspaceSection::tasks, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         return new TasksPage(container, context.location ? context.location->taskId : std::nullopt);
     });
-    pages.add(3, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+    pages.add(WorkspaceSection::today, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         return new TodayPage(container, context.features.creator);
     });
-    pages.add(9, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+    pages.add(WorkspaceSection::focus, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         // The page is what the targets open from, and it exists only once the opener is made.
         auto from = std::make_shared<QPointer<QWidget>>();
         auto *page = new FocusPage(container, [from, &container, context](const FocusNavigationTarget &target) {

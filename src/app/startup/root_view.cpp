@@ -5,6 +5,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/workspace_feature_feed.h"
 #include "app/startup/desktop_workspace_pages.h"
+#include "app/startup/main_window_size.h"
 #include "app/startup/primary_window_hosts.h"
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
@@ -39,7 +40,7 @@ public:
         setWindowTitle(u"Orvel"_s);
         // Every widget and dialog of the window formats in Turkish, whatever the system's locale.
         setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-        resize(1280, 800);
+        resize(kMainWindowSize);
 
         // The stored session is restored at once, not when a screen first shows the timer.
         container.read(focusTimerProvider);
@@ -53,7 +54,9 @@ public:
                         .pageBuilder = [this, scope](const std::shared_ptr<WorkspaceTab> &tab) -> QWidget * {
                             return new DesktopWorkspacePage(scope, _pages, _features, tab);
                         },
-                        .isSectionEnabled = [this](int section) { return _pages.isOffered(section, _features.state()); },
+                        .isSectionEnabled = [this](WorkspaceSection section) {
+                            return _pages.isOffered(section, _features.state());
+                        },
                         .onCloseTab = workspaceTabCloser(scope),
                         .tabScopeBuilder = [](const std::shared_ptr<WorkspaceTab> &tab, QWidget *navigator) -> QWidget * {
                             return new DesktopTabScope(tab, navigator);

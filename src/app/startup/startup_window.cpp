@@ -1,5 +1,6 @@
 #include "app/startup/startup_window.h"
 
+#include "app/startup/main_window_size.h"
 #include "features/shared/busy_circle.h"
 
 #include <QLabel>
@@ -43,7 +44,7 @@ StartupWindow::StartupWindow()
     setWindowTitle(u"Orvel"_s);
     setPalette(startupPalette());
     setAutoFillBackground(true);
-    resize(1100, 720);
+    resize(kMainWindowSize);
     setLayout(new QVBoxLayout);
     layout()->setContentsMargins(24, 24, 24, 24);
 }

@@ -1,9 +1,9 @@
 #include "app/startup/toolkit_setup.h"
 
 #include "ui/theme/interface_font.h"
+#include "ui/theme/orvel_style.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +11,7 @@ namespace orvel {
 
 void prepareToolkit()
 {
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    useOrvelStyle();
     const InterfaceFontLoad font = loadInterfaceFont();
     if (!font.missing.isEmpty())
         qWarning("Orvel interface font faces not found (install fonts-noto-core): %s",

@@ -2,6 +2,7 @@
 
 #include "application/common/command_executor.h"
 #include "core/utils/text.h"
+#include "domain/models/money.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,6 +10,10 @@ namespace orvel {
 namespace {
 
 bool invalidOptionalId(const std::optional<qint64> &id) { return id && *id < 1; }
+
+// What the amount fields answer to a text above the largest amount; a caller that builds
+// the amount itself meets the same bound here.
+const QString kAmountTooLarge = u"Geçerli bir tutar yazın."_s;
 
 } // namespace
 
@@ -24,6 +29,8 @@ CommandResult<BudgetEntry> BudgetCommands::saveEntry(const BudgetEntry &entry)
     if (trimUnicode(entry.title()).isEmpty() || entry.amountMinor() <= 0 || invalidOptionalId(entry.id()))
         return validationFailure<BudgetEntry>(u"invalid_budget_entry"_s,
                                               u"Bütçe kaydı için ad ve pozitif tutar gereklidir."_s);
+    if (entry.amountMinor() > kBudgetMaxMinorUnits)
+        return validationFailure<BudgetEntry>(u"invalid_budget_entry"_s, kAmountTooLarge);
     const BudgetEntry normalized = entry.copyWith({.title = trimUnicode(entry.title()),
                                                    .category = trimUnicode(entry.category()),
                                                    .note = trimUnicode(entry.note())});
@@ -51,6 +58,8 @@ CommandResult<BudgetSubscription> BudgetCommands::saveSubscription(const BudgetS
         || invalidOptionalId(subscription.id()))
         return validationFailure<BudgetSubscription>(u"invalid_budget_subscription"_s,
                                                      u"Abonelik için ad ve pozitif tutar gereklidir."_s);
+    if (subscription.amountMinor() > kBudgetMaxMinorUnits)
+        return validationFailure<BudgetSubscription>(u"invalid_budget_subscription"_s, kAmountTooLarge);
     const BudgetSubscription normalized = subscription.copyWith({.name = trimUnicode(subscription.name()),
                                                                  .category = trimUnicode(subscription.category()),
                                                                  .note = trimUnicode(subscription.note())});

@@ -1,10 +1,9 @@
 #include "core/platform/app_runtime.h"
 
 #include "core/errors/errors.h"
-#include "core/platform/file_system_error.h"
+#include "core/platform/private_directory.h"
 #include "core/utils/text.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 namespace orvel {
@@ -17,9 +16,7 @@ QString AppRuntime::supportDirectory()
         directory = overridden;
     if (directory.isEmpty())
         throw StateError(QStringLiteral("No application data directory is available."));
-    if (!QDir().mkpath(directory))
-        throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
-                              QStringLiteral("cannot create directory"));
+    ensurePrivateDirectory(directory);
     return directory;
 }
 

@@ -19,6 +19,19 @@ QString dateKey(const Instant &instant)
     return dateKey(instant.date());
 }
 
+void requireStorableDay(const Instant &value)
+{
+    const int year = value.year();
+    if (year < 1 || year > 9999)
+        throw ArgumentError(QStringLiteral("Tarih 1 ile 9999 yılları arasında olmalı."));
+}
+
+QString storableDateKey(const Instant &day)
+{
+    requireStorableDay(day);
+    return dateKey(day);
+}
+
 Instant parseDateKey(const QString &key)
 {
     const QStringList parts = key.split(QLatin1Char('-'));

@@ -12,6 +12,13 @@ namespace orvel {
 QString dateKey(const Instant &instant);
 QString dateKey(const QDate &day);
 
+// Stored days and instants keep to the years 1 to 9999: only there does their four-digit
+// text read back as the same day and sort as time does. Throws ArgumentError with the
+// message the user reads when the value's own calendar day lies outside them.
+void requireStorableDay(const Instant &value);
+// The key of a day that is to be stored, checked by requireStorableDay.
+QString storableDateKey(const Instant &day);
+
 // Local midnight of the day a key names; month and day roll over as a calendar does.
 // FormatError when a part is not a decimal integer, RangeError with fewer than three parts.
 Instant parseDateKey(const QString &key);

@@ -61,6 +61,21 @@ QString collapseWhitespace(const QString &text)
     return result;
 }
 
+QString replaceLoneSurrogates(const QString &text)
+{
+    if (QStringView(text).isValidUtf16())
+        return text;
+    QString repaired = text;
+    for (qsizetype i = 0; i < repaired.size(); ++i) {
+        const QChar unit = repaired.at(i);
+        if (unit.isHighSurrogate() && i + 1 < repaired.size() && repaired.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (unit.isSurrogate())
+            repaired[i] = QChar::ReplacementCharacter;
+    }
+    return repaired;
+}
+
 QString foldTurkish(const QString &text)
 {
     QString replaced = text;

@@ -22,6 +22,10 @@ QString collapseWhitespace(const QString &text);
 // Whether the text is empty after trimming.
 inline bool isBlank(const QString &text) { return trimEcma(text).isEmpty(); }
 
+// The text with every UTF-16 surrogate that is not half of a pair replaced by U+FFFD, so no
+// encoder can join it with the character beside it; well-formed text comes back as it is.
+QString replaceLoneSurrogates(const QString &text);
+
 // Turkish case folding for search and comparison: İ→i, I→ı, then lower case.
 QString foldTurkish(const QString &text);
 

@@ -16,17 +16,6 @@ Instant eventDate(const SqlRow &row, const QString &column)
     return Instant::parse(row.text(column)).toLocal();
 }
 
-QString taskLabel(const std::optional<QString> &status)
-{
-    switch (TaskStatusCodec::fromValue(status)) {
-    case TaskStatus::active: return u"Aktif"_s;
-    case TaskStatus::planned: return u"Planlanan"_s;
-    case TaskStatus::completed: return u"Tamamlanan"_s;
-    case TaskStatus::archived: return u"Arşiv"_s;
-    }
-    return u"Aktif"_s;
-}
-
 QString ideaLabel(const SqlRow &row)
 {
     if (const std::optional<QString> stage = row.optionalText(u"production_stage_name"_s))
@@ -77,19 +66,23 @@ std::vector<CalendarEvent> SqliteCalendarEventReader::load(bool creatorEnabled, 
         std::vector<CalendarEvent> read;
         for (const SqlRow &row : db.query(taskSql(excludeRecurringTasks), {from, until, from, until})) {
             const qint64 id = row.integer(u"id"_s);
-            const std::optional<QString> status = row.optionalText(u"status"_s);
+            // Any other status, and none, reads as active, as a task row does.
+            const TaskStatus status =
+                fromCode<TaskStatus>(row.optionalText(u"status"_s)).value_or(TaskStatus::active);
             read.push_back({.identity = u"task-"_s + QString::number(id),
                             .date = eventDate(row, u"event_date"_s),
                             .title = row.text(u"title"_s),
                             .type = CalendarEventType::task,
-                            .isCompleted = TaskStatusCodec::fromValue(status) == TaskStatus::completed,
-                            .label = taskLabel(status),
+                            .isCompleted = status == TaskStatus::completed,
+                            .label = label(status),
                             .taskId = id});
         }
 
+        // The recurrence keeps a day as the UTC midnight of its calendar day; shown, it starts
+        // that local day like every other day-only event.
         for (const RecurrenceCalendarOccurrence &occurrence : occurrences)
             read.push_back({.identity = u"recurrence-"_s + occurrence.identity(),
-                            .date = occurrence.date,
+                            .date = localMidnight(occurrence.date.date()),
                             .title = occurrence.title,
                             .type = CalendarEventType::task,
                             .isCompleted = occurrence.isCompleted,

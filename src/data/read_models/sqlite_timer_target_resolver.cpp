@@ -42,7 +42,7 @@ const QString &targetUnion()
 TimerRecordTarget targetOf(const SqlRow &row)
 {
     return TimerRecordTarget{
-        .type = TimerRecordTypeLabel::fromDatabaseValue(row.optionalText(u"record_type"_s).value_or(QString())),
+        .type = fromCode<TimerRecordType>(row.optionalText(u"record_type"_s)).value_or(TimerRecordType::task),
         .id = row.integer(u"id"_s),
         .title = row.text(u"title"_s),
         .contextLabel = row.optionalText(u"context_label"_s).value_or(QString()),
@@ -68,7 +68,7 @@ std::optional<TimerRecordTarget> SqliteTimerTargetResolver::resolve(SqlConnectio
 {
     static const QString sql =
         u"SELECT * FROM ("_s + targetUnion() + u") WHERE record_type = ? AND id = ? LIMIT 1"_s;
-    const std::vector<SqlRow> rows = executor.query(sql, {TimerRecordTypeLabel::databaseValue(type), id});
+    const std::vector<SqlRow> rows = executor.query(sql, {toCode(type), id});
     if (rows.empty())
         return std::nullopt;
     return targetOf(rows.front());
@@ -79,7 +79,7 @@ TimerRecordTarget SqliteTimerTargetResolver::requireVisible(SqlConnection &execu
 {
     if (std::optional<TimerRecordTarget> target = resolve(executor, id, type))
         return *target;
-    throw StateError(u"Seçilen "_s + foldTurkish(TimerRecordTypeLabel::label(type))
+    throw StateError(u"Seçilen "_s + foldTurkish(label(type))
                      + u" artık mevcut veya kullanılabilir değil."_s);
 }
 

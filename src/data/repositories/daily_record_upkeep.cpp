@@ -53,7 +53,7 @@ void recomputeDailyRecord(SqlConnection &transaction, const Instant &instant)
     const auto rows = transaction.query(
         u"SELECT completed_at FROM tasks WHERE status = ? AND is_meaningful = 1 AND completed_at IS NOT NULL "
         "AND substr(completed_at, 1, 10) BETWEEN ? AND ?"_s,
-        {TaskStatusCodec::toValue(TaskStatus::completed), dateKey(local.addDays(-1)), dateKey(local.addDays(1))});
+        {toCode(TaskStatus::completed), dateKey(local.addDays(-1)), dateKey(local.addDays(1))});
     bool meaningful = false;
     for (const SqlRow &row : rows) {
         if (storedCompletionDay(row.text(u"completed_at"_s)) == day) {

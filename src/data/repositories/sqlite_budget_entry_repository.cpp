@@ -6,6 +6,7 @@
 #include "core/utils/text.h"
 #include "data/repositories/budget_category_storage.h"
 #include "data/repositories/sql_row_update.h"
+#include "domain/models/money.h"
 #include "domain/models/row_codec.h"
 
 #include <map>
@@ -103,9 +104,9 @@ std::vector<BudgetCategorySpending> SqliteBudgetEntryRepository::_categorySpendi
                 group.category = trimUnicode(category);
             }
             const qint64 amount = readTruncatedInteger(row, u"amount_minor"_s);
-            group.yearMinor += amount;
+            group.yearMinor = addBudgetMinorUnits(group.yearMinor, amount);
             if (row.integer(u"in_month"_s) == 1)
-                group.monthMinor += amount;
+                group.monthMinor = addBudgetMinorUnits(group.monthMinor, amount);
         }
     });
     std::vector<BudgetCategorySpending> spending;
@@ -120,14 +121,18 @@ std::vector<BudgetCategorySpending> SqliteBudgetEntryRepository::_categorySpendi
 
 BudgetEntryTotals SqliteBudgetEntryRepository::allTimeTotals()
 {
+    // Added up here, not by SQL's SUM, which fails with "integer overflow" for as long as
+    // amounts too large to add are stored; total() would lose the exact minor units.
     return _database.read([](SqlConnection &db) {
-        const SqlRow row =
-            db.query(u"SELECT COALESCE(SUM(CASE WHEN entry_type = 'income' THEN amount_minor END), 0) AS income_minor, "
-                     "COALESCE(SUM(CASE WHEN entry_type = 'expense' THEN amount_minor END), 0) AS expense_minor "
-                     "FROM budget_entries"_s)
-                .front();
-        return BudgetEntryTotals{readTruncatedInteger(row, u"income_minor"_s),
-                                 readTruncatedInteger(row, u"expense_minor"_s)};
+        BudgetEntryTotals totals{0, 0};
+        SqlStatement rows = db.prepare(u"SELECT entry_type = 'income' AS is_income, amount_minor FROM budget_entries "
+                                       "WHERE entry_type IN ('income', 'expense')"_s);
+        while (rows.step()) {
+            const SqlRow row = rows.row();
+            qint64 &sum = row.integer(u"is_income"_s) == 1 ? totals.incomeMinor : totals.expenseMinor;
+            sum = addBudgetMinorUnits(sum, readTruncatedInteger(row, u"amount_minor"_s));
+        }
+        return totals;
     });
 }
 

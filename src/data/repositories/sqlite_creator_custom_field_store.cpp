@@ -120,7 +120,7 @@ void SqliteCreatorCustomFieldStore::writeValuesInTransaction(SqlConnection &tran
         transaction.execute(u"INSERT INTO creator_custom_field_values (sync_id, field_sync_id, scope, "_s + valueColumn
                                 + u", value_text, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
                             {creatorCustomFieldValueSyncId(fieldSyncId, scope, parentSyncId), fieldSyncId,
-                             CreatorCustomFieldScopeCodec::name(scope), recordId, newValue, stampText, stampText});
+                             toCode(scope), recordId, newValue, stampText, stampText});
     }
 }
 
@@ -148,7 +148,7 @@ std::vector<CreatorCustomFieldDefinition> SqliteCreatorCustomFieldStore::_loadDe
     std::vector<CreatorCustomFieldDefinition> definitions;
     for (const SqlRow &row : executor.query(u"SELECT * FROM creator_custom_field_definitions WHERE scope = ? "
                                             "ORDER BY is_archived ASC, sort_order ASC, sync_id ASC"_s,
-                                            {CreatorCustomFieldScopeCodec::name(scope)}))
+                                            {toCode(scope)}))
         definitions.push_back(definitionFromRow(row));
     return definitions;
 }

@@ -53,7 +53,7 @@ void SqliteCreatorRepository::updatePlatformGoal(const CreatorPlatformGoal &goal
         SqlRow values{
             {u"platform_id"_s, goal.platformId()},
             {u"name"_s, trimUnicode(goal.name())},
-            {u"period"_s, CreatorPlatformGoalPeriodCodec::toValue(goal.period())},
+            {u"period"_s, toCode(goal.period())},
             {u"target_count"_s, goal.targetCount()},
             {u"routine_id"_s, goal.routineId()},
         };
@@ -85,8 +85,9 @@ void SqliteCreatorRepository::adjustPlatformGoalManualProgress(qint64 delta, qin
         const auto rows = db.query(u"SELECT period FROM creator_platform_goals WHERE id = ? LIMIT 1"_s, {goalId});
         if (rows.empty())
             throw goalNotFound(goalId);
-        const QDate periodStart =
-            creatorGoalPeriodStart(CreatorPlatformGoalPeriodCodec::fromValue(rows.front().optionalText(u"period"_s)), now);
+        const auto period = fromCode<CreatorPlatformGoalPeriod>(rows.front().optionalText(u"period"_s))
+                                .value_or(CreatorPlatformGoalPeriod::weekly);
+        const QDate periodStart = creatorGoalPeriodStart(period, now);
         const qint64 current = db.query(u"SELECT COALESCE(SUM(delta), 0) AS total FROM "
                                         "creator_platform_goal_progress_events WHERE goal_id = ? AND period_start = ?"_s,
                                         {goalId, dateKey(periodStart)})

@@ -145,7 +145,7 @@ void SqliteCreatorProductionStageRepository::validateSelection(SqlConnection &tr
         u"SELECT base_status, is_archived FROM creator_production_stages WHERE sync_id = ? LIMIT 1"_s, {*syncId});
     if (rows.empty())
         throw StateError(u"Seçilen aşama artık mevcut değil."_s);
-    if (rows.front().optionalText(u"base_status"_s) != CreatorContentStatusCodec::name(idea.status()))
+    if (rows.front().optionalText(u"base_status"_s) != toCode(idea.status()))
         throw StateError(u"Seçilen aşama temel durumla eşleşmiyor."_s);
     if (rows.front().value(u"is_archived"_s) == SqlValue(qint64(1)) && syncId != retainedSyncId)
         throw StateError(u"Arşivlenmiş aşama yeni bir içeriğe atanamaz."_s);

@@ -125,9 +125,19 @@ FocusWeeklyPlan SqliteFocusWeeklyGoalRepository::saveCurrent(const FocusWeeklyGo
         });
         SqlTransaction transaction(db);
         updateRow(db, u"focus_weekly_goals"_s, normalized.toDatabaseMap(), u"week_start = ?"_s, {dateKey(week)});
+        FocusWeeklyGoal saved = normalized;
+        if (db.changes() == 0) {
+            // The week has no row yet (its plan was never loaded): the save makes it.
+            SqlRow row = normalized.toDatabaseMap();
+            row.set(u"sync_id"_s, normalized.syncId().value_or(focusWeeklyGoalSyncId(week)));
+            row.set(u"created_at"_s, now.toUtc().toIsoString());
+            const qint64 id = db.insert(u"focus_weekly_goals"_s, row);
+            saved = FocusWeeklyGoal::fromDatabaseMap(
+                db.query(u"SELECT * FROM focus_weekly_goals WHERE id = ?"_s, {id}).front());
+        }
         std::vector<FocusWeeklyGoal> stored = _goalsUpTo(db, week);
         transaction.commit();
-        return std::pair{normalized, std::move(stored)};
+        return std::pair{std::move(saved), std::move(stored)};
     });
     return _calculatePlan(week, current, goals, creatorEnabled, now);
 }

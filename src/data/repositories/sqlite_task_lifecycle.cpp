@@ -86,7 +86,7 @@ Task SqliteTaskRepository::archive(qint64 taskId)
         const Instant now = _now();
         db.execute(u"UPDATE tasks SET status_before_archive = ?, status = ?, is_current_focus = 0, updated_at = ? "
                    "WHERE id = ?"_s,
-                   {TaskStatusCodec::toValue(stored.status()), task_sql::archivedCode(), now.toIsoString(), taskId});
+                   {toCode(stored.status()), task_sql::archivedCode(), now.toIsoString(), taskId});
         transaction.commit();
         return stored.copyWith({.status = TaskStatus::archived, .updatedAt = now, .isCurrentFocus = false});
     });
@@ -133,11 +133,21 @@ void SqliteTaskRepository::deleteTree(qint64 taskId)
 
 void SqliteTaskRepository::emptyTrash()
 {
+    static const QString openChildrenOfPurged =
+        u"SELECT id FROM tasks WHERE routine_id IS NULL AND status != ?1 AND parent_id IN "
+        "(SELECT id FROM tasks WHERE routine_id IS NULL AND status = ?1) ORDER BY "_s
+        + task_sql::canonicalOrder();
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::archivedTasksOutsideRoutines,
                                       task_sql::archivedCode());
-        // Children that are not archived keep their parent id and show as roots from now on.
+        // An open child of a purged task becomes a root, placed after the roots there are;
+        // keeping the gone parent's id would leave it in no sibling group to reorder.
+        const QString now = _now().toIsoString();
+        double next = _nextSortOrder(db, std::nullopt, std::nullopt);
+        for (const SqlRow &row : db.query(openChildrenOfPurged, {task_sql::archivedCode()}))
+            db.execute(u"UPDATE tasks SET parent_id = NULL, sort_order = ?, updated_at = ? WHERE id = ?"_s,
+                       {next++, now, row.integer(u"id"_s)});
         db.execute(u"DELETE FROM tasks WHERE routine_id IS NULL AND status = ?"_s, {task_sql::archivedCode()});
         transaction.commit();
     });

@@ -232,7 +232,7 @@ Task SqliteTaskOrganizationRepository::createTaskWithTags(const std::vector<QStr
             ? task.sortOrder()
             : db.query(u"SELECT COALESCE(MAX(sort_order), 0) AS value FROM tasks "
                        "WHERE parent_id IS NULL AND routine_id IS NULL AND status != ?"_s,
-                       {TaskStatusCodec::toValue(TaskStatus::archived)})
+                       {toCode(TaskStatus::archived)})
                       .front()
                       .real(u"value"_s)
                 + 1.0;

@@ -209,8 +209,7 @@ std::optional<Task> SqliteTaskRecurrenceRepository::_skipTask(SqlConnection &tra
     if (task.status() != TaskStatus::archived)
         transaction.execute(u"UPDATE tasks SET status_before_archive = ?, status = ?, is_current_focus = 0, "
                             "updated_at = ? WHERE id = ?"_s,
-                            {TaskStatusCodec::toValue(task.status()), TaskStatusCodec::toValue(TaskStatus::archived),
-                             utcInstantValue(now), *task.id()});
+                            {toCode(task.status()), toCode(TaskStatus::archived), utcInstantValue(now), *task.id()});
     if (scope == RecurrenceEditScope::single)
         return _materializeNext(transaction, series, day, now);
     endSeries(transaction, series.id(), now);

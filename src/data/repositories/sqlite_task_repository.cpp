@@ -74,7 +74,7 @@ std::optional<Task> SqliteTaskRepository::currentFocus()
     return _database.read([&](SqlConnection &db) -> std::optional<Task> {
         const auto rows = db.query(u"SELECT * FROM tasks WHERE is_current_focus = 1 AND status != ? AND status != ? "
                                    "LIMIT 1"_s,
-                                   {TaskStatusCodec::toValue(TaskStatus::completed), task_sql::archivedCode()});
+                                   {toCode(TaskStatus::completed), task_sql::archivedCode()});
         if (rows.empty())
             return std::nullopt;
         return Task::fromDatabaseMap(rows.front());
@@ -111,7 +111,7 @@ Task SqliteTaskRepository::create(const Task &task)
         SqlTransaction transaction(db);
         _validateAssignment(db, task.categoryId(), task.platformId());
         _validateParent(db, task.parentId(), task.routineId(), std::nullopt);
-        const double sortOrder = task.hasSortOrder() ? task.sortOrder() : _nextSortOrder(db, task);
+        const double sortOrder = task.hasSortOrder() ? task.sortOrder() : _nextSortOrder(db, task.parentId(), task.routineId());
         if (task.isCurrentFocus())
             db.execute(u"UPDATE tasks SET is_current_focus = 0 WHERE is_current_focus = 1"_s);
         const Task placed = task.copyWith({.sortOrder = sortOrder});
@@ -138,7 +138,7 @@ Task SqliteTaskRepository::update(const Task &task)
         const bool keepsFocus = task.isCurrentFocus() && !closesFocus(task.status());
         if (keepsFocus)
             db.execute(u"UPDATE tasks SET is_current_focus = 0 WHERE is_current_focus = 1 AND id != ?"_s, {id});
-        const double sortOrder = moved ? _nextSortOrder(db, task) : task.sortOrder();
+        const double sortOrder = moved ? _nextSortOrder(db, task.parentId(), task.routineId()) : task.sortOrder();
         const Task candidate =
             task.copyWith({.updatedAt = _now(), .sortOrder = sortOrder, .isCurrentFocus = keepsFocus});
         if (_sameTaskValues(stored, candidate)) {
@@ -273,19 +273,20 @@ Task SqliteTaskRepository::_requireById(SqlConnection &transaction, qint64 id)
     return std::move(*task);
 }
 
-double SqliteTaskRepository::_nextSortOrder(SqlConnection &transaction, const Task &task)
+double SqliteTaskRepository::_nextSortOrder(SqlConnection &transaction, std::optional<qint64> parentId,
+                                           std::optional<qint64> routineId)
 {
     QString sql = u"SELECT COALESCE(MAX(sort_order), 0) AS max_order FROM tasks WHERE "_s;
     std::vector<SqlValue> arguments;
-    if (task.parentId()) {
+    if (parentId) {
         sql += u"parent_id = ?"_s;
-        arguments.emplace_back(*task.parentId());
+        arguments.emplace_back(*parentId);
     } else {
         sql += u"parent_id IS NULL"_s;
     }
-    if (task.routineId()) {
+    if (routineId) {
         sql += u" AND routine_id = ?"_s;
-        arguments.emplace_back(*task.routineId());
+        arguments.emplace_back(*routineId);
     } else {
         sql += u" AND routine_id IS NULL"_s;
     }

@@ -52,7 +52,9 @@ private:
     static std::optional<Task> _findById(SqlConnection &transaction, qint64 id);
     // The stored task, or the not-found state error.
     static Task _requireById(SqlConnection &transaction, qint64 id);
-    static double _nextSortOrder(SqlConnection &transaction, const Task &task);
+    // The key after the last open task of the sibling group of `parentId` within `routineId`.
+    static double _nextSortOrder(SqlConnection &transaction, std::optional<qint64> parentId,
+                                 std::optional<qint64> routineId);
     static void _validateParent(SqlConnection &transaction, std::optional<qint64> parentId,
                                 std::optional<qint64> routineId, std::optional<qint64> ownId);
     static void _validateAssignment(SqlConnection &transaction, std::optional<qint64> categoryId,

@@ -25,7 +25,7 @@ inline const QString &qualifiedCanonicalOrder()
 
 inline const QString &archivedCode()
 {
-    static const QString code = TaskStatusCodec::toValue(TaskStatus::archived);
+    static const QString code = toCode(TaskStatus::archived);
     return code;
 }
 

@@ -35,7 +35,7 @@ Conditions conditionsOf(const TimerHistoryFilter &filter)
     Conditions conditions;
     if (filter.recordType) {
         terms << u"record_type = ?"_s;
-        conditions.params.emplace_back(TimerRecordTypeLabel::databaseValue(*filter.recordType));
+        conditions.params.emplace_back(toCode(*filter.recordType));
     }
     if (filter.rangeStart) {
         terms << u"ended_at > ?"_s;
@@ -223,7 +223,7 @@ void SqliteTimerHistoryRepository::moveToTrash(const TimerHistoryEntry &entry)
     const QString deletedAt = _clock().toUtc().toIsoString();
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        db.insert(u"timer_entry_trash"_s, {{u"record_type"_s, TimerRecordTypeLabel::databaseValue(entry.recordType())},
+        db.insert(u"timer_entry_trash"_s, {{u"record_type"_s, toCode(entry.recordType())},
                                            {u"payload_json"_s, writeJson(timerHistoryEntryToJson(entry))},
                                            {u"deleted_at"_s, deletedAt}});
         _deleteRecord(db, entry);
@@ -332,7 +332,7 @@ TimerHistoryEntry SqliteTimerHistoryRepository::_insertRecord(SqlConnection &db,
     row.set(u"ended_at"_s, utcInstantValue(draft.endedAt));
     row.set(u"duration_seconds"_s, draft.durationSeconds);
     row.set(u"note"_s, trimUnicode(draft.note));
-    row.set(u"source"_s, TimerRecordSourceLabel::databaseValue(draft.source));
+    row.set(u"source"_s, toCode(draft.source));
     const qint64 id = db.insert(timerRecordTable(type), row);
     if (std::optional<TimerHistoryEntry> entry = _entryByIdentity(db, type, id))
         return *entry;
@@ -344,7 +344,7 @@ std::optional<TimerHistoryEntry> SqliteTimerHistoryRepository::_entryByIdentity(
 {
     const std::vector<SqlRow> rows =
         db.query(u"SELECT * FROM ("_s + timerHistoryArmFor(type) + u") WHERE record_type = ? AND id = ? LIMIT 1"_s,
-                 {TimerRecordTypeLabel::databaseValue(type), id});
+                 {toCode(type), id});
     if (rows.empty())
         return std::nullopt;
     return timerHistoryEntryFromRow(rows.front());

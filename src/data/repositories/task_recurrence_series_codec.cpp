@@ -19,10 +19,8 @@ constexpr int kBackwardWindowDays = 200;
 
 RecurrenceFrequency frequencyFromCode(const QString &code)
 {
-    for (RecurrenceFrequency frequency : {RecurrenceFrequency::daily, RecurrenceFrequency::weekly,
-                                          RecurrenceFrequency::monthly, RecurrenceFrequency::selectedWeekdays})
-        if (recurrenceFrequencyCode(frequency) == code)
-            return frequency;
+    if (const std::optional<RecurrenceFrequency> frequency = fromCode<RecurrenceFrequency>(code))
+        return *frequency;
     throw FormatError(u"Unknown recurrence frequency: "_s + code);
 }
 
@@ -87,7 +85,7 @@ TaskRecurrenceSeries taskRecurrenceSeriesFromRow(const SqlRow &row)
     const TaskRecurrenceTemplate taskTemplate({
         .title = row.text(u"title"_s),
         .description = row.text(u"description"_s),
-        .status = TaskStatusCodec::fromValue(row.optionalText(u"task_status"_s)),
+        .status = fromCode<TaskStatus>(row.optionalText(u"task_status"_s)).value_or(TaskStatus::active),
         .priority = row.integer(u"priority"_s),
         .estimatedMinutes = row.optionalInteger(u"estimated_minutes"_s),
         .dueOffsetDays = row.optionalInteger(u"due_offset_days"_s),
@@ -119,7 +117,7 @@ SqlRow taskRecurrenceSeriesValues(const Instant &createdAt, const Instant &curre
         {u"sync_id"_s, syncId},
         {u"title"_s, taskTemplate.title()},
         {u"description"_s, taskTemplate.description()},
-        {u"task_status"_s, TaskStatusCodec::toValue(taskTemplate.status())},
+        {u"task_status"_s, toCode(taskTemplate.status())},
         {u"priority"_s, taskTemplate.priority()},
         {u"estimated_minutes"_s, taskTemplate.estimatedMinutes()},
         {u"due_offset_days"_s, taskTemplate.dueOffsetDays()},
@@ -127,12 +125,12 @@ SqlRow taskRecurrenceSeriesValues(const Instant &createdAt, const Instant &curre
         {u"sort_order"_s, taskTemplate.sortOrder()},
         {u"category_id"_s, taskTemplate.categoryId()},
         {u"platform_id"_s, taskTemplate.platformId()},
-        {u"frequency"_s, recurrenceFrequencyCode(schedule.frequency())},
+        {u"frequency"_s, toCode(schedule.frequency())},
         {u"interval"_s, schedule.interval()},
         {u"weekdays_json"_s, weekdaysJson(schedule.weekdays())},
-        {u"start_date"_s, dateKey(schedule.startDate())},
-        {u"end_date"_s, end ? SqlValue(dateKey(*end)) : SqlValue()},
-        {u"current_occurrence_date"_s, dateKey(currentOccurrenceDate)},
+        {u"start_date"_s, storableDateKey(schedule.startDate())},
+        {u"end_date"_s, end ? SqlValue(storableDateKey(*end)) : SqlValue()},
+        {u"current_occurrence_date"_s, storableDateKey(currentOccurrenceDate)},
         {u"is_archived"_s, flagValue(false)},
         {u"created_at"_s, utcInstantValue(createdAt)},
         {u"updated_at"_s, utcInstantValue(updatedAt)},

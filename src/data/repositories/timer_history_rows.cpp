@@ -119,7 +119,7 @@ TimerHistoryEntry timerHistoryEntryFromRow(const SqlRow &row)
     return TimerHistoryEntry({
         .id = row.integer(u"id"_s),
         .syncId = row.optionalText(u"sync_id"_s),
-        .recordType = TimerRecordTypeLabel::fromDatabaseValue(readTextOr(row, u"record_type"_s, QString())),
+        .recordType = fromCode<TimerRecordType>(row.optionalText(u"record_type"_s)).value_or(TimerRecordType::task),
         .targetId = row.integer(u"target_id"_s),
         .ideaId = row.optionalInteger(u"idea_id"_s),
         .title = readTextOr(row, u"title"_s, u"Silinmiş öğe"_s),
@@ -133,7 +133,7 @@ TimerHistoryEntry timerHistoryEntryFromRow(const SqlRow &row)
         .ideaTitleSnapshot = readTextOr(row, u"idea_title_snapshot"_s, QString()),
         .targetTitleSnapshot = readTextOr(row, u"target_title_snapshot"_s, QString()),
         .note = readTextOr(row, u"note"_s, QString()),
-        .source = TimerRecordSourceLabel::fromDatabaseValue(row.optionalText(u"source"_s)),
+        .source = fromCode<TimerRecordSource>(row.optionalText(u"source"_s)).value_or(TimerRecordSource::timer),
         .startedAtText = row.text(u"started_at"_s),
     });
 }
@@ -143,7 +143,7 @@ Json timerHistoryEntryToJson(const TimerHistoryEntry &entry)
     Json json = Json::object();
     json["id"] = entry.id();
     json["sync_id"] = entry.syncId() ? Json(jsonString(*entry.syncId())) : Json(nullptr);
-    json["record_type"] = jsonString(TimerRecordTypeLabel::databaseValue(entry.recordType()));
+    json["record_type"] = jsonString(toCode(entry.recordType()));
     json["target_id"] = entry.targetId();
     json["idea_id"] = optionalId(entry.ideaId());
     json["title"] = jsonString(entry.title());
@@ -157,7 +157,7 @@ Json timerHistoryEntryToJson(const TimerHistoryEntry &entry)
     json["idea_title_snapshot"] = jsonString(entry.ideaTitleSnapshot());
     json["target_title_snapshot"] = jsonString(entry.targetTitleSnapshot());
     json["note"] = jsonString(entry.note());
-    json["source"] = jsonString(TimerRecordSourceLabel::databaseValue(entry.source()));
+    json["source"] = jsonString(toCode(entry.source()));
     return json;
 }
 

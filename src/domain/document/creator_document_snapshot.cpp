@@ -24,7 +24,7 @@ Json signatureRow(const CreatorIdeaTask &task)
     row.push_back(task.isCompleted());
     row.push_back(task.sortOrder());
     row.push_back(task.createdAt().microsecondsSinceEpoch());
-    row.push_back(task.blockType() == CreatorIdeaBlockType::todo ? "todo" : "paragraph");
+    row.push_back(jsonString(toCode(task.blockType())));
     row.push_back(task.priority());
     if (task.plannedDate()) {
         const Instant &date = *task.plannedDate();

@@ -56,7 +56,7 @@ Json DocumentRevisionBlock::toJson() const
     map["sync_id"] = _syncId ? Json(jsonString(*_syncId)) : Json(nullptr);
     map["depth"] = _depth;
     map["text"] = jsonString(_text);
-    map["type"] = _type == DocumentRevisionBlockType::todo ? "todo" : "paragraph";
+    map["type"] = jsonString(toCode(_type));
     map["completed"] = _completed;
     map["created_at"] = jsonString(_createdAt.toUtc().toIsoString());
     map["priority"] = _priority;
@@ -81,8 +81,9 @@ DocumentRevisionBlock DocumentRevisionBlock::fromJson(const Json &value, bool al
         throw documentRevisionError();
     const std::optional<qint64> depth = jsonInteger(value["depth"]);
     const std::optional<qint64> priority = jsonInteger(value["priority"]);
-    const std::string &type = value["type"].get_ref<const std::string &>();
-    if (!depth || !priority || (type != "paragraph" && type != "todo"))
+    const std::optional<DocumentRevisionBlockType> type =
+        fromCode<DocumentRevisionBlockType>(jsonQString(value["type"]));
+    if (!depth || !priority || !type)
         throw documentRevisionError();
 
     const QString createdAtText = jsonQString(value["created_at"]);
@@ -107,8 +108,7 @@ DocumentRevisionBlock DocumentRevisionBlock::fromJson(const Json &value, bool al
     return DocumentRevisionBlock(jsonQString(value["key"]),
                                  value["sync_id"].is_null() ? std::nullopt
                                                             : std::optional<QString>(jsonQString(value["sync_id"])),
-                                 clamp(*depth), text,
-                                 type == "todo" ? DocumentRevisionBlockType::todo : DocumentRevisionBlockType::paragraph,
+                                 clamp(*depth), text, *type,
                                  value["completed"].get<bool>(), *createdAt, clamp(*priority), plannedDate,
                                  std::move(format), std::move(table));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/enum_table.h"
 #include "core/utils/instant.h"
 #include "core/utils/json.h"
 #include "domain/document/document_table.h"
@@ -11,6 +12,14 @@
 namespace orvel {
 
 enum class DocumentRevisionBlockType { paragraph, todo };
+
+template <>
+struct EnumTable<DocumentRevisionBlockType> {
+    static constexpr EnumEntry<DocumentRevisionBlockType> entries[] = {
+        {DocumentRevisionBlockType::paragraph, u"paragraph"},
+        {DocumentRevisionBlockType::todo, u"todo"},
+    };
+};
 
 // One block of a revision snapshot, named by a key: "persisted:" and its sync id for a
 // stored block, "draft:" and more for one that exists only in an open editor.

@@ -7,14 +7,10 @@
 #include "domain/document/document_text_boundary.h"
 
 #include <QHashFunctions>
-#include <array>
 #include <cmath>
 
 namespace orvel {
 namespace {
-
-const std::array<const char *, 3> kListNames = {"none", "bullet", "numbered"};
-const std::array<const char *, 4> kAlignmentNames = {"start", "center", "end", "justify"};
 
 FormatError blockRangeError() { return FormatError(QStringLiteral("Paragraf aralığı geçersiz.")); }
 FormatError inlineValueError() { return FormatError(QStringLiteral("Metin rengi, boyutu veya bağlantısı geçersiz.")); }
@@ -30,15 +26,10 @@ bool isColor(const std::optional<qint64> &color)
     return !color || (*color >= 0 && *color <= 0xFFFFFFFFLL);
 }
 
-template <std::size_t N>
-std::optional<std::size_t> memberIndex(const std::array<const char *, N> &names, const Json &value)
+template <class Enum>
+std::optional<Enum> enumField(const Json &value)
 {
-    if (!value.is_string())
-        return std::nullopt;
-    for (std::size_t i = 0; i < N; ++i)
-        if (value.get_ref<const std::string &>() == names[i])
-            return i;
-    return std::nullopt;
+    return value.is_string() ? fromCode<Enum>(jsonQString(value)) : std::nullopt;
 }
 
 // An optional integer field of an inline style map: null or missing gives none.
@@ -90,8 +81,8 @@ Json DocumentBlockStyle::toJson() const
 {
     Json map = Json::object();
     map["quote"] = _quote;
-    map["list"] = kListNames[static_cast<std::size_t>(_list)];
-    map["align"] = kAlignmentNames[static_cast<std::size_t>(_alignment)];
+    map["list"] = jsonString(toCode(_list));
+    map["align"] = jsonString(toCode(_alignment));
     map["line_height"] = _lineHeight ? Json(*_lineHeight) : Json(nullptr);
     map["space_before"] = _spaceBefore;
     map["space_after"] = _spaceAfter;
@@ -104,13 +95,12 @@ DocumentBlockStyle DocumentBlockStyle::fromJson(const Json &value)
         || !value["quote"].is_boolean() || !value["space_before"].is_number() || !value["space_after"].is_number()
         || !(value["line_height"].is_null() || value["line_height"].is_number()))
         throw FormatError(QStringLiteral("Paragraf biçimi sözleşmesi geçersiz."));
-    const auto list = memberIndex(kListNames, value["list"]);
-    const auto alignment = memberIndex(kAlignmentNames, value["align"]);
+    const auto list = enumField<DocumentListStyle>(value["list"]);
+    const auto alignment = enumField<DocumentAlignment>(value["align"]);
     if (!list || !alignment)
         throw FormatError(QStringLiteral("Paragraf biçimi geçersiz."));
     const Json &lineHeight = value["line_height"];
-    DocumentBlockStyle block(value["quote"].get<bool>(), static_cast<DocumentListStyle>(*list),
-                             static_cast<DocumentAlignment>(*alignment),
+    DocumentBlockStyle block(value["quote"].get<bool>(), *list, *alignment,
                              lineHeight.is_null() ? std::nullopt : std::optional<double>(lineHeight.get<double>()),
                              value["space_before"].get<double>(), value["space_after"].get<double>());
     block.validate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/sqlite/sql_value.h"
+#include "core/utils/enum_table.h"
 #include "core/utils/json.h"
 #include "core/utils/nullable.h"
 
@@ -16,6 +17,26 @@ enum class DocumentListStyle { none, bullet, numbered };
 
 // `start` is the left edge and `end` the right edge.
 enum class DocumentAlignment { start, center, end, justify };
+
+// Both are stored by their value names.
+template <>
+struct EnumTable<DocumentListStyle> {
+    static constexpr EnumEntry<DocumentListStyle> entries[] = {
+        {DocumentListStyle::none, u"none"},
+        {DocumentListStyle::bullet, u"bullet"},
+        {DocumentListStyle::numbered, u"numbered"},
+    };
+};
+
+template <>
+struct EnumTable<DocumentAlignment> {
+    static constexpr EnumEntry<DocumentAlignment> entries[] = {
+        {DocumentAlignment::start, u"start"},
+        {DocumentAlignment::center, u"center"},
+        {DocumentAlignment::end, u"end"},
+        {DocumentAlignment::justify, u"justify"},
+    };
+};
 
 struct DocumentBlockStyleChanges {
     std::optional<bool> quote{};

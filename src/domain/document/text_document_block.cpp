@@ -42,7 +42,7 @@ Json TextDocumentBlock::toJson() const
     map["id"] = jsonString(_id);
     map["depth"] = _depth;
     map["text"] = jsonString(_text);
-    map["type"] = _type == TextDocumentBlockType::todo ? "todo" : "paragraph";
+    map["type"] = jsonString(toCode(_type));
     map["completed"] = _completed;
     map["created_at"] = jsonString(_createdAt.toIsoString());
     map["format"] = _format.toJson();
@@ -57,8 +57,8 @@ TextDocumentBlock TextDocumentBlock::fromJson(const Json &value)
         || !value["created_at"].is_string() || !value["type"].is_string())
         throw textDocumentContentError();
     const std::optional<qint64> depth = jsonInteger(value["depth"]);
-    const std::string &type = value["type"].get_ref<const std::string &>();
-    if (!depth || *depth < 0 || *depth > INT_MAX || (type != "paragraph" && type != "todo"))
+    const std::optional<TextDocumentBlockType> type = fromCode<TextDocumentBlockType>(jsonQString(value["type"]));
+    if (!depth || *depth < 0 || *depth > INT_MAX || !type)
         throw textDocumentContentError();
     const QString createdAtText = jsonQString(value["created_at"]);
     const std::optional<Instant> createdAt = Instant::tryParse(createdAtText);
@@ -69,8 +69,7 @@ TextDocumentBlock TextDocumentBlock::fromJson(const Json &value)
     std::optional<DocumentTable> table;
     if (!value["table_data"].is_null())
         table = DocumentTable::fromJson(value["table_data"]);
-    return TextDocumentBlock(jsonQString(value["id"]), static_cast<int>(*depth), text,
-                             type == "todo" ? TextDocumentBlockType::todo : TextDocumentBlockType::paragraph,
+    return TextDocumentBlock(jsonQString(value["id"]), static_cast<int>(*depth), text, *type,
                              value["completed"].get<bool>(), *createdAt, std::move(format), std::move(table));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/enum_table.h"
 #include "core/utils/instant.h"
 #include "core/utils/json.h"
 #include "domain/document/document_table.h"
@@ -11,6 +12,14 @@
 namespace orvel {
 
 enum class TextDocumentBlockType { paragraph, todo };
+
+template <>
+struct EnumTable<TextDocumentBlockType> {
+    static constexpr EnumEntry<TextDocumentBlockType> entries[] = {
+        {TextDocumentBlockType::paragraph, u"paragraph"},
+        {TextDocumentBlockType::todo, u"todo"},
+    };
+};
 
 // One rich-text block of a note column, optionally carrying a table.
 class TextDocumentBlock {

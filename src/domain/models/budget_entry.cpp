@@ -11,7 +11,7 @@ BudgetEntry BudgetEntry::fromDatabaseMap(const SqlRow &row)
 {
     return BudgetEntry({
         .id = row.optionalInteger(u"id"_s),
-        .type = BudgetEntryTypeCodec::fromValue(row.text(u"entry_type"_s)),
+        .type = fromCode<BudgetEntryType>(row.text(u"entry_type"_s)).value_or(BudgetEntryType::expense),
         .title = row.text(u"title"_s),
         .amountMinor = readTruncatedInteger(row, u"amount_minor"_s),
         .category = readTextOr(row, u"category"_s, QString()),
@@ -35,11 +35,11 @@ BudgetEntry BudgetEntry::copyWith(const BudgetEntryChanges &changes) const
 SqlRow BudgetEntry::toDatabaseMap() const
 {
     return SqlRow{
-        {u"entry_type"_s, BudgetEntryTypeCodec::toValue(_f.type)},
+        {u"entry_type"_s, toCode(_f.type)},
         {u"title"_s, _f.title},
         {u"amount_minor"_s, _f.amountMinor},
         {u"category"_s, _f.category},
-        {u"entry_date"_s, _f.entryDate.toIsoString()},
+        {u"entry_date"_s, instantValue(_f.entryDate)},
         {u"note"_s, _f.note},
         {u"created_at"_s, _f.createdAt.toIsoString()},
     };

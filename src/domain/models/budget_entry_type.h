@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
 enum class BudgetEntryType { income, expense };
 
-class BudgetEntryTypeCodec {
-public:
-    // Exactly "income" is income; any other text is an expense.
-    static BudgetEntryType fromValue(const QString &code);
-    static QString toValue(BudgetEntryType type);
+template <>
+struct EnumTable<BudgetEntryType> {
+    static constexpr EnumEntry<BudgetEntryType> entries[] = {
+        {BudgetEntryType::income, u"income"},
+        {BudgetEntryType::expense, u"expense"},
+    };
 };
 
 } // namespace orvel

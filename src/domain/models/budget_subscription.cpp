@@ -13,7 +13,8 @@ BudgetSubscription BudgetSubscription::fromDatabaseMap(const SqlRow &row)
         .id = row.optionalInteger(u"id"_s),
         .name = row.text(u"name"_s),
         .amountMinor = readTruncatedInteger(row, u"amount_minor"_s),
-        .billingCycle = SubscriptionBillingCycleCodec::fromValue(row.text(u"billing_cycle"_s)),
+        .billingCycle = fromCode<SubscriptionBillingCycle>(row.text(u"billing_cycle"_s))
+                            .value_or(SubscriptionBillingCycle::monthly),
         .nextBillingDate = readInstant(row, u"next_billing_date"_s),
         .category = readTextOr(row, u"category"_s, QString()),
         .note = readTextOr(row, u"note"_s, QString()),
@@ -38,8 +39,8 @@ SqlRow BudgetSubscription::toDatabaseMap() const
     return SqlRow{
         {u"name"_s, _f.name},
         {u"amount_minor"_s, _f.amountMinor},
-        {u"billing_cycle"_s, SubscriptionBillingCycleCodec::toValue(_f.billingCycle)},
-        {u"next_billing_date"_s, _f.nextBillingDate.toIsoString()},
+        {u"billing_cycle"_s, toCode(_f.billingCycle)},
+        {u"next_billing_date"_s, instantValue(_f.nextBillingDate)},
         {u"category"_s, _f.category},
         {u"note"_s, _f.note},
         {u"is_active"_s, flagValue(_f.isActive)},

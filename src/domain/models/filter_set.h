@@ -18,7 +18,7 @@ namespace orvel {
 // The text by which filter values are ordered when written: an enum value's name,
 // otherwise the value's decimal or text form.
 inline QString stableValueKey(qint64 value) { return QString::number(value); }
-inline QString stableValueKey(TaskStatus status) { return TaskStatusCodec::toValue(status); }
+inline QString stableValueKey(TaskStatus status) { return toCode(status); }
 inline QString stableValueKey(const QString &text) { return text; }
 
 // A non-empty set of distinct criterion values with the mode they are matched in.
@@ -39,7 +39,7 @@ public:
         for (const T &value : _sortedValues())
             values.push_back(toJsonValue(value));
         Json json = Json::object();
-        json["mode"] = jsonString(FilterSetModeCodec::toValue(_mode));
+        json["mode"] = jsonString(toCode(_mode));
         json["values"] = std::move(values);
         return json;
     }

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "core/utils/json.h"
-
-#include <QString>
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
 // How a filter set matches: every value, any value or none of them.
 enum class FilterSetMode { all, any, none };
 
-// JSON codes of FilterSetMode: the value's name.
-class FilterSetModeCodec {
-public:
-    // The mode whose name equals `value`; FormatError for anything else.
-    static FilterSetMode fromValue(const Json &value);
-    static QString toValue(FilterSetMode mode);
+// Sent by the value's name.
+template <>
+struct EnumTable<FilterSetMode> {
+    static constexpr EnumEntry<FilterSetMode> entries[] = {
+        {FilterSetMode::all, u"all"},
+        {FilterSetMode::any, u"any"},
+        {FilterSetMode::none, u"none"},
+    };
 };
 
 } // namespace orvel

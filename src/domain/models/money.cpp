@@ -54,10 +54,21 @@ std::optional<qint64> parseBudgetMinorUnits(const QString &text)
     if (!ok)
         return std::nullopt;
     const qint64 fraction = match.captured(2).leftJustified(2, u'0').toLongLong();
-    // Refused like any unusable text rather than wrapping into a wrong amount.
-    if (units > (std::numeric_limits<qint64>::max() - fraction) / 100)
+    // Refused like any unusable text, which the editors answer with "Geçerli bir tutar yazın.".
+    if (units > (kBudgetMaxMinorUnits - fraction) / 100)
         return std::nullopt;
     return units * 100 + fraction;
+}
+
+qint64 addBudgetMinorUnits(qint64 a, qint64 b)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+    if (b > 0 && a > largest - b)
+        return largest;
+    if (b < 0 && a < smallest - b)
+        return smallest;
+    return a + b;
 }
 
 } // namespace orvel

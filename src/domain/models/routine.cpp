@@ -76,7 +76,8 @@ qint64 measureFor(RoutineCompletionMode mode, qint64 trackedSeconds, qint64 comp
 
 Routine Routine::fromDatabaseMap(const SqlRow &row, const std::vector<qint64> &platformIds)
 {
-    const RoutineCompletionMode mode = RoutineCompletionModeCodec::fromValue(row.optionalText(u"completion_mode"_s));
+    const RoutineCompletionMode mode = fromCode<RoutineCompletionMode>(row.optionalText(u"completion_mode"_s))
+                                           .value_or(RoutineCompletionMode::repetitions);
     return Routine({
         .id = row.optionalInteger(u"id"_s),
         .title = row.text(u"title"_s),
@@ -106,7 +107,7 @@ SqlRow Routine::toDatabaseMap() const
         {u"category_id"_s, _f.categoryId},
         {u"is_archived"_s, flagValue(_f.isArchived)},
         {u"scheduled_weekdays"_s, writeJson(weekdays)},
-        {u"completion_mode"_s, RoutineCompletionModeCodec::toValue(_f.completionMode)},
+        {u"completion_mode"_s, toCode(_f.completionMode)},
         {u"completion_target"_s, _f.completionTarget},
         {u"completion_target_history"_s, writeJson(history)},
     };

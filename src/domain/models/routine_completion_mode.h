@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "core/utils/enum_table.h"
+
+#include <QtGlobal>
 
 namespace orvel {
 
 // How a routine's completion is measured: repetitions per day or seconds per day.
 enum class RoutineCompletionMode { repetitions, duration };
 
-class RoutineCompletionModeCodec {
-public:
-    // Exactly "duration" is duration; anything else, and no code, is repetitions.
-    static RoutineCompletionMode fromValue(const std::optional<QString> &code);
-    static QString toValue(RoutineCompletionMode mode);
+template <>
+struct EnumTable<RoutineCompletionMode> {
+    static constexpr EnumEntry<RoutineCompletionMode> entries[] = {
+        {RoutineCompletionMode::repetitions, u"repetitions"},
+        {RoutineCompletionMode::duration, u"duration"},
+    };
 };
 
 // Limits a target to its mode's bounds: 1..10000 repetitions, 60..31536000 seconds.

@@ -38,7 +38,8 @@ std::optional<RoutineCompletionTargetSnapshot> RoutineCompletionTargetSnapshot::
     const std::optional<Instant> effective = dateText ? Instant::tryParse(*dateText) : std::nullopt;
     if (!effective)
         return std::nullopt;
-    const RoutineCompletionMode mode = RoutineCompletionModeCodec::fromValue(valueText(value, "mode"));
+    const RoutineCompletionMode mode =
+        fromCode<RoutineCompletionMode>(valueText(value, "mode")).value_or(RoutineCompletionMode::repetitions);
     const std::optional<QString> targetText = valueText(value, "target");
     const std::optional<qint64> target = targetText ? parseDecimalInteger(*targetText) : std::nullopt;
     if (!target)
@@ -51,7 +52,7 @@ Json RoutineCompletionTargetSnapshot::toJson() const
 {
     Json map = Json::object();
     map["effective_date"] = jsonString(dateKey(_effectiveDate));
-    map["mode"] = jsonString(RoutineCompletionModeCodec::toValue(_mode));
+    map["mode"] = jsonString(toCode(_mode));
     map["target"] = normalizeRoutineCompletionTarget(_mode, _target);
     return map;
 }

@@ -64,12 +64,15 @@ std::optional<Json> parseJsonList(const QString &text)
 
 SqlValue instantValue(const std::optional<Instant> &instant)
 {
-    return instant ? SqlValue(instant->toIsoString()) : SqlValue();
+    if (!instant)
+        return SqlValue();
+    requireStorableDay(*instant);
+    return SqlValue(instant->toIsoString());
 }
 
 SqlValue dayValue(const std::optional<Instant> &day)
 {
-    return day ? SqlValue(dateKey(*day)) : SqlValue();
+    return day ? SqlValue(storableDateKey(*day)) : SqlValue();
 }
 
 } // namespace orvel

@@ -37,6 +37,8 @@ std::optional<Json> parseJsonList(const QString &text);
 
 // Flags are stored as the integers 1 and 0, never as booleans.
 inline SqlValue flagValue(bool flag) { return SqlValue(qint64(flag ? 1 : 0)); }
+// An instant or a day to store, or NULL; a value outside the years 1..9999 is refused
+// (requireStorableDay).
 SqlValue instantValue(const std::optional<Instant> &instant);
 SqlValue dayValue(const std::optional<Instant> &day);
 // Time records always store UTC text ending in "Z".

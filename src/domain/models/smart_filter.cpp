@@ -39,6 +39,16 @@ bool isOutOfPriorityRange(const qint64 &priority)
     return priority < 1 || priority > 5;
 }
 
+FilterSetMode decodeFilterSetMode(const Json &value)
+{
+    if (!value.is_string())
+        throw FormatError(QStringLiteral("Unknown filter set mode: ") + writeJson(value));
+    const QString code = jsonText(value.get<std::string>());
+    if (const std::optional<FilterSetMode> mode = fromCode<FilterSetMode>(code))
+        return *mode;
+    throw FormatError(QStringLiteral("Unknown filter set mode: ") + code);
+}
+
 template <class T>
 std::optional<FilterSet<T>> parseSet(const Json &json, const char *key, T (*decode)(const Json &))
 {
@@ -53,7 +63,7 @@ std::optional<FilterSet<T>> parseSet(const Json &json, const char *key, T (*deco
     const Json &values = value.at("values");
     if (!values.is_array())
         throw FormatError(QStringLiteral("Filter set values must be a list"));
-    const FilterSetMode mode = FilterSetModeCodec::fromValue(value.at("mode"));
+    const FilterSetMode mode = decodeFilterSetMode(value.at("mode"));
     std::vector<T> decoded;
     decoded.reserve(values.size());
     for (const Json &element : values)
@@ -76,9 +86,8 @@ TaskStatus decodeStatus(const Json &value)
     if (!value.is_string())
         throw FormatError(QStringLiteral("Status must be a string"));
     const QString code = jsonText(value.get<std::string>());
-    for (TaskStatus status : {TaskStatus::active, TaskStatus::planned, TaskStatus::completed, TaskStatus::archived})
-        if (code == TaskStatusCodec::toValue(status))
-            return status;
+    if (const std::optional<TaskStatus> status = fromCode<TaskStatus>(code))
+        return *status;
     throw FormatError(QStringLiteral("Unknown task status: ") + code);
 }
 
@@ -204,7 +213,7 @@ Json SmartFilter::toJson() const
     if (_c.priority)
         json["priority"] = _c.priority->toJson([](const qint64 &priority) { return Json(priority); });
     if (_c.status)
-        json["status"] = _c.status->toJson([](const TaskStatus &status) { return textValue(TaskStatusCodec::toValue(status)); });
+        json["status"] = _c.status->toJson([](const TaskStatus &status) { return textValue(toCode(status)); });
     if (_c.category)
         json["category"] = _c.category->toJson(textValue);
     if (_c.platform)

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
 enum class SubscriptionBillingCycle { monthly, yearly };
 
-class SubscriptionBillingCycleCodec {
-public:
-    // Exactly "yearly" is yearly; any other text is monthly.
-    static SubscriptionBillingCycle fromValue(const QString &code);
-    static QString toValue(SubscriptionBillingCycle cycle);
+template <>
+struct EnumTable<SubscriptionBillingCycle> {
+    static constexpr EnumEntry<SubscriptionBillingCycle> entries[] = {
+        {SubscriptionBillingCycle::monthly, u"monthly"},
+        {SubscriptionBillingCycle::yearly, u"yearly"},
+    };
 };
 
 } // namespace orvel

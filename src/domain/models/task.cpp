@@ -15,7 +15,7 @@ Task Task::fromDatabaseMap(const SqlRow &row)
         .syncId = row.optionalText(u"sync_id"_s),
         .title = row.text(u"title"_s),
         .description = row.optionalText(u"description"_s).value_or(QString()),
-        .status = TaskStatusCodec::fromValue(row.optionalText(u"status"_s)),
+        .status = fromCode<TaskStatus>(row.optionalText(u"status"_s)).value_or(TaskStatus::active),
         .priority = row.optionalInteger(u"priority"_s).value_or(1),
         .estimatedMinutes = row.optionalInteger(u"estimated_minutes"_s),
         .createdAt = readInstant(row, u"created_at"_s),
@@ -42,7 +42,7 @@ SqlRow Task::toDatabaseMap() const
     return SqlRow{
         {u"title"_s, _f.title},
         {u"description"_s, _f.description},
-        {u"status"_s, TaskStatusCodec::toValue(_f.status)},
+        {u"status"_s, toCode(_f.status)},
         {u"priority"_s, _f.priority},
         {u"estimated_minutes"_s, _f.estimatedMinutes},
         {u"created_at"_s, _f.createdAt.toIsoString()},

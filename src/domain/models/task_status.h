@@ -1,19 +1,21 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
 // A task's state; a task in the trash is archived.
 enum class TaskStatus { active, planned, completed, archived };
 
-// The stored codes of TaskStatus: the value's name.
-class TaskStatusCodec {
-public:
-    // The status whose code equals `code` exactly; anything else, and no code, is active.
-    static TaskStatus fromValue(const std::optional<QString> &code);
-    static QString toValue(TaskStatus status);
+// Stored and sent by the value's name; the labels are the calendar's.
+template <>
+struct EnumTable<TaskStatus> {
+    static constexpr EnumEntry<TaskStatus> entries[] = {
+        {TaskStatus::active, u"active", u"Aktif"},
+        {TaskStatus::planned, u"planned", u"Planlanan"},
+        {TaskStatus::completed, u"completed", u"Tamamlanan"},
+        {TaskStatus::archived, u"archived", u"Arşiv"},
+    };
 };
 
 } // namespace orvel

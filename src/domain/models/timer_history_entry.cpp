@@ -4,7 +4,7 @@ namespace orvel {
 
 QString timerRecordIdentity(TimerRecordType type, qint64 id)
 {
-    return TimerRecordTypeLabel::databaseValue(type) + QLatin1Char(':') + QString::number(id);
+    return toCode(type) + QLatin1Char(':') + QString::number(id);
 }
 
 QString TimerHistoryEntry::identity() const
@@ -14,7 +14,7 @@ QString TimerHistoryEntry::identity() const
 
 TimerHistoryCursor TimerHistoryEntry::cursor() const
 {
-    return TimerHistoryCursor(_f.startedAtText, _f.id, TimerRecordTypeLabel::databaseValue(_f.recordType));
+    return TimerHistoryCursor(_f.startedAtText, _f.id, toCode(_f.recordType));
 }
 
 } // namespace orvel

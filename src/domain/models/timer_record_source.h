@@ -1,20 +1,21 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
 // How a timer record came about.
 enum class TimerRecordSource { timer, manual, edited, restored };
 
-class TimerRecordSourceLabel {
-public:
-    // The source whose stored value equals `value` exactly; anything else, and none, is timer.
-    static TimerRecordSource fromDatabaseValue(const std::optional<QString> &value);
-    static QString databaseValue(TimerRecordSource source);
-    // The Turkish name shown in the history.
-    static QString label(TimerRecordSource source);
+// Stored by the code; the labels are the history's.
+template <>
+struct EnumTable<TimerRecordSource> {
+    static constexpr EnumEntry<TimerRecordSource> entries[] = {
+        {TimerRecordSource::timer, u"timer", u"Kronometre"},
+        {TimerRecordSource::manual, u"manual", u"Manuel"},
+        {TimerRecordSource::edited, u"edited", u"Düzenlendi"},
+        {TimerRecordSource::restored, u"restored", u"Geri yüklendi"},
+    };
 };
 
 } // namespace orvel

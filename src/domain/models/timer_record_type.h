@@ -13,13 +13,4 @@ using TimerRecordType = TimerTargetType;
 // The table that holds the records of that type.
 QString timerRecordTable(TimerRecordType type);
 
-class TimerRecordTypeLabel {
-public:
-    // The type whose stored value equals `value` exactly; any other text is a task.
-    static TimerRecordType fromDatabaseValue(const QString &value);
-    static QString databaseValue(TimerRecordType type);
-    // The Turkish name shown in the history.
-    static QString label(TimerRecordType type);
-};
-
 } // namespace orvel

@@ -1,30 +1,15 @@
 #include "domain/recurrence/recurrence_frequency.h"
 
+using namespace Qt::StringLiterals;
+
 namespace orvel {
-namespace {
-
-QString frequencyName(RecurrenceFrequency frequency)
-{
-    switch (frequency) {
-    case RecurrenceFrequency::daily: return QStringLiteral("daily");
-    case RecurrenceFrequency::weekly: return QStringLiteral("weekly");
-    case RecurrenceFrequency::monthly: return QStringLiteral("monthly");
-    case RecurrenceFrequency::selectedWeekdays: return QStringLiteral("selectedWeekdays");
-    }
-    return QStringLiteral("daily");
-}
-
-} // namespace
 
 QString recurrenceFrequencyText(RecurrenceFrequency frequency)
 {
-    return QStringLiteral("RecurrenceFrequency.") + frequencyName(frequency);
-}
-
-QString recurrenceFrequencyCode(RecurrenceFrequency frequency)
-{
-    return frequency == RecurrenceFrequency::selectedWeekdays ? QStringLiteral("selected_weekdays")
-                                                              : frequencyName(frequency);
+    // The value's name differs from its code only for the selected weekdays.
+    const QString name =
+        frequency == RecurrenceFrequency::selectedWeekdays ? u"selectedWeekdays"_s : toCode(frequency);
+    return u"RecurrenceFrequency."_s + name;
 }
 
 } // namespace orvel

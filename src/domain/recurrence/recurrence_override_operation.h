@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
@@ -8,7 +8,13 @@ namespace orvel {
 // of the series.
 enum class RecurrenceOverrideOperation { update, skip, stop };
 
-// "update", "skip" or "stop".
-QString recurrenceOverrideOperationName(RecurrenceOverrideOperation operation);
+template <>
+struct EnumTable<RecurrenceOverrideOperation> {
+    static constexpr EnumEntry<RecurrenceOverrideOperation> entries[] = {
+        {RecurrenceOverrideOperation::update, u"update"},
+        {RecurrenceOverrideOperation::skip, u"skip"},
+        {RecurrenceOverrideOperation::stop, u"stop"},
+    };
+};
 
 } // namespace orvel

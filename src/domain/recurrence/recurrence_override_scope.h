@@ -1,13 +1,18 @@
 #pragma once
 
-#include <QString>
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
 // Whether an edit of an occurrence applies to that occurrence alone or to it and all later ones.
 enum class RecurrenceOverrideScope { single, future };
 
-// "single" or "future".
-QString recurrenceOverrideScopeName(RecurrenceOverrideScope scope);
+template <>
+struct EnumTable<RecurrenceOverrideScope> {
+    static constexpr EnumEntry<RecurrenceOverrideScope> entries[] = {
+        {RecurrenceOverrideScope::single, u"single"},
+        {RecurrenceOverrideScope::future, u"future"},
+    };
+};
 
 } // namespace orvel

@@ -226,7 +226,7 @@ QString RecurrenceSchedule::overrideSyncId(const QString &seriesSyncId, const In
 {
     _validateSyncId(seriesSyncId);
     const QString material = seriesSyncId + QLatin1Char('|') + dateKey(occurrenceDate) + QLatin1Char('|')
-        + recurrenceOverrideScopeName(scope);
+        + toCode(scope);
     return QStringLiteral("task-rec-override-v1:") + _sha256(material);
 }
 

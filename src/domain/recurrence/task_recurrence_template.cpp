@@ -42,7 +42,7 @@ TaskRecurrenceTemplate::TaskRecurrenceTemplate(TaskRecurrenceTemplateFields fiel
                             _f.description);
     if (_f.status != TaskStatus::active && _f.status != TaskStatus::planned)
         throw ArgumentError(QStringLiteral("must be active or planned"), QStringLiteral("status"),
-                            TaskStatusCodec::toValue(_f.status));
+                            toCode(_f.status));
     if (_f.priority < 1 || _f.priority > 5)
         throw ArgumentError(QStringLiteral("must be 1..5"), QStringLiteral("priority"), QString::number(_f.priority));
     if (_f.estimatedMinutes && *_f.estimatedMinutes < 0)
@@ -97,7 +97,7 @@ Json TaskRecurrenceTemplate::toOverrideSnapshot(const std::optional<QString> &ca
     Json snapshot = Json::object();
     snapshot["title"] = jsonString(_f.title);
     snapshot["description"] = jsonString(_f.description);
-    snapshot["task_status"] = jsonString(TaskStatusCodec::toValue(_f.status));
+    snapshot["task_status"] = jsonString(toCode(_f.status));
     snapshot["priority"] = _f.priority;
     snapshot["estimated_minutes"] = optionalJson(_f.estimatedMinutes);
     snapshot["due_offset_days"] = optionalJson(_f.dueOffsetDays);
@@ -106,7 +106,7 @@ Json TaskRecurrenceTemplate::toOverrideSnapshot(const std::optional<QString> &ca
     snapshot["category_sync_id"] = optionalJson(categorySyncId);
     snapshot["platform_sync_id"] = optionalJson(platformSyncId);
     if (schedule) {
-        snapshot["frequency"] = jsonString(recurrenceFrequencyCode(schedule->frequency()));
+        snapshot["frequency"] = jsonString(toCode(schedule->frequency()));
         snapshot["interval"] = schedule->interval();
         snapshot["weekdays"] = Json(schedule->weekdays());
         const std::optional<Instant> end = schedule->endDate();

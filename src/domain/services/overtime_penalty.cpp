@@ -25,10 +25,11 @@ OvertimeSignal OvertimePenalty::_calculate(qint64 baselineMinutes, qint64 priori
         return OvertimeSignal::none();
     if (baselineMinutes < 1)
         baselineMinutes = _baselineMinutes(scope, p);
-    const qint64 baselineSeconds = baselineMinutes * 60;
-    if (trackedSeconds <= baselineSeconds)
+    // In floating point: an estimate of any size is allowed, and its seconds may not fit 64 bits.
+    const double baselineSeconds = double(baselineMinutes) * 60.0;
+    if (double(trackedSeconds) <= baselineSeconds)
         return OvertimeSignal::none();
-    const double ratio = double(trackedSeconds) / double(baselineSeconds);
+    const double ratio = double(trackedSeconds) / baselineSeconds;
     qint64 score = std::clamp<qint64>(roundHalfAwayFromZero((ratio - 1.0) * 80.0), 0, 100);
     if (p == 3)
         score = ratio >= 2.5 ? roundHalfAwayFromZero(double(score) * 0.55) : 0;

@@ -4,6 +4,7 @@
 #include "providers/focus/focus_timer_providers.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/kind_icons.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_page_colors.h"
 #include "features/shared/text_styles.h"
@@ -31,32 +32,6 @@ constexpr double kFocusTilePressedOpacity = 0.1;
 constexpr int kFocusChipInsetX = 7;
 constexpr int kFocusChipInsetY = 3;
 constexpr int kFocusChipRadius = 5;
-
-QString focusTileKindWord(FocusCandidateKind kind)
-{
-    switch (kind) {
-    case FocusCandidateKind::task:
-        return u"task"_s;
-    case FocusCandidateKind::routine:
-        return u"routine"_s;
-    case FocusCandidateKind::contentIdea:
-        return u"idea"_s;
-    }
-    return u"task"_s;
-}
-
-OrvelIcon focusTileKindIcon(FocusCandidateKind kind)
-{
-    switch (kind) {
-    case FocusCandidateKind::task:
-        return OrvelIcon::checkBox;
-    case FocusCandidateKind::routine:
-        return OrvelIcon::flame;
-    case FocusCandidateKind::contentIdea:
-        return OrvelIcon::lightBulb;
-    }
-    return OrvelIcon::checkBox;
-}
 
 } // namespace
 
@@ -177,7 +152,7 @@ FocusCandidateTile::FocusCandidateTile(const ProviderContainer &container, Focus
                                        std::function<void()> open, QWidget *parent)
     : QWidget(parent), _candidate(std::move(candidate)), _compact(compact)
 {
-    setObjectName(u"focus-candidate-"_s + focusTileKindWord(_candidate.kind()) + u'-' + QString::number(_candidate.id()));
+    setObjectName(u"focus-candidate-"_s + toCode(_candidate.kind()) + u'-' + QString::number(_candidate.id()));
 
     _kindIcon = new QLabel;
     _kindIcon->setObjectName(u"focus-candidate-kind"_s);
@@ -304,7 +279,7 @@ void FocusCandidateTile::_paintKindIcon()
 {
     const int size = _compact ? 18 : 20;
     _kindIcon->setFixedSize(size, size);
-    _kindIcon->setPixmap(orvelIconPixmap(focusTileKindIcon(_candidate.kind()), OrvelTheme::primary(), size));
+    _kindIcon->setPixmap(orvelIconPixmap(iconOf(_candidate.kind()), OrvelTheme::primary(), size));
 }
 
 } // namespace orvel

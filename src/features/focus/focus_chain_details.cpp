@@ -2,6 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/kind_icons.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_chain_panel_segment.h"
 #include "features/focus/focus_chain_rules.h"
@@ -231,7 +232,7 @@ void FocusChainDetails::setChain(const FocusChain &chain, std::function<void()> 
     setCursor(_onOpen ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (!chain.segments().empty()) {
         const FocusChainSegment &first = chain.segments().front();
-        _icon->setIcon(focusChainKindIcon(first.kind()));
+        _icon->setIcon(iconOf(first.kind()));
         _title->setText(first.title());
         _subtitle->setText(first.contextLabel());
     } else {

@@ -1,6 +1,7 @@
 #include "features/focus/focus_chain_panel_card.h"
 
 #include "ui/theme/orvel_theme.h"
+#include "ui/widgets/kind_icons.h"
 #include "features/focus/focus_chain_panel_segment.h"
 #include "features/focus/focus_chain_rules.h"
 #include "features/shared/text_styles.h"
@@ -38,7 +39,7 @@ FocusChainCardTexts focusChainCardTexts(const FocusChain &chain)
         const FocusChainSegment &first = chain.segments().front();
         texts.title = first.title();
         texts.subtitle = first.contextLabel();
-        texts.icon = focusChainKindIcon(first.kind());
+        texts.icon = iconOf(first.kind());
     }
     return texts;
 }

@@ -25,20 +25,4 @@ FocusNavigationTarget focusChainSegmentTarget(const FocusChainSegment &segment)
     return {.kind = kind, .id = segment.targetId(), .ideaId = segment.parentIdeaId()};
 }
 
-OrvelIcon focusChainKindIcon(FocusChainTargetKind kind)
-{
-    switch (kind) {
-    case FocusChainTargetKind::routine:
-        return OrvelIcon::flame;
-    case FocusChainTargetKind::category:
-        return OrvelIcon::folder;
-    case FocusChainTargetKind::contentIdea:
-        return OrvelIcon::lightBulb;
-    case FocusChainTargetKind::task:
-    case FocusChainTargetKind::creatorTask:
-        break;
-    }
-    return OrvelIcon::checkBox;
-}
-
 } // namespace orvel

@@ -11,7 +11,7 @@
 #include "providers/read_models/task_read_model_providers.h"
 #include "providers/shell/shell_providers.h"
 #include "ui/widgets/snack_bar_overlay.h"
-#include "application/common/command_executor.h"
+#include "application/common/command_result.h"
 #include "features/focus/focus_data_invalidator.h"
 #include "features/focus/focus_page_candidate_start.h"
 #include "features/focus/focus_page_state.h"
@@ -21,7 +21,6 @@
 #include "features/focus/focus_page_values.h"
 #include "features/focus/focus_shared_panels_rules.h"
 #include "features/focus/weekly_goal_section.h"
-#include "services/focus_timer/focus_timer_controller.h"
 #include "services/focus_timer/focus_timer_toggle_failure.h"
 
 #include <QScrollArea>
@@ -72,6 +71,8 @@ private:
 
     FocusPage &_page;
     const ProviderContainer &_container;
+    // The timer's wall clock: the plan, the chains and the live figures all count to it.
+    Clock _clock;
 
     WatchedValue<std::vector<Category>> _categories;
     WatchedValue<std::vector<Category>> _allCategories;
@@ -99,7 +100,7 @@ private:
 };
 
 FocusPage::Impl::Impl(FocusPage &page, const ProviderContainer &container, FocusOpenTarget onOpenTarget)
-    : _page(page), _container(container)
+    : _page(page), _container(container), _clock(container.read(focusTimerEnvironmentProvider).clock)
 {
     _errorCard = new FocusStateCard(FocusStateCard::Form::error, [this] { _retry(); });
     _loadingCard = new FocusStateCard(FocusStateCard::Form::loading, {});
@@ -218,7 +219,8 @@ void FocusPage::Impl::_rebuild()
     };
     const std::vector<FocusCandidate> &ranked = _derived.lastValue().value().candidates;
     _summary->setInputs(inputs);
-    _block->setInputs(std::move(inputs), focusPageFirst(buildTodayFocusCandidates(ranked), kFocusTodayCandidateLimit),
+    _block->setInputs(std::move(inputs),
+                      focusPageFirst(buildTodayFocusCandidates(ranked, _clock()), kFocusTodayCandidateLimit),
                       focusPageFirst(ranked, kFocusRankedCandidateLimit));
 }
 
@@ -226,16 +228,12 @@ void FocusPage::Impl::_retry() { retryFocusProviders(_container.ref(), _creatorE
 
 void FocusPage::Impl::_startCandidate(const FocusCandidate &candidate)
 {
-    const auto timer = _container.controller(focusTimerProvider);
-    const FocusTimerState atPress = timer->state();
-    try {
-        startFocusCandidate(*timer, candidate);
-    } catch (...) {
+    const FocusTimerState atPress = _container.read(focusTimerProvider);
+    const auto result = startFocusCandidate(*_container.read(focusTimerCommandsProvider), candidate);
+    if (const std::optional<QString> failure = commandFailureMessage(result))
         SnackBarOverlay::of(&_page).showMessage(
-            timerToggleFailurePrefix(atPress, focusCandidateTimerKind(candidate.kind()), candidate.id())
-                + repositoryErrorMessage(std::current_exception()),
+            timerToggleFailurePrefix(atPress, focusCandidateTimerKind(candidate.kind()), candidate.id()) + *failure,
             kFocusPageMessageDuration);
-    }
 }
 
 FocusPage::FocusPage(const ProviderContainer &container, FocusOpenTarget onOpenTarget, QWidget *parent)

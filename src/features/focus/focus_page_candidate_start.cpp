@@ -1,25 +1,26 @@
 #include "features/focus/focus_page_candidate_start.h"
 
-#include "services/focus_timer/focus_timer_controller.h"
+#include "services/focus_timer/focus_timer_commands.h"
 
 namespace orvel {
 
-void startFocusCandidate(FocusTimerController &timer, const FocusCandidate &candidate)
+CommandResult<void> startFocusCandidate(const FocusTimerCommands &timer, const FocusCandidate &candidate)
 {
     switch (candidate.kind()) {
     case FocusCandidateKind::contentIdea:
         if (candidate.idea())
-            timer.toggleCreatorIdea(*candidate.idea());
-        return;
+            return timer.toggleCreatorIdea(*candidate.idea());
+        break;
     case FocusCandidateKind::routine:
         if (candidate.routine())
-            timer.toggleRoutine(*candidate.routine());
-        return;
+            return timer.toggleRoutine(*candidate.routine());
+        break;
     case FocusCandidateKind::task:
         if (candidate.task())
-            timer.toggleTask(*candidate.task());
-        return;
+            return timer.toggleTask(*candidate.task());
+        break;
     }
+    return CommandSuccess<void>{};
 }
 
 } // namespace orvel

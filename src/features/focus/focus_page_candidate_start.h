@@ -1,13 +1,14 @@
 #pragma once
 
+#include "application/common/command_result.h"
 #include "domain/models/focus/focus_candidate.h"
 
 namespace orvel {
 
-class FocusTimerController;
+class FocusTimerCommands;
 
 // Toggles the timer on the candidate's own record: it stops when it runs there and starts there
-// otherwise. Throws what the timer throws.
-void startFocusCandidate(FocusTimerController &timer, const FocusCandidate &candidate);
+// otherwise. A candidate without its record changes nothing.
+CommandResult<void> startFocusCandidate(const FocusTimerCommands &timer, const FocusCandidate &candidate);
 
 } // namespace orvel

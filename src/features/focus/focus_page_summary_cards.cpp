@@ -64,7 +64,8 @@ FocusSummaryItems focusSummaryItems(const WorkTimeSummary &liveWorkTime, const F
 }
 
 FocusSummaryCards::FocusSummaryCards(const ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), _container(container), _period(focusSummaryStrip(u"focus-period-summary"_s)),
+    : QWidget(parent), _container(container), _clock(container.read(focusTimerEnvironmentProvider).clock),
+      _period(focusSummaryStrip(u"focus-period-summary"_s)),
       _sources(focusSummaryStrip(u"focus-source-summary"_s))
 {
     setObjectName(u"focus-summary-cards"_s);
@@ -89,7 +90,8 @@ void FocusSummaryCards::_show(const FocusTimerState &timer)
     const FocusPageInputs &in = *_inputs;
     const WorkTimeSummary workTime = workTimeSummaryWithLiveTimer(in.derived.value().workTime, in.allCategories.value(),
                                                                   timer, in.creatorWorkspace());
-    const FocusPeriodSummary periods = focusPeriodSummaryWithLiveTimer(in.snapshot.value(), timer, in.creatorEnabled);
+    const FocusPeriodSummary periods =
+        focusPeriodSummaryWithLiveTimer(in.snapshot.value(), timer, in.creatorEnabled, _clock());
     FocusSummaryItems items = focusSummaryItems(workTime, periods, in.creatorEnabled);
     if (!focusSameCells(items.period, _shownPeriod)) {
         _shownPeriod = items.period;

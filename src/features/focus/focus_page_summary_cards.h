@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/container/provider_subscription.h"
+#include "core/utils/clock.h"
 #include "domain/models/focus/focus_period_summary.h"
 #include "domain/models/focus/focus_timer_state.h"
 #include "domain/models/focus/work_time_summary.h"
@@ -28,8 +29,8 @@ FocusSummaryItems focusSummaryItems(const WorkTimeSummary &liveWorkTime, const F
 
 // The two strips of tracked-time totals at the top of the focus page. They follow the timer's
 // once-a-second display on their own: each second only the live overlays over the stored
-// figures run again, and a strip is given new cells only when a figure it shows changed. The
-// container must outlive them.
+// figures run again, up to the timer's own clock, and a strip is given new cells only when a
+// figure it shows changed. The container must outlive them.
 class FocusSummaryCards : public QWidget {
 public:
     explicit FocusSummaryCards(const ProviderContainer &container, QWidget *parent = nullptr);
@@ -43,6 +44,7 @@ private:
     void _show(const FocusTimerState &timer);
 
     const ProviderContainer &_container;
+    Clock _clock;
     std::optional<FocusPageInputs> _inputs;
     SummaryStrip *_period;
     SummaryStrip *_sources;

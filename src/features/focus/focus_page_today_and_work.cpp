@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerState &timer)
+FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerState &timer, const Instant &now)
 {
     const FocusTimeSnapshot &snapshot = inputs.snapshot.value();
     const std::vector<Category> &categories = inputs.allCategories.value();
@@ -44,6 +44,7 @@ FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerSta
         .routineEntries = routineEntries,
         .categoryEntries = categoryEntries,
         .creatorWorkspace = liveCreator ? &*liveCreator : nullptr,
+        .now = now,
     });
     block.chains = buildTodayFocusChains({
         .categories = categories,
@@ -53,6 +54,7 @@ FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerSta
         .routines = inputs.routines.value(),
         .taskEntries = taskEntries,
         .tasks = inputs.tasks.value(),
+        .now = now,
     });
     block.workTimeSections =
         workTimeSummaryWithLiveTimer(inputs.derived.value().workTime, categories, timer, inputs.creatorWorkspace())
@@ -62,7 +64,8 @@ FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerSta
 
 FocusTodayAndWork::FocusTodayAndWork(const ProviderContainer &container, FocusCandidateStart start,
                                      FocusOpenTarget onOpenTarget, QWidget *parent)
-    : QWidget(parent), _container(container), _today(new TodayFocusPanel(container, start, onOpenTarget)),
+    : QWidget(parent), _container(container), _clock(container.read(focusTimerEnvironmentProvider).clock),
+      _today(new TodayFocusPanel(container, start, onOpenTarget)),
       _prioritization(new FocusPrioritizationPanel(container, start, onOpenTarget)),
       _subtitle(new QLabel), _note(new QLabel), _workTime(new FocusWorkTimeSections(onOpenTarget)), _chains(new FocusChainPanel(onOpenTarget))
 {
@@ -115,7 +118,7 @@ void FocusTodayAndWork::_show(const FocusTimerState &timer)
 {
     if (!_inputs)
         return;
-    FocusLiveBlock block = focusLiveBlock(*_inputs, timer);
+    FocusLiveBlock block = focusLiveBlock(*_inputs, timer, _clock());
     _today->setTrackedRows(std::move(block.todayRows));
     if (_shownSections != block.workTimeSections) {
         _shownSections = block.workTimeSections;

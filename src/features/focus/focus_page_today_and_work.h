@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/container/provider_subscription.h"
+#include "core/utils/clock.h"
 #include "domain/models/focus/focus_candidate.h"
 #include "domain/models/focus/focus_chain.h"
 #include "domain/models/focus/focus_timer_state.h"
@@ -24,20 +25,21 @@ class FocusWorkTimeSections;
 class ProviderContainer;
 class TodayFocusPanel;
 
-// What the block of panels shows of the running timer: today's tracked time, today's focus
-// chains and the work time, each with the live session counted.
+// What the block of panels shows of the running timer at `now`: today's tracked time, today's
+// focus chains and the work time, each with the live session counted.
 struct FocusLiveBlock {
     std::vector<TodayFocusTime> todayRows;
     std::vector<FocusChain> chains;
     std::vector<WorkTimeSection> workTimeSections;
 };
-FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerState &timer);
+FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerState &timer, const Instant &now);
 
 // The focus page's panels under the weekly goal: today's plan and tracked time, the ranked
 // candidates, the work time by category and platform, and today's focus chains. It follows the
 // timer's once-a-second display on its own: each second the live overlays and the builders of
-// today's rows and chains run again over the values the page last handed it, and only panels
-// whose figures changed are given them; the candidate rows follow only their own running state.
+// today's rows and chains run again over the values the page last handed it, up to the timer's
+// own clock, and only panels whose figures changed are given them; the candidate rows follow
+// only their own running state.
 // The container must outlive it.
 class FocusTodayAndWork : public QWidget {
 public:
@@ -55,6 +57,7 @@ private:
     void _show(const FocusTimerState &timer);
 
     const ProviderContainer &_container;
+    Clock _clock;
     std::optional<FocusPageInputs> _inputs;
     TodayFocusPanel *_today;
     FocusPrioritizationPanel *_prioritization;

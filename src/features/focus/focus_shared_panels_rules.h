@@ -16,8 +16,7 @@ using FocusCandidateStart = std::function<void(const FocusCandidate &candidate)>
 
 // The ranked candidates that belong to the local day of `now`, in rank order: tasks planned
 // (or, for a routine's task, dated) that day, every routine, and content ideas planned that day.
-std::vector<FocusCandidate> buildTodayFocusCandidates(const std::vector<FocusCandidate> &ranked,
-                                                      const Instant &now = Instant::now());
+std::vector<FocusCandidate> buildTodayFocusCandidates(const std::vector<FocusCandidate> &ranked, const Instant &now);
 
 // The timer's kind for the candidate's own record.
 TimerTargetType focusCandidateTimerKind(FocusCandidateKind kind);

@@ -87,13 +87,22 @@ void TelemetryConsentHost::_showConsent()
 
 void TelemetryConsentHost::_consentChosen(bool granted)
 {
-    _tell([granted](TelemetryController &telemetry) { telemetry.setConsent(granted); });
-    if (!granted)
-        return;
-    _tell([](TelemetryController &telemetry) { telemetry.record(u"screen_tasks"_s); });
+    _tell([this, granted](TelemetryController &telemetry) {
+        telemetry.setConsent(granted, [host = QPointer(this), granted] {
+            if (host && granted)
+                host->_granted();
+        });
+    });
+}
+
+void TelemetryConsentHost::_granted()
+{
     // A grant that the keyring did not take leaves the question open; the user should know.
-    if (_container.read(telemetryControllerProvider) != TelemetryConsentState::granted)
+    if (_container.read(telemetryControllerProvider) != TelemetryConsentState::granted) {
         SnackBarOverlay::of(this).showMessage(telemetryConsentNotStoredMessage(), kNotStoredMessageDuration);
+        return;
+    }
+    _tell([](TelemetryController &telemetry) { telemetry.record(u"screen_tasks"_s); });
 }
 
 void TelemetryConsentHost::_lifecycleChanged(AppLifecycleState state)

@@ -36,6 +36,7 @@ private:
     void _evaluate(TelemetryConsentState state);
     void _showConsent();
     void _consentChosen(bool granted);
+    void _granted();
     void _lifecycleChanged(AppLifecycleState state);
     void _recordForegroundTime();
     void _recordFrameTimings(const FrameDurations &batch);

@@ -39,7 +39,8 @@ void OutlinedDropdown::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(frame, _look.cornerRadius, _look.cornerRadius);
     painter.fillPath(shape, colors.color(QPalette::Base));
-    const QColor border = hasFocus() ? OrvelTheme::primary() : colors.color(QPalette::Mid);
+    const OrvelTheme &theme = OrvelTheme::of(colors);
+    const QColor border = hasFocus() ? theme.accentText() : theme.colors().controlOutline;
     painter.setPen(QPen(border, 1));
     painter.drawPath(shape);
 

@@ -27,9 +27,11 @@ struct Row {
     std::vector<double> widths;  // each cell's final width; with the dividers they fill the row
 };
 
-// First fit in order: a cell goes onto the current row unless that row already holds a cell
-// and the cell with its divider would pass `availableWidth`. Each row then shares its spare
-// width equally among its cells. Nothing for no cells or no width.
+// In order, in as few rows as first fit needs (a cell goes onto the current row unless that
+// row already holds a cell and the cell with its divider would pass `availableWidth`), the
+// cells spread as evenly over those rows as their order allows, so that seven cells make
+// four and three rather than six and one. Each row then shares its spare width equally among
+// its cells. Nothing for no cells or no width.
 std::vector<Row> packRows(const std::vector<double> &naturalWidths, double availableWidth);
 
 } // namespace summary_strip

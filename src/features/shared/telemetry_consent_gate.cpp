@@ -16,7 +16,8 @@ TelemetryConsentGate::TelemetryConsentGate(const ProviderContainer &container, s
 
 bool TelemetryConsentGate::isSettled() const
 {
-    return _networkDisabled || isTelemetryConsentSettled(_container.read(telemetryControllerProvider));
+    return _networkDisabled || isTelemetryConsentSettled(_container.read(telemetryControllerProvider))
+           || _container.controller(telemetryControllerProvider)->isAnsweredInThisRun();
 }
 
 } // namespace orvel

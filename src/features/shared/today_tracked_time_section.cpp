@@ -1,6 +1,7 @@
 #include "features/shared/today_tracked_time_section.h"
 
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/kind_icons.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/shared/dashboard_card.h"
 #include "features/shared/routine_duration_text.h"
@@ -28,27 +29,10 @@ constexpr int kTrackedIconSize = 18;
 constexpr int kBarSteps = 1000;
 constexpr int kBarHeight = 4;
 
-OrvelIcon kindIcon(TodayFocusTimeKind kind)
-{
-    switch (kind) {
-    case TodayFocusTimeKind::category:
-        return OrvelIcon::folder;
-    case TodayFocusTimeKind::task:
-        return OrvelIcon::checkBox;
-    case TodayFocusTimeKind::routine:
-        return OrvelIcon::flame;
-    case TodayFocusTimeKind::creator:
-        return OrvelIcon::lightBulb;
-    case TodayFocusTimeKind::platform:
-        return OrvelIcon::globe;
-    }
-    return OrvelIcon::folder;
-}
-
 // A kind's icon in the muted text colour, drawn again when the theme changes.
 class KindIcon : public QLabel {
 public:
-    explicit KindIcon(TodayFocusTimeKind kind) : _icon(kindIcon(kind))
+    explicit KindIcon(TodayFocusTimeKind kind) : _icon(iconOf(kind))
     {
         setObjectName(u"today-tracked-time-icon"_s);
         setFixedSize(kTrackedIconSize, kTrackedIconSize);

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/kind_icons.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/shared/text_styles.h"
 #include "features/shared/task_texts.h"
@@ -24,19 +25,6 @@ constexpr int kTodayPickerListWidth = 520;
 constexpr int kTodayPickerListHeight = 420;
 constexpr int kTodayPickerIconSize = 18;
 
-OrvelIcon todayGroupIcon(TodayFocusGroupKind kind)
-{
-    switch (kind) {
-    case TodayFocusGroupKind::category:
-        return OrvelIcon::folder;
-    case TodayFocusGroupKind::platform:
-        return OrvelIcon::globe;
-    case TodayFocusGroupKind::unassigned:
-        return OrvelIcon::inventory;
-    }
-    return OrvelIcon::folder;
-}
-
 QWidget *todayPickerHeader(const TodayFocusGroup &group)
 {
     auto *header = new QWidget;
@@ -50,7 +38,7 @@ QWidget *todayPickerHeader(const TodayFocusGroup &group)
     auto *line = new QHBoxLayout(header);
     line->setContentsMargins(4, 12, 4, 4);
     line->setSpacing(8);
-    line->addWidget(new TodayIconLabel(todayGroupIcon(group.kind()), TodayTone::muted, kTodayPickerIconSize));
+    line->addWidget(new TodayIconLabel(iconOf(group.kind()), TodayTone::muted, kTodayPickerIconSize));
     line->addWidget(label, 1);
     line->addWidget(count);
     return header;

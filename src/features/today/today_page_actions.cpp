@@ -4,7 +4,6 @@
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "ui/widgets/snack_bar_overlay.h"
-#include "application/common/command_executor.h"
 #include "application/common/command_result.h"
 #include "application/creator/creator_production_stage_commands.h"
 #include "application/routines/routine_commands.h"
@@ -48,15 +47,8 @@ void TodayPageActions::_runCommand(const QString &key, const QString &failurePre
     // The page owns this object: while the page is there, so is it.
     QTimer::singleShot(0, _page, [this, key, failurePrefix, successText = std::move(successText),
                                   command = std::move(command)] {
-        std::optional<QString> report;
-        try {
-            if (const std::optional<QString> failure = command())
-                report = failurePrefix + *failure;
-            else
-                report = successText;
-        } catch (...) {
-            report = failurePrefix + repositoryErrorMessage(std::current_exception());
-        }
+        const std::optional<QString> failure = command();
+        const std::optional<QString> report = failure ? std::optional(failurePrefix + *failure) : successText;
         _busy.erase(key);
         _busyChanged();
         if (report)
@@ -120,29 +112,27 @@ void TodayPageActions::incrementRoutine(const Routine &routine)
                 });
 }
 
-void TodayPageActions::_runTimer(const std::function<void(FocusTimerController &)> &action)
+void TodayPageActions::_runTimer(const std::function<CommandResult<void>(const FocusTimerCommands &)> &action)
 {
-    try {
-        action(*_container.controller(focusTimerProvider));
-    } catch (...) {
-        // Said so whether the press was to start or to stop.
-        _show(u"Kronometre başlatılamadı: "_s + repositoryErrorMessage(std::current_exception()));
-    }
+    const auto result = action(*_container.read(focusTimerCommandsProvider));
+    // Said so whether the press was to start or to stop.
+    if (const std::optional<QString> failure = commandFailureMessage(result))
+        _show(u"Kronometre başlatılamadı: "_s + *failure);
 }
 
 void TodayPageActions::toggleTaskTimer(const Task &task)
 {
-    _runTimer([&](FocusTimerController &timer) { timer.toggleTask(task); });
+    _runTimer([&](const FocusTimerCommands &timer) { return timer.toggleTask(task); });
 }
 
 void TodayPageActions::toggleRoutineTimer(const Routine &routine)
 {
-    _runTimer([&](FocusTimerController &timer) { timer.toggleRoutine(routine); });
+    _runTimer([&](const FocusTimerCommands &timer) { return timer.toggleRoutine(routine); });
 }
 
 void TodayPageActions::toggleIdeaTimer(const CreatorContentIdea &idea)
 {
-    _runTimer([&](FocusTimerController &timer) { timer.toggleCreatorIdea(idea); });
+    _runTimer([&](const FocusTimerCommands &timer) { return timer.toggleCreatorIdea(idea); });
 }
 
 void TodayPageActions::chooseFocus(std::optional<qint64> focusTaskId, std::vector<TodayFocusGroup> groups)
@@ -159,12 +149,8 @@ void TodayPageActions::chooseFocus(std::optional<qint64> focusTaskId, std::vecto
 
 void TodayPageActions::setFocus(std::optional<qint64> taskId)
 {
-    std::optional<QString> failure;
-    try {
-        failure = commandFailureMessage(_container.read(taskCommandsProvider)->setCurrentFocus(taskId));
-    } catch (...) {
-        failure = repositoryErrorMessage(std::current_exception());
-    }
+    const std::optional<QString> failure =
+        commandFailureMessage(_container.read(taskCommandsProvider)->setCurrentFocus(taskId));
     if (failure)
         _show(u"Odak değiştirilemedi: "_s + *failure);
 }

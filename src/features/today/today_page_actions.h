@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/common/command_result.h"
 #include "core/utils/clock.h"
 #include "domain/models/creator/creator_content_idea.h"
 #include "domain/models/focus/today_focus_group.h"
@@ -17,7 +18,7 @@ class QWidget;
 
 namespace orvel {
 
-class FocusTimerController;
+class FocusTimerCommands;
 class ProviderContainer;
 
 // What the today page's cards and rows start: each action runs one command or one timer
@@ -48,7 +49,7 @@ private:
 
     void _runCommand(const QString &key, const QString &failurePrefix, std::optional<QString> successText,
                      Command command);
-    void _runTimer(const std::function<void(FocusTimerController &)> &action);
+    void _runTimer(const std::function<CommandResult<void>(const FocusTimerCommands &)> &action);
     void _show(const QString &text) const;
 
     QPointer<QWidget> _page;

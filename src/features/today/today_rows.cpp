@@ -156,7 +156,7 @@ TodayTaskRow::TodayTaskRow(const TodayTaskRowInputs &inputs, TodayTaskRowActions
         heavy.setWeight(QFont::Black);
         focus->setFont(heavy);
         QPalette accent = focus->palette();
-        accent.setColor(QPalette::WindowText, OrvelTheme::primary());
+        accent.setColor(QPalette::WindowText, OrvelTheme::of(accent).accentText());
         focus->setPalette(accent);
         line->addWidget(focus, 0, Qt::AlignVCenter);
     }

@@ -29,7 +29,7 @@ QColor todayToneColor(const QPalette &palette, TodayTone tone)
     case TodayTone::text:
         return palette.color(QPalette::WindowText);
     case TodayTone::accent:
-        return OrvelTheme::primary();
+        return OrvelTheme::of(palette).accentText();
     case TodayTone::error:
         return OrvelTheme::of(palette).error();
     }

@@ -46,6 +46,15 @@ public:
         return element.future();
     }
 
+    // The object behind a controller or notifier provider; this provider rebuilds when that
+    // object is built anew or discarded, not on each of its changes. Only inside the body.
+    template <class P>
+    auto watchController(const P &provider)
+    {
+        auto &element = static_cast<typename P::Element &>(_lockCore()->watch(_building(), provider.id(), false));
+        return element.controller();
+    }
+
     // The current value, without a dependency.
     template <class P>
     auto read(const P &provider) const
@@ -95,6 +104,10 @@ public:
         if (const auto core = _core.lock())
             core->recordDeclaredAhead(InvalidationAction::bump, provider.name());
     }
+
+    // The container's worker pool, for a value that hands work off the UI thread; it lives as
+    // long as the container.
+    WorkerPool &workers() const { return _lockCore()->workers(); }
 
     // Runs when this provider's value is discarded or rebuilt; several run in the order
     // they were registered. Only inside the body.

@@ -40,8 +40,14 @@ const ControllerProvider<FocusTimerController> focusTimerProvider("focusTimerPro
     });
 });
 
+const Provider<std::shared_ptr<FocusTimerCommands>> focusTimerCommandsProvider(
+    "focusTimerCommandsProvider", [](ProviderRef &ref) {
+        return std::make_shared<FocusTimerCommands>([ref] { return ref.controller(focusTimerProvider); });
+    });
+
 const ControllerProvider<FocusTimerDisplayController> focusTimerDisplayProvider(
-    "focusTimerDisplayProvider",
-    [](ProviderRef &ref) { return std::make_shared<FocusTimerDisplayController>(ref.controller(focusTimerProvider)); });
+    "focusTimerDisplayProvider", [](ProviderRef &ref) {
+        return std::make_shared<FocusTimerDisplayController>(ref.watchController(focusTimerProvider));
+    });
 
 } // namespace orvel

@@ -2,37 +2,12 @@
 
 #include "data/settings/app_settings.h"
 
-#include <utility>
-
 using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
 
 const QString kTaskSortModeKey = u"task_sort_mode_v2"_s;
-
-// Each mode with its stored name, in the order of the enum.
-const std::pair<TaskSortMode, QString> kStoredNames[] = {
-    {TaskSortMode::manual, u"manual"_s},
-    {TaskSortMode::plannedDate, u"plannedDate"_s},
-    {TaskSortMode::createdAt, u"createdAt"_s},
-};
-
-QString storedName(TaskSortMode mode)
-{
-    for (const auto &[candidate, name] : kStoredNames)
-        if (candidate == mode)
-            return name;
-    return kStoredNames[0].second;
-}
-
-TaskSortMode modeNamed(const std::optional<QString> &stored)
-{
-    for (const auto &[mode, name] : kStoredNames)
-        if (stored == name)
-            return mode;
-    return TaskSortMode::manual;
-}
 
 } // namespace
 
@@ -54,7 +29,7 @@ void TaskSortModeController::_load()
     _ready = true;
     if (isDisposed() || _revision != 0)
         return;
-    _persistedMode = modeNamed(stored);
+    _persistedMode = fromCode<TaskSortMode>(stored).value_or(TaskSortMode::manual);
     setState(_persistedMode);
 }
 
@@ -63,7 +38,7 @@ void TaskSortModeController::setMode(TaskSortMode mode)
     const int revision = ++_revision;
     setState(mode);
     try {
-        writeAppSetting(_database, kTaskSortModeKey, storedName(mode));
+        writeAppSetting(_database, kTaskSortModeKey, toCode(mode));
     } catch (...) {
         if (!isDisposed() && _revision == revision)
             setState(_persistedMode);

@@ -7,8 +7,8 @@ namespace orvel {
 QString ThemeModeSetting::key() { return u"theme_mode"_s; }
 ThemeMode ThemeModeSetting::decode(const std::optional<QString> &stored)
 {
-    return stored == u"light"_s ? ThemeMode::light : ThemeMode::dark;
+    return fromCode<ThemeMode>(stored).value_or(ThemeMode::dark);
 }
-QString ThemeModeSetting::encode(ThemeMode mode) { return mode == ThemeMode::light ? u"light"_s : u"dark"_s; }
+QString ThemeModeSetting::encode(ThemeMode mode) { return toCode(mode); }
 
 } // namespace orvel

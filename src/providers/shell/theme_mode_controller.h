@@ -1,11 +1,20 @@
 #pragma once
 
+#include "core/utils/enum_table.h"
 #include "providers/shell/stored_setting_controller.h"
 
 namespace orvel {
 
 // The window's theme; the system's own mode is never followed.
 enum class ThemeMode { light, dark };
+
+template <>
+struct EnumTable<ThemeMode> {
+    static constexpr EnumEntry<ThemeMode> entries[] = {
+        {ThemeMode::light, u"light"},
+        {ThemeMode::dark, u"dark"},
+    };
+};
 
 struct ThemeModeSetting {
     static QString key();

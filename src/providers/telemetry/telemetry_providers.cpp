@@ -13,7 +13,7 @@ const Provider<SecureStorage *> secureStorageProvider("secureStorageProvider", [
 const ControllerProvider<TelemetryController> telemetryControllerProvider(
     "telemetryControllerProvider", [](ProviderRef &ref) {
         return std::make_shared<TelemetryController>(*ref.watch(appDatabaseProvider),
-                                                     *ref.watch(secureStorageProvider));
+                                                     *ref.watch(secureStorageProvider), ref.workers());
     });
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 #include "core/platform/app_runtime.h"
 #include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
+#include "core/platform/private_directory.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,8 +102,7 @@ void LocalDiagnostics::_write(const QString &tag, const QString &error, const QS
     try {
         const QString path = logFile();
         const QString directory = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(directory))
-            throw FileSystemError(u"Creation failed"_s, directory, 0, u"cannot create directory"_s);
+        ensurePrivateDirectory(directory);
         rotateWhenFull(path);
         const QString entry = u"["_s + _clock().toUtc().toIsoString() + u"] "_s + tag + u"\n"_s + error + u"\n"_s
                               + stackTrace + u"\n\n"_s;

@@ -4,9 +4,9 @@
 
 #include "core/errors/errors.h"
 #include "domain/models/timer_record_type.h"
+#include "domain/repositories/active_timer_store.h"
+#include "domain/services/focus_timer_elapsed_policy.h"
 #include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/active_timer_store.h"
-#include "services/focus_timer/focus_timer_elapsed_policy.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +45,7 @@ void FocusTimerController::_persistProgress(bool force, std::optional<microsecon
     observed = Policy::nonDecreasingObservation(observed, _lastObservedAt);
     const int changed = _store->updateCurrent(
         _startedAtText.value_or(state.startedAt()->toUtc().toIsoString()), *state.targetId(),
-        TimerRecordTypeLabel::databaseValue(*state.targetType()),
+        toCode(*state.targetType()),
         SqlRow{{u"elapsed_seconds"_s, qint64(elapsed.count() / 1000000)},
                {u"last_observed_at"_s, observed.toUtc().toIsoString()}});
     if (changed != 1)

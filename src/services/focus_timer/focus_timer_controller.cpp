@@ -3,6 +3,8 @@
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"
 #include "data/read_models/sqlite_timer_target_resolver.h"
+#include "data/repositories/active_timer_row_codec.h"
+#include "data/repositories/sqlite_active_timer_store.h"
 #include "domain/models/category.h"
 #include "domain/models/creator/creator_content_idea.h"
 #include "domain/models/creator/creator_idea_task.h"
@@ -12,11 +14,10 @@
 #include "domain/models/timer_record_type.h"
 #include "domain/repositories/creator_repository.h"
 #include "domain/repositories/routine_repository.h"
-#include "services/focus_timer/focus_timer_elapsed_policy.h"
+#include "domain/services/focus_timer_elapsed_policy.h"
 #include "services/focus_timer/focus_timer_projection_invalidator.h"
 #include "services/focus_timer/focus_timer_session_committer.h"
 #include "services/focus_timer/focus_timer_start_request.h"
-#include "services/focus_timer/sqlite_active_timer_store.h"
 
 #include <QThread>
 
@@ -135,34 +136,50 @@ bool FocusTimerController::_runsOn(TimerTargetType kind, const std::optional<qin
     return id && state.targetType() == kind && state.targetId() == id;
 }
 
+void FocusTimerController::_toggle(TimerTargetType kind, const std::optional<qint64> &id,
+                                   const std::function<void()> &start)
+{
+    if (_disposed)
+        return;
+    // A press right after another decides on the state the earlier one leaves, not on the one
+    // it found while that was still in flight; their failures are their own callers'.
+    Earlier inFlight;
+    {
+        const std::lock_guard lock(_markers);
+        inFlight = {_inFlight(_pendingStart), _inFlight(_pendingStop), _inFlight(_pendingUpdate)};
+    }
+    awaitAll(inFlight);
+    _runsOn(kind, id) ? stop() : start();
+}
+
 void FocusTimerController::toggleTask(const Task &task)
 {
-    _runsOn(TimerTargetType::task, task.id()) ? stop() : start(task);
+    _toggle(TimerTargetType::task, task.id(), [&] { start(task); });
 }
 
 void FocusTimerController::toggleRoutine(const Routine &routine)
 {
-    _runsOn(TimerTargetType::routine, routine.id()) ? stop() : startRoutine(routine);
+    _toggle(TimerTargetType::routine, routine.id(), [&] { startRoutine(routine); });
 }
 
 void FocusTimerController::toggleCategory(const Category &category)
 {
-    _runsOn(TimerTargetType::category, category.id()) ? stop() : startCategory(category);
+    _toggle(TimerTargetType::category, category.id(), [&] { startCategory(category); });
 }
 
 void FocusTimerController::toggleCreatorIdea(const CreatorContentIdea &idea)
 {
-    _runsOn(TimerTargetType::creatorIdea, idea.id()) ? stop() : startCreatorIdea(idea);
+    _toggle(TimerTargetType::creatorIdea, idea.id(), [&] { startCreatorIdea(idea); });
 }
 
 void FocusTimerController::toggleCreatorTask(const CreatorIdeaTask &block)
 {
-    _runsOn(TimerTargetType::creatorTask, block.id()) ? stop() : startCreatorTask(block);
+    _toggle(TimerTargetType::creatorTask, block.id(), [&] { startCreatorTask(block); });
 }
 
 void FocusTimerController::toggleCreatorPlatform(const CreatorPlatform &platform)
 {
-    _runsOn(TimerTargetType::creatorPlatform, platform.id()) ? stop() : startCreatorPlatform(platform);
+    _toggle(TimerTargetType::creatorPlatform, platform.id(), [&] { startCreatorPlatform(platform); });
 }
 
 void FocusTimerController::start(const Task &task)
@@ -314,27 +331,17 @@ void FocusTimerController::_startOnce(const StartRequest &request)
         _stopwatch.emplace(_deps.monotonic);
         clockStarted = true;
 
-        const QString kindText = TimerRecordTypeLabel::databaseValue(request.kind);
-        const SqlRow row{
-            {u"id"_s, 1},
-            {u"target_type"_s, kindText},
-            {u"target_id"_s, request.targetId},
-            {u"started_at"_s, *_startedAtText},
-            {u"category_id_at_start"_s, request.values.categoryIdAtStart},
-            {u"platform_id_at_start"_s, request.values.platformIdAtStart},
-            {u"creator_idea_id"_s, request.values.creatorIdeaId},
-            {u"target_title_snapshot"_s, request.title},
-            {u"creator_idea_title_snapshot"_s, request.values.creatorIdeaTitleSnapshot},
-            {u"creator_platform_attributions"_s,
-             encodeCreatorPlatformAttributions(request.values.creatorPlatformAttributions)},
-            {u"elapsed_seconds"_s, 0},
-            {u"last_observed_at"_s, *_startedAtText},
-        };
         _store->insertVisible(
             [&](SqlConnection &transaction) {
                 _requireVisibleTarget(transaction, request.values.creatorIdeaId, request.targetId, request.kind);
             },
-            row);
+            activeTimerRow({.kind = request.kind,
+                            .targetId = request.targetId,
+                            .startedAtText = *_startedAtText,
+                            .targetTitle = request.title,
+                            .values = request.values,
+                            .elapsedSeconds = 0,
+                            .lastObservedAtText = *_startedAtText}));
     } catch (...) {
         _isStarting = false;
         if (clockStarted || !currentState().isRunning()) {
@@ -428,7 +435,7 @@ void FocusTimerController::_stopOnce()
     _recordTelemetry(u"focus_seconds"_s, durationSeconds);
     if (const auto invalidator = _deps.invalidator) {
         const std::optional<qint64> ideaId = state.creatorIdeaId();
-        const QString kindText = TimerRecordTypeLabel::databaseValue(*state.targetType());
+        const QString kindText = toCode(*state.targetType());
         _afterBody([invalidator, ideaId, kindText] { invalidator->afterTimerStopped(ideaId, kindText); });
     }
 }

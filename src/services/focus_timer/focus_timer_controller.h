@@ -76,6 +76,8 @@ public:
     // The state now, from any thread.
     FocusTimerState currentState() const;
 
+    // A toggle waits for the operations in flight, then stops the timer when it runs on that
+    // item and starts it there otherwise.
     void toggleTask(const Task &task);
     void start(const Task &task);
     void toggleRoutine(const Routine &routine);
@@ -93,7 +95,8 @@ public:
     void stop();
     // Moves the running session's start and retargets it.
     void updateActiveTimer(const Instant &newStart, const TimerRecordTarget &target);
-    // Deletes the protected row when it is unchanged and returns to idle; no time entry.
+    // Deletes the protected row when it is unchanged and returns to idle; no time entry. A row
+    // the database would not give up is never deleted blind: retry first.
     void discardRecoveryTimer();
     // Reads the stored row again; whether a timer runs afterwards.
     bool retryRecoveryTimer();
@@ -135,6 +138,7 @@ private:
     void _requireVisibleTarget(SqlConnection &executor, std::optional<qint64> creatorIdeaId, qint64 targetId,
                                TimerTargetType kind) const;
     bool _runsOn(TimerTargetType kind, const std::optional<qint64> &id) const;
+    void _toggle(TimerTargetType kind, const std::optional<qint64> &id, const std::function<void()> &start);
     bool _creatorIsEnabled() const;
     // The idea, its title (the one given, else the stored one) and its linked platforms.
     FocusTimerStartValues _creatorValues(qint64 ideaId, const std::optional<QString> &ideaTitle) const;

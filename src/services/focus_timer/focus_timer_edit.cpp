@@ -4,9 +4,10 @@
 #include "core/database/handle/app_database.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
+#include "data/repositories/active_timer_row_codec.h"
 #include "domain/models/timer_record_type.h"
-#include "services/focus_timer/active_timer_store.h"
-#include "services/focus_timer/focus_timer_elapsed_policy.h"
+#include "domain/repositories/active_timer_store.h"
+#include "domain/services/focus_timer_elapsed_policy.h"
 #include "services/focus_timer/focus_timer_start_request.h"
 
 using namespace Qt::StringLiterals;
@@ -70,21 +71,14 @@ void FocusTimerController::_updateActiveTimerOnce(const Instant &requestedStart,
         const QString newStartText = newStart.toUtc().toIsoString();
         const int changed = _store->updateCurrent(
             _startedAtText.value_or(oldStart.toUtc().toIsoString()), *state.targetId(),
-            TimerRecordTypeLabel::databaseValue(*state.targetType()),
-            SqlRow{
-                {u"target_type"_s, TimerRecordTypeLabel::databaseValue(snapshot.kind)},
-                {u"target_id"_s, target.id},
-                {u"started_at"_s, newStartText},
-                {u"category_id_at_start"_s, snapshot.values.categoryIdAtStart},
-                {u"platform_id_at_start"_s, snapshot.values.platformIdAtStart},
-                {u"creator_idea_id"_s, snapshot.values.creatorIdeaId},
-                {u"target_title_snapshot"_s, target.title},
-                {u"creator_idea_title_snapshot"_s, snapshot.values.creatorIdeaTitleSnapshot},
-                {u"creator_platform_attributions"_s,
-                 encodeCreatorPlatformAttributions(snapshot.values.creatorPlatformAttributions)},
-                {u"elapsed_seconds"_s, qint64(elapsed.count() / 1000000)},
-                {u"last_observed_at"_s, observed.toUtc().toIsoString()},
-            },
+            toCode(*state.targetType()),
+            activeTimerRow({.kind = snapshot.kind,
+                            .targetId = target.id,
+                            .startedAtText = newStartText,
+                            .targetTitle = target.title,
+                            .values = snapshot.values,
+                            .elapsedSeconds = qint64(elapsed.count() / 1000000),
+                            .lastObservedAtText = observed.toUtc().toIsoString()}),
             [&](SqlConnection &transaction) {
                 _requireVisibleTarget(transaction, snapshot.values.creatorIdeaId, target.id, snapshot.kind);
             });

@@ -1,10 +1,11 @@
 // Restore and recovery of the stored session.
 #include "services/focus_timer/focus_timer_controller.h"
 
+#include "application/common/command_executor.h"
 #include "core/errors/errors.h"
+#include "data/repositories/active_timer_row_codec.h"
+#include "domain/repositories/active_timer_store.h"
 #include "services/diagnostics/local_diagnostics.h"
-#include "services/focus_timer/active_timer_row_reader.h"
-#include "services/focus_timer/active_timer_store.h"
 #include "services/focus_timer/focus_timer_start_request.h"
 
 using namespace Qt::StringLiterals;
@@ -18,16 +19,17 @@ void FocusTimerController::_restore()
         _store->readLocked([&](SqlConnection &db, const SqlRow &row) {
             reading = readActiveTimerRow(db, row, _deps.clock().toLocal());
         });
-    } catch (const std::exception &error) {
+    } catch (const std::exception &) {
         // The row could not even be read: offer the same retry as for a protected row
-        // rather than leaving the timer unusable until the next start.
+        // rather than leaving the timer unusable until the next start. No row copy is kept,
+        // which is what tells a discard that the row was never read.
         if (_disposed)
             return;
         _recoveryRow.reset();
-        _publish(FocusTimerState(
-            {}, unrestorableActiveTimer(SqlRow{}, u"Aktif kronometre kaydı veritabanından okunamadı ("_s
-                                                      + describeError(error) + u")."_s)
-                    .recovery));
+        // The database's reason as a command words it, without "Bad state: ".
+        const QString reason = u"Aktif kronometre kaydı veritabanından okunamadı ("_s
+                               + repositoryErrorMessage(std::current_exception()) + u")."_s;
+        _publish(FocusTimerState({}, unrestorableActiveTimer(SqlRow{}, reason).recovery));
         return;
     }
     if (_disposed || !reading)
@@ -78,8 +80,11 @@ void FocusTimerController::discardRecoveryTimer()
         return;
     const FlushAfter flush(*this);
     const std::lock_guard work(_work);
-    if (!currentState().recovery() || !_recoveryRow)
+    if (!currentState().recovery())
         throw StateError(u"Kaldırılacak bir kurtarma kaydı yok."_s);
+    if (!_recoveryRow)
+        throw StateError(u"Korunan kronometre kaydı veritabanından okunamadığı için kaldırılamaz; önce yeniden "
+                         "deneyin."_s);
     if (_store->deleteRecoveryRowIfUnchanged(*_recoveryRow) != 1)
         throw StateError(u"Korunan kronometre kaydı başka bir işlemde değişti; kaldırılmadı."_s);
     if (_disposed)

@@ -9,8 +9,8 @@
 #include "domain/models/routine_time_entry.h"
 #include "domain/models/time_entry.h"
 #include "domain/models/timer_record_source.h"
+#include "domain/repositories/active_timer_store.h"
 #include "domain/services/platform_seconds_allocation.h"
-#include "services/focus_timer/active_timer_store.h"
 
 #include <utility>
 
@@ -22,7 +22,7 @@ namespace {
 // The row of the session's time entry, written through the kind's row codec.
 SqlRow timeEntryRow(const FocusTimerSessionCommitRequest &request)
 {
-    const QString source = TimerRecordSourceLabel::databaseValue(TimerRecordSource::timer);
+    const QString source = toCode(TimerRecordSource::timer);
     const auto attributions = [&] {
         return allocateDistinctPlatformSeconds(request.creatorPlatformAttributions, request.durationSeconds);
     };
@@ -91,7 +91,7 @@ void SqliteFocusTimerSessionCommitter::commit(const FocusTimerSessionCommitReque
         }
         faultPoint("timer-commit.before-row-delete");
         const int deleted = _store.deleteCurrentInTransaction(db, request.startedAtText, request.targetId,
-                                                              TimerRecordTypeLabel::databaseValue(request.recordType));
+                                                              toCode(request.recordType));
         if (deleted != 1)
             throw StateError(u"Kronometrenin aktif kaydı başka bir işlemde değişti; oturum kaydedilemedi."_s);
         transaction.commit();

@@ -1,9 +1,13 @@
 #include "ui/dialogs/orvel_date_picker.h"
 
 #include "ui/dialogs/orvel_dialog.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/orvel_icons.h"
 
 #include <QCalendarWidget>
-#include <QDialogButtonBox>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,6 +15,31 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+// The calendar in the theme's colours rather than the toolkit's own: its month bar on the
+// card colour with the theme's arrows, and the weekend in the text colour instead of red.
+void followTheme(QCalendarWidget &calendar, const OrvelTheme &theme)
+{
+    const ThemeColors &colors = theme.colors();
+    if (auto *bar = calendar.findChild<QWidget *>(u"qt_calendar_navigationbar"_s))
+        bar->setStyleSheet(u"#qt_calendar_navigationbar { background-color: %1; }"
+                           " QToolButton { color: %2; background-color: transparent; border: none; }"
+                           " QToolButton:hover { background-color: %3; }"_s.arg(
+                               colors.surface.name(), colors.text.name(),
+                               mixColors(colors.surface, OrvelTheme::primary(), 0.16).name()));
+    for (const auto &[name, icon] : {std::pair{u"qt_calendar_prevmonth"_s, OrvelIcon::back},
+                                     std::pair{u"qt_calendar_nextmonth"_s, OrvelIcon::forward}}) {
+        if (auto *arrow = calendar.findChild<QToolButton *>(name))
+            arrow->setIcon(orvelIcon(icon, colors.text));
+    }
+    QTextCharFormat weekend;
+    weekend.setForeground(colors.text);
+    calendar.setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar.setWeekdayTextFormat(Qt::Sunday, weekend);
+}
+
+} // namespace
 
 QDialog *showOrvelDatePicker(QWidget *context, const Instant &initialDate, const Instant &firstDate,
                              const Instant &lastDate, std::function<void(std::optional<QDate>)> onPicked,
@@ -38,18 +67,19 @@ QDialog *showOrvelDatePicker(QWidget *context, const Instant &initialDate, const
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         calendar->setDateRange(first, last);
         calendar->setSelectedDate(initial);
+        followTheme(*calendar, OrvelTheme::of(root->palette()));
         layout->addWidget(calendar);
 
-        auto *buttons = new QDialogButtonBox(dialog);
-        QPushButton *cancel = buttons->addButton(cancelText, QDialogButtonBox::RejectRole);
+        // Backing out on the left, the filled confirmation on the right, as in every dialog.
+        auto *cancel = new QPushButton(cancelText, dialog);
         cancel->setObjectName(u"orvel-date-picker-cancel"_s);
-        QPushButton *confirm = buttons->addButton(confirmText, QDialogButtonBox::AcceptRole);
+        styleTextDialogAction(*cancel);
+        auto *confirm = new QPushButton(confirmText, dialog);
         confirm->setObjectName(u"orvel-date-picker-confirm"_s);
-        confirm->setDefault(true);
-        layout->addWidget(buttons);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog,
-                         [pop, calendar] { pop(calendar->selectedDate()); });
+        styleFilledDialogAction(*confirm, true);
+        layout->addLayout(dialogActionRow({cancel, confirm}));
+        QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        QObject::connect(confirm, &QPushButton::clicked, dialog, [pop, calendar] { pop(calendar->selectedDate()); });
         return dialog;
     };
     return showOrvelDialog<QDate>(context, build, std::move(onPicked));

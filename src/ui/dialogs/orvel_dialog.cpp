@@ -1,8 +1,12 @@
 #include "ui/dialogs/orvel_dialog.h"
 
+#include "ui/theme/orvel_theme.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLocale>
+#include <QWindow>
 
 namespace orvel {
 namespace {
@@ -26,6 +30,37 @@ protected:
     }
 };
 
+// A line along the dialog's edge, drawn above its content: a dialog in the colour of the page
+// under it would otherwise have no edge (no window manager draws one). It follows the
+// dialog's size and lets the pointer through.
+class DialogEdge : public QWidget {
+public:
+    explicit DialogEdge(QDialog *dialog) : QWidget(dialog)
+    {
+        setObjectName(QStringLiteral("orvel-dialog-edge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(dialog->rect());
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget *>(watched)->rect());
+        else if (event->type() == QEvent::Show || event->type() == QEvent::ChildAdded)
+            raise();
+        return QObject::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(OrvelTheme::of(palette()).colors().controlOutline);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 } // namespace
 
 namespace detail {
@@ -46,6 +81,7 @@ void presentOrvelDialog(QWidget *context, QDialog *dialog, const OrvelDialogOpti
         dialog->setObjectName(options.routeName);
     if (!options.barrierDismissible)
         dialog->installEventFilter(new DismissalGuard(dialog));
+    new DialogEdge(dialog);
     // A dialog ended twice before it is deleted reports only the first ending.
     auto report = [dialog, finished = std::move(finished), spent = false]() mutable {
         if (spent)
@@ -55,7 +91,14 @@ void presentOrvelDialog(QWidget *context, QDialog *dialog, const OrvelDialogOpti
         finished();
     };
     QObject::connect(dialog, &QDialog::finished, dialog, std::move(report));
+    // Shown as the window's own dialog: transient for it, so the window system keeps it above,
+    // then raised and given the keys, since without a window manager nothing else would.
+    dialog->winId();
+    if (QWidget *const owner = dialog->parentWidget())
+        dialog->windowHandle()->setTransientParent(owner->window()->windowHandle());
     dialog->open();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 } // namespace detail

@@ -51,7 +51,8 @@ const OrvelTheme &OrvelTheme::light()
                                           .outline = QColor(0xDC, 0xE0, 0xE5),
                                           .text = QColor(0x20, 0x24, 0x2A),
                                           .mutedText = QColor(0x66, 0x70, 0x7B),
-                                          .surface = QColor(0xFF, 0xFF, 0xFF)});
+                                          .surface = QColor(0xFF, 0xFF, 0xFF),
+                                          .controlOutline = QColor(0x80, 0x88, 0x92)});
     return theme;
 }
 
@@ -61,7 +62,8 @@ const OrvelTheme &OrvelTheme::dark()
                                          .outline = QColor(0x30, 0x34, 0x3A),
                                          .text = QColor(0xF1, 0xF2, 0xF3),
                                          .mutedText = QColor(0x9A, 0xA1, 0xAA),
-                                         .surface = QColor(0x1D, 0x20, 0x24)});
+                                         .surface = QColor(0x1D, 0x20, 0x24),
+                                         .controlOutline = QColor(0x6A, 0x70, 0x78)});
     return theme;
 }
 
@@ -75,6 +77,8 @@ QColor OrvelTheme::error() const { return _dark ? QColor(0xFF, 0xB4, 0xAB) : QCo
 QColor OrvelTheme::primary() { return QColor(0xE6, 0xA3, 0x4A); }
 
 QColor OrvelTheme::onPrimary() { return QColor(0x21, 0x17, 0x0B); }
+
+QColor OrvelTheme::accentText() const { return _dark ? primary() : QColor(0x93, 0x5F, 0x14); }
 
 QPalette OrvelTheme::palette() const
 {
@@ -101,8 +105,8 @@ QPalette OrvelTheme::palette() const
         palette.setColor(group, QPalette::Shadow, mixColors(c.background, QColor(Qt::black), 0.5));
         palette.setColor(group, QPalette::Highlight, disabled ? c.outline : primary());
         palette.setColor(group, QPalette::HighlightedText, disabled ? c.mutedText : onPrimary());
-        palette.setColor(group, QPalette::Link, primary());
-        palette.setColor(group, QPalette::LinkVisited, mixColors(primary(), c.text, 0.3));
+        palette.setColor(group, QPalette::Link, accentText());
+        palette.setColor(group, QPalette::LinkVisited, mixColors(accentText(), c.text, 0.3));
         palette.setColor(group, QPalette::BrightText, c.surface);
     }
     return palette;
@@ -119,15 +123,19 @@ QString OrvelTheme::styleSheet() const
     const QString hover = css(mixColors(c.surface, primary(), kHoverOpacity));
     const QString focus = css(mixColors(c.surface, primary(), kFocusOpacity));
     const QString accent = css(primary());
-    // Compact: small paddings, 8 px corners on fields and buttons, 6 px on menus and tips.
+    const QString control = css(c.controlOutline);
+    const QString accentLine = css(accentText());
+    // Compact: small paddings, 8 px corners on fields and buttons, 6 px on menus and tips. A drop-down
+    // field is drawn by the program's style, so that its arrow sits inside its own frame.
     return uR"(
 QToolTip { color: %4; background-color: %1; border: 1px solid %2; border-radius: 6px; padding: 4px 6px; }
-QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {
-    color: %4; background-color: %1; border: 1px solid %2; border-radius: 8px; padding: 4px 8px;
+QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
+    color: %4; background-color: %1; border: 1px solid %10; border-radius: 8px; padding: 4px 8px;
     selection-background-color: %8; selection-color: %9;
 }
-QLineEdit:hover, QAbstractSpinBox:hover, QComboBox:hover { border-color: %5; }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { border-color: %8; }
+QLineEdit:hover, QAbstractSpinBox:hover { border-color: %5; }
+QComboBox QAbstractItemView { color: %4; background-color: %1; border: 1px solid %2; outline: 0; selection-background-color: %8; selection-color: %9; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus { border-color: %11; }
 QPushButton, QToolButton { color: %4; background-color: %1; border: 1px solid %2; border-radius: 8px; padding: 5px 12px; }
 QToolButton { padding: 4px 6px; }
 QPushButton:hover, QToolButton:hover { background-color: %6; }
@@ -145,7 +153,8 @@ QScrollBar::handle:vertical { min-height: 24px; }
 QScrollBar::handle:horizontal { min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-)"_s.arg(surface, outline, outlineVariant, text, muted, hover, focus, accent, css(onPrimary()));
+)"_s.arg(surface, outline, outlineVariant, text, muted, hover, focus, accent, css(onPrimary()))
+        .arg(control, accentLine);
 }
 
 } // namespace orvel

@@ -6,13 +6,14 @@
 
 namespace orvel {
 
-// The five colours a theme is built from.
+// The colours a theme is built from.
 struct ThemeColors {
-    QColor background; // windows, pages, header bars
-    QColor outline;    // dividers and borders
-    QColor text;       // body text and titles
-    QColor mutedText;  // secondary text, scroll bar thumbs
-    QColor surface;    // cards, dialogs, input fields
+    QColor background;     // windows, pages, header bars
+    QColor outline;        // dividers and borders
+    QColor text;           // body text and titles
+    QColor mutedText;      // secondary text, scroll bar thumbs
+    QColor surface;        // cards, dialogs, input fields
+    QColor controlOutline; // the frames of fields and check boxes: 3:1 on the pages and the cards
 };
 
 // One of the application's two visual themes: a palette for the Fusion style plus a style
@@ -28,6 +29,9 @@ public:
     // The amber accent of both themes and the text drawn on it.
     static QColor primary();
     static QColor onPrimary();
+    // The accent as text and thin marks on this theme's pages and cards: the amber itself on
+    // the dark theme, a deeper amber on the light one, where the amber would not read.
+    QColor accentText() const;
 
     bool isDark() const { return _dark; }
     // The error colour of the scheme the accent seeds for this brightness.

@@ -317,9 +317,10 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
         painter.drawPolyline(QPolygonF({QPointF(15, 10.5), QPointF(18.5, 14), QPointF(15, 17.5)}));
         break;
     case OrvelIcon::deferToEnd:
-        painter.drawLine(QPointF(5, 20), QPointF(19, 20));
-        painter.drawLine(QPointF(12, 4), QPointF(12, 15.5));
-        painter.drawPolyline(QPolygonF({QPointF(8, 11.5), QPointF(12, 15.5), QPointF(16, 11.5)}));
+        // An arrow running to the end stop of a line: to the back of the list, not a download.
+        painter.drawLine(QPointF(19.5, 5), QPointF(19.5, 19));
+        painter.drawLine(QPointF(4, 12), QPointF(16, 12));
+        painter.drawPolyline(QPolygonF({QPointF(12, 8), QPointF(16, 12), QPointF(12, 16)}));
         break;
     case OrvelIcon::play:
         painter.drawPolygon(QPolygonF({QPointF(8, 5), QPointF(19, 12), QPointF(8, 19)}));
@@ -462,11 +463,17 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
         painter.drawEllipse(QPointF(12, 12), 8.5, 8.5);
         painter.drawPolyline(QPolygonF({QPointF(8, 12.2), QPointF(10.8, 15), QPointF(16.2, 9.4)}));
         break;
-    case OrvelIcon::restoreFromTrash:
-        drawBin(painter);
-        painter.drawLine(QPointF(12, 17.5), QPointF(12, 10));
-        painter.drawPolyline(QPolygonF({QPointF(9.2, 12.8), QPointF(12, 10), QPointF(14.8, 12.8)}));
+    case OrvelIcon::restoreFromTrash: {
+        // An arrow turning back, so that it never passes for the bin of emptying the trash.
+        QPainterPath back;
+        back.moveTo(4.5, 9);
+        back.lineTo(14, 9);
+        back.arcTo(QRectF(9, 9, 10, 10), 90, -180);
+        back.lineTo(7, 19);
+        painter.drawPath(back);
+        painter.drawPolyline(QPolygonF({QPointF(8, 5.5), QPointF(4.5, 9), QPointF(8, 12.5)}));
         break;
+    }
     case OrvelIcon::deleteForever:
         drawBin(painter);
         painter.drawLine(QPointF(9.8, 10.5), QPointF(14.2, 16));

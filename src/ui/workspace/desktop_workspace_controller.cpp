@@ -1,5 +1,6 @@
 #include "ui/workspace/desktop_workspace_controller.h"
 
+#include "ui/workspace/workspace_checks.h"
 #include "core/errors/errors.h"
 
 #include <QTimer>
@@ -14,7 +15,7 @@ DesktopWorkspaceController::DesktopWorkspaceController(std::function<void(int wi
     : _onActivateWindow(std::move(onActivateWindow))
 {
     auto &window = _ensureWindow(0);
-    auto first = WorkspaceTab::create(1, 1, 0, 0);
+    auto first = WorkspaceTab::create(1, WorkspaceSection::tasks, 0, 0);
     _tabs.push_back(first);
     _tabsById.emplace(first->id(), first);
     window.setSlot(0, first->id());
@@ -93,7 +94,7 @@ bool DesktopWorkspaceController::selectTab(int tabId)
     return true;
 }
 
-std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::navigateSection(int section, int windowId)
+std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::navigateSection(WorkspaceSection section, int windowId)
 {
     _checkNotDisposed();
     checkWorkspaceSection(section);
@@ -114,7 +115,7 @@ std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::navigateSection(int se
     return tab;
 }
 
-std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::openSection(int section, int pane, int windowId)
+std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::openSection(WorkspaceSection section, int pane, int windowId)
 {
     _checkNotDisposed();
     checkWorkspaceSection(section);
@@ -344,7 +345,7 @@ WorkspaceWindow &DesktopWorkspaceController::_ensureWindow(int windowId)
     return *_windows.emplace(windowId, std::move(window)).first->second;
 }
 
-std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::_newTab(int pane, int section, int windowId)
+std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::_newTab(int pane, WorkspaceSection section, int windowId)
 {
     auto tab = WorkspaceTab::create(_nextTabId, section, windowId, pane);
     ++_nextTabId;
@@ -353,7 +354,7 @@ std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::_newTab(int pane, int 
     return tab;
 }
 
-std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::_tabOfSection(int section) const
+std::shared_ptr<WorkspaceTab> DesktopWorkspaceController::_tabOfSection(WorkspaceSection section) const
 {
     const auto found = std::ranges::find_if(_tabs, [&](const auto &tab) { return tab->section() == section; });
     return found == _tabs.end() ? nullptr : *found;

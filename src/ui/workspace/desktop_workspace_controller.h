@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/workspace/workspace_sections.h"
 #include "ui/workspace/workspace_tab.h"
 #include "ui/workspace/workspace_window.h"
 #include "core/utils/change_notifier.h"
@@ -27,8 +26,6 @@ class DesktopWorkspaceController : public ChangeNotifier {
 public:
     using Tabs = std::vector<std::shared_ptr<WorkspaceTab>>;
 
-    static constexpr int maxSection = desktopWorkspaceMaxSection;
-
     // `onActivateWindow` hears the window id on every tab selection, changed or not.
     explicit DesktopWorkspaceController(std::function<void(int windowId)> onActivateWindow = {});
     ~DesktopWorkspaceController() override;
@@ -53,9 +50,9 @@ public:
     bool selectTab(int tabId);
     // Shows the section in the window's focused pane in place of its active tab (the sidebar):
     // an existing visible tab of the section is selected where it is, a retained one comes back.
-    std::shared_ptr<WorkspaceTab> navigateSection(int section, int windowId);
+    std::shared_ptr<WorkspaceTab> navigateSection(WorkspaceSection section, int windowId);
     // Shows the section as an extra tab of the pane (the tab strip's menu).
-    std::shared_ptr<WorkspaceTab> openSection(int section, int pane, int windowId);
+    std::shared_ptr<WorkspaceTab> openSection(WorkspaceSection section, int pane, int windowId);
     bool focusPane(int windowId, int pane);
     // Turns the second pane on; whether the flag changed.
     bool setSplit(int windowId);
@@ -77,8 +74,8 @@ private:
     void _checkNotDisposed() const;
     WorkspaceWindow *_window(int windowId) const;
     WorkspaceWindow &_ensureWindow(int windowId);
-    std::shared_ptr<WorkspaceTab> _newTab(int pane, int section, int windowId);
-    std::shared_ptr<WorkspaceTab> _tabOfSection(int section) const;
+    std::shared_ptr<WorkspaceTab> _newTab(int pane, WorkspaceSection section, int windowId);
+    std::shared_ptr<WorkspaceTab> _tabOfSection(WorkspaceSection section) const;
     Tabs _tabsWhere(int windowId, int pane, bool withRetained) const;
     WorkspaceWindow::BelongsToWindow _belongsTo(int windowId) const;
     void _selectTab(const std::shared_ptr<WorkspaceTab> &tab, bool notify, bool record = true);

@@ -2,7 +2,7 @@
 
 namespace orvel {
 
-std::optional<DesktopWorkspaceLocation> DesktopWorkspaceLocations::of(int section) const
+std::optional<DesktopWorkspaceLocation> DesktopWorkspaceLocations::of(WorkspaceSection section) const
 {
     const auto found = _value->find(section);
     return found == _value->end() ? std::nullopt : std::optional(found->second);

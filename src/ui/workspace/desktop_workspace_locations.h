@@ -9,7 +9,7 @@
 
 namespace orvel {
 
-using DesktopWorkspaceLocationMap = std::map<int, DesktopWorkspaceLocation>;
+using DesktopWorkspaceLocationMap = std::map<WorkspaceSection, DesktopWorkspaceLocation>;
 
 // The current location of each section, published as a new map on every change; a map once
 // published never changes, so a reader may keep it.
@@ -18,7 +18,7 @@ public:
     DesktopWorkspaceLocations() : _value(std::make_shared<const DesktopWorkspaceLocationMap>()) {}
 
     std::shared_ptr<const DesktopWorkspaceLocationMap> value() const { return _value; }
-    std::optional<DesktopWorkspaceLocation> of(int section) const;
+    std::optional<DesktopWorkspaceLocation> of(WorkspaceSection section) const;
 
 private:
     friend class DesktopWorkspaceRoutes;

@@ -31,7 +31,7 @@ DesktopWorkspacePage::~DesktopWorkspacePage()
 
 void DesktopWorkspacePage::_build()
 {
-    const int section = _tab->section();
+    const WorkspaceSection section = _tab->section();
     const auto location = _scope.routes.locations().of(section);
     const WorkspaceFeatures features = _features.state();
     // Built again only for what it is given: a page keeps its state while other sections move.

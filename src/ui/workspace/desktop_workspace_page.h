@@ -14,7 +14,7 @@ class WorkspaceFeatureSwitches;
 class WorkspaceTab;
 
 // The root page of a tab: the page of the tab's section, given the section's current location.
-// It is built again when that location or a feature switch changes; a section 10 tab with a
+// It is built again when that location or a feature switch changes; a collaborations tab with a
 // switch off shows "Bu bölüm Ayarlar’dan kapatıldı.", a section without a page shows nothing.
 // The scope's routes, the registry and the switches must outlive the page.
 class DesktopWorkspacePage : public QWidget {

@@ -43,7 +43,7 @@ DesktopWorkspaceView::DesktopWorkspaceView(DesktopWorkspaceController &controlle
     for (const int pane : {0, 1}) {
         WorkspaceTabStrip::Actions actions{
             .enabledSections = [this] { return _enabledSections(); },
-            .openSection = [this, pane](int section) { _openSection(section, pane); },
+            .openSection = [this, pane](WorkspaceSection section) { _openSection(section, pane); },
             .goBack = [this, pane] { _goBack(pane); },
             .goForward = [this] { _goForward(); },
         };
@@ -302,22 +302,22 @@ std::shared_ptr<WorkspaceTab> DesktopWorkspaceView::_activeTabForFocusedPane() c
     return _controller.activeTab(_windowId);
 }
 
-bool DesktopWorkspaceView::_isSectionEnabled(int section) const
+bool DesktopWorkspaceView::_isSectionEnabled(WorkspaceSection section) const
 {
     return !_inputs.isSectionEnabled || _inputs.isSectionEnabled(section);
 }
 
-std::vector<int> DesktopWorkspaceView::_enabledSections() const
+std::vector<WorkspaceSection> DesktopWorkspaceView::_enabledSections() const
 {
-    std::vector<int> sections;
-    for (int section = 0; section <= DesktopWorkspaceController::maxSection; ++section) {
+    std::vector<WorkspaceSection> sections;
+    for (const WorkspaceSection section : workspaceSections) {
         if (_isSectionEnabled(section))
             sections.push_back(section);
     }
     return sections;
 }
 
-void DesktopWorkspaceView::_openSection(int section, int pane)
+void DesktopWorkspaceView::_openSection(WorkspaceSection section, int pane)
 {
     if (_isSectionEnabled(section))
         _controller.openSection(section, pane, _windowId);
@@ -328,10 +328,11 @@ void DesktopWorkspaceView::_showSectionPicker(int pane)
     const auto sections = _enabledSections();
     if (sections.empty())
         return;
-    showWorkspaceSectionPicker(this, sections, [view = QPointer<DesktopWorkspaceView>(this), pane](std::optional<int> section) {
+    const auto picked = [view = QPointer<DesktopWorkspaceView>(this), pane](std::optional<WorkspaceSection> section) {
         if (view && section)
             view->_openSection(*section, pane);
-    });
+    };
+    showWorkspaceSectionPicker(this, sections, picked);
 }
 
 void DesktopWorkspaceView::_tapTab(int tabId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/workspace/workspace_section.h"
 #include "ui/workspace/workspace_tab_button.h"
 
 #include <QPointF>
@@ -31,7 +32,7 @@ struct DesktopWorkspaceViewInputs {
     // The root page of a tab; null leaves its content area empty.
     std::function<QWidget *(const std::shared_ptr<WorkspaceTab> &tab)> pageBuilder;
     // Whether a section may be opened from the view; none: every section may.
-    std::function<bool(int section)> isSectionEnabled;
+    std::function<bool(WorkspaceSection section)> isSectionEnabled;
     // Whether a tab may close; answers once, at once or later, or throws. None: it may.
     std::function<void(const std::shared_ptr<WorkspaceTab> &tab, std::function<void(bool mayClose)> answer)> onCloseTab;
     // Wraps a tab's page stack; none: the page stack itself.
@@ -89,9 +90,9 @@ private:
     // The operations of the window.
     std::shared_ptr<WorkspaceTab> _tab(int tabId) const;
     std::shared_ptr<WorkspaceTab> _activeTabForFocusedPane() const;
-    bool _isSectionEnabled(int section) const;
-    std::vector<int> _enabledSections() const;
-    void _openSection(int section, int pane);
+    bool _isSectionEnabled(WorkspaceSection section) const;
+    std::vector<WorkspaceSection> _enabledSections() const;
+    void _openSection(WorkspaceSection section, int pane);
     void _showSectionPicker(int pane);
     void _tapTab(int tabId);
     void _tabAction(int tabId, WorkspaceTabAction action);

@@ -20,18 +20,18 @@ DesktopWorkspaceLocation calendarLocationFor(const CalendarEvent &event)
     case CalendarEventType::task:
         // Only the task id: an occurrence of a recurring task that has no task yet ends its
         // identity in its day ("recurrence-<series>:2024-05-07"), which names no task.
-        return {.section = 1, .taskId = event.taskId};
+        return {.section = WorkspaceSection::tasks, .taskId = event.taskId};
     case CalendarEventType::deviceReceived:
     case CalendarEventType::deviceReturn:
-        return {.section = 5, .deviceId = id};
+        return {.section = WorkspaceSection::inventory, .deviceId = id};
     case CalendarEventType::contentIdea:
-        return {.section = 6, .ideaId = id};
+        return {.section = WorkspaceSection::contentProduction, .ideaId = id};
     case CalendarEventType::budgetIncome:
     case CalendarEventType::budgetExpense:
     case CalendarEventType::subscription:
         break;
     }
-    return {.section = 7, .budgetEventKey = event.identity, .budgetDate = event.date};
+    return {.section = WorkspaceSection::budget, .budgetEventKey = event.identity, .budgetDate = event.date};
 }
 
 } // namespace orvel

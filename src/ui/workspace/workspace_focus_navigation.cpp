@@ -11,7 +11,7 @@ FocusNavigation focusNavigationFor(const FocusNavigationTarget &target, bool cre
         return {.action = FocusNavigationAction::openTask, .id = target.id, .routeKey = taskRouteKey(target.id)};
     case FocusNavigationTargetKind::routine:
         return {.action = FocusNavigationAction::showLocation,
-                .location = DesktopWorkspaceLocation{.section = 2, .routineId = target.id}};
+                .location = DesktopWorkspaceLocation{.section = WorkspaceSection::routines, .routineId = target.id}};
     case FocusNavigationTargetKind::category:
         return {.action = FocusNavigationAction::openCategoryTime,
                 .id = target.id,
@@ -29,7 +29,8 @@ FocusNavigation focusNavigationFor(const FocusNavigationTarget &target, bool cre
     }
     if (!creatorEnabled)
         return {};
-    return {.action = FocusNavigationAction::showLocation, .location = DesktopWorkspaceLocation{.section = 6}};
+    return {.action = FocusNavigationAction::showLocation,
+            .location = DesktopWorkspaceLocation{.section = WorkspaceSection::contentProduction}};
 }
 
 } // namespace orvel

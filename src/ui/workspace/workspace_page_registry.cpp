@@ -1,14 +1,10 @@
 #include "ui/workspace/workspace_page_registry.h"
 
-#include "ui/workspace/workspace_sections.h"
-
 using namespace Qt::StringLiterals;
 
 namespace orvel {
 
 namespace {
-
-constexpr int kCollaborationSection = 10;
 
 bool collaborationsOn(WorkspaceFeatures features)
 {
@@ -17,13 +13,13 @@ bool collaborationsOn(WorkspaceFeatures features)
 
 } // namespace
 
-bool isWorkspaceSectionEnabled(int section, WorkspaceFeatures features)
+bool isWorkspaceSectionEnabled(WorkspaceSection section, WorkspaceFeatures features)
 {
     switch (section) {
-    case 5:
-    case 6:
+    case WorkspaceSection::inventory:
+    case WorkspaceSection::contentProduction:
         return features.creator;
-    case kCollaborationSection:
+    case WorkspaceSection::collaborations:
         return collaborationsOn(features);
     default:
         return true;
@@ -35,26 +31,26 @@ QString workspaceSectionDisabledText()
     return u"Bu bölüm Ayarlar’dan kapatıldı."_s;
 }
 
-void WorkspacePageRegistry::add(int section, WorkspaceSectionPageFactory factory)
+void WorkspacePageRegistry::add(WorkspaceSection section, WorkspaceSectionPageFactory factory)
 {
     checkWorkspaceSection(section);
     _pages.insert_or_assign(section, std::move(factory));
 }
 
-const WorkspaceSectionPageFactory *WorkspacePageRegistry::factory(int section) const
+const WorkspaceSectionPageFactory *WorkspacePageRegistry::factory(WorkspaceSection section) const
 {
     const auto found = _pages.find(section);
     return found == _pages.end() ? nullptr : &found->second;
 }
 
-bool WorkspacePageRegistry::isOffered(int section, WorkspaceFeatures features) const
+bool WorkspacePageRegistry::isOffered(WorkspaceSection section, WorkspaceFeatures features) const
 {
     return factory(section) && isWorkspaceSectionEnabled(section, features);
 }
 
-WorkspaceSectionContent WorkspacePageRegistry::contentFor(int section, WorkspaceFeatures features) const
+WorkspaceSectionContent WorkspacePageRegistry::contentFor(WorkspaceSection section, WorkspaceFeatures features) const
 {
-    if (section == kCollaborationSection && !collaborationsOn(features))
+    if (section == WorkspaceSection::collaborations && !collaborationsOn(features))
         return WorkspaceSectionContent::disabled;
     return factory(section) ? WorkspaceSectionContent::page : WorkspaceSectionContent::unavailable;
 }

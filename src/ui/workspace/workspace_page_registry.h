@@ -22,10 +22,11 @@ struct WorkspaceFeatures {
     bool operator==(const WorkspaceFeatures &other) const = default;
 };
 
-// The shell's gate: sections 5 and 6 need the creator feature, section 10 both switches.
-bool isWorkspaceSectionEnabled(int section, WorkspaceFeatures features);
+// The shell's gate: the inventory and the content production need the creator feature, the
+// collaborations both switches.
+bool isWorkspaceSectionEnabled(WorkspaceSection section, WorkspaceFeatures features);
 
-// What a tab of section 10 shows while one of its switches is off.
+// What a tab of the collaborations shows while one of its switches is off.
 QString workspaceSectionDisabledText();
 
 // What a section's page is built from; built again whenever the location or a switch changes.
@@ -41,7 +42,7 @@ using WorkspaceSectionPageFactory = std::function<QWidget *(const WorkspaceSecti
 
 enum class WorkspaceSectionContent {
     page,        // the registered page
-    disabled,    // section 10 with a switch off: workspaceSectionDisabledText()
+    disabled,    // the collaborations with a switch off: workspaceSectionDisabledText()
     unavailable, // no page registered: the section is not offered at all
 };
 
@@ -50,19 +51,19 @@ enum class WorkspaceSectionContent {
 class WorkspacePageRegistry {
 public:
     // Checks the section; replaces an earlier page of it.
-    void add(int section, WorkspaceSectionPageFactory factory);
+    void add(WorkspaceSection section, WorkspaceSectionPageFactory factory);
     // Null when the section has no page.
-    const WorkspaceSectionPageFactory *factory(int section) const;
+    const WorkspaceSectionPageFactory *factory(WorkspaceSection section) const;
 
     // Whether the sidebar, the menus and the picker offer the section: it has a page and
     // its switches are on.
-    bool isOffered(int section, WorkspaceFeatures features) const;
-    // What a tab of the section shows. Only section 10 follows the switches here: the
-    // creator sections 5 and 6 show their pages whatever the switches say.
-    WorkspaceSectionContent contentFor(int section, WorkspaceFeatures features) const;
+    bool isOffered(WorkspaceSection section, WorkspaceFeatures features) const;
+    // What a tab of the section shows. Only the collaborations follow the switches here: the
+    // inventory and the content production show their pages whatever the switches say.
+    WorkspaceSectionContent contentFor(WorkspaceSection section, WorkspaceFeatures features) const;
 
 private:
-    std::map<int, WorkspaceSectionPageFactory> _pages;
+    std::map<WorkspaceSection, WorkspaceSectionPageFactory> _pages;
 };
 
 } // namespace orvel

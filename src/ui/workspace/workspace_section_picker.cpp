@@ -1,7 +1,6 @@
 #include "ui/workspace/workspace_section_picker.h"
 
 #include "ui/dialogs/orvel_dialog.h"
-#include "ui/workspace/workspace_sections.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,10 +10,10 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-QDialog *showWorkspaceSectionPicker(QWidget *context, const std::vector<int> &sections,
-                                    std::function<void(std::optional<int>)> onPicked)
+QDialog *showWorkspaceSectionPicker(QWidget *context, const std::vector<WorkspaceSection> &sections,
+                                    std::function<void(std::optional<WorkspaceSection>)> onPicked)
 {
-    const auto build = [sections](QWidget *root, DialogPop<int> pop) {
+    const auto build = [sections](QWidget *root, DialogPop<WorkspaceSection> pop) {
         auto *dialog = new QDialog(root);
         dialog->setObjectName(u"workspace-section-picker-dialog"_s);
         dialog->setWindowTitle(u"Bölüm seç"_s);
@@ -27,9 +26,9 @@ QDialog *showWorkspaceSectionPicker(QWidget *context, const std::vector<int> &se
         title->setFont(heading);
         column->addWidget(title);
         column->addSpacing(6);
-        for (const int section : sections) {
+        for (const WorkspaceSection section : sections) {
             auto *option = new QPushButton(workspaceSectionTitle(section), dialog);
-            option->setObjectName(u"workspace-section-option-"_s + QString::number(section));
+            option->setObjectName(u"workspace-section-option-"_s + QString::number(workspaceSectionNumber(section)));
             option->setStyleSheet(u"QPushButton { text-align: left; padding: 8px 12px; }"_s);
             QObject::connect(option, &QPushButton::clicked, dialog, [pop, section] { pop(section); });
             column->addWidget(option);
@@ -37,7 +36,7 @@ QDialog *showWorkspaceSectionPicker(QWidget *context, const std::vector<int> &se
         dialog->setMinimumWidth(280);
         return dialog;
     };
-    return showOrvelDialog<int>(context, build, std::move(onPicked));
+    return showOrvelDialog<WorkspaceSection>(context, build, std::move(onPicked));
 }
 
 } // namespace orvel

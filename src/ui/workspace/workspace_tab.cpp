@@ -1,6 +1,6 @@
 #include "ui/workspace/workspace_tab.h"
 
-#include "ui/workspace/workspace_sections.h"
+#include "ui/workspace/workspace_checks.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-std::shared_ptr<WorkspaceTab> WorkspaceTab::create(int id, int section, int windowId, int pane)
+std::shared_ptr<WorkspaceTab> WorkspaceTab::create(int id, WorkspaceSection section, int windowId, int pane)
 {
     checkWorkspaceSection(section);
     checkWorkspaceWindowId(windowId);
@@ -17,7 +17,7 @@ std::shared_ptr<WorkspaceTab> WorkspaceTab::create(int id, int section, int wind
     return std::shared_ptr<WorkspaceTab>(new WorkspaceTab(id, section, windowId, pane));
 }
 
-WorkspaceTab::WorkspaceTab(int id, int section, int windowId, int pane)
+WorkspaceTab::WorkspaceTab(int id, WorkspaceSection section, int windowId, int pane)
     : _id(id), _section(section), _title(workspaceSectionLabel(section)), _windowId(windowId), _pane(pane)
 {
 }

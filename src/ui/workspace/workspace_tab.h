@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/workspace/workspace_focus_scope.h"
+#include "ui/workspace/workspace_section.h"
 
 #include <QString>
 #include <memory>
@@ -19,7 +20,7 @@ public:
     WorkspaceTab &operator=(const WorkspaceTab &) = delete;
 
     int id() const { return _id; }
-    int section() const { return _section; }
+    WorkspaceSection section() const { return _section; }
     const QString &title() const { return _title; }
     int windowId() const { return _windowId; }
     int pane() const { return _pane; }
@@ -53,13 +54,13 @@ public:
 private:
     friend class DesktopWorkspaceController;
     // Checks section, window id and pane.
-    static std::shared_ptr<WorkspaceTab> create(int id, int section, int windowId, int pane);
-    WorkspaceTab(int id, int section, int windowId, int pane);
+    static std::shared_ptr<WorkspaceTab> create(int id, WorkspaceSection section, int windowId, int pane);
+    WorkspaceTab(int id, WorkspaceSection section, int windowId, int pane);
     void setRetained(bool retained) { _retained = retained; }
     void _disposeFocusScope();
 
     int _id;
-    int _section;
+    WorkspaceSection _section;
     QString _title;
     int _windowId = 0;
     int _pane = 0;

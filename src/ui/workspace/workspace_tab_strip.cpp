@@ -1,7 +1,7 @@
 #include "ui/workspace/workspace_tab_strip.h"
 
 #include "ui/widgets/orvel_icons.h"
-#include "ui/workspace/workspace_sections.h"
+#include "ui/workspace/workspace_section.h"
 #include "ui/workspace/workspace_tab_button.h"
 
 #include <QEvent>
@@ -139,7 +139,7 @@ void WorkspaceTabStrip::_fillSectionMenu()
     _sectionMenu->clear();
     if (!_actions.enabledSections)
         return;
-    for (const int section : _actions.enabledSections()) {
+    for (const WorkspaceSection section : _actions.enabledSections()) {
         auto *entry = _sectionMenu->addAction(workspaceSectionTitle(section));
         connect(entry, &QAction::triggered, this, [this, section] {
             if (_actions.openSection)

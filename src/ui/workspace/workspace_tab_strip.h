@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/workspace/workspace_section.h"
+
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -20,8 +22,8 @@ class WorkspaceTabButton;
 class WorkspaceTabStrip : public QWidget {
 public:
     struct Actions {
-        std::function<std::vector<int>()> enabledSections; // in number order
-        std::function<void(int section)> openSection;
+        std::function<std::vector<WorkspaceSection>()> enabledSections; // in number order
+        std::function<void(WorkspaceSection section)> openSection;
         std::function<void()> goBack;
         std::function<void()> goForward;
     };

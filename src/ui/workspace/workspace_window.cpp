@@ -1,6 +1,6 @@
 #include "ui/workspace/workspace_window.h"
 
-#include "ui/workspace/workspace_sections.h"
+#include "ui/workspace/workspace_checks.h"
 
 namespace orvel {
 

@@ -11,6 +11,8 @@ using namespace std::chrono_literals;
 namespace orvel {
 namespace {
 
+using S = WorkspaceSection;
+
 using testing::ShellFixture;
 using testing::settleWorkspace;
 
@@ -55,7 +57,7 @@ TEST(AppShell, TheSidebarIsCompactBelow1200PixelsAndWhileTheWindowIsSplit)
 
     // Merging the panes again brings the full sidebar back.
     ShellFixture shell({1600, 900});
-    shell.controller.openSection(4, 1, 0);
+    shell.controller.openSection(S::calendar, 1, 0);
     settleWorkspace();
     EXPECT_EQ(shell.sidebar()->width(), 76) << "a tab in the right pane splits the window";
     shell.controller.mergePanes(0);
@@ -109,7 +111,7 @@ TEST(AppShell, TheCreatorGroupFollowsTheStoredSwitchAndCollaborationsTheirOwn)
 
 TEST(AppShell, ASectionWithoutAPageIsLeftOutAndSoIsAGroupWithoutEntries)
 {
-    ShellFixture shell({1280, 800}, {1, 3, 8});
+    ShellFixture shell({1280, 800}, {S::tasks, S::today, S::settings});
     EXPECT_EQ(shell.entryLabels(), (QStringList{u"Görevler"_s, u"Bugün"_s, u"Ayarlar"_s}));
     EXPECT_TRUE(shows(shell, u"app-sidebar-group-workspace"_s));
     EXPECT_FALSE(shell.find(u"app-sidebar-group-creator"_s)) << "the creator feature is on, but it has no page";
@@ -125,7 +127,7 @@ TEST(AppShell, ChoosingASectionShowsItRecordsTheScreenAndMovesTheHighlight)
     QTest::mouseClick(shell.entry(4), Qt::LeftButton);
     settleWorkspace();
     ASSERT_TRUE(shell.controller.activeTab(0));
-    EXPECT_EQ(shell.controller.activeTab(0)->section(), 4);
+    EXPECT_EQ(shell.controller.activeTab(0)->section(), S::calendar);
     EXPECT_EQ(shell.selectedSections(), std::vector<int>{4});
 
     QTest::mouseClick(shell.entry(11), Qt::LeftButton); // the notes have no screen event
@@ -133,13 +135,13 @@ TEST(AppShell, ChoosingASectionShowsItRecordsTheScreenAndMovesTheHighlight)
     QTest::mouseClick(shell.entry(1), Qt::LeftButton); // already shown: recorded again
     settleWorkspace();
     EXPECT_EQ(telemetry.entries, (QStringList{u"screen_calendar=1"_s, u"screen_tasks=1"_s, u"screen_tasks=1"_s}));
-    EXPECT_EQ(shell.controller.activeTab(0)->section(), 1);
+    EXPECT_EQ(shell.controller.activeTab(0)->section(), S::tasks);
 
     // Switched off, even with a blank before the 1: the section opens, nothing is recorded.
     const testing::ScopedEnvironmentVariable off("ORVEL_DISABLE_NETWORK", " 1");
     QTest::mouseClick(shell.entry(8), Qt::LeftButton);
     settleWorkspace();
-    EXPECT_EQ(shell.controller.activeTab(0)->section(), 8);
+    EXPECT_EQ(shell.controller.activeTab(0)->section(), S::settings);
     EXPECT_EQ(telemetry.entries.size(), 3);
 
     for (const auto &tab : shell.controller.tabs())
@@ -158,7 +160,7 @@ TEST(AppShell, RebuildingTheSidebarLeavesTheWorkspaceAndItsPagesAlone)
     page->field->setText(u"taslak"_s);
 
     shell.resize({1100, 700});
-    shell.controller.openSection(2, 0, 0);
+    shell.controller.openSection(S::routines, 0, 0);
     settleWorkspace();
     EXPECT_EQ(shell.sidebar()->width(), 76);
     EXPECT_EQ(shell.find<testing::TestSectionPage>(u"test-page-1"_s), page);
@@ -193,8 +195,8 @@ TEST(AppShell, Screenshots)
                                      std::pair{u"app_shell_compact"_s, QSize(1100, 800)}}) {
         SCOPED_TRACE(name.toStdString());
         ShellFixture shell(size);
-        shell.controller.openSection(3, 0, 0);
-        shell.controller.openSection(9, 0, 0);
+        shell.controller.openSection(S::today, 0, 0);
+        shell.controller.openSection(S::focus, 0, 0);
         shell.controller.selectTab(1);
         shell.startTask(u"Haftalık raporu hazırla"_s);
         shell.run(3909s);

@@ -16,7 +16,7 @@ namespace orvel::testing {
 // with faked clocks and ticker, every tab a DesktopWorkspacePage of the test pages.
 struct ShellFixture {
     explicit ShellFixture(QSize size = {1280, 800},
-                          std::initializer_list<int> sections = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                          std::vector<WorkspaceSection> sections = {workspaceSections.begin(), workspaceSections.end()},
                           TimerDockActions actions = {})
         : registry(testPages(sections)), window(std::make_unique<QWidget>())
     {
@@ -27,7 +27,9 @@ struct ShellFixture {
             {.pageBuilder = [this, &scope](const std::shared_ptr<WorkspaceTab> &tab) -> QWidget * {
                  return new DesktopWorkspacePage(scope, registry, features, tab);
              },
-             .isSectionEnabled = [this](int section) { return registry.isOffered(section, features.state()); },
+             .isSectionEnabled = [this](WorkspaceSection section) {
+                 return registry.isOffered(section, features.state());
+             },
              .onCloseTab = {},
              .tabScopeBuilder = [](const std::shared_ptr<WorkspaceTab> &tab, QWidget *navigator) -> QWidget * {
                  return new DesktopTabScope(tab, navigator);

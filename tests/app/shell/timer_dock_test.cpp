@@ -92,7 +92,7 @@ TEST(TimerDock, TheHistoryAndEditorButtonsWorkOnlyWhenTheShellWasGivenThem)
             opened << what + (context && context->objectName() == u"timer-dock"_s ? u"@dock"_s : u"@?"_s);
         };
     };
-    ShellFixture shell({1280, 800}, {1}, {.openHistory = record(u"history"_s), .editRunning = record(u"editor"_s)});
+    ShellFixture shell({1280, 800}, {WorkspaceSection::tasks}, {.openHistory = record(u"history"_s), .editRunning = record(u"editor"_s)});
     auto *card = shell.find(u"timer-dock-card"_s);
     ASSERT_TRUE(card);
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(6, 6));

@@ -2,6 +2,7 @@
 #include "providers/shell/preference_providers.h"
 #include "app/startup/startup_test_support.h"
 #include "app/startup/toolkit_setup.h"
+#include "ui/theme/orvel_style.h"
 #include "ui/theme/application_theme.h"
 #include "ui/theme/interface_font.h"
 #include "ui/widgets/widget_screenshot.h"
@@ -22,7 +23,7 @@ namespace {
 
 using testing::waitUntil;
 
-TEST(OrvelTheme, EachThemeIsBuiltFromItsFiveColours)
+TEST(OrvelTheme, EachThemeIsBuiltFromItsColours)
 {
     const struct {
         const OrvelTheme &theme;
@@ -122,7 +123,9 @@ TEST(InterfaceFont, TheNotoSansFacesOfTheSystemAreTheApplicationFont)
     EXPECT_TRUE(QFontMetrics(QApplication::font()).inFont(u'ı') && QFontMetrics(QApplication::font()).inFont(u'ğ'));
 
     prepareToolkit();
-    EXPECT_EQ(QApplication::style()->name(), u"fusion"_s);
+    const auto *style = dynamic_cast<const OrvelStyle *>(QApplication::style());
+    ASSERT_TRUE(style) << "the program's style";
+    EXPECT_EQ(style->baseStyle()->name(), u"fusion"_s);
     EXPECT_EQ(QFontInfo(QLabel(u"Şükran"_s).font()).family(), u"Noto Sans"_s) << "widgets write with it";
 }
 

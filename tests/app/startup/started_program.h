@@ -12,10 +12,12 @@
 namespace orvel::testing {
 
 // The program's start-up over a test database with the real root view, its diagnostics in a
-// temporary folder; `window()` waits for the root view's first frame.
+// temporary folder, and the given keyring (the operating system's when none is given);
+// `window()` waits for the root view's first frame.
 struct StartedProgram {
-    explicit StartedProgram(AppDatabase &database)
-        : diagnostics([this] { return logs.path(); }), startup(database, buildRootView, diagnostics, stopwatch)
+    explicit StartedProgram(AppDatabase &database, SecureStorage *keyring = nullptr)
+        : diagnostics([this] { return logs.path(); }),
+          startup(database, buildRootView, diagnostics, stopwatch, keyring)
     {
         stopwatch.start();
         startup.start();

@@ -1,11 +1,13 @@
 #include "application/budget/budget_commands.h"
 #include "application/recording_telemetry.h"
 #include "application/validation_checks.h"
+#include "domain/models/money.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_budget_entry_repository.h"
 #include "data/repositories/sqlite_budget_subscription_repository.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +53,7 @@ TEST_F(BudgetCommandsTest, ChecksRefuseWithoutTouchingStoreViewsOrTelemetry)
     const QString entryMessage = u"Bütçe kaydı için ad ve pozitif tutar gereklidir."_s;
     const QString subscriptionMessage = u"Abonelik için ad ve pozitif tutar gereklidir."_s;
     const QString idMessage = u"Bütçe kaydı kimliği geçersiz."_s;
+    const QString amountMessage = u"Geçerli bir tutar yazın."_s;
     const testing::ValidationCheck<BudgetCommands> cases[] = {
         {"saveEntry: blank title",
          [](BudgetCommands &c) { return c.saveEntry(entry({.title = u" "_s, .amountMinor = 5})).failure(); },
@@ -59,6 +62,9 @@ TEST_F(BudgetCommandsTest, ChecksRefuseWithoutTouchingStoreViewsOrTelemetry)
          "invalid_budget_entry", entryMessage},
         {"saveEntry: id 0", [](BudgetCommands &c) { return c.saveEntry(entry({.id = 0, .amountMinor = 5})).failure(); },
          "invalid_budget_entry", entryMessage},
+        {"saveEntry: amount above the largest",
+         [](BudgetCommands &c) { return c.saveEntry(entry({.amountMinor = kBudgetMaxMinorUnits + 1})).failure(); },
+         "invalid_budget_entry", amountMessage},
         {"deleteEntry: id 0", [](BudgetCommands &c) { return c.deleteEntry(0).failure(); }, "invalid_budget_entry_id",
          idMessage},
         {"saveSubscription: blank name",
@@ -72,6 +78,11 @@ TEST_F(BudgetCommandsTest, ChecksRefuseWithoutTouchingStoreViewsOrTelemetry)
         {"saveSubscription: id -2",
          [](BudgetCommands &c) { return c.saveSubscription(subscription({.id = -2, .amountMinor = 5})).failure(); },
          "invalid_budget_subscription", subscriptionMessage},
+        {"saveSubscription: amount above the largest",
+         [](BudgetCommands &c) {
+             return c.saveSubscription(subscription({.amountMinor = std::numeric_limits<qint64>::max()})).failure();
+         },
+         "invalid_budget_subscription", amountMessage},
         {"deleteSubscription: id 0 carries the entry message",
          [](BudgetCommands &c) { return c.deleteSubscription(0).failure(); }, "invalid_budget_subscription_id",
          idMessage},

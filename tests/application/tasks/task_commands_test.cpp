@@ -302,6 +302,17 @@ TEST_F(TaskCommandsTest, StoreFailuresBecomeRepositoryFailuresAndRecordErrorShow
     EXPECT_EQ(store.findById(*running.id())->title(), QStringLiteral("running"));
 }
 
+TEST_F(TaskCommandsTest, ADayOutsideTheStorableYearsIsRefusedWithItsReason)
+{
+    const QString reason = QStringLiteral("Tarih 1 ile 9999 yılları arasında olmalı.");
+    EXPECT_EQ(failureOf(commands.createRoot(QStringLiteral("Görev"), {.plannedDate = Instant::local(0, 6, 15)})).message,
+              reason);
+    const Task task = stored(QStringLiteral("Görev"));
+    EXPECT_EQ(failureOf(commands.update(task.copyWith({.dueDate = Instant::local(10000, 1, 1)}))).message, reason);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 1);
+    EXPECT_FALSE(store.findById(*task.id())->dueDate());
+}
+
 // Two dense stretches leave only a renumbering, which other devices would see as a move
 // of every row: refused while an account is bound, written when none is.
 TEST_F(TaskCommandsTest, ARefusedSynchronisedRenumberingTellsTheUserWhy)

@@ -1,4 +1,5 @@
 #include "core/platform/app_runtime.h"
+#include "core/database/files/backup_names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,31 @@ TEST_F(AppRuntimeTest, OverrideIsTrimmedAndCreatedWithParents)
     qputenv("ORVEL_DATA_DIR", (u" \t"_s + wanted + u"\n "_s).toLocal8Bit());
     EXPECT_EQ(AppRuntime::supportDirectory(), wanted);
     EXPECT_TRUE(QFileInfo(wanted).isDir());
+}
+
+// The database and its copies are the user's alone: other accounts on the machine cannot
+// list or read a folder the program makes. A folder the user named and made is theirs to set.
+TEST_F(AppRuntimeTest, FoldersItCreatesAreTheUsersAloneAndAnExistingOneKeepsItsPermissions)
+{
+    const auto othersMay = [](const QString &path) {
+        return QFileInfo(path).permissions()
+            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+               | QFile::ExeOther);
+    };
+    const QString created = dir.filePath(u"new/data"_s);
+    qputenv("ORVEL_DATA_DIR", created.toLocal8Bit());
+    ASSERT_EQ(AppRuntime::supportDirectory(), created);
+    EXPECT_FALSE(othersMay(created));
+    EXPECT_TRUE(QFileInfo(created).isWritable());
+    const QString copy = persistentSafetyBackupPath(QDir(created).filePath(u"orvel.sqlite"_s), u"pre-restore"_s);
+    EXPECT_FALSE(othersMay(QFileInfo(copy).absolutePath()));
+
+    const QString existing = dir.filePath(u"shared"_s);
+    ASSERT_TRUE(QDir().mkdir(existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    qputenv("ORVEL_DATA_DIR", existing.toLocal8Bit());
+    ASSERT_EQ(AppRuntime::supportDirectory(), existing);
+    EXPECT_TRUE(othersMay(existing));
 }
 
 TEST_F(AppRuntimeTest, BlankOrMissingOverrideUsesThePlatformLocation)

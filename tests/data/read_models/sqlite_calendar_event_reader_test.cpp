@@ -1,5 +1,6 @@
 #include "data/planner_test_database.h"
 #include "data/read_models/sqlite_calendar_event_reader.h"
+#include "data/repositories/sqlite_task_recurrence_repository.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,27 @@ TEST_F(CalendarEventReaderTest, RecurringTaskRowsGiveWayToTheirOccurrencesWhenAs
     ASSERT_EQ(asTask.size(), 1u);
     EXPECT_EQ(asTask.front().identity, id(u"task-"_s, row));
     EXPECT_EQ(asTask.front().label, u"Aktif"_s);
+}
+
+// Regression: occurrences kept the UTC midnight of their day, so east of UTC they sorted
+// after the day's other day-only events and west of it they fell on the day before.
+TEST_F(CalendarEventReaderTest, RecurringOccurrencesStartTheirLocalDayLikeEveryDayOnlyEvent)
+{
+    SqliteTaskRecurrenceRepository recurrence{db.database(), [] { return Instant::local(2024, 3, 1, 9); }};
+    recurrence.createSeries(RecurrenceSchedule(Instant::utc(2024, 3, 4), RecurrenceFrequency::daily, 1,
+                                               Instant::utc(2024, 3, 6)),
+                            TaskRecurrenceTemplate({.title = u"Alfa"_s}));
+    task(u"Zeta"_s, u"active"_s, {{u"planned_date"_s, u"2024-03-05"_s}});
+
+    const std::vector<RecurrenceCalendarOccurrence> occurrences =
+        recurrence.occurrencesInRange(Instant::local(2024, 3, 1), Instant::local(2024, 3, 31));
+    std::vector<std::pair<QString, Instant>> shown;
+    for (const CalendarEvent &e : reader.load(false, march, occurrences, true))
+        shown.emplace_back(e.title, e.date);
+    EXPECT_EQ(shown, (std::vector<std::pair<QString, Instant>>{{u"Alfa"_s, Instant::local(2024, 3, 4)},
+                                                              {u"Alfa"_s, Instant::local(2024, 3, 5)},
+                                                              {u"Zeta"_s, Instant::local(2024, 3, 5)},
+                                                              {u"Alfa"_s, Instant::local(2024, 3, 6)}}));
 }
 
 TEST_F(CalendarEventReaderTest, ADateThatDoesNotParseFailsTheWholeRead)

@@ -3,6 +3,7 @@
 #include "data/repositories/sqlite_budget_subscription_repository.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +98,24 @@ TEST_F(BudgetStoreTest, AmountsStayInMinorUnitsEndToEnd)
     EXPECT_EQ(entries.listForMonth(Instant::local(2024, 3, 1)).back(), big);
     EXPECT_EQ(entries.categoryExpenseSpending(Instant::local(2024, 3, 1)).front().monthMinor, beyondDoubles + 5);
     EXPECT_EQ(entries.allTimeTotals(), (BudgetEntryTotals{12345, beyondDoubles + 5}));
+}
+
+// Regression: two entries of the largest 64-bit amount, as another device may have stored
+// them, made the all-time totals throw "integer overflow" and the spending wrap negative.
+TEST_F(BudgetStoreTest, SumsTooLargeToHoldStayAtTheLargestAmount)
+{
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const Instant march = Instant::local(2024, 3, 5);
+    expense(u"Bir"_s, largest, u"Yatırım"_s, march);
+    expense(u"İki"_s, largest, u"yatırım"_s, Instant::local(2024, 1, 5));
+    expense(u"Gelir"_s, largest, u""_s, march, BudgetEntryType::income);
+    expense(u"Gelir 2"_s, 1, u""_s, march, BudgetEntryType::income);
+
+    EXPECT_EQ(entries.allTimeTotals(), (BudgetEntryTotals{largest, largest}));
+    EXPECT_EQ(entries.categoryExpenseSpending(march),
+              (std::vector<BudgetCategorySpending>{{u"Yatırım"_s, largest, largest}}));
+    EXPECT_EQ(entries.categoryIncomeSpending(march),
+              (std::vector<BudgetCategorySpending>{{u"Kategorisiz"_s, largest, largest}}));
 }
 
 // Regression: the month and year bounds were full local times compared as text, so an

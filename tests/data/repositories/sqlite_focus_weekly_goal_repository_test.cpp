@@ -145,6 +145,28 @@ TEST_F(WeeklyGoalStoreTest, SavingKeepsToTheCurrentWeekAndStoresTheEffectiveScop
     EXPECT_TRUE(stored.limitPlatformIds().empty());
 }
 
+// Regression: when the week had no row yet (the plan was not loaded this week), the save
+// updated nothing and still reported success.
+TEST_F(WeeklyGoalStoreTest, SavingAWeekThatHasNoRowYetStoresTheGoal)
+{
+    const FocusWeeklyGoal edited({.weekStart = kWeek3, .targetSeconds = 7200, .limitSeconds = 600, .categoryIds = {3, 1}});
+    const FocusWeeklyPlan plan = store.saveCurrent(edited, true);
+
+    ASSERT_EQ(rows(u"focus_weekly_goals"_s), 1);
+    const FocusWeeklyGoal stored = FocusWeeklyGoal::fromDatabaseMap(db.query(u"SELECT * FROM focus_weekly_goals"_s).front());
+    EXPECT_EQ(stored.weekStart(), kWeek3);
+    EXPECT_EQ(stored.syncId(), u"focus-week:2024-03-18"_s);
+    EXPECT_EQ(stored.targetSeconds(), 7200);
+    EXPECT_EQ(stored.limitSeconds(), 600);
+    EXPECT_EQ(stored.categoryIds(), (std::vector<qint64>{1, 3}));
+    EXPECT_EQ(stored.limitCategoryIds(), (std::vector<qint64>{1, 3}));
+    EXPECT_EQ(stored.createdAt(), now.toUtc());
+    EXPECT_EQ(plan.goal(), stored);
+    // The next load finds the saved goal instead of making a default one.
+    EXPECT_EQ(load({9}).goal(), stored);
+    EXPECT_EQ(rows(u"focus_weekly_goals"_s), 1);
+}
+
 TEST_F(WeeklyGoalStoreTest, ClearingADebtRestartsItsCountingFromTheClearingWeek)
 {
     const qint64 focus = db.insertCategory(u"Odak"_s);

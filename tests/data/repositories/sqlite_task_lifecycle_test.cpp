@@ -2,8 +2,6 @@
 #include "data/repositories/sqlite_daily_record_repository.h"
 #include "data/repositories/sqlite_task_repository.h"
 
-#include "domain/services/task_tree.h"
-
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -177,22 +175,42 @@ TEST_F(TaskLifecycleTest, TrashPagesCountRootsAndKeepEachRootWithItsArchivedDesc
     EXPECT_THROW(tasks.listArchivedPage(0, 0), ArgumentError);
 }
 
-TEST_F(TaskLifecycleTest, EmptyingTheTrashLeavesAnOpenChildOfAPurgedTaskAsARoot)
+// Regression: an open child of a purged task kept the purged id as its parent, showed as
+// a root and yet belonged to no sibling group, so the roots could not be reordered.
+TEST_F(TaskLifecycleTest, EmptyingTheTrashMakesTheOpenChildrenOfPurgedTasksRootsAfterTheOthers)
 {
+    const Task a = create(QStringLiteral("a"));
+    const Task b = create(QStringLiteral("b"));
     const Task parent = create(QStringLiteral("parent"));
-    const Task child = create(QStringLiteral("child"), {.parentId = *parent.id()});
+    const Task second = create(QStringLiteral("second"), {.sortOrder = 2.0, .parentId = *parent.id()});
+    const Task first = create(QStringLiteral("first"), {.sortOrder = 1.0, .parentId = *parent.id()});
+    const Task grandchild = create(QStringLiteral("grandchild"), {.parentId = *first.id()});
     const Task routine = create(QStringLiteral("routine"), {.routineId = 1, .routineDate = Instant::local(2024, 3, 5)});
     tasks.archive(*parent.id());
     db.execute(QStringLiteral("UPDATE tasks SET status = 'archived' WHERE id = ?"), {*routine.id()});
+    now = now.addSeconds(60);
     tasks.emptyTrash();
+
     EXPECT_FALSE(tasks.findById(*parent.id()));
     EXPECT_TRUE(tasks.findById(*routine.id())); // archived routine tasks stay
-    const std::vector<Task> workspace = tasks.listWorkspace();
-    ASSERT_EQ(workspace.size(), 1u);
-    EXPECT_EQ(workspace.front().parentId(), parent.id());
-    const std::vector<Task> roots = taskTreeRoots(workspace);
-    ASSERT_EQ(roots.size(), 1u);
-    EXPECT_EQ(roots.front().id(), child.id());
+    EXPECT_EQ(tasks.findById(*grandchild.id())->parentId(), first.id());
+    for (const Task &orphan : {first, second}) {
+        const Task stored = *tasks.findById(*orphan.id());
+        EXPECT_FALSE(stored.parentId()) << stored.title().toStdString();
+        EXPECT_EQ(stored.updatedAt(), now) << stored.title().toStdString();
+    }
+    const auto roots = [&] {
+        std::vector<qint64> ids;
+        for (const Task &task : tasks.listWorkspace())
+            if (!task.parentId())
+                ids.push_back(*task.id());
+        return ids;
+    };
+    const std::vector<qint64> expected{*a.id(), *b.id(), *first.id(), *second.id()};
+    EXPECT_EQ(roots(), expected);
+    const std::vector<qint64> moved{*second.id(), *a.id(), *b.id(), *first.id()};
+    tasks.reorderSiblings(expected, moved, std::nullopt);
+    EXPECT_EQ(roots(), moved);
 }
 
 // Under Europe/Istanbul (UTC+3 all year) 01:30 local time is still the previous day in

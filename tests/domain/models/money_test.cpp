@@ -63,11 +63,17 @@ TEST(Money, ParsesAmountFieldTexts)
     }
 }
 
-TEST(Money, RefusesAmountsWhoseMinorUnitsOverflow)
+// The largest amount leaves room to add up every entry a user could keep.
+TEST(Money, RefusesAmountsAboveTheLargestAmount)
 {
     struct Case { const char16_t *text; std::optional<qint64> minor; };
     const Case cases[] = {
-        {u"92233720368547758,07", std::numeric_limits<qint64>::max()},
+        {u"999 999 999 999,99", kBudgetMaxMinorUnits},
+        {u"999999999999,99", 99999999999999},
+        {u"1000000000000", std::nullopt},
+        {u"1000000000000,00", std::nullopt},
+        {u"0001000000000000", std::nullopt}, // leading zeros do not hide the size
+        {u"92233720368547758,07", std::nullopt},
         {u"92233720368547758,08", std::nullopt},
         {u"92233720368547758,1", std::nullopt},
         {u"92233720368547759", std::nullopt},

@@ -106,9 +106,8 @@ TEST(Task, UnknownStatusCodesReadAsActiveAndAreWrittenAsActive)
         SCOPED_TRACE(c.stored.debugText().toStdString());
         const Task task = Task::fromDatabaseMap(withColumn(fullRow(), u"status"_s, c.stored));
         EXPECT_EQ(task.status(), c.status);
-        EXPECT_EQ(task.toDatabaseMap().value(u"status"_s), SqlValue(TaskStatusCodec::toValue(c.status)));
+        EXPECT_EQ(task.toDatabaseMap().value(u"status"_s), SqlValue(toCode(c.status)));
     }
-    EXPECT_EQ(TaskStatusCodec::fromValue(std::nullopt), TaskStatus::active);
 }
 
 TEST(Task, FlagsAreTrueExactlyForOneAndNullUsesEachColumnsDefault)

@@ -10,48 +10,6 @@
 using namespace orvel;
 using namespace Qt::StringLiterals;
 
-TEST(TimerRecordType, ReadsStoredValuesExactlyAndFallsBackToTask)
-{
-    struct Case { TimerRecordType type; const char16_t *stored; const char16_t *label; };
-    const Case cases[] = {
-        {TimerRecordType::task, u"task", u"Görev"},
-        {TimerRecordType::routine, u"routine", u"Rutin"},
-        {TimerRecordType::category, u"category", u"Kategori"},
-        {TimerRecordType::creatorIdea, u"creator_idea", u"İçerik fikri"},
-        {TimerRecordType::creatorTask, u"creator_task", u"Orvel Creator"},
-        {TimerRecordType::creatorPlatform, u"creator_platform", u"Platform"},
-    };
-    for (const auto &c : cases) {
-        const QString stored = QString::fromUtf16(c.stored);
-        SCOPED_TRACE(stored.toStdString());
-        EXPECT_EQ(TimerRecordTypeLabel::databaseValue(c.type), stored);
-        EXPECT_EQ(TimerRecordTypeLabel::fromDatabaseValue(stored), c.type);
-        EXPECT_EQ(TimerRecordTypeLabel::label(c.type), QString::fromUtf16(c.label));
-    }
-    for (const QString &unknown : {u"Routine"_s, QString(), u"creator"_s, u"creatorIdea"_s})
-        EXPECT_EQ(TimerRecordTypeLabel::fromDatabaseValue(unknown), TimerRecordType::task) << unknown.toStdString();
-}
-
-TEST(TimerRecordSource, ReadsStoredValuesExactlyAndFallsBackToTimer)
-{
-    struct Case { TimerRecordSource source; const char16_t *stored; const char16_t *label; };
-    const Case cases[] = {
-        {TimerRecordSource::timer, u"timer", u"Kronometre"},
-        {TimerRecordSource::manual, u"manual", u"Manuel"},
-        {TimerRecordSource::edited, u"edited", u"Düzenlendi"},
-        {TimerRecordSource::restored, u"restored", u"Geri yüklendi"},
-    };
-    for (const auto &c : cases) {
-        const QString stored = QString::fromUtf16(c.stored);
-        SCOPED_TRACE(stored.toStdString());
-        EXPECT_EQ(TimerRecordSourceLabel::databaseValue(c.source), stored);
-        EXPECT_EQ(TimerRecordSourceLabel::fromDatabaseValue(stored), c.source);
-        EXPECT_EQ(TimerRecordSourceLabel::label(c.source), QString::fromUtf16(c.label));
-    }
-    EXPECT_EQ(TimerRecordSourceLabel::fromDatabaseValue(std::nullopt), TimerRecordSource::timer);
-    EXPECT_EQ(TimerRecordSourceLabel::fromDatabaseValue(u"Manual"_s), TimerRecordSource::timer);
-}
-
 TEST(TimerHistoryEntry, IdentityAndCursorsNameTheRecordAcrossTables)
 {
     const TimerHistoryEntry entry({.id = 7,

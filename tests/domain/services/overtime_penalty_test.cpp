@@ -4,6 +4,7 @@
 #include "builder_test_support.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace orvel;
 using namespace orvel::test;
@@ -49,6 +50,9 @@ TEST(OvertimePenalty, ScoresATaskAgainstItsEstimate)
     EXPECT_EQ(OvertimePenalty::forTask(std::nullopt, 1, 135 * 60).score(), 40);
     EXPECT_EQ(OvertimePenalty::forTask(0, 1, 135 * 60).score(), 40); // an estimate of 0 uses the baseline
     EXPECT_EQ(OvertimePenalty::forTask(20, 3, 50 * 60).score(), 55);
+    // An estimate whose seconds do not fit 64 bits is far above any tracked time.
+    EXPECT_EQ(OvertimePenalty::forTask((qint64(1) << 62) + 1, 1, 45 * 60).score(), 0);
+    EXPECT_EQ(OvertimePenalty::forTask(std::numeric_limits<qint64>::max(), 2, 45 * 60).score(), 0);
 }
 
 TEST(OvertimePenalty, BlendsACategoryPriorityWithItsAncestors)

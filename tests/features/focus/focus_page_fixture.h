@@ -103,12 +103,14 @@ private:
 struct FocusPageOptions {
     bool creatorEnabled = false;
     std::vector<ProviderBinding> bindings{};
+    // Where the timer's clocks start; by default a little before the real present.
+    std::optional<Instant> clockStart{};
     // Run before the container ends, so no held load keeps it waiting.
     std::vector<std::function<void()>> beforeTeardown{};
 };
 
-// How far back the fake clocks start, so a session begun at once and moved on by a minute or
-// two still lies wholly before the real present, up to which the live overlays count.
+// How far back the fake clocks start. The stored figures take the machine's day for today, so
+// the timer's clock stays a little behind the real present, on that same day.
 constexpr qint64 kFocusClockLeadSeconds = 180;
 
 // The focus page over a fresh database in a window of its own, with the timer's clocks and
@@ -121,14 +123,16 @@ public:
     QTemporaryDir logs;
     LocalDiagnostics diagnostics{[this] { return logs.path(); }};
     ManualAppLifecycleSource lifecycle;
-    testing::FakeClocks clocks{Instant::now().addSeconds(-kFocusClockLeadSeconds)};
+    testing::FakeClocks clocks;
     testing::FakeTickers tickers;
     std::unique_ptr<ProviderContainer> container;
     std::vector<FocusNavigationTarget> opened;
     std::unique_ptr<QWidget> window;
     FocusPage *page = nullptr;
 
-    explicit FocusPageHarness(FocusPageOptions options = {}) : _beforeTeardown(std::move(options.beforeTeardown))
+    explicit FocusPageHarness(FocusPageOptions options = {})
+        : clocks(options.clockStart.value_or(Instant::now().addSeconds(-kFocusClockLeadSeconds))),
+          _beforeTeardown(std::move(options.beforeTeardown))
     {
         if (!options.creatorEnabled)
             files.execute(QStringLiteral("INSERT OR REPLACE INTO app_settings (key, value) VALUES ('orvel_creator_enabled', '0')"));

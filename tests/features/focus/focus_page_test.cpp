@@ -84,6 +84,22 @@ TEST(FocusPage, StripsFollowTheRunningTimerEverySecond)
     EXPECT_FALSE(row.isNull()) << "the row was built again";
 }
 
+// Today's plan and chains are the day of the timer's clock, not of the machine's: with the
+// timer's clock on another day, that day's task is planned and its session is a chain.
+TEST(FocusPage, ThePlanAndTheChainsFollowTheTimersClock)
+{
+    const Instant timersNow = Instant::local(2025, 6, 10, 10);
+    FocusPageHarness h({.clockStart = timersNow});
+    const qint64 report = h.task("Rapor", {.plannedDate = startOfLocalDay(timersNow)});
+    h.start();
+    h.settleData();
+    EXPECT_EQ(FocusPageHarness::titlesOf(h.tiles("focus-today-plan")), QStringList{u"Rapor"_s});
+
+    h.timer().start(storedTask(h, report));
+    h.passSeconds(600);
+    EXPECT_EQ(h.find<QLabel>(u"focus-chain-count"_s)->text(), u"1 blok"_s);
+}
+
 TEST(FocusPage, CreatorSwitchShapesTheSourceStripAndTheWorkTimeTexts)
 {
     const struct {

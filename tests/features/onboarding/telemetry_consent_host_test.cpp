@@ -83,6 +83,13 @@ struct ConsentHostWindow {
         const auto open = dialogs();
         ASSERT_EQ(open.size(), 1);
         QTest::mouseClick(open.front()->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        keyringAnswered();
+    }
+    // Until the keyring has answered what the controller asked of it, then a few more turns.
+    void keyringAnswered()
+    {
+        EXPECT_TRUE(testing::waitUntil(
+            [&] { return !container->controller(telemetryControllerProvider)->isWaitingForKeyring(); }));
         testing::settle();
     }
     void change(std::chrono::microseconds after, AppLifecycleState state)
@@ -178,6 +185,7 @@ TEST(TelemetryConsentHost, AsksOnceAfterTheFirstFrameAndKeepsTheChoice)
         // Undecided again later (a grant from the settings that the keyring refused): still asked only once.
         app.keyring.setAnswering(true, false);
         app.container->controller(telemetryControllerProvider)->setConsent(true);
+        app.keyringAnswered();
         ASSERT_EQ(app.state(), TelemetryConsentState::undecided);
         testing::settle();
         EXPECT_TRUE(app.dialogs().isEmpty());
@@ -324,6 +332,7 @@ TEST(TelemetryConsentHost, FramesBeforeAGrantAreNotCounted)
         app.startSettled();
         app.frameBatch(1s, {16ms, 40ms, 150ms});
         app.container->controller(telemetryControllerProvider)->setConsent(true);
+        app.keyringAnswered();
         ASSERT_EQ(app.state(), TelemetryConsentState::granted);
         app.frameBatch(1s, {16ms});
         app.change(0s, AppLifecycleState::inactive);

@@ -56,4 +56,16 @@ TEST(TodayPageScreenshot, WideAndNarrowWithARunningTimer)
     }
 }
 
+// The rows' checkboxes on the dark theme's cards.
+TEST(TodayPageScreenshot, Dark)
+{
+    TodayPageHarness screen(Instant::local(2026, 12, 14, 10));
+    const testing::ScopedApplicationTheme dark(OrvelTheme::dark()); // the page is built in it
+    fillDay(screen);
+    screen.start(true, {1280, 1150});
+    screen.pass(25min);
+    screen.settle(true);
+    screen.screenshot(u"today_page_dark"_s);
+}
+
 } // namespace orvel::today_page_screenshot_test

@@ -32,6 +32,25 @@ TEST(FocusTimerProviders, TheDisplayChangesOncePerWholeSecond)
     EXPECT_EQ(c.container.read(focusTimerDisplayProvider).elapsed(), 3s);
 }
 
+// A restore or a data operation builds the timer anew; the display shows that one, not the
+// disposed timer it was built over.
+TEST(FocusTimerProviders, TheDisplayFollowsATimerBuiltAnew)
+{
+    testing::FocusTimerContainer c;
+    std::vector<std::optional<qint64>> shown;
+    const ProviderSubscription display = c.container.listen(
+        focusTimerDisplayProvider, [&](const FocusTimerState &state) { shown.push_back(state.targetId()); });
+    const Task task = c.insertTask();
+    c.container.invalidate(focusTimerProvider);
+    QCoreApplication::processEvents();
+
+    c.container.controller(focusTimerProvider)->start(task);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.container.read(focusTimerDisplayProvider).targetId(), task.id());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), task.id());
+}
+
 TEST(FocusTimerProviders, OnlyTheTimerItselfCarriesTheRecoveryState)
 {
     testing::FocusTimerContainer c;
@@ -40,6 +59,20 @@ TEST(FocusTimerProviders, OnlyTheTimerItselfCarriesTheRecoveryState)
                     "'2026-03-16T08:01:00.000Z')"_s);
     EXPECT_TRUE(c.container.read(focusTimerProvider).recovery());
     EXPECT_FALSE(c.container.read(focusTimerDisplayProvider).recovery());
+}
+
+TEST(FocusTimerProviders, TheCommandsPressTheTimerTheContainerHoldsNow)
+{
+    testing::FocusTimerContainer c;
+    const auto commands = c.container.read(focusTimerCommandsProvider);
+    const auto before = c.container.controller(focusTimerProvider);
+    c.container.invalidate(focusTimerProvider); // as a restore does
+
+    EXPECT_TRUE(commands->toggleTask(c.insertTask()).isSuccess());
+    const auto now = c.container.controller(focusTimerProvider);
+    EXPECT_NE(now, before);
+    EXPECT_TRUE(now->state().isRunning());
+    EXPECT_FALSE(before->state().isRunning());
 }
 
 TEST(FocusTimerProviders, AStoppedSessionRefreshesTheFocusStatisticsAndTheTaskViews)

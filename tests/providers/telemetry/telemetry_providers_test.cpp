@@ -19,8 +19,9 @@ TEST(TelemetryProviders, TheControllerUsesTheBoundKeyringAndLeavesTheReporterWit
     {
         ProviderContainer container{{appDatabaseBinding(files.database()), secureStorageProvider.bind(&keyring)}};
         EXPECT_EQ(container.read(telemetryControllerProvider), TelemetryConsentState::loading);
-        testing::settle();
-        EXPECT_EQ(container.read(telemetryControllerProvider), TelemetryConsentState::granted);
+        // The keyring is asked on the container's workers.
+        EXPECT_TRUE(testing::waitUntil(
+            [&] { return container.read(telemetryControllerProvider) == TelemetryConsentState::granted; }));
         TelemetryReporter::recordEvent(u"screen_today"_s);
     }
     TelemetryReporter::recordEvent(u"screen_focus"_s); // the disposed controller is no longer the target

@@ -1,6 +1,8 @@
 #include "services/focus_timer/focus_timer_fixture.h"
 
 #include <QCoreApplication>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -12,6 +14,91 @@ namespace orvel {
 namespace {
 
 class FocusTimerConcurrencyTest : public testing::FocusTimerFixture {};
+
+// A wall clock that, once armed, holds its next reader until it is opened: the operation that
+// reads the time stays in flight, inside its body, for as long as the test wants.
+class ClockGate {
+public:
+    explicit ClockGate(Clock inner) : _inner(std::move(inner)) {}
+
+    Clock clock()
+    {
+        return [this] {
+            _holdIfArmed();
+            return _inner();
+        };
+    }
+    void arm()
+    {
+        const std::lock_guard lock(_mutex);
+        _armed = true;
+    }
+    void awaitHeld()
+    {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [&] { return _held; });
+    }
+    void open()
+    {
+        {
+            const std::lock_guard lock(_mutex);
+            _open = true;
+        }
+        _changed.notify_all();
+    }
+
+private:
+    void _holdIfArmed()
+    {
+        std::unique_lock lock(_mutex);
+        if (!std::exchange(_armed, false))
+            return;
+        _held = true;
+        _changed.notify_all();
+        _changed.wait(lock, [&] { return _open; });
+    }
+
+    Clock _inner;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _armed = false;
+    bool _held = false;
+    bool _open = false;
+};
+
+// Two quick presses on one task: the second toggle decides on the state the first one leaves,
+// not on the state it found while the first was still in flight. The second press comes the
+// moment the first is let go, so a toggle that decides at once sees the state from before the
+// first; a few rounds make that all but certain.
+TEST_F(FocusTimerConcurrencyTest, ASecondToggleDecidesAfterTheFirstSettled)
+{
+    const struct {
+        const char *firstPress;
+        bool runningBefore;
+    } cases[] = {{"a start", false}, {"a stop", true}};
+    const Task task = insertTask(u"Çift basış"_s);
+    for (int round = 0; round < 5; ++round) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.firstPress);
+            ClockGate gate(clocks.clock());
+            const auto timer = makeTimer(gate.clock());
+            if (c.runningBefore)
+                timer->start(task);
+
+            gate.arm();
+            std::thread first([&] { timer->toggleTask(task); });
+            gate.awaitHeld(); // the first press is in flight, inside its body
+            gate.open();
+            timer->toggleTask(task);
+            first.join();
+            QCoreApplication::processEvents();
+
+            EXPECT_EQ(timer->currentState().isRunning(), c.runningBefore) << "two presses end where they began";
+            EXPECT_EQ(activeRow().has_value(), c.runningBefore);
+            timer->stop();
+        }
+    }
+}
 
 // Starts, stops, edits and shutdown checkpoints from many threads at once: the bodies run one
 // at a time, so there is never more than the one row, every committed session is one entry,

@@ -244,6 +244,22 @@ TEST_F(FocusTimerTest, AnUnreadableTableOffersTheRetryInsteadOfAStuckTimer)
     EXPECT_TRUE(timer->state().isRunning());
 }
 
+// The database's own reason follows the Turkish sentence without the error's "Bad state: "; a
+// discard cannot remove a row it never read, and says so rather than that there is none.
+TEST_F(FocusTimerTest, AnUnreadableTableIsToldInTurkishAndItsDiscardAsksForARetry)
+{
+    db.execute(u"ALTER TABLE active_timer RENAME TO active_timer_moved"_s);
+    const auto timer = makeTimer();
+    ASSERT_TRUE(timer->state().recovery());
+    EXPECT_EQ(timer->state().recovery()->message,
+              u"Aktif kronometre kaydı veritabanından okunamadı (no such table: active_timer). Kayıt silinmedi veya "
+              "başka bir hedefle ezilmedi."_s);
+
+    EXPECT_EQ(errorMessageOf<StateError>([&] { timer->discardRecoveryTimer(); }),
+              u"Korunan kronometre kaydı veritabanından okunamadığı için kaldırılamaz; önce yeniden deneyin."_s);
+    EXPECT_TRUE(timer->state().recovery()) << "the banner stays while the row is unread";
+}
+
 TEST_F(FocusTimerTest, EditingTheStartMeasuresFromTheNewStart)
 {
     const Task task = insertTask(u"Düzen"_s);

@@ -29,7 +29,8 @@ protected:
 
     FocusTimerFixture() : diagnostics([this] { return logDirectory.path(); }, clocks.clock()) {}
 
-    std::unique_ptr<FocusTimerController> makeTimer()
+    // With `clock`, the timer reads that wall clock instead of the fake one.
+    std::unique_ptr<FocusTimerController> makeTimer(Clock clock = {})
     {
         return std::make_unique<FocusTimerController>(FocusTimerDependencies{
             .database = db.database(),
@@ -44,7 +45,7 @@ protected:
             .lifecycle = lifecycle,
             .tickers = tickers.factory(),
             .diagnostics = diagnostics,
-            .clock = clocks.clock(),
+            .clock = clock ? std::move(clock) : clocks.clock(),
             .monotonic = clocks.monotonic(),
         });
     }

@@ -3,7 +3,7 @@
 #include "core/utils/fault_point.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/creator_test_data.h"
-#include "services/focus_timer/sqlite_active_timer_store.h"
+#include "data/repositories/sqlite_active_timer_store.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ protected:
     {
         db.execute(u"INSERT INTO active_timer (id, target_type, target_id, started_at, last_observed_at) "
                    "VALUES (1, ?, ?, ?, ?)"_s,
-                   {TimerRecordTypeLabel::databaseValue(type), targetId, kStartedAt, kStartedAt});
+                   {toCode(type), targetId, kStartedAt, kStartedAt});
     }
     // A session of `seconds` measured work; its end lies further than that from its start.
     static FocusTimerSessionCommitRequest session(TimerRecordType type, qint64 targetId, qint64 seconds)
@@ -120,7 +120,7 @@ TEST_F(SessionCommitterTest, EveryKindWritesItsOwnTable)
     };
     for (const Case &c : cases) {
         const QString table = QString::fromLatin1(c.table);
-        SCOPED_TRACE(TimerRecordTypeLabel::databaseValue(c.type).toStdString());
+        SCOPED_TRACE(toCode(c.type).toStdString());
         for (const QString &entryTable : entryTables())
             db.execute(u"DELETE FROM "_s + entryTable);
         startRow(c.type, c.targetId);

@@ -1,4 +1,5 @@
 #include "ui/dialogs/orvel_date_picker.h"
+#include "ui/theme/orvel_theme.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/dialogs/orvel_time_picker.h"
 
@@ -170,6 +171,12 @@ TEST(OrvelDatePicker, ShowsTheCalendarDaysAndGivesTheConfirmedDayWithoutItsTime)
     EXPECT_EQ(second->findChild<QPushButton *>(u"orvel-date-picker-cancel"_s)->text(), u"Vazgeç"_s);
     auto *choose = second->findChild<QPushButton *>(u"orvel-date-picker-confirm"_s);
     EXPECT_EQ(choose->text(), u"Seç"_s);
+    // "Vazgeç" then the filled "Seç", which answers Enter, as in every other dialog.
+    auto *back = second->findChild<QPushButton *>(u"orvel-date-picker-cancel"_s);
+    EXPECT_LT(back->mapTo(second, QPoint()).x(), choose->mapTo(second, QPoint()).x());
+    EXPECT_TRUE(choose->isDefault());
+    EXPECT_TRUE(choose->styleSheet().contains(OrvelTheme::primary().name(), Qt::CaseInsensitive))
+        << "filled in the accent: " << qPrintable(choose->styleSheet());
     QTest::keyClick(second->findChild<QCalendarWidget *>()->findChild<QTableView *>(), Qt::Key_Right);
     QTest::mouseClick(choose, Qt::LeftButton);
     EXPECT_EQ(picked.back(), QDate(2026, 3, 17));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/orvel_style.h"
 #include "ui/theme/orvel_theme.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ public:
     explicit ScopedApplicationTheme(const OrvelTheme &theme)
         : _palette(QApplication::palette()), _styleSheet(qApp->styleSheet()), _font(QApplication::font())
     {
+        useOrvelStyle();
         QApplication::setPalette(theme.palette());
         qApp->setStyleSheet(theme.styleSheet());
         QFont font(QStringLiteral("Noto Sans"));

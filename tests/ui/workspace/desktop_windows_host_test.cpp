@@ -52,7 +52,7 @@ TEST(DesktopWindowsHost, EveryTabSelectionAsksTheNativeSideToActivateThePrimaryW
     DesktopWindowsHost host(ends.program, {});
     host.controller().selectTab(1); // already active: sent all the same
     host.controller().selectTab(1);
-    host.controller().openSection(2, 0, 0);
+    host.controller().openSection(WorkspaceSection::routines, 0, 0);
     QApplication::processEvents();
     EXPECT_EQ(received, (QStringList{u"activatePrimary"_s, u"activatePrimary"_s, u"activatePrimary"_s}));
 

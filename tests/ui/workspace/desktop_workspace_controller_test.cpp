@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
+using S = WorkspaceSection;
+
 using testing::NotificationCounter;
 using testing::tabIds;
 using Ids = std::vector<int>;
@@ -27,7 +29,7 @@ TEST(DesktopWorkspaceController, StartsWithTabOneShowingTasksInPaneZeroOfWindowZ
     ASSERT_EQ(tabs.size(), 1u);
     const auto &first = tabs.front();
     EXPECT_EQ(first->id(), 1);
-    EXPECT_EQ(first->section(), 1);
+    EXPECT_EQ(first->section(), S::tasks);
     EXPECT_EQ(first->title(), u"Görevler"_s);
     EXPECT_EQ(first->key(), u"workspace-tab-1"_s);
     EXPECT_EQ(first->windowId(), 0);
@@ -48,23 +50,42 @@ TEST(DesktopWorkspaceController, StartsWithTabOneShowingTasksInPaneZeroOfWindowZ
     EXPECT_FALSE(controller.window(1));
     EXPECT_FALSE(controller.activeTab(1));
 
-    EXPECT_EQ(controller.openSection(3, 0, 0)->id(), 2);
+    EXPECT_EQ(controller.openSection(S::today, 0, 0)->id(), 2);
 }
 
 TEST(DesktopWorkspaceController, TabsAreTitledWithTheirSectionsLabels)
 {
-    const QString labels[] = {u"Kategoriler"_s, u"Görevler"_s, u"Rutinler"_s,       u"Bugün"_s,
-                              u"Takvim"_s,      u"Envanter"_s, u"İçerik Üretimi"_s, u"Bütçe"_s,
-                              u"Ayarlar"_s,     u"Odak"_s,     u"İş Birlikleri"_s,  u"Notlar"_s};
+    // The numbers stand in keys, so each section keeps its number.
+    const struct {
+        S section;
+        int number;
+        QString label;
+    } cases[] = {
+        {S::categories, 0, u"Kategoriler"_s},
+        {S::tasks, 1, u"Görevler"_s},
+        {S::routines, 2, u"Rutinler"_s},
+        {S::today, 3, u"Bugün"_s},
+        {S::calendar, 4, u"Takvim"_s},
+        {S::inventory, 5, u"Envanter"_s},
+        {S::contentProduction, 6, u"İçerik Üretimi"_s},
+        {S::budget, 7, u"Bütçe"_s},
+        {S::settings, 8, u"Ayarlar"_s},
+        {S::focus, 9, u"Odak"_s},
+        {S::collaborations, 10, u"İş Birlikleri"_s},
+        {S::notes, 11, u"Notlar"_s},
+    };
+    ASSERT_EQ(std::size(cases), workspaceSections.size());
     DesktopWorkspaceController controller;
-    for (int section = 0; section <= DesktopWorkspaceController::maxSection; ++section) {
-        SCOPED_TRACE(section);
-        EXPECT_EQ(controller.openSection(section, 0, 0)->title(), labels[section]);
-        EXPECT_EQ(workspaceSectionTitle(section), labels[section]);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(workspaceSectionNumber(c.section), c.number);
+        EXPECT_EQ(workspaceSections[std::size_t(c.number)], c.section);
+        EXPECT_EQ(controller.openSection(c.section, 0, 0)->title(), c.label);
+        EXPECT_EQ(workspaceSectionTitle(c.section), c.label);
     }
-    EXPECT_EQ(controller.tabs().size(), 12u); // one tab per section, tab 1 reused for section 1
-    EXPECT_EQ(workspaceSectionTitle(12), u"Bölüm 13"_s);
-    EXPECT_EQ(workspaceSectionTitle(-1), u"Bölüm 0"_s);
+    EXPECT_EQ(controller.tabs().size(), 12u); // one tab per section, tab 1 reused for the tasks
+    EXPECT_EQ(workspaceSectionTitle(S(12)), u"Bölüm 13"_s);
+    EXPECT_EQ(workspaceSectionTitle(S(-1)), u"Bölüm 0"_s);
 }
 
 TEST(DesktopWorkspaceController, SidebarNavigationSwapsTheActiveTabInPlaceAndReturningRestoresTheSameTab)
@@ -73,7 +94,7 @@ TEST(DesktopWorkspaceController, SidebarNavigationSwapsTheActiveTabInPlaceAndRet
     NotificationCounter notifications(controller);
     const auto tasks = controller.tabs().front();
 
-    const auto today = controller.navigateSection(3, 0);
+    const auto today = controller.navigateSection(S::today, 0);
     EXPECT_EQ(today->id(), 2);
     EXPECT_EQ(tabIds(controller.tabsIn(0, 0)), Ids{2});
     EXPECT_EQ(tabIds(controller.retainedTabsIn(0, 0)), (Ids{2, 1})); // today took the old tab's place
@@ -82,7 +103,7 @@ TEST(DesktopWorkspaceController, SidebarNavigationSwapsTheActiveTabInPlaceAndRet
     EXPECT_EQ(controller.window(0)->leftTabId(), 2);
     EXPECT_EQ(notifications.take(), 1);
 
-    const auto back = controller.navigateSection(1, 0);
+    const auto back = controller.navigateSection(S::tasks, 0);
     EXPECT_EQ(back, tasks);
     EXPECT_EQ(tabIds(controller.tabsIn(0, 0)), Ids{1});
     EXPECT_EQ(tabIds(controller.tabs()), (Ids{1, 2}));
@@ -95,10 +116,10 @@ TEST(DesktopWorkspaceController, SidebarNavigationSwapsTheActiveTabInPlaceAndRet
 TEST(DesktopWorkspaceController, NavigatingToASectionShownInTheOtherPaneSelectsItThere)
 {
     DesktopWorkspaceController controller;
-    const auto today = controller.openSection(3, 1, 0);
+    const auto today = controller.openSection(S::today, 1, 0);
     ASSERT_TRUE(controller.focusPane(0, 0));
 
-    EXPECT_EQ(controller.navigateSection(3, 0), today);
+    EXPECT_EQ(controller.navigateSection(S::today, 0), today);
     EXPECT_EQ(controller.window(0)->focusedPane(), 1);
     EXPECT_EQ(controller.tabs().size(), 2u);
     EXPECT_FALSE(controller.tabs().front()->retained());
@@ -107,8 +128,8 @@ TEST(DesktopWorkspaceController, NavigatingToASectionShownInTheOtherPaneSelectsI
 TEST(DesktopWorkspaceController, OpeningASectionWithARetainedTabShowsItAtItsOldPlace)
 {
     DesktopWorkspaceController controller;
-    controller.navigateSection(3, 0); // tab 1 is retained behind tab 2
-    const auto tasks = controller.openSection(1, 0, 0);
+    controller.navigateSection(S::today, 0); // tab 1 is retained behind tab 2
+    const auto tasks = controller.openSection(S::tasks, 0, 0);
     EXPECT_EQ(tasks->id(), 1);
     EXPECT_EQ(tabIds(controller.tabsIn(0, 0)), (Ids{2, 1}));
     EXPECT_EQ(controller.activeTab(0), tasks);
@@ -117,20 +138,20 @@ TEST(DesktopWorkspaceController, OpeningASectionWithARetainedTabShowsItAtItsOldP
 TEST(DesktopWorkspaceController, TabIdsAreNeverReused)
 {
     DesktopWorkspaceController controller;
-    EXPECT_EQ(controller.openSection(3, 0, 0)->id(), 2);
-    EXPECT_EQ(controller.openSection(4, 1, 0)->id(), 3);
+    EXPECT_EQ(controller.openSection(S::today, 0, 0)->id(), 2);
+    EXPECT_EQ(controller.openSection(S::calendar, 1, 0)->id(), 3);
     ASSERT_TRUE(controller.removeTab(3));
     ASSERT_TRUE(controller.removeTab(2));
-    EXPECT_EQ(controller.openSection(4, 0, 0)->id(), 4);
-    EXPECT_EQ(controller.navigateSection(3, 0)->id(), 5);
+    EXPECT_EQ(controller.openSection(S::calendar, 0, 0)->id(), 4);
+    EXPECT_EQ(controller.navigateSection(S::today, 0)->id(), 5);
     ASSERT_TRUE(controller.removeTab(1));
-    EXPECT_EQ(controller.navigateSection(1, 0)->id(), 6);
+    EXPECT_EQ(controller.navigateSection(S::tasks, 0)->id(), 6);
 }
 
 TEST(DesktopWorkspaceController, ARecordedSelectionDropsTheForwardHistory)
 {
     DesktopWorkspaceController controller;
-    for (const int section : {2, 3, 4})
+    for (const S section : {S::routines, S::today, S::calendar})
         controller.openSection(section, 0, 0); // tabs 2, 3, 4
     const auto window = controller.window(0);
     EXPECT_EQ(window->history(), (Ids{1, 2, 3, 4}));
@@ -155,8 +176,8 @@ TEST(DesktopWorkspaceController, ARecordedSelectionDropsTheForwardHistory)
 TEST(DesktopWorkspaceController, HistorySkipsClosedTabsAndBringsRetainedOnesBack)
 {
     DesktopWorkspaceController controller;
-    controller.openSection(2, 0, 0); // tab 2
-    controller.openSection(3, 0, 0); // tab 3
+    controller.openSection(S::routines, 0, 0); // tab 2
+    controller.openSection(S::today, 0, 0); // tab 3
     ASSERT_TRUE(controller.removeTab(2));
 
     ASSERT_TRUE(controller.goBack(0));
@@ -172,7 +193,7 @@ TEST(DesktopWorkspaceController, HistorySkipsClosedTabsAndBringsRetainedOnesBack
 
     // A retained tab comes back into its slot, and the tab it replaces is retained.
     DesktopWorkspaceController swapped;
-    swapped.navigateSection(3, 0);
+    swapped.navigateSection(S::today, 0);
     ASSERT_TRUE(swapped.goBack(0));
     EXPECT_EQ(tabIds(swapped.tabsIn(0, 0)), Ids{1});
     EXPECT_TRUE(swapped.tabs()[1]->retained());
@@ -240,8 +261,8 @@ TEST(DesktopWorkspaceController, DroppingATabOnAnEdgeOfAOnePaneWindowSplitsIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DesktopWorkspaceController controller;
-        controller.openSection(2, 0, 0);
-        controller.openSection(3, 0, 0);
+        controller.openSection(S::routines, 0, 0);
+        controller.openSection(S::today, 0, 0);
         EXPECT_TRUE(controller.placeTabInSplit(c.tabId, c.pane, 0));
         EXPECT_EQ(tabIds(controller.tabsIn(0, 0)), c.left);
         EXPECT_EQ(tabIds(controller.tabsIn(0, 1)), c.right);
@@ -253,7 +274,7 @@ TEST(DesktopWorkspaceController, DroppingATabOnAnEdgeOfAOnePaneWindowSplitsIt)
     }
 
     DesktopWorkspaceController controller;
-    controller.navigateSection(3, 0); // tab 1 retained
+    controller.navigateSection(S::today, 0); // tab 1 retained
     EXPECT_FALSE(controller.placeTabInSplit(1, 1, 0));
     EXPECT_FALSE(controller.placeTabInSplit(9, 1, 0));
     EXPECT_FALSE(controller.window(0)->isSplit());
@@ -263,7 +284,7 @@ TEST(DesktopWorkspaceController, ClosingTheLastTabOfAPaneLeavesItEmpty)
 {
     DesktopWorkspaceController controller;
     const auto tasks = controller.tabs().front();
-    controller.openSection(3, 1, 0); // tab 2 on the right
+    controller.openSection(S::today, 1, 0); // tab 2 on the right
     ASSERT_TRUE(controller.focusPane(0, 0));
 
     ASSERT_TRUE(controller.removeTab(1));
@@ -281,7 +302,7 @@ TEST(DesktopWorkspaceController, ClosingTheLastTabOfAPaneLeavesItEmpty)
 
     // The right pane's last tab: the focus stays on the empty pane.
     DesktopWorkspaceController split;
-    split.openSection(3, 1, 0);
+    split.openSection(S::today, 1, 0);
     ASSERT_TRUE(split.removeTab(2));
     EXPECT_EQ(split.window(0)->focusedPane(), 1);
     EXPECT_EQ(split.window(0)->leftTabId(), 1);
@@ -296,8 +317,8 @@ TEST(DesktopWorkspaceController, MergingPutsEveryTabBackIntoPaneZeroInListOrder)
     EXPECT_FALSE(controller.mergePanes(4));
     EXPECT_EQ(notifications.take(), 0);
 
-    controller.openSection(3, 1, 0); // tab 2 on the right
-    controller.openSection(4, 0, 0); // tab 3 on the left
+    controller.openSection(S::today, 1, 0); // tab 2 on the right
+    controller.openSection(S::calendar, 0, 0); // tab 3 on the left
     ASSERT_TRUE(controller.focusPane(0, 1));
     notifications.take();
 
@@ -384,11 +405,11 @@ TEST(DesktopWorkspaceController, RejectsSectionsPanesAndWindowIdsOutOfRange)
     DesktopWorkspaceController controller;
     const auto tab = controller.tabs().front();
     const ErrorCase cases[] = {
-        {"section 12", [&] { controller.navigateSection(12, 0); }, u"section"_s,
+        {"section 12", [&] { controller.navigateSection(S(12), 0); }, u"section"_s,
          u"Invalid argument (section): must be between 0 and 11: 12"_s},
-        {"section -1", [&] { controller.openSection(-1, 0, 0); }, u"section"_s,
+        {"section -1", [&] { controller.openSection(S(-1), 0, 0); }, u"section"_s,
          u"Invalid argument (section): must be between 0 and 11: -1"_s},
-        {"pane 2", [&] { controller.openSection(2, 2, 0); }, u"pane"_s, u"Invalid argument (pane): must be 0 or 1: 2"_s},
+        {"pane 2", [&] { controller.openSection(S::routines, 2, 0); }, u"pane"_s, u"Invalid argument (pane): must be 0 or 1: 2"_s},
         {"pane of a focus", [&] { controller.focusPane(0, -1); }, u"pane"_s,
          u"Invalid argument (pane): must be 0 or 1: -1"_s},
         {"tab's pane", [&] { tab->setPane(3); }, u"pane"_s, u"Invalid argument (pane): must be 0 or 1: 3"_s},
@@ -427,7 +448,7 @@ TEST(DesktopWorkspaceController, AfterDisposalEveryChangeFailsAndTheReadersAnswe
     EXPECT_FALSE(controller.canGoBack(0));
     const std::function<void()> changes[] = {
         [&] { controller.ensureWindow(0); },         [&] { controller.selectTab(1); },
-        [&] { controller.navigateSection(1, 0); },   [&] { controller.openSection(1, 0, 0); },
+        [&] { controller.navigateSection(S::tasks, 0); },   [&] { controller.openSection(S::tasks, 0, 0); },
         [&] { controller.focusPane(0, 0); },         [&] { controller.setSplit(0); },
         [&] { controller.mergePanes(0); },           [&] { controller.moveTab(1, 0, 0); },
         [&] { controller.placeTabInSplit(1, 0, 0); }, [&] { controller.setRatio(0, 0.5); },
@@ -449,8 +470,8 @@ TEST(DesktopWorkspaceController, TheSelectedTabGetsTheFocusOnTheNextTurnUnlessOv
 {
     DesktopWorkspaceController controller;
     const auto tasks = controller.tabs().front();
-    const auto today = controller.openSection(3, 0, 0);
-    const auto calendar = controller.openSection(4, 0, 0);
+    const auto today = controller.openSection(S::today, 0, 0);
+    const auto calendar = controller.openSection(S::calendar, 0, 0);
     std::map<int, int> focused;
     std::map<int, int> unfocused;
     for (const auto &tab : {tasks, today, calendar})
@@ -485,7 +506,7 @@ TEST(DesktopWorkspaceController, TheSelectedTabGetsTheFocusOnTheNextTurnUnlessOv
     EXPECT_FALSE(tasks->focusScope().isAttached());
 
     // A sidebar navigation takes the focus from the tab it hides.
-    controller.navigateSection(0, 0);
+    controller.navigateSection(S::categories, 0);
     EXPECT_EQ(unfocused, (std::map<int, int>{{2, 1}}));
 }
 

@@ -5,19 +5,21 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
+using S = WorkspaceSection;
+
 using testing::TestSectionPage;
 using testing::WorkspaceFixture;
 using testing::settleWorkspace;
 
 TEST(DesktopWorkspacePage, ShowsItsSectionAtTheStoredLocationAndRebuildsOnlyForItsOwnChanges)
 {
-    WorkspaceFixture workspace({1000, 700}, {1, 2});
+    WorkspaceFixture workspace({1000, 700}, {S::tasks, S::routines});
     TestSectionPage *first = workspace.pageOf(1);
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->location);
 
     const DesktopWorkspaceScope &scope = workspace.scopeView->scope();
-    workspace.routes.navigateTo(scope, {.section = 1, .taskId = 7});
+    workspace.routes.navigateTo(scope, {.section = S::tasks, .taskId = 7});
     settleWorkspace();
     TestSectionPage *highlighted = workspace.pageOf(1);
     ASSERT_TRUE(highlighted && highlighted->location);
@@ -26,7 +28,7 @@ TEST(DesktopWorkspacePage, ShowsItsSectionAtTheStoredLocationAndRebuildsOnlyForI
 
     // Another section's location leaves this page as it is; the tab it opens gets its own.
     highlighted->field->setText(u"rapor"_s);
-    workspace.routes.navigateTo(scope, {.section = 2, .routineId = 3});
+    workspace.routes.navigateTo(scope, {.section = S::routines, .routineId = 3});
     settleWorkspace();
     ASSERT_EQ(workspace.pageOf(1), highlighted);
     EXPECT_EQ(highlighted->field->text(), u"rapor"_s);
@@ -34,16 +36,16 @@ TEST(DesktopWorkspacePage, ShowsItsSectionAtTheStoredLocationAndRebuildsOnlyForI
     EXPECT_EQ(workspace.pageOf(2)->location->routineId, 3);
 
     // Storing the same location again is no change.
-    workspace.routes.navigateTo(scope, {.section = 1, .taskId = 7});
+    workspace.routes.navigateTo(scope, {.section = S::tasks, .taskId = 7});
     settleWorkspace();
     EXPECT_EQ(workspace.pageOf(1), highlighted);
 }
 
 TEST(DesktopWorkspacePage, ACollaborationsTabFollowsItsSwitchesAndASectionWithoutAPageShowsNothing)
 {
-    WorkspaceFixture workspace({1000, 700}, {1, 10}, {.creator = true, .collaboration = true});
-    workspace.controller.openSection(10, 0, 0);
-    workspace.controller.openSection(3, 0, 0); // no page for "Bugün"
+    WorkspaceFixture workspace({1000, 700}, {S::tasks, S::collaborations}, {.creator = true, .collaboration = true});
+    workspace.controller.openSection(S::collaborations, 0, 0);
+    workspace.controller.openSection(S::today, 0, 0); // no page for "Bugün"
     settleWorkspace();
     EXPECT_TRUE(workspace.pageOf(2));
 
@@ -70,8 +72,8 @@ TEST(DesktopWorkspacePage, ACollaborationsTabFollowsItsSwitchesAndASectionWithou
 
 TEST(DesktopWorkspacePage, ADetailPageOpensInTheCallersTabOnceUntilItCloses)
 {
-    WorkspaceFixture workspace({1200, 700}, {1, 2, 3});
-    workspace.controller.openSection(2, 1, 0); // pane 1 has the focus
+    WorkspaceFixture workspace({1200, 700}, {S::tasks, S::routines, S::today});
+    workspace.controller.openSection(S::routines, 1, 0); // pane 1 has the focus
     settleWorkspace();
     TestSectionPage *tasks = workspace.pageOf(1);
 
@@ -112,7 +114,7 @@ TEST(DesktopWorkspacePage, ADetailPageOpensInTheCallersTabOnceUntilItCloses)
     workspace.controller.removeTab(1);
     settleWorkspace();
     EXPECT_EQ(*finished, 2); // the page left with its tab
-    workspace.controller.openSection(3, 0, 0);
+    workspace.controller.openSection(S::today, 0, 0);
     settleWorkspace();
     openWorkspacePage(
         workspace.pageOf(3), [] { return new QLabel(u"yeniden"_s); }, u"test-detail:1"_s);
@@ -130,7 +132,7 @@ TEST(DesktopWorkspacePage, APageThatRefusesToCloseStaysOnItsStack)
     protected:
         void closeEvent(QCloseEvent *event) override { event->setAccepted(mayClose); }
     };
-    WorkspaceFixture workspace({1000, 700}, {1});
+    WorkspaceFixture workspace({1000, 700}, {S::tasks});
     QPointer<RefusingPage> refusing;
     openWorkspacePage(workspace.pageOf(1), [&] { return refusing = new RefusingPage; }, u"note:a"_s);
     settleWorkspace();

@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
+using S = WorkspaceSection;
+
 using testing::NotificationCounter;
 
 class FakeNavigator : public WorkspaceNavigator {
@@ -42,7 +44,7 @@ protected:
     DesktopWorkspaceRoutesTest() { tasks->attachNavigator(&tasksNavigator); }
 
     // Opens `section` as another tab of pane `pane`, with its own navigator.
-    std::shared_ptr<WorkspaceTab> openTab(int section, int pane, FakeNavigator &navigator)
+    std::shared_ptr<WorkspaceTab> openTab(S section, int pane, FakeNavigator &navigator)
     {
         auto tab = controller.openSection(section, pane, 0);
         tab->attachNavigator(&navigator);
@@ -59,7 +61,7 @@ protected:
 TEST_F(DesktopWorkspaceRoutesTest, OpeningTheSameKeyTwicePushesOnceAndSelectsTheTabThatShowsIt)
 {
     FakeNavigator focusNavigator;
-    const auto focus = openTab(9, 0, focusNavigator);
+    const auto focus = openTab(S::focus, 0, focusNavigator);
     Finished first;
     routes.open(controller, focus, testPage(), taskRouteKey(5), first.callback());
     ASSERT_EQ(focusNavigator.routes.size(), 1u);
@@ -75,7 +77,7 @@ TEST_F(DesktopWorkspaceRoutesTest, OpeningTheSameKeyTwicePushesOnceAndSelectsThe
     EXPECT_FALSE(second.error);
 
     // A tab hidden by a sidebar navigation comes back into its slot.
-    controller.navigateSection(0, 0);
+    controller.navigateSection(S::categories, 0);
     ASSERT_TRUE(focus->retained());
     routes.open(controller, tasks, testPage(), taskRouteKey(5));
     EXPECT_FALSE(focus->retained());
@@ -99,7 +101,7 @@ TEST_F(DesktopWorkspaceRoutesTest, AFinishedPageOpensAgainOnTheNextRequest)
 TEST_F(DesktopWorkspaceRoutesTest, AClosedTabsKeyOpensAgainInTheRequestingTab)
 {
     FakeNavigator todayNavigator;
-    const auto today = openTab(3, 0, todayNavigator);
+    const auto today = openTab(S::today, 0, todayNavigator);
     routes.open(controller, today, testPage(), creatorIdeaRouteKey(4));
     ASSERT_TRUE(controller.removeTab(today->id()));
 
@@ -108,7 +110,7 @@ TEST_F(DesktopWorkspaceRoutesTest, AClosedTabsKeyOpensAgainInTheRequestingTab)
 
     // The closed tab's page finishing late leaves the new record alone.
     todayNavigator.routes.front()->finish();
-    controller.navigateSection(0, 0);
+    controller.navigateSection(S::categories, 0);
     routes.open(controller, tasks, testPage(), creatorIdeaRouteKey(4));
     EXPECT_EQ(tasksNavigator.routes.size(), 1u);
     EXPECT_EQ(controller.activeTab(0), tasks);
@@ -143,7 +145,7 @@ TEST_F(DesktopWorkspaceRoutesTest, APageOpensInTheCallersTabOrElseInTheFocusedPa
 {
     FakeNavigator rightNavigator;
     FakeNavigator windowNavigator;
-    openTab(9, 1, rightNavigator); // the focused pane is now pane 1
+    openTab(S::focus, 1, rightNavigator); // the focused pane is now pane 1
 
     openWorkspacePage(&scope, nullptr, windowNavigator, testPage(), timerHistoryRouteKey());
     EXPECT_EQ(rightNavigator.routes.size(), 1u);
@@ -162,34 +164,34 @@ TEST_F(DesktopWorkspaceRoutesTest, NavigatingStoresTheLocationInANewMapAndShowsT
     NotificationCounter published(routes.locations());
     const auto before = routes.locations().value();
 
-    routes.navigateTo(scope, {.section = 2, .routineId = 7});
-    EXPECT_EQ(controller.activeTab(0)->section(), 2);
-    EXPECT_EQ(routes.locations().of(2)->routineId, 7);
+    routes.navigateTo(scope, {.section = S::routines, .routineId = 7});
+    EXPECT_EQ(controller.activeTab(0)->section(), S::routines);
+    EXPECT_EQ(routes.locations().of(S::routines)->routineId, 7);
     EXPECT_TRUE(before->empty());
     EXPECT_EQ(published.take(), 1);
 
     const auto withSeven = routes.locations().value();
-    routes.navigateTo(scope, {.section = 2, .routineId = 8});
-    EXPECT_EQ(routes.locations().of(2)->routineId, 8);
-    EXPECT_EQ(withSeven->at(2).routineId, 7);
+    routes.navigateTo(scope, {.section = S::routines, .routineId = 8});
+    EXPECT_EQ(routes.locations().of(S::routines)->routineId, 8);
+    EXPECT_EQ(withSeven->at(S::routines).routineId, 7);
 
-    EXPECT_THROW(routes.navigateTo(scope, {.section = 12}), ArgumentError);
+    EXPECT_THROW(routes.navigateTo(scope, {.section = S(12)}), ArgumentError);
     EXPECT_EQ(routes.locations().value()->size(), 1u);
 }
 
 TEST_F(DesktopWorkspaceRoutesTest, ATaskEventOfTheCalendarShowsTheTasksTabWithThatTask)
 {
-    controller.navigateSection(4, 0); // the calendar in place of the tasks tab
+    controller.navigateSection(S::calendar, 0); // the calendar in place of the tasks tab
     const CalendarEvent event{.identity = u"task-12"_s, .type = CalendarEventType::task, .taskId = 12};
 
     routes.navigateTo(scope, calendarLocationFor(event));
     EXPECT_EQ(controller.activeTab(0), tasks);
     EXPECT_EQ(controller.tabs().size(), 2u);
-    EXPECT_EQ(routes.locations().of(1)->taskId, 12);
+    EXPECT_EQ(routes.locations().of(S::tasks)->taskId, 12);
 
-    controller.navigateSection(4, 0);
-    controller.navigateSection(1, 0);
-    EXPECT_EQ(routes.locations().of(1)->taskId, 12); // kept until another replaces it
+    controller.navigateSection(S::calendar, 0);
+    controller.navigateSection(S::tasks, 0);
+    EXPECT_EQ(routes.locations().of(S::tasks)->taskId, 12); // kept until another replaces it
 }
 
 } // namespace

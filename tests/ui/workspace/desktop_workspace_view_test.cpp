@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
+using S = WorkspaceSection;
+
 using testing::chooseMenuEntry;
 using testing::menuEntries;
 using testing::TestSectionPage;
@@ -88,7 +90,7 @@ TEST(DesktopWorkspaceView, TheAddMenuOpensATabBesideAndTheSidebarNavigationSwaps
     QTest::mouseClick(workspace.tabButton(1)->box(), Qt::LeftButton);
     TestSectionPage *tasks = workspace.pageOf(1);
     tasks->field->setText(u"rapor"_s);
-    workspace.controller.navigateSection(3, 0);
+    workspace.controller.navigateSection(S::today, 0);
     settleWorkspace();
     EXPECT_EQ(stripOrder(workspace, 0), (std::vector<int>{3, 2}));
     EXPECT_FALSE(workspace.find(u"workspace-tab-1"_s));
@@ -96,7 +98,7 @@ TEST(DesktopWorkspaceView, TheAddMenuOpensATabBesideAndTheSidebarNavigationSwaps
     EXPECT_FALSE(tasks->isVisible());
 
     // Returning brings back tab 1 itself, in the same slot, as it was left.
-    workspace.controller.navigateSection(1, 0);
+    workspace.controller.navigateSection(S::tasks, 0);
     settleWorkspace();
     EXPECT_EQ(stripOrder(workspace, 0), (std::vector<int>{1, 2}));
     EXPECT_EQ(workspace.pageOf(1), tasks);
@@ -114,7 +116,7 @@ TEST(DesktopWorkspaceView, LaysThePanesSideBySideFrom720PixelsAndShowsOnlyTheFoc
     for (const WidthCase c : {WidthCase{720, true}, WidthCase{719, false}, WidthCase{1400, true}, WidthCase{480, false}}) {
         SCOPED_TRACE(c.width);
         WorkspaceFixture workspace({c.width, 700});
-        workspace.controller.openSection(2, 1, 0); // "Rutinler" in pane 1, which takes the focus
+        workspace.controller.openSection(S::routines, 1, 0); // "Rutinler" in pane 1, which takes the focus
         settleWorkspace();
         ASSERT_EQ(workspace.view->width(), c.width);
         EXPECT_TRUE(workspace.pane(1)->isVisible());
@@ -143,7 +145,7 @@ TEST(DesktopWorkspaceView, LaysThePanesSideBySideFrom720PixelsAndShowsOnlyTheFoc
 
 TEST(DesktopWorkspaceView, TheSplitToggleSplitsAndMergesAndAnEmptySecondPaneInvitesASection)
 {
-    WorkspaceFixture workspace({1000, 700}, {1, 2, 3});
+    WorkspaceFixture workspace({1000, 700}, {S::tasks, S::routines, S::today});
     auto *split = workspace.shown<QToolButton>(u"workspace-split-toggle"_s);
     QTest::mouseClick(split, Qt::LeftButton);
     settleWorkspace();
@@ -167,7 +169,7 @@ TEST(DesktopWorkspaceView, TheSplitToggleSplitsAndMergesAndAnEmptySecondPaneInvi
     QTest::mouseClick(picker->findChild<QPushButton *>(u"workspace-section-option-3"_s), Qt::LeftButton);
     settleWorkspace();
     EXPECT_EQ(workspace.tabIdsIn(1), std::vector<int>{2});
-    EXPECT_EQ(workspace.controller.tabs()[1]->section(), 3);
+    EXPECT_EQ(workspace.controller.tabs()[1]->section(), S::today);
     EXPECT_FALSE(text->isVisible());
 
     QTest::mouseClick(split, Qt::LeftButton);
@@ -180,7 +182,7 @@ TEST(DesktopWorkspaceView, TheSplitToggleSplitsAndMergesAndAnEmptySecondPaneInvi
 TEST(DesktopWorkspaceView, TheDividerResetsToHalfOnADoubleClickAndADragStopsAtTheBound)
 {
     WorkspaceFixture workspace({1012, 700});
-    workspace.controller.openSection(2, 1, 0);
+    workspace.controller.openSection(S::routines, 1, 0);
     workspace.controller.setRatio(0, 0.7);
     settleWorkspace();
     auto *divider = workspace.shown<WorkspacePaneDivider>(u"workspace-pane-divider"_s);
@@ -247,7 +249,7 @@ TEST(DesktopWorkspaceView, ATabDroppedOnAnEdgeZoneSplitsAndAnywhereElseOrAfterEs
     for (const TabDragCase &c : cases) {
         SCOPED_TRACE(c.name);
         WorkspaceFixture workspace({1000, 700});
-        workspace.controller.openSection(2, 0, 0);
+        workspace.controller.openSection(S::routines, 0, 0);
         settleWorkspace();
         TestSectionPage *routines = workspace.pageOf(2);
         routines->field->setFocus();
@@ -285,7 +287,7 @@ TEST(DesktopWorkspaceView, ATabDroppedOnAnEdgeZoneSplitsAndAnywhereElseOrAfterEs
 TEST(DesktopWorkspaceView, AReleaseOutsideTheWindowOrADragWithoutThePrimaryButtonPlacesNothing)
 {
     WorkspaceFixture workspace({1000, 700});
-    workspace.controller.openSection(2, 0, 0);
+    workspace.controller.openSection(S::routines, 0, 0);
     settleWorkspace();
     WorkspaceTabBox *box = workspace.tabButton(2)->box();
     const QPoint from = box->rect().center();
@@ -310,9 +312,9 @@ TEST(DesktopWorkspaceView, AReleaseOutsideTheWindowOrADragWithoutThePrimaryButto
 TEST(DesktopWorkspaceView, KeyboardShortcutsActOnThePaneThatHoldsTheKeyboardFocus)
 {
     WorkspaceFixture workspace({1200, 700});
-    workspace.controller.openSection(2, 0, 0);
-    workspace.controller.openSection(3, 0, 0);
-    workspace.controller.openSection(9, 1, 0); // pane 1 holds one tab, 4, and has the focus
+    workspace.controller.openSection(S::routines, 0, 0);
+    workspace.controller.openSection(S::today, 0, 0);
+    workspace.controller.openSection(S::focus, 1, 0); // pane 1 holds one tab, 4, and has the focus
     settleWorkspace();
     const auto active = [&](int pane) { return workspace.controller.activeTab(0, pane)->id(); };
     const auto press = [&](QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -388,11 +390,12 @@ TEST(DesktopWorkspaceView, CtrlWOnAnEmptyPaneIsHandledAndClosesNothing)
 TEST(DesktopWorkspaceView, TheTabMenuMovesToTheOtherPaneClosesAndNeverOpensANewWindow)
 {
     std::vector<int> asked;
-    WorkspaceFixture workspace({1200, 700}, {1, 2, 3}, {}, [&](const std::shared_ptr<WorkspaceTab> &tab, auto answer) {
-        asked.push_back(tab->id());
-        answer(true);
-    });
-    workspace.controller.openSection(2, 0, 0);
+    WorkspaceFixture workspace({1200, 700}, {S::tasks, S::routines, S::today}, {},
+                               [&](const std::shared_ptr<WorkspaceTab> &tab, auto answer) {
+                                   asked.push_back(tab->id());
+                                   answer(true);
+                               });
+    workspace.controller.openSection(S::routines, 0, 0);
     settleWorkspace();
     auto *menuButton = workspace.find<QToolButton>(u"workspace-tab-menu-2"_s);
     ASSERT_TRUE(menuButton);
@@ -421,9 +424,8 @@ TEST(DesktopWorkspaceView, TheTabMenuMovesToTheOtherPaneClosesAndNeverOpensANewW
 TEST(DesktopWorkspaceView, ASecondCloseWhileTheFirstIsPendingIsIgnoredAndARefusalKeepsTheTab)
 {
     std::vector<std::function<void(bool)>> pending;
-    WorkspaceFixture workspace({1200, 700}, {1, 2}, {}, [&](const std::shared_ptr<WorkspaceTab> &, auto answer) {
-        pending.push_back(answer);
-    });
+    WorkspaceFixture workspace({1200, 700}, {S::tasks, S::routines}, {},
+                               [&](const std::shared_ptr<WorkspaceTab> &, auto answer) { pending.push_back(answer); });
     QTest::keyClick(workspace.view, Qt::Key_W, Qt::ControlModifier);
     QTest::keyClick(workspace.view, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(pending.size(), 1u);
@@ -442,14 +444,14 @@ TEST(DesktopWorkspaceView, ASecondCloseWhileTheFirstIsPendingIsIgnoredAndARefusa
 
 TEST(DesktopWorkspaceView, BackClosesDetailPagesFirstThenWalksTheTabHistoryOnlyInOnePane)
 {
-    WorkspaceFixture workspace({1200, 700}, {1, 2, 3});
+    WorkspaceFixture workspace({1200, 700}, {S::tasks, S::routines, S::today});
     auto *back = workspace.find<QToolButton>(u"workspace-back-0"_s);
     auto *forward = workspace.find<QToolButton>(u"workspace-forward-0"_s);
     EXPECT_EQ(back->toolTip(), u"Geri"_s);
     EXPECT_EQ(forward->toolTip(), u"İleri"_s);
     EXPECT_FALSE(back->isEnabled());
     EXPECT_FALSE(forward->isEnabled());
-    workspace.controller.openSection(2, 0, 0);
+    workspace.controller.openSection(S::routines, 0, 0);
     settleWorkspace();
     EXPECT_TRUE(back->isEnabled());
 
@@ -474,7 +476,7 @@ TEST(DesktopWorkspaceView, BackClosesDetailPagesFirstThenWalksTheTabHistoryOnlyI
     EXPECT_EQ(workspace.controller.activeTab(0)->id(), 2);
 
     // Split: no forward anywhere; Back only while the pane's tab has a detail page open.
-    workspace.controller.openSection(3, 1, 0);
+    workspace.controller.openSection(S::today, 1, 0);
     settleWorkspace();
     auto *back1 = workspace.find<QToolButton>(u"workspace-back-1"_s);
     for (const char *name : {"workspace-forward-0", "workspace-forward-1", "workspace-back-0", "workspace-back-1"})
@@ -504,7 +506,9 @@ TEST(DesktopWorkspaceView, MenusOfferOnlyTheSectionsWithAPageAndTheirSwitchesOn)
     };
     for (const GateCase &c : cases) {
         SCOPED_TRACE(c.offered.join(u',').toStdString());
-        WorkspaceFixture workspace({1000, 700}, {1, 3, 5, 6, 10}, c.features);
+        WorkspaceFixture workspace({1000, 700},
+                                   {S::tasks, S::today, S::inventory, S::contentProduction, S::collaborations},
+                                   c.features);
         EXPECT_EQ(menuEntries(workspace.find<QToolButton>(u"workspace-section-picker-0"_s)), c.offered);
     }
 }
@@ -513,10 +517,11 @@ TEST(DesktopWorkspaceView, ScreenshotsOfTheWorkspaceWideSplitAndWithADropPreview
 {
     {
         const testing::ScopedApplicationTheme theme(OrvelTheme::dark());
-        WorkspaceFixture workspace({1280, 760}, {0, 1, 2, 3, 4, 9, 11});
-        workspace.controller.openSection(3, 0, 0);
-        workspace.controller.openSection(9, 0, 0);
-        workspace.controller.openSection(11, 0, 0);
+        WorkspaceFixture workspace({1280, 760},
+                                   {S::categories, S::tasks, S::routines, S::today, S::calendar, S::focus, S::notes});
+        workspace.controller.openSection(S::today, 0, 0);
+        workspace.controller.openSection(S::focus, 0, 0);
+        workspace.controller.openSection(S::notes, 0, 0);
         workspace.controller.selectTab(1);
         settleWorkspace();
         EXPECT_TRUE(screenshot(workspace, u"workspace-wide"_s));
@@ -535,8 +540,8 @@ TEST(DesktopWorkspaceView, ScreenshotsOfTheWorkspaceWideSplitAndWithADropPreview
         EXPECT_TRUE(screenshot(workspace, u"workspace-split"_s));
     }
     const testing::ScopedApplicationTheme theme(OrvelTheme::light());
-    WorkspaceFixture workspace({900, 600}, {1, 3});
-    workspace.controller.openSection(3, 0, 0);
+    WorkspaceFixture workspace({900, 600}, {S::tasks, S::today});
+    workspace.controller.openSection(S::today, 0, 0);
     workspace.controller.setSplit(0);
     settleWorkspace();
     EXPECT_TRUE(screenshot(workspace, u"workspace-split-empty-light"_s));

@@ -7,6 +7,8 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
+using S = WorkspaceSection;
+
 TEST(WorkspaceCalendarNavigation, AnEventLeadsToTheSectionAndRecordOfItsType)
 {
     struct CalendarCase {
@@ -16,20 +18,20 @@ TEST(WorkspaceCalendarNavigation, AnEventLeadsToTheSectionAndRecordOfItsType)
     const Instant day = Instant::local(2024, 5, 7);
     using T = CalendarEventType;
     const CalendarCase cases[] = {
-        {{.identity = u"task-12"_s, .type = T::task, .taskId = 12}, {.section = 1, .taskId = 12}},
-        {{.identity = u"recurrence-ab12:2024-05-07"_s, .type = T::task, .taskId = 33}, {.section = 1, .taskId = 33}},
+        {{.identity = u"task-12"_s, .type = T::task, .taskId = 12}, {.section = S::tasks, .taskId = 12}},
+        {{.identity = u"recurrence-ab12:2024-05-07"_s, .type = T::task, .taskId = 33}, {.section = S::tasks, .taskId = 33}},
         // An occurrence without a task of its own: its identity ends in a day, not a task.
-        {{.identity = u"recurrence-ab12:2024-05-07"_s, .type = T::task}, {.section = 1}},
-        {{.identity = u"device-received-5"_s, .type = T::deviceReceived}, {.section = 5, .deviceId = 5}},
-        {{.identity = u"device-return-6"_s, .type = T::deviceReturn}, {.section = 5, .deviceId = 6}},
-        {{.identity = u"idea-7"_s, .type = T::contentIdea}, {.section = 6, .ideaId = 7}},
-        {{.identity = u"idea-x"_s, .type = T::contentIdea}, {.section = 6}},
+        {{.identity = u"recurrence-ab12:2024-05-07"_s, .type = T::task}, {.section = S::tasks}},
+        {{.identity = u"device-received-5"_s, .type = T::deviceReceived}, {.section = S::inventory, .deviceId = 5}},
+        {{.identity = u"device-return-6"_s, .type = T::deviceReturn}, {.section = S::inventory, .deviceId = 6}},
+        {{.identity = u"idea-7"_s, .type = T::contentIdea}, {.section = S::contentProduction, .ideaId = 7}},
+        {{.identity = u"idea-x"_s, .type = T::contentIdea}, {.section = S::contentProduction}},
         {{.identity = u"budget-3"_s, .date = day, .type = T::budgetIncome},
-         {.section = 7, .budgetEventKey = u"budget-3"_s, .budgetDate = day}},
+         {.section = S::budget, .budgetEventKey = u"budget-3"_s, .budgetDate = day}},
         {{.identity = u"budget-4"_s, .date = day, .type = T::budgetExpense},
-         {.section = 7, .budgetEventKey = u"budget-4"_s, .budgetDate = day}},
+         {.section = S::budget, .budgetEventKey = u"budget-4"_s, .budgetDate = day}},
         {{.identity = u"subscription-9"_s, .date = day, .type = T::subscription},
-         {.section = 7, .budgetEventKey = u"subscription-9"_s, .budgetDate = day}},
+         {.section = S::budget, .budgetEventKey = u"subscription-9"_s, .budgetDate = day}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.event.identity.toStdString());
@@ -50,7 +52,7 @@ TEST(WorkspaceFocusNavigation, ATargetOpensItsDetailPageOrShowsItsSection)
     const FocusCase cases[] = {
         {"task", {K::task, 5}, false, {.action = A::openTask, .id = 5, .routeKey = u"task:5"_s}},
         {"routine", {K::routine, 3}, false,
-         {.action = A::showLocation, .location = DesktopWorkspaceLocation{.section = 2, .routineId = 3}}},
+         {.action = A::showLocation, .location = DesktopWorkspaceLocation{.section = S::routines, .routineId = 3}}},
         {"category", {K::category, 4}, false, {.action = A::openCategoryTime, .id = 4, .routeKey = u"category-time:4"_s}},
         {"idea", {K::contentIdea, 8}, true, {.action = A::openIdea, .id = 8, .routeKey = u"creator-idea:8"_s}},
         {"idea, creator off", {K::contentIdea, 8}, false, {}},
@@ -58,7 +60,7 @@ TEST(WorkspaceFocusNavigation, ATargetOpensItsDetailPageOrShowsItsSection)
          {.action = A::openIdea, .id = 8, .routeKey = u"creator-idea:8"_s}},
         {"creator task without an idea", {K::creatorTask, 20}, true, {}},
         {"platform", {K::platform, 2}, true,
-         {.action = A::showLocation, .location = DesktopWorkspaceLocation{.section = 6}}},
+         {.action = A::showLocation, .location = DesktopWorkspaceLocation{.section = S::contentProduction}}},
         {"platform, creator off", {K::platform, 2}, false, {}},
     };
     for (const auto &c : cases) {

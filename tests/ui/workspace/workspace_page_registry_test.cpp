@@ -6,10 +6,12 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-WorkspacePageRegistry registryWithPagesFor(std::initializer_list<int> sections)
+using S = WorkspaceSection;
+
+WorkspacePageRegistry registryWithPagesFor(std::initializer_list<S> sections)
 {
     WorkspacePageRegistry registry;
-    for (const int section : sections)
+    for (const S section : sections)
         registry.add(section, [](const WorkspaceSectionPageContext &) { return nullptr; });
     return registry;
 }
@@ -17,7 +19,7 @@ WorkspacePageRegistry registryWithPagesFor(std::initializer_list<int> sections)
 TEST(WorkspacePageRegistry, OffersASectionOnlyWithAPageAndItsSwitchesOn)
 {
     struct OfferCase {
-        int section;
+        S section;
         WorkspaceFeatures features;
         bool offered;
         WorkspaceSectionContent content;
@@ -27,37 +29,38 @@ TEST(WorkspacePageRegistry, OffersASectionOnlyWithAPageAndItsSwitchesOn)
     const WorkspaceFeatures creatorOnly{.creator = true};
     const WorkspaceFeatures both{.creator = true, .collaboration = true};
     const OfferCase cases[] = {
-        {1, off, true, C::page},
-        {2, both, false, C::unavailable}, // no page yet
-        {5, off, false, C::page},         // an open creator tab keeps its page
-        {5, creatorOnly, true, C::page},
-        {10, creatorOnly, false, C::disabled},
-        {10, {.collaboration = true}, false, C::disabled},
-        {10, both, true, C::page},
+        {S::tasks, off, true, C::page},
+        {S::routines, both, false, C::unavailable}, // no page yet
+        {S::inventory, off, false, C::page},        // an open creator tab keeps its page
+        {S::inventory, creatorOnly, true, C::page},
+        {S::collaborations, creatorOnly, false, C::disabled},
+        {S::collaborations, {.collaboration = true}, false, C::disabled},
+        {S::collaborations, both, true, C::page},
     };
-    const auto registry = registryWithPagesFor({1, 5, 10});
+    const auto registry = registryWithPagesFor({S::tasks, S::inventory, S::collaborations});
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.section);
+        SCOPED_TRACE(workspaceSectionNumber(c.section));
         EXPECT_EQ(registry.isOffered(c.section, c.features), c.offered);
         EXPECT_EQ(registry.contentFor(c.section, c.features), c.content);
     }
     // The switched-off collaborations say so even before their page exists.
-    EXPECT_EQ(WorkspacePageRegistry().contentFor(10, off), C::disabled);
-    EXPECT_EQ(WorkspacePageRegistry().contentFor(10, both), C::unavailable);
+    EXPECT_EQ(WorkspacePageRegistry().contentFor(S::collaborations, off), C::disabled);
+    EXPECT_EQ(WorkspacePageRegistry().contentFor(S::collaborations, both), C::unavailable);
     EXPECT_EQ(workspaceSectionDisabledText(), u"Bu bölüm Ayarlar\u2019dan kapatıldı."_s);
-    EXPECT_THROW(WorkspacePageRegistry().add(12, {}), ArgumentError);
+    EXPECT_THROW(WorkspacePageRegistry().add(S(12), {}), ArgumentError);
 }
 
-TEST(WorkspacePageRegistry, TheCreatorSwitchesGateSectionsFiveSixAndTen)
+TEST(WorkspacePageRegistry, TheCreatorSwitchesGateTheInventoryTheContentProductionAndTheCollaborations)
 {
     const WorkspaceFeatures off{};
     const WorkspaceFeatures creatorOnly{.creator = true};
     const WorkspaceFeatures both{.creator = true, .collaboration = true};
-    for (int section = 0; section <= 11; ++section) {
-        SCOPED_TRACE(section);
-        const bool creatorSection = section == 5 || section == 6;
-        EXPECT_EQ(isWorkspaceSectionEnabled(section, off), !creatorSection && section != 10);
-        EXPECT_EQ(isWorkspaceSectionEnabled(section, creatorOnly), section != 10);
+    for (const S section : workspaceSections) {
+        SCOPED_TRACE(workspaceSectionNumber(section));
+        const bool creatorSection = section == S::inventory || section == S::contentProduction;
+        const bool collaborations = section == S::collaborations;
+        EXPECT_EQ(isWorkspaceSectionEnabled(section, off), !creatorSection && !collaborations);
+        EXPECT_EQ(isWorkspaceSectionEnabled(section, creatorOnly), !collaborations);
         EXPECT_TRUE(isWorkspaceSectionEnabled(section, both));
     }
 }

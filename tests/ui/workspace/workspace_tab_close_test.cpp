@@ -5,6 +5,7 @@
 #include "core/errors/errors.h"
 
 #include <QDialog>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -45,7 +46,7 @@ struct ManualDelay {
 // The workspace with the shell's close callback: tabs flush through `flush`, time is manual.
 struct ClosingWorkspace {
     explicit ClosingWorkspace(WorkspaceTabSaveFlush flush)
-        : workspace({1100, 700}, {1, 2, 3}, {},
+        : workspace({1100, 700}, {WorkspaceSection::tasks, WorkspaceSection::routines, WorkspaceSection::today}, {},
                     [this, flush](const std::shared_ptr<WorkspaceTab> &tab, std::function<void(bool)> answer) {
                         ++asked;
                         workspaceTabCloser(workspace.scopeView->scope(),
@@ -54,7 +55,7 @@ struct ClosingWorkspace {
                     })
     {
         SnackBarOverlay::install(workspace.window.get(), snackTime.delay());
-        workspace.controller.openSection(2, 0, 0);
+        workspace.controller.openSection(WorkspaceSection::routines, 0, 0);
         workspace.controller.selectTab(1);
         QApplication::processEvents();
     }
@@ -87,6 +88,9 @@ TEST(WorkspaceTabClose, ClosingATabSelectsItAndAsksFirst)
                                          u"Sekmeyi kapat"_s));
     QDialog *dialog = closing.dialog();
     ASSERT_TRUE(dialog);
+    // Above the window that opened it, and the window that takes the keys.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), closing.workspace.window->windowHandle());
     EXPECT_EQ(closing.workspace.controller.activeTab(0)->id(), 2); // the user sees what will close
     EXPECT_EQ(dialog->findChild<QLabel *>(u"workspace-tab-close-title"_s)->text(), u"Rutinler sekmesini kapat?"_s);
     EXPECT_EQ(dialog->findChild<QLabel *>(u"workspace-tab-close-text"_s)->text(),

@@ -12,7 +12,7 @@
 #include "ui/workspace/workspace_page_opening.h"
 #include "ui/workspace/workspace_page_registry.h"
 #include "ui/workspace/workspace_page_stack.h"
-#include "ui/workspace/workspace_sections.h"
+#include "ui/workspace/workspace_section.h"
 #include "ui/workspace/workspace_tab.h"
 #include "ui/workspace/workspace_tab_button.h"
 #include "ui/workspace/workspace_window.h"
@@ -26,7 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -40,10 +39,10 @@ public:
     explicit TestSectionPage(const WorkspaceSectionPageContext &context)
         : location(context.location), field(new QLineEdit(this)), openDetail(new QPushButton(this))
     {
-        const int section = context.tab->section();
+        const int section = workspaceSectionNumber(context.tab->section());
         setObjectName(QStringLiteral("test-page-%1").arg(section));
         auto *column = new QVBoxLayout(this);
-        auto *title = new QLabel(workspaceSectionTitle(section), this);
+        auto *title = new QLabel(workspaceSectionTitle(context.tab->section()), this);
         QFont large = title->font();
         large.setPixelSize(22);
         large.setWeight(QFont::DemiBold);
@@ -76,10 +75,10 @@ public:
     std::shared_ptr<int> detailsFinished = std::make_shared<int>(0);
 };
 
-inline WorkspacePageRegistry testPages(std::initializer_list<int> sections)
+inline WorkspacePageRegistry testPages(const std::vector<WorkspaceSection> &sections)
 {
     WorkspacePageRegistry registry;
-    for (const int section : sections)
+    for (const WorkspaceSection section : sections)
         registry.add(section, [](const WorkspaceSectionPageContext &context) { return new TestSectionPage(context); });
     return registry;
 }
@@ -107,7 +106,8 @@ struct WorkspaceFixture {
     using CloseTab = std::function<void(const std::shared_ptr<WorkspaceTab> &, std::function<void(bool)>)>;
 
     explicit WorkspaceFixture(QSize size = {1200, 760},
-                              std::initializer_list<int> sections = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                              std::vector<WorkspaceSection> sections = {workspaceSections.begin(),
+                                                                        workspaceSections.end()},
                               WorkspaceFeatures initial = {.creator = true, .collaboration = true},
                               CloseTab closeTab = {})
         : features(initial), registry(testPages(sections)), window(std::make_unique<TestWindow>())
@@ -119,7 +119,9 @@ struct WorkspaceFixture {
             {.pageBuilder = [this, &scope](const std::shared_ptr<WorkspaceTab> &tab) -> QWidget * {
                  return new DesktopWorkspacePage(scope, registry, features, tab);
              },
-             .isSectionEnabled = [this](int section) { return registry.isOffered(section, features.state()); },
+             .isSectionEnabled = [this](WorkspaceSection section) {
+                 return registry.isOffered(section, features.state());
+             },
              .onCloseTab = closeTab ? closeTab
                                     : CloseTab([](const std::shared_ptr<WorkspaceTab> &, std::function<void(bool)> answer) {
                                           answer(true);
@@ -161,7 +163,8 @@ struct WorkspaceFixture {
         for (const auto &tab : controller.tabs()) {
             if (content && tab->id() == tabId)
                 return dynamic_cast<TestSectionPage *>(
-                    content->findChild<QWidget *>(QStringLiteral("test-page-%1").arg(tab->section())));
+                    content->findChild<QWidget *>(
+                        QStringLiteral("test-page-%1").arg(workspaceSectionNumber(tab->section()))));
         }
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #include "core/database/files/backup_names.h"
 
 #include "core/database/files/database_files.h"
-#include "core/platform/file_system_error.h"
+#include "core/platform/private_directory.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,9 +30,7 @@ QString orvelBackupFileName()
 QString persistentSafetyBackupPath(const QString &databasePath, const QString &label)
 {
     const QString directory = QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("backups"));
-    if (!QDir().mkpath(directory))
-        throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
-                              QStringLiteral("cannot create directory"));
+    ensurePrivateDirectory(directory);
     const qint64 micros = nowMicroseconds();
     const QDateTime utc = QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC);
     const QString base = QStringLiteral("orvel-%1-%2%3-%4-%5")

@@ -6,7 +6,7 @@
 #include "core/database/handle/database_restorer.h"
 #include "core/errors/cleanup_failure.h"
 #include "core/platform/app_runtime.h"
-#include "core/platform/file_system_error.h"
+#include "core/platform/private_directory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +19,10 @@ namespace orvel {
 namespace {
 
 constexpr int kBusyTimeoutMilliseconds = 5000;
+
+const QString kWalCompanionsGone = QStringLiteral(
+    "Veritabanının günlük dosyaları (-wal, -shm) başka bir program tarafından silindi; başka bir "
+    "işlemin yazdıklarını ezmemek için işlem yapılmadı. Uygulamayı yeniden başlatın.");
 
 // Turning a file's journal into WAL takes a write lock from inside the pragma's own read,
 // and SQLite answers busy at once there instead of waiting (it could deadlock): when
@@ -176,9 +180,7 @@ AppDatabaseState::ConnectionPtr AppDatabaseState::openInternal()
     }
     connections.assertNoForeignFailedOwner(path);
     const QString directory = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(directory))
-        throw FileSystemError(QStringLiteral("Creation failed"), directory, 0,
-                              QStringLiteral("cannot create directory"));
+    ensurePrivateDirectory(directory);
     // A restore interrupted by a crash puts its safety copy back before anything reads.
     if (ConnectionPtr recovered = DatabaseRestorer(*this).recoverInterruptedRestore(path)) {
         std::lock_guard lock(mutex);
@@ -188,6 +190,7 @@ AppDatabaseState::ConnectionPtr AppDatabaseState::openInternal()
     }
     ConnectionPtr connection;
     withSharedAdmission(path, [&] { connection = openAtPath(path, true); });
+    walCompanions.watch(connection, path);
     std::lock_guard lock(mutex);
     database = connection;
     return connection;
@@ -292,6 +295,8 @@ void AppDatabaseState::exclusive(const ConnectionAction &action)
                 replaced = connection;
                 return LeasedTry::fileReplaced;
             }
+            if (walCompanionsLeft(connection))
+                throw StateError(kWalCompanionsGone);
             action(*connection);
             return LeasedTry::ran;
         });
@@ -322,9 +327,18 @@ void AppDatabaseState::read(const ConnectionAction &action)
                 replaced = connection;
                 return LeasedTry::fileReplaced;
             }
+            // The reader shares the writer's index: what the writer has open counts.
+            if (walCompanionsLeft(currentDatabase()))
+                throw StateError(kWalCompanionsGone);
             action(*connection);
             return LeasedTry::ran;
         });
+}
+
+bool AppDatabaseState::walCompanionsLeft(const ConnectionPtr &writer)
+{
+    return writer && writer->isOpen() && !writer->fileHasMoved()
+        && walCompanions.haveLeft(writer, resolveDatabasePath());
 }
 
 void AppDatabaseState::runOnCurrentFile(const std::function<void()> &prepare,
@@ -500,6 +514,10 @@ void AppDatabaseState::closeOwned(const ConnectionPtr &connection, const std::op
                                                   : DatabaseHandleRole::verifier;
         }
     }
+    // Its close would otherwise put the frames of a log that left the path over the file,
+    // and delete the log another process now writes at that path.
+    if (*role == DatabaseHandleRole::primary && walCompanionsLeft(connection))
+        connection->skipCheckpointOnClose();
     connections.close(connection, canonical, *role);
 }
 

@@ -27,6 +27,15 @@ bool isLiveDatabaseFile(const QString &databasePath, const QString &target)
     return own.contains(target, Qt::CaseInsensitive);
 }
 
+// Removes a copy that is not kept, with the lease file its check left beside it. Unlike a
+// database's own lease, which must stay so every process locks the same file, this one
+// names a copy no other process knows.
+void deleteTransientCopy(const QString &path)
+{
+    deleteDatabaseFilesQuietly(path);
+    QFile::remove(DatabaseAdmission::leaseFilePathOf(path));
+}
+
 } // namespace
 
 void AppDatabaseState::createConsistentBackup(const QString &targetPath)
@@ -70,12 +79,12 @@ void AppDatabaseState::createConsistentBackup(const QString &targetPath)
             if (hasDatabaseFiles(displaced))
                 moveDatabaseFiles(displaced, target);
         }
-        deleteDatabaseFilesQuietly(temporary);
+        deleteTransientCopy(temporary);
         throw;
     }
     if (connections.hasFailedCloseFor(involved))
         return;
-    deleteDatabaseFilesQuietly(temporary);
+    deleteTransientCopy(temporary);
     if (targetDisplaced)
         deleteDatabaseFilesQuietly(displaced);
 }
@@ -146,12 +155,21 @@ void AppDatabaseState::createVerifiedVacuumSnapshot(SqlConnection &connection,
         throw StateError(
             QStringLiteral("Bu SQLite sürümü otomatik güvenlik yedeğini desteklemiyor."));
     deleteDatabaseFiles(targetPath);
-    vacuumInto(connection, targetPath);
-    // VACUUM INTO leaves the copy to the operating system's cache; a safety copy that a
-    // power cut may take back is no safety.
-    syncFile(targetPath);
-    syncDirectory(QFileInfo(targetPath).absolutePath());
-    verifyBackupSnapshot(targetPath);
+    try {
+        vacuumInto(connection, targetPath);
+        faultPoint("safety-copy.after-vacuum");
+        // VACUUM INTO leaves the copy to the operating system's cache; a safety copy that a
+        // power cut may take back is no safety.
+        syncFile(targetPath);
+        syncDirectory(QFileInfo(targetPath).absolutePath());
+        verifyBackupSnapshot(targetPath);
+    } catch (...) {
+        // A copy cut short (the disk full) or failing its check would lie among the real
+        // safety copies; one whose check could not close its file stays for that close.
+        if (!connections.hasFailedCloseFor({targetPath}))
+            deleteTransientCopy(targetPath);
+        throw;
+    }
 }
 
 void AppDatabaseState::createPreMigrationBackupIfNeeded(const QString &databasePath)

@@ -5,6 +5,7 @@
 #include "core/database/handle/database_handle_role.h"
 #include "core/database/handle/maintenance_gate.h"
 #include "core/database/handle/restore_lease.h"
+#include "core/database/handle/wal_companion_watch.h"
 #include "core/database/restore/restore_intent.h"
 #include "core/database/sqlite/sql_database_factory.h"
 #include "core/utils/fifo_mutex.h"
@@ -98,6 +99,7 @@ public:
     MaintenanceGate gate;
     ConnectionRegistry connections;
     RestoreLease restoreLease;
+    WalCompanionWatch walCompanions;
 
 private:
     // How one try of an operation under the shared lease ended.
@@ -113,6 +115,9 @@ private:
     ConnectionPtr currentDatabase() const;
     ConnectionPtr currentReadDatabase() const;
     std::shared_ptr<DatabaseAdmission> admissionFor(const QString &path);
+    // Whether the -wal or -shm that `writer` uses left the path while its file stayed (a
+    // file replaced whole is a restore's, which the operations follow on their own).
+    bool walCompanionsLeft(const ConnectionPtr &writer);
     // Runs `prepare`, then `body` under the shared lease of the database path, again as
     // long as `body` finds the connections gone. When `body` finds its connection on a
     // file no longer at the path (and names it), closes the connections so the next try

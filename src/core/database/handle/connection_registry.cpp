@@ -146,7 +146,7 @@ void ConnectionRegistry::assertNoForeignFailedOwner(const QString &path) const
     for (const FailedDatabaseOwner &record : it->second) {
         if (record.owner != _owner)
             throw StateError(QStringLiteral("SQLite yolu başka bir owner tarafından kapanış bekliyor (")
-                             + databaseHandleRoleName(record.role)
+                             + toCode(record.role)
                              + QStringLiteral("); yeni owner açılamaz."));
     }
 }

@@ -170,6 +170,14 @@ bool SqlConnection::fileHasMoved() const
     return moved != 0;
 }
 
+void SqlConnection::skipCheckpointOnClose()
+{
+    requireOpen();
+    const int code = sqlite3_db_config(_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (code != SQLITE_OK)
+        throwSqliteError(_handle, code);
+}
+
 int SqlConnection::userVersion()
 {
     const auto rows = query(QStringLiteral("PRAGMA user_version"));

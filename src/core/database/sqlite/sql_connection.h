@@ -59,6 +59,10 @@ public:
     // the open file. False where the file system cannot tell.
     bool fileHasMoved() const;
 
+    // Closing will not checkpoint the WAL into the file nor delete the log: for a log that
+    // is no longer the one at the path, whose frames would overwrite others' writes.
+    void skipCheckpointOnClose();
+
     int userVersion();
     void setUserVersion(int version);
 

@@ -2,6 +2,7 @@
 
 #include "core/database/sqlite/sql_faults.h"
 #include "core/database/sqlite/sqlite_error.h"
+#include "core/utils/text.h"
 
 #include <sqlite3.h>
 
@@ -80,7 +81,9 @@ void SqlStatement::bind(int index, const SqlValue &value)
         code = sqlite3_bind_double(_statement, index, std::get<double>(value.storage()));
         break;
     case 3: {
-        const QString &text = std::get<QString>(value.storage());
+        // SQLite's conversion to UTF-8 joins an unpaired surrogate with the unit after it
+        // into another character; repaired first, every other character reaches the file.
+        const QString text = replaceLoneSurrogates(std::get<QString>(value.storage()));
         code = sqlite3_bind_text16(_statement, index, text.utf16(), int(text.size() * 2),
                                    SQLITE_TRANSIENT);
         break;

@@ -15,34 +15,19 @@ bool readNumericFlag(const SqlRow &row, const QString &column)
     return value && *value == 1.0;
 }
 
+// Completion lives in the flag, so the status column never reads as completed: that text, any
+// other unknown one and none are an idea.
 CreatorContentStatus readStatus(const SqlRow &row)
 {
     if (readNumericFlag(row, u"is_completed"_s))
         return CreatorContentStatus::completed;
-    const std::optional<QString> status = row.optionalText(u"status"_s);
-    if (status == u"planned"_s)
-        return CreatorContentStatus::planned;
-    if (status == u"production"_s)
-        return CreatorContentStatus::production;
-    if (status == u"published"_s)
-        return CreatorContentStatus::published;
-    return CreatorContentStatus::idea;
+    const std::optional<CreatorContentStatus> status = fromCode<CreatorContentStatus>(row.optionalText(u"status"_s));
+    return status && status != CreatorContentStatus::completed ? *status : CreatorContentStatus::idea;
 }
 
 QString statusCode(CreatorContentStatus status)
 {
-    switch (status) {
-    case CreatorContentStatus::idea:
-        return u"idea"_s;
-    case CreatorContentStatus::planned:
-        return u"planned"_s;
-    case CreatorContentStatus::production:
-        return u"production"_s;
-    case CreatorContentStatus::published:
-    case CreatorContentStatus::completed:
-        return u"published"_s;
-    }
-    return u"idea"_s;
+    return toCode(status == CreatorContentStatus::completed ? CreatorContentStatus::published : status);
 }
 
 } // namespace
@@ -95,19 +80,7 @@ QString CreatorContentIdea::productionLabel() const
 {
     if (_f.productionStageName)
         return *_f.productionStageName;
-    switch (_f.status) {
-    case CreatorContentStatus::idea:
-        return u"Fikir"_s;
-    case CreatorContentStatus::planned:
-        return u"Planlanan"_s;
-    case CreatorContentStatus::production:
-        return u"Üretimde"_s;
-    case CreatorContentStatus::published:
-        return u"Yayında"_s;
-    case CreatorContentStatus::completed:
-        return u"Tamamlandı"_s;
-    }
-    return u"Fikir"_s;
+    return label(_f.status);
 }
 
 } // namespace orvel

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
@@ -9,12 +8,17 @@ namespace orvel {
 // with the completion flag set.
 enum class CreatorContentStatus { idea, planned, production, published, completed };
 
-// The value names of CreatorContentStatus, as production stages store their base status.
-class CreatorContentStatusCodec {
-public:
-    static QString name(CreatorContentStatus status);
-    // The status named exactly `name`; nothing for any other text.
-    static std::optional<CreatorContentStatus> fromName(const QString &name);
+// The value names, as production stages store their base status; the labels name an idea's
+// production state where it has no stage of its own.
+template <>
+struct EnumTable<CreatorContentStatus> {
+    static constexpr EnumEntry<CreatorContentStatus> entries[] = {
+        {CreatorContentStatus::idea, u"idea", u"Fikir"},
+        {CreatorContentStatus::planned, u"planned", u"Planlanan"},
+        {CreatorContentStatus::production, u"production", u"Üretimde"},
+        {CreatorContentStatus::published, u"published", u"Yayında"},
+        {CreatorContentStatus::completed, u"completed", u"Tamamlandı"},
+    };
 };
 
 } // namespace orvel

@@ -22,8 +22,10 @@ void checkTable(bool hasTable, CreatorIdeaBlockType type, bool isCompleted)
 
 CreatorIdeaBlockType readBlockType(const SqlValue &value)
 {
-    return value.isText() && value.toText() == u"paragraph"_s ? CreatorIdeaBlockType::paragraph
-                                                                : CreatorIdeaBlockType::todo;
+    // Anything but a paragraph, and no text at all, is a to-do item.
+    const std::optional<CreatorIdeaBlockType> type =
+        value.isText() ? fromCode<CreatorIdeaBlockType>(value.toText()) : std::nullopt;
+    return type.value_or(CreatorIdeaBlockType::todo);
 }
 
 qint64 readPriority(const SqlValue &value)
@@ -86,7 +88,7 @@ SqlRow CreatorIdeaTask::toDatabaseMap() const
         {u"is_completed"_s, flagValue(_f.isCompleted)},
         {u"sort_order"_s, _f.sortOrder},
         {u"created_at"_s, _f.createdAt.toIsoString()},
-        {u"block_type"_s, _f.blockType == CreatorIdeaBlockType::paragraph ? u"paragraph"_s : u"todo"_s},
+        {u"block_type"_s, toCode(_f.blockType)},
         {u"priority"_s, _f.priority},
         {u"planned_date"_s, dayValue(_f.plannedDate)},
     };

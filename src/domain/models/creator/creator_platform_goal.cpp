@@ -28,7 +28,8 @@ CreatorPlatformGoal CreatorPlatformGoal::fromDatabaseMap(const SqlRow &row)
         .id = row.optionalInteger(u"id"_s),
         .platformId = row.integer(u"platform_id"_s),
         .name = row.text(u"name"_s),
-        .period = CreatorPlatformGoalPeriodCodec::fromValue(row.optionalText(u"period"_s)),
+        .period = fromCode<CreatorPlatformGoalPeriod>(row.optionalText(u"period"_s))
+                      .value_or(CreatorPlatformGoalPeriod::weekly),
         .targetCount = readTruncatedInteger(row, u"target_count"_s),
         .manualProgress = manualProgress.isNull() ? 0 : readTruncatedInteger(row, u"manual_progress"_s),
         .manualProgressPeriodStart = readGoalDate(row.value(u"manual_progress_period_start"_s)),
@@ -43,7 +44,7 @@ SqlRow CreatorPlatformGoal::toDatabaseMap() const
     return SqlRow{
         {u"platform_id"_s, _f.platformId},
         {u"name"_s, _f.name},
-        {u"period"_s, CreatorPlatformGoalPeriodCodec::toValue(_f.period)},
+        {u"period"_s, toCode(_f.period)},
         {u"target_count"_s, _f.targetCount},
         {u"manual_progress"_s, _f.manualProgress},
         {u"manual_progress_period_start"_s,

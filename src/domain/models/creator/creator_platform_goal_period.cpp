@@ -2,19 +2,7 @@
 
 #include "core/utils/date_key.h"
 
-using namespace Qt::StringLiterals;
-
 namespace orvel {
-
-CreatorPlatformGoalPeriod CreatorPlatformGoalPeriodCodec::fromValue(const std::optional<QString> &code)
-{
-    return code == u"monthly"_s ? CreatorPlatformGoalPeriod::monthly : CreatorPlatformGoalPeriod::weekly;
-}
-
-QString CreatorPlatformGoalPeriodCodec::toValue(CreatorPlatformGoalPeriod period)
-{
-    return period == CreatorPlatformGoalPeriod::monthly ? u"monthly"_s : u"weekly"_s;
-}
 
 CreatorGoalPeriodBounds creatorGoalPeriodBounds(CreatorPlatformGoalPeriod period, const Instant &now)
 {

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "core/utils/enum_table.h"
 #include "core/utils/instant.h"
 
 #include <QDate>
-#include <QString>
-#include <optional>
 
 namespace orvel {
 
 enum class CreatorPlatformGoalPeriod { weekly, monthly };
 
-// The stored codes of CreatorPlatformGoalPeriod: the value's name.
-class CreatorPlatformGoalPeriodCodec {
-public:
-    // Exactly "monthly" is monthly; any other text, and none, is weekly.
-    static CreatorPlatformGoalPeriod fromValue(const std::optional<QString> &code);
-    static QString toValue(CreatorPlatformGoalPeriod period);
+// Stored by the value's name.
+template <>
+struct EnumTable<CreatorPlatformGoalPeriod> {
+    static constexpr EnumEntry<CreatorPlatformGoalPeriod> entries[] = {
+        {CreatorPlatformGoalPeriod::weekly, u"weekly"},
+        {CreatorPlatformGoalPeriod::monthly, u"monthly"},
+    };
 };
 
 // The calendar days a goal period covers: from `start` up to, not including, `end`.

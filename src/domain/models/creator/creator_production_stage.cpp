@@ -12,7 +12,7 @@ CreatorProductionStage CreatorProductionStage::fromDatabaseMap(const SqlRow &row
     // The columns the record does not keep must still hold values of their types.
     row.optionalInteger(u"id"_s);
     const QString baseStatus = row.text(u"base_status"_s);
-    const std::optional<CreatorContentStatus> status = CreatorContentStatusCodec::fromName(baseStatus);
+    const std::optional<CreatorContentStatus> status = fromCode<CreatorContentStatus>(baseStatus);
     if (!status)
         throw FormatError(u"Unknown production stage base status: "_s + baseStatus);
     row.real(u"sort_order"_s);

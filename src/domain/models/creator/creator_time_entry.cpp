@@ -13,8 +13,7 @@ CreatorTimeEntry CreatorTimeEntry::fromDatabaseMap(const SqlRow &row)
     const QString attributions = row.optionalText(u"platform_attributions"_s).value_or(u"[]"_s);
     return CreatorTimeEntry({
         .id = row.optionalInteger(u"id"_s),
-        .targetKind = row.optionalText(u"target_type"_s) == u"task"_s ? CreatorTimeTarget::task
-                                                                         : CreatorTimeTarget::idea,
+        .targetKind = fromCode<CreatorTimeTarget>(row.optionalText(u"target_type"_s)).value_or(CreatorTimeTarget::idea),
         .targetId = row.integer(u"target_id"_s),
         .ideaId = row.integer(u"idea_id"_s),
         .startedAt = readInstant(row, u"started_at"_s).toLocal(),
@@ -32,7 +31,7 @@ CreatorTimeEntry CreatorTimeEntry::fromDatabaseMap(const SqlRow &row)
 SqlRow CreatorTimeEntry::toDatabaseMap() const
 {
     return SqlRow{
-        {u"target_type"_s, _f.targetKind == CreatorTimeTarget::task ? u"task"_s : u"idea"_s},
+        {u"target_type"_s, toCode(_f.targetKind)},
         {u"target_id"_s, _f.targetId},
         {u"idea_id"_s, _f.ideaId},
         {u"started_at"_s, _f.startedAt.toUtc().toIsoString()},

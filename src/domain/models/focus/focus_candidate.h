@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/enum_table.h"
 #include "domain/models/creator/creator_content_idea.h"
 #include "domain/models/routine.h"
 #include "domain/models/task.h"
@@ -10,6 +11,16 @@
 namespace orvel {
 
 enum class FocusCandidateKind { task, routine, contentIdea };
+
+// The codes name a candidate's tile in keys ("focus-candidate-idea-3").
+template <>
+struct EnumTable<FocusCandidateKind> {
+    static constexpr EnumEntry<FocusCandidateKind> entries[] = {
+        {FocusCandidateKind::task, u"task"},
+        {FocusCandidateKind::routine, u"routine"},
+        {FocusCandidateKind::contentIdea, u"idea"},
+    };
+};
 
 struct FocusCandidateFields {
     FocusCandidateKind kind = FocusCandidateKind::task;

@@ -17,21 +17,11 @@ QString FocusTimerSnapshot::targetLabel() const
 {
     if (!_f.targetType)
         return u"Kronometre"_s;
-    switch (*_f.targetType) {
-    case TimerTargetType::task:
-        return u"Görev"_s;
-    case TimerTargetType::routine:
-        return u"Rutin"_s;
-    case TimerTargetType::category:
-        return u"Kategori"_s;
-    case TimerTargetType::creatorIdea:
-        return u"İçerik fikri"_s;
-    case TimerTargetType::creatorTask:
+    // The history names a content item's records after the workspace; the running timer names
+    // the item itself.
+    if (_f.targetType == TimerTargetType::creatorTask)
         return u"İçerik maddesi"_s;
-    case TimerTargetType::creatorPlatform:
-        return u"Platform"_s;
-    }
-    return u"Kronometre"_s;
+    return label(*_f.targetType);
 }
 
 } // namespace orvel

@@ -23,6 +23,7 @@
 #include "features/shared/task_skip_overdue.h"
 #include "features/shared/task_confirmation.h"
 #include "features/tasks/tree/task_row_actions.h"
+#include "services/focus_timer/focus_timer_toggle_failure.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -435,8 +436,13 @@ void TaskDetailPage::Impl::_loadMoreEntries()
 
 void TaskDetailPage::Impl::_toggleTimer()
 {
-    if (const auto task = _currentTask())
-        _container.controller(focusTimerProvider)->toggleTask(*task);
+    const auto task = _currentTask();
+    if (!task || !task->id())
+        return;
+    const FocusTimerState atPress = _container.read(focusTimerProvider);
+    const auto result = _container.read(focusTimerCommandsProvider)->toggleTask(*task);
+    if (const std::optional<QString> failure = commandFailureMessage(result))
+        _show(timerToggleFailurePrefix(atPress, TimerTargetType::task, *task->id()) + *failure);
 }
 
 TaskDetailPage::TaskDetailPage(const ProviderContainer &container, qint64 taskId, QWidget *parent)

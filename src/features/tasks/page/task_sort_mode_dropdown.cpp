@@ -13,17 +13,6 @@ namespace {
 
 constexpr int kTaskSortDropdownHeight = 40;
 
-struct TaskSortModeEntry {
-    TaskSortMode mode;
-    QString name;
-    QString label;
-};
-const TaskSortModeEntry kTaskSortModeEntries[] = {
-    {TaskSortMode::manual, u"manual"_s, u"Manuel"_s},
-    {TaskSortMode::plannedDate, u"plannedDate"_s, u"Planlanan tarih"_s},
-    {TaskSortMode::createdAt, u"createdAt"_s, u"Eklenme tarihi"_s},
-};
-
 } // namespace
 
 TaskSortModeDropdown::TaskSortModeDropdown(std::function<void(TaskSortMode)> onChanged, QWidget *parent)
@@ -32,9 +21,9 @@ TaskSortModeDropdown::TaskSortModeDropdown(std::function<void(TaskSortMode)> onC
 {
     setToolTip(u"Görevleri sırala"_s);
     setAccessibleName(u"Görevleri sırala"_s);
-    for (const TaskSortModeEntry &entry : kTaskSortModeEntries) {
-        addItem(entry.label, int(entry.mode));
-        setItemData(count() - 1, u"task-sort-"_s + entry.name, keyRole);
+    for (const EnumEntry<TaskSortMode> &entry : EnumTable<TaskSortMode>::entries) {
+        addItem(label(entry.value), int(entry.value));
+        setItemData(count() - 1, u"task-sort-"_s + toCode(entry.value), keyRole);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     showEntry(0);
@@ -57,8 +46,8 @@ void TaskSortModeDropdown::setCompact(bool compact)
 QSize TaskSortModeDropdown::sizeFor(bool compact) const
 {
     double widest = 0;
-    for (const TaskSortModeEntry &entry : kTaskSortModeEntries)
-        widest = std::max(widest, QFontMetricsF(font()).horizontalAdvance(entry.label));
+    for (const EnumEntry<TaskSortMode> &entry : EnumTable<TaskSortMode>::entries)
+        widest = std::max(widest, QFontMetricsF(font()).horizontalAdvance(label(entry.value)));
     return {int(std::ceil(taskSortDropdownWidth(compact, widest))), kTaskSortDropdownHeight};
 }
 

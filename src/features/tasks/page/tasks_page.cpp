@@ -422,19 +422,13 @@ void TasksPage::_runAdd(const QString &submitted, const QString &title, std::opt
         _newTaskPlannedDate ? std::optional<Instant>(localMidnight(*_newTaskPlannedDate)) : std::nullopt;
     const bool withTags = !tagSyncIds.empty() || !newTagNames.empty();
     std::optional<CommandResult<Task>> result;
-    try {
-        if (withTags) {
-            const std::set<QString> existing(tagSyncIds.begin(), tagSyncIds.end());
-            result = _container.read(taskOrganizationCommandsProvider)
-                         ->createTaskWithTags(title, categoryId, platformId, plannedDate, existing, newTagNames);
-        } else {
-            result = _container.read(taskCommandsProvider)
-                         ->createRoot(title, {.categoryId = categoryId, .platformId = platformId, .plannedDate = plannedDate});
-        }
-    } catch (...) {
-        _setAdding(false);
-        _showMessage(u"Görev oluşturulamadı: "_s + repositoryErrorMessage(std::current_exception()));
-        return;
+    if (withTags) {
+        const std::set<QString> existing(tagSyncIds.begin(), tagSyncIds.end());
+        result = _container.read(taskOrganizationCommandsProvider)
+                     ->createTaskWithTags(title, categoryId, platformId, plannedDate, existing, newTagNames);
+    } else {
+        result = _container.read(taskCommandsProvider)
+                     ->createRoot(title, {.categoryId = categoryId, .platformId = platformId, .plannedDate = plannedDate});
     }
     _setAdding(false);
     if (const std::optional<ApplicationFailure> failure = result->failure()) {
@@ -496,14 +490,9 @@ void TasksPage::_toggleSubtaskInput(const Task &task)
 void TasksPage::_addSubtaskFromInline(const Task &task, const QString &title,
                                       std::function<void(std::optional<QString>)> done)
 {
-    std::optional<QString> thrown;
-    try {
-        _addSubtask(task, title);
-    } catch (...) {
-        thrown = repositoryErrorMessage(std::current_exception());
-    }
+    _addSubtask(task, title);
     if (done)
-        done(thrown);
+        done(std::nullopt);
 }
 
 void TasksPage::_addSubtask(const Task &task, const QString &title)
@@ -519,14 +508,10 @@ void TasksPage::_toggleTimer(const Task &task)
 {
     if (!task.id())
         return;
-    const auto timer = _container.controller(focusTimerProvider);
-    const FocusTimerState atPress = timer->state();
-    try {
-        timer->toggleTask(task);
-    } catch (...) {
-        _showMessage(timerToggleFailurePrefix(atPress, TimerTargetType::task, *task.id())
-                     + repositoryErrorMessage(std::current_exception()));
-    }
+    const FocusTimerState atPress = _container.read(focusTimerProvider);
+    const auto result = _container.read(focusTimerCommandsProvider)->toggleTask(task);
+    if (const std::optional<QString> failure = commandFailureMessage(result))
+        _showMessage(timerToggleFailurePrefix(atPress, TimerTargetType::task, *task.id()) + *failure);
 }
 
 // Manual ordering: every gesture becomes a plan, stored by one command at a time.
@@ -545,13 +530,7 @@ void TasksPage::_saveOrder(SavedOrderList shownBy, const QString &failurePrefix,
     // Set before the command runs: the reload it starts may already deliver while it returns.
     _awaitingSavedOrder = shownBy;
     _rebuild();
-    std::optional<QString> failure;
-    try {
-        if (const auto failed = save().failure())
-            failure = failed->message;
-    } catch (...) {
-        failure = repositoryErrorMessage(std::current_exception());
-    }
+    const std::optional<QString> failure = commandFailureMessage(save());
     if (failure) {
         _awaitingSavedOrder = SavedOrderList::none;
         _isSavingOrder = false;

@@ -25,24 +25,16 @@ constexpr double kQuickAddHighlightTint = 0.12;
 constexpr int kQuickAddKindRole = Qt::UserRole + 2;
 constexpr int kQuickAddHighlightRole = Qt::UserRole + 3;
 
-struct TaskQuickAddKindText {
-    TaskQuickAddTargetKind kind;
-    QString name;
-    QString word;
+struct TaskQuickAddKindIcon {
+    TaskQuickAddTargetKind value;
     OrvelIcon icon;
 };
-const TaskQuickAddKindText kTaskQuickAddKinds[] = {
-    {TaskQuickAddTargetKind::category, u"category"_s, u"Kategori"_s, OrvelIcon::folder},
-    {TaskQuickAddTargetKind::platform, u"platform"_s, u"Platform"_s, OrvelIcon::television},
-    {TaskQuickAddTargetKind::tag, u"tag"_s, u"Etiket"_s, OrvelIcon::label},
-    {TaskQuickAddTargetKind::createTag, u"createTag"_s, u"Yeni etiket oluştur"_s, OrvelIcon::newLabel},
+constexpr TaskQuickAddKindIcon kTaskQuickAddKindIcons[] = {
+    {TaskQuickAddTargetKind::category, OrvelIcon::folder},
+    {TaskQuickAddTargetKind::platform, OrvelIcon::television},
+    {TaskQuickAddTargetKind::tag, OrvelIcon::label},
+    {TaskQuickAddTargetKind::createTag, OrvelIcon::newLabel},
 };
-
-const TaskQuickAddKindText &quickAddKindText(TaskQuickAddTargetKind kind)
-{
-    return *std::find_if(std::begin(kTaskQuickAddKinds), std::end(kTaskQuickAddKinds),
-                         [kind](const TaskQuickAddKindText &text) { return text.kind == kind; });
-}
 
 // One suggestion: the kind's icon, the label and, at the right, the kind's word.
 class TaskQuickAddOptionDelegate final : public QStyledItemDelegate {
@@ -62,19 +54,20 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         if (index.data(kQuickAddHighlightRole).toBool())
             painter->fillRect(box, mixColors(colors.color(QPalette::Base), OrvelTheme::primary(), kQuickAddHighlightTint));
-        const auto &kind = quickAddKindText(TaskQuickAddTargetKind(index.data(kQuickAddKindRole).toInt()));
+        const auto kind = TaskQuickAddTargetKind(index.data(kQuickAddKindRole).toInt());
         const QColor muted = colors.color(QPalette::PlaceholderText);
         const int middle = box.center().y();
         painter->drawPixmap(QPoint(box.left() + kQuickAddOptionInset, middle - kQuickAddOptionIcon / 2 + 1),
-                            orvelIconPixmap(kind.icon, muted, kQuickAddOptionIcon));
+                            orvelIconPixmap(entryFor(kTaskQuickAddKindIcons, kind).icon, muted, kQuickAddOptionIcon));
 
         const QFont small = smallBodyFont(option.font);
         const QFontMetrics smallMetrics(small);
-        const int wordWidth = smallMetrics.horizontalAdvance(kind.word);
+        const QString word = label(kind);
+        const int wordWidth = smallMetrics.horizontalAdvance(word);
         const QRect wordBox(box.right() - kQuickAddOptionInset - wordWidth, box.top(), wordWidth, box.height());
         painter->setFont(small);
         painter->setPen(muted);
-        painter->drawText(wordBox, Qt::AlignRight | Qt::AlignVCenter, kind.word);
+        painter->drawText(wordBox, Qt::AlignRight | Qt::AlignVCenter, word);
 
         const int labelLeft = box.left() + kQuickAddOptionInset + kQuickAddOptionIcon + 10;
         const QRect labelBox(labelLeft, box.top(), std::max(0, wordBox.left() - 12 - labelLeft), box.height());
@@ -87,10 +80,6 @@ public:
 };
 
 } // namespace
-
-QString taskQuickAddKindName(TaskQuickAddTargetKind kind) { return quickAddKindText(kind).name; }
-
-QString taskQuickAddKindWord(TaskQuickAddTargetKind kind) { return quickAddKindText(kind).word; }
 
 TaskQuickAddFieldOptions::TaskQuickAddFieldOptions(std::function<void(int)> clicked, QWidget *parent)
     : QListView(parent), _clicked(std::move(clicked)), _model(new QStandardItemModel(this))
@@ -121,7 +110,7 @@ void TaskQuickAddFieldOptions::setOptions(const std::vector<TaskQuickAddSuggesti
     _model->clear();
     for (const TaskQuickAddSuggestion &option : _options) {
         auto *row = new QStandardItem(option.label);
-        row->setData(u"task-quick-add-option-"_s + taskQuickAddKindName(option.kind) + u'-' + option.id, keyRole);
+        row->setData(u"task-quick-add-option-"_s + toCode(option.kind) + u'-' + option.id, keyRole);
         row->setData(int(option.kind), kQuickAddKindRole);
         _model->appendRow(row);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/enum_table.h"
 #include "features/tasks/quick_add/task_quick_add.h"
 
 #include <QListView>
@@ -36,8 +37,15 @@ private:
     int _highlighted = 0;
 };
 
-// The kind's name in keys ("category", "platform", "tag", "createTag") and its word on screen.
-QString taskQuickAddKindName(TaskQuickAddTargetKind kind);
-QString taskQuickAddKindWord(TaskQuickAddTargetKind kind);
+// The code names a kind in keys; the label is its word on screen.
+template <>
+struct EnumTable<TaskQuickAddTargetKind> {
+    static constexpr EnumEntry<TaskQuickAddTargetKind> entries[] = {
+        {TaskQuickAddTargetKind::category, u"category", u"Kategori"},
+        {TaskQuickAddTargetKind::platform, u"platform", u"Platform"},
+        {TaskQuickAddTargetKind::tag, u"tag", u"Etiket"},
+        {TaskQuickAddTargetKind::createTag, u"createTag", u"Yeni etiket oluştur"},
+    };
+};
 
 } // namespace orvel

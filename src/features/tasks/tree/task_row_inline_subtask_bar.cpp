@@ -6,6 +6,7 @@
 #include "core/utils/text.h"
 #include "features/shared/text_styles.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -50,10 +51,7 @@ TaskRowInlineSubtaskBar::TaskRowInlineSubtaskBar(const Task &task, Submit submit
     }
     connect(_field, &QLineEdit::returnPressed, this, [this] { _submit(); });
     connect(_submitButton, &QToolButton::clicked, this, [this] { _submit(); });
-    connect(_closeButton, &QToolButton::clicked, this, [this] {
-        if (_onClose)
-            _onClose(_task);
-    });
+    connect(_closeButton, &QToolButton::clicked, this, [this] { _close(); });
     setFocusProxy(_field);
 }
 
@@ -65,6 +63,22 @@ void TaskRowInlineSubtaskBar::resizeEvent(QResizeEvent *event)
     const int right = width() - kTaskRowSubtaskBarButtonsInset;
     _submitButton->move(right - kTaskRowSubtaskBarButton, top);
     _closeButton->move(right - 2 * kTaskRowSubtaskBarButton, top);
+}
+
+void TaskRowInlineSubtaskBar::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    _close();
+}
+
+void TaskRowInlineSubtaskBar::_close()
+{
+    if (_onClose)
+        _onClose(_task);
 }
 
 void TaskRowInlineSubtaskBar::_submit()

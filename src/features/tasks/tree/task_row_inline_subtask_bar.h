@@ -13,7 +13,8 @@ class QToolButton;
 namespace orvel {
 
 // The bar under a task row that adds its subtasks one after another: Enter or the arrow button
-// submits the trimmed text, clears the field at once and keeps the focus there for the next one.
+// submits the trimmed text, clears the field at once and keeps the focus there for the next one;
+// Escape or the close button closes it.
 class TaskRowInlineSubtaskBar : public QWidget {
 public:
     using Done = std::function<void(std::optional<QString> failure)>;
@@ -30,9 +31,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The field leaves Escape to its parent: here.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void _submit();
+    void _close();
 
     Task _task;
     Submit _onSubmit;

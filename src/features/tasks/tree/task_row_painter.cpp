@@ -172,10 +172,11 @@ void paintTaskRowBadge(QPainter &painter, const QRect &rect, int score, const Ta
 }
 
 void paintTaskRowChip(QPainter &painter, const QRect &rect, const TaskRowChip &chip, const TaskRowMeasures &measures,
-               const ThemeColors &colors)
+               const OrvelTheme &theme)
 {
+    const ThemeColors &colors = theme.colors();
     const QColor primary = OrvelTheme::primary();
-    const QColor content = chip.assigned ? primary : colors.mutedText;
+    const QColor content = chip.assigned ? theme.accentText() : colors.mutedText;
     if (chip.assigned)
         drawTaskRowBox(painter, rect, 5, taskRowAlpha(primary, 0.10), taskRowAlpha(primary, 0.42), 1);
     else
@@ -259,16 +260,17 @@ void paintTaskRow(QPainter &painter, const TaskRowGeometry &g, const TaskRowFact
     const Task &task = *facts.task;
     drawTaskRowText(painter, g.created, small, colors.mutedText, taskRowDayText(TaskRowDay::created, task.createdAt()));
     if (task.routineDate())
-        drawTaskRowText(painter, g.routineDay, small, primary, taskRowDayText(TaskRowDay::routine, *task.routineDate()));
+        drawTaskRowText(painter, g.routineDay, small, theme.accentText(),
+                        taskRowDayText(TaskRowDay::routine, *task.routineDate()));
     if (task.plannedDate())
         drawTaskRowText(painter, g.planned, small, taskRowSecondaryColor(palette),
                  taskRowDayText(TaskRowDay::planned, *task.plannedDate()));
     if (!g.overtime.isEmpty())
         paintTaskRowBadge(painter, g.overtime, facts.overtime.score(), measures, theme);
     if (facts.chip)
-        paintTaskRowChip(painter, g.chip, *facts.chip, measures, colors);
+        paintTaskRowChip(painter, g.chip, *facts.chip, measures, theme);
     else if (!g.assignmentName.isEmpty())
-        drawTaskRowText(painter, g.assignmentName, small, primary, facts.assignmentName);
+        drawTaskRowText(painter, g.assignmentName, small, theme.accentText(), facts.assignmentName);
 
     // Below the box.
     if (facts.progress) {

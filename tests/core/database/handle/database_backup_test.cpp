@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 
 namespace orvel {
 namespace {
@@ -72,13 +73,8 @@ TEST_F(DatabaseBackupTest, TwoBackupsToOneTargetLeaveOneVerifiedFile)
     addItems(2);
     database.createConsistentBackup(target);
     EXPECT_EQ(inspect(target), std::make_pair(u"ok"_s, qint64(5)));
-    // Only the backup itself and the lease files of the verified copies remain.
-    for (const QString &name : entriesOf(dir.filePath(u"export"_s))) {
-        if (name != u"orvel-backup.sqlite"_s) {
-            EXPECT_TRUE(name.endsWith(u".restore-lease"_s)) << qPrintable(name);
-        }
-    }
-    EXPECT_EQ(QFileInfo(target + u".restore-lease"_s).size(), 0);
+    // The temporary copies go with their lease files.
+    EXPECT_EQ(entriesOf(dir.filePath(u"export"_s)), QStringList{u"orvel-backup.sqlite"_s});
 }
 
 // The live database's own files too: a backup moved over its WAL or its lease would
@@ -131,7 +127,7 @@ TEST_F(DatabaseBackupTest, FailedVerificationKeepsTheEarlierBackup)
               u"SQLite yedeğinde foreign key tutarsızlığı bulundu."_s);
     EXPECT_EQ(fileBytes(target), earlier);
     for (const QString &name : entriesOf(dir.path()))
-        EXPECT_FALSE(name.contains(u".tmp-"_s) && !name.endsWith(u".restore-lease"_s)) << qPrintable(name);
+        EXPECT_FALSE(name.contains(u".tmp-"_s)) << qPrintable(name);
 }
 
 TEST_F(DatabaseBackupTest, OlderFileGetsAPreMigrationCopyBeforeItsUpgrade)
@@ -160,6 +156,30 @@ TEST_F(DatabaseBackupTest, OlderFileGetsAPreMigrationCopyBeforeItsUpgrade)
         SqlConnection db = SqlConnection::open(dir.filePath(u"backups/"_s + copy), SqlOpenMode::readOnly);
         EXPECT_EQ(db.userVersion(), 1);
         EXPECT_EQ(schemaRowCount(db, u"items"_s), 4);
+    }
+}
+
+// A copy that could not be written whole (the disk full, its check failing) is no safety
+// copy: it must not lie in backups/ beside the real ones.
+TEST_F(DatabaseBackupTest, AFailedPreMigrationCopyLeavesNothingInBackups)
+{
+    const std::pair<const char *, std::function<void()>> failures[] = {
+        {"the copy fails once written",
+         [] { FaultPoints::arm(u"safety-copy.after-vacuum"_s, FaultAction::throwError); }},
+        {"the copy's check cannot open it", [] { SqlFaults::failNext(SqlCall::open, 1, u"pre-migration"_s); }},
+    };
+    for (const auto &[name, arm] : failures) {
+        SCOPED_TRACE(name);
+        testing::writeItemsFile(dir.databasePath(), 1, 4);
+        arm();
+        AppDatabase upgrading(testing::itemsSchema(2));
+        EXPECT_ANY_THROW(upgrading.databaseFilePath());
+        EXPECT_EQ(entriesOf(dir.filePath(u"backups"_s)), QStringList());
+        SqlConnection db = SqlConnection::open(dir.databasePath(), SqlOpenMode::readOnly);
+        EXPECT_EQ(db.userVersion(), 1);
+        EXPECT_EQ(schemaRowCount(db, u"items"_s), 4);
+        db.close();
+        deleteDatabaseFiles(dir.databasePath());
     }
 }
 

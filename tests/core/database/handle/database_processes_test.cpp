@@ -21,6 +21,7 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using testing::DataDirectory;
 using testing::DatabasePeer;
+using testing::thrownMessage;
 
 constexpr int kOlderFileRounds = 50;
 constexpr int kCurrentFileRounds = 100;
@@ -229,6 +230,70 @@ TEST(DatabaseProcesses, HandleKeptOpenAcrossAnotherProcessRestoreUsesTheRestored
     EXPECT_EQ(peer.run(u"close"_s), u"ok"_s);
     EXPECT_EQ(marker(), u"after restore"_s);
     database.exclusive([](SqlConnection &db) { EXPECT_EQ(db.query(u"PRAGMA integrity_check"_s).front().text(u"integrity_check"_s), u"ok"_s); });
+}
+
+const QString kWalFilesGone = u"Veritabanının günlük dosyaları (-wal, -shm) başka bir program tarafından silindi; "
+                               u"başka bir işlemin yazdıklarını ezmemek için işlem yapılmadı. Uygulamayı yeniden "
+                               u"başlatın."_s;
+
+QString markerOf(SqlConnection &db)
+{
+    const auto rows = db.query(u"SELECT value FROM app_settings WHERE key = 'test.marker'"_s);
+    return rows.empty() ? QString() : rows.front().text(u"value"_s);
+}
+
+// Regression: another program deleted the WAL and its index under an open handle; a second
+// process then opened the file, made new ones and wrote, all reported as done, and the
+// handle's close put its old frames back over the file and deleted the other's WAL: none
+// of the second process's writes survived.
+TEST(DatabaseProcesses, AHandleWhoseWalFilesWereDeletedStopsAndLeavesAnotherProcessWritesAlone)
+{
+    DataDirectory dir;
+    AppDatabase database{DatabaseMigrations::schema()};
+    const auto write = [&](const QString &value) {
+        database.exclusive([&](SqlConnection &db) {
+            db.execute(u"INSERT OR REPLACE INTO app_settings (key, value) VALUES ('test.marker', ?)"_s, {value});
+        });
+    };
+    write(u"before"_s);
+    EXPECT_EQ(database.read([](SqlConnection &db) { return markerOf(db); }), u"before"_s);
+    ASSERT_TRUE(QFile::remove(dir.databasePath() + u"-wal"_s));
+    ASSERT_TRUE(QFile::remove(dir.databasePath() + u"-shm"_s));
+    {
+        DatabasePeer peer;
+        ASSERT_EQ(peer.run(u"open "_s + dir.path()), u"ok"_s);
+        ASSERT_EQ(peer.run(u"set from the peer"_s), u"ok"_s);
+        EXPECT_EQ(thrownMessage<StateError>([&] { write(u"stale"_s); }), kWalFilesGone);
+        EXPECT_EQ(thrownMessage<StateError>([&] { database.read([](SqlConnection &db) { markerOf(db); }); }),
+                  kWalFilesGone);
+        EXPECT_EQ(peer.run(u"get"_s), u"ok from the peer"_s);
+        EXPECT_EQ(peer.run(u"close"_s), u"ok"_s);
+        database.close();
+    }
+    SqlConnection db = SqlConnection::open(dir.databasePath(), SqlOpenMode::readWrite);
+    EXPECT_EQ(markerOf(db), u"from the peer"_s);
+    EXPECT_EQ(db.query(u"PRAGMA integrity_check"_s).front().text(u"integrity_check"_s), u"ok"_s);
+    db.close();
+}
+
+// Either file leaving the path is enough: the handle would otherwise go on with a log or
+// an index nobody else sees.
+TEST(DatabaseProcesses, AHandleStopsWhenEitherWalFileLeavesThePath)
+{
+    for (const QString &suffix : {u"-wal"_s, u"-shm"_s}) {
+        SCOPED_TRACE(suffix.toStdString());
+        DataDirectory dir;
+        AppDatabase database{DatabaseMigrations::schema()};
+        database.read([](SqlConnection &db) { markerOf(db); });
+        const QString path = dir.databasePath() + suffix;
+        ASSERT_TRUE(QFile::rename(path, path + u".moved"_s));
+        ASSERT_TRUE(QFile::copy(path + u".moved"_s, path)); // the same content, another file
+        EXPECT_EQ(thrownMessage<StateError>([&] { database.exclusive([](SqlConnection &db) { markerOf(db); }); }),
+                  kWalFilesGone);
+        EXPECT_EQ(thrownMessage<StateError>([&] { database.read([](SqlConnection &db) { markerOf(db); }); }),
+                  kWalFilesGone);
+        database.close();
+    }
 }
 
 } // namespace

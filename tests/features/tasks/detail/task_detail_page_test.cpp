@@ -251,6 +251,21 @@ TEST(TaskDetailPage, ATimerOnASubtaskGrowsTheTotalEverySecondAndAddsALiveRow)
     EXPECT_EQ(detail.c.files.value(u"SELECT target_id FROM active_timer"_s).toInteger(), parent);
 }
 
+TEST(TaskDetailPage, ARefusedTimerPressIsToldInTheSnackBar)
+{
+    Detail detail;
+    const qint64 id = detail.task(u"Rapor"_s);
+    detail.open(id);
+    detail.c.container.controller(focusTimerProvider)->start(detail.stored(id));
+    testing::settle();
+    detail.c.files.execute(u"UPDATE active_timer SET started_at = '2000-01-01T00:00:00.000Z'"_s);
+
+    detail.clickButton(u"task-detail-timer"_s);
+    EXPECT_EQ(SnackBarOverlay::of(detail.page()).currentMessage(),
+              u"Kronometre durdurulamadı: Kronometrenin aktif kaydı başka bir işlemde değişti; ilerleme kaydedilemedi."_s);
+    EXPECT_TRUE(detail.c.container.read(focusTimerProvider).isRunning());
+}
+
 TEST(TaskDetailPage, APageOpenedWhileTheTimerRunsCountsItsTimeAtOnce)
 {
     Detail detail;

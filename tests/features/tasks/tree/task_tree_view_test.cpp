@@ -595,7 +595,14 @@ TEST(TaskTreeView, TheInlineBarSubmitsTrimmedTitlesAndStaysReadyForTheNext)
     harness.show();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(harness.view.findChild<QLineEdit *>(u"subtask-input-1"_s));
-    EXPECT_TRUE(harness.view.findChild<QLineEdit *>(u"subtask-input-2"_s));
+    auto *second = harness.view.findChild<QLineEdit *>(u"subtask-input-2"_s);
+    ASSERT_TRUE(second);
+
+    // Escape in the field closes the bar as its close button does.
+    harness.calls.clear();
+    second->setText(u"vazgeçildi"_s);
+    QTest::keyClick(second, Qt::Key_Escape);
+    EXPECT_EQ(harness.calls, std::vector<QString>{u"subtask 2"_s});
 }
 
 TEST(TaskTreeView, TheHighlightedRowIsMarkedAndBroughtToAThirdOfTheView)

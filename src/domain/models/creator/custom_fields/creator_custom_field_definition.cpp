@@ -14,12 +14,12 @@ namespace {
 
 QString invalidDefinition() { return u"Creator özel alan tanımı geçersiz."_s; }
 
-template <class Codec>
-auto enumByName(const Json &value, const QString &label)
+template <class Enum>
+Enum enumByCode(const Json &value, const QString &fieldName)
 {
-    const auto parsed = Codec::fromName(jsonText(value.get<std::string>()));
+    const std::optional<Enum> parsed = fromCode<Enum>(jsonText(value.get<std::string>()));
     if (!parsed)
-        throw FormatError(u"Creator özel alan "_s + label + u" geçersiz."_s);
+        throw FormatError(u"Creator özel alan "_s + fieldName + u" geçersiz."_s);
     return *parsed;
 }
 
@@ -77,8 +77,8 @@ CreatorCustomFieldDefinition CreatorCustomFieldDefinition::fromJson(const Json &
     if (!hasNoSurroundingWhitespace(name) || !json["options"].is_array() || !sortOrder.is_number()
         || !std::isfinite(sortOrder.get<double>()) || !json["is_archived"].is_boolean())
         throw FormatError(invalidDefinition());
-    const auto scope = enumByName<CreatorCustomFieldScopeCodec>(json["scope"], u"kapsam"_s);
-    const auto fieldType = enumByName<CreatorCustomFieldTypeCodec>(json["field_type"], u"alan türü"_s);
+    const auto scope = enumByCode<CreatorCustomFieldScope>(json["scope"], u"kapsam"_s);
+    const auto fieldType = enumByCode<CreatorCustomFieldType>(json["field_type"], u"alan türü"_s);
     std::vector<CreatorCustomFieldOption> options;
     for (const Json &option : json["options"])
         options.push_back(CreatorCustomFieldOption::fromJson(option));
@@ -108,8 +108,8 @@ Json CreatorCustomFieldDefinition::toJson() const
         options.push_back(option.toJson());
     return Json{
         {"sync_id", jsonString(_f.syncId)},
-        {"scope", jsonString(CreatorCustomFieldScopeCodec::name(_f.scope))},
-        {"field_type", jsonString(CreatorCustomFieldTypeCodec::name(_f.fieldType))},
+        {"scope", jsonString(toCode(_f.scope))},
+        {"field_type", jsonString(toCode(_f.fieldType))},
         {"name", jsonString(_f.name)},
         {"options", std::move(options)},
         {"sort_order", _f.sortOrder},

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
@@ -12,16 +11,23 @@ enum class CreatorCustomFieldScope { inventory, idea, collaboration };
 enum class CreatorCustomFieldType { text, number, date, singleSelect };
 
 // Both enumerations are stored and sent by their value names.
-class CreatorCustomFieldScopeCodec {
-public:
-    static QString name(CreatorCustomFieldScope scope);
-    static std::optional<CreatorCustomFieldScope> fromName(const QString &name);
+template <>
+struct EnumTable<CreatorCustomFieldScope> {
+    static constexpr EnumEntry<CreatorCustomFieldScope> entries[] = {
+        {CreatorCustomFieldScope::inventory, u"inventory"},
+        {CreatorCustomFieldScope::idea, u"idea"},
+        {CreatorCustomFieldScope::collaboration, u"collaboration"},
+    };
 };
 
-class CreatorCustomFieldTypeCodec {
-public:
-    static QString name(CreatorCustomFieldType type);
-    static std::optional<CreatorCustomFieldType> fromName(const QString &name);
+template <>
+struct EnumTable<CreatorCustomFieldType> {
+    static constexpr EnumEntry<CreatorCustomFieldType> entries[] = {
+        {CreatorCustomFieldType::text, u"text"},
+        {CreatorCustomFieldType::number, u"number"},
+        {CreatorCustomFieldType::date, u"date"},
+        {CreatorCustomFieldType::singleSelect, u"singleSelect"},
+    };
 };
 
 } // namespace orvel

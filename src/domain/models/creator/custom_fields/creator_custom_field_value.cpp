@@ -26,7 +26,7 @@ QString creatorCustomFieldValueSyncId(const QString &fieldSyncId, CreatorCustomF
 {
     requireIdentityPart(fieldSyncId, 200);
     requireIdentityPart(recordSyncId, 256);
-    const QString joined = fieldSyncId + QChar(u'\0') + CreatorCustomFieldScopeCodec::name(scope) + QChar(u'\0')
+    const QString joined = fieldSyncId + QChar(u'\0') + toCode(scope) + QChar(u'\0')
         + recordSyncId;
     return u"creator-field-value:"_s + sha256Hex(joined.toUtf8());
 }
@@ -55,7 +55,7 @@ CreatorCustomFieldValue CreatorCustomFieldValue::fromJson(const Json &json)
     if (!value.is_string() && !value.is_null())
         throw FormatError(invalidValue());
     const auto text = [&](const char *key) { return jsonText(json[key].get<std::string>()); };
-    const std::optional<CreatorCustomFieldScope> scope = CreatorCustomFieldScopeCodec::fromName(text("scope"));
+    const std::optional<CreatorCustomFieldScope> scope = fromCode<CreatorCustomFieldScope>(text("scope"));
     if (!scope)
         throw FormatError(u"Creator özel alan kapsam geçersiz."_s);
     const std::optional<Instant> createdAt = parseCreatorFieldUtcInstant(text("created_at"));
@@ -84,7 +84,7 @@ Json CreatorCustomFieldValue::toJson() const
     return Json{
         {"sync_id", jsonString(syncId())},
         {"field_sync_id", jsonString(_f.fieldSyncId)},
-        {"scope", jsonString(CreatorCustomFieldScopeCodec::name(_f.scope))},
+        {"scope", jsonString(toCode(_f.scope))},
         {"target_sync_id", jsonString(_f.targetSyncId)},
         {"value", _f.value ? Json(jsonString(*_f.value)) : Json(nullptr)},
         {"created_at", jsonString(_f.createdAt.toIsoString())},

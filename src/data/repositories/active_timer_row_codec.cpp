@@ -1,9 +1,10 @@
-#include "services/focus_timer/active_timer_row_reader.h"
+#include "data/repositories/active_timer_row_codec.h"
 
 #include "core/errors/errors.h"
 #include "core/utils/text.h"
 #include "data/read_models/sqlite_timer_target_resolver.h"
-#include "services/focus_timer/focus_timer_elapsed_policy.h"
+#include "domain/models/timer_record_type.h"
+#include "domain/services/focus_timer_elapsed_policy.h"
 
 #include <cmath>
 
@@ -20,17 +21,6 @@ struct Refusal {
 };
 
 const QString kUnsafeRow = u"Aktif kronometre kaydı güvenle okunamadı."_s;
-
-std::optional<TimerTargetType> kindOfText(const QString &text)
-{
-    for (const TimerTargetType kind : {TimerTargetType::task, TimerTargetType::routine, TimerTargetType::category,
-                                       TimerTargetType::creatorIdea, TimerTargetType::creatorTask,
-                                       TimerTargetType::creatorPlatform}) {
-        if (TimerRecordTypeLabel::databaseValue(kind) == text)
-            return kind;
-    }
-    return std::nullopt;
-}
 
 const SqlValue &column(const SqlRow &row, const QString &name)
 {
@@ -90,7 +80,8 @@ RestoredActiveTimer restore(SqlConnection &executor, const SqlRow &row, const In
     const SqlValue &idValue = column(row, u"target_id"_s);
     const SqlValue &startValue = column(row, u"started_at"_s);
     const Refusal identity{u"Aktif kronometre kaydının kimliği veya başlangıç zamanı okunamadı."_s};
-    const std::optional<TimerTargetType> kind = typeValue.isText() ? kindOfText(typeValue.toText()) : std::nullopt;
+    const std::optional<TimerTargetType> kind =
+        typeValue.isText() ? fromCode<TimerTargetType>(typeValue.toText()) : std::nullopt;
     if (!kind || !idValue.isInteger() || !startValue.isText())
         throw identity;
     const std::optional<Instant> startedAt = localInstant(startValue);
@@ -172,6 +163,25 @@ RestoredActiveTimer restore(SqlConnection &executor, const SqlRow &row, const In
 }
 
 } // namespace
+
+SqlRow activeTimerRow(const ActiveTimerRowFields &fields)
+{
+    return {
+        {u"id"_s, 1},
+        {u"target_type"_s, toCode(fields.kind)},
+        {u"target_id"_s, fields.targetId},
+        {u"started_at"_s, fields.startedAtText},
+        {u"category_id_at_start"_s, fields.values.categoryIdAtStart},
+        {u"platform_id_at_start"_s, fields.values.platformIdAtStart},
+        {u"creator_idea_id"_s, fields.values.creatorIdeaId},
+        {u"target_title_snapshot"_s, fields.targetTitle},
+        {u"creator_idea_title_snapshot"_s, fields.values.creatorIdeaTitleSnapshot},
+        {u"creator_platform_attributions"_s,
+         encodeCreatorPlatformAttributions(fields.values.creatorPlatformAttributions)},
+        {u"elapsed_seconds"_s, fields.elapsedSeconds},
+        {u"last_observed_at"_s, fields.lastObservedAtText},
+    };
+}
 
 ActiveTimerRowReading readActiveTimerRow(SqlConnection &executor, const SqlRow &row, const Instant &now)
 {

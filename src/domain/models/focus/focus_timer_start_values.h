@@ -1,12 +1,8 @@
 #pragma once
 
-#include "core/utils/instant.h"
 #include "domain/models/creator_platform_attribution.h"
-#include "domain/models/focus/focus_timer_state.h"
-#include "domain/models/timer_target_type.h"
 
 #include <QString>
-#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -20,10 +16,5 @@ struct FocusTimerStartValues {
     std::optional<QString> creatorIdeaTitleSnapshot{};
     std::vector<CreatorPlatformAttribution> creatorPlatformAttributions{};
 };
-
-// The state of a session running on that target since `startedAt` (local).
-FocusTimerState runningFocusTimerState(TimerTargetType kind, qint64 targetId, const QString &title,
-                                       const FocusTimerStartValues &values, const Instant &startedAt,
-                                       std::chrono::microseconds elapsed);
 
 } // namespace orvel

@@ -1,4 +1,4 @@
-#include "services/focus_timer/sqlite_active_timer_store.h"
+#include "data/repositories/sqlite_active_timer_store.h"
 
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"

@@ -1,4 +1,4 @@
-#include "services/focus_timer/focus_timer_elapsed_policy.h"
+#include "domain/services/focus_timer_elapsed_policy.h"
 
 #include <gtest/gtest.h>
 

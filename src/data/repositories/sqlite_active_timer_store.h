@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/focus_timer/active_timer_store.h"
+#include "domain/repositories/active_timer_store.h"
 
 namespace orvel {
 

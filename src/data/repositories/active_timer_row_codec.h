@@ -4,8 +4,8 @@
 #include "core/utils/instant.h"
 #include "domain/models/creator_platform_attribution.h"
 #include "domain/models/focus/focus_timer_recovery_state.h"
+#include "domain/models/focus/focus_timer_start_values.h"
 #include "domain/models/timer_target_type.h"
-#include "services/focus_timer/focus_timer_start_values.h"
 
 #include <QString>
 #include <chrono>
@@ -16,6 +16,21 @@
 namespace orvel {
 
 class SqlConnection;
+
+// A session as its `active_timer` row keeps it.
+struct ActiveTimerRowFields {
+    TimerTargetType kind = TimerTargetType::task;
+    qint64 targetId = 0;
+    QString startedAtText; // the row's identity, compared as text
+    QString targetTitle;
+    FocusTimerStartValues values;
+    qint64 elapsedSeconds = 0;
+    QString lastObservedAtText;
+};
+
+// Every column of the row in the table's order, the fixed id 1 first: what a start inserts, and
+// what an edit writes over the row it replaces.
+SqlRow activeTimerRow(const ActiveTimerRowFields &fields);
 
 // A stored session that can go on as if the program had never stopped.
 struct RestoredActiveTimer {

@@ -1,0 +1,53 @@
+#include "ui/widgets/kind_icons.h"
+
+#include "core/utils/enum_table.h"
+#include "domain/models/focus/focus_candidate.h"
+#include "domain/models/focus/focus_chain_entry.h"
+#include "domain/models/focus/today_focus_group.h"
+#include "domain/models/focus/today_focus_time.h"
+
+namespace orvel {
+namespace {
+
+template <class Kind>
+struct KindIcon {
+    Kind value;
+    OrvelIcon icon;
+};
+
+constexpr KindIcon<FocusCandidateKind> kCandidateIcons[] = {
+    {FocusCandidateKind::task, OrvelIcon::checkBox},
+    {FocusCandidateKind::routine, OrvelIcon::flame},
+    {FocusCandidateKind::contentIdea, OrvelIcon::lightBulb},
+};
+
+constexpr KindIcon<FocusChainTargetKind> kChainTargetIcons[] = {
+    {FocusChainTargetKind::task, OrvelIcon::checkBox},
+    {FocusChainTargetKind::routine, OrvelIcon::flame},
+    {FocusChainTargetKind::category, OrvelIcon::folder},
+    {FocusChainTargetKind::contentIdea, OrvelIcon::lightBulb},
+    {FocusChainTargetKind::creatorTask, OrvelIcon::checkBox},
+};
+
+constexpr KindIcon<TodayFocusGroupKind> kTodayGroupIcons[] = {
+    {TodayFocusGroupKind::category, OrvelIcon::folder},
+    {TodayFocusGroupKind::platform, OrvelIcon::globe},
+    {TodayFocusGroupKind::unassigned, OrvelIcon::inventory},
+};
+
+constexpr KindIcon<TodayFocusTimeKind> kTodayTimeIcons[] = {
+    {TodayFocusTimeKind::category, OrvelIcon::folder},
+    {TodayFocusTimeKind::task, OrvelIcon::checkBox},
+    {TodayFocusTimeKind::routine, OrvelIcon::flame},
+    {TodayFocusTimeKind::creator, OrvelIcon::lightBulb},
+    {TodayFocusTimeKind::platform, OrvelIcon::globe},
+};
+
+} // namespace
+
+OrvelIcon iconOf(FocusCandidateKind kind) { return entryFor(kCandidateIcons, kind).icon; }
+OrvelIcon iconOf(FocusChainTargetKind kind) { return entryFor(kChainTargetIcons, kind).icon; }
+OrvelIcon iconOf(TodayFocusGroupKind kind) { return entryFor(kTodayGroupIcons, kind).icon; }
+OrvelIcon iconOf(TodayFocusTimeKind kind) { return entryFor(kTodayTimeIcons, kind).icon; }
+
+} // namespace orvel

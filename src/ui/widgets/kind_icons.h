@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/widgets/orvel_icons.h"
+
+namespace orvel {
+
+enum class FocusCandidateKind;
+enum class FocusChainTargetKind;
+enum class TodayFocusGroupKind;
+enum class TodayFocusTimeKind;
+
+// The icon a kind of record is drawn with wherever a screen lists it: a check box for a task or
+// a content item, a flame for a routine, a folder for a category, a light bulb for a content
+// idea or the creator's time, a globe for a platform, a box for what has no group.
+OrvelIcon iconOf(FocusCandidateKind kind);
+OrvelIcon iconOf(FocusChainTargetKind kind);
+OrvelIcon iconOf(TodayFocusGroupKind kind);
+OrvelIcon iconOf(TodayFocusTimeKind kind);
+
+} // namespace orvel

@@ -1,0 +1,126 @@
+#include "ui/theme/orvel_theme.h"
+#include "ui/theme/scoped_application_theme.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+// WCAG 2.1: relative luminance of an sRGB colour, and the contrast ratio of two colours.
+double luminance(const QColor &color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+constexpr double kText = 4.5;     // text against what it is drawn on
+constexpr double kBoundary = 3.0; // the edge that shows where a control is
+
+struct Pair {
+    const char *name;
+    QColor foreground;
+    QColor background;
+    double required;
+};
+
+std::vector<Pair> pairsOf(const OrvelTheme &theme)
+{
+    const ThemeColors &c = theme.colors();
+    const QColor primary = OrvelTheme::primary();
+    // The tints the style sheet and the rows lay under text.
+    const QColor hover = mixColors(c.surface, primary, 0.07);
+    const QColor focus = mixColors(c.surface, primary, 0.16);
+    const QColor chip = mixColors(c.surface, primary, 0.10);
+    return {
+        {"text on the page", c.text, c.background, kText},
+        {"text on a card", c.text, c.surface, kText},
+        {"secondary text on the page", c.mutedText, c.background, kText},
+        {"secondary text on a card", c.mutedText, c.surface, kText},
+        {"accent text on the page", theme.accentText(), c.background, kText},
+        {"accent text on a card", theme.accentText(), c.surface, kText},
+        {"accent text on an assigned chip", theme.accentText(), chip, kText},
+        {"text on the accent (filled buttons, selection)", OrvelTheme::onPrimary(), primary, kText},
+        {"error on the page", theme.error(), c.background, kText},
+        {"error on a card", theme.error(), c.surface, kText},
+        {"text on a hovered item", c.text, hover, kText},
+        {"text on a pressed or focused button", c.text, focus, kText},
+        {"field and check box frame on the page", c.controlOutline, c.background, kBoundary},
+        {"field and check box frame on a card", c.controlOutline, c.surface, kBoundary},
+        {"hovered field frame on a card", c.mutedText, c.surface, kBoundary},
+        {"focused field frame on a card", theme.accentText(), c.surface, kBoundary},
+    };
+}
+
+TEST(ThemeContrast, EveryPairReachesItsRatioInBothThemes)
+{
+    for (const OrvelTheme *theme : {&OrvelTheme::dark(), &OrvelTheme::light()}) {
+        const char *themeName = theme->isDark() ? "dark" : "light";
+        for (const Pair &pair : pairsOf(*theme)) {
+            const double ratio = contrast(pair.foreground, pair.background);
+            std::printf("| %s | %s | %s on %s | %.2f:1 | %.1f:1 |\n", themeName, pair.name,
+                        qPrintable(pair.foreground.name()), qPrintable(pair.background.name()), ratio, pair.required);
+            EXPECT_GE(ratio, pair.required) << themeName << ": " << pair.name;
+        }
+    }
+}
+
+// The style sheet frames the fields in the control outline and the focused one in the accent
+// text colour, not in the divider colour or the light amber.
+TEST(ThemeContrast, TheStyleSheetFramesFieldsInTheControlOutline)
+{
+    for (const OrvelTheme *theme : {&OrvelTheme::dark(), &OrvelTheme::light()}) {
+        SCOPED_TRACE(theme->isDark() ? "dark" : "light");
+        const QString sheet = theme->styleSheet();
+        EXPECT_TRUE(sheet.contains(u"border-radius: 8px; padding: 4px 8px;"_s));
+        EXPECT_TRUE(sheet.contains(u"QAbstractSpinBox {\n    color: %1; background-color: %2; border: 1px solid %3;"_s.arg(
+            theme->colors().text.name(), theme->colors().surface.name(), theme->colors().controlOutline.name())));
+        EXPECT_TRUE(sheet.contains(u"QAbstractSpinBox:focus { border-color: %1; }"_s.arg(theme->accentText().name())));
+    }
+}
+
+// What the style draws for a check box on a card: its frame reaches 3:1 against the card
+// (Fusion alone draws it in a shade of the page that vanishes on the dark theme).
+TEST(ThemeContrast, ACheckBoxFrameStandsOutOnACard)
+{
+    for (const OrvelTheme *theme : {&OrvelTheme::dark(), &OrvelTheme::light()}) {
+        SCOPED_TRACE(theme->isDark() ? "dark" : "light");
+        const testing::ScopedApplicationTheme applied(*theme);
+        for (const bool checked : {false, true}) {
+            QImage image(24, 24, QImage::Format_ARGB32);
+            image.fill(theme->colors().surface);
+            QStyleOptionButton option;
+            option.rect = QRect(4, 4, 16, 16);
+            option.palette = QApplication::palette();
+            option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+            QPainter painter(&image);
+            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter);
+            painter.end();
+            // The middle of the frame's top and left edges.
+            for (const QPoint edge : {QPoint(12, 4), QPoint(4, 12)})
+                EXPECT_GE(contrast(image.pixelColor(edge), theme->colors().surface), kBoundary)
+                    << "checked " << checked << " at " << edge.x() << "," << edge.y() << ": "
+                    << qPrintable(image.pixelColor(edge).name());
+        }
+    }
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,45 @@
+#include "ui/widgets/orvel_icons.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+// The share of the inked pixels of either icon that both ink: 1 for the same drawing.
+double sharedInk(OrvelIcon first, OrvelIcon second)
+{
+    const QImage a = orvelIconPixmap(first, Qt::black, 24).toImage();
+    const QImage b = orvelIconPixmap(second, Qt::black, 24).toImage();
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inA = a.pixelColor(x, y).alpha() > 96;
+            const bool inB = b.pixelColor(x, y).alpha() > 96;
+            both += inA && inB;
+            either += inA || inB;
+        }
+    return either == 0 ? 1.0 : double(both) / either;
+}
+
+// Icons that sit side by side for opposite actions must not be told apart only by a detail.
+TEST(OrvelIcons, OppositeActionsDoNotShareTheirShape)
+{
+    const struct {
+        const char *name;
+        OrvelIcon first;
+        OrvelIcon second;
+    } pairs[] = {
+        {"restore a task / empty the trash", OrvelIcon::restoreFromTrash, OrvelIcon::deleteForever},
+        {"restore a task / move it to the trash", OrvelIcon::restoreFromTrash, OrvelIcon::deleteBin},
+        {"defer to the end / start the timer", OrvelIcon::deferToEnd, OrvelIcon::play},
+    };
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        EXPECT_LT(sharedInk(pair.first, pair.second), 0.25);
+    }
+}
+
+} // namespace
+} // namespace orvel
