@@ -107,7 +107,7 @@ NoteDocument SqliteNotesStore::_mutate(SqlConnection &transaction, const NoteSum
     transaction.execute(u"INSERT INTO local_note_revisions (id, document_id, source_revision, snapshot_hash, "
                         "wire_payload_hash, reason, created_at) VALUES (?, ?, ?, ?, NULL, ?, ?)"_s,
                         {_newId(), stored.summary.id(), stored.summary.revision(), snapshotHash,
-                         enumName(kNoteRevisionReasonCodes, reason), nowText});
+                         toCode(reason), nowText});
     if (change.content)
         _writeContent(transaction, stored.summary.id(), *change.content);
     // Inside this transaction the row was read and compared above; its change count adds nothing.

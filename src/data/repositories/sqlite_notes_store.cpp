@@ -2,6 +2,7 @@
 
 #include "core/errors/errors.h"
 #include "core/utils/text.h"
+#include "domain/document/document_json.h"
 #include "domain/document/text_document_block.h"
 #include "domain/models/notes/note_stored_time.h"
 

@@ -38,7 +38,7 @@ QString NoteLinkTarget::linkId(const QString &noteSyncId) const
 {
     validateNoteLinkEndpoint(noteSyncId);
     const Json parts = Json::array(
-        {jsonString(enumName(kNoteLinkKindCodes, _kind)), jsonString(noteSyncId), jsonString(_syncId)});
+        {jsonString(toCode(_kind)), jsonString(noteSyncId), jsonString(_syncId)});
     return u"note-link:"_s + sha256Hex(QByteArray::fromStdString(writeJsonUtf8(parts)));
 }
 

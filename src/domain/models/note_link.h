@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/enum_names.h"
+#include "core/utils/enum_table.h"
 
 #include <QString>
 
@@ -10,10 +10,13 @@ namespace orvel {
 enum class NoteLinkKind { category, creatorIdea };
 
 // The stored and wire code of each kind.
-inline const EnumNames<NoteLinkKind, 2> kNoteLinkKindCodes{{
-    {NoteLinkKind::category, QStringLiteral("category")},
-    {NoteLinkKind::creatorIdea, QStringLiteral("creator_idea")},
-}};
+template <>
+struct EnumTable<NoteLinkKind> {
+    static constexpr EnumEntry<NoteLinkKind> entries[] = {
+        {NoteLinkKind::category, u"category"},
+        {NoteLinkKind::creatorIdea, u"creator_idea"},
+    };
+};
 
 // The sync id of a note or a link target as a link may use it: 1 to 256 UTF-16 code
 // units, none at or below U+0020, no U+007F and no unpaired surrogate. Returns the text

@@ -24,7 +24,7 @@ NoteLinkWire NoteLinkWire::fromJson(const Json &value)
     const QString noteSyncId = validateNoteLinkEndpoint(jsonQString(value["note_sync_id"]));
     const Json &type = value["target_type"];
     const std::optional<NoteLinkKind> kind =
-        type.is_string() ? enumByName(kNoteLinkKindCodes, jsonQString(type)) : std::nullopt;
+        type.is_string() ? fromCode<NoteLinkKind>(jsonQString(type)) : std::nullopt;
     if (!kind)
         throw FormatError(u"Geçersiz not bağlantısı türü."_s);
     NoteLinkTarget target(*kind, validateNoteLinkEndpoint(jsonQString(value["target_sync_id"])));
@@ -41,7 +41,7 @@ Json NoteLinkWire::toJson() const
     map["payload_version"] = 1;
     map["sync_id"] = jsonString(_syncId);
     map["note_sync_id"] = jsonString(_noteSyncId);
-    map["target_type"] = jsonString(enumName(kNoteLinkKindCodes, _target.kind()));
+    map["target_type"] = jsonString(toCode(_target.kind()));
     map["target_sync_id"] = jsonString(_target.syncId());
     return map;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/models/enum_names.h"
+#include "core/utils/enum_table.h"
 
 namespace orvel {
 
@@ -16,15 +16,19 @@ enum class NoteRevisionReason {
     syncIncomingNotApplied,
 };
 
-inline const EnumNames<NoteRevisionReason, 8> kNoteRevisionReasonCodes{{
-    {NoteRevisionReason::beforeEdit, QStringLiteral("beforeEdit")},
-    {NoteRevisionReason::beforeTrash, QStringLiteral("beforeTrash")},
-    {NoteRevisionReason::beforeRestore, QStringLiteral("beforeRestore")},
-    {NoteRevisionReason::beforeHistoryRestore, QStringLiteral("beforeHistoryRestore")},
-    {NoteRevisionReason::beforeDraftRestore, QStringLiteral("beforeDraftRestore")},
-    {NoteRevisionReason::beforeSync, QStringLiteral("beforeSync")},
-    {NoteRevisionReason::beforeSyncDelete, QStringLiteral("beforeSyncDelete")},
-    {NoteRevisionReason::syncIncomingNotApplied, QStringLiteral("syncIncomingNotApplied")},
-}};
+// Stored by the value's name.
+template <>
+struct EnumTable<NoteRevisionReason> {
+    static constexpr EnumEntry<NoteRevisionReason> entries[] = {
+        {NoteRevisionReason::beforeEdit, u"beforeEdit"},
+        {NoteRevisionReason::beforeTrash, u"beforeTrash"},
+        {NoteRevisionReason::beforeRestore, u"beforeRestore"},
+        {NoteRevisionReason::beforeHistoryRestore, u"beforeHistoryRestore"},
+        {NoteRevisionReason::beforeDraftRestore, u"beforeDraftRestore"},
+        {NoteRevisionReason::beforeSync, u"beforeSync"},
+        {NoteRevisionReason::beforeSyncDelete, u"beforeSyncDelete"},
+        {NoteRevisionReason::syncIncomingNotApplied, u"syncIncomingNotApplied"},
+    };
+};
 
 } // namespace orvel

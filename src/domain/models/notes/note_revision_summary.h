@@ -12,7 +12,7 @@ struct NoteRevisionSummary {
     QString id;
     QString documentId;
     qint64 sourceRevision = 1; // the note's revision the kept state had
-    QString reason;            // a code of kNoteRevisionReasonCodes
+    QString reason;            // the stored code of a NoteRevisionReason
     Instant createdAt;
 
     static NoteRevisionSummary fromDatabaseMap(const SqlRow &row);
