@@ -9,6 +9,7 @@
 #include "data/repositories/sqlite_creator_repository.h"
 #include "data/repositories/sqlite_daily_record_repository.h"
 #include "data/repositories/sqlite_focus_weekly_goal_repository.h"
+#include "data/repositories/sqlite_notes_store.h"
 #include "data/repositories/sqlite_routine_repository.h"
 #include "data/repositories/sqlite_routine_time_entry_repository.h"
 #include "data/repositories/sqlite_task_organization_repository.h"
@@ -66,5 +67,7 @@ const Provider<std::shared_ptr<CreatorRepository>> creatorRepositoryProvider(
 const Provider<std::shared_ptr<CreatorProductionStageRepository>> creatorProductionStageRepositoryProvider(
     "creatorProductionStageRepositoryProvider",
     storeOnDatabase<SqliteCreatorProductionStageRepository, CreatorProductionStageRepository>);
+const Provider<std::shared_ptr<NotesStorePort>> notesStoreFactoryProvider(
+    "notesStoreFactoryProvider", storeOnDatabase<SqliteNotesStore, NotesStorePort>);
 
 } // namespace orvel

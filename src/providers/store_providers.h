@@ -10,6 +10,7 @@
 #include "domain/repositories/creator_repository.h"
 #include "domain/repositories/daily_record_repository.h"
 #include "domain/repositories/focus_weekly_goal_repository.h"
+#include "domain/repositories/notes_store_port.h"
 #include "domain/repositories/routine_repository.h"
 #include "domain/repositories/routine_time_entry_repository.h"
 #include "domain/repositories/task_organization_repository.h"
@@ -40,5 +41,7 @@ extern const Provider<std::shared_ptr<BudgetEntryRepository>> budgetEntryReposit
 extern const Provider<std::shared_ptr<BudgetSubscriptionRepository>> budgetSubscriptionRepositoryProvider;
 extern const Provider<std::shared_ptr<CreatorRepository>> creatorRepositoryProvider;
 extern const Provider<std::shared_ptr<CreatorProductionStageRepository>> creatorProductionStageRepositoryProvider;
+// A new database object gets a new notes store, whose bindings the old store's never pass.
+extern const Provider<std::shared_ptr<NotesStorePort>> notesStoreFactoryProvider;
 
 } // namespace orvel

@@ -120,5 +120,23 @@ TEST(CommandProviders, TheCreatorSwitchIsAskedOnEveryCall)
     EXPECT_EQ(db.files.value(u"SELECT value FROM app_settings WHERE key = 'orvel_creator_enabled'"_s).toText(), u"0"_s);
 }
 
+// A rebuilt notes store is a new store: bindings of the one before it no longer pass.
+TEST(CommandProviders, ARebuiltNotesStoreRefusesTheBindingsOfTheOldOne)
+{
+    ProviderDatabase db;
+    ProviderContainer &container = db.container;
+    const std::shared_ptr<NotesStorePort> store = container.read(notesStoreFactoryProvider);
+    const NotesStoreSession binding = store->bind();
+    EXPECT_EQ(container.read(notesStoreFactoryProvider), store);
+
+    container.invalidate(notesStoreFactoryProvider);
+    const std::shared_ptr<NotesStorePort> rebuilt = container.read(notesStoreFactoryProvider);
+    ASSERT_NE(rebuilt, store);
+    EXPECT_NO_THROW(store->validateBinding(binding));
+    EXPECT_EQ(testing::errorMessageOf<StateError>([&] { rebuilt->validateBinding(binding); }),
+              u"Not çalışma alanı değişti. Notlar bölümünü yeniden açın."_s);
+    EXPECT_NO_THROW(rebuilt->validateBinding(rebuilt->bind()));
+}
+
 } // namespace
 } // namespace orvel

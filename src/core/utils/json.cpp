@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace orvel {
 namespace {
@@ -19,14 +20,40 @@ using detail::surrogateOfSequence;
 
 const QString kNonFiniteMessage = QStringLiteral("Canonical JSON sayısı sonlu olmalı.");
 
-void appendHex4(std::string &out, unsigned value)
+// What the writer appends to besides a std::string: counts the bytes and stops the
+// writer with LimitPassed at the first byte past its limit.
+struct LimitPassed {};
+
+class ByteCounter {
+public:
+    explicit ByteCounter(std::size_t limit) : _limit(limit) {}
+    ByteCounter &operator+=(char) { return add(1); }
+    ByteCounter &operator+=(const char *text) { return add(std::strlen(text)); }
+    ByteCounter &operator+=(const std::string &text) { return add(text.size()); }
+
+private:
+    ByteCounter &add(std::size_t bytes)
+    {
+        _count += bytes;
+        if (_count > _limit)
+            throw LimitPassed();
+        return *this;
+    }
+
+    std::size_t _limit;
+    std::size_t _count = 0;
+};
+
+template <class Out>
+void appendHex4(Out &out, unsigned value)
 {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\u%04x", value & 0xffffu);
     out += buffer;
 }
 
-void writeString(std::string &out, const std::string &text)
+template <class Out>
+void writeString(Out &out, const std::string &text)
 {
     out += '"';
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
@@ -57,7 +84,8 @@ void writeString(std::string &out, const std::string &text)
     out += '"';
 }
 
-void writeValue(std::string &out, const Json &value)
+template <class Out>
+void writeValue(Out &out, const Json &value)
 {
     switch (value.type()) {
     case Json::value_t::null: out += "null"; return;
@@ -202,6 +230,17 @@ std::string writeJsonUtf8(const Json &value)
     std::string out;
     writeValue(out, value);
     return out;
+}
+
+bool jsonUtf8FitsIn(const Json &value, std::size_t limit)
+{
+    ByteCounter counter(limit);
+    try {
+        writeValue(counter, value);
+    } catch (const LimitPassed &) {
+        return false;
+    }
+    return true;
 }
 
 QString writeJson(const Json &value)

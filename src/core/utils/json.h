@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <nlohmann/json.hpp>
+#include <cstddef>
 #include <string>
 
 namespace orvel {
@@ -23,6 +24,10 @@ namespace orvel {
 // Throws FormatError for a NaN or infinite number.
 std::string writeJsonUtf8(const Json &value);
 QString writeJson(const Json &value);
+// Whether writeJsonUtf8(value) holds at most `limit` bytes, counted as the writer goes
+// without keeping the text, and given up at the first byte past the limit. Throws as
+// writeJsonUtf8 does.
+bool jsonUtf8FitsIn(const Json &value, std::size_t limit);
 
 // The ECMAScript Number-to-String text of a finite double, with ".0" appended when
 // it contains neither "." nor "e".

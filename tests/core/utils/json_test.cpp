@@ -48,6 +48,24 @@ TEST(JsonWriter, EscapesControlsAndLoneSurrogatesOnly)
               sha256Hex(QByteArrayLiteral("\"\\udfff\"")));
 }
 
+// The count matches the written text byte for byte, escapes and multi-byte characters included.
+TEST(JsonWriter, FitsInCountsTheBytesTheWriterWrites)
+{
+    const QString loneSurrogate(QChar(0xd800));
+    const Json values[] = {
+        Json::object(),
+        {{"a", {1, 2.5, nullptr, true}}, {"b", "ç\"\n\x01"}},
+        {{"s", jsonString(loneSurrogate + QStringLiteral("İ😀"))}},
+    };
+    for (const Json &value : values) {
+        const std::size_t size = writeJsonUtf8(value).size();
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(jsonUtf8FitsIn(value, size));
+        EXPECT_FALSE(jsonUtf8FitsIn(value, size - 1));
+    }
+    EXPECT_THROW(jsonUtf8FitsIn(Json(std::nan("")), 100), FormatError);
+}
+
 TEST(CanonicalJson, SortsKeysByUtf16CodeUnits)
 {
     Json value = Json::object();

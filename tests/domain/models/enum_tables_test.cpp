@@ -9,6 +9,8 @@
 #include "domain/models/creator/creator_time_target.h"
 #include "domain/models/creator/custom_fields/creator_custom_field_scope.h"
 #include "domain/models/filter_set_mode.h"
+#include "domain/models/note_link.h"
+#include "domain/models/notes/note_revision_reason.h"
 #include "domain/models/focus/focus_candidate.h"
 #include "domain/models/routine_completion_mode.h"
 #include "domain/models/subscription_billing_cycle.h"
@@ -55,6 +57,8 @@ TEST(EnumTables, EveryEntryReadsBackThroughItsCode)
     testing::expectTableReadsBack<DocumentRevisionBlockType>("DocumentRevisionBlockType");
     testing::expectTableReadsBack<DocumentListStyle>("DocumentListStyle");
     testing::expectTableReadsBack<DocumentAlignment>("DocumentAlignment");
+    testing::expectTableReadsBack<NoteRevisionReason>("NoteRevisionReason");
+    testing::expectTableReadsBack<NoteLinkKind>("NoteLinkKind");
 }
 
 // Rows, documents, settings and peers hold these texts: a renamed code loses what they say.
@@ -95,6 +99,10 @@ TEST(EnumTables, StoredCodesAndShownLabelsStayAsWritten)
         {"DocumentRevisionBlockType", tableCodes<DocumentRevisionBlockType>, u"paragraph|todo"_s},
         {"DocumentListStyle", tableCodes<DocumentListStyle>, u"none|bullet|numbered"_s},
         {"DocumentAlignment", tableCodes<DocumentAlignment>, u"start|center|end|justify"_s},
+        {"NoteRevisionReason", tableCodes<NoteRevisionReason>,
+         u"beforeEdit|beforeTrash|beforeRestore|beforeHistoryRestore|beforeDraftRestore|beforeSync|"
+         "beforeSyncDelete|syncIncomingNotApplied"_s},
+        {"NoteLinkKind", tableCodes<NoteLinkKind>, u"category|creator_idea"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);

@@ -211,12 +211,14 @@ AppDatabaseState::ConnectionPtr AppDatabaseState::openAtPath(const QString &path
 {
     SqlOpenOptions options = connectionOptions(SqlOpenMode::readWriteCreate, singleInstance);
     options.version = schema.version;
-    options.onConfigure = [](SqlConnection &connection) {
+    options.onConfigure = [prepare = schema.onPrepare](SqlConnection &connection) {
         connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         useWalJournal(connection);
         connection.query(QStringLiteral("PRAGMA synchronous = NORMAL"));
         connection.query(QStringLiteral("PRAGMA temp_store = MEMORY"));
         connection.query(QStringLiteral("PRAGMA cache_size = -8000"));
+        if (prepare && connection.userVersion() > 0)
+            prepare(connection);
     };
     options.onCreate = schema.onCreate;
     options.onUpgrade = schema.onUpgrade;

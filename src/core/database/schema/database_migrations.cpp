@@ -35,6 +35,13 @@ DatabaseSchema DatabaseMigrations::schema()
     schema.onUpgrade = [](SqlConnection &database, int oldVersion, int newVersion) {
         onUpgrade(database, oldVersion, newVersion);
     };
+    // From 88 on the note links refer to categories and ideas by sync id; a partial
+    // index there fails every link write and even the foreign key check of the copy
+    // taken before an upgrade.
+    schema.onPrepare = [](SqlConnection &database) {
+        if (database.userVersion() >= 88)
+            ensureNoteLinkTargetIdentityIndexes(database);
+    };
     schema.onOpen = [](SqlConnection &database) { ensureCurrentSchemaOnce(database); };
     return schema;
 }
@@ -132,6 +139,7 @@ void DatabaseMigrations::_createNotesSupport(SqlConnection &database)
 
 void DatabaseMigrations::_createNoteLinksSupport(SqlConnection &database)
 {
+    ensureNoteLinkTargetIdentityIndexes(database);
     createNoteLinksTable(database);
     createSyncTriggers(database, QStringLiteral("note_links"));
 }

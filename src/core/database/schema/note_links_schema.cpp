@@ -1,8 +1,29 @@
 #include "core/database/schema/note_links_schema.h"
 
+#include "core/database/schema/schema_support.h"
 #include "core/database/sqlite/sql_connection.h"
 
 namespace orvel {
+namespace {
+
+// A unique, non-partial index whose one key column is sync_id in the default collation:
+// what SQLite takes as the parent key of a foreign key on that column.
+bool hasFullSyncIdIndex(SqlConnection &database, const QString &table)
+{
+    for (const SqlRow &index :
+         database.query(QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?)"), {table})) {
+        if (index.integer(QStringLiteral("unique")) != 1 || index.integer(QStringLiteral("partial")) != 0)
+            continue;
+        const std::vector<SqlRow> keys = database.query(
+            QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?) WHERE key = 1"), {index.value(QStringLiteral("name"))});
+        if (keys.size() == 1 && keys.front().value(QStringLiteral("name")) == SqlValue(QStringLiteral("sync_id"))
+            && keys.front().text(QStringLiteral("coll")).compare(QStringLiteral("BINARY"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void createNoteLinksTable(SqlConnection &database)
 {
@@ -30,6 +51,19 @@ void createNoteLinksTable(SqlConnection &database)
         "BEGIN\n"
         "  SELECT RAISE(ABORT, 'note_link_identity_immutable');\n"
         "END"));
+}
+
+void ensureNoteLinkTargetIdentityIndexes(SqlConnection &database)
+{
+    for (const QString &table : {QStringLiteral("categories"), QStringLiteral("creator_content_ideas")}) {
+        if (!tableExists(database, table) || hasFullSyncIdIndex(database, table))
+            continue;
+        const QString index = quoteSqlIdentifier(QStringLiteral("idx_sync_%1_identity").arg(table));
+        runAtomically(database, [&] {
+            database.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
+            database.execute(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2(sync_id)").arg(index, table));
+        });
+    }
 }
 
 } // namespace orvel

@@ -280,6 +280,18 @@ bool blobMatches(const SqlValue &hash, const SqlValue &json)
     return hash.isText() && json.isText() && documentSnapshotHash(json.toText()) == hash.toText();
 }
 
+// The revision `row` (its `id`, `snapshot_json` and `wire_payload_json` joined to the hash
+// columns named) has each blob it refers to, and each blob hashes to its reference.
+void verifyRevisionBlobs(const SqlRow &row, const QString &snapshotHashColumn, const QString &wireHashColumn)
+{
+    const QString id = plainText(row.value(QStringLiteral("id")));
+    if (!blobMatches(row.value(snapshotHashColumn), row.value(QStringLiteral("snapshot_json"))))
+        fail(QStringLiteral("Not sürümü ") + id + QStringLiteral(" snapshot blobu eksik veya bozuk."));
+    if (!row.value(wireHashColumn).isNull()
+        && !blobMatches(row.value(wireHashColumn), row.value(QStringLiteral("wire_payload_json"))))
+        fail(QStringLiteral("Not sürümü ") + id + QStringLiteral(" wire blobu eksik veya bozuk."));
+}
+
 // Reads every revision with its blobs, 16 at a time, and proves each digest.
 void validateNoteRevisionBlobRows(SqlConnection &database)
 {
@@ -296,16 +308,8 @@ void validateNoteRevisionBlobRows(SqlConnection &database)
                                  : database.query(select + QStringLiteral("ORDER BY r.rowid LIMIT 16"));
         if (batch.empty())
             return;
-        for (const SqlRow &row : batch) {
-            const SqlValue &id = row.value(QStringLiteral("id"));
-            const QString idText = plainText(id);
-            if (!blobMatches(row.value(QStringLiteral("snapshot_hash")), row.value(QStringLiteral("snapshot_json"))))
-                fail(QStringLiteral("Not sürümü ") + idText + QStringLiteral(" snapshot blobu eksik veya bozuk."));
-            if (!row.value(QStringLiteral("wire_payload_hash")).isNull()
-                && !blobMatches(row.value(QStringLiteral("wire_payload_hash")),
-                                row.value(QStringLiteral("wire_payload_json"))))
-                fail(QStringLiteral("Not sürümü ") + idText + QStringLiteral(" wire blobu eksik veya bozuk."));
-        }
+        for (const SqlRow &row : batch)
+            verifyRevisionBlobs(row, QStringLiteral("snapshot_hash"), QStringLiteral("wire_payload_hash"));
         after = batch.back().integer(QStringLiteral("source_rowid"));
     }
 }
@@ -405,6 +409,29 @@ void ensureNoteRevisionExpandedView(SqlConnection &database)
         ensureCurrentNoteRevisionSchema(database, columns);
     else
         migrateNoteRevisionBlobs(database);
+}
+
+std::vector<SqlRow> readExpandedNoteRevision(SqlConnection &database, const QString &noteId,
+                                             const QString &revisionId)
+{
+    const std::vector<SqlRow> rows = database.query(
+        QStringLiteral("SELECT r.id, r.document_id, r.source_revision, r.snapshot_hash AS revision_snapshot_hash, "
+                       "r.wire_payload_hash AS revision_wire_payload_hash, snapshots.snapshot_json AS snapshot_json, "
+                       "wires.snapshot_json AS wire_payload_json, r.reason, r.created_at "
+                       "FROM local_note_revisions AS r "
+                       "LEFT JOIN local_document_snapshot_blobs AS snapshots ON snapshots.hash = r.snapshot_hash "
+                       "LEFT JOIN local_document_snapshot_blobs AS wires ON wires.hash = r.wire_payload_hash "
+                       "WHERE r.id = ? AND r.document_id = ? LIMIT 1"),
+        {revisionId, noteId});
+    if (rows.empty())
+        return {};
+    const SqlRow &row = rows.front();
+    verifyRevisionBlobs(row, QStringLiteral("revision_snapshot_hash"), QStringLiteral("revision_wire_payload_hash"));
+    SqlRow expanded;
+    for (const char *column : {"id", "document_id", "source_revision", "snapshot_json", "wire_payload_json", "reason",
+                               "created_at"})
+        expanded.set(QString::fromLatin1(column), row.value(QString::fromLatin1(column)));
+    return {expanded};
 }
 
 } // namespace orvel

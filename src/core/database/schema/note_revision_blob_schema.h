@@ -1,5 +1,10 @@
 #pragma once
 
+#include "core/database/sqlite/sql_value.h"
+
+#include <QString>
+#include <vector>
+
 namespace orvel {
 
 class SqlConnection;
@@ -11,5 +16,12 @@ void migrateNoteRevisionBlobs(SqlConnection &database);
 
 // Makes sure the expanded revision view exists in its fixed form.
 void ensureNoteRevisionExpandedView(SqlConnection &database);
+
+// The revision `revisionId` of note `noteId` with its snapshot and wire payload texts
+// (columns id, document_id, source_revision, snapshot_json, wire_payload_json, reason,
+// created_at): no row when there is none. Throws StateError when a blob it refers to is
+// missing or does not hash to its reference.
+std::vector<SqlRow> readExpandedNoteRevision(SqlConnection &database, const QString &noteId,
+                                             const QString &revisionId);
 
 } // namespace orvel

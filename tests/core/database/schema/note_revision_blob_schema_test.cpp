@@ -221,5 +221,31 @@ TEST_F(NoteRevisionBlobs, ConversionStopsAtABlobAlteredOutsideTheProgram)
     EXPECT_EQ(migrate(), QStringLiteral("Belge kurtarma blobu içerik özetiyle eşleşmiyor; yazma durduruldu."));
 }
 
+TEST_F(NoteRevisionBlobs, ReadsOneRevisionWithItsBlobsOnlyWhenEachHashesToItsReference)
+{
+    convertTwo();
+    const auto read = [&](const char *note, const char *revision) {
+        return readExpandedNoteRevision(db.db(), QString::fromLatin1(note), QString::fromLatin1(revision));
+    };
+    const std::vector<SqlRow> rows = read("note-1", "r2");
+    ASSERT_EQ(rows.size(), 1u);
+    QStringList columns;
+    for (const auto &[column, value] : rows.front().entries())
+        columns << column;
+    EXPECT_EQ(columns, names({"id", "document_id", "source_revision", "snapshot_json", "wire_payload_json", "reason",
+                              "created_at"}));
+    EXPECT_EQ(rows.front().text(QStringLiteral("snapshot_json")), QStringLiteral("{\"s\":2}"));
+    EXPECT_EQ(rows.front().text(QStringLiteral("wire_payload_json")), QStringLiteral("{\"w\":2}"));
+    EXPECT_TRUE(read("note-2", "r2").empty()) << "a revision of another note";
+
+    db.run(QStringLiteral("UPDATE local_document_snapshot_blobs SET snapshot_json = '{\"w\":3}' "
+                          "WHERE snapshot_json = '{\"w\":2}'"));
+    EXPECT_EQ(errorMessage([&] { read("note-1", "r2"); }), QStringLiteral("Not sürümü r2 wire blobu eksik veya bozuk."));
+    db.run(QStringLiteral("UPDATE local_document_snapshot_blobs SET snapshot_json = '{\"s\":9}' "
+                          "WHERE snapshot_json = '{\"s\":1}'"));
+    EXPECT_EQ(errorMessage([&] { read("note-1", "r1"); }),
+              QStringLiteral("Not sürümü r1 snapshot blobu eksik veya bozuk."));
+}
+
 } // namespace
 } // namespace orvel
