@@ -65,7 +65,8 @@ CommandResult<void> RoutineCommands::changeCompletion(qint64 routineId, const In
             else
                 _routines.decrementCompletion(routineId, day);
         },
-        u"routine_completion_failed"_s, [&] { _refresh(increment ? u"routine_completed"_s : QString()); });
+        u"routine_completion_failed"_s,
+        [&] { _refresh(increment ? u"routine_completed"_s : QString(), routineId); });
 }
 
 std::optional<ApplicationFailure> RoutineCommands::_validateRoutine(const Routine &routine, bool requireId)
@@ -97,9 +98,9 @@ std::optional<ApplicationFailure> RoutineCommands::_invalidId(qint64 id)
     return std::nullopt;
 }
 
-void RoutineCommands::_refresh(const QString &usageEvent) const
+void RoutineCommands::_refresh(const QString &usageEvent, std::optional<qint64> completionsOf) const
 {
-    _invalidator.invalidateRoutineData();
+    _invalidator.invalidateRoutineData(completionsOf);
     if (!usageEvent.isEmpty() && _usageTelemetry)
         _usageTelemetry(usageEvent);
 }

@@ -8,13 +8,18 @@
 
 namespace orvel {
 
-void ProviderRoutineCommandInvalidator::invalidateRoutineData()
+void ProviderRoutineCommandInvalidator::invalidateRoutineData(std::optional<qint64> completionsOf)
 {
     _ref.invalidate(routinesProvider, categoryUsageCountsProvider, routineTasksProvider, taskWorkspaceViewProvider,
                     routineLastCompletionDatesProvider, routineTodayCompletionCountsProvider,
-                    routineTodayDurationSecondsProvider, routineHeatmapTimeEntriesProvider,
-                    routineCompletionCountsProvider, focusTimeSnapshotProvider, focusDerivedDataProvider,
-                    calendarEventsProvider);
+                    routineTodayDurationSecondsProvider, routineHeatmapTimeEntriesProvider);
+    // A repetition changes its own routine's year of counts; reloading every routine's would make
+    // one tap on a card cost as much as the whole page.
+    if (completionsOf)
+        _ref.invalidate(routineCompletionCountsProvider(*completionsOf));
+    else
+        _ref.invalidate(routineCompletionCountsProvider);
+    _ref.invalidate(focusTimeSnapshotProvider, focusDerivedDataProvider, calendarEventsProvider);
 }
 
 } // namespace orvel

@@ -12,7 +12,7 @@ public:
     // `ref` is the reference of the command provider that holds this invalidator.
     explicit ProviderRoutineCommandInvalidator(ProviderRef ref) : _ref(std::move(ref)) {}
 
-    void invalidateRoutineData() override;
+    void invalidateRoutineData(std::optional<qint64> completionsOf) override;
 
 private:
     ProviderRef _ref;

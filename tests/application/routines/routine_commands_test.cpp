@@ -14,8 +14,13 @@ namespace {
 
 class RecordingRoutineInvalidator : public RoutineCommandInvalidator {
 public:
-    void invalidateRoutineData() override { ++calls; }
+    void invalidateRoutineData(std::optional<qint64> completionsOf) override
+    {
+        ++calls;
+        changedCompletions.push_back(completionsOf);
+    }
     int calls = 0;
+    std::vector<std::optional<qint64>> changedCompletions;
 };
 
 class RoutineCommandsTest : public ::testing::Test {
@@ -115,6 +120,10 @@ TEST_F(RoutineCommandsTest, EachOperationRunsItsStoreCallThenRefreshesAndReports
     EXPECT_TRUE(routines.list().empty());
 
     EXPECT_EQ(invalidator.calls, 7);
+    // Only a repetition names its routine: the other commands may change any routine's counts.
+    using Changed = std::optional<qint64>;
+    EXPECT_EQ(invalidator.changedCompletions, (std::vector<Changed>{std::nullopt, std::nullopt, id, id, id,
+                                                                   std::nullopt, std::nullopt}));
     EXPECT_EQ(usage.size(), 3);
     EXPECT_TRUE(telemetry.entries.isEmpty());
 }
