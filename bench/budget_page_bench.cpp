@@ -18,7 +18,6 @@
 #include "features/shared/summary_strip.h"
 #include "features/shared/summary_strip_cell.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <benchmark/benchmark.h>
@@ -145,12 +144,4 @@ BENCHMARK(BM_AddedEntry)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runOffscreenPageBenchmarks(argc, argv); }

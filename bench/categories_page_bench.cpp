@@ -19,7 +19,6 @@
 #include "features/categories/category_tree_view.h"
 #include "services/focus_timer/focus_timer_controller.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QStyledItemDelegate>
 #include <benchmark/benchmark.h>
@@ -147,12 +146,4 @@ BENCHMARK(BM_TimerTick)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runOffscreenPageBenchmarks(argc, argv); }

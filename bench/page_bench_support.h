@@ -80,6 +80,8 @@ inline void measurePageBuild(benchmark::State &state, QSize size, const std::fun
     const double perIteration = 1e6 * double(state.iterations());
     state.counters["build_ms"] = double(buildNs) / perIteration;
     state.counters["paint_ms"] = double(paintNs) / perIteration;
+}
+
 // The main of a page benchmark: its registered benchmarks in an offscreen QApplication.
 inline int runOffscreenPageBenchmarks(int argc, char **argv)
 {

@@ -145,13 +145,8 @@ struct LoadedToday {
         bench::useLightTheme();
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
             appDatabaseBinding(*database), focusTimerEnvironmentProvider.bind(time.environment())});
-        window = std::make_unique<QWidget>();
-        auto *column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
         page = new TodayPage(*container, true);
-        column->addWidget(page);
-        window->resize(1280, 1000);
-        window->show();
+        window = bench::showPage(page, QSize(1280, 1000));
         if (!bench::waitFor([&] { return loaded(); }))
             qFatal("the today page's values did not load");
         const auto plan = container->read(focusWeeklyPlanProvider).value();
