@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-#include <optional>
 
 namespace orvel {
 
@@ -10,8 +9,10 @@ class RoutineCommandInvalidator {
 public:
     virtual ~RoutineCommandInvalidator() = default;
 
-    // `completionsOf` is the one routine whose completions changed; with none, any routine's may have.
-    virtual void invalidateRoutineData(std::optional<qint64> completionsOf) = 0;
+    // Any routine, its completions, its tasks or its time records may have changed.
+    virtual void invalidateRoutineData() = 0;
+    // Only the completions of `routineId` changed: a repetition was added or taken back.
+    virtual void invalidateRoutineCompletions(qint64 routineId) = 0;
 };
 
 } // namespace orvel

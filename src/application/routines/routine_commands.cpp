@@ -66,7 +66,12 @@ CommandResult<void> RoutineCommands::changeCompletion(qint64 routineId, const In
                 _routines.decrementCompletion(routineId, day);
         },
         u"routine_completion_failed"_s,
-        [&] { _refresh(increment ? u"routine_completed"_s : QString(), routineId); });
+        [&] {
+            // A repetition changes its own routine's completions only; reloading every routine's
+            // views would make one tap on a card cost as much as opening the page.
+            _invalidator.invalidateRoutineCompletions(routineId);
+            _report(increment ? u"routine_completed"_s : QString());
+        });
 }
 
 std::optional<ApplicationFailure> RoutineCommands::_validateRoutine(const Routine &routine, bool requireId)
@@ -98,9 +103,14 @@ std::optional<ApplicationFailure> RoutineCommands::_invalidId(qint64 id)
     return std::nullopt;
 }
 
-void RoutineCommands::_refresh(const QString &usageEvent, std::optional<qint64> completionsOf) const
+void RoutineCommands::_refresh(const QString &usageEvent) const
 {
-    _invalidator.invalidateRoutineData(completionsOf);
+    _invalidator.invalidateRoutineData();
+    _report(usageEvent);
+}
+
+void RoutineCommands::_report(const QString &usageEvent) const
+{
     if (!usageEvent.isEmpty() && _usageTelemetry)
         _usageTelemetry(usageEvent);
 }

@@ -29,7 +29,8 @@ private:
     static std::optional<ApplicationFailure> _validateRoutine(const Routine &routine, bool requireId);
     static std::optional<ApplicationFailure> _invalidId(qint64 id);
     // Refreshes the routine views, then reports `usageEvent` unless it is empty.
-    void _refresh(const QString &usageEvent = {}, std::optional<qint64> completionsOf = std::nullopt) const;
+    void _refresh(const QString &usageEvent = {}) const;
+    void _report(const QString &usageEvent) const;
 
     RoutineRepository &_routines;
     RoutineTimeEntryRepository &_timeEntries;

@@ -97,9 +97,10 @@ private:
     void _buildHeader(QVBoxLayout *column);
     QWidget *_buildEmptyView();
     template <class T, class P>
-    void _watch(WatchedValue<T> &watched, const P &provider);
+    void _watch(WatchedValue<T> &watched, const P &provider, RebuildScheduler &rebuilds);
     void _listen();
     void _rebuild();
+    void _showDueToday();
     void _showList(const std::vector<Routine> &visible, const QDate &today);
     void _showTimer(const FocusTimerSnapshot &timer, bool tick);
     void _showNewRoutineSettings();
@@ -131,6 +132,8 @@ private:
     bool _advanced = false;
     FocusTimerSnapshot _timer;
     RebuildScheduler _rebuilds{[this] { _rebuild(); }};
+    // Today's counts and seconds reach only the due-today panel: a repetition redraws no card but its own.
+    RebuildScheduler _dueRebuilds{[this] { _showDueToday(); }};
 
     // The new routine's settings and the page's own state.
     std::optional<qint64> _newCategoryId;
@@ -338,25 +341,25 @@ RoutineCardActions RoutinesPage::Impl::_cardActions()
 }
 
 template <class T, class P>
-void RoutinesPage::Impl::_watch(WatchedValue<T> &watched, const P &provider)
+void RoutinesPage::Impl::_watch(WatchedValue<T> &watched, const P &provider, RebuildScheduler &rebuilds)
 {
-    watched.watch(_container, provider, [this, &watched] {
+    watched.watch(_container, provider, [&watched, &rebuilds] {
         // A reload keeps the earlier value on screen: nothing changes until it settles.
         if (!watched.isRefreshing())
-            _rebuilds.schedule();
+            rebuilds.schedule();
     });
 }
 
 void RoutinesPage::Impl::_listen()
 {
-    _watch(_routines, routinesProvider);
-    _watch(_categories, categoriesProvider);
-    _watch(_tasks, routineTasksProvider);
-    _watch(_entries, routineHeatmapTimeEntriesProvider);
+    _watch(_routines, routinesProvider, _rebuilds);
+    _watch(_categories, categoriesProvider, _rebuilds);
+    _watch(_tasks, routineTasksProvider, _rebuilds);
+    _watch(_entries, routineHeatmapTimeEntriesProvider, _rebuilds);
     if (_creatorEnabled)
-        _watch(_platforms, creatorPlatformsProvider);
-    _watch(_todayCounts, routineTodayCompletionCountsProvider);
-    _watch(_todaySeconds, routineTodayDurationSecondsProvider);
+        _watch(_platforms, creatorPlatformsProvider, _rebuilds);
+    _watch(_todayCounts, routineTodayCompletionCountsProvider, _dueRebuilds);
+    _watch(_todaySeconds, routineTodayDurationSecondsProvider, _dueRebuilds);
     _advanced = _container.read(routineAdvancedModeProvider);
     _subscriptions.push_back(_container.listen(routineAdvancedModeProvider, [this](const bool &advanced) {
         _advanced = advanced;
@@ -410,10 +413,10 @@ void RoutinesPage::Impl::_rebuild()
     _showNewRoutineSettings();
     _viewSwitch->setCompact(routinesPageLayoutFor(_page.width()).formInOneRow);
     _search->setQuery(_query);
+    _showDueToday();
 
     if (!_routines.hasValue()) {
         _count->setText(u"Yükleniyor…"_s);
-        _duePanel->setRoutines({});
         if (_routines.error()) {
             _error->setText(u"Rutinler yüklenemedi: "_s + errorTextForm(_routines.error()));
             _body->setCurrentWidget(_error);
@@ -424,9 +427,6 @@ void RoutinesPage::Impl::_rebuild()
     }
     const std::vector<Routine> &routines = *_routines.value();
     _count->setText(QString::number(routines.size()) + u" rutin"_s);
-    static const std::map<qint64, qint64> none;
-    _duePanel->setRoutines(
-        routinesDueToday(routines, localMidnight(today), _todayCounts.valueOr(none), _todaySeconds.valueOr(none)));
 
     static const std::vector<Category> noCategories;
     const std::vector<Routine> visible =
@@ -444,6 +444,18 @@ void RoutinesPage::Impl::_rebuild()
     }
     _body->setCurrentWidget(_listScroll);
     _showList(visible, today);
+}
+
+void RoutinesPage::Impl::_showDueToday()
+{
+    _dueRebuilds.cancel();
+    if (!_routines.hasValue()) {
+        _duePanel->setRoutines({});
+        return;
+    }
+    static const std::map<qint64, qint64> none;
+    _duePanel->setRoutines(routinesDueToday(*_routines.value(), localMidnight(_clock().toLocal().date()),
+                                            _todayCounts.valueOr(none), _todaySeconds.valueOr(none)));
 }
 
 void RoutinesPage::Impl::_showList(const std::vector<Routine> &visible, const QDate &today)

@@ -8,18 +8,22 @@
 
 namespace orvel {
 
-void ProviderRoutineCommandInvalidator::invalidateRoutineData(std::optional<qint64> completionsOf)
+void ProviderRoutineCommandInvalidator::invalidateRoutineData()
 {
     _ref.invalidate(routinesProvider, categoryUsageCountsProvider, routineTasksProvider, taskWorkspaceViewProvider,
                     routineLastCompletionDatesProvider, routineTodayCompletionCountsProvider,
-                    routineTodayDurationSecondsProvider, routineHeatmapTimeEntriesProvider);
-    // A repetition changes its own routine's year of counts; reloading every routine's would make
-    // one tap on a card cost as much as the whole page.
-    if (completionsOf)
-        _ref.invalidate(routineCompletionCountsProvider(*completionsOf));
-    else
-        _ref.invalidate(routineCompletionCountsProvider);
-    _ref.invalidate(focusTimeSnapshotProvider, focusDerivedDataProvider, calendarEventsProvider);
+                    routineTodayDurationSecondsProvider, routineHeatmapTimeEntriesProvider,
+                    routineCompletionCountsProvider, focusTimeSnapshotProvider, focusDerivedDataProvider,
+                    calendarEventsProvider);
+}
+
+void ProviderRoutineCommandInvalidator::invalidateRoutineCompletions(qint64 routineId)
+{
+    // A repetition writes only its routine's completions: the routines, their tasks and time
+    // records (and the focus and calendar views built from those) stay as stored. The focus
+    // views that show last completion dates watch them and follow.
+    _ref.invalidate(routineCompletionCountsProvider(routineId), routineLastCompletionDatesProvider,
+                    routineTodayCompletionCountsProvider);
 }
 
 } // namespace orvel

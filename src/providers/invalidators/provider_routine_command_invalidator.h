@@ -12,7 +12,8 @@ public:
     // `ref` is the reference of the command provider that holds this invalidator.
     explicit ProviderRoutineCommandInvalidator(ProviderRef ref) : _ref(std::move(ref)) {}
 
-    void invalidateRoutineData(std::optional<qint64> completionsOf) override;
+    void invalidateRoutineData() override;
+    void invalidateRoutineCompletions(qint64 routineId) override;
 
 private:
     ProviderRef _ref;

@@ -12,15 +12,12 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
+// Each refresh in order: the routine whose completions alone changed, or none for all routine data.
 class RecordingRoutineInvalidator : public RoutineCommandInvalidator {
 public:
-    void invalidateRoutineData(std::optional<qint64> completionsOf) override
-    {
-        ++calls;
-        changedCompletions.push_back(completionsOf);
-    }
-    int calls = 0;
-    std::vector<std::optional<qint64>> changedCompletions;
+    void invalidateRoutineData() override { refreshes.push_back(std::nullopt); }
+    void invalidateRoutineCompletions(qint64 routineId) override { refreshes.push_back(routineId); }
+    std::vector<std::optional<qint64>> refreshes;
 };
 
 class RoutineCommandsTest : public ::testing::Test {
@@ -87,7 +84,7 @@ TEST_F(RoutineCommandsTest, ChecksRefuseInTheirOrderWithoutTouchingStoreViewsOrT
     };
     testing::expectValidationFailures(commands, cases);
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM routines"_s), 0);
-    EXPECT_EQ(invalidator.calls, 0);
+    EXPECT_TRUE(invalidator.refreshes.empty());
     EXPECT_TRUE(usage.isEmpty());
     EXPECT_TRUE(telemetry.entries.isEmpty());
 }
@@ -119,11 +116,10 @@ TEST_F(RoutineCommandsTest, EachOperationRunsItsStoreCallThenRefreshesAndReports
     ASSERT_TRUE(commands.deleteRoutine(id).isSuccess());
     EXPECT_TRUE(routines.list().empty());
 
-    EXPECT_EQ(invalidator.calls, 7);
     // Only a repetition names its routine: the other commands may change any routine's counts.
     using Changed = std::optional<qint64>;
-    EXPECT_EQ(invalidator.changedCompletions, (std::vector<Changed>{std::nullopt, std::nullopt, id, id, id,
-                                                                   std::nullopt, std::nullopt}));
+    EXPECT_EQ(invalidator.refreshes, (std::vector<Changed>{std::nullopt, std::nullopt, id, id, id,
+                                                          std::nullopt, std::nullopt}));
     EXPECT_EQ(usage.size(), 3);
     EXPECT_TRUE(telemetry.entries.isEmpty());
 }
@@ -141,14 +137,14 @@ TEST_F(RoutineCommandsTest, StoreRefusalsBecomeRepositoryFailuresWithTheOperatio
     db.execute(u"DELETE FROM active_timer"_s);
 
     db.execute(u"DELETE FROM routines"_s);
-    const int refreshes = invalidator.calls;
+    const std::size_t refreshes = invalidator.refreshes.size();
     const std::optional<ApplicationFailure> lost = commands.update(created.copyWith({.title = u"Yeni"_s})).failure();
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->kind, ApplicationFailureKind::repository);
     EXPECT_EQ(lost->code, u"routine_update_failed"_s);
     EXPECT_EQ(lost->message, u"Rutin bulunamadı."_s);
     EXPECT_TRUE(lost->error);
-    EXPECT_EQ(invalidator.calls, refreshes);
+    EXPECT_EQ(invalidator.refreshes.size(), refreshes);
     EXPECT_EQ(telemetry.entries, (QStringList{u"error_shown=1"_s, u"error_shown=1"_s}));
 
     const std::optional<ApplicationFailure> missing = commands.changeCompletion(*created.id(), now, true).failure();
