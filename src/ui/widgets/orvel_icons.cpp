@@ -4,9 +4,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <cmath>
 #include <numbers>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
@@ -610,7 +613,7 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
     }
 }
 
-QPixmap iconPixmap(OrvelIcon icon, const QColor &color, int size)
+QPixmap drawnIconPixmap(OrvelIcon icon, const QColor &color, int size)
 {
     QPixmap pixmap(QSize(size, size) * kIconScale);
     pixmap.setDevicePixelRatio(kIconScale);
@@ -621,6 +624,19 @@ QPixmap iconPixmap(OrvelIcon icon, const QColor &color, int size)
     painter.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     drawIcon(painter, icon);
+    return pixmap;
+}
+
+// Screens draw the same few icons on every row and card; each drawing is kept in the
+// application's bounded pixmap cache, so a page of many cards pays for it once.
+QPixmap iconPixmap(OrvelIcon icon, const QColor &color, int size)
+{
+    const QString key = u"orvel-icon/%1/%2/%3"_s.arg(int(icon)).arg(color.rgba(), 0, 16).arg(size);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = drawnIconPixmap(icon, color, size);
+        QPixmapCache::insert(key, pixmap);
+    }
     return pixmap;
 }
 
