@@ -104,8 +104,8 @@ RoutineCard::RoutineCard(const ProviderContainer &container, qint64 routineId, R
     _bodies->addWidget(_simple);
     column->addWidget(_chips);
     column->addWidget(_bodies);
-    // A completion reloads the counts of every routine; the cards whose counts came back the same
-    // skip working out their facts again.
+    // A change to any routine reloads every routine's counts; the cards whose counts came back
+    // the same skip working out their facts again.
     _counts.watch(container, routineCompletionCountsProvider(routineId), [this] {
         if (_rendered && _counts.hasValue() && _shownCounts && *_counts.value() == *_shownCounts)
             return;
@@ -247,14 +247,18 @@ void RoutineCard::_renderHeader()
     colors.setColor(QPalette::WindowText, _facts.isOverTime() ? overtimeTextColor(*this, score)
                                                               : palette().color(QPalette::WindowText));
     _title->setPalette(colors);
-    if (_overtime) {
-        _overtime->deleteLater();
-        _overtime = nullptr;
-    }
-    if (_facts.isOverTime()) {
-        _overtime = new OvertimeWarning(_facts.overtime, true);
-        _overtime->setObjectName(u"routine-overtime"_s);
-        _titleColumn->addWidget(_overtime, 0, Qt::AlignLeft);
+    const std::optional<OvertimeSignal> overtime = _facts.isOverTime() ? std::optional(_facts.overtime) : std::nullopt;
+    if (overtime != _shownOvertime) {
+        _shownOvertime = overtime;
+        if (_overtime) {
+            _overtime->deleteLater();
+            _overtime = nullptr;
+        }
+        if (overtime) {
+            _overtime = new OvertimeWarning(*overtime, true);
+            _overtime->setObjectName(u"routine-overtime"_s);
+            _titleColumn->addWidget(_overtime, 0, Qt::AlignLeft);
+        }
     }
     _assignment->setVisible(_sources.advanced);
     if (_sources.advanced) {
@@ -275,21 +279,35 @@ void RoutineCard::_renderHeader()
 
 void RoutineCard::_renderChips()
 {
+    struct Chip {
+        OrvelIcon icon;
+        QString key;
+        QString text;
+    };
+    std::vector<Chip> chips;
+    const Routine &routine = _sources.routine;
+    if (_facts.showsChips) {
+        chips.push_back({OrvelIcon::repeat, u"routine-chip-schedule"_s, routineScheduleLabel(routine)});
+        if (_facts.showsPlatformChip)
+            chips.push_back({OrvelIcon::globe, u"routine-chip-platforms"_s,
+                             routinePlatformChipText(routine, _facts.platformNames)});
+        if (_facts.showsTargetChip)
+            chips.push_back({OrvelIcon::flag, u"routine-chip-target"_s, routineCompletionTargetLabel(routine)});
+    }
+    std::vector<std::pair<QString, QString>> shown;
+    for (const Chip &chip : chips)
+        shown.emplace_back(chip.key, chip.text);
+    if (shown == _shownChips)
+        return;
+    _shownChips = std::move(shown);
     auto *flow = static_cast<ChipFlowLayout *>(_chips->layout());
     while (QLayoutItem *item = flow->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    _chips->setVisible(_facts.showsChips);
-    if (!_facts.showsChips)
-        return;
-    const Routine &routine = _sources.routine;
-    flow->addWidget(routineChip(OrvelIcon::repeat, routineScheduleLabel(routine), u"routine-chip-schedule"_s));
-    if (_facts.showsPlatformChip)
-        flow->addWidget(routineChip(OrvelIcon::globe, routinePlatformChipText(routine, _facts.platformNames),
-                                    u"routine-chip-platforms"_s));
-    if (_facts.showsTargetChip)
-        flow->addWidget(routineChip(OrvelIcon::flag, routineCompletionTargetLabel(routine), u"routine-chip-target"_s));
+    _chips->setVisible(!chips.empty());
+    for (const Chip &chip : chips)
+        flow->addWidget(routineChip(chip.icon, chip.text, chip.key));
 }
 
 QWidget *RoutineCard::_buildAdvancedBody()
@@ -300,6 +318,24 @@ QWidget *RoutineCard::_buildAdvancedBody()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     _pills = cardSection(u"routine-stats"_s);
+    auto *pills = new QWidget;
+    auto *flow = new ChipFlowLayout(pills, 8, 6);
+    const struct {
+        OrvelIcon icon;
+        QString label;
+        QString key;
+    } stats[] = {
+        {OrvelIcon::monthCalendar, u"aktif gün"_s, u"routine-stat-active-days"_s},
+        {OrvelIcon::repeat, u"tekrar"_s, u"routine-stat-repetitions"_s},
+        {OrvelIcon::timer, u"toplam"_s, u"routine-stat-total"_s},
+        {OrvelIcon::checklist, u"günlük görev"_s, u"routine-stat-day-tasks"_s},
+    };
+    for (const auto &stat : stats) {
+        QWidget *pill = routineStatPill(stat.icon, QString(), stat.label, stat.key);
+        _statValues.push_back(pill->findChild<QLabel *>(u"routine-stat-value"_s));
+        flow->addWidget(pill);
+    }
+    _pills->layout()->addWidget(pills);
     column->addWidget(_pills);
     _progress = new RoutineCompletionProgress(RoutineProgressSize::regular);
     column->addWidget(_progress);
@@ -348,18 +384,12 @@ QWidget *RoutineCard::_buildAdvancedBody()
 void RoutineCard::_renderAdvanced()
 {
     const Routine &routine = _sources.routine;
-    auto *pills = new QWidget;
-    auto *flow = new ChipFlowLayout(pills, 8, 6);
-    flow->addWidget(routineStatPill(OrvelIcon::monthCalendar, QString::number(_facts.activeDays), u"aktif gün"_s,
-                                    u"routine-stat-active-days"_s));
-    flow->addWidget(routineStatPill(OrvelIcon::repeat, QString::number(_facts.totalRepetitions), u"tekrar"_s,
-                                    u"routine-stat-repetitions"_s));
-    flow->addWidget(routineStatPill(OrvelIcon::timer, formatRoutineDuration(_facts.totalSeconds), u"toplam"_s,
-                                    u"routine-stat-total"_s));
-    flow->addWidget(routineStatPill(OrvelIcon::checklist,
-                                    u"%1/%2"_s.arg(_facts.dayTasksDone).arg(_facts.dayTasks.size()),
-                                    u"günlük görev"_s, u"routine-stat-day-tasks"_s));
-    replaceContent(_pills, pills);
+    // The pills stay; only their figures follow the facts.
+    const QString figures[] = {QString::number(_facts.activeDays), QString::number(_facts.totalRepetitions),
+                               formatRoutineDuration(_facts.totalSeconds),
+                               u"%1/%2"_s.arg(_facts.dayTasksDone).arg(_facts.dayTasks.size())};
+    for (std::size_t stat = 0; stat < _statValues.size(); ++stat)
+        _statValues[stat]->setText(figures[stat]);
     const Instant selected = localMidnight(_facts.selected);
     _progress->setProgress(routine, selected, _facts.dayCount, _facts.daySeconds);
     _heatmap->setInputs({.start = _facts.heatmapStart,
@@ -376,6 +406,26 @@ void RoutineCard::_renderAdvanced()
 void RoutineCard::_renderDayBox()
 {
     const bool repetitions = _facts.targetInForce.mode() == RoutineCompletionMode::repetitions;
+    // Built again only when the target's mode adds or drops the repetition buttons.
+    if (_dayBoxRepetitions != repetitions) {
+        _dayBoxRepetitions = repetitions;
+        replaceContent(_dayBox, _buildDayBox(repetitions));
+    }
+    _selectedDate->setText(formatSelectedDate(localMidnight(_facts.selected), localMidnight(_facts.today)));
+    const QString sessions = QString::number(_facts.dayRecords.size()) + u" oturum"_s;
+    _selectedSummary->setText(
+        repetitions ? QString::number(_facts.dayCount) + u" tekrar · "_s + formatRoutineDuration(_facts.daySeconds)
+                          + u" · "_s + sessions
+                    : formatRoutineDuration(_facts.daySeconds) + u" / "_s
+                          + formatRoutineDuration(_facts.targetInForce.target()) + u" · "_s + sessions);
+    if (repetitions) {
+        _removeRepetition->setEnabled(_facts.dayCount != 0);
+        _dayCount->setText(QString::number(_facts.dayCount));
+    }
+}
+
+QWidget *RoutineCard::_buildDayBox(bool repetitions)
+{
     auto *box = new QFrame;
     box->setObjectName(u"routine-selected-day"_s);
     QColor tint = OrvelTheme::primary();
@@ -388,37 +438,34 @@ void RoutineCard::_renderDayBox()
     row->setContentsMargins(12, 8, 8, 8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *date = new QLabel(formatSelectedDate(localMidnight(_facts.selected), localMidnight(_facts.today)));
-    date->setObjectName(u"routine-selected-date"_s);
-    date->setFont(smallTitleFont(date->font()));
-    const QString sessions = QString::number(_facts.dayRecords.size()) + u" oturum"_s;
-    const QString summary =
-        repetitions ? QString::number(_facts.dayCount) + u" tekrar · "_s + formatRoutineDuration(_facts.daySeconds)
-                          + u" · "_s + sessions
-                    : formatRoutineDuration(_facts.daySeconds) + u" / "_s
-                          + formatRoutineDuration(_facts.targetInForce.target()) + u" · "_s + sessions;
-    texts->addWidget(date);
-    texts->addWidget(smallText(summary, u"routine-selected-summary"_s));
+    _selectedDate = new QLabel;
+    _selectedDate->setObjectName(u"routine-selected-date"_s);
+    _selectedDate->setFont(smallTitleFont(_selectedDate->font()));
+    _selectedSummary = smallText(QString(), u"routine-selected-summary"_s);
+    texts->addWidget(_selectedDate);
+    texts->addWidget(_selectedSummary);
     row->addLayout(texts, 1);
+    _removeRepetition = nullptr;
+    _dayCount = nullptr;
     if (repetitions) {
-        auto *minus = new OrvelIconButton(OrvelIcon::remove, u"Seçili günden bir tekrar çıkar"_s, nullptr, 30);
-        minus->setObjectName(u"routine-remove-repetition"_s);
-        minus->setEnabled(_facts.dayCount != 0);
-        auto *count = new QLabel(QString::number(_facts.dayCount));
-        count->setObjectName(u"routine-day-count"_s);
-        count->setAlignment(Qt::AlignCenter);
-        count->setMinimumWidth(24);
-        count->setFont(smallTitleFont(count->font()));
+        _removeRepetition = new OrvelIconButton(OrvelIcon::remove, u"Seçili günden bir tekrar çıkar"_s, nullptr, 30);
+        _removeRepetition->setObjectName(u"routine-remove-repetition"_s);
+        _dayCount = new QLabel;
+        _dayCount->setObjectName(u"routine-day-count"_s);
+        _dayCount->setAlignment(Qt::AlignCenter);
+        _dayCount->setMinimumWidth(24);
+        _dayCount->setFont(smallTitleFont(_dayCount->font()));
         auto *plus = new OrvelIconButton(OrvelIcon::add, u"Seçili güne tekrar ekle"_s, nullptr, 30);
         plus->setObjectName(u"routine-add-repetition"_s);
-        const QDate day = _facts.selected;
-        connect(minus, &QToolButton::clicked, this, [this, day] { _actions.changeCompletion(_sources.routine, day, -1); });
-        connect(plus, &QToolButton::clicked, this, [this, day] { _actions.changeCompletion(_sources.routine, day, 1); });
-        row->addWidget(minus);
-        row->addWidget(count);
+        connect(_removeRepetition, &QToolButton::clicked, this,
+                [this] { _actions.changeCompletion(_sources.routine, _facts.selected, -1); });
+        connect(plus, &QToolButton::clicked, this,
+                [this] { _actions.changeCompletion(_sources.routine, _facts.selected, 1); });
+        row->addWidget(_removeRepetition);
+        row->addWidget(_dayCount);
         row->addWidget(plus);
     }
-    replaceContent(_dayBox, box);
+    return box;
 }
 
 void RoutineCard::_renderTasks()

@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -67,6 +69,7 @@ protected:
 private:
     void _buildHeader();
     QWidget *_buildAdvancedBody();
+    QWidget *_buildDayBox(bool repetitions);
     // Draws again what the inputs change; with unchanged sources, nothing when the facts stay.
     void _render(bool sourcesChanged);
     void _renderHeader();
@@ -95,6 +98,9 @@ private:
 
     ElidedLabel *_title;
     QWidget *_overtime = nullptr;
+    std::optional<OvertimeSignal> _shownOvertime; // the warning's signal, none while not over time
+    // The chips row as last built, by key and text; unset before the first build.
+    std::optional<std::vector<std::pair<QString, QString>>> _shownChips;
     QVBoxLayout *_titleColumn;
     RoutineAssignmentDropdown *_assignment;
     OrvelIconButton *_denseTimer;
@@ -105,9 +111,15 @@ private:
     RoutineSimpleBody *_simple;
     QWidget *_advanced = nullptr; // built when the advanced view first shows
     QWidget *_pills = nullptr;
+    std::vector<QLabel *> _statValues; // active days, repetitions, total time, day tasks
     RoutineCompletionProgress *_progress = nullptr;
     RoutineHeatmap *_heatmap = nullptr;
     QWidget *_dayBox = nullptr;
+    std::optional<bool> _dayBoxRepetitions; // whether the day box was built with repetition buttons
+    QLabel *_selectedDate = nullptr;
+    QLabel *_selectedSummary = nullptr;
+    OrvelIconButton *_removeRepetition = nullptr;
+    QLabel *_dayCount = nullptr;
     QLineEdit *_taskField = nullptr;
     OrvelIconButton *_taskAdd = nullptr;
     BusyCircle *_taskBusy = nullptr;
