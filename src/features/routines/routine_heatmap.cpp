@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +17,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <set>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -39,6 +39,42 @@ qint64 valueOn(const std::map<QString, qint64> &byDay, const QString &key)
     return found == byDay.end() ? 0 : found->second;
 }
 
+// Adds to `changed` the keys whose value differs between the two maps, a missing key reading as 0.
+void addChangedKeys(const std::map<QString, qint64> &before, const std::map<QString, qint64> &after,
+                    std::set<QString> &changed)
+{
+    for (const auto &[key, value] : before)
+        if (valueOn(after, key) != value)
+            changed.insert(key);
+    for (const auto &[key, value] : after)
+        if (valueOn(before, key) != value)
+            changed.insert(key);
+}
+
+// The weekday names beside the squares, painted by one widget rather than a label each: a page
+// holds a heatmap per card.
+class HeatmapWeekdayColumn : public QWidget {
+public:
+    HeatmapWeekdayColumn()
+    {
+        setFixedSize(kWeekdayColumnWidth, RoutineHeatmapGrid::kHeight);
+        QFont tiny = font();
+        tiny.setPixelSize(9);
+        setFont(tiny);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        for (int day = 1; day <= 7; ++day)
+            painter.drawText(QRect(0, (day - 1) * RoutineHeatmapGrid::kPitch - 1, kWeekdayColumnWidth,
+                                   RoutineHeatmapGrid::kSquare + 2),
+                             Qt::AlignLeft | Qt::AlignVCenter, weekdayShortName(day));
+    }
+};
+
 } // namespace
 
 RoutineHeatmapCanvas::RoutineHeatmapCanvas(std::function<void(const QDate &)> onSelect, QWidget *parent)
@@ -56,23 +92,43 @@ void RoutineHeatmapCanvas::setInputs(RoutineHeatmapInputs inputs)
 {
     if (inputs == _inputs && !_levels.empty())
         return;
-    _inputs = std::move(inputs);
-    _grid = RoutineHeatmapGrid(_inputs.start, _inputs.end);
-    _levels.assign(std::size_t(_grid.weeks() * 7), -1);
-    for (int column = 0; column < _grid.weeks(); ++column) {
-        for (int row = 0; row < 7; ++row) {
-            const QDate day = _grid.dayAt(column, row);
-            if (!_grid.shows(day))
-                continue;
-            const QString key = dateKey(day);
-            const double ratio = _inputs.routine.completionRatioFor(localMidnight(day), valueOn(_inputs.seconds, key),
-                                                                    valueOn(_inputs.counts, key));
-            _levels[std::size_t(column * 7 + row)] = routineHeatmapLevel(ratio);
-        }
+    // Over the same days and routine, only the days whose figures changed get a new level: a
+    // repetition recomputes one square, not the year.
+    const bool sameDays = !_levels.empty() && inputs.start == _inputs.start && inputs.end == _inputs.end
+                          && inputs.routine == _inputs.routine;
+    std::set<QString> changed;
+    if (sameDays) {
+        addChangedKeys(_inputs.counts, inputs.counts, changed);
+        addChangedKeys(_inputs.seconds, inputs.seconds, changed);
     }
-    setFixedWidth(_grid.width());
+    _inputs = std::move(inputs);
+    if (sameDays) {
+        for (const QString &key : changed) {
+            const QDate day = QDate::fromString(key, Qt::ISODate);
+            if (_grid.shows(day))
+                _levels[std::size_t(_grid.gridStart().daysTo(day))] = _levelOn(day);
+        }
+    } else {
+        _grid = RoutineHeatmapGrid(_inputs.start, _inputs.end);
+        _levels.assign(std::size_t(_grid.weeks() * 7), -1);
+        for (int column = 0; column < _grid.weeks(); ++column) {
+            for (int row = 0; row < 7; ++row) {
+                const QDate day = _grid.dayAt(column, row);
+                if (_grid.shows(day))
+                    _levels[std::size_t(column * 7 + row)] = _levelOn(day);
+            }
+        }
+        setFixedWidth(_grid.width());
+    }
     setToolTip(toolTipText());
     update();
+}
+
+int RoutineHeatmapCanvas::_levelOn(const QDate &day) const
+{
+    const QString key = dateKey(day);
+    return routineHeatmapLevel(_inputs.routine.completionRatioFor(localMidnight(day), valueOn(_inputs.seconds, key),
+                                                                  valueOn(_inputs.counts, key)));
 }
 
 int RoutineHeatmapCanvas::levelOf(const QDate &day) const
@@ -188,17 +244,7 @@ void RoutineHeatmapCanvas::changeEvent(QEvent *event)
 RoutineHeatmap::RoutineHeatmap(std::function<void(const QDate &)> onSelect, QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"routine-heatmap"_s);
-    auto *labels = new QWidget;
-    labels->setFixedSize(kWeekdayColumnWidth, RoutineHeatmapGrid::kHeight);
-    for (int day = 1; day <= 7; ++day) {
-        auto *label = new QLabel(weekdayShortName(day), labels);
-        QFont tiny = label->font();
-        tiny.setPixelSize(9);
-        label->setFont(tiny);
-        label->setForegroundRole(QPalette::PlaceholderText);
-        label->setGeometry(0, (day - 1) * RoutineHeatmapGrid::kPitch - 1, kWeekdayColumnWidth,
-                           RoutineHeatmapGrid::kSquare + 2);
-    }
+    auto *labels = new HeatmapWeekdayColumn;
     _canvas = new RoutineHeatmapCanvas(std::move(onSelect));
     _scroll = new QScrollArea;
     _scroll->setObjectName(u"routine-heatmap-scroll"_s);

@@ -55,6 +55,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The level of a shown day from the inputs.
+    int _levelOn(const QDate &day) const;
     void _hover(std::optional<QDate> day);
     void _showToolTip();
 
