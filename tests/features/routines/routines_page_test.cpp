@@ -1,7 +1,9 @@
 #include "features/routines/routines_page_fixture.h"
 
+#include "providers/provider_database.h"
 #include "providers/shell/preference_providers.h"
 #include "ui/widgets/stable_lanes_view.h"
+#include "ui/widgets/widget_paint_counter.h"
 #include "features/routines/routine_composer.h"
 #include "features/routines/routine_due_today_panel.h"
 
@@ -157,6 +159,39 @@ TEST(RoutinesPage, TheDueTodayPanelOpensARoutine)
     EXPECT_TRUE(panel->isExpanded()) << "the panel stays open";
     EXPECT_TRUE(screen.find<QLineEdit>(u"routine-search"_s)->text().isEmpty());
     EXPECT_EQ(titles(screen), (QStringList{u"Yürüyüş"_s, u"Okuma"_s, u"Su iç"_s}));
+}
+
+// A repetition writes only its routine's completions: the page rereads that routine's counts,
+// the last completion dates and today's counts, and draws again only that routine's card.
+TEST(RoutinesPage, ARepetitionReloadsAndRedrawsOnlyItsOwnCard)
+{
+    RoutinesPageHarness screen;
+    const qint64 reading = screen.routine("Okuma", {.completionTarget = 2});
+    const qint64 running = screen.routine("Koşu");
+    screen.complete(running, screen.today().addDays(-1));
+    screen.files.execute(u"INSERT OR REPLACE INTO app_settings (key, value) VALUES ('routine_advanced_mode', '1')"_s);
+    screen.start();
+    screen.settle();
+    ASSERT_TRUE(screen.card(reading) && screen.card(running));
+    const testing::WidgetPaintCounter readingPaints(screen.card(reading));
+    const testing::WidgetPaintCounter runningPaints(screen.card(running));
+    const QString runningSummary = screen.labelText(u"routine-selected-summary"_s, screen.card(running));
+
+    const QStringList invalidated = testing::invalidationsOf(*screen.container, [&] {
+        screen.click("routine-add-repetition", screen.card(reading));
+    });
+    screen.settle();
+
+    EXPECT_EQ(invalidated, (QStringList{u"routineCompletionCountsProvider(%1)"_s.arg(reading),
+                                        u"routineLastCompletionDatesProvider"_s,
+                                        u"routineTodayCompletionCountsProvider"_s}));
+    EXPECT_EQ(screen.labelText(u"routine-day-count"_s, screen.card(reading)), u"1"_s) << "the stored count";
+    EXPECT_EQ(screen.labelText(u"routine-stat-value"_s, screen.inCard(reading, "routine-stat-repetitions")), u"1"_s);
+    EXPECT_EQ(screen.files.count(u"SELECT completion_count FROM routine_completions WHERE routine_id = ?"_s, {reading}), 1);
+    EXPECT_EQ(screen.labelText(u"routine-due-today-count"_s), u"2 tamamlanmamış rutin"_s) << "1 of 2 stays due";
+    EXPECT_GT(readingPaints.paints(), 0);
+    EXPECT_EQ(runningPaints.paints(), 0) << "the other card is not drawn again";
+    EXPECT_EQ(screen.labelText(u"routine-selected-summary"_s, screen.card(running)), runningSummary);
 }
 
 // A routine that joins or leaves the list touches only its own row; the row reports the routine
