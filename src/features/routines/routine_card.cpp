@@ -228,7 +228,8 @@ void RoutineCard::_render(bool sourcesChanged)
         }
         _bodies->setCurrentWidget(_placeholder);
     } else if (_sources.advanced) {
-        if (!_advanced) {
+        const bool built = !_advanced; // a new body has no tasks or records drawn yet
+        if (built) {
             _advanced = _buildAdvancedBody();
             _bodies->addWidget(_advanced);
             if (_placeholder) {
@@ -239,9 +240,9 @@ void RoutineCard::_render(bool sourcesChanged)
         }
         _bodies->setCurrentWidget(_advanced);
         _renderAdvanced();
-        if (daysChanged)
+        if (daysChanged || built)
             _renderTasks();
-        if (recordsChanged)
+        if (recordsChanged || built)
             _renderRecords();
         lastAdvancedBodyHeight() = _advanced->sizeHint().height();
     } else {
@@ -561,7 +562,10 @@ void RoutineCard::paintEvent(QPaintEvent *)
     if (bodyWaitsForView() && !_drawn) {
         // In view at last; widgets cannot be made during a paint, so the body follows on the next turn.
         _drawn = true;
-        QTimer::singleShot(0, this, [this] { _render(true); });
+        QTimer::singleShot(0, this, [this] {
+            if (bodyWaitsForView())
+                _render(true);
+        });
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
