@@ -220,7 +220,8 @@ void RoutineCard::_render(bool sourcesChanged)
     _rendered = true;
     _renderHeader();
     _renderChips();
-    if (bodyWaitsForView() && !_drawn) {
+    // A card placed in view builds its body at once; one out of view waits until it is drawn.
+    if (bodyWaitsForView() && !_drawn && visibleRegion().isEmpty()) {
         if (!_placeholder) {
             _placeholder = new QWidget;
             _placeholder->setFixedHeight(lastAdvancedBodyHeight());
