@@ -1,6 +1,7 @@
 #include "ui/widgets/orvel_icons.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -39,6 +40,18 @@ TEST(OrvelIcons, OppositeActionsDoNotShareTheirShape)
         SCOPED_TRACE(pair.name);
         EXPECT_LT(sharedInk(pair.first, pair.second), 0.25);
     }
+}
+
+// A drawing is kept and handed out again, but never for another icon, colour or size.
+TEST(OrvelIcons, TheSameIconColourAndSizeShareOneDrawing)
+{
+    const QPixmap flame = orvelIconPixmap(OrvelIcon::flame, Qt::red, 20);
+    EXPECT_EQ(orvelIconPixmap(OrvelIcon::flame, Qt::red, 20).cacheKey(), flame.cacheKey());
+    QColor faded(Qt::red);
+    faded.setAlphaF(0.5);
+    for (const QPixmap &other : {orvelIconPixmap(OrvelIcon::timer, Qt::red, 20), orvelIconPixmap(OrvelIcon::flame, Qt::blue, 20),
+                                 orvelIconPixmap(OrvelIcon::flame, faded, 20), orvelIconPixmap(OrvelIcon::flame, Qt::red, 24)})
+        EXPECT_NE(other.toImage(), flame.toImage());
 }
 
 } // namespace
