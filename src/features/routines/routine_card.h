@@ -67,6 +67,7 @@ public:
     const RoutineCardSources &sources() const { return _sources; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
