@@ -220,8 +220,7 @@ void RoutineCard::_render(bool sourcesChanged)
     _rendered = true;
     _renderHeader();
     _renderChips();
-    // A card placed in view builds its body at once; one out of view waits until it is drawn.
-    if (bodyWaitsForView() && !_drawn && visibleRegion().isEmpty()) {
+    if (bodyWaitsForView() && !_drawn) {
         if (!_placeholder) {
             _placeholder = new QWidget;
             _placeholder->setFixedHeight(lastAdvancedBodyHeight());
