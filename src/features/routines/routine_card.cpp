@@ -228,8 +228,7 @@ void RoutineCard::_render(bool sourcesChanged)
         }
         _bodies->setCurrentWidget(_placeholder);
     } else if (_sources.advanced) {
-        const bool built = !_advanced; // a new body has no tasks or records drawn yet
-        if (built) {
+        if (!_advanced) {
             _advanced = _buildAdvancedBody();
             _bodies->addWidget(_advanced);
             if (_placeholder) {
@@ -240,9 +239,9 @@ void RoutineCard::_render(bool sourcesChanged)
         }
         _bodies->setCurrentWidget(_advanced);
         _renderAdvanced();
-        if (daysChanged || built)
+        if (daysChanged)
             _renderTasks();
-        if (recordsChanged || built)
+        if (recordsChanged)
             _renderRecords();
         lastAdvancedBodyHeight() = _advanced->sizeHint().height();
     } else {
@@ -570,10 +569,7 @@ void RoutineCard::paintEvent(QPaintEvent *)
     if (bodyWaitsForView() && !_drawn) {
         // In view at last; widgets cannot be made during a paint, so the body follows on the next turn.
         _drawn = true;
-        QTimer::singleShot(0, this, [this] {
-            if (bodyWaitsForView())
-                _render(true);
-        });
+        QTimer::singleShot(0, this, [this] { _render(true); });
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
