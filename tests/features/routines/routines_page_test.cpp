@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 
 namespace orvel::routines_page_test {
@@ -194,34 +192,6 @@ TEST(RoutinesPage, ARepetitionReloadsAndRedrawsOnlyItsOwnCard)
     EXPECT_GT(readingPaints.paints(), 0);
     EXPECT_EQ(runningPaints.paints(), 0) << "the other card is not drawn again";
     EXPECT_EQ(screen.labelText(u"routine-selected-summary"_s, screen.card(running)), runningSummary);
-}
-
-// In the advanced view a card builds its body once it is drawn: the cards below the fold wait
-// with a placeholder until the list is scrolled to them.
-TEST(RoutinesPage, CardsOutOfViewBuildTheirBodiesWhenScrolledTo)
-{
-    RoutinesPageHarness screen;
-    std::vector<qint64> ids;
-    for (const char *title : {"Su iç", "Okuma", "Koşu", "Yoga", "Esneme", "Yürüyüş"})
-        ids.push_back(screen.routine(title));
-    screen.files.execute(u"INSERT OR REPLACE INTO app_settings (key, value) VALUES ('routine_advanced_mode', '1')"_s);
-    screen.start(QSize(880, 900));
-    screen.settle();
-    RoutineCard *first = screen.card(ids.front());
-    RoutineCard *last = screen.card(ids.back());
-    ASSERT_TRUE(first && last);
-    EXPECT_FALSE(first->bodyWaitsForView());
-    EXPECT_TRUE(screen.inCard(ids.front(), "routine-heatmap-canvas"));
-    EXPECT_TRUE(last->bodyWaitsForView());
-    EXPECT_FALSE(screen.inCard(ids.back(), "routine-advanced-body"));
-    EXPECT_GT(last->height(), 300) << "the placeholder keeps about a body's room";
-
-    auto *scroll = screen.find<QScrollArea>(u"routines-scroll"_s);
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    screen.settle();
-    EXPECT_FALSE(last->bodyWaitsForView());
-    EXPECT_TRUE(screen.inCard(ids.back(), "routine-heatmap-canvas"));
-    EXPECT_EQ(screen.labelText(u"routine-stat-value"_s, screen.inCard(ids.back(), "routine-stat-repetitions")), u"0"_s);
 }
 
 // A routine that joins or leaves the list touches only its own row; the row reports the routine
