@@ -104,6 +104,12 @@ RoutineCard::RoutineCard(const ProviderContainer &container, qint64 routineId, R
     new ChipFlowLayout(_chips);
     _chips->hide();
     _bodies = new QStackedWidget;
+    _simple = new RoutineSimpleBody({
+        .toggleTimer = [this] { _actions.toggleTimer(_sources.routine); },
+        .addRepetition = [this] { _actions.changeCompletion(_sources.routine, _today, 1); },
+        .removeRepetition = [this] { _actions.changeCompletion(_sources.routine, _today, -1); },
+    });
+    _bodies->addWidget(_simple);
     column->addWidget(_chips);
     column->addWidget(_bodies);
     // A change to any routine reloads every routine's counts; the cards whose counts came back
@@ -220,7 +226,7 @@ void RoutineCard::_render(bool sourcesChanged)
     _rendered = true;
     _renderHeader();
     _renderChips();
-    if (bodyWaitsForView() && !_drawn) {
+    if (bodyWaitsForView()) {
         if (!_placeholder) {
             _placeholder = new QWidget;
             _placeholder->setFixedHeight(lastAdvancedBodyHeight());
@@ -245,14 +251,6 @@ void RoutineCard::_render(bool sourcesChanged)
             _renderRecords();
         lastAdvancedBodyHeight() = _advanced->sizeHint().height();
     } else {
-        if (!_simple) {
-            _simple = new RoutineSimpleBody({
-                .toggleTimer = [this] { _actions.toggleTimer(_sources.routine); },
-                .addRepetition = [this] { _actions.changeCompletion(_sources.routine, _today, 1); },
-                .removeRepetition = [this] { _actions.changeCompletion(_sources.routine, _today, -1); },
-            });
-            _bodies->addWidget(_simple);
-        }
         _bodies->setCurrentWidget(_simple);
         _simple->setDay(_sources.routine, localMidnight(_facts.today), _facts.dayCount, _facts.daySeconds,
                         _facts.running, _sources.dense);
@@ -566,9 +564,9 @@ void RoutineCard::resizeEvent(QResizeEvent *event)
 
 void RoutineCard::paintEvent(QPaintEvent *)
 {
-    if (bodyWaitsForView() && !_drawn) {
+    if (bodyWaitsForView()) {
         // In view at last; widgets cannot be made during a paint, so the body follows on the next turn.
-        _drawn = true;
+        _inView = true;
         QTimer::singleShot(0, this, [this] { _render(true); });
     }
     QPainter painter(this);
