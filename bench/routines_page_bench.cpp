@@ -2,9 +2,8 @@
 // (73,000 days) and a timer record a week, shown 1,280 × 1,000 offscreen in the light theme in
 // the advanced view (a heatmap per card), against a frame budget of 16 ms.
 //
-// BM_PageBuild: the page opened on the file until every card knows its completions (the reads on
-// the container's worker thread included, since no other view keeps the values) and the cards in
-// view have built their bodies, and painted once; the cards out of view build theirs when drawn.
+// BM_PageBuild: the page opened on the file until every card shows its completions (the reads on
+// the container's worker thread included, since no other view keeps the values), and painted once.
 // BM_CompletionToRepaintedCard: a repetition added on the first card (and taken back on the
 // next iteration) until that card shows the new count: the command's write (`command_ms`), the
 // reload of the routine views on the container's worker thread (in the wall time only), the
@@ -128,7 +127,7 @@ struct LoadedRoutines {
         int shown = 0;
         for (QWidget *widget : page->findChildren<QWidget *>()) {
             const auto *card = dynamic_cast<const RoutineCard *>(widget);
-            if (card && (card->facts().activeDays == 0 || (card->bodyWaitsForView() && !card->visibleRegion().isEmpty())))
+            if (card && card->facts().activeDays == 0)
                 return false;
             shown += card ? 1 : 0;
         }

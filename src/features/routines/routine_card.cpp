@@ -69,14 +69,6 @@ const std::map<QString, qint64> &noDayCounts()
     return none;
 }
 
-// The height of the advanced body a card built last: a card that waits for the view keeps about
-// that much room, so the list has about its length before most of its cards are built.
-int &lastAdvancedBodyHeight()
-{
-    static int height = 420;
-    return height;
-}
-
 QLabel *smallText(const QString &text, const QString &key = {})
 {
     auto *label = new QLabel(text);
@@ -226,22 +218,10 @@ void RoutineCard::_render(bool sourcesChanged)
     _rendered = true;
     _renderHeader();
     _renderChips();
-    if (bodyWaitsForView()) {
-        if (!_placeholder) {
-            _placeholder = new QWidget;
-            _placeholder->setFixedHeight(lastAdvancedBodyHeight());
-            _bodies->addWidget(_placeholder);
-        }
-        _bodies->setCurrentWidget(_placeholder);
-    } else if (_sources.advanced) {
+    if (_sources.advanced) {
         if (!_advanced) {
             _advanced = _buildAdvancedBody();
             _bodies->addWidget(_advanced);
-            if (_placeholder) {
-                _bodies->removeWidget(_placeholder);
-                _placeholder->deleteLater();
-                _placeholder = nullptr;
-            }
         }
         _bodies->setCurrentWidget(_advanced);
         _renderAdvanced();
@@ -249,7 +229,6 @@ void RoutineCard::_render(bool sourcesChanged)
             _renderTasks();
         if (recordsChanged)
             _renderRecords();
-        lastAdvancedBodyHeight() = _advanced->sizeHint().height();
     } else {
         _bodies->setCurrentWidget(_simple);
         _simple->setDay(_sources.routine, localMidnight(_facts.today), _facts.dayCount, _facts.daySeconds,
@@ -564,11 +543,6 @@ void RoutineCard::resizeEvent(QResizeEvent *event)
 
 void RoutineCard::paintEvent(QPaintEvent *)
 {
-    if (bodyWaitsForView()) {
-        // In view at last; widgets cannot be made during a paint, so the body follows on the next turn.
-        _inView = true;
-        QTimer::singleShot(0, this, [this] { _render(true); });
-    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const OrvelTheme &theme = OrvelTheme::of(palette());

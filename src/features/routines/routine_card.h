@@ -61,9 +61,6 @@ public:
     void selectDay(const QDate &day);
 
     const RoutineCardFacts &facts() const { return _facts; }
-    // In the advanced view, a card builds its body when it is first drawn: a page of many cards
-    // builds those in view and keeps a placeholder of about their height for the others.
-    bool bodyWaitsForView() const { return _sources.advanced && !_advanced && !_inView; }
     const RoutineCardSources &sources() const { return _sources; }
 
 protected:
@@ -113,9 +110,7 @@ private:
     QWidget *_chips;
     QStackedWidget *_bodies;
     RoutineSimpleBody *_simple;
-    QWidget *_advanced = nullptr; // built when the card is first drawn in the advanced view
-    QWidget *_placeholder = nullptr; // the advanced body's room until then
-    bool _inView = false;
+    QWidget *_advanced = nullptr; // built when the advanced view first shows
     QWidget *_pills = nullptr;
     std::vector<QLabel *> _statValues; // active days, repetitions, total time, day tasks
     RoutineCompletionProgress *_progress = nullptr;

@@ -153,8 +153,6 @@ QSize RoutineHeatmapCanvas::sizeHint() const { return {_grid.width(), RoutineHea
 
 void RoutineHeatmapCanvas::paintEvent(QPaintEvent *)
 {
-    if (_levels.empty())
-        return; // no inputs yet: a card may draw its body before it hands the heatmap its days
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const OrvelTheme &theme = OrvelTheme::of(palette());
