@@ -533,14 +533,6 @@ void RoutineCard::_submitDayTask()
     });
 }
 
-void RoutineCard::resizeEvent(QResizeEvent *event)
-{
-    QFrame::resizeEvent(event);
-    // Placed in view by the layout: build the body now, before the first paint shows the placeholder.
-    if (bodyWaitsForView() && !_drawn && !visibleRegion().isEmpty())
-        _render(true);
-}
-
 void RoutineCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

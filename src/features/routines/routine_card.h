@@ -64,7 +64,6 @@ public:
     const RoutineCardSources &sources() const { return _sources; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
