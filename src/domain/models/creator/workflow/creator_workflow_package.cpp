@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::size_t kPackageByteBudget = 1048576;
 
-QString utcText(const Instant &instant) { return instant.toUtc().toIsoString(); }
-
 } // namespace
 
 CreatorWorkflowPackage::CreatorWorkflowPackage(CreatorWorkflowPackageFields fields) : _f(std::move(fields))
@@ -53,8 +51,8 @@ Json CreatorWorkflowPackage::toJson() const
         {"sync_id", jsonString(_f.syncId)},
         {"name", jsonString(_f.name)},
         {"items", std::move(items)},
-        {"created_at", jsonString(utcText(_f.createdAt))},
-        {"updated_at", jsonString(utcText(_f.updatedAt))},
+        {"created_at", jsonString(_f.createdAt.toUtc().toIsoString())},
+        {"updated_at", jsonString(_f.updatedAt.toUtc().toIsoString())},
     };
 }
 
@@ -88,8 +86,8 @@ SqlRow CreatorWorkflowPackage::toDatabaseMap() const
         {u"name"_s, _f.name},
         {u"item_count"_s, qint64(_f.items.size())},
         {u"package_json"_s, writeJson(toJson())},
-        {u"created_at"_s, utcText(_f.createdAt)},
-        {u"updated_at"_s, utcText(_f.updatedAt)},
+        {u"created_at"_s, _f.createdAt.toUtc().toIsoString()},
+        {u"updated_at"_s, _f.updatedAt.toUtc().toIsoString()},
     };
 }
 
