@@ -98,27 +98,40 @@ Instant workspaceTimestamp(const Json &value, const QString &label)
     return *instant;
 }
 
+// The "count" of columns of a layout or a template layout under `path`.
+qint64 columnCount(const Json &layout, const QString &path)
+{
+    const std::optional<qint64> count = jsonInteger(layout["count"]);
+    if (!count || *count < 1)
+        refuse(path + u".count pozitif tam sayı olmalı."_s);
+    return *count;
+}
+
+// One finite positive weight per column.
+void checkColumnWeights(const Json &layout, qint64 count, const QString &path)
+{
+    const Json &weights = layout["weights"];
+    if (!weights.is_array() || qint64(weights.size()) != count)
+        refuse(path + u".weights count uzunluğunda olmalı."_s);
+    if (!std::all_of(weights.begin(), weights.end(), isFinitePositive))
+        refuse(path + u".weights pozitif sonlu sayılar olmalı."_s);
+}
+
 void validateLayoutDocument(const Json &document)
 {
     if (!jsonHasExactKeys(document, {"kind", "idea_sync_id", "count", "weights", "assignments"}))
         refuse(kWorkspaceDocumentPath + u" layout alanları geçersiz."_s);
     if (!isUsableSyncId(document["idea_sync_id"]))
         refuse(kWorkspaceDocumentPath + u".idea_sync_id geçersiz."_s);
-    const std::optional<qint64> count = jsonInteger(document["count"]);
-    if (!count || *count < 1)
-        refuse(kWorkspaceDocumentPath + u".count pozitif tam sayı olmalı."_s);
-    const Json &weights = document["weights"];
-    if (!weights.is_array() || qint64(weights.size()) != *count)
-        refuse(kWorkspaceDocumentPath + u".weights count uzunluğunda olmalı."_s);
-    if (!std::all_of(weights.begin(), weights.end(), isFinitePositive))
-        refuse(kWorkspaceDocumentPath + u".weights pozitif sonlu sayılar olmalı."_s);
+    const qint64 count = columnCount(document, kWorkspaceDocumentPath);
+    checkColumnWeights(document, count, kWorkspaceDocumentPath);
     const Json &assignments = document["assignments"];
     if (!assignments.is_object() || assignments.size() > kMaxWorkspaceAssignments)
         refuse(kWorkspaceDocumentPath + u".assignments geçerli bir nesne olmalı."_s);
     for (const auto &[blockSyncId, column] : assignments.items()) {
         const QString key = jsonText(blockSyncId);
         const std::optional<qint64> index = jsonInteger(column);
-        if (trimUnicode(key).isEmpty() || key.size() > kMaxWorkspaceSyncIdLength || !index || *index < 0 || *index >= *count)
+        if (trimUnicode(key).isEmpty() || key.size() > kMaxWorkspaceSyncIdLength || !index || *index < 0 || *index >= count)
             refuse(kWorkspaceDocumentPath + u".assignments kararlı sync_id ve sütun değeri içermeli."_s);
     }
 }
@@ -237,18 +250,12 @@ void validateWorkspaceTemplateLayout(const Json &layout, std::size_t blockCount)
 {
     if (!jsonHasExactKeys(layout, {"count", "weights", "block_counts"}))
         refuse(kWorkspaceLayoutPath + u" alanları geçersiz."_s);
-    const std::optional<qint64> count = jsonInteger(layout["count"]);
-    if (!count || *count < 1)
-        refuse(kWorkspaceLayoutPath + u".count pozitif tam sayı olmalı."_s);
+    const qint64 count = columnCount(layout, kWorkspaceLayoutPath);
     if (!jsonUtf8FitsIn(layout, kCreatorWorkspaceWireBudgetBytes))
         refuse(kWorkspaceLayoutPath + u" en fazla 1048576 byte olabilir."_s);
-    const Json &weights = layout["weights"];
-    if (!weights.is_array() || qint64(weights.size()) != *count)
-        refuse(kWorkspaceLayoutPath + u".weights count uzunluğunda olmalı."_s);
-    if (!std::all_of(weights.begin(), weights.end(), isFinitePositive))
-        refuse(kWorkspaceLayoutPath + u".weights pozitif sonlu sayılar olmalı."_s);
+    checkColumnWeights(layout, count, kWorkspaceLayoutPath);
     const Json &blockCounts = layout["block_counts"];
-    if (!blockCounts.is_array() || qint64(blockCounts.size()) != *count)
+    if (!blockCounts.is_array() || qint64(blockCounts.size()) != count)
         refuse(kWorkspaceLayoutPath + u".block_counts count uzunluğunda olmalı."_s);
     // Held just above the block count once it passes it, so no crafted entries wrap around.
     std::uint64_t sum = 0;

@@ -263,3 +263,13 @@ TEST(CreatorWorkspaceDocumentPayloads, TheBuilderRefusesValuesThatAreNoPlainJson
         EXPECT_EQ(error.message(), u"document.template.blocks.priority must contain JSON-safe values"_s);
     }
 }
+
+TEST(CreatorWorkspaceDocumentPayloads, BlockCountsWhoseSumWouldWrapAroundAreRefused)
+{
+    // Two blocks; 2 * (2^63 - 1) + 4 is 2 modulo 2^64.
+    Json local = goldenDocument(kTemplate);
+    local["template"]["layout"] =
+        parseJsonUtf8(R"({"count":3,"weights":[1,1,1],"block_counts":[9223372036854775807,9223372036854775807,4]})");
+    EXPECT_EQ(encoderRefusalOfDocument(kTemplate, local),
+              u"creator_workspace_documents.template_layout.block_counts toplamı template.blocks ile eşleşmeli."_s);
+}
