@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -610,7 +611,7 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
     }
 }
 
-QPixmap iconPixmap(OrvelIcon icon, const QColor &color, int size)
+QPixmap drawIconPixmap(OrvelIcon icon, const QColor &color, int size)
 {
     QPixmap pixmap(QSize(size, size) * kIconScale);
     pixmap.setDevicePixelRatio(kIconScale);
@@ -621,6 +622,22 @@ QPixmap iconPixmap(OrvelIcon icon, const QColor &color, int size)
     painter.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     drawIcon(painter, icon);
+    return pixmap;
+}
+
+// Drawn once per icon, colour and size and then shared: a screen asks for the same few icons
+// on every row it builds.
+QPixmap iconPixmap(OrvelIcon icon, const QColor &color, int size)
+{
+    const QString key = QStringLiteral("orvel-icon:%1:%2:%3")
+                            .arg(int(icon))
+                            .arg(quint64(color.rgba64()), 0, 16)
+                            .arg(size);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = drawIconPixmap(icon, color, size);
+        QPixmapCache::insert(key, pixmap);
+    }
     return pixmap;
 }
 
