@@ -1,5 +1,8 @@
-// Scaling of the task tree and work-time builders with the size of their input.
+// Scaling of the task tree, work-time and today's tracked-time builders with the size of their
+// input.
+#include "domain/services/task_index.h"
 #include "domain/services/task_tree.h"
+#include "domain/services/today_focus_time_builder.h"
 #include "domain/services/work_time_summary_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -93,8 +96,48 @@ void workTimeSummaryBench(benchmark::State &state)
     state.SetComplexityN(records);
 }
 
+// Today's tracked time over `count` tasks in 50 categories with 400 of today's records on 20 of
+// them, as a timer's tick builds it: with an index of the tasks made for the build
+// (`keptIndex` 0) or one kept from an earlier build (1), so only the first grows with the tasks.
+void todayFocusTimeTickBench(benchmark::State &state)
+{
+    const qint64 count = state.range(0);
+    const bool keptIndex = state.range(1) != 0;
+    const Instant now = Instant::local(2024, 3, 4, 18);
+    std::vector<Category> categories;
+    for (qint64 id = 1; id <= 50; ++id)
+        categories.emplace_back(CategoryFields{.id = id, .name = QStringLiteral("Kategori %1").arg(id)});
+    std::vector<Task> tasks = forest(count);
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        tasks[i] = tasks[i].copyWith({.categoryId = qint64(i % 50 + 1)});
+    std::vector<TimeEntry> records;
+    for (qint64 i = 0; i < 400; ++i) {
+        const Instant start = now.addSeconds(-(i + 2) * 60);
+        records.emplace_back(TimeEntryFields{.taskId = 1 + i % 20, .startedAt = start, .endedAt = start.addSeconds(60),
+                                             .durationSeconds = 60});
+    }
+    const std::vector<Routine> routines;
+    const std::vector<RoutineTimeEntry> routineRecords;
+    const std::vector<CategoryTimeEntry> categoryRecords;
+    const TaskIndex kept(tasks);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(buildTodayFocusTimeEntries({.tasks = tasks,
+                                                             .routines = routines,
+                                                             .categories = categories,
+                                                             .taskEntries = records,
+                                                             .routineEntries = routineRecords,
+                                                             .categoryEntries = categoryRecords,
+                                                             .now = now,
+                                                             .taskIndex = keptIndex ? &kept : nullptr}));
+    }
+}
+
 } // namespace
 
+BENCHMARK(todayFocusTimeTickBench)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"tasks", "keptIndex"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(orderTaskTreeBench)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(taskTreeRootsBench)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(workTimeSummaryBench)->Arg(10000)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);

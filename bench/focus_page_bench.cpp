@@ -10,7 +10,8 @@
 // BM_DataReload: the page's retry, which invalidates every focus provider, until the page
 // shows the reloaded values. The loads run on the container's worker threads (wall time); the
 // CPU time is the UI thread's share: the deliveries and the page's rebuild.
-// BM_TimerTick: one second of a running task timer to the repainted page, after its first.
+// BM_TimerTick: one second of a running task timer to the repainted page, after its first, at
+// 1,000, 10,000 and 100,000 tasks with ten records each (today's share stays the same).
 // "update_ms" is the UI thread's work between the tick and the paint (the live overlays over
 // the stored figures, the builders of today's rows and chains), "paint_ms" the backing store's
 // paint of what changed; "painted_widgets" and "painted_kpx" count and measure what repainted
@@ -43,14 +44,16 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 using namespace orvel;
 
 namespace {
 
+// The size the build and the reload run at; the tick runs at a tenth, once and ten times that.
 constexpr int kFocusBenchTasks = 10000;
-constexpr int kFocusBenchRecords = 100000;
+constexpr int kFocusBenchRecordsPerTask = 10;
 
 // The time a turn of the event loop spends painting (the backing store's sync on an update
 // request), and the paint events with their areas, as long as `counting` is set.
@@ -98,8 +101,11 @@ QString focusBenchNumbers(int count)
     return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(count - 1);
 }
 
-void fillFocusPlanner(AppDatabase &database)
+// `tasks` tasks, a tenth of them roots with nine subtasks each, and ten records per task.
+void fillFocusPlanner(AppDatabase &database, int tasks)
 {
+    const int roots = tasks / 10;
+    const int records = tasks * kFocusBenchRecordsPerTask;
     const QString created = QStringLiteral("'2023-01-01T00:00:00.000Z'");
     // Record i ends i × 7 minutes before now and lasts half an hour.
     const QString span = QStringLiteral(
@@ -113,19 +119,20 @@ void fillFocusPlanner(AppDatabase &database)
         db.execute(focusBenchNumbers(100)
                    + QStringLiteral("INSERT INTO routines (title, created_at, category_id) SELECT 'Rutin ' || i, ")
                    + created + QStringLiteral(", 1 + i % 50 FROM n"));
-        db.execute(focusBenchNumbers(kFocusBenchTasks)
+        db.execute(focusBenchNumbers(tasks)
                    + QStringLiteral("INSERT INTO tasks (id, title, status, created_at, updated_at, sort_order, parent_id, "
                                     "category_id, planned_date) "
                                     "SELECT i + 1, 'Görev ' || (i + 1), CASE WHEN i % 5 = 4 THEN 'completed' ELSE 'active' END, "
                                     "'2024-01-01T09:00:00.000', '2024-01-01T09:00:00.000', i, "
-                                    "CASE WHEN i >= 1000 THEN 1 + i % 1000 END, 1 + i % 50, "
-                                    "CASE WHEN i % 100 = 3 THEN date('now', 'localtime') END FROM n"));
-        const int taskRecords = kFocusBenchRecords * 4 / 10;
-        const int otherRecords = kFocusBenchRecords * 3 / 10;
+                                    "CASE WHEN i >= ?1 THEN 1 + i % ?1 END, 1 + i % 50, "
+                                    "CASE WHEN i % 100 = 3 THEN date('now', 'localtime') END FROM n"),
+                   {roots});
+        const int taskRecords = records * 4 / 10;
+        const int otherRecords = records * 3 / 10;
         db.execute(focusBenchNumbers(taskRecords)
                    + QStringLiteral("INSERT INTO time_entries (task_id, category_id, started_at, ended_at, duration_seconds) "
-                                    "SELECT 1 + i % 10000, 1 + i % 50, ")
-                   + span + QStringLiteral(" FROM n"));
+                                    "SELECT 1 + i % ")
+                   + QString::number(tasks) + QStringLiteral(", 1 + i % 50, ") + span + QStringLiteral(" FROM n"));
         db.execute(focusBenchNumbers(otherRecords)
                    + QStringLiteral("INSERT INTO routine_time_entries (routine_id, category_id, started_at, ended_at, "
                                     "duration_seconds) SELECT 1 + i % 100, 1 + i % 50, ")
@@ -139,14 +146,16 @@ void fillFocusPlanner(AppDatabase &database)
     });
 }
 
-AppDatabase &focusPlannerFile()
+// One filled file per size, kept open for the run.
+AppDatabase &focusPlannerFile(int tasks)
 {
-    static std::unique_ptr<AppDatabase> database = [] {
-        auto file = bench::openPlannerFile(QStringLiteral("focus-page"));
-        fillFocusPlanner(*file);
-        return file;
-    }();
-    return *database;
+    static std::map<int, std::unique_ptr<AppDatabase>> files;
+    std::unique_ptr<AppDatabase> &file = files[tasks];
+    if (!file) {
+        file = bench::openPlannerFile(QStringLiteral("focus-page-%1").arg(tasks));
+        fillFocusPlanner(*file, tasks);
+    }
+    return *file;
 }
 
 
@@ -167,11 +176,11 @@ struct FocusBench {
     ProviderSubscription keepCreator;
     std::unique_ptr<FocusPage> page;
 
-    FocusBench()
+    explicit FocusBench(int tasks = kFocusBenchTasks)
     {
         bench::useLightTheme();
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
-            appDatabaseBinding(focusPlannerFile()),
+            appDatabaseBinding(focusPlannerFile(tasks)),
             focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
                 .lifecycle = &lifecycle,
                 .tickers = tickers.factory(),
@@ -250,7 +259,7 @@ void BM_DataReload(benchmark::State &state)
 
 void BM_TimerTick(benchmark::State &state)
 {
-    FocusBench bench;
+    FocusBench bench(int(state.range(0)));
     const auto task = bench.container->read(workspaceTasksProvider).value().front();
     bench.container->controller(focusTimerProvider)->start(task);
     // The first second puts the session's rows and chain on the page, which moves what stands
@@ -284,7 +293,6 @@ void BM_TimerTick(benchmark::State &state)
 
 BENCHMARK(BM_PageBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DataReload)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TimerTick)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 
@@ -293,6 +301,14 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVEL_DISABLE_NETWORK", "1");
     TimedApplication application(argc, argv);
+    // The tick at each size, the sizes taken in turn three times over.
+    for (int round = 0; round < 3; ++round) {
+        for (const int tasks : {kFocusBenchTasks / 10, kFocusBenchTasks, kFocusBenchTasks * 10})
+            benchmark::RegisterBenchmark("BM_TimerTick", BM_TimerTick)
+                ->Arg(tasks)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(50);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,7 +10,8 @@
 // container's worker thread (in the wall time only) and the page's rebuild and repaint; the
 // command's share (`command_ms`) and the whole window's repaint (`repaint_ms`) apart.
 // BM_TimerTick: one second of a running timer on a task of the weekly goal's category, from the
-// ticker's tick to the repainted page. Counted per tick: the widgets that were painted
+// ticker's tick to the repainted page, at 1,000, 10,000 and 100,000 tasks with ten records each
+// (today's 400 at every size). Counted per tick: the widgets that were painted
 // (`painted`) and whether any of them lies outside what shows the timer (`outside`: 0 means only
 // the goal card's figures, the tracked time and their parents repainted) and the slowest tick
 // (`slowest_ms`: a minute that turns over changes the most texts).
@@ -49,15 +50,19 @@ using namespace orvel;
 
 namespace {
 
-void fillPlanner(AppDatabase &database)
+constexpr int kTodayBenchTasks = 10000;
+
+// `tasks` tasks and ten records per task, today's 400 among them.
+void fillPlanner(AppDatabase &database, int tasks)
 {
+    const int records = tasks * 10;
     const auto numbers = bench::numbersUpTo;
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     database.exclusive([&](SqlConnection &db) {
         db.execute(numbers(50) + QStringLiteral("INSERT INTO categories (name, created_at, sort_order) "
                                                 "SELECT 'Kategori ' || i, '2023-01-01T00:00:00.000Z', i FROM n"));
         // Tasks 1 … 300 are planned for today, 301 … 900 up to 60 days before it.
-        db.execute(numbers(10000)
+        db.execute(numbers(tasks)
                    + QStringLiteral("INSERT INTO tasks (id, title, status, created_at, updated_at, sort_order, "
                                     "category_id, planned_date) "
                                     "SELECT i + 1, 'Görev ' || (i + 1), CASE WHEN i % 5 = 4 THEN 'completed' ELSE 'active' END, "
@@ -71,13 +76,13 @@ void fillPlanner(AppDatabase &database)
                                                  "created_at) SELECT 'Fikir ' || i, 'planned', "
                                                  "date(?1, (i % 30 - 15) || ' days'), '2024-03-01T09:00:00.000Z' FROM n"),
                    {today});
-        // 99,600 records over the year before today, 400 of them today, each on one task.
-        db.execute(numbers(99600)
+        // The records over the year before today, 400 of them today, each on one task.
+        db.execute(numbers(records - 400)
                    + QStringLiteral("INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds, category_id) "
-                                    "SELECT 1 + i % 10000, strftime('%Y-%m-%dT%H:%M:%fZ', ?1, '-' || (1 + i % 365) || ' days', '+9 hours'), "
+                                    "SELECT 1 + i % ?2, strftime('%Y-%m-%dT%H:%M:%fZ', ?1, '-' || (1 + i % 365) || ' days', '+9 hours'), "
                                     "strftime('%Y-%m-%dT%H:%M:%fZ', ?1, '-' || (1 + i % 365) || ' days', '+9 hours', '+25 minutes'), "
-                                    "1500, 1 + (i % 10000) % 50 FROM n"),
-                   {today});
+                                    "1500, 1 + (i % ?2) % 50 FROM n"),
+                   {today, tasks});
         db.execute(numbers(400)
                    + QStringLiteral("INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds, category_id) "
                                     "SELECT 1 + i % 20, strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (2 + i % 120) || ' minutes'), "
@@ -129,19 +134,18 @@ private:
 // One page over the file with its data loaded, a timer running on task 1 and a weekly goal of
 // 20 hours over its category.
 struct LoadedToday {
-    std::unique_ptr<AppDatabase> database = bench::openPlannerFile(QStringLiteral("today-page"));
+    std::unique_ptr<AppDatabase> database;
     bench::ManualTimerTime time;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     TodayPage *page = nullptr;
 
-    LoadedToday()
+    explicit LoadedToday(int tasks = kTodayBenchTasks)
+        : database(bench::openPlannerFile(QStringLiteral("today-page-%1").arg(tasks)))
     {
-        static bool filled = false;
-        if (!filled) {
-            fillPlanner(*database);
-            filled = true;
-        }
+        static std::set<int> filled;
+        if (filled.insert(tasks).second)
+            fillPlanner(*database, tasks);
         bench::useLightTheme();
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
             appDatabaseBinding(*database), focusTimerEnvironmentProvider.bind(time.environment())});
@@ -209,7 +213,7 @@ void BM_PageBuild(benchmark::State &state)
 
 void BM_TimerTick(benchmark::State &state)
 {
-    LoadedToday loaded;
+    LoadedToday loaded(int(state.range(0)));
     PaintCounter counter;
     const auto watchAll = [&] {
         for (QWidget *widget : loaded.window->findChildren<QWidget *>())
@@ -266,8 +270,15 @@ void BM_CompletedTaskRebuild(benchmark::State &state)
 
 BENCHMARK(BM_PageBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompletedTaskRebuild)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_TimerTick)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) { return bench::runOffscreenPageBenchmarks(argc, argv); }
+int main(int argc, char **argv)
+{
+    // The tick at each size, the sizes taken in turn three times over.
+    for (int round = 0; round < 3; ++round) {
+        for (const int tasks : {kTodayBenchTasks / 10, kTodayBenchTasks, kTodayBenchTasks * 10})
+            benchmark::RegisterBenchmark("BM_TimerTick", BM_TimerTick)->Arg(tasks)->Unit(benchmark::kMillisecond);
+    }
+    return bench::runOffscreenPageBenchmarks(argc, argv);
+}

@@ -18,7 +18,9 @@ std::vector<FocusChain> buildTodayFocusChains(const TodayFocusChainsInput &input
     const Instant windowStart = localMidnight(now.date());
 
     const CategoryIndex categories(input.categories);
-    const auto tasks = recordsById(input.tasks);
+    const std::optional<TaskIndex> ownTasks =
+        input.taskIndex ? std::nullopt : std::optional<TaskIndex>(std::in_place, input.tasks);
+    const TaskIndex &tasks = input.taskIndex ? *input.taskIndex : *ownTasks;
     const auto routines = recordsById(input.routines);
     const auto categoryPath = [&](const std::optional<qint64> &id) {
         const QString path = id ? categories.path(*id) : QString();
@@ -27,14 +29,14 @@ std::vector<FocusChain> buildTodayFocusChains(const TodayFocusChainsInput &input
 
     std::vector<FocusChainEntry> entries;
     for (const TimeEntry &record : input.taskEntries) {
-        const auto task = tasks.find(record.taskId());
-        const bool known = task != tasks.end();
+        const Task *task = tasks.find(record.taskId());
+        const bool known = task != nullptr;
         const std::optional<qint64> category =
-            record.categoryId() ? record.categoryId() : (known ? task->second->categoryId() : std::nullopt);
+            record.categoryId() ? record.categoryId() : (known ? task->categoryId() : std::nullopt);
         entries.emplace_back(FocusChainEntryFields{
             .kind = FocusChainTargetKind::task,
             .targetId = record.taskId(),
-            .title = known ? task->second->title() : u"Silinmiş görev"_s,
+            .title = known ? task->title() : u"Silinmiş görev"_s,
             .contextLabel = categoryPath(category),
             .startedAt = record.startedAt(),
             .endedAt = record.endedAt(),

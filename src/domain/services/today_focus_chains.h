@@ -9,6 +9,7 @@
 #include "domain/models/routine_time_entry.h"
 #include "domain/models/task.h"
 #include "domain/models/time_entry.h"
+#include "domain/services/task_index.h"
 
 #include <optional>
 #include <vector>
@@ -24,6 +25,8 @@ struct TodayFocusChainsInput {
     const std::vector<TimeEntry> &taskEntries;
     const std::vector<Task> &tasks;
     std::optional<Instant> now{}; // the current local time when absent
+    // The index of `tasks` when the caller keeps one across builds; made afresh otherwise.
+    const TaskIndex *taskIndex = nullptr;
 };
 
 // Today's blocks of uninterrupted work: sessions on one target at most five minutes

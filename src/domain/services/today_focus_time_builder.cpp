@@ -66,8 +66,9 @@ struct RawRow {
 class TodayFocusTimeBuilder {
 public:
     explicit TodayFocusTimeBuilder(const TodayFocusTimeInput &input)
-        : _input(input), _categories(input.categories), _tasks(recordsById(input.tasks)),
-          _routines(recordsById(input.routines))
+        : _input(input), _categories(input.categories),
+          _ownTasks(input.taskIndex ? std::nullopt : std::optional<TaskIndex>(std::in_place, input.tasks)),
+          _tasks(input.taskIndex ? *input.taskIndex : *_ownTasks), _routines(recordsById(input.routines))
     {
         const Instant now = input.now ? input.now->toLocal() : Instant::now();
         _todayKey = dateKey(localMidnight(now.date()));
@@ -119,15 +120,15 @@ private:
     void collect()
     {
         for (const TimeEntry &entry : _input.taskEntries) {
-            const auto task = _tasks.find(entry.taskId());
-            if (task == _tasks.end())
+            const Task *task = _tasks.find(entry.taskId());
+            if (!task)
                 continue;
             const qint64 share = todayShare(entry.durationSeconds(), entry.startedAt(), entry.endedAt());
             if (share > 0) {
-                track(_taskTime, _taskOrder, entry.taskId(),
-                      entry.categoryId() ? entry.categoryId() : task->second->categoryId(), share);
+                track(_taskTime, _taskOrder, entry.taskId(), entry.categoryId() ? entry.categoryId() : task->categoryId(),
+                      share);
             }
-            addRaw(u"task:"_s + QString::number(entry.taskId()), task->second->title(), u"Görev"_s, share);
+            addRaw(u"task:"_s + QString::number(entry.taskId()), task->title(), u"Görev"_s, share);
         }
         for (const RoutineTimeEntry &entry : _input.routineEntries) {
             const auto routine = _routines.find(entry.routineId());
@@ -145,10 +146,6 @@ private:
             if (share > 0)
                 _directCategorySeconds[entry.categoryId()] += share;
         }
-        for (const Task &task : _input.tasks) {
-            if (task.id() && task.parentId() && _tasks.contains(*task.parentId()))
-                _taskChildren[*task.parentId()].push_back(&task);
-        }
         for (const qint64 id : _taskOrder)
             markTaskChain(id);
         if (_input.creatorWorkspace)
@@ -160,7 +157,7 @@ private:
         std::optional<qint64> current = id;
         while (current && _chainSet.insert(*current).second) {
             _chain.push_back(*current);
-            const std::optional<qint64> &parent = _tasks.at(*current)->parentId();
+            const std::optional<qint64> &parent = _tasks.find(*current)->parentId();
             current = parent && _tasks.contains(*parent) ? parent : std::nullopt;
         }
     }
@@ -226,8 +223,8 @@ private:
 
     CategoryKey taskCategory(qint64 id) const
     {
-        const auto task = _tasks.find(id);
-        return effectiveCategory(_taskTime, id, task == _tasks.end() ? std::nullopt : task->second->categoryId());
+        const Task *task = _tasks.find(id);
+        return effectiveCategory(_taskTime, id, task ? task->categoryId() : std::nullopt);
     }
 
     CategoryKey routineCategory(qint64 id) const
@@ -286,9 +283,9 @@ private:
         }
 
         for (const qint64 id : _chain) {
-            const std::optional<qint64> &parent = _tasks.at(id)->parentId();
-            if (!parent || !_tasks.contains(*parent))
-                _rootTasks[taskCategory(id)].push_back(_tasks.at(id));
+            const Task *task = _tasks.find(id);
+            if (!task->parentId() || !_tasks.contains(*task->parentId()))
+                _rootTasks[taskCategory(id)].push_back(task);
         }
         for (const Routine &routine : _input.routines) {
             if (routine.id() && _routineTime.contains(*routine.id()))
@@ -328,10 +325,8 @@ private:
         if (!_chainSet.contains(id) || !_emittedTasks.insert(id).second)
             return;
         addRow(task.title(), u"Görev"_s, rawSeconds(u"task:"_s + QString::number(id)), TodayFocusTimeKind::task, depth);
-        if (const auto children = _taskChildren.find(id); children != _taskChildren.end()) {
-            for (const Task *child : children->second)
-                appendTask(*child, depth + 1);
-        }
+        for (const Task *child : _tasks.children(id))
+            appendTask(*child, depth + 1);
     }
 
     void appendRoutine(const Routine &routine, qint64 depth)
@@ -411,7 +406,8 @@ private:
 
     const TodayFocusTimeInput &_input;
     const CategoryIndex _categories;
-    const std::unordered_map<qint64, const Task *> _tasks;
+    const std::optional<TaskIndex> _ownTasks;
+    const TaskIndex &_tasks;
     const std::unordered_map<qint64, const Routine *> _routines;
     QString _todayKey;
 
@@ -422,7 +418,6 @@ private:
     std::unordered_map<qint64, Tracked> _routineTime;
     std::vector<qint64> _routineOrder;
     std::map<qint64, qint64> _directCategorySeconds;
-    std::unordered_map<qint64, std::vector<const Task *>> _taskChildren;
     std::vector<qint64> _chain;
     std::unordered_set<qint64> _chainSet;
     std::unordered_set<qint64> _trackedCategories;

@@ -9,6 +9,7 @@
 #include "domain/models/routine_time_entry.h"
 #include "domain/models/task.h"
 #include "domain/models/time_entry.h"
+#include "domain/services/task_index.h"
 
 #include <optional>
 #include <vector>
@@ -24,6 +25,8 @@ struct TodayFocusTimeInput {
     const std::vector<CategoryTimeEntry> &categoryEntries;
     const CreatorWorkspace *creatorWorkspace = nullptr; // null while the creator feature is off
     std::optional<Instant> now{};                         // the current local time when absent
+    // The index of `tasks` when the caller keeps one across builds; made afresh otherwise.
+    const TaskIndex *taskIndex = nullptr;
 };
 
 // Today's work as rows in display order: the category tree with each category's

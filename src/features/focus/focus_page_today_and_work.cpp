@@ -18,7 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerState &timer, const Instant &now)
+FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const TaskIndex &tasks, const FocusTimerState &timer,
+                              const Instant &now)
 {
     const FocusTimeSnapshot &snapshot = inputs.snapshot.value();
     const std::vector<Category> &categories = inputs.allCategories.value();
@@ -45,6 +46,7 @@ FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerSta
         .categoryEntries = categoryEntries,
         .creatorWorkspace = liveCreator ? &*liveCreator : nullptr,
         .now = now,
+        .taskIndex = &tasks,
     });
     block.chains = buildTodayFocusChains({
         .categories = categories,
@@ -55,6 +57,7 @@ FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerSta
         .taskEntries = taskEntries,
         .tasks = inputs.tasks.value(),
         .now = now,
+        .taskIndex = &tasks,
     });
     block.workTimeSections =
         workTimeSummaryWithLiveTimer(inputs.derived.value().workTime, categories, timer, inputs.creatorWorkspace())
@@ -107,6 +110,7 @@ void FocusTodayAndWork::setInputs(FocusPageInputs inputs, std::vector<FocusCandi
 {
     const bool creator = inputs.creatorEnabled;
     _inputs = std::move(inputs);
+    _taskIndex.emplace(_inputs->tasks.value());
     _today->setCandidates(std::move(today), creator);
     _prioritization->setCandidates(std::move(ranked), creator);
     _subtitle->setText(creator ? u"Kategori hiyerarşisi ve platform dağılımı"_s : u"Kategori hiyerarşisi"_s);
@@ -118,7 +122,7 @@ void FocusTodayAndWork::_show(const FocusTimerState &timer)
 {
     if (!_inputs)
         return;
-    FocusLiveBlock block = focusLiveBlock(*_inputs, timer, _clock());
+    FocusLiveBlock block = focusLiveBlock(*_inputs, *_taskIndex, timer, _clock());
     _today->setTrackedRows(std::move(block.todayRows));
     if (_shownSections != block.workTimeSections) {
         _shownSections = block.workTimeSections;

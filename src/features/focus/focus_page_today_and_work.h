@@ -7,6 +7,7 @@
 #include "domain/models/focus/focus_timer_state.h"
 #include "domain/models/focus/today_focus_time.h"
 #include "domain/models/focus/work_time_section.h"
+#include "domain/services/task_index.h"
 #include "features/focus/focus_open_target.h"
 #include "features/focus/focus_page_values.h"
 #include "features/focus/focus_shared_panels_rules.h"
@@ -26,13 +27,15 @@ class ProviderContainer;
 class TodayFocusPanel;
 
 // What the block of panels shows of the running timer at `now`: today's tracked time, today's
-// focus chains and the work time, each with the live session counted.
+// focus chains and the work time, each with the live session counted. `tasks` indexes the
+// inputs' tasks.
 struct FocusLiveBlock {
     std::vector<TodayFocusTime> todayRows;
     std::vector<FocusChain> chains;
     std::vector<WorkTimeSection> workTimeSections;
 };
-FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const FocusTimerState &timer, const Instant &now);
+FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const TaskIndex &tasks, const FocusTimerState &timer,
+                              const Instant &now);
 
 // The focus page's panels under the weekly goal: today's plan and tracked time, the ranked
 // candidates, the work time by category and platform, and today's focus chains. It follows the
@@ -59,6 +62,8 @@ private:
     const ProviderContainer &_container;
     Clock _clock;
     std::optional<FocusPageInputs> _inputs;
+    // Made with each new input, so a tick does not walk every task.
+    std::optional<TaskIndex> _taskIndex;
     TodayFocusPanel *_today;
     FocusPrioritizationPanel *_prioritization;
     QLabel *_subtitle;

@@ -173,10 +173,14 @@ void TodayFocusPanel::setTrackedRows(std::vector<TodayFocusTime> rows)
 {
     if (rows == _rows)
         return;
+    // The tiles depend only on whether there are rows; a tracked section that grows asks for
+    // its room itself, which places the tiles again.
+    const bool tilesChange = rows.empty() != _rows.empty();
     _rows = std::move(rows);
     if (_tracked)
         _tracked->setEntries(_rows, false);
-    _placeTiles();
+    if (tilesChange)
+        _placeTiles();
 }
 
 void TodayFocusPanel::_placeTiles()

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -38,22 +39,38 @@ int lineWidth(const QString &text, const QFont &font)
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
+// The icon on a rounded square of its colour, painted here rather than by a style sheet of its
+// own, which would make the widget's polish go through the whole style sheet machinery.
+class TintedIcon : public QLabel {
+public:
+    explicit TintedIcon(const QColor &tint) : _tint(tint) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(_tint);
+            painter.drawRoundedRect(rect(), kTintRadius, kTintRadius);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    static constexpr double kTintRadius = 8;
+    QColor _tint;
+};
+
 QLabel *iconView(const SummaryStripItem &item, bool compact)
 {
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(item.icon, item.color, kCellIconSize));
-    icon->setAlignment(Qt::AlignCenter);
-    if (compact) {
-        icon->setFixedSize(kCellIconSize, kCellIconSize);
-        return icon;
-    }
     QColor tint = item.color;
     tint.setAlphaF(float(kSummaryStripCellTintOpacity));
-    icon->setFixedSize(kTintSquare, kTintSquare);
-    icon->setStyleSheet(u"QLabel { background-color: rgba(%1, %2, %3, %4); border-radius: 8px; }"_s.arg(tint.red())
-                            .arg(tint.green())
-                            .arg(tint.blue())
-                            .arg(tint.alpha()));
+    QLabel *icon = compact ? new QLabel : new TintedIcon(tint);
+    icon->setPixmap(orvelIconPixmap(item.icon, item.color, kCellIconSize));
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setFixedSize(compact ? QSize(kCellIconSize, kCellIconSize) : QSize(kTintSquare, kTintSquare));
     return icon;
 }
 

@@ -83,6 +83,7 @@ private:
     void _rebuild();
     void _showRunning(const FocusTimerSnapshot &timer);
     void _showTracked();
+    const TaskIndex &_taskIndex();
     void _showBusy();
     std::vector<DashboardTile> _tiles();
     void _chooseFocus();
@@ -103,6 +104,10 @@ private:
     }};
     bool _trackedLoading = true;
     std::optional<std::vector<TodayFocusTime>> _trackedShown;
+    // The task list the tracked time was last indexed over, kept so the index's pointers hold;
+    // a tick reuses the index until a new list arrives.
+    AsyncValue<std::vector<Task>> _indexedTasks;
+    std::optional<TaskIndex> _tasksById;
     std::optional<qint64> _runningTask;
     std::optional<qint64> _runningRoutine;
     std::optional<qint64> _runningIdea;
@@ -304,10 +309,22 @@ void TodayPage::Impl::_chooseFocus()
         _actions.chooseFocus(_focusTaskId, buildTodayPageFocusGroups(*_overview, _sources));
 }
 
+const TaskIndex &TodayPage::Impl::_taskIndex()
+{
+    static const std::vector<Task> noTasks;
+    const std::vector<Task> &tasks = _sources.tasks.valueOr(noTasks);
+    const std::vector<Task> &indexed = _indexedTasks.hasValue() ? _indexedTasks.value() : noTasks;
+    if (!_tasksById || &tasks != &indexed) {
+        _indexedTasks = _sources.tasks.lastValue();
+        _tasksById.emplace(tasks);
+    }
+    return *_tasksById;
+}
+
 void TodayPage::Impl::_showTracked()
 {
-    std::vector<TodayFocusTime> entries =
-        buildTodayTrackedEntries(_sources, _container.read(focusTimerDisplayProvider), _clock().toLocal());
+    std::vector<TodayFocusTime> entries = buildTodayTrackedEntries(
+        _sources, _taskIndex(), _container.read(focusTimerDisplayProvider), _clock().toLocal());
     // A list that did not change is not handed to the section again.
     if (_trackedShown && *_trackedShown == entries && !_trackedLoading)
         return;

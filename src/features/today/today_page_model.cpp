@@ -80,7 +80,7 @@ std::vector<TodayFocusGroup> buildTodayPageFocusGroups(const TodayOverview &over
                                  workspace ? workspace->platforms() : kTodayNoPlatforms);
 }
 
-std::vector<TodayFocusTime> buildTodayTrackedEntries(const TodayPageSources &sources,
+std::vector<TodayFocusTime> buildTodayTrackedEntries(const TodayPageSources &sources, const TaskIndex &tasks,
                                                      const FocusTimerSnapshot &displayed, const Instant &now)
 {
     const FocusTimeSnapshot *snapshot = sources.snapshot.value();
@@ -104,6 +104,7 @@ std::vector<TodayFocusTime> buildTodayTrackedEntries(const TodayPageSources &sou
         .categoryEntries = categoryEntries,
         .creatorWorkspace = liveWorkspace ? &*liveWorkspace : nullptr,
         .now = now,
+        .taskIndex = &tasks,
     });
 }
 

@@ -6,6 +6,7 @@
 #include "domain/models/focus/today_focus_time.h"
 #include "domain/models/focus/today_overview.h"
 #include "domain/models/timer_target_type.h"
+#include "domain/services/task_index.h"
 #include "features/today/today_page_sources.h"
 
 #include <QString>
@@ -41,8 +42,8 @@ TodayPageModel buildTodayPageModel(const TodayPageSources &sources, const Instan
 std::vector<TodayFocusGroup> buildTodayPageFocusGroups(const TodayOverview &overview, const TodayPageSources &sources);
 
 // Today's tracked time with the displayed timer's session counted live; empty while the focus
-// snapshot has no value.
-std::vector<TodayFocusTime> buildTodayTrackedEntries(const TodayPageSources &sources,
+// snapshot has no value. `tasks` indexes the sources' tasks (or the empty list before them).
+std::vector<TodayFocusTime> buildTodayTrackedEntries(const TodayPageSources &sources, const TaskIndex &tasks,
                                                      const FocusTimerSnapshot &displayed, const Instant &now);
 
 // The running timer's target id when the target is of `kind`, else nothing.

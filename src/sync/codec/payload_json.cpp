@@ -54,6 +54,21 @@ Json textListValue(const std::vector<QString> &texts)
     return list;
 }
 
+Json sqlValueJson(const SqlValue &value)
+{
+    if (value.isInteger())
+        return Json(std::int64_t(value.toInteger()));
+    if (value.isReal())
+        return Json(value.toReal());
+    if (value.isText())
+        return textValue(value.toText());
+    if (value.isBlob()) {
+        const QByteArray &bytes = value.toBlob();
+        return Json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+    return Json();
+}
+
 const Json &memberOf(const Json &object, const char *key)
 {
     static const Json null;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/sqlite/sql_value.h"
 #include "core/utils/json.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ Json nullableTextValue(const std::optional<QString> &text); // null for nothing
 Json nullableIntegerValue(const std::optional<qint64> &number);
 Json textListValue(const std::vector<QString> &texts);
 QString textOf(const Json &value); // of a JSON string
+// A local column's value as it is, for a reader that judges it: null, an integer, a real
+// number, a text, or bytes (which no JSON reader accepts).
+Json sqlValueJson(const SqlValue &value);
 
 // An object's member, or null when the object lacks the key.
 const Json &memberOf(const Json &object, const char *key);

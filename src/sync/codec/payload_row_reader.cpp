@@ -29,7 +29,8 @@ bool isUsableSyncId(const std::optional<QString> &syncId)
 } // namespace
 
 PayloadRowReader::PayloadRowReader(QString entityType, const SqlRow &row, LocalSyncIdResolver &resolver,
-                                   const std::vector<QString> &allowed, const std::vector<QString> &optional)
+                                   const std::vector<QString> &allowed, const std::vector<QString> &optional,
+                                   RowIdColumn idColumn)
     : _entityType(std::move(entityType)), _row(row), _resolver(resolver)
 {
     std::vector<QString> unknown;
@@ -47,7 +48,7 @@ PayloadRowReader::PayloadRowReader(QString entityType, const SqlRow &row, LocalS
     if (!missing.empty())
         fail(_entityType + QStringLiteral(" satırında zorunlu alan eksik: ") + joinedKeys(missing) + u'.');
     const QString id = QStringLiteral("id");
-    if (row.contains(id) && !row.value(id).isNull())
+    if (idColumn == RowIdColumn::localId && row.contains(id) && !row.value(id).isNull())
         localId(id);
 }
 
@@ -74,6 +75,14 @@ QString PayloadRowReader::requiredString(const QString &key) const
     if (!value.isText())
         fail(label(key) + QStringLiteral(" metin olmalı."));
     return value.toText();
+}
+
+QString PayloadRowReader::trimmedText(const QString &key, qsizetype maxLength, const QString &refusal) const
+{
+    const QString text = trimUnicode(requiredString(key));
+    if (text.isEmpty() || text.size() > maxLength)
+        fail(refusal);
+    return text;
 }
 
 std::optional<QString> PayloadRowReader::nullableString(const QString &key) const
@@ -149,6 +158,13 @@ QString PayloadRowReader::calendarDate(const QString &key) const
     if (!day || !isRealDay(*day))
         fail(label(key) + QStringLiteral(" geçerli bir takvim tarihi olmalı."));
     return trimmed.left(10);
+}
+
+std::optional<QString> PayloadRowReader::nullableCalendarDate(const QString &key) const
+{
+    if (!nullableString(key))
+        return std::nullopt;
+    return calendarDate(key);
 }
 
 QString PayloadRowReader::canonicalDate(const QString &key) const

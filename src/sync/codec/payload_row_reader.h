@@ -13,6 +13,10 @@ namespace orvel {
 
 class LocalSyncIdResolver;
 
+// What a row's "id" column holds: a local SQLite id, or (note folders and documents) a
+// text id equal to the row's sync id, which the entity checks itself.
+enum class RowIdColumn { localId, syncIdText };
+
 // The encoder's field rules over one local row of one entity type. Every refusal throws
 // CanonicalPayloadCodecException with its message; "label" below is the entity type, a full
 // stop and the key (tasks.title). A reader is made for one row and used once.
@@ -24,7 +28,8 @@ public:
     // Runs the key checks every encoder starts with: keys outside `allowed` first, then the
     // allowed keys outside `optional` that the row lacks, then the local id "id" when present.
     PayloadRowReader(QString entityType, const SqlRow &row, LocalSyncIdResolver &resolver,
-                     const std::vector<QString> &allowed, const std::vector<QString> &optional = kLocalIdOptional);
+                     const std::vector<QString> &allowed, const std::vector<QString> &optional = kLocalIdOptional,
+                     RowIdColumn idColumn = RowIdColumn::localId);
 
     const QString &entityType() const { return _entityType; }
     QString label(const QString &key) const;
@@ -34,6 +39,8 @@ public:
     const SqlValue &required(const QString &key) const;
 
     QString requiredString(const QString &key) const;
+    // The trimmed text, refused with `refusal` when it is empty or longer than maxLength.
+    QString trimmedText(const QString &key, qsizetype maxLength, const QString &refusal) const;
     std::optional<QString> nullableString(const QString &key) const;
     qint64 requiredInteger(const QString &key) const;
     std::optional<qint64> nullableInteger(const QString &key) const;
@@ -48,6 +55,8 @@ public:
 
     // The leading "YYYY-MM-DD" of the trimmed text, which must name a real day.
     QString calendarDate(const QString &key) const;
+    // Null stays null; any other value must be a text calendarDate accepts.
+    std::optional<QString> nullableCalendarDate(const QString &key) const;
     // The trimmed text, exactly "YYYY-MM-DD" of a real day; the optional one may be absent.
     QString canonicalDate(const QString &key) const;
     std::optional<QString> optionalCanonicalDate(const QString &key) const;

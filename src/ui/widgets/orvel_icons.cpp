@@ -9,8 +9,6 @@
 #include <numbers>
 #include <utility>
 
-using namespace Qt::StringLiterals;
-
 namespace orvel {
 namespace {
 
@@ -613,7 +611,7 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
     }
 }
 
-QPixmap drawnIconPixmap(OrvelIcon icon, const QColor &color, int size)
+QPixmap drawIconPixmap(OrvelIcon icon, const QColor &color, int size)
 {
     QPixmap pixmap(QSize(size, size) * kIconScale);
     pixmap.setDevicePixelRatio(kIconScale);
@@ -627,14 +625,17 @@ QPixmap drawnIconPixmap(OrvelIcon icon, const QColor &color, int size)
     return pixmap;
 }
 
-// Screens draw the same few icons on every row and card; each drawing is kept in the
-// application's bounded pixmap cache, so a page of many cards pays for it once.
+// Drawn once per icon, colour and size and then shared: a screen asks for the same few icons
+// on every row it builds.
 QPixmap iconPixmap(OrvelIcon icon, const QColor &color, int size)
 {
-    const QString key = u"orvel-icon/%1/%2/%3"_s.arg(int(icon)).arg(color.rgba(), 0, 16).arg(size);
+    const QString key = QStringLiteral("orvel-icon:%1:%2:%3")
+                            .arg(int(icon))
+                            .arg(quint64(color.rgba64()), 0, 16)
+                            .arg(size);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = drawnIconPixmap(icon, color, size);
+        pixmap = drawIconPixmap(icon, color, size);
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/snack_bar_overlay.h"
 #include "features/focus/focus_shared_panels.h"
+#include "features/focus/focus_work_time_bar.h"
+#include "ui/widgets/painted_widgets_recorder.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -82,6 +84,67 @@ TEST(FocusPage, StripsFollowTheRunningTimerEverySecond)
     EXPECT_GT(counter.underRoot, 0);
     EXPECT_EQ(counter.candidateRows, 0);
     EXPECT_FALSE(row.isNull()) << "the row was built again";
+}
+
+// After the first, a running second draws only what shows the session: the summary strips, the
+// weekly goal, the running task's tracked rows, its category's work-time bar and the section
+// totals, the running chain's card and the chain details. No candidate row, other tracked row,
+// other bar or other chain card is drawn again.
+TEST(FocusPage, ATickRepaintsOnlyTheRunningSessionsRowsAndCards)
+{
+    const Instant now = Instant::now();
+    if (startOfLocalDay(now).secondsUntil(now) < 3 * 3600)
+        GTEST_SKIP() << "the earlier session would start yesterday";
+    FocusPageHarness h;
+    const qint64 work = h.category("İş");
+    const qint64 home = h.category("Ev");
+    const qint64 report = h.task("Rapor", {.categoryId = work, .plannedDate = startOfLocalDay(now)});
+    h.task("Temizlik", {.categoryId = home, .plannedDate = startOfLocalDay(now)});
+    const qint64 reading = h.task("Okuma", {.categoryId = home});
+    // An hour on another task earlier today: the longest rows, so the bars keep their scale.
+    h.trackedToday(reading, 150, 3600, home);
+    h.start();
+    h.settleData();
+    h.timer().start(storedTask(h, report));
+    h.passSeconds(30);
+    h.passSeconds(1);
+    QTest::qWait(50); // what the start and the first seconds changed is drawn
+
+    QWidget *const workTime = h.find(u"focus-work-time-dashboard"_s);
+    QWidget *const runningChain = h.find(u"focus-chain-card-1"_s);
+    ASSERT_TRUE(workTime && runningChain && h.find(u"focus-chain-card-0"_s)) << "two chains: the earlier and the running";
+    std::vector<const QWidget *> parts{h.find(u"focus-summary-cards"_s), h.find(u"focus-weekly-goal-section"_s),
+                                       h.find(u"focus-chain-details"_s), runningChain};
+    QStringList bars;
+    for (const QWidget *child : workTime->findChildren<QWidget *>()) {
+        const auto *bar = dynamic_cast<const FocusWorkTimeBar *>(child);
+        if (!bar)
+            continue;
+        bars << bar->labelText();
+        if (bars.back() == u"İş"_s)
+            parts.push_back(bar);
+    }
+    for (const QWidget *total : workTime->findChildren<QWidget *>(u"focus-work-time-total"_s))
+        parts.push_back(total);
+    QStringList tracked;
+    for (const QWidget *tile : h.find(u"focus-today-tracked"_s)->findChildren<QWidget *>(u"today-tracked-time-tile"_s)) {
+        tracked << tile->findChild<QLabel *>(u"today-tracked-time-title"_s)->text();
+        if (tracked.back() == u"Rapor"_s || tracked.back() == u"İş"_s)
+            parts.push_back(tile);
+    }
+    ASSERT_EQ(tracked.size(), 4) << tracked.join(u", "_s).toStdString();
+    ASSERT_EQ(bars.count(u"İş"_s), 1) << bars.join(u", "_s).toStdString();
+    ASSERT_GT(bars.size(), 1) << "the other category has a bar of its own";
+    ASSERT_TRUE(std::none_of(parts.begin(), parts.end(), [](const QWidget *part) { return part == nullptr; }));
+    ASSERT_FALSE(h.tiles("focus-today-plan").empty());
+
+    testing::PaintedWidgetsRecorder recorder;
+    h.passSeconds(1);
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder.painted(parts.back()->findChild<QLabel *>(u"today-tracked-time-duration"_s)))
+        << "the running rows show the new second";
+    const QStringList outside = recorder.paintedOutside(parts);
+    EXPECT_TRUE(outside.isEmpty()) << "drawn again: " << outside.join(u", "_s).toStdString();
 }
 
 // Today's plan and chains are the day of the timer's clock, not of the machine's: with the

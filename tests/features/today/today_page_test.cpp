@@ -3,6 +3,7 @@
 #include "providers/container/future_provider.h"
 #include "features/shared/priority_span_dashboard.h"
 #include "features/today/today_widgets.h"
+#include "ui/widgets/painted_widgets_recorder.h"
 
 #include <QProgressBar>
 #include <atomic>
@@ -133,6 +134,47 @@ TEST(TodayPage, GoalCardFollowsTheRunningTimerInPlace)
     EXPECT_EQ(screen.find<QLabel>("today-goal-line"), line);
     EXPECT_EQ(line->text(), text("46 dk / 30 dk · Haftalık 3 sa 30 dk ÷ 7"));
     EXPECT_EQ(screen.labelText(u"today-goal-percent"_s), u"153%"_s);
+}
+
+// After the first, a running second draws the running task's tracked row and its category's
+// again and nothing else: not the task lists, not the goal card, not the other tracked rows.
+TEST(TodayPage, ATickRepaintsOnlyTheRunningSessionsRows)
+{
+    TodayPageHarness screen(Instant::local(2026, 3, 18, 10));
+    const qint64 deep = screen.category("Derin iş");
+    const qint64 home = screen.category("Ev");
+    const qint64 report = screen.task("Rapor", screen.today(), deep);
+    screen.task("Temizlik", screen.today(), home);
+    const qint64 reading = screen.task("Okuma", std::nullopt, home);
+    // Two hours earlier today on another task: the longest row, so the bars keep their scale.
+    screen.files.execute(u"INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds, category_id) "
+                         "VALUES (?, ?, ?, 7200, ?)"_s,
+                         {reading, Instant::local(2026, 3, 18, 7).toUtc().toIsoString(),
+                          Instant::local(2026, 3, 18, 9).toUtc().toIsoString(), home});
+    screen.start();
+    screen.timer()->toggleTask(screen.stored(report));
+    screen.pass(1s);
+    screen.pass(1s);
+    QTest::qWait(50); // what the start and the first seconds changed is drawn
+
+    std::vector<const QWidget *> running;
+    QStringList titles;
+    for (const QWidget *tile : screen.find(u"today-tracked-time-section"_s)->findChildren<QWidget *>(u"today-tracked-time-tile"_s)) {
+        const QString title = tile->findChild<QLabel *>(u"today-tracked-time-title"_s)->text();
+        titles << title;
+        if (title == text("Rapor") || title == text("Derin iş"))
+            running.push_back(tile);
+    }
+    ASSERT_EQ(running.size(), 2u) << titles.join(u", "_s).toStdString();
+    ASSERT_EQ(titles.size(), 4) << titles.join(u", "_s).toStdString();
+
+    testing::PaintedWidgetsRecorder recorder;
+    screen.pass(1s);
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder.painted(running.front()->findChild<QLabel *>(u"today-tracked-time-duration"_s)))
+        << "the running rows show the new second";
+    const QStringList outside = recorder.paintedOutside(running);
+    EXPECT_TRUE(outside.isEmpty()) << "drawn again: " << outside.join(u", "_s).toStdString();
 }
 
 TEST(TodayPage, GoalCardWithoutAWeeklyTargetSaysWhereToSetIt)

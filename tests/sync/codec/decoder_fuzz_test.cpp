@@ -94,7 +94,10 @@ private:
         static const std::vector<std::string> keys = {
             "payload_version", "sync_id", "title", "created_at", "updated_at", "sort_order", "weekdays",
             "platform_attributions", "completion_target_history", "note", "source", "due_date", "snapshot",
-            "criteria", "category_sync_ids", "week_start", "id", "extra", "",
+            "criteria", "category_sync_ids", "week_start", "id", "extra", "", "document", "template_layout",
+            "package_seed", "kind", "template", "layout", "blocks", "count", "weights", "block_counts",
+            "text_format", "text_style", "table_data", "details", "package", "items", "application", "options",
+            "value",
         };
         return keys;
     }
@@ -110,7 +113,8 @@ private:
             "idea", "task", "timer", "income", "monthly", "single", "skip", "2024-02-29", "2023-02-29", "0000-01-01",
             "2025-03-03", "2024-03-01T10:00:00+03:00", "2024-03-01T10:00:00", "9999-12-31T23:59:59.999999-23:59",
             "0001-01-01T00:00:00+00:01", "focus-week:2025-03-03", "rel:pd:3:a:b:3:c:d", "a:b", "c:d", "ğüşıöç",
-            "\xf0\x9f\x98\x80", std::string(257, 'x'), std::string(501, 'y'), std::string(10001, 'z'),
+            "\xf0\x9f\x98\x80", "layout", "template", "paragraph", "todo", "singleSelect", "productionStage",
+            std::string(257, 'x'), std::string(501, 'y'), std::string(10001, 'z'),
         };
         switch (depth > 0 ? below(8) : 0) {
         case 1: {

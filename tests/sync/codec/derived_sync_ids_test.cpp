@@ -90,3 +90,42 @@ TEST(DerivedSyncIds, AWeeklyGoalIsNamedByItsMonday)
          u"focus_weekly_goals.week_start haftanın Pazartesi günü olmalı."_s},
     });
 }
+
+TEST(DerivedSyncIds, ACustomFieldValueIsNamedByItsFieldScopeAndOwner)
+{
+    const QString derived = u"creator-field-value:"_s
+        + sha256Of(QByteArray("field-1") + QByteArray(1, '\0') + QByteArray("idea") + QByteArray(1, '\0')
+                   + QByteArray("idea-21"));
+    EXPECT_EQ(goldenSyncId("idea field value"), derived);
+    const auto decoded =
+        CanonicalPayloadDecoder().decode(u"creator_custom_field_values"_s, goldenJson("idea field value"));
+    EXPECT_EQ(decoded->syncId(), derived);
+}
+
+TEST(DerivedSyncIds, ANoteLinkIsNamedByItsKindNoteAndTarget)
+{
+    const QString derived = u"note-link:"_s + sha256Of(QByteArray(R"(["creator_idea","note-1","idea-21"])"));
+    EXPECT_EQ(goldenSyncId("note link"), derived);
+    expectEncoderRefusals({
+        {"note link", {{u"category_sync_id"_s, SqlValue(u"cat-3"_s)}}, u"Not bağlantısı geçersiz."_s},
+        {"note link", {{u"idea_sync_id"_s, SqlValue()}}, u"Not bağlantısı geçersiz."_s},
+        {"note link", {{u"id"_s, SqlValue(u"note-link:x"_s)}}, u"Not bağlantısı geçersiz."_s},
+        {"note link", {{u"idea_sync_id"_s, SqlValue(u"idea-25"_s)}}, u"Not bağlantısı geçersiz."_s},
+        {"note folder", {{u"id"_s, SqlValue(u"folder-2"_s)}}, u"Not Sync kimliği eşleşmiyor."_s},
+        {"note folder", {{u"parent_id"_s, SqlValue(u"folder-1"_s)}}, u"Not Sync belgesi geçersiz."_s},
+    });
+    expectDecoderRefusals({
+        {"note link", {{"target_sync_id", R"("idea-25")"}}, u"Not bağlantısı geçersiz."_s},
+        {"note document", {{"content", "{}"}}, u"Not Sync belgesi geçersiz."_s},
+    });
+}
+
+TEST(DerivedSyncIds, AWorkflowApplicationIsNamedByItsPackageItemKindAndTarget)
+{
+    const QString derived = u"creator-package-application:"_s
+        + sha256Of(QByteArray(R"(["pkg-1","item-2","productionStage","stage-1"])"));
+    EXPECT_EQ(goldenSyncId("workflow application"), derived);
+    EXPECT_EQ(CanonicalPayloadDecoder().decode(u"creator_workflow_applications"_s, goldenJson("workflow application"))
+                  ->syncId(),
+              derived);
+}

@@ -369,6 +369,12 @@ std::vector<GoldenPayload> makeGoldenPayloads()
                                 {u"sync_id"_s, QString::fromUtf16(link.syncId)}},
                          link.payload, link.payload});
     }
+    appendCreatorContentGoldenPayloads(cases);
+    appendCreatorPlatformGoldenPayloads(cases);
+    appendCreatorCustomFieldGoldenPayloads(cases);
+    appendCreatorWorkflowGoldenPayloads(cases);
+    appendCreatorWorkspaceGoldenPayloads(cases);
+    appendNoteGoldenPayloads(cases);
     return cases;
 }
 
@@ -405,6 +411,9 @@ MemorySyncIdResolver goldenResolver()
         {{u"creator_content_ideas"_s, 21}, u"idea-21"_s},
         {{u"creator_content_ideas"_s, 25}, u"idea-25"_s},
         {{u"creator_idea_tasks"_s, 22}, u"block-22"_s},
+        {{u"creator_idea_tasks"_s, 30}, u"block-parent"_s},
+        {{u"creator_device_categories"_s, 40}, u"devcat-40"_s},
+        {{u"creator_platform_goals"_s, 41}, u"goal-41"_s},
         {{u"creator_devices"_s, 23}, u"c:d"_s},
         {{u"creator_collaborations"_s, 24}, u"collab-24"_s},
     });

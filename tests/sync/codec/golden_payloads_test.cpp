@@ -27,6 +27,9 @@ TEST(GoldenPayloads, PayloadsDecodeToTheirCanonicalMapWhichReadsBackUnchanged)
         const auto decoded = decoder.decode(golden.entityType, payload);
         EXPECT_EQ(decoded->syncId(), jsonText(payload.at("sync_id").get<std::string>()));
         EXPECT_EQ(writeJsonUtf8(decoded->toMap()), golden.map);
-        EXPECT_EQ(writeJsonUtf8(decoder.decode(golden.entityType, parseJsonUtf8(golden.map))->toMap()), golden.map);
+        if (golden.mapForm == MapForm::wire) {
+            EXPECT_EQ(writeJsonUtf8(decoder.decode(golden.entityType, parseJsonUtf8(golden.map))->toMap()),
+                      golden.map);
+        }
     }
 }

@@ -37,7 +37,8 @@ TEST(SqliteLocalSyncIdResolver, ResolvesStoredRowsForTheEncoder)
 
 // The encoder refuses a row with a column it does not know and one without a column it needs:
 // every golden row holds the columns of its table as the schema lays it out (routines add
-// their derived platform_ids), leaving out only those a row may lack.
+// their derived platform_ids, note documents their content), leaving out only those a row
+// may lack.
 TEST(SqliteLocalSyncIdResolver, GoldenRowsHoldTheColumnsOfTheirTables)
 {
     const QSet<QString> mayLack = {u"id"_s, u"note"_s, u"source"_s, u"due_date"_s, u"recurrence_series_id"_s,
@@ -54,6 +55,8 @@ TEST(SqliteLocalSyncIdResolver, GoldenRowsHoldTheColumnsOfTheirTables)
             tableColumns.insert(column.text(u"name"_s));
         if (golden.entityType == u"routines")
             tableColumns.insert(u"platform_ids"_s);
+        if (golden.entityType == u"note_documents")
+            tableColumns.insert(u"content"_s);
         QSet<QString> rowColumns;
         for (const QString &column : golden.row->columns())
             rowColumns.insert(column);
