@@ -1,6 +1,7 @@
 #include "domain/models/creator/workflow/creator_workflow_application.h"
 
 #include "core/errors/errors.h"
+#include "domain/models/creator/creator_utc_text.h"
 #include "domain/models/creator/workflow/creator_workflow_text.h"
 
 #include <QRegularExpression>
@@ -9,8 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
-
-QString utcText(const Instant &instant) { return instant.toUtc().toIsoString(); }
 
 // A date-time that names its zone: "Z" (upper case only) or an offset ±hh:mm.
 std::optional<Instant> parseZonedInstant(const QString &text)
@@ -49,7 +48,7 @@ Json CreatorWorkflowApplication::toJson() const
         {"kind", jsonString(toCode(_f.kind))},
         {"package_name", jsonString(_f.packageName)},
         {"item_name", jsonString(_f.itemName)},
-        {"applied_at", jsonString(utcText(_f.appliedAt))},
+        {"applied_at", jsonString(creatorUtcText(_f.appliedAt))},
         {"created_target", _f.createdTarget},
     };
 }
@@ -89,7 +88,7 @@ SqlRow CreatorWorkflowApplication::toDatabaseMap() const
         {u"item_id"_s, _f.itemId},
         {u"target_sync_id"_s, _f.targetSyncId},
         {u"application_json"_s, writeJson(toJson())},
-        {u"created_at"_s, utcText(_f.appliedAt)},
+        {u"created_at"_s, creatorUtcText(_f.appliedAt)},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "domain/models/creator/workflow/creator_workflow_package.h"
 
 #include "core/errors/errors.h"
+#include "domain/models/creator/creator_utc_text.h"
 #include "domain/models/creator/workflow/creator_workflow_text.h"
 
 #include <QSet>
@@ -11,8 +12,6 @@ namespace orvel {
 namespace {
 
 constexpr std::size_t kPackageByteBudget = 1048576;
-
-QString utcText(const Instant &instant) { return instant.toUtc().toIsoString(); }
 
 } // namespace
 
@@ -53,8 +52,8 @@ Json CreatorWorkflowPackage::toJson() const
         {"sync_id", jsonString(_f.syncId)},
         {"name", jsonString(_f.name)},
         {"items", std::move(items)},
-        {"created_at", jsonString(utcText(_f.createdAt))},
-        {"updated_at", jsonString(utcText(_f.updatedAt))},
+        {"created_at", jsonString(creatorUtcText(_f.createdAt))},
+        {"updated_at", jsonString(creatorUtcText(_f.updatedAt))},
     };
 }
 
@@ -88,8 +87,8 @@ SqlRow CreatorWorkflowPackage::toDatabaseMap() const
         {u"name"_s, _f.name},
         {u"item_count"_s, qint64(_f.items.size())},
         {u"package_json"_s, writeJson(toJson())},
-        {u"created_at"_s, utcText(_f.createdAt)},
-        {u"updated_at"_s, utcText(_f.updatedAt)},
+        {u"created_at"_s, creatorUtcText(_f.createdAt)},
+        {u"updated_at"_s, creatorUtcText(_f.updatedAt)},
     };
 }
 
