@@ -1,5 +1,6 @@
 #include "application/creator/creator_collaboration_commands.h"
 
+#include "application/creator/refused_input_cases.h"
 #include "application/recording_telemetry.h"
 #include "core/errors/errors.h"
 
@@ -37,25 +38,13 @@ public:
 
 const Instant kSavedAt = Instant::utc(2024, 5, 1, 10);
 
-struct CollaborationCheck {
-    const char *name;
-    std::function<std::optional<ApplicationFailure>()> run;
-    const char16_t *code;
-    QString message;
-};
+using testing::CheckCase;
 
 class CreatorCollaborationCommandsTest : public ::testing::Test {
 protected:
-    void expectRefused(const std::vector<CollaborationCheck> &cases)
+    void expectRefused(const std::vector<CheckCase> &cases)
     {
-        for (const CollaborationCheck &c : cases) {
-            SCOPED_TRACE(c.name);
-            const std::optional<ApplicationFailure> failure = c.run();
-            ASSERT_TRUE(failure);
-            EXPECT_EQ(failure->kind, ApplicationFailureKind::validation);
-            EXPECT_EQ(failure->code, QString::fromUtf16(c.code));
-            EXPECT_EQ(failure->message, c.message);
-        }
+        testing::expectValidationRefusals(cases);
         EXPECT_EQ(invalidator.calls, 0);
         EXPECT_TRUE(usage.isEmpty());
         EXPECT_TRUE(telemetry.entries.isEmpty());
