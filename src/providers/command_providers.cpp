@@ -3,6 +3,7 @@
 #include "providers/command_ownership.h"
 #include "providers/invalidators/provider_budget_command_invalidator.h"
 #include "providers/invalidators/provider_category_command_invalidator.h"
+#include "providers/invalidators/provider_creator_collaboration_command_invalidator.h"
 #include "providers/invalidators/provider_creator_command_invalidator.h"
 #include "providers/invalidators/provider_creator_production_stage_command_invalidator.h"
 #include "providers/invalidators/provider_focus_weekly_goal_command_invalidator.h"
@@ -109,6 +110,21 @@ const Provider<std::shared_ptr<CreatorProductionStageCommands>> creatorProductio
         return owningParts(std::make_unique<CreatorProductionStageCommands>(*store, *invalidator, creatorEnabledFor(ref),
                                                                             telemetryTrackerFor()),
                            {store, invalidator});
+    });
+
+const Provider<std::shared_ptr<CreatorCollaborationCommands>> creatorCollaborationCommandsProvider(
+    "creatorCollaborationCommandsProvider", [](ProviderRef &ref) {
+        const auto store = ref.read(creatorCollaborationRepositoryProvider);
+        const auto invalidator = std::make_shared<ProviderCreatorCollaborationCommandInvalidator>(ref);
+        return owningParts(std::make_unique<CreatorCollaborationCommands>(*store, *invalidator, creatorEnabledFor(ref),
+                                                                          telemetryTrackerFor()),
+                           {store, invalidator});
+    });
+
+const Provider<std::shared_ptr<CreatorCollaborationLinkQueries>> creatorCollaborationLinkQueriesProvider(
+    "creatorCollaborationLinkQueriesProvider", [](ProviderRef &ref) {
+        const auto store = ref.read(creatorCollaborationLinksRepositoryProvider);
+        return owningParts(std::make_unique<CreatorCollaborationLinkQueries>(*store, creatorEnabledFor(ref)), {store});
     });
 
 } // namespace orvel

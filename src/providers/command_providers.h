@@ -3,6 +3,8 @@
 #include "providers/container/provider.h"
 #include "application/budget/budget_commands.h"
 #include "application/categories/category_commands.h"
+#include "application/creator/creator_collaboration_commands.h"
+#include "application/creator/creator_collaboration_link_queries.h"
 #include "application/creator/creator_commands.h"
 #include "application/creator/creator_production_stage_commands.h"
 #include "application/focus/focus_weekly_goal_commands.h"
@@ -30,5 +32,7 @@ extern const Provider<std::shared_ptr<TimerHistoryCommands>> timerHistoryCommand
 extern const Provider<std::shared_ptr<FocusWeeklyGoalCommands>> focusWeeklyGoalCommandsProvider;
 extern const Provider<std::shared_ptr<CreatorCommands>> creatorCommandsProvider;
 extern const Provider<std::shared_ptr<CreatorProductionStageCommands>> creatorProductionStageCommandsProvider;
+extern const Provider<std::shared_ptr<CreatorCollaborationCommands>> creatorCollaborationCommandsProvider;
+extern const Provider<std::shared_ptr<CreatorCollaborationLinkQueries>> creatorCollaborationLinkQueriesProvider;
 
 } // namespace orvel

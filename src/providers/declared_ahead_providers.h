@@ -16,17 +16,14 @@ inline constexpr DeclaredAheadProvider notesBindingProvider{"notesBindingProvide
 inline constexpr DeclaredAheadProvider syncRepositoryProvider{"syncRepositoryProvider"};
 inline constexpr DeclaredAheadProvider syncAccountControllerProvider{"syncAccountControllerProvider"};
 
-// The creator workspace's layout, templates, workflow packages and collaborations.
+// The creator workspace's layout and templates.
 inline constexpr DeclaredAheadProvider creatorWorkspaceLayoutProvider{"creatorWorkspaceLayoutProvider"};
 inline constexpr DeclaredAheadProvider creatorWorkspaceTemplatesProvider{"creatorWorkspaceTemplatesProvider"};
-inline constexpr DeclaredAheadProvider creatorWorkflowPackagesProvider{"creatorWorkflowPackagesProvider"};
-inline constexpr DeclaredAheadProvider creatorCollaborationWorkspaceProvider{"creatorCollaborationWorkspaceProvider"};
 
 inline constexpr std::array table{
     &notesDataRevisionProvider,      &notesBindingProvider,
     &syncRepositoryProvider,         &syncAccountControllerProvider,
     &creatorWorkspaceLayoutProvider, &creatorWorkspaceTemplatesProvider,
-    &creatorWorkflowPackagesProvider, &creatorCollaborationWorkspaceProvider,
 };
 
 } // namespace orvel::declared_ahead

@@ -68,7 +68,7 @@ void invalidateCreatorDataViews(const ProviderRef &ref)
 {
     ref.invalidate(declared_ahead::creatorWorkspaceLayoutProvider,
                    declared_ahead::creatorWorkspaceTemplatesProvider,
-                   declared_ahead::creatorWorkflowPackagesProvider,
+                   creatorWorkflowPackagesProvider,
                    creatorCustomFieldDefinitionsProvider,
                    creatorWorkspaceSummaryProvider,
                    creatorWorkspacePageProvider,
@@ -84,7 +84,7 @@ void invalidateCreatorDataViews(const ProviderRef &ref)
                    creatorIdeaSearchProvider,
                    creatorArchivedIdeaPageProvider,
                    creatorIdeaTimeEntriesProvider,
-                   declared_ahead::creatorCollaborationWorkspaceProvider);
+                   creatorCollaborationWorkspaceProvider);
 }
 
 void invalidateRestoredSyncInstallation(const ProviderRef &ref)

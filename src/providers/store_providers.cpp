@@ -5,8 +5,11 @@
 #include "data/repositories/sqlite_budget_subscription_repository.h"
 #include "data/repositories/sqlite_category_repository.h"
 #include "data/repositories/sqlite_category_time_entry_repository.h"
+#include "data/repositories/sqlite_creator_collaboration_links_repository.h"
+#include "data/repositories/sqlite_creator_collaboration_repository.h"
 #include "data/repositories/sqlite_creator_production_stage_repository.h"
 #include "data/repositories/sqlite_creator_repository.h"
+#include "data/repositories/sqlite_creator_workflow_package_store.h"
 #include "data/repositories/sqlite_daily_record_repository.h"
 #include "data/repositories/sqlite_focus_weekly_goal_repository.h"
 #include "data/repositories/sqlite_notes_store.h"
@@ -67,6 +70,15 @@ const Provider<std::shared_ptr<CreatorRepository>> creatorRepositoryProvider(
 const Provider<std::shared_ptr<CreatorProductionStageRepository>> creatorProductionStageRepositoryProvider(
     "creatorProductionStageRepositoryProvider",
     storeOnDatabase<SqliteCreatorProductionStageRepository, CreatorProductionStageRepository>);
+const Provider<std::shared_ptr<CreatorCollaborationRepository>> creatorCollaborationRepositoryProvider(
+    "creatorCollaborationRepositoryProvider",
+    storeOnDatabase<SqliteCreatorCollaborationRepository, CreatorCollaborationRepository>);
+const Provider<std::shared_ptr<CreatorCollaborationLinksRepository>> creatorCollaborationLinksRepositoryProvider(
+    "creatorCollaborationLinksRepositoryProvider",
+    storeOnDatabase<SqliteCreatorCollaborationLinksRepository, CreatorCollaborationLinksRepository>);
+const Provider<std::shared_ptr<CreatorWorkflowPackageStore>> creatorWorkflowPackageStoreProvider(
+    "creatorWorkflowPackageStoreProvider",
+    storeOnDatabase<SqliteCreatorWorkflowPackageStore, CreatorWorkflowPackageStore>);
 const Provider<std::shared_ptr<NotesStorePort>> notesStoreFactoryProvider(
     "notesStoreFactoryProvider", storeOnDatabase<SqliteNotesStore, NotesStorePort>);
 

@@ -6,8 +6,11 @@
 #include "domain/repositories/budget_subscription_repository.h"
 #include "domain/repositories/category_repository.h"
 #include "domain/repositories/category_time_entry_repository.h"
+#include "domain/repositories/creator_collaboration_links_repository.h"
+#include "domain/repositories/creator_collaboration_repository.h"
 #include "domain/repositories/creator_production_stage_repository.h"
 #include "domain/repositories/creator_repository.h"
+#include "domain/repositories/creator_workflow_package_store.h"
 #include "domain/repositories/daily_record_repository.h"
 #include "domain/repositories/focus_weekly_goal_repository.h"
 #include "domain/repositories/notes_store_port.h"
@@ -41,6 +44,9 @@ extern const Provider<std::shared_ptr<BudgetEntryRepository>> budgetEntryReposit
 extern const Provider<std::shared_ptr<BudgetSubscriptionRepository>> budgetSubscriptionRepositoryProvider;
 extern const Provider<std::shared_ptr<CreatorRepository>> creatorRepositoryProvider;
 extern const Provider<std::shared_ptr<CreatorProductionStageRepository>> creatorProductionStageRepositoryProvider;
+extern const Provider<std::shared_ptr<CreatorCollaborationRepository>> creatorCollaborationRepositoryProvider;
+extern const Provider<std::shared_ptr<CreatorCollaborationLinksRepository>> creatorCollaborationLinksRepositoryProvider;
+extern const Provider<std::shared_ptr<CreatorWorkflowPackageStore>> creatorWorkflowPackageStoreProvider;
 // A new database object gets a new notes store, whose bindings the old store's never pass.
 extern const Provider<std::shared_ptr<NotesStorePort>> notesStoreFactoryProvider;
 

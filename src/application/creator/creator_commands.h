@@ -35,6 +35,13 @@ public:
                                          const std::vector<qint64> &orderedIds, std::optional<qint64> parentId);
     CommandResult<void> deleteTimeEntry(qint64 entryId, qint64 ideaId);
 
+    // The document workspace's save (creator_document_commands.cpp): the idea's whole document
+    // as an outline with the rows the editor loaded; the stored blocks in outline order.
+    CommandResult<QList<CreatorIdeaTask>> replaceIdeaDocument(qint64 ideaId,
+                                                              const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                              const QList<CreatorIdeaTask> &expectedRows,
+                                                              bool allowTableChanges = false);
+
     // Inventory and categories (creator_inventory_commands.cpp).
     CommandResult<CreatorDevice> createDevice(const CreatorDevice &device,
                                               const std::optional<CreatorCustomFieldEdits> &customFields = {});
@@ -85,6 +92,7 @@ private:
     static CreatorPlatform _normalizedPlatform(const CreatorPlatform &platform);
     static CreatorIdeaTask _normalizedIdeaTask(const CreatorIdeaTask &block);
     static Check _validateIdeaTask(const CreatorIdeaTask &block);
+    static Check _validateDocument(const QList<CreatorIdeaDocumentBlock> &blocks);
     static Check _validatePlatform(const CreatorPlatform &platform, bool idRequired);
     static Check _validateGoal(const CreatorPlatformGoal &goal, bool idRequired);
     static Check _validateLinkIds(const std::set<qint64> &linkedIds, const QString &linkedLabel, qint64 ownerId,

@@ -48,6 +48,16 @@ public:
                           std::optional<qint64> parentId) override;
     void deleteTimeEntry(qint64 entryId, qint64 ideaId) override;
 
+    // Document replacement (sqlite_creator_document_replacement.cpp).
+    QList<CreatorIdeaTask> replaceIdeaDocument(qint64 ideaId, const QList<CreatorIdeaDocumentBlock> &blocks,
+                                               bool allowTableChanges,
+                                               const QList<CreatorIdeaTask> &expectedRows) override;
+    // The same inside the caller's transaction, which commits or rolls back.
+    static QList<CreatorIdeaTask> replaceIdeaDocumentInTransaction(SqlConnection &transaction, qint64 ideaId,
+                                                                   const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                                   bool allowTableChanges,
+                                                                   const QList<CreatorIdeaTask> &expectedRows);
+
     // Inventory and categories (sqlite_creator_inventory_writes.cpp).
     CreatorDevice createDevice(const CreatorDevice &device,
                                const std::optional<CreatorCustomFieldEdits> &customFields) override;

@@ -6,6 +6,7 @@
 #include "domain/models/creator/creator_device.h"
 #include "domain/models/creator/creator_device_category.h"
 #include "domain/models/creator/creator_idea_detail.h"
+#include "domain/models/creator/creator_idea_document_block.h"
 #include "domain/models/creator/creator_idea_task.h"
 #include "domain/models/creator/creator_idea_timer_snapshot.h"
 #include "domain/models/creator/creator_inventory.h"
@@ -16,6 +17,7 @@
 #include "domain/models/creator/creator_workspace.h"
 #include "domain/models/creator/custom_fields/creator_custom_field_edits.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 #include <set>
@@ -64,6 +66,11 @@ public:
     virtual void reorderIdeaTasks(const std::vector<qint64> &previousIds, qint64 ideaId,
                                   const std::vector<qint64> &orderedIds, std::optional<qint64> parentId) = 0;
     virtual void deleteTimeEntry(qint64 entryId, qint64 ideaId) = 0;
+    // Makes the idea's stored blocks equal to the outline in one write, refused whole when
+    // the stored rows are no longer `expectedRows`; the stored blocks in outline order.
+    virtual QList<CreatorIdeaTask> replaceIdeaDocument(qint64 ideaId, const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                       bool allowTableChanges,
+                                                       const QList<CreatorIdeaTask> &expectedRows) = 0;
 
     virtual CreatorDevice createDevice(const CreatorDevice &device,
                                        const std::optional<CreatorCustomFieldEdits> &customFields) = 0;

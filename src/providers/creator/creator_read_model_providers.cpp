@@ -130,4 +130,22 @@ const FutureProvider<std::vector<CreatorProductionStage>> creatorProductionStage
     },
     ProviderLifetime::autoDispose);
 
+const FutureProvider<QList<CreatorWorkflowPackageSummary>> creatorWorkflowPackagesProvider(
+    "creatorWorkflowPackagesProvider", [](ProviderRef &ref) -> FutureWork<QList<CreatorWorkflowPackageSummary>> {
+        if (!ref.watch(creatorFeatureProvider))
+            return QList<CreatorWorkflowPackageSummary>();
+        const auto packages = ref.watch(creatorWorkflowPackageStoreProvider);
+        return [packages] { return packages->loadSummaries(); };
+    },
+    ProviderLifetime::autoDispose);
+
+const FutureProvider<CreatorCollaborationWorkspace> creatorCollaborationWorkspaceProvider(
+    "creatorCollaborationWorkspaceProvider", [](ProviderRef &ref) -> FutureWork<CreatorCollaborationWorkspace> {
+        if (!ref.watch(creatorFeatureProvider))
+            return CreatorCollaborationWorkspace();
+        const auto collaborations = ref.watch(creatorCollaborationRepositoryProvider);
+        return [collaborations] { return collaborations->loadWorkspace(); };
+    },
+    ProviderLifetime::autoDispose);
+
 } // namespace orvel

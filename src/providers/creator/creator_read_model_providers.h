@@ -4,6 +4,7 @@
 #include "providers/container/provider_family.h"
 #include "providers/creator/creator_idea_search_result.h"
 #include "providers/creator/creator_provider_keys.h"
+#include "domain/models/creator/collaborations/creator_collaboration_workspace.h"
 #include "domain/models/creator/creator_archived_idea_page.h"
 #include "domain/models/creator/creator_content_idea.h"
 #include "domain/models/creator/creator_idea_detail.h"
@@ -15,7 +16,9 @@
 #include "domain/models/creator/creator_stats.h"
 #include "domain/models/creator/creator_time_entry.h"
 #include "domain/models/creator/creator_workspace.h"
+#include "domain/models/creator/workflow/creator_workflow_package.h"
 
+#include <QList>
 #include <QString>
 #include <map>
 #include <optional>
@@ -48,5 +51,9 @@ extern const FutureProvider<std::vector<CreatorPlatformGoal>> creatorPlatformGoa
 extern const FutureProvider<std::vector<CreatorPlatformGoalProgress>> creatorPlatformGoalProgressProvider;
 // Empty while the creator workspace is off.
 extern const FutureProvider<std::vector<CreatorProductionStage>> creatorProductionStagesProvider;
+// The received workflow packages; none while the creator switch is off.
+extern const FutureProvider<QList<CreatorWorkflowPackageSummary>> creatorWorkflowPackagesProvider;
+// The collaborations page; an empty workspace while the creator switch is off.
+extern const FutureProvider<CreatorCollaborationWorkspace> creatorCollaborationWorkspaceProvider;
 
 } // namespace orvel

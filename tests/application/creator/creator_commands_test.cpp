@@ -2,6 +2,7 @@
 
 #include "application/creator/mock_creator_repository.h"
 #include "application/creator/recording_creator_invalidators.h"
+#include "application/creator/refused_input_cases.h"
 #include "application/recording_telemetry.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_creator_repository.h"
@@ -20,13 +21,7 @@ using ::testing::Throw;
 namespace orvel {
 namespace {
 
-// One refused input: the command, and the code and message it must answer with.
-struct CheckCase {
-    const char *name;
-    std::function<std::optional<ApplicationFailure>()> run;
-    const char16_t *code;
-    QString message;
-};
+using testing::CheckCase;
 
 QString invalidId(const QString &label) { return label + u" kimliği pozitif olmalıdır."_s; }
 QString nameRequired(const QString &label) { return label + u" adı boş olamaz."_s; }
@@ -69,15 +64,7 @@ protected:
     // StrictMock), the views or telemetry.
     void expectRefused(const std::vector<CheckCase> &cases)
     {
-        for (const CheckCase &c : cases) {
-            SCOPED_TRACE(c.name);
-            const std::optional<ApplicationFailure> failure = c.run();
-            ASSERT_TRUE(failure);
-            EXPECT_EQ(failure->kind, ApplicationFailureKind::validation);
-            EXPECT_EQ(failure->code, QString::fromUtf16(c.code));
-            EXPECT_EQ(failure->message, c.message);
-            EXPECT_FALSE(failure->error);
-        }
+        testing::expectValidationRefusals(cases);
         EXPECT_TRUE(invalidator.calls.isEmpty());
         EXPECT_TRUE(usage.isEmpty());
         EXPECT_TRUE(telemetry.entries.isEmpty());

@@ -33,6 +33,8 @@ public:
     MOCK_METHOD(void, deleteIdeaTask, (qint64, qint64), (override));
     MOCK_METHOD(void, reorderIdeaTasks, (const Ids &, qint64, const Ids &, std::optional<qint64>), (override));
     MOCK_METHOD(void, deleteTimeEntry, (qint64, qint64), (override));
+    MOCK_METHOD(QList<CreatorIdeaTask>, replaceIdeaDocument,
+                (qint64, const QList<CreatorIdeaDocumentBlock> &, bool, const QList<CreatorIdeaTask> &), (override));
     MOCK_METHOD(CreatorDevice, createDevice, (const CreatorDevice &, const Edits &), (override));
     MOCK_METHOD(CreatorDevice, saveDeviceMetadata, (const Edits &, const CreatorDevice &, const CreatorDevice &),
                 (override));

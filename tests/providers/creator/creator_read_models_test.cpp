@@ -66,12 +66,39 @@ TEST(CreatorReadModels, TheSwitchedOffWorkspaceGivesEmptyValuesAtOnce)
         const AsyncValue<std::vector<CreatorProductionStage>> stages = container.read(creatorProductionStagesProvider);
         ASSERT_TRUE(stages.hasValue()) << "no store call to wait for";
         EXPECT_TRUE(stages.value().empty());
+        const auto collaborations = container.read(creatorCollaborationWorkspaceProvider);
+        ASSERT_TRUE(collaborations.hasValue());
+        EXPECT_TRUE(collaborations.value().collaborations.isEmpty());
+        const auto packages = container.read(creatorWorkflowPackagesProvider);
+        ASSERT_TRUE(packages.hasValue());
+        EXPECT_TRUE(packages.value().isEmpty());
         const auto metadata = container.read(creatorIdeaMetadataProvider(1));
         ASSERT_TRUE(metadata.hasValue());
         EXPECT_FALSE(metadata.value().has_value());
         testing::settle();
     }
     EXPECT_FALSE(container.read(creatorFeatureProvider));
+}
+
+TEST(CreatorReadModels, CollaborationsAndPackagesLoadWhileTheSwitchIsOn)
+{
+    ProviderDatabase db;
+    db.files.execute(u"INSERT INTO app_settings (key, value) VALUES ('orvel_creator_enabled', '1')"_s);
+    db.files.execute(u"INSERT INTO creator_collaborations (title, created_at, updated_at) "
+                     "VALUES ('Marka', '2024-02-01T09:00:00.000Z', '2024-02-01T09:00:00.000Z')"_s);
+    db.files.execute(u"INSERT INTO creator_workflow_packages (sync_id, name, item_count, package_json, created_at, "
+                     "updated_at) VALUES ('pkg', 'Paket', 0, '{}', '2024-02-01T09:00:00.000Z', "
+                     "'2024-02-01T09:00:00.000Z')"_s);
+    // The switch reads as off until its controller has read the setting.
+    ASSERT_TRUE(waitUntil([&] { return db.container.read(creatorFeatureProvider); }));
+    const auto collaborations = loaded(db.container, creatorCollaborationWorkspaceProvider);
+    ASSERT_TRUE(collaborations.hasValue());
+    ASSERT_EQ(collaborations.value().collaborations.size(), 1);
+    EXPECT_EQ(collaborations.value().collaborations.front().title(), u"Marka"_s);
+    const auto packages = loaded(db.container, creatorWorkflowPackagesProvider);
+    ASSERT_TRUE(packages.hasValue());
+    ASSERT_EQ(packages.value().size(), 1);
+    EXPECT_EQ(packages.value().front().name, u"Paket"_s);
 }
 
 } // namespace

@@ -32,6 +32,8 @@ QString targetTest(ActiveTimerCondition condition)
     case ActiveTimerCondition::creatorIdeaBlocks:
         return u"target_type = 'creator_task' AND target_id IN ("
                "SELECT id FROM creator_idea_tasks WHERE idea_id = ?)"_s;
+    case ActiveTimerCondition::creatorBlock:
+        return u"target_type = 'creator_task' AND target_id = ?"_s;
     case ActiveTimerCondition::creatorBlockWithSubtree:
         return u"target_type = 'creator_task' AND target_id IN ("_s + record_trees::blockTree()
                + u"SELECT id FROM block_tree)"_s;

@@ -18,6 +18,7 @@ enum class ActiveTimerCondition {
     creatorIdea,                  // the content idea id
     creatorIdeaBlocks,            // the content idea id: the to-do blocks of the idea
     creatorBlockWithSubtree,      // the block id: the block and all its descendants
+    creatorBlock,                 // the block id: that block alone
 };
 
 // Refuses a change to records that the running focus timer targets, with a StateError

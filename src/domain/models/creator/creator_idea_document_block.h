@@ -5,6 +5,7 @@
 #include "domain/document/document_text_format.h"
 #include "domain/models/creator/creator_idea_block_type.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -25,5 +26,12 @@ struct CreatorIdeaDocumentBlock {
     std::optional<DocumentTextFormat> textFormat{};
     std::optional<DocumentTable> table{};
 };
+
+// No database id is carried by two blocks.
+bool hasDistinctCreatorBlockIds(const QList<CreatorIdeaDocumentBlock> &blocks);
+// Whether block `index` keeps the outline: the first block at depth 0, none negative, none
+// more than one level below the block before.
+bool creatorOutlineDepthIsValidAt(const QList<CreatorIdeaDocumentBlock> &blocks, qsizetype index);
+bool hasValidCreatorOutlineDepths(const QList<CreatorIdeaDocumentBlock> &blocks);
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "domain/models/creator/templates/creator_template.h"
 
 #include "core/errors/errors.h"
+#include "domain/models/creator/creator_utc_text.h"
 #include "core/utils/text.h"
 #include "core/utils/uuid.h"
 
@@ -9,18 +10,16 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-QString utcText(const Instant &instant) { return instant.toUtc().toIsoString(); }
-
 Json blockToJson(const CreatorIdeaDocumentBlock &block)
 {
     return Json{
         {"depth", block.depth},
         {"title", jsonString(block.title)},
         {"is_completed", block.isCompleted},
-        {"created_at", jsonString(utcText(block.createdAt))},
+        {"created_at", jsonString(creatorUtcText(block.createdAt))},
         {"block_type", jsonString(toCode(block.blockType))},
         {"priority", block.priority},
-        {"planned_date", block.plannedDate ? Json(jsonString(utcText(*block.plannedDate))) : Json(nullptr)},
+        {"planned_date", block.plannedDate ? Json(jsonString(creatorUtcText(*block.plannedDate))) : Json(nullptr)},
     };
 }
 
@@ -110,8 +109,8 @@ Json CreatorTemplate::toJson() const
     Json json{
         {"id", jsonString(_f.id)},
         {"name", jsonString(_f.name)},
-        {"created_at", jsonString(utcText(_f.createdAt))},
-        {"updated_at", jsonString(utcText(_f.updatedAt))},
+        {"created_at", jsonString(creatorUtcText(_f.createdAt))},
+        {"updated_at", jsonString(creatorUtcText(_f.updatedAt))},
         {"blocks", std::move(blocks)},
     };
     if (!_f.layout->isDefaultSingle(_f.blocks.size()))

@@ -1,6 +1,7 @@
 #include "domain/models/creator/workflow/creator_workflow_application.h"
 
 #include "core/errors/errors.h"
+#include "domain/models/creator/creator_utc_text.h"
 #include "domain/models/creator/workflow/creator_workflow_text.h"
 
 #include <QRegularExpression>
@@ -47,7 +48,7 @@ Json CreatorWorkflowApplication::toJson() const
         {"kind", jsonString(toCode(_f.kind))},
         {"package_name", jsonString(_f.packageName)},
         {"item_name", jsonString(_f.itemName)},
-        {"applied_at", jsonString(_f.appliedAt.toUtc().toIsoString())},
+        {"applied_at", jsonString(creatorUtcText(_f.appliedAt))},
         {"created_target", _f.createdTarget},
     };
 }
@@ -87,7 +88,7 @@ SqlRow CreatorWorkflowApplication::toDatabaseMap() const
         {u"item_id"_s, _f.itemId},
         {u"target_sync_id"_s, _f.targetSyncId},
         {u"application_json"_s, writeJson(toJson())},
-        {u"created_at"_s, _f.appliedAt.toUtc().toIsoString()},
+        {u"created_at"_s, creatorUtcText(_f.appliedAt)},
     };
 }
 

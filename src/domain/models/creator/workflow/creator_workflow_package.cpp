@@ -1,6 +1,7 @@
 #include "domain/models/creator/workflow/creator_workflow_package.h"
 
 #include "core/errors/errors.h"
+#include "domain/models/creator/creator_utc_text.h"
 #include "domain/models/creator/workflow/creator_workflow_text.h"
 
 #include <QSet>
@@ -51,8 +52,8 @@ Json CreatorWorkflowPackage::toJson() const
         {"sync_id", jsonString(_f.syncId)},
         {"name", jsonString(_f.name)},
         {"items", std::move(items)},
-        {"created_at", jsonString(_f.createdAt.toUtc().toIsoString())},
-        {"updated_at", jsonString(_f.updatedAt.toUtc().toIsoString())},
+        {"created_at", jsonString(creatorUtcText(_f.createdAt))},
+        {"updated_at", jsonString(creatorUtcText(_f.updatedAt))},
     };
 }
 
@@ -86,8 +87,8 @@ SqlRow CreatorWorkflowPackage::toDatabaseMap() const
         {u"name"_s, _f.name},
         {u"item_count"_s, qint64(_f.items.size())},
         {u"package_json"_s, writeJson(toJson())},
-        {u"created_at"_s, _f.createdAt.toUtc().toIsoString()},
-        {u"updated_at"_s, _f.updatedAt.toUtc().toIsoString()},
+        {u"created_at"_s, creatorUtcText(_f.createdAt)},
+        {u"updated_at"_s, creatorUtcText(_f.updatedAt)},
     };
 }
 
