@@ -395,28 +395,19 @@ void ClipboardReader::read(const HtmlFragment &fragment)
             builder.clear();
         }
     };
-    for (qsizetype i = 0; i < fragment.childCount(); ++i) {
-        countChild(0);
-        const HtmlNode node = fragment.child(i);
-        if (node.kind() == HtmlNode::Kind::text) {
-            builder.addText(node.text(), 0, false);
-            continue;
-        }
-        if (node.kind() != HtmlNode::Kind::element)
-            continue;
-        const HtmlElement element(node);
-        if (isSkipped(element))
-            continue;
-        if (isListTag(element.tag)) {
-            flushRoot();
-            visitList(element, 0, 1, BlockMetadata());
-        } else if (isBlockTag(element.tag)) {
-            flushRoot();
-            visitBlock(element, 1, BlockMetadata(), false);
-        } else {
-            visitInline(element, 0, false, builder, 1, BlockMetadata());
-        }
-    }
+    forEachChild(
+        fragment.root(), 0, [&](const QString &text) { builder.addText(text, 0, false); },
+        [&](const HtmlElement &element) {
+            if (isListTag(element.tag) || isBlockTag(element.tag)) {
+                flushRoot();
+                if (isListTag(element.tag))
+                    visitList(element, 0, 1, BlockMetadata());
+                else
+                    visitBlock(element, 1, BlockMetadata(), false);
+            } else {
+                visitInline(element, 0, false, builder, 1, BlockMetadata());
+            }
+        });
     flushRoot();
 }
 
@@ -556,27 +547,16 @@ void ClipboardReader::visitInline(const HtmlElement &element, int marks, bool pr
     if (row && builder.hasMeaningfulText())
         builder.addBreak();
     bool firstCell = true;
-    for (qsizetype i = 0; i < element.node.childCount(); ++i) {
-        countChild(level);
-        const HtmlNode node = element.node.child(i);
-        if (node.kind() == HtmlNode::Kind::text) {
-            builder.addText(node.text(), meta.marks, keep, meta.inlineStyle);
-            continue;
-        }
-        if (node.kind() != HtmlNode::Kind::element)
-            continue;
-        const HtmlElement child(node);
-        if (isSkipped(child))
-            continue;
-        if (isListTag(child.tag)) {
-            flush(builder, meta, QStringLiteral("p"));
-            visitList(child, meta.blockStyle.list() == DocumentListStyle::none ? 0 : meta.depth + 1, level + 1, meta);
-        } else if (isBlockTag(child.tag)) {
-            flush(builder, meta, QStringLiteral("p"));
-            visitBlock(child, level + 1, meta, keep);
-        } else if (child.tag == u"br") {
-            builder.addBreak();
-        } else {
+    forEachChild(
+        element.node, level,
+        [&](const QString &text) { builder.addText(text, meta.marks, keep, meta.inlineStyle); },
+        [&](const HtmlElement &child) {
+            if (visitNested(child, builder, meta, QStringLiteral("p"), keep, level))
+                return;
+            if (child.tag == u"br") {
+                builder.addBreak();
+                return;
+            }
             // The cells of a row outside a table read as one line.
             if (row && (child.tag == u"td" || child.tag == u"th")) {
                 if (!firstCell)
@@ -584,8 +564,20 @@ void ClipboardReader::visitInline(const HtmlElement &element, int marks, bool pr
                 firstCell = false;
             }
             visitInline(child, meta.marks, keep, builder, level + 1, meta);
-        }
-    }
+        });
+}
+
+bool ClipboardReader::visitNested(const HtmlElement &child, RowBuilder &builder, const BlockMetadata &meta,
+                                  const QString &tag, bool preserve, int level)
+{
+    if (!isListTag(child.tag) && !isBlockTag(child.tag))
+        return false;
+    flush(builder, meta, tag);
+    if (isListTag(child.tag))
+        visitList(child, meta.blockStyle.list() == DocumentListStyle::none ? 0 : meta.depth + 1, level + 1, meta);
+    else
+        visitBlock(child, level + 1, meta, preserve);
+    return true;
 }
 
 void ClipboardReader::visitBlock(const HtmlElement &element, int level, const BlockMetadata &inherited,
@@ -609,30 +601,15 @@ void ClipboardReader::visitBlock(const HtmlElement &element, int level, const Bl
     RowBuilder builder;
     const qsizetype rowsBefore = _rows.size();
     bool nested = false;
-    for (qsizetype i = 0; i < element.node.childCount(); ++i) {
-        countChild(level);
-        const HtmlNode node = element.node.child(i);
-        if (node.kind() == HtmlNode::Kind::text) {
-            builder.addText(node.text(), meta.marks, keep, meta.inlineStyle);
-            continue;
-        }
-        if (node.kind() != HtmlNode::Kind::element)
-            continue;
-        const HtmlElement child(node);
-        if (isSkipped(child))
-            continue;
-        if (isListTag(child.tag)) {
-            flush(builder, meta, element.tag);
-            visitList(child, meta.blockStyle.list() == DocumentListStyle::none ? 0 : meta.depth + 1, level + 1, meta);
-            nested = true;
-        } else if (isBlockTag(child.tag)) {
-            flush(builder, meta, element.tag);
-            visitBlock(child, level + 1, meta, keep);
-            nested = true;
-        } else {
-            visitInline(child, meta.marks, keep, builder, level + 1, meta);
-        }
-    }
+    forEachChild(
+        element.node, level,
+        [&](const QString &text) { builder.addText(text, meta.marks, keep, meta.inlineStyle); },
+        [&](const HtmlElement &child) {
+            if (visitNested(child, builder, meta, element.tag, keep, level))
+                nested = true;
+            else
+                visitInline(child, meta.marks, keep, builder, level + 1, meta);
+        });
     if ((nested || _rows.size() != rowsBefore) && !builder.hasMeaningfulText() && !builder.hasBreak())
         return;
     emitRows(builder, meta, element.tag);
@@ -652,15 +629,12 @@ void ClipboardReader::visitList(const HtmlElement &element, int depth, int level
     item.blockStyle = meta.blockStyle.copyWith(
         {.list = element.tag == u"ol" ? DocumentListStyle::numbered : DocumentListStyle::bullet});
     const bool keep = preservesWhitespace(element, false);
-    for (qsizetype i = 0; i < element.node.childCount(); ++i) {
-        countChild(level);
-        const HtmlNode node = element.node.child(i);
-        if (node.kind() != HtmlNode::Kind::element)
-            continue;
-        const HtmlElement child(node);
-        if (child.tag == u"li")
-            visitBlock(child, level + 1, item, keep);
-    }
+    forEachChild(
+        element.node, level, [](const QString &) {},
+        [&](const HtmlElement &child) {
+            if (child.tag == u"li")
+                visitBlock(child, level + 1, item, keep);
+        });
 }
 
 } // namespace orvel::detail

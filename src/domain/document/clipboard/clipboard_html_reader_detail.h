@@ -90,6 +90,27 @@ private:
     void countChild(int parentLevel);
     static void checkLevel(int level);
     static bool isSkipped(const HtmlElement &element);
+    // Counts every child of `node` and hands on its text nodes and the elements that are
+    // neither ignored nor hidden; other nodes are dropped.
+    template <class OnText, class OnElement>
+    void forEachChild(const HtmlNode &node, int level, OnText onText, OnElement onElement)
+    {
+        for (qsizetype i = 0; i < node.childCount(); ++i) {
+            countChild(level);
+            const HtmlNode child = node.child(i);
+            if (child.kind() == HtmlNode::Kind::text) {
+                onText(child.text());
+            } else if (child.kind() == HtmlNode::Kind::element) {
+                HtmlElement element(child);
+                if (!isSkipped(element))
+                    onElement(element);
+            }
+        }
+    }
+    // A list or block inside an element ends the row collected so far and is read on its own;
+    // false for any other child.
+    bool visitNested(const HtmlElement &child, RowBuilder &builder, const BlockMetadata &meta, const QString &tag,
+                     bool preserve, int level);
     BlockMetadata metadata(const HtmlElement &element, const BlockMetadata &inherited, bool block = false,
                            std::optional<int> inheritedMarks = std::nullopt) const;
     void readBoundaries(const HtmlElement &element);
@@ -109,6 +130,9 @@ private:
     EditorClipboardTableCell readTableCell(const HtmlElement &cell, int level, const BlockMetadata &inherited = {});
     void visitCellChildren(CellState &state, const HtmlElement &node, int level, int marks,
                            const DocumentInlineStyle &inlineStyle, bool preserve, bool insideList);
+    // Reads a list in a cell; true when every item was empty.
+    bool readCellList(CellState &state, const HtmlElement &list, int level, int marks,
+                      const DocumentInlineStyle &inlineStyle, bool preserve);
 
     QList<EditorClipboardRow> _rows;
     int _nodeCount = 0;

@@ -60,9 +60,10 @@ struct ClipboardReader::CellState {
         ++observedCount;
     }
 
-    void breakIfNeeded()
+    // A line break when `always`, else only when the text so far does not end a line.
+    void breakBefore(bool always)
     {
-        if (!builder.isEmpty() && !builder.endsWithNewline())
+        if (always || (!builder.isEmpty() && !builder.endsWithNewline()))
             builder.addBreak();
     }
 };
@@ -78,39 +79,33 @@ void ClipboardReader::visitTable(const HtmlElement &table, int level, const Bloc
     std::optional<HtmlElement> caption;
     QList<HtmlElement> rows;
     qsizetype headerGroupRow = -1;
-    for (qsizetype i = 0; i < table.node.childCount(); ++i) {
-        countChild(level);
-        const HtmlNode node = table.node.child(i);
-        if (node.kind() == HtmlNode::Kind::text) {
-            if (!trimUnicode(node.text()).isEmpty())
+    forEachChild(
+        table.node, level,
+        [](const QString &text) {
+            if (!trimUnicode(text).isEmpty())
                 throw unsupportedTable();
-            continue;
-        }
-        if (node.kind() != HtmlNode::Kind::element)
-            continue;
-        HtmlElement child(node);
-        if (isSkipped(child))
-            continue;
-        if (child.tag == u"caption") {
-            if (caption || !rows.isEmpty())
+        },
+        [&](const HtmlElement &child) {
+            if (child.tag == u"caption") {
+                if (caption || !rows.isEmpty())
+                    throw unsupportedTable();
+                caption = child;
+            } else if (child.tag == u"thead") {
+                if (!rows.isEmpty())
+                    throw unsupportedTable();
+                const QList<HtmlElement> header = tableSectionRows(child, level + 1);
+                if (header.size() != 1)
+                    throw unsupportedTable();
+                headerGroupRow = 0;
+                rows += header;
+            } else if (child.tag == u"tbody" || child.tag == u"tfoot") {
+                rows += tableSectionRows(child, level + 1);
+            } else if (child.tag == u"tr") {
+                rows.push_back(child);
+            } else if (child.tag != u"colgroup") {
                 throw unsupportedTable();
-            caption = std::move(child);
-        } else if (child.tag == u"thead") {
-            if (!rows.isEmpty())
-                throw unsupportedTable();
-            const QList<HtmlElement> header = tableSectionRows(child, level + 1);
-            if (header.size() != 1)
-                throw unsupportedTable();
-            headerGroupRow = 0;
-            rows += header;
-        } else if (child.tag == u"tbody" || child.tag == u"tfoot") {
-            rows += tableSectionRows(child, level + 1);
-        } else if (child.tag == u"tr") {
-            rows.push_back(std::move(child));
-        } else if (child.tag != u"colgroup") {
-            throw unsupportedTable();
-        }
-    }
+            }
+        });
     if (rows.isEmpty())
         throw unsupportedTable();
     QList<QList<EditorClipboardTableCell>> grid;
@@ -122,14 +117,7 @@ void ClipboardReader::visitTable(const HtmlElement &table, int level, const Bloc
         QList<EditorClipboardTableCell> cells;
         bool sawHeaderCell = false;
         bool sawDataCell = false;
-        for (qsizetype i = 0; i < row.node.childCount(); ++i) {
-            countChild(level + 1);
-            const HtmlNode node = row.node.child(i);
-            if (node.kind() != HtmlNode::Kind::element)
-                continue;
-            const HtmlElement cell(node);
-            if (isSkipped(cell))
-                continue;
+        forEachChild(row.node, level + 1, [](const QString &) {}, [&](const HtmlElement &cell) {
             if (cell.tag == u"th")
                 sawHeaderCell = true;
             else if (cell.tag == u"td")
@@ -139,7 +127,7 @@ void ClipboardReader::visitTable(const HtmlElement &table, int level, const Bloc
             if (sawHeaderCell && sawDataCell)
                 throw unsupportedTable();
             cells.push_back(readTableCell(cell, level + 2));
-        }
+        });
         if (cells.isEmpty() || (r == headerGroupRow && !sawHeaderCell) || (r > 0 && sawHeaderCell))
             throw unsupportedTable();
         if (r == 0)
@@ -163,18 +151,11 @@ QList<HtmlElement> ClipboardReader::tableSectionRows(const HtmlElement &section,
 {
     checkLevel(level);
     QList<HtmlElement> rows;
-    for (qsizetype i = 0; i < section.node.childCount(); ++i) {
-        countChild(level);
-        const HtmlNode node = section.node.child(i);
-        if (node.kind() != HtmlNode::Kind::element)
-            continue;
-        HtmlElement child(node);
-        if (isSkipped(child))
-            continue;
+    forEachChild(section.node, level, [](const QString &) {}, [&](const HtmlElement &child) {
         if (child.tag != u"tr")
             throw unsupportedTable();
-        rows.push_back(std::move(child));
-    }
+        rows.push_back(child);
+    });
     return rows;
 }
 
@@ -203,94 +184,30 @@ void ClipboardReader::visitCellChildren(CellState &state, const HtmlElement &nod
     const bool blockChildren = hasBlockChildren(node.node);
     bool afterBlock = false;
     bool lastBlockEmpty = false;
-    for (qsizetype i = 0; i < node.node.childCount(); ++i) {
-        countChild(level);
-        const HtmlNode childNode = node.node.child(i);
-        if (childNode.kind() == HtmlNode::Kind::text) {
-            const QString text = childNode.text();
-            if (blockChildren && trimUnicode(text).isEmpty())
-                continue;
-            state.cellStyle = entryStyle;
-            if (!text.isEmpty())
-                state.observe(entryStyle);
-            if (afterBlock) {
-                if (lastBlockEmpty)
-                    state.builder.addBreak();
-                else
-                    state.breakIfNeeded();
-            }
-            state.builder.addText(text, marks, preserve, inlineStyle);
-            afterBlock = false;
-            continue;
-        }
-        if (childNode.kind() != HtmlNode::Kind::element)
-            continue;
-        const HtmlElement child(childNode);
-        if (isSkipped(child))
-            continue;
-        if (child.tag == u"table")
+    const auto onText = [&](const QString &text) {
+        if (blockChildren && trimUnicode(text).isEmpty())
+            return;
+        state.cellStyle = entryStyle;
+        if (!text.isEmpty())
+            state.observe(entryStyle);
+        if (afterBlock)
+            state.breakBefore(lastBlockEmpty);
+        state.builder.addText(text, marks, preserve, inlineStyle);
+        afterBlock = false;
+    };
+    const auto onElement = [&](const HtmlElement &child) {
+        state.cellStyle = entryStyle;
+        if (child.tag == u"table" || (child.tag == u"li" && !insideList) || (isListTag(child.tag) && insideList))
             throw unsupportedTable();
         if (isListTag(child.tag)) {
-            if (insideList)
-                throw unsupportedTable();
-            state.cellStyle = entryStyle;
-            const DocumentListStyle kind = child.tag == u"ol" ? DocumentListStyle::numbered : DocumentListStyle::bullet;
-            if (state.sawList && kind != entryStyle.list())
-                throw unsupportedTable();
-            const DocumentBlockStyle listStyle = entryStyle.copyWith({.list = kind});
-            state.sawList = true;
-            const BlockMetadata listMeta =
-                metadata(child, insideCell(state.cell, marks, inlineStyle, listStyle), true);
-            state.cellStyle = listMeta.blockStyle;
-            const bool listPreserve = preservesWhitespace(child, preserve);
-            const int observedBefore = state.observedCount;
-            bool previousItemEmpty = false;
-            bool everyItemEmpty = true;
-            int items = 0;
-            for (qsizetype j = 0; j < child.node.childCount(); ++j) {
-                countChild(level + 1);
-                const HtmlNode itemNode = child.node.child(j);
-                if (itemNode.kind() != HtmlNode::Kind::element)
-                    continue;
-                const HtmlElement item(itemNode);
-                if (isSkipped(item))
-                    continue;
-                if (item.tag != u"li")
-                    throw unsupportedTable();
-                if (previousItemEmpty)
-                    state.builder.addBreak();
-                else
-                    state.breakIfNeeded();
-                const qsizetype before = state.builder.length();
-                visitCellChildren(state, item, level + 2, listMeta.marks, listMeta.inlineStyle, listPreserve, true);
-                previousItemEmpty = state.builder.length() == before;
-                everyItemEmpty = everyItemEmpty && previousItemEmpty;
-                ++items;
-            }
-            if (items == 0)
-                throw unsupportedTable();
-            if (state.observedCount == observedBefore)
-                state.observe(listMeta.blockStyle);
-            state.cellStyle = entryStyle;
+            lastBlockEmpty = readCellList(state, child, level, marks, inlineStyle, preserve);
             afterBlock = true;
-            lastBlockEmpty = everyItemEmpty;
-            continue;
-        }
-        if (child.tag == u"li" && !insideList)
-            throw unsupportedTable();
-        if (child.tag == u"br") {
+        } else if (child.tag == u"br") {
             state.builder.addBreak();
             afterBlock = false;
-            continue;
-        }
-        if (isCellBlockTag(child.tag)) {
-            state.cellStyle = entryStyle;
-            if (afterBlock && lastBlockEmpty)
-                state.builder.addBreak();
-            else
-                state.breakIfNeeded();
-            const BlockMetadata blockMeta =
-                metadata(child, insideCell(state.cell, marks, inlineStyle, entryStyle), true);
+        } else if (isCellBlockTag(child.tag)) {
+            state.breakBefore(afterBlock && lastBlockEmpty);
+            const BlockMetadata blockMeta = metadata(child, insideCell(state.cell, marks, inlineStyle, entryStyle), true);
             if (blockMeta.headingLevel > 0) {
                 if (state.cellHeading != 0 && state.cellHeading != blockMeta.headingLevel)
                     throw unsupportedTable();
@@ -301,19 +218,54 @@ void ClipboardReader::visitCellChildren(CellState &state, const HtmlElement &nod
             const qsizetype before = state.builder.length();
             visitCellChildren(state, child, level + 1, blockMeta.marks, blockMeta.inlineStyle,
                               preservesWhitespace(child, preserve), insideList);
+            // An empty paragraph still tells its style.
             if (!hasBlockChildren(child.node) && state.observedCount == observedBefore)
                 state.observe(blockMeta.blockStyle);
-            state.cellStyle = entryStyle;
             lastBlockEmpty = state.builder.length() == before;
             afterBlock = true;
-            continue;
+        } else {
+            const BlockMetadata inlineMeta = metadata(child, insideCell(state.cell, marks, inlineStyle, entryStyle));
+            visitCellChildren(state, child, level + 1, inlineMeta.marks, inlineMeta.inlineStyle,
+                              preservesWhitespace(child, preserve), insideList);
+            afterBlock = false;
         }
         state.cellStyle = entryStyle;
-        const BlockMetadata inlineMeta = metadata(child, insideCell(state.cell, marks, inlineStyle, entryStyle));
-        visitCellChildren(state, child, level + 1, inlineMeta.marks, inlineMeta.inlineStyle,
-                          preservesWhitespace(child, preserve), insideList);
-        afterBlock = false;
-    }
+    };
+    forEachChild(node.node, level, onText, onElement);
+}
+
+bool ClipboardReader::readCellList(CellState &state, const HtmlElement &list, int level, int marks,
+                                   const DocumentInlineStyle &inlineStyle, bool preserve)
+{
+    const DocumentBlockStyle entryStyle = state.cellStyle;
+    const DocumentListStyle kind = list.tag == u"ol" ? DocumentListStyle::numbered : DocumentListStyle::bullet;
+    // A cell has one paragraph style, so a second list must be of the kind the first gave it.
+    if (state.sawList && kind != entryStyle.list())
+        throw unsupportedTable();
+    state.sawList = true;
+    const BlockMetadata listMeta =
+        metadata(list, insideCell(state.cell, marks, inlineStyle, entryStyle.copyWith({.list = kind})), true);
+    state.cellStyle = listMeta.blockStyle;
+    const bool listPreserve = preservesWhitespace(list, preserve);
+    const int observedBefore = state.observedCount;
+    bool previousItemEmpty = false;
+    bool everyItemEmpty = true;
+    int items = 0;
+    forEachChild(list.node, level + 1, [](const QString &) {}, [&](const HtmlElement &item) {
+        if (item.tag != u"li")
+            throw unsupportedTable();
+        state.breakBefore(previousItemEmpty);
+        const qsizetype before = state.builder.length();
+        visitCellChildren(state, item, level + 2, listMeta.marks, listMeta.inlineStyle, listPreserve, true);
+        previousItemEmpty = state.builder.length() == before;
+        everyItemEmpty = everyItemEmpty && previousItemEmpty;
+        ++items;
+    });
+    if (items == 0)
+        throw unsupportedTable();
+    if (state.observedCount == observedBefore)
+        state.observe(listMeta.blockStyle);
+    return everyItemEmpty;
 }
 
 } // namespace orvel::detail

@@ -180,14 +180,6 @@ HtmlFragment::HtmlFragment(const QByteArray &utf8, qsizetype memoryBudget) : _pa
 
 HtmlFragment::~HtmlFragment() = default;
 
-qsizetype HtmlFragment::childCount() const
-{
-    return HtmlNode(_parse->root).childCount();
-}
-
-HtmlNode HtmlFragment::child(qsizetype index) const
-{
-    return HtmlNode(_parse->root).child(index);
-}
+HtmlNode HtmlFragment::root() const { return HtmlNode(_parse->root); }
 
 } // namespace orvel

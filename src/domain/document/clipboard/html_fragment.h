@@ -49,9 +49,8 @@ public:
     HtmlFragment(const HtmlFragment &) = delete;
     HtmlFragment &operator=(const HtmlFragment &) = delete;
 
-    // The top-level nodes of the fragment.
-    qsizetype childCount() const;
-    HtmlNode child(qsizetype index) const;
+    // The node whose children are the top-level nodes of the fragment.
+    HtmlNode root() const;
 
 private:
     struct Parse;

@@ -1,3 +1,4 @@
+#include "domain/document/clipboard/document_table_export.h"
 #include "domain/document/clipboard/editor_clipboard_html_codec.h"
 
 #include "clipboard_test_support.h"
@@ -144,4 +145,12 @@ TEST(EditorClipboardHtmlEncoder, APartialRowCarriesBothBoundaries)
     EXPECT_EQ(encoded({paragraph("mid", 1)}, {.startsAtLineStart = false, .endsAtLineEnd = false}),
               p("data-orvel-depth=\"1\" data-orvel-starts-at-line-start=\"false\" data-orvel-ends-at-line-end=\"false\"",
                 "mid"));
+}
+
+TEST(DocumentTableExport, TsvPrefixesEveryLineAndQuotesWhatNeedsIt)
+{
+    const DocumentTable table = EditorClipboardTable(true, {{cell("\""), cell("a\tb")}, {cell("x"), cell(",")}})
+                                    .toTemporaryDocumentTable();
+    EXPECT_EQ(documentTableToTsv(table, q("    ")), q("    \"\"\"\"\t\"a\tb\"\n    x\t,"));
+    EXPECT_EQ(documentTableToTsv(table), q("\"\"\"\"\t\"a\tb\"\nx\t,"));
 }

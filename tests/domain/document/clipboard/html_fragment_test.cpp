@@ -101,7 +101,7 @@ TEST(HtmlFragment, GivesUpAParseThatOutgrowsItsMemoryBudget)
     const QByteArray html = repeated("<p>abc</p>", 20000).toUtf8();
     EXPECT_EQ(thrownMessage<FormatError>([&] { HtmlFragment(html, 64 * 1024); }), q("Pano düğüm sınırı aşıldı."));
     const HtmlFragment fragment(html);
-    ASSERT_EQ(fragment.childCount(), 20000);
-    EXPECT_EQ(fragment.child(0).localName(), q("p"));
-    EXPECT_EQ(fragment.child(0).child(0).text(), q("abc"));
+    ASSERT_EQ(fragment.root().childCount(), 20000);
+    EXPECT_EQ(fragment.root().child(0).localName(), q("p"));
+    EXPECT_EQ(fragment.root().child(0).child(0).text(), q("abc"));
 }
