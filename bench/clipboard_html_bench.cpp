@@ -7,13 +7,15 @@ using namespace orvel;
 namespace {
 
 // A selection of about 2 MiB as HTML: formatted rows of a long document (headings, numbered and
-// bulleted lists, to-dos, bold runs and links) and one table of 1,000 rows.
+// bulleted lists, to-dos, bold runs and links) and one table of 1,000 rows, with paragraphs long
+// enough that the HTML stays within the reader's 50,000 nodes.
 EditorClipboardFragment largeFragment()
 {
     const DocumentInlineStyle link({}, {}, {}, QStringLiteral("https://example.com/notlar"));
     QList<EditorClipboardRow> rows;
-    for (int i = 0; i < 7000; ++i) {
-        const QString title = QStringLiteral("Satır %1: haftalık plan gözden geçirme, ölçüm ve not").arg(i);
+    const QString sentence = QStringLiteral(" haftalık plan gözden geçirme, ölçüm ve not;");
+    for (int i = 0; i < 2050; ++i) {
+        const QString title = QStringLiteral("Satır %1:").arg(i, 5, 10, QLatin1Char('0')) + sentence.repeated(14);
         const int kind = i % 5;
         DocumentBlockStyle block;
         if (kind == 1)
