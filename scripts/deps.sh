@@ -1,14 +1,17 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the build needs, only when missing.
 ORVEL_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
+  qt6-base-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
   fonts-noto-core
 )
+# What only the tests need: a display server of their own and a second clipboard client.
+ORVEL_TEST_PACKAGES=(xvfb xclip xauth)
 
+# orvel_install_missing [extra packages...]: ORVEL_PACKAGES and the extra ones.
 orvel_install_missing() {
   local missing=()
-  for package in "${ORVEL_PACKAGES[@]}"; do
+  for package in "${ORVEL_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -1,0 +1,147 @@
+#include "core/platform/platform_editor_clipboard.h"
+#include "domain/document/clipboard/editor_clipboard_html_codec.h"
+#include "ui/platform/qt_editor_clipboard.h"
+
+#include "xvfb_display.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace orvel;
+using namespace orvel::x11_test;
+
+namespace orvel::x11_test {
+namespace {
+
+QString s(const char *text) { return QString::fromUtf8(text); }
+
+} // namespace
+
+// The system clipboard of a real X server, with this process as one client and xclip as the other.
+class X11Clipboard : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!hasProgram(QStringLiteral("xclip")))
+            return;
+        display = std::make_unique<XvfbDisplay>();
+        if (!display->started())
+            return;
+        qputenv("DISPLAY", display->name().toUtf8());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        static int argc = 1;
+        static char name[] = "orvel_x11_clipboard_tests";
+        static char *argv[] = {name, nullptr};
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+
+    static void TearDownTestSuite()
+    {
+        application.reset();
+        display.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!application)
+            GTEST_SKIP() << "Xvfb or xclip is not installed";
+    }
+
+    // Runs xclip while this process keeps answering the X server, since it owns the selection.
+    static QByteArray xclip(const QStringList &arguments, const QByteArray &input = {})
+    {
+        QProcess process;
+        process.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+        EXPECT_TRUE(process.waitForStarted(5000));
+        if (!input.isNull()) {
+            process.write(input);
+            process.closeWriteChannel();
+        }
+        const QDeadlineTimer deadline(15000);
+        while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            process.waitForFinished(20);
+        }
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return process.readAllStandardOutput();
+    }
+
+    static void settle()
+    {
+        const QDeadlineTimer deadline(300);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    QtEditorClipboard qtClipboard;
+    PlatformEditorClipboard clipboard{qtClipboard, qtClipboard};
+
+    static inline std::unique_ptr<XvfbDisplay> display;
+    static inline std::unique_ptr<QGuiApplication> application;
+};
+
+} // namespace orvel::x11_test
+
+namespace {
+
+using orvel::x11_test::s;
+
+EditorClipboardFragment copiedSelection()
+{
+    const DocumentTextFormat bold(0, {{0, 4, 1}});
+    return EditorClipboardFragment(
+        {EditorClipboardRow(DocumentTextFormat(2), s("Haftalık plan")),
+         EditorClipboardRow(bold, s("Spor & yürüyüş"), {.blockType = CreatorIdeaBlockType::todo, .depth = 1})});
+}
+
+} // namespace
+
+TEST_F(X11Clipboard, ACopyOffersTheEncodersHtmlAndThePlainText)
+{
+    const EditorClipboardFragment fragment = copiedSelection();
+    const QString html = EditorClipboardHtmlCodec::encode(fragment);
+    const QString text = fragment.toPlainText(true);
+    ASSERT_TRUE(clipboard.write({.text = text, .html = html, .htmlAvailable = true}));
+    settle();
+
+    const QList<QByteArray> targets = xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("TARGETS")}).split('\n');
+    EXPECT_TRUE(targets.contains("text/html"));
+    EXPECT_TRUE(targets.contains("UTF8_STRING"));
+    EXPECT_EQ(QString::fromUtf8(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("text/html")})), html);
+    EXPECT_EQ(QString::fromUtf8(xclip({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")})),
+              s("Haftalık plan\n  - [ ] Spor & yürüyüş"));
+}
+
+TEST_F(X11Clipboard, HtmlPutThereByAnotherProgramPastesAsRows)
+{
+    const QByteArray html = "<h1>Alışveriş</h1><ul><li>Süt</li><li><b>Ekmek</b></li></ul>";
+    xclip({QStringLiteral("-i"), QStringLiteral("-t"), QStringLiteral("text/html")}, html);
+    settle();
+
+    const EditorClipboardData data = clipboard.read();
+    EXPECT_TRUE(data.htmlAvailable);
+    ASSERT_TRUE(data.html.has_value());
+    const std::optional<EditorClipboardFragment> fragment = EditorClipboardHtmlCodec::decode(*data.html);
+    ASSERT_TRUE(fragment.has_value());
+    ASSERT_EQ(fragment->rows().size(), 3);
+    EXPECT_EQ(fragment->rows()[0].title(), s("Alışveriş"));
+    EXPECT_EQ(fragment->rows()[0].textFormat().headingLevel(), 1);
+    EXPECT_EQ(fragment->rows()[2].title(), s("Ekmek"));
+    EXPECT_EQ(fragment->rows()[2].textFormat().style().block().list(), DocumentListStyle::bullet);
+    EXPECT_EQ(fragment->rows()[2].textFormat().runs(), QList<DocumentTextRun>({{0, 5, 1}}));
+}
+
+TEST_F(X11Clipboard, PlainTextFromAnotherProgramReadsWithoutHtml)
+{
+    xclip({QStringLiteral("-i")}, QByteArray("satır 1\nsatır 2"));
+    settle();
+    const EditorClipboardData data = clipboard.read();
+    EXPECT_EQ(data.text, s("satır 1\nsatır 2"));
+    EXPECT_FALSE(data.htmlAvailable);
+    EXPECT_EQ(data.html, std::nullopt);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+namespace orvel::x11_test {
+
+// An Xvfb server of the test's own on the first free display from :90 up, stopped with the
+// object; `started()` is false when Xvfb is not installed or no display would start.
+class XvfbDisplay {
+public:
+    XvfbDisplay();
+    ~XvfbDisplay();
+
+    bool started() const { return _started; }
+    // ":N"
+    const QString &name() const { return _name; }
+
+private:
+    std::unique_ptr<QProcess> _server;
+    QString _name;
+    bool _started = false;
+};
+
+// Whether a program is on the PATH.
+bool hasProgram(const QString &program);
+
+} // namespace orvel::x11_test
