@@ -93,6 +93,25 @@ private:
         int offset = 0;
         int revision = 0;
     };
+    // The reading of one line as a block: what its marker at the start sets.
+    struct ParsedLine {
+        std::optional<int> headingLevel{};
+        bool quote = false;
+        QString text{};
+        int indent = 0;
+        CreatorIdeaBlockType blockType = CreatorIdeaBlockType::paragraph;
+        bool isCompleted = false;
+        int markerLength = 0;
+        bool hasMarker = false;
+        std::optional<DocumentListStyle> listStyle{};
+        bool needsTypedCompletion = false;
+    };
+    // The typed text reconciled as it came, and the rows and value after the trigger.
+    struct TriggerResult {
+        EditorRowList typedRows;
+        EditorRowList rows;
+        EditorEditingValue value;
+    };
 
     EditorDocumentController(EditorRowList rows, EditorControllerOptions options);
     void _install(EditorRowList rows, int nextKey);
@@ -125,6 +144,21 @@ private:
                                                     const DocumentBlockStyle &block, int headingLevel,
                                                     const DocumentTextStyle &columnStyle);
     EditorEditingValue _valueForRows(const EditorRowList &rows) const;
+
+    std::optional<TriggerResult> _normalizeTriggers(const EditorEditingValue &value, bool enableListShortcuts);
+    static std::optional<ParsedLine> _parseTrigger(const QString &line, bool allowBareCheckbox = false,
+                                                   bool enableListShortcuts = false);
+    bool _isTypedTriggerCompletion(const EditorEditingValue &value, int lineStart, const QString &marker) const;
+    bool _isEmptyTodoEnter(const EditorEditingValue &value) const;
+    EditorRowList _emptyTodoEnterRows(int index) const;
+    EditorRowList _emptyListEnterRows(int index) const;
+    bool _isBlockMarkerStartBackspace(const EditorEditingValue &value) const;
+    bool _removeTodoAtCaret();
+    bool _removeListAtCaret();
+    static DocumentTextFormat _withoutListStyle(const DocumentTextFormat &format);
+    void _applyTypedInlineMarkdown(const EditorEditingValue &previous);
+    // The row at a collapsed, valid caret that sits at the row's start, if any.
+    std::optional<int> _rowStartingAtCaret() const;
 
     EditorControllerOptions _options;
     std::shared_ptr<const EditorRowList> _rows;

@@ -13,18 +13,36 @@ namespace orvel {
 
 void EditorDocumentController::applyEditingValue(const EditorEditingValue &incoming, bool enableListShortcuts)
 {
-    Q_UNUSED(enableListShortcuts);
     if (_blocked())
         return;
     const EditorEditingValue value = _normalizeValue(incoming);
     const bool composing = value.isComposing();
+    if (!composing && !_compositionSnapshot) {
+        if (_isBlockMarkerStartBackspace(value)) {
+            if (!_removeTodoAtCaret())
+                _removeListAtCaret();
+            return;
+        }
+        if (_isEmptyTodoEnter(value)) {
+            const int index = rowAtOffset(_value.selection.start());
+            EditorRowList left = rows()[index].isTodo() ? _emptyTodoEnterRows(index) : _emptyListEnterRows(index);
+            EditorEditingValue caretAtRow = _value;
+            caretAtRow.selection = EditorTextSelection::collapsed(lineStarts()[index]);
+            _assign(std::move(left), std::move(caretAtRow), true);
+            return;
+        }
+    }
     const bool beganComposition = composing && !_compositionSnapshot;
     if (beganComposition)
         _compositionSnapshot = _snapshot();
 
+    const EditorEditingValue previous = _value;
+    std::optional<TriggerResult> trigger;
     EditorRowList rows;
     try {
-        rows = _reconcileRows(value.text, value.selection);
+        if (!composing)
+            trigger = _normalizeTriggers(value, enableListShortcuts);
+        rows = trigger ? trigger->typedRows : _reconcileRows(value.text, value.selection);
     } catch (const FormatError &) {
         if (beganComposition)
             _compositionSnapshot.reset();
@@ -33,18 +51,26 @@ void EditorDocumentController::applyEditingValue(const EditorEditingValue &incom
 
     if (!_compositionSnapshot) {
         _assign(std::move(rows), value, true);
+        if (trigger)
+            _assign(std::move(trigger->rows), std::move(trigger->value), true);
+        else if (enableListShortcuts)
+            _applyTypedInlineMarkdown(previous);
         return;
     }
-    if (!composing) {
-        // The composition ends: all of it becomes one undo step.
-        EditorState before = std::move(*_compositionSnapshot);
-        _compositionSnapshot.reset();
-        if (!_sameContent(before, {std::make_shared<const EditorRowList>(rows), value})) {
-            _pushUndo(std::move(before));
-            _redoStack.clear();
-        }
+    if (composing) {
+        _assign(std::move(rows), value, false);
+        return;
     }
-    _assign(std::move(rows), value, false);
+    // The composition ends: all of it becomes one undo step.
+    EditorState final{std::make_shared<const EditorRowList>(trigger ? std::move(trigger->rows) : std::move(rows)),
+                      trigger ? std::move(trigger->value) : value};
+    EditorState before = std::move(*_compositionSnapshot);
+    _compositionSnapshot.reset();
+    if (!_sameContent(before, final)) {
+        _pushUndo(std::move(before));
+        _redoStack.clear();
+    }
+    _assign(*final.rows, std::move(final.value), false);
 }
 
 EditorEditingValue EditorDocumentController::_normalizeValue(const EditorEditingValue &value) const
