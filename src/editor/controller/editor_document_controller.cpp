@@ -2,6 +2,7 @@
 
 #include "core/errors/errors.h"
 #include "editor/controller/editor_loaded_rows.h"
+#include "editor/controller/editor_row_list.h"
 #include "editor/controller/editor_text_algorithms.h"
 
 #include <algorithm>
@@ -12,31 +13,6 @@ namespace orvel {
 namespace {
 
 FormatError tableBlockError() { return FormatError(u"Tablo bloğu bu şekilde değiştirilemez."_s); }
-
-QString joinedTitles(const EditorRowList &rows)
-{
-    qsizetype length = rows.size() - 1;
-    for (const EditorRow &row : rows)
-        length += row.title().size();
-    QString text;
-    text.reserve(length);
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            text += u'\n';
-        text += rows[i].title();
-    }
-    return text;
-}
-
-bool rowsEqual(const EditorRowList &a, const EditorRowList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i]))
-            return false;
-    return true;
-}
 
 bool withinTableBudget(const DocumentTable &table)
 {
@@ -92,7 +68,7 @@ void EditorDocumentController::_install(EditorRowList rows, int nextKey)
 {
     _validateRows(rows);
     _nextRowKey = nextKey;
-    const QString text = joinedTitles(rows);
+    const QString text = editorRowsText(rows);
     _setRows(std::move(rows));
     _value = {.text = text, .selection = EditorTextSelection::collapsed(0), .composing = {}};
 }
@@ -239,7 +215,7 @@ void EditorDocumentController::_assign(EditorRowList rows, EditorEditingValue va
 {
     EditorRowList normalized = _normalizedRows(rows);
     value = _clampValue(std::move(value));
-    const bool contentChanged = !rowsEqual(normalized, *_rows) || value.text != _value.text;
+    const bool contentChanged = !editorRowsEqual(normalized, *_rows) || value.text != _value.text;
     const bool valueChanged = contentChanged || !(value == _value);
     if (!contentChanged && !valueChanged)
         return;
@@ -288,7 +264,7 @@ void EditorDocumentController::loadTasks(const QList<CreatorIdeaTask> &tasks)
     if (loaded.isEmpty())
         loaded.push_back(_newRow(QString()));
 
-    const QString text = joinedTitles(loaded);
+    const QString text = editorRowsText(loaded);
     int caret = 0;
     if (remembered.id()) {
         caret = static_cast<int>(text.size());

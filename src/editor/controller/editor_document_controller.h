@@ -73,6 +73,22 @@ public:
     void undo();
     void redo();
 
+    // Commands; each does nothing while disposed, suspended or composing.
+    // Replaces the selection; with `parseMarkdown`, pasted todo and list lines become rows.
+    void replaceSelection(const QString &text, bool parseMarkdown = false);
+    void insertNewline();
+    void insertSoftBreak();
+    // Remove one whole grapheme cluster; a marker at a row start goes before any join.
+    void deleteBackward();
+    void deleteForward();
+    void indentSelection(bool outdent = false);
+    // Swaps the selected sibling blocks with the neighbouring block; false when none moved.
+    bool moveSelectedBlocks(bool down);
+    void convertToTodo(int rowIndex);
+    void toggleTodo(int rowIndex);
+    // Makes every selected row that holds no table a todo.
+    void setSelectionBlockType();
+
     static constexpr int kHistoryLimit = 100;
 
 private:
@@ -105,6 +121,17 @@ private:
         bool hasMarker = false;
         std::optional<DocumentListStyle> listStyle{};
         bool needsTypedCompletion = false;
+    };
+    struct StructuralSelection {
+        int first = 0;
+        int last = 0;
+        int depth = 0;
+        std::optional<int> parent{};
+        bool isSiblingRun = false;
+    };
+    struct StructuralMoveTarget {
+        int first = 0;
+        int last = 0;
     };
     // The typed text reconciled as it came, and the rows and value after the trigger.
     struct TriggerResult {
@@ -157,6 +184,19 @@ private:
     bool _removeListAtCaret();
     static DocumentTextFormat _withoutListStyle(const DocumentTextFormat &format);
     void _applyTypedInlineMarkdown(const EditorEditingValue &previous);
+
+    bool _editable() const { return !_blocked() && !compositionIsActive(); }
+    EditorTextSelection _normalizedSelection(const EditorTextSelection &selection) const;
+    QList<int> _selectedRowIndices(const EditorTextSelection &selection) const;
+    void _replaceRange(int start, int end);
+    static QList<ParsedLine> _parseMarkdownLines(const QString &text);
+    void _splitTableCaption(int rowIndex, int start, int end);
+    bool _applyTableCaptionEnter(const EditorEditingValue &value);
+    std::optional<StructuralSelection> _structuralSelection() const;
+    std::optional<StructuralMoveTarget> _moveTarget(const StructuralSelection &selection, bool down) const;
+    // The last row of the selection for block commands: the row at the start for a caret,
+    // else the row before the end.
+    int _lastSelectedRow(const EditorTextSelection &selection) const;
     // The row at a collapsed, valid caret that sits at the row's start, if any.
     std::optional<int> _rowStartingAtCaret() const;
 

@@ -1,14 +1,14 @@
 #include "editor/controller/editor_document_controller.h"
 
+#include "editor/controller/editor_row_list.h"
+
 namespace orvel {
 
 bool EditorDocumentController::_sameContent(const EditorState &a, const EditorState &b)
 {
     if (a.value.text != b.value.text)
         return false;
-    if (a.rows == b.rows)
-        return true;
-    return *a.rows == *b.rows;
+    return a.rows == b.rows || editorRowsEqual(*a.rows, *b.rows);
 }
 
 void EditorDocumentController::_pushUndo(EditorState snapshot)

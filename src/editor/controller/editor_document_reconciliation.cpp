@@ -18,6 +18,8 @@ void EditorDocumentController::applyEditingValue(const EditorEditingValue &incom
     const EditorEditingValue value = _normalizeValue(incoming);
     const bool composing = value.isComposing();
     if (!composing && !_compositionSnapshot) {
+        if (_applyTableCaptionEnter(value))
+            return;
         if (_isBlockMarkerStartBackspace(value)) {
             if (!_removeTodoAtCaret())
                 _removeListAtCaret();

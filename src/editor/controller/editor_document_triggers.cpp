@@ -1,6 +1,6 @@
 #include "editor/controller/editor_document_controller.h"
 
-#include "core/utils/text.h"
+#include "editor/controller/editor_row_list.h"
 
 #include <QStringList>
 
@@ -26,11 +26,6 @@ const TypedBlockRule kTypedBlockRules[] = {
     {u"# ", std::nullopt, 1, false},
     {u"> ", std::nullopt, std::nullopt, true},
 };
-
-bool isBlankTitle(const QString &title)
-{
-    return std::all_of(title.begin(), title.end(), [](QChar c) { return isUnicodeWhiteSpace(c.unicode()); });
-}
 
 bool hasList(const EditorRow &row) { return row.blockStyle().list() != DocumentListStyle::none; }
 
@@ -193,7 +188,7 @@ bool EditorDocumentController::_isEmptyTodoEnter(const EditorEditingValue &value
         return false;
     const int caret = selection.extentOffset;
     const EditorRow &row = rows()[rowAtOffset(caret)];
-    if ((!row.isTodo() && !hasList(row)) || !isBlankTitle(row.title()))
+    if ((!row.isTodo() && !hasList(row)) || !isEditorBlankTitle(row.title()))
         return false;
     return value.text[caret] == u'\n' && QStringView(value.text).left(caret) == QStringView(_value.text).left(caret)
         && QStringView(value.text).mid(caret + 1) == QStringView(_value.text).mid(caret);
