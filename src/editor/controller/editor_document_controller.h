@@ -89,6 +89,21 @@ public:
     // Makes every selected row that holds no table a todo.
     void setSelectionBlockType();
 
+    // Formatting of the selected text and rows; each command is one undo step.
+    void toggleTextMark(DocumentTextMark mark);
+    bool selectionHasMark(DocumentTextMark mark) const;
+    // FormatError "Başlık düzeyi 0..3 olmalı." outside 0..3.
+    void setHeadingLevel(int level);
+    std::optional<int> selectionHeadingLevel() const;
+    void applyInlineStyle(const std::function<DocumentInlineStyle(const DocumentInlineStyle &)> &transform);
+    std::optional<DocumentInlineStyle> selectionInlineStyle() const;
+    std::optional<QString> selectionLink() const;
+    // A list style other than none turns todos into paragraphs.
+    void setListStyle(DocumentListStyle style);
+    void applyBlockStyle(const std::function<DocumentBlockStyle(const DocumentBlockStyle &)> &transform);
+    std::optional<DocumentBlockStyle> selectionBlockStyle() const;
+    void clearTextFormatting();
+
     static constexpr int kHistoryLimit = 100;
 
 private:
@@ -194,6 +209,12 @@ private:
     bool _applyTableCaptionEnter(const EditorEditingValue &value);
     std::optional<StructuralSelection> _structuralSelection() const;
     std::optional<StructuralMoveTarget> _moveTarget(const StructuralSelection &selection, bool down) const;
+    void _applyBlockStyle(const std::function<DocumentBlockStyle(const DocumentBlockStyle &)> &transform,
+                          bool convertTodos);
+    // The selected part [start, end) of a row, in the row's own offsets.
+    std::pair<int, int> _selectedPart(int rowIndex, const EditorTextSelection &selection) const;
+    // Maps every selected row through `change`; installs when a row changed.
+    void _changeSelectedRows(const std::function<EditorRow(const EditorRow &, int start, int end)> &change);
     // The last row of the selection for block commands: the row at the start for a caret,
     // else the row before the end.
     int _lastSelectedRow(const EditorTextSelection &selection) const;
