@@ -1,4 +1,4 @@
-#include "editor_test_support.h"
+#include "editor/controller/editor_test_support.h"
 
 #include "core/errors/errors.h"
 
