@@ -204,6 +204,8 @@ private:
     EditorTextSelection _normalizedSelection(const EditorTextSelection &selection) const;
     QList<int> _selectedRowIndices(const EditorTextSelection &selection) const;
     void _replaceRange(int start, int end);
+    // Backspace and Delete first delete a non-empty selection; the caret when there was none.
+    std::optional<int> _caretAfterDeletingSelection();
     static QList<ParsedLine> _parseMarkdownLines(const QString &text);
     void _splitTableCaption(int rowIndex, int start, int end);
     bool _applyTableCaptionEnter(const EditorEditingValue &value);

@@ -105,11 +105,7 @@ EditorEditingValue EditorDocumentController::_normalizeValue(const EditorEditing
                            ? EditorTextRange{mappedOffset(value.composing.start, table),
                                              mappedOffset(value.composing.end, table)}
                            : EditorTextRange::empty();
-    // Clamped against the normalised text.
-    const int length = static_cast<int>(text.size());
-    result.selection.baseOffset = std::clamp(result.selection.baseOffset, 0, length);
-    result.selection.extentOffset = std::clamp(result.selection.extentOffset, 0, length);
-    return result;
+    return _clampValue(std::move(result));
 }
 
 EditorRowList EditorDocumentController::_reconcileRows(const QString &text, const EditorTextSelection &selection)

@@ -199,18 +199,23 @@ void EditorDocumentController::insertSoftBreak()
         replaceSelection(u"\u2028"_s);
 }
 
-void EditorDocumentController::deleteBackward()
+std::optional<int> EditorDocumentController::_caretAfterDeletingSelection()
 {
     if (!_editable())
-        return;
+        return std::nullopt;
     const EditorTextSelection selection = _normalizedSelection(_value.selection);
-    if (!selection.isCollapsed()) {
-        replaceSelection(QString());
+    if (selection.isCollapsed())
+        return selection.extentOffset;
+    replaceSelection(QString());
+    return std::nullopt;
+}
+
+void EditorDocumentController::deleteBackward()
+{
+    const std::optional<int> collapsed = _caretAfterDeletingSelection();
+    if (!collapsed || _removeTodoAtCaret() || _removeListAtCaret())
         return;
-    }
-    if (_removeTodoAtCaret() || _removeListAtCaret())
-        return;
-    const int caret = selection.extentOffset;
+    const int caret = *collapsed;
     if (caret == 0)
         return;
     const int index = rowAtOffset(caret);
@@ -224,14 +229,10 @@ void EditorDocumentController::deleteBackward()
 
 void EditorDocumentController::deleteForward()
 {
-    if (!_editable())
+    const std::optional<int> collapsed = _caretAfterDeletingSelection();
+    if (!collapsed)
         return;
-    const EditorTextSelection selection = _normalizedSelection(_value.selection);
-    if (!selection.isCollapsed()) {
-        replaceSelection(QString());
-        return;
-    }
-    const int caret = selection.extentOffset;
+    const int caret = *collapsed;
     if (caret == _value.text.size())
         return;
     const int index = rowAtOffset(caret);

@@ -10,7 +10,6 @@ using namespace orvel::editor_test;
 
 namespace {
 
-constexpr int kBold = 1;
 const auto bold = DocumentTextMark::bold;
 
 DocumentTextStyle linkedStyle(int start, int end, const QString &link)

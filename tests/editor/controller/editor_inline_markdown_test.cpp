@@ -10,7 +10,6 @@ using namespace orvel::editor_test;
 
 namespace {
 
-constexpr int kBold = 1;
 constexpr int kStrikeThrough = 8;
 
 } // namespace

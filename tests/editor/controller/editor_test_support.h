@@ -7,6 +7,9 @@
 
 namespace orvel::editor_test {
 
+// The bold bit of a mark run.
+inline constexpr int kBold = 1;
+
 inline Instant fixedNow() { return Instant::local(2024, 5, 6, 9, 30); }
 
 inline EditorControllerOptions fixedClock() { return {.clock = fixedNow}; }

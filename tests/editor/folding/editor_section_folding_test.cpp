@@ -11,7 +11,7 @@ using namespace orvel::editor_test;
 namespace {
 
 // A title per row; "H1", "H2" and "H3" rows are headings of that level.
-std::unique_ptr<EditorDocumentController> outline(const QStringList &titles)
+std::unique_ptr<EditorDocumentController> headedOutline(const QStringList &titles)
 {
     QList<CreatorIdeaDocumentBlock> blocks = paragraphs(titles);
     for (CreatorIdeaDocumentBlock &block : blocks)
@@ -32,7 +32,7 @@ QSet<int> keysAt(const EditorDocumentController &controller, const QList<int> &i
 
 TEST(EditorSectionFolding, HeadingsOwnTheRowsUpToTheNextHeadingOfTheirRank)
 {
-    auto controller = outline({u"H1"_s, u"P"_s, u"H2"_s, u"P"_s, u"H1"_s, u"P"_s, u"H2"_s, u"H2"_s});
+    auto controller = headedOutline({u"H1"_s, u"P"_s, u"H2"_s, u"P"_s, u"H1"_s, u"P"_s, u"H2"_s, u"H2"_s});
     EditorSectionFolding folding;
     folding.updateRows(controller->rowList());
     const auto key = [&](int index) { return controller->rows()[index].localKey(); };
@@ -46,7 +46,7 @@ TEST(EditorSectionFolding, HeadingsOwnTheRowsUpToTheNextHeadingOfTheirRank)
 
 TEST(EditorSectionFolding, FoldingHidesASectionAndSaysHowMany)
 {
-    auto controller = outline({u"H1"_s, u"P"_s, u"H2"_s, u"P"_s, u"H1"_s, u"P"_s});
+    auto controller = headedOutline({u"H1"_s, u"P"_s, u"H2"_s, u"P"_s, u"H1"_s, u"P"_s});
     EditorSectionFolding folding;
     folding.updateRows(controller->rowList());
     const int first = controller->rows()[0].localKey();
@@ -70,7 +70,7 @@ TEST(EditorSectionFolding, FoldingHidesASectionAndSaysHowMany)
 
 TEST(EditorSectionFolding, AnEditThatNeedsAHiddenRowExpandsItsSection)
 {
-    auto controller = outline({u"H1"_s, u"gizli"_s, u"son"_s});
+    auto controller = headedOutline({u"H1"_s, u"gizli"_s, u"son"_s});
     controller->setSelection(EditorTextSelection::collapsed(3));
     controller->setHeadingLevel(0); // "son" is not a heading; the fold is H1 over rows 1 and 2
     controller->setSelection(EditorTextSelection::collapsed(0));
@@ -85,7 +85,7 @@ TEST(EditorSectionFolding, AnEditThatNeedsAHiddenRowExpandsItsSection)
 
 TEST(EditorSectionFolding, FoldsFollowTheirHeadingAcrossEdits)
 {
-    auto controller = outline({u"H1"_s, u"P"_s});
+    auto controller = headedOutline({u"H1"_s, u"P"_s});
     EditorSectionFolding folding;
     folding.updateRows(controller->rowList());
     const int heading = controller->rows()[0].localKey();

@@ -12,7 +12,7 @@ namespace {
 
 Json parsed(const char *text) { return parseJson(QString::fromUtf8(text)); }
 
-std::unique_ptr<EditorDocumentController> storedRows(const QStringList &titles)
+std::unique_ptr<EditorDocumentController> savedRows(const QStringList &titles)
 {
     QList<CreatorIdeaDocumentBlock> blocks = paragraphs(titles);
     for (int i = 0; i < blocks.size(); ++i)
@@ -89,7 +89,7 @@ TEST(EditorViewPosition, WellFormedPositionsRoundTrip)
 TEST(EditorViewPosition, AnchorsCaptureAndResolveByRowIdentity)
 {
     const QString emoji = QString::fromUtf16(u"\U0001F600");
-    auto controller = storedRows({u"bir"_s, u"a"_s + emoji});
+    auto controller = savedRows({u"bir"_s, u"a"_s + emoji});
     const auto anchor = EditorTextAnchor::capture(*controller, 5);
     ASSERT_TRUE(anchor);
     EXPECT_EQ(anchor->taskId(), 11);
