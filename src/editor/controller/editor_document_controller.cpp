@@ -143,23 +143,22 @@ EditorRow EditorDocumentController::_newRow(const QString &title, int depth)
 
 EditorRowList EditorDocumentController::_normalizedRows(const EditorRowList &rows)
 {
-    EditorRowList result;
+    // Shares the given list until a row needs changing, so a list that is already normal
+    // costs no copy.
+    EditorRowList result = rows;
     if (rows.isEmpty()) {
         result.push_back(_newRow(QString()));
     } else {
-        result.reserve(rows.size());
         int previousDepth = -1;
-        for (const EditorRow &row : rows) {
+        for (int i = 0; i < rows.size(); ++i) {
+            const EditorRow &row = rows[i];
             const int depth = std::clamp(row.depth(), 0, previousDepth + 1);
             const QString title = singleLineText(row.title());
             const bool completed = row.isTodo() && row.isCompleted();
             const int priority = std::clamp(row.priority(), 1, 5);
-            if (depth == row.depth() && completed == row.isCompleted() && priority == row.priority()
-                && title.size() == row.title().size() && title == row.title())
-                result.push_back(row);
-            else
-                result.push_back(
-                    row.copyWith({.depth = depth, .title = title, .isCompleted = completed, .priority = priority}));
+            if (depth != row.depth() || completed != row.isCompleted() || priority != row.priority()
+                || title.size() != row.title().size() || title != row.title())
+                result[i] = row.copyWith({.depth = depth, .title = title, .isCompleted = completed, .priority = priority});
             previousDepth = depth;
         }
     }

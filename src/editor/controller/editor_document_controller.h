@@ -109,6 +109,9 @@ public:
 private:
     friend class EditorInputLease;
 
+    // A snapshot of the content. Its value keeps the selection and composing range but
+    // not the text, which the rows determine: a hundred steps of a long document would
+    // otherwise hold a hundred copies of its text.
     struct EditorState {
         std::shared_ptr<const EditorRowList> rows;
         EditorEditingValue value;
@@ -169,7 +172,8 @@ private:
     void _setRows(EditorRowList rows);
     void _releaseInputLease(EditorInputLease *lease);
 
-    EditorState _snapshot() const { return {_rows, _value}; }
+    EditorState _snapshot() const;
+    static QString _stateText(const EditorState &state);
     void _pushUndo(EditorState snapshot);
     void _finishCompositionForHistory();
     void _restore(const EditorState &snapshot);

@@ -4,10 +4,18 @@
 
 namespace orvel {
 
+EditorDocumentController::EditorState EditorDocumentController::_snapshot() const
+{
+    EditorState state{_rows, _value};
+    state.value.text.clear();
+    return state;
+}
+
+QString EditorDocumentController::_stateText(const EditorState &state) { return editorRowsText(*state.rows); }
+
 bool EditorDocumentController::_sameContent(const EditorState &a, const EditorState &b)
 {
-    if (a.value.text != b.value.text)
-        return false;
+    // Equal rows have equal titles, so their texts are equal too.
     return a.rows == b.rows || editorRowsEqual(*a.rows, *b.rows);
 }
 
@@ -59,6 +67,7 @@ void EditorDocumentController::_restore(const EditorState &snapshot)
 {
     _setRows(*snapshot.rows);
     EditorEditingValue value = snapshot.value;
+    value.text = _stateText(snapshot);
     value.composing = EditorTextRange::empty();
     _value = _clampValue(std::move(value));
     _compositionSnapshot.reset();

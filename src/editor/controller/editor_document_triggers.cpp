@@ -2,7 +2,7 @@
 
 #include "editor/controller/editor_row_list.h"
 
-#include <QStringList>
+#include <QStringView>
 
 using namespace Qt::StringLiterals;
 
@@ -96,7 +96,7 @@ bool EditorDocumentController::_isTypedTriggerCompletion(const EditorEditingValu
     // An input method committed the whole marker at the line's start.
     return _compositionSnapshot && _compositionSnapshot->value.selection.isCollapsed()
         && _compositionSnapshot->value.selection.extentOffset == lineStart
-        && value.text == QString(_compositionSnapshot->value.text).insert(lineStart, marker);
+        && value.text == _stateText(*_compositionSnapshot).insert(lineStart, marker);
 }
 
 std::optional<EditorDocumentController::TriggerResult>
@@ -104,13 +104,13 @@ EditorDocumentController::_normalizeTriggers(const EditorEditingValue &value, bo
 {
     if (value.text == _value.text && !_compositionSnapshot)
         return std::nullopt;
-    const QStringList lines = value.text.split(u'\n');
+    // Only the line holding the extent is read: splitting the whole text on every
+    // keystroke would cost one string per row.
     const int extent = std::clamp(value.selection.extentOffset, 0, static_cast<int>(value.text.size()));
-    const int lineIndex = static_cast<int>(QStringView(value.text).left(extent).count(u'\n'));
-    const QString &line = lines[lineIndex];
-    int lineStart = 0;
-    for (int i = 0; i < lineIndex; ++i)
-        lineStart += static_cast<int>(lines[i].size()) + 1;
+    const int lineStart = extent == 0 ? 0 : static_cast<int>(value.text.lastIndexOf(u'\n', extent - 1)) + 1;
+    const qsizetype lineBreak = value.text.indexOf(u'\n', lineStart);
+    const QString line = value.text.mid(lineStart, lineBreak < 0 ? -1 : lineBreak - lineStart);
+    const int lineIndex = static_cast<int>(QStringView(value.text).left(lineStart).count(u'\n'));
 
     std::optional<ParsedLine> parsed = _parseTrigger(line, false, enableListShortcuts);
     std::optional<EditorRowList> reconciled;
