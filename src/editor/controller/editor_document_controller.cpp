@@ -153,7 +153,7 @@ EditorRowList EditorDocumentController::_normalizedRows(const EditorRowList &row
         for (int i = 0; i < rows.size(); ++i) {
             const EditorRow &row = rows[i];
             const int depth = std::clamp(row.depth(), 0, previousDepth + 1);
-            const QString title = singleLineText(row.title());
+            const QString title = row.isTextChecked() ? row.title() : singleLineText(row.title());
             const bool completed = row.isTodo() && row.isCompleted();
             const int priority = std::clamp(row.priority(), 1, 5);
             if (depth != row.depth() || completed != row.isCompleted() || priority != row.priority()
@@ -188,7 +188,10 @@ void EditorDocumentController::_validateRows(const EditorRowList &rows) const
         }
         if (row.priority() < 1 || row.priority() > 5)
             throw ArgumentError(u"priority must be between 1 and 5."_s);
-        row.textFormat().validateForText(row.title());
+        if (!row.isTextChecked()) {
+            row.textFormat().validateForText(row.title());
+            row.markTextChecked();
+        }
         if (!row.table())
             continue;
         if (row.blockType() != CreatorIdeaBlockType::paragraph || row.isCompleted())

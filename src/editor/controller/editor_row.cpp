@@ -4,11 +4,11 @@
 
 namespace orvel {
 
-EditorRow::EditorRow(EditorRowFields fields) : _d(std::make_shared<const EditorRowFields>(std::move(fields))) {}
+EditorRow::EditorRow(EditorRowFields fields) : _d(std::make_shared<const Shared>(Shared{std::move(fields)})) {}
 
 EditorRow EditorRow::copyWith(const EditorRowChanges &changes) const
 {
-    EditorRowFields fields = *_d;
+    EditorRowFields fields = _d->fields;
     fields.id = changes.id.applyTo(fields.id);
     fields.depth = changed(changes.depth, fields.depth);
     fields.title = changed(changes.title, fields.title);

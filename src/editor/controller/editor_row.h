@@ -47,33 +47,42 @@ class EditorRow {
 public:
     explicit EditorRow(EditorRowFields fields);
 
-    int localKey() const { return _d->localKey; }
+    int localKey() const { return _d->fields.localKey; }
     // The name the layouts and table views use for the local key.
-    int key() const { return _d->localKey; }
-    const std::optional<qint64> &id() const { return _d->id; }
-    int depth() const { return _d->depth; }
-    const QString &title() const { return _d->title; }
-    bool isCompleted() const { return _d->isCompleted; }
-    const Instant &createdAt() const { return _d->createdAt; }
-    CreatorIdeaBlockType blockType() const { return _d->blockType; }
-    bool isTodo() const { return _d->blockType == CreatorIdeaBlockType::todo; }
-    int priority() const { return _d->priority; }
-    const std::optional<Instant> &plannedDate() const { return _d->plannedDate; }
-    const DocumentTextFormat &textFormat() const { return _d->textFormat; }
-    const DocumentBlockStyle &blockStyle() const { return _d->textFormat.style().block(); }
-    const std::optional<DocumentTable> &table() const { return _d->table; }
-    const EditorRowFields &fields() const { return *_d; }
+    int key() const { return _d->fields.localKey; }
+    const std::optional<qint64> &id() const { return _d->fields.id; }
+    int depth() const { return _d->fields.depth; }
+    const QString &title() const { return _d->fields.title; }
+    bool isCompleted() const { return _d->fields.isCompleted; }
+    const Instant &createdAt() const { return _d->fields.createdAt; }
+    CreatorIdeaBlockType blockType() const { return _d->fields.blockType; }
+    bool isTodo() const { return _d->fields.blockType == CreatorIdeaBlockType::todo; }
+    int priority() const { return _d->fields.priority; }
+    const std::optional<Instant> &plannedDate() const { return _d->fields.plannedDate; }
+    const DocumentTextFormat &textFormat() const { return _d->fields.textFormat; }
+    const DocumentBlockStyle &blockStyle() const { return _d->fields.textFormat.style().block(); }
+    const std::optional<DocumentTable> &table() const { return _d->fields.table; }
+    const EditorRowFields &fields() const { return _d->fields; }
 
     // `localKey`, `createdAt` and `plannedDate` never change through a copy.
     EditorRow copyWith(const EditorRowChanges &changes) const;
 
+    // Whether this row object's title and format already passed the per-row checks; rows
+    // are immutable, so a check never needs repeating on every keystroke.
+    bool isTextChecked() const { return _d->textChecked; }
+    void markTextChecked() const { _d->textChecked = true; }
+
     bool isSameObject(const EditorRow &other) const { return _d == other._d; }
     // The shared object's address: equal for copies of one row, for identity sets.
     const void *identity() const { return _d.get(); }
-    bool operator==(const EditorRow &other) const { return _d == other._d || *_d == *other._d; }
+    bool operator==(const EditorRow &other) const { return _d == other._d || _d->fields == other._d->fields; }
 
 private:
-    std::shared_ptr<const EditorRowFields> _d;
+    struct Shared {
+        EditorRowFields fields;
+        mutable bool textChecked = false;
+    };
+    std::shared_ptr<const Shared> _d;
 };
 
 size_t qHash(const EditorRow &row, size_t seed = 0);
