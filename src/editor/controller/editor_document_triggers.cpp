@@ -110,12 +110,15 @@ EditorDocumentController::_normalizeTriggers(const EditorEditingValue &value, bo
     const int lineStart = extent == 0 ? 0 : static_cast<int>(value.text.lastIndexOf(u'\n', extent - 1)) + 1;
     const qsizetype lineBreak = value.text.indexOf(u'\n', lineStart);
     const QString line = value.text.mid(lineStart, lineBreak < 0 ? -1 : lineBreak - lineStart);
-    const int lineIndex = static_cast<int>(QStringView(value.text).left(lineStart).count(u'\n'));
-
     std::optional<ParsedLine> parsed = _parseTrigger(line, false, enableListShortcuts);
+    const bool bareBox =
+        enableListShortcuts && (line.startsWith(u"[ ] "_s) || line.startsWith(u"[x] "_s) || line.startsWith(u"[X] "_s));
+    if (!parsed && !bareBox)
+        return std::nullopt;
+    // Counted only once a marker was seen: most keystrokes type none.
+    const int lineIndex = static_cast<int>(QStringView(value.text).left(lineStart).count(u'\n'));
     std::optional<EditorRowList> reconciled;
-    if (enableListShortcuts && !parsed
-        && (line.startsWith(u"[ ] "_s) || line.startsWith(u"[x] "_s) || line.startsWith(u"[X] "_s))) {
+    if (!parsed) {
         // A bullet item whose text starts with a task box becomes a todo.
         reconciled = _reconcileRows(value.text, value.selection);
         if (lineIndex < reconciled->size() && !(*reconciled)[lineIndex].isTodo()
