@@ -12,7 +12,7 @@
 namespace orvel {
 
 // One block of a document in outline form, as editors, templates and revision snapshots
-// hand documents over; not a row. It has no value equality.
+// hand documents over; not a row.
 struct CreatorIdeaDocumentBlock {
     std::optional<qint64> id{}; // the stored block this one continues; none for a new block
     qint64 depth = 0;           // the outline level, 0 at the top
@@ -25,6 +25,8 @@ struct CreatorIdeaDocumentBlock {
     // None keeps the stored format of the block this one continues.
     std::optional<DocumentTextFormat> textFormat{};
     std::optional<DocumentTable> table{};
+
+    bool operator==(const CreatorIdeaDocumentBlock &other) const = default;
 };
 
 // No database id is carried by two blocks.

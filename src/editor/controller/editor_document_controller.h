@@ -1,0 +1,246 @@
+#pragma once
+
+#include "core/utils/change_notifier.h"
+#include "core/utils/clock.h"
+#include "domain/models/creator/creator_idea_document_block.h"
+#include "domain/models/creator/creator_idea_task.h"
+#include "editor/controller/editor_editing_value.h"
+#include "editor/controller/editor_input_lease.h"
+#include "editor/controller/editor_row.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvel {
+
+struct EditorControllerOptions {
+    // The portable identity (a note block id) of the row with a local key, for the
+    // anchors of rows without a stored id.
+    std::function<std::optional<QString>(int localKey)> portableIdentityForRow{};
+    // The creation time of new rows.
+    Clock clock = systemClock;
+};
+
+// The editable model of one document column: block rows and one text value over them in
+// which the titles are joined by "\n". Every change goes through one installation, which
+// validates the whole row list before anything changes, and listeners hear of it after.
+// Lives on the UI thread.
+class EditorDocumentController : public ChangeNotifier {
+public:
+    explicit EditorDocumentController(const QList<CreatorIdeaDocumentBlock> &blocks = {},
+                                      EditorControllerOptions options = {});
+    static std::unique_ptr<EditorDocumentController> fromTasks(const QList<CreatorIdeaTask> &tasks,
+                                                               Clock clock = systemClock);
+    ~EditorDocumentController() override;
+
+    // Each installation replaces the row list and line start list objects; the pointers
+    // tell layouts cheaply whether anything was installed since they looked.
+    const EditorRowList &rows() const { return *_rows; }
+    const std::shared_ptr<const EditorRowList> &rowList() const { return _rows; }
+    const QList<int> &lineStarts() const { return *_lineStarts; }
+    const std::shared_ptr<const QList<int>> &lineStartList() const { return _lineStarts; }
+    const EditorEditingValue &value() const { return _value; }
+    int revision() const { return _revision; }
+    int inputGeneration() const { return _inputGeneration; }
+    bool inputSuspended() const { return !_inputLeases.empty(); }
+    bool compositionIsActive() const;
+    bool canUndo() const { return !_undoStack.isEmpty() || _compositionSnapshot.has_value(); }
+    bool canRedo() const { return !_redoStack.isEmpty(); }
+    std::optional<QString> portableIdentityForRow(int localKey) const;
+
+    int rowAtOffset(int offset) const;
+    void setSelection(const EditorTextSelection &selection);
+    // Replaces the whole content after an outside change; surviving ids keep their keys.
+    void loadTasks(const QList<CreatorIdeaTask> &tasks);
+    QList<CreatorIdeaDocumentBlock> exportBlocks() const;
+    // After a save: the id the save gave each row whose id changed, by local key, and the
+    // ids of every task that exists now. Rewrites the history too.
+    void acknowledgePersistence(const QHash<int, qint64> &idsByLocalKey, const QSet<qint64> &existingIds);
+
+    std::shared_ptr<EditorInputLease> suspendInput();
+    EditorInputCapability captureInputCapability() const;
+    void dispose() override;
+
+    // A whole new value from the text input connection after a keystroke, an input
+    // method update or a finished composition. FormatError when the document refuses it;
+    // nothing is installed then.
+    void applyEditingValue(const EditorEditingValue &value, bool enableListShortcuts = false);
+
+    void undo();
+    void redo();
+
+    // Commands; each does nothing while disposed, suspended or composing.
+    // Replaces the selection; with `parseMarkdown`, pasted todo and list lines become rows.
+    void replaceSelection(const QString &text, bool parseMarkdown = false);
+    void insertNewline();
+    void insertSoftBreak();
+    // Remove one whole grapheme cluster; a marker at a row start goes before any join.
+    void deleteBackward();
+    void deleteForward();
+    void indentSelection(bool outdent = false);
+    // Swaps the selected sibling blocks with the neighbouring block; false when none moved.
+    bool moveSelectedBlocks(bool down);
+    void convertToTodo(int rowIndex);
+    void toggleTodo(int rowIndex);
+    // Makes every selected row that holds no table a todo.
+    void setSelectionBlockType();
+
+    // Formatting of the selected text and rows; each command is one undo step.
+    void toggleTextMark(DocumentTextMark mark);
+    bool selectionHasMark(DocumentTextMark mark) const;
+    // FormatError "Başlık düzeyi 0..3 olmalı." outside 0..3.
+    void setHeadingLevel(int level);
+    std::optional<int> selectionHeadingLevel() const;
+    void applyInlineStyle(const std::function<DocumentInlineStyle(const DocumentInlineStyle &)> &transform);
+    std::optional<DocumentInlineStyle> selectionInlineStyle() const;
+    std::optional<QString> selectionLink() const;
+    // A list style other than none turns todos into paragraphs.
+    void setListStyle(DocumentListStyle style);
+    void applyBlockStyle(const std::function<DocumentBlockStyle(const DocumentBlockStyle &)> &transform);
+    std::optional<DocumentBlockStyle> selectionBlockStyle() const;
+    void clearTextFormatting();
+
+    static constexpr int kHistoryLimit = 100;
+
+private:
+    friend class EditorInputLease;
+
+    // A snapshot of the content. Its value keeps the selection and composing range but
+    // not the text, which the rows determine: a hundred steps of a long document would
+    // otherwise hold a hundred copies of its text.
+    struct EditorState {
+        std::shared_ptr<const EditorRowList> rows;
+        EditorEditingValue value;
+    };
+    // One mark run in column offsets.
+    struct GlobalTextRun {
+        int start = 0;
+        int end = 0;
+        int marks = 0;
+    };
+    struct MarkdownContinuation {
+        int marks = 0;
+        int offset = 0;
+        int revision = 0;
+    };
+    // The reading of one line as a block: what its marker at the start sets.
+    struct ParsedLine {
+        std::optional<int> headingLevel{};
+        bool quote = false;
+        QString text{};
+        int indent = 0;
+        CreatorIdeaBlockType blockType = CreatorIdeaBlockType::paragraph;
+        bool isCompleted = false;
+        int markerLength = 0;
+        bool hasMarker = false;
+        std::optional<DocumentListStyle> listStyle{};
+        bool needsTypedCompletion = false;
+    };
+    struct StructuralSelection {
+        int first = 0;
+        int last = 0;
+        int depth = 0;
+        std::optional<int> parent{};
+        bool isSiblingRun = false;
+    };
+    struct StructuralMoveTarget {
+        int first = 0;
+        int last = 0;
+    };
+    // The typed text reconciled as it came, and the rows and value after the trigger.
+    struct TriggerResult {
+        EditorRowList typedRows;
+        EditorRowList rows;
+        EditorEditingValue value;
+    };
+
+    EditorDocumentController(EditorRowList rows, EditorControllerOptions options);
+    void _install(EditorRowList rows, int nextKey);
+
+    bool _blocked() const { return isDisposed() || inputSuspended(); }
+    void _assign(EditorRowList rows, EditorEditingValue value, bool undoStep, bool notify = true);
+    EditorRowList _normalizedRows(const EditorRowList &rows);
+    void _validateRows(const EditorRowList &rows) const;
+    EditorEditingValue _clampValue(EditorEditingValue value) const;
+    int _clampOffset(int offset) const;
+    EditorRow _newRow(const QString &title, int depth = 0);
+    int _takeKey() { return _nextRowKey++; }
+    void _setRows(EditorRowList rows);
+    void _releaseInputLease(EditorInputLease *lease);
+
+    EditorState _snapshot() const;
+    static QString _stateText(const EditorState &state);
+    void _pushUndo(EditorState snapshot);
+    void _finishCompositionForHistory();
+    void _restore(const EditorState &snapshot);
+    static bool _sameContent(const EditorState &a, const EditorState &b);
+
+    EditorEditingValue _normalizeValue(const EditorEditingValue &value) const;
+    EditorRowList _reconcileRows(const QString &text, const EditorTextSelection &selection);
+    QList<GlobalTextRun> _globalRuns() const;
+    static QList<GlobalTextRun> _rebaseGlobalRuns(const QList<GlobalTextRun> &runs, int start, int end,
+                                                  int insertedLength, std::optional<int> marks);
+    static int _marksAtGlobal(const QList<GlobalTextRun> &runs, int offset, bool upstream);
+    DocumentTextStyle _globalStyles() const;
+    static DocumentTextFormat _formatForGlobalRange(const QList<GlobalTextRun> &runs, int start, int length,
+                                                    const DocumentBlockStyle &block, int headingLevel,
+                                                    const DocumentTextStyle &columnStyle);
+    EditorEditingValue _valueForRows(const EditorRowList &rows) const;
+
+    std::optional<TriggerResult> _normalizeTriggers(const EditorEditingValue &value, bool enableListShortcuts);
+    static std::optional<ParsedLine> _parseTrigger(const QString &line, bool allowBareCheckbox = false,
+                                                   bool enableListShortcuts = false);
+    bool _isTypedTriggerCompletion(const EditorEditingValue &value, int lineStart, const QString &marker) const;
+    bool _isEmptyTodoEnter(const EditorEditingValue &value) const;
+    EditorRowList _emptyTodoEnterRows(int index) const;
+    EditorRowList _emptyListEnterRows(int index) const;
+    bool _isBlockMarkerStartBackspace(const EditorEditingValue &value) const;
+    bool _removeTodoAtCaret();
+    bool _removeListAtCaret();
+    static DocumentTextFormat _withoutListStyle(const DocumentTextFormat &format);
+    void _applyTypedInlineMarkdown(const EditorEditingValue &previous);
+
+    bool _editable() const { return !_blocked() && !compositionIsActive(); }
+    EditorTextSelection _normalizedSelection(const EditorTextSelection &selection) const;
+    QList<int> _selectedRowIndices(const EditorTextSelection &selection) const;
+    void _replaceRange(int start, int end);
+    // Backspace and Delete first delete a non-empty selection; the caret when there was none.
+    std::optional<int> _caretAfterDeletingSelection();
+    static QList<ParsedLine> _parseMarkdownLines(const QString &text);
+    void _splitTableCaption(int rowIndex, int start, int end);
+    bool _applyTableCaptionEnter(const EditorEditingValue &value);
+    std::optional<StructuralSelection> _structuralSelection() const;
+    std::optional<StructuralMoveTarget> _moveTarget(const StructuralSelection &selection, bool down) const;
+    void _applyBlockStyle(const std::function<DocumentBlockStyle(const DocumentBlockStyle &)> &transform,
+                          bool convertTodos);
+    // The selected part [start, end) of a row, in the row's own offsets.
+    std::pair<int, int> _selectedPart(int rowIndex, const EditorTextSelection &selection) const;
+    // Maps every selected row through `change`; installs when a row changed.
+    void _changeSelectedRows(const std::function<EditorRow(const EditorRow &, int start, int end)> &change);
+    // The last row of the selection for block commands: the row at the start for a caret,
+    // else the row before the end.
+    int _lastSelectedRow(const EditorTextSelection &selection) const;
+    // The row at a collapsed, valid caret that sits at the row's start, if any.
+    std::optional<int> _rowStartingAtCaret() const;
+
+    EditorControllerOptions _options;
+    std::shared_ptr<const EditorRowList> _rows;
+    std::shared_ptr<const QList<int>> _lineStarts;
+    EditorEditingValue _value;
+    int _nextRowKey = 1;
+    int _revision = 0;
+    std::optional<MarkdownContinuation> _markdownContinuation;
+    int _inputGeneration = 0;
+    std::vector<std::shared_ptr<EditorInputLease>> _inputLeases;
+    QList<EditorState> _undoStack;
+    QList<EditorState> _redoStack;
+    std::optional<EditorState> _compositionSnapshot;
+    // What capabilities hold instead of the controller, so a destroyed one reads as gone.
+    std::shared_ptr<EditorDocumentController *const> _identity;
+};
+
+} // namespace orvel

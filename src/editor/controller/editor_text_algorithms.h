@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace orvel {
+
+// The number of leading code units equal in both texts.
+int commonPrefixLength(const QString &a, const QString &b);
+// The number of trailing code units equal in both texts, never reaching into the
+// first `prefixLength` units of either.
+int commonSuffixLength(const QString &a, const QString &b, int prefixLength);
+// The entry of `table` at `offset`, clamped to the table; 0 for an empty table.
+int mappedOffset(int offset, const QList<int> &table);
+// Every "\r\n" and every other "\r" becomes "\n".
+QString normalizeLineEndings(const QString &text);
+// Every "\r\n", "\r" and "\n" becomes one blank.
+QString singleLineText(const QString &text);
+
+} // namespace orvel
