@@ -108,7 +108,19 @@ private:
     NoteDocument _createDocument(SqlConnection &transaction, const TextDocumentContent &content,
                                  const std::optional<QString> &folderId, const QString &title);
     NoteDocument _mutate(SqlConnection &transaction, const NoteSummary &expected, const NoteChange &change);
-    static void _writeContent(SqlConnection &transaction, const QString &noteId, const TextDocumentContent &content);
+    // The note's block rows (id, column_id, position, block_json, search_text) by position.
+    static std::vector<SqlRow> _blockRows(SqlConnection &transaction, const QString &noteId);
+    // The state a revision keeps, as compact JSON with its keys in this order; the content
+    // comes as its compact JSON text.
+    static QString _revisionSnapshotJson(const QString &id, const QString &title,
+                                         const std::optional<QString> &folderId,
+                                         const std::optional<Instant> &trashedAt, const QString &contentJson);
+    // Writes the block rows of `content` over the note's stored ones (columns id, column_id,
+    // position, block_json and search_text), touching only rows that changed. Checks the
+    // changed blocks against the wire rules and returns the bytes all blocks take in the
+    // content's compact JSON, commas between them included.
+    static std::size_t _writeContent(SqlConnection &transaction, const QString &noteId,
+                                     const TextDocumentContent &content, const std::vector<SqlRow> &storedBlocks);
     static QString _columns(const TextDocumentContent &content);
     static NoteRevisionPreview _readRevision(SqlConnection &transaction, const QString &noteId,
                                              const QString &revisionId);
