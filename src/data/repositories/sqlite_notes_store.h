@@ -62,7 +62,53 @@ public:
     NoteDocument restoreRevision(const NotesStoreSession &binding, const NoteSummary &summary,
                                  const NoteRevisionPreview &preview) override;
 
+    // Drafts (sqlite_notes_drafts.cpp).
+    NoteDraftSession bindDraft(const NotesStoreSession &binding, const NoteSummary &note) override;
+    NoteDraftReceipt writeDraft(const NoteDraftSession &draft, const NoteSummary &note,
+                                const TextDocumentContent &content, qint64 sequence) override;
+    bool acknowledgeDraft(const NoteDraftSession &draft, const NoteDraftReceipt &receipt,
+                          const NoteDocument &saved) override;
+    std::vector<NoteDraftSummary> listDrafts(const NotesStoreSession &binding, const QString &noteId, qint64 limit,
+                                             const std::optional<QString> &beforeId = std::nullopt,
+                                             const std::optional<Instant> &beforeUpdatedAt = std::nullopt) override;
+    NoteDraftPreview readDraft(const NotesStoreSession &binding, const QString &noteId,
+                               const QString &draftId) override;
+    NoteDocument restoreDraft(const NotesStoreSession &binding, const NoteSummary &note,
+                              const NoteDraftPreview &preview) override;
+    NoteDocument copyDraft(const NotesStoreSession &binding, const NoteDraftPreview &preview,
+                           const QString &title) override;
+
+    // Recovery (sqlite_notes_recovery.cpp).
+    std::vector<NoteRevisionSummary> listOrphanRevisions(const NotesStoreSession &binding,
+                                                         const std::optional<Instant> &beforeCreatedAt,
+                                                         const std::optional<QString> &beforeId,
+                                                         qint64 limit) override;
+    std::vector<NoteDraftSummary> listRecoverableDrafts(const NotesStoreSession &binding,
+                                                        const std::optional<QString> &beforeId,
+                                                        const std::optional<Instant> &beforeUpdatedAt,
+                                                        qint64 limit) override;
+    NoteDocument copyRevision(const NotesStoreSession &binding, const NoteRevisionPreview &preview,
+                              const QString &title) override;
+
+    // View positions (sqlite_notes_positions.cpp).
+    void writeViewPosition(const NotesStoreSession &binding, const NoteSummary &note, const Json &position) override;
+    std::optional<Json> readViewPosition(const NotesStoreSession &binding, const NoteSummary &note) override;
+
+    // Links (sqlite_notes_links.cpp).
+    std::optional<NoteLinkTarget> linkTargetForLocalId(const NotesStoreSession &binding, NoteLinkKind kind,
+                                                       qint64 localId) override;
+    NoteLinkPage listLinkTargets(const NotesStoreSession &binding, const NoteSummary &note, NoteLinkKind kind,
+                                 bool linkedOnly, const QString &search,
+                                 const std::optional<NoteLinkCursor> &after) override;
+    void applyLinkChanges(const NotesStoreSession &binding, const NoteLinkChanges &changes,
+                          const NoteSummary &note) override;
+    NoteListPage listLinkedNotes(const NotesStoreSession &binding, const NoteLinkTarget &target,
+                                 const std::optional<NoteListCursor> &after) override;
+
 private:
+    // The sync adapters write remote notes through the store's own rules.
+    friend class SqliteNotesSyncAdapter;
+
     // What one change of a note sets; unset fields keep the stored value.
     struct NoteChange {
         std::optional<QString> title{};
@@ -124,6 +170,30 @@ private:
     static QString _columns(const TextDocumentContent &content);
     static NoteRevisionPreview _readRevision(SqlConnection &transaction, const QString &noteId,
                                              const QString &revisionId);
+
+    // "account_id IS NULL", or "account_id IS ?" with the account appended to `arguments`:
+    // a draft is seen only under the account it was written under.
+    static QString _draftAccountCondition(const NotesStoreSession &binding, std::vector<SqlValue> &arguments);
+    static NoteDraftPreview _readNoteDraft(SqlConnection &transaction, const NotesStoreSession &binding,
+                                           const QString &noteId, const QString &draftId);
+    // Unacknowledged drafts matching `condition` (bound to `arguments`), newest first.
+    static std::vector<NoteDraftSummary> _draftPage(SqlConnection &transaction, const QString &condition,
+                                                    std::vector<SqlValue> arguments, qint64 limit,
+                                                    const std::optional<QString> &beforeId,
+                                                    const std::optional<Instant> &beforeUpdatedAt);
+    // Checks a draft or recovery page (limit 1 to 200; a cursor of a time and a non-empty id
+    // or nothing) and, for a cursor, appends its time twice and its id; true with a cursor.
+    static bool _recoveryPage(qint64 limit, const std::optional<QString> &cursorId,
+                              const std::optional<Instant> &cursorTime, std::vector<SqlValue> &arguments);
+
+    // Whether the note row exists, is not in the trash and was created at the summary's time.
+    static bool _positionDocumentMatches(SqlConnection &transaction, const NoteSummary &note);
+    static QString _notePositionKey(const NotesStoreSession &binding, const QString &noteId);
+
+    // The note of a link change or list: a valid endpoint id, stored as loaded and not trashed.
+    static void _requireNoteLinkDocument(SqlConnection &transaction, const NoteSummary &note);
+    // The target row exists (and, with `liveOnly`, is not marked deleted).
+    static void _requireNoteLinkTarget(SqlConnection &transaction, const NoteLinkTarget &target, bool liveOnly);
 
     AppDatabase &_database;
     Clock _clock;
