@@ -3,20 +3,9 @@
 #include "core/errors/errors.h"
 #include "domain/models/notes/note_stored_time.h"
 
-#include <atomic>
-
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
-
-quint64 nextDraftSessionToken()
-{
-    static std::atomic<quint64> last{0};
-    return ++last;
-}
-
-} // namespace
 
 NoteDraftSession SqliteNotesStore::bindDraft(const NotesStoreSession &binding, const NoteSummary &note)
 {
@@ -25,7 +14,7 @@ NoteDraftSession SqliteNotesStore::bindDraft(const NotesStoreSession &binding, c
         _expectRevision(stored.summary, note);
         if (stored.summary.trashedAt())
             throw StateError(u"Önce notu çöp kutusundan geri getirin."_s);
-        return NoteDraftSession(binding, _newId(), stored.summary.id(), nextDraftSessionToken());
+        return NoteDraftSession(binding, _newId(), stored.summary.id(), _nextIdentity());
     });
 }
 
@@ -169,29 +158,33 @@ std::vector<NoteDraftSummary> SqliteNotesStore::_draftPage(SqlConnection &transa
                                                            const std::optional<QString> &beforeId,
                                                            const std::optional<Instant> &beforeUpdatedAt)
 {
-    QString sql = u"SELECT id, document_id, title, base_revision, updated_at FROM local_note_drafts WHERE "_s
-                  + condition + u" AND acknowledged_at IS NULL"_s;
-    if (_recoveryPage(limit, beforeId, beforeUpdatedAt, arguments))
-        sql += u" AND (rtrim(updated_at, 'Z') < rtrim(?, 'Z') OR (rtrim(updated_at, 'Z') = rtrim(?, 'Z') AND id < ?))"_s;
-    arguments.push_back(limit);
+    const QString sql = _recoveryPageQuery(
+        u"SELECT id, document_id, title, base_revision, updated_at FROM local_note_drafts WHERE "_s + condition
+            + u" AND acknowledged_at IS NULL"_s,
+        u"updated_at"_s, u"id"_s, limit, beforeId, beforeUpdatedAt, arguments);
     std::vector<NoteDraftSummary> drafts;
-    for (const SqlRow &row :
-         transaction.query(sql + u" ORDER BY rtrim(updated_at, 'Z') DESC, id DESC LIMIT ?"_s, arguments))
+    for (const SqlRow &row : transaction.query(sql, arguments))
         drafts.push_back(NoteDraftSummary::fromDatabaseMap(row));
     return drafts;
 }
 
-bool SqliteNotesStore::_recoveryPage(qint64 limit, const std::optional<QString> &cursorId,
-                                     const std::optional<Instant> &cursorTime, std::vector<SqlValue> &arguments)
+QString SqliteNotesStore::_recoveryPageQuery(const QString &sql, const QString &timeColumn, const QString &idColumn,
+                                            qint64 limit, const std::optional<QString> &cursorId,
+                                            const std::optional<Instant> &cursorTime, std::vector<SqlValue> &arguments)
 {
     _requireLimit(limit);
     if (cursorId.has_value() != cursorTime.has_value() || (cursorId && cursorId->isEmpty()))
         throw ArgumentError(u"A recovery cursor requires both its date and ID."_s);
-    if (!cursorId)
-        return false;
-    const QString time = noteStoredTime(*cursorTime);
-    arguments.insert(arguments.end(), {time, time, *cursorId});
-    return true;
+    const QString time = u"rtrim("_s + timeColumn + u", 'Z')"_s;
+    QString query = sql;
+    if (cursorId) {
+        query += u" AND ("_s + time + u" < rtrim(?, 'Z') OR ("_s + time + u" = rtrim(?, 'Z') AND "_s + idColumn
+                 + u" < ?))"_s;
+        const QString cursor = noteStoredTime(*cursorTime);
+        arguments.insert(arguments.end(), {cursor, cursor, *cursorId});
+    }
+    arguments.push_back(limit);
+    return query + u" ORDER BY "_s + time + u" DESC, "_s + idColumn + u" DESC LIMIT ?"_s;
 }
 
 } // namespace orvel

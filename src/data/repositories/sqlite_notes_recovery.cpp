@@ -13,15 +13,12 @@ std::vector<NoteRevisionSummary> SqliteNotesStore::listOrphanRevisions(const Not
 {
     return _read(binding, [&](SqlConnection &db) {
         std::vector<SqlValue> arguments;
-        QString sql = u"SELECT r.id, r.document_id, r.source_revision, r.reason, r.created_at FROM local_note_revisions r "
-                      "WHERE NOT EXISTS (SELECT 1 FROM note_documents d WHERE d.id = r.document_id)"_s;
-        if (_recoveryPage(limit, beforeId, beforeCreatedAt, arguments))
-            sql += u" AND (rtrim(r.created_at, 'Z') < rtrim(?, 'Z') OR (rtrim(r.created_at, 'Z') = rtrim(?, 'Z') "
-                   "AND r.id < ?))"_s;
-        arguments.push_back(limit);
+        const QString sql = _recoveryPageQuery(
+            u"SELECT r.id, r.document_id, r.source_revision, r.reason, r.created_at FROM local_note_revisions r "
+            "WHERE NOT EXISTS (SELECT 1 FROM note_documents d WHERE d.id = r.document_id)"_s,
+            u"r.created_at"_s, u"r.id"_s, limit, beforeId, beforeCreatedAt, arguments);
         std::vector<NoteRevisionSummary> revisions;
-        for (const SqlRow &row :
-             db.query(sql + u" ORDER BY rtrim(r.created_at, 'Z') DESC, r.id DESC LIMIT ?"_s, arguments))
+        for (const SqlRow &row : db.query(sql, arguments))
             revisions.push_back(NoteRevisionSummary::fromDatabaseMap(row));
         return revisions;
     });

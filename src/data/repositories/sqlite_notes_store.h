@@ -138,6 +138,8 @@ private:
     // later: a row's update time rises even when the system clock goes back.
     Instant _now(const std::optional<Instant> &after = std::nullopt) const;
     QString _newId() const;
+    // A number never handed out before in this process: store and draft session identities.
+    static quint64 _nextIdentity();
     static QString _name(const QString &name);
     static Json _decode(const QString &text);
     // A page of notes or revisions holds 1 to 200 items.
@@ -181,10 +183,13 @@ private:
                                                     std::vector<SqlValue> arguments, qint64 limit,
                                                     const std::optional<QString> &beforeId,
                                                     const std::optional<Instant> &beforeUpdatedAt);
-    // Checks a draft or recovery page (limit 1 to 200; a cursor of a time and a non-empty id
-    // or nothing) and, for a cursor, appends its time twice and its id; true with a cursor.
-    static bool _recoveryPage(qint64 limit, const std::optional<QString> &cursorId,
-                              const std::optional<Instant> &cursorTime, std::vector<SqlValue> &arguments);
+    // `sql` (a query over rows with a time and an id column) as one page of a draft or
+    // recovery list: newest first by the time without its "Z", then by id descending, after
+    // the cursor, `limit` rows (1 to 200). The cursor is a time and a non-empty id or
+    // nothing; its arguments and the limit are appended to `arguments`.
+    static QString _recoveryPageQuery(const QString &sql, const QString &timeColumn, const QString &idColumn,
+                                      qint64 limit, const std::optional<QString> &cursorId,
+                                      const std::optional<Instant> &cursorTime, std::vector<SqlValue> &arguments);
 
     // Whether the note row exists, is not in the trash and was created at the summary's time.
     static bool _positionDocumentMatches(SqlConnection &transaction, const NoteSummary &note);
