@@ -3,9 +3,10 @@
 //
 // A one-block save also runs on notes of 50 and 800 blocks beside the 200-block ones:
 // rows_written counts the rows it changed (the block, the note, the revision and its
-// blob), which stays the same whatever the note's length. Its time still grows with the
-// note, because every save reads the stored note, keeps all of it as a revision snapshot
-// and checks the whole new state against the sync wire rules.
+// blob), which stays the same whatever the note's length. A save leaves the stored blocks
+// unparsed and checks only the changed ones against the sync wire rules, but its time
+// still grows with the note: it serialises every block it is given to compare it with the
+// stored text, and the revision keeps the whole previous note as one snapshot blob.
 #include "planner_bench_file.h"
 #include "data/repositories/sqlite_notes_store.h"
 

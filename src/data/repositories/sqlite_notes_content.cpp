@@ -4,7 +4,9 @@
 #include "core/errors/errors.h"
 #include "core/utils/text.h"
 #include "data/repositories/sqlite_notes_sync.h"
+#include "domain/document/document_json.h"
 #include "domain/models/notes/note_stored_time.h"
+#include "domain/sync/notes_wire_budget.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,19 +17,73 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// The state a revision keeps, as compact JSON with its keys in this order.
-QString noteRevisionSnapshotJson(const NoteDocument &stored)
+// The compact UTF-8 size of a JSON text, counted without building it.
+std::size_t utf8Size(const QString &text)
 {
-    const NoteSummary &summary = stored.summary;
-    Json snapshot = Json::object();
-    snapshot["version"] = 1;
-    snapshot["id"] = jsonString(summary.id());
-    snapshot["title"] = jsonString(summary.title());
-    snapshot["folder_id"] = summary.folderId() ? Json(jsonString(*summary.folderId())) : Json(nullptr);
-    snapshot["trashed_at"] =
-        summary.trashedAt() ? Json(jsonString(noteStoredTime(*summary.trashedAt()))) : Json(nullptr);
-    snapshot["content"] = stored.content.toJson();
-    return writeJson(snapshot);
+    std::size_t size = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80)
+            size += 1;
+        else if (unit < 0x800)
+            size += 2;
+        else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            size += 4;
+            ++i;
+        } else
+            size += 3;
+    }
+    return size;
+}
+
+// The note's rows as they are stored, the block texts left unparsed: what a save compares
+// with, and what its revision keeps.
+struct StoredNoteRows {
+    SqlRow note;
+    std::vector<SqlRow> blocks; // by position within each column
+};
+
+// The stored content's JSON text put together from the stored block texts, which are the
+// compact JSON of each block: the same text as serialising the decoded content, without
+// decoding or serialising a block.
+QString storedContentJson(const StoredNoteRows &rows, const Json &columns)
+{
+    QHash<QString, QStringList> grouped;
+    for (const SqlRow &row : rows.blocks) {
+        QStringList &group = grouped[row.text(u"column_id"_s)];
+        if (row.integer(u"position"_s) != qint64(group.size()))
+            throw FormatError(u"Not blok sıralaması geçersiz."_s);
+        group.push_back(row.text(u"block_json"_s));
+    }
+    QStringList columnTexts;
+    for (const Json &column : columns) {
+        if (!column.is_object() || !column.contains("id") || !column["id"].is_string() || !column.contains("weight"))
+            throw FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
+        Json entry = Json::object();
+        entry["id"] = column["id"];
+        entry["weight"] = column["weight"];
+        QString text = writeJson(entry);
+        text.chop(1);
+        columnTexts.push_back(text + u",\"blocks\":["_s + grouped.take(jsonQString(column["id"])).join(u',')
+                              + u"]}"_s);
+    }
+    if (!grouped.isEmpty())
+        throw FormatError(u"Not sütun ilişkisi geçersiz."_s);
+    return u"{\"version\":1,\"columns\":["_s + columnTexts.join(u',') + u"]}"_s;
+}
+
+// The next state against the sync wire rules when only its changed blocks were checked
+// (NoteBlockRow): the title, ids, times and columns go through the strict wire reader with
+// the columns emptied, and the budget adds the block texts the save serialised anyway.
+void checkNoteWire(const NoteDocument &next, std::size_t blockBytes)
+{
+    QList<TextDocumentColumn> columns;
+    for (const TextDocumentColumn &column : next.content.columns())
+        columns.push_back(TextDocumentColumn(column.id(), column.weight(), {}));
+    const NoteDocumentWire envelope =
+        SqliteNotesSyncAdapter::documentWire({next.summary, TextDocumentContent(std::move(columns))});
+    if (writeJsonUtf8(envelope.toJson()).size() + blockBytes > kNotesWireBudgetBytes)
+        throw notesWireError();
 }
 
 // The block's text, then its table's cell texts row by row, on separate lines, folded.
@@ -82,88 +138,130 @@ NoteDocument SqliteNotesStore::saveContent(const NotesStoreSession &binding, con
 NoteDocument SqliteNotesStore::_mutate(SqlConnection &transaction, const NoteSummary &expected,
                                        const NoteChange &change)
 {
-    const NoteDocument stored = _open(transaction, expected.id());
-    _expectRevision(stored.summary, expected);
+    // The stored block texts stay unparsed unless the change keeps the content, so a save
+    // decodes and serialises only what it was given.
+    const std::vector<SqlRow> notes =
+        transaction.query(u"SELECT * FROM note_documents WHERE id = ?"_s, {expected.id()});
+    if (notes.empty())
+        throw StateError(u"Not bulunamadı."_s);
+    const StoredNoteRows rows{notes.front(), _blockRows(transaction, expected.id())};
+    const NoteSummary stored = NoteSummary::fromDatabaseMap(rows.note);
+    _expectRevision(stored, expected);
     // Only a restore may change a note in the trash.
-    if (stored.summary.trashedAt() && change.trashed != false)
+    if (stored.trashedAt() && change.trashed != false)
         throw StateError(u"Önce notu çöp kutusundan geri getirin."_s);
-    const std::optional<QString> folderId = change.changeLocation ? change.folderId : stored.summary.folderId();
+    const std::optional<QString> folderId = change.changeLocation ? change.folderId : stored.folderId();
     _validateParent(transaction, folderId);
-    const Instant now = _now(stored.summary.updatedAt());
+    const Instant now = _now(stored.updatedAt());
     const std::optional<Instant> trashedAt = change.trashed == true ? std::optional<Instant>(now) : std::nullopt;
-    const NoteDocument next{NoteSummary({.id = stored.summary.id(),
-                                         .title = change.title.value_or(stored.summary.title()),
+    const NoteDocument next{NoteSummary({.id = stored.id(),
+                                         .title = change.title.value_or(stored.title()),
                                          .folderId = folderId,
                                          .revision = expected.revision() + 1,
-                                         .createdAt = stored.summary.createdAt(),
+                                         .createdAt = stored.createdAt(),
                                          .updatedAt = now,
                                          .trashedAt = trashedAt}),
-                            change.content.value_or(stored.content)};
-    SqliteNotesSyncAdapter::documentWire(next);
+                            change.content ? *change.content : _fromRows(rows.note, rows.blocks).content};
+    if (!change.content)
+        SqliteNotesSyncAdapter::documentWire(next);
 
-    const QString snapshotHash = storeDocumentSnapshotBlob(transaction, noteRevisionSnapshotJson(stored));
+    const Json storedColumns = _decode(rows.note.text(u"columns_json"_s));
+    if (!storedColumns.is_array())
+        throw FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
+    const QString snapshotHash =
+        storeDocumentSnapshotBlob(transaction, _revisionSnapshotJson(stored.id(), stored.title(), stored.folderId(),
+                                                                   stored.trashedAt(),
+                                                                   storedContentJson(rows, storedColumns)));
     const NoteRevisionReason reason = change.reason.value_or(noteRevisionReasonOf(change.trashed));
     const QString nowText = noteStoredTime(now);
     transaction.execute(u"INSERT INTO local_note_revisions (id, document_id, source_revision, snapshot_hash, "
                         "wire_payload_hash, reason, created_at) VALUES (?, ?, ?, ?, NULL, ?, ?)"_s,
-                        {_newId(), stored.summary.id(), stored.summary.revision(), snapshotHash,
-                         toCode(reason), nowText});
+                        {_newId(), stored.id(), stored.revision(), snapshotHash, toCode(reason), nowText});
     if (change.content)
-        _writeContent(transaction, stored.summary.id(), *change.content);
+        checkNoteWire(next, _writeContent(transaction, stored.id(), *change.content, rows.blocks));
     // Inside this transaction the row was read and compared above; its change count adds nothing.
     transaction.execute(u"UPDATE note_documents SET title = ?, title_search = ?, folder_id = ?, revision = ?, "
                         "columns_json = ?, updated_at = ?, trashed_at = ? WHERE id = ? AND revision = ?"_s,
                         {next.summary.title(), foldTurkish(next.summary.title()), folderId, next.summary.revision(),
                          _columns(next.content), nowText,
-                         trashedAt ? SqlValue(nowText) : SqlValue(), stored.summary.id(), expected.revision()});
+                         trashedAt ? SqlValue(nowText) : SqlValue(), stored.id(), expected.revision()});
     return next;
 }
 
-void SqliteNotesStore::_writeContent(SqlConnection &transaction, const QString &noteId,
-                                     const TextDocumentContent &content)
+std::vector<SqlRow> SqliteNotesStore::_blockRows(SqlConnection &transaction, const QString &noteId)
 {
-    QStringList identities;
+    return transaction.query(u"SELECT id, column_id, position, block_json, search_text FROM note_blocks "
+                             "WHERE document_id = ? ORDER BY position, id"_s,
+                             {noteId});
+}
+
+QString SqliteNotesStore::_revisionSnapshotJson(const QString &id, const QString &title,
+                                                const std::optional<QString> &folderId,
+                                                const std::optional<Instant> &trashedAt, const QString &contentJson)
+{
+    Json snapshot = Json::object();
+    snapshot["version"] = 1;
+    snapshot["id"] = jsonString(id);
+    snapshot["title"] = jsonString(title);
+    snapshot["folder_id"] = folderId ? Json(jsonString(*folderId)) : Json(nullptr);
+    snapshot["trashed_at"] = trashedAt ? Json(jsonString(noteStoredTime(*trashedAt))) : Json(nullptr);
+    QString text = writeJson(snapshot);
+    text.chop(1);
+    return text + u",\"content\":"_s + contentJson + u'}';
+}
+
+std::size_t SqliteNotesStore::_writeContent(SqlConnection &transaction, const QString &noteId,
+                                            const TextDocumentContent &content,
+                                            const std::vector<SqlRow> &storedBlocks)
+{
+    QHash<QString, const SqlRow *> stored;
+    for (const SqlRow &row : storedBlocks)
+        stored.insert(row.text(u"id"_s), &row);
+
+    // Identities are never given up, so a block deleted now can come back from a revision
+    // under its old id; one that belongs to another note fails the insert and the write.
+    // A stored block whose text is unchanged registered its identities when it was written.
+    SqlStatement owner = transaction.prepare(u"SELECT document_id FROM note_content_identities WHERE id = ?"_s);
+    SqlStatement registration =
+        transaction.prepare(u"INSERT INTO note_content_identities (id, document_id) VALUES (?, ?)"_s);
     QSet<QString> known;
     const auto identity = [&](const QString &id) {
-        if (!known.contains(id)) {
-            known.insert(id);
-            identities.push_back(id);
-        }
+        if (known.contains(id))
+            return;
+        known.insert(id);
+        owner.bindAll({id});
+        const bool registered = owner.step() && owner.column(0) == SqlValue(noteId);
+        owner.reset();
+        if (!registered)
+            runNoteBlockStatement(registration, {id, noteId});
     };
+
     std::vector<NoteBlockRow> wanted;
     QSet<QString> wantedIds;
+    std::size_t blockBytes = 0;
     for (const TextDocumentColumn &column : content.columns()) {
         identity(column.id());
         qint64 position = 0;
         for (const TextDocumentBlock &block : column.blocks()) {
-            identity(block.id());
-            if (block.tableData())
-                for (const QString &id : block.tableData()->identities())
-                    identity(id);
-            wanted.push_back({block.id(), column.id(), position++, writeJson(block.toJson()), noteBlockSearchText(block)});
-            wantedIds.insert(block.id());
+            const Json json = block.toJson();
+            NoteBlockRow row{block.id(), column.id(), position++, writeJson(json), noteBlockSearchText(block)};
+            const auto found = stored.constFind(block.id());
+            if (found == stored.constEnd() || (*found)->value(u"block_json"_s) != SqlValue(row.blockJson)) {
+                // The other blocks passed the wire rules when they were written.
+                validateNotesWireBudget(json);
+                identity(block.id());
+                if (block.tableData())
+                    for (const QString &id : block.tableData()->identities())
+                        identity(id);
+            }
+            blockBytes += utf8Size(row.blockJson) + (row.position > 0 ? 1 : 0);
+            wantedIds.insert(row.id);
+            wanted.push_back(std::move(row));
         }
     }
 
-    // Identities are never given up, so a block deleted now can come back from a revision
-    // under its old id; one that belongs to another note fails the insert and the write.
-    QSet<QString> registered;
-    for (const SqlRow &row :
-         transaction.query(u"SELECT id FROM note_content_identities WHERE document_id = ?"_s, {noteId}))
-        registered.insert(row.text(u"id"_s));
-    SqlStatement registration =
-        transaction.prepare(u"INSERT INTO note_content_identities (id, document_id) VALUES (?, ?)"_s);
-    for (const QString &id : identities)
-        if (!registered.contains(id))
-            runNoteBlockStatement(registration, {id, noteId});
-
-    const std::vector<SqlRow> storedRows =
-        transaction.query(u"SELECT * FROM note_blocks WHERE document_id = ?"_s, {noteId});
-    QHash<QString, const SqlRow *> stored;
-    for (const SqlRow &row : storedRows)
-        stored.insert(row.text(u"id"_s), &row);
     SqlStatement removal = transaction.prepare(u"DELETE FROM note_blocks WHERE id = ? AND document_id = ?"_s);
-    for (const SqlRow &row : storedRows)
+    for (const SqlRow &row : storedBlocks)
         if (!wantedIds.contains(row.text(u"id"_s)))
             runNoteBlockStatement(removal, {row.value(u"id"_s), noteId});
 
@@ -184,6 +282,7 @@ void SqliteNotesStore::_writeContent(SqlConnection &transaction, const QString &
             runNoteBlockStatement(update, withKey);
         }
     }
+    return blockBytes;
 }
 
 QString SqliteNotesStore::_columns(const TextDocumentContent &content)

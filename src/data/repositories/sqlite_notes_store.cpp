@@ -15,12 +15,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-quint64 nextNotesStoreIdentity()
-{
-    static std::atomic<quint64> last{0};
-    return ++last;
-}
-
 FormatError noteContentError()
 {
     return FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
@@ -29,7 +23,7 @@ FormatError noteContentError()
 } // namespace
 
 SqliteNotesStore::SqliteNotesStore(AppDatabase &database, Clock clock, IdSource newId)
-    : _database(database), _clock(std::move(clock)), _idSource(std::move(newId)), _identity(nextNotesStoreIdentity())
+    : _database(database), _clock(std::move(clock)), _idSource(std::move(newId)), _identity(_nextIdentity())
 {
 }
 
@@ -76,6 +70,12 @@ Instant SqliteNotesStore::_now(const std::optional<Instant> &after) const
     if (after && !now.isAfter(*after))
         return after->toUtc().addMicroseconds(1);
     return now;
+}
+
+quint64 SqliteNotesStore::_nextIdentity()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 QString SqliteNotesStore::_newId() const

@@ -62,7 +62,53 @@ public:
     NoteDocument restoreRevision(const NotesStoreSession &binding, const NoteSummary &summary,
                                  const NoteRevisionPreview &preview) override;
 
+    // Drafts (sqlite_notes_drafts.cpp).
+    NoteDraftSession bindDraft(const NotesStoreSession &binding, const NoteSummary &note) override;
+    NoteDraftReceipt writeDraft(const NoteDraftSession &draft, const NoteSummary &note,
+                                const TextDocumentContent &content, qint64 sequence) override;
+    bool acknowledgeDraft(const NoteDraftSession &draft, const NoteDraftReceipt &receipt,
+                          const NoteDocument &saved) override;
+    std::vector<NoteDraftSummary> listDrafts(const NotesStoreSession &binding, const QString &noteId, qint64 limit,
+                                             const std::optional<QString> &beforeId = std::nullopt,
+                                             const std::optional<Instant> &beforeUpdatedAt = std::nullopt) override;
+    NoteDraftPreview readDraft(const NotesStoreSession &binding, const QString &noteId,
+                               const QString &draftId) override;
+    NoteDocument restoreDraft(const NotesStoreSession &binding, const NoteSummary &note,
+                              const NoteDraftPreview &preview) override;
+    NoteDocument copyDraft(const NotesStoreSession &binding, const NoteDraftPreview &preview,
+                           const QString &title) override;
+
+    // Recovery (sqlite_notes_recovery.cpp).
+    std::vector<NoteRevisionSummary> listOrphanRevisions(const NotesStoreSession &binding,
+                                                         const std::optional<Instant> &beforeCreatedAt,
+                                                         const std::optional<QString> &beforeId,
+                                                         qint64 limit) override;
+    std::vector<NoteDraftSummary> listRecoverableDrafts(const NotesStoreSession &binding,
+                                                        const std::optional<QString> &beforeId,
+                                                        const std::optional<Instant> &beforeUpdatedAt,
+                                                        qint64 limit) override;
+    NoteDocument copyRevision(const NotesStoreSession &binding, const NoteRevisionPreview &preview,
+                              const QString &title) override;
+
+    // View positions (sqlite_notes_positions.cpp).
+    void writeViewPosition(const NotesStoreSession &binding, const NoteSummary &note, const Json &position) override;
+    std::optional<Json> readViewPosition(const NotesStoreSession &binding, const NoteSummary &note) override;
+
+    // Links (sqlite_notes_links.cpp).
+    std::optional<NoteLinkTarget> linkTargetForLocalId(const NotesStoreSession &binding, NoteLinkKind kind,
+                                                       qint64 localId) override;
+    NoteLinkPage listLinkTargets(const NotesStoreSession &binding, const NoteSummary &note, NoteLinkKind kind,
+                                 bool linkedOnly, const QString &search,
+                                 const std::optional<NoteLinkCursor> &after) override;
+    void applyLinkChanges(const NotesStoreSession &binding, const NoteLinkChanges &changes,
+                          const NoteSummary &note) override;
+    NoteListPage listLinkedNotes(const NotesStoreSession &binding, const NoteLinkTarget &target,
+                                 const std::optional<NoteListCursor> &after) override;
+
 private:
+    // The sync adapters write remote notes through the store's own rules.
+    friend class SqliteNotesSyncAdapter;
+
     // What one change of a note sets; unset fields keep the stored value.
     struct NoteChange {
         std::optional<QString> title{};
@@ -92,6 +138,8 @@ private:
     // later: a row's update time rises even when the system clock goes back.
     Instant _now(const std::optional<Instant> &after = std::nullopt) const;
     QString _newId() const;
+    // A number never handed out before in this process: store and draft session identities.
+    static quint64 _nextIdentity();
     static QString _name(const QString &name);
     static Json _decode(const QString &text);
     // A page of notes or revisions holds 1 to 200 items.
@@ -108,10 +156,49 @@ private:
     NoteDocument _createDocument(SqlConnection &transaction, const TextDocumentContent &content,
                                  const std::optional<QString> &folderId, const QString &title);
     NoteDocument _mutate(SqlConnection &transaction, const NoteSummary &expected, const NoteChange &change);
-    static void _writeContent(SqlConnection &transaction, const QString &noteId, const TextDocumentContent &content);
+    // The note's block rows (id, column_id, position, block_json, search_text) by position.
+    static std::vector<SqlRow> _blockRows(SqlConnection &transaction, const QString &noteId);
+    // The state a revision keeps, as compact JSON with its keys in this order; the content
+    // comes as its compact JSON text.
+    static QString _revisionSnapshotJson(const QString &id, const QString &title,
+                                         const std::optional<QString> &folderId,
+                                         const std::optional<Instant> &trashedAt, const QString &contentJson);
+    // Writes the block rows of `content` over the note's stored ones (columns id, column_id,
+    // position, block_json and search_text), touching only rows that changed. Checks the
+    // changed blocks against the wire rules and returns the bytes all blocks take in the
+    // content's compact JSON, commas between them included.
+    static std::size_t _writeContent(SqlConnection &transaction, const QString &noteId,
+                                     const TextDocumentContent &content, const std::vector<SqlRow> &storedBlocks);
     static QString _columns(const TextDocumentContent &content);
     static NoteRevisionPreview _readRevision(SqlConnection &transaction, const QString &noteId,
                                              const QString &revisionId);
+
+    // "account_id IS NULL", or "account_id IS ?" with the account appended to `arguments`:
+    // a draft is seen only under the account it was written under.
+    static QString _draftAccountCondition(const NotesStoreSession &binding, std::vector<SqlValue> &arguments);
+    static NoteDraftPreview _readNoteDraft(SqlConnection &transaction, const NotesStoreSession &binding,
+                                           const QString &noteId, const QString &draftId);
+    // Unacknowledged drafts matching `condition` (bound to `arguments`), newest first.
+    static std::vector<NoteDraftSummary> _draftPage(SqlConnection &transaction, const QString &condition,
+                                                    std::vector<SqlValue> arguments, qint64 limit,
+                                                    const std::optional<QString> &beforeId,
+                                                    const std::optional<Instant> &beforeUpdatedAt);
+    // `sql` (a query over rows with a time and an id column) as one page of a draft or
+    // recovery list: newest first by the time without its "Z", then by id descending, after
+    // the cursor, `limit` rows (1 to 200). The cursor is a time and a non-empty id or
+    // nothing; its arguments and the limit are appended to `arguments`.
+    static QString _recoveryPageQuery(const QString &sql, const QString &timeColumn, const QString &idColumn,
+                                      qint64 limit, const std::optional<QString> &cursorId,
+                                      const std::optional<Instant> &cursorTime, std::vector<SqlValue> &arguments);
+
+    // Whether the note row exists, is not in the trash and was created at the summary's time.
+    static bool _positionDocumentMatches(SqlConnection &transaction, const NoteSummary &note);
+    static QString _notePositionKey(const NotesStoreSession &binding, const QString &noteId);
+
+    // The note of a link change or list: a valid endpoint id, stored as loaded and not trashed.
+    static void _requireNoteLinkDocument(SqlConnection &transaction, const NoteSummary &note);
+    // The target row exists (and, with `liveOnly`, is not marked deleted).
+    static void _requireNoteLinkTarget(SqlConnection &transaction, const NoteLinkTarget &target, bool liveOnly);
 
     AppDatabase &_database;
     Clock _clock;

@@ -3,6 +3,8 @@
 #include "core/errors/errors.h"
 #include "core/utils/json.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -40,6 +42,27 @@ QString NoteLinkTarget::linkId(const QString &noteSyncId) const
     const Json parts = Json::array(
         {jsonString(toCode(_kind)), jsonString(noteSyncId), jsonString(_syncId)});
     return u"note-link:"_s + sha256Hex(QByteArray::fromStdString(writeJsonUtf8(parts)));
+}
+
+namespace {
+
+std::vector<NoteLinkTarget> withoutRepeats(const std::vector<NoteLinkTarget> &targets)
+{
+    std::vector<NoteLinkTarget> unique;
+    for (const NoteLinkTarget &target : targets)
+        if (std::find(unique.begin(), unique.end(), target) == unique.end())
+            unique.push_back(target);
+    return unique;
+}
+
+} // namespace
+
+NoteLinkChanges::NoteLinkChanges(const std::vector<NoteLinkTarget> &toAdd, const std::vector<NoteLinkTarget> &toRemove)
+    : _toAdd(withoutRepeats(toAdd)), _toRemove(withoutRepeats(toRemove))
+{
+    for (const NoteLinkTarget &target : _toAdd)
+        if (std::find(_toRemove.begin(), _toRemove.end(), target) != _toRemove.end())
+            throw ArgumentError(u"Aynı bağlantı hem eklenip hem kaldırılamaz."_s);
 }
 
 } // namespace orvel

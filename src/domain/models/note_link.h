@@ -3,6 +3,8 @@
 #include "core/utils/enum_table.h"
 
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -41,6 +43,44 @@ public:
 private:
     NoteLinkKind _kind;
     QString _syncId;
+};
+
+// A note's pending link changes: targets to add and to remove, each once, in the order
+// given. ArgumentError "Aynı bağlantı hem eklenip hem kaldırılamaz." for a target in both.
+class NoteLinkChanges {
+public:
+    NoteLinkChanges(const std::vector<NoteLinkTarget> &toAdd, const std::vector<NoteLinkTarget> &toRemove);
+
+    const std::vector<NoteLinkTarget> &toAdd() const { return _toAdd; }
+    const std::vector<NoteLinkTarget> &toRemove() const { return _toRemove; }
+    bool isEmpty() const { return _toAdd.empty() && _toRemove.empty(); }
+
+private:
+    std::vector<NoteLinkTarget> _toAdd;
+    std::vector<NoteLinkTarget> _toRemove;
+};
+
+// Where a page of link targets ended: the title and sync id of its last target.
+struct NoteLinkCursor {
+    QString title;
+    QString syncId;
+    bool operator==(const NoteLinkCursor &other) const = default;
+};
+
+// One target offered in a note's links dialog.
+struct NoteLinkOption {
+    NoteLinkTarget target;
+    qint64 localId;
+    QString title;
+    bool unavailable; // the target row is marked deleted
+    bool linked;
+
+    NoteLinkCursor cursor() const { return {title, target.syncId()}; }
+};
+
+struct NoteLinkPage {
+    std::vector<NoteLinkOption> items; // at most 30
+    std::optional<NoteLinkCursor> next;
 };
 
 } // namespace orvel

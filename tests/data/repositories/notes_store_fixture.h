@@ -52,7 +52,8 @@ protected:
     {
         QStringList rows;
         for (const char *table : {"note_folders", "note_documents", "note_blocks", "note_content_identities",
-                                  "local_note_revisions", "local_document_snapshot_blobs", "sync_outbox"})
+                                  "local_note_revisions", "local_document_snapshot_blobs", "local_note_drafts",
+                                  "note_links", "sync_outbox"})
             for (const SqlRow &row : db.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)))) {
                 QStringList values;
                 for (const auto &[column, value] : row.entries())

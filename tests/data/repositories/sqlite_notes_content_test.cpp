@@ -1,4 +1,6 @@
 #include "data/repositories/notes_store_fixture.h"
+#include "data/repositories/sqlite_notes_sync.h"
+#include "domain/sync/notes_wire_budget.h"
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +122,36 @@ TEST_F(NotesContentTest, ContentOverTheWireBudgetIsRefusedBeforeAnythingIsWritte
     EXPECT_EQ(errorMessageOf<FormatError>([&] { store.createDocument(binding, huge, std::nullopt, u"Büyük"_s); }),
               message);
     EXPECT_EQ(noteTables(), before);
+}
+
+// A save counts the wire bytes of the blocks it did not touch too: with every block but
+// one long one unchanged, the note fits at exactly the budget and not one byte over.
+TEST_F(NotesContentTest, SaveOfAFewBlocksStillCountsTheWholeNoteAgainstTheWireBudget)
+{
+    const QString long1 = QString(1000, u'a');
+    QList<TextDocumentBlock> blocks{block(u"w-1"_s, long1)};
+    for (int i = 2; i <= 40; ++i)
+        blocks.push_back(block(u"w-%1"_s.arg(i), QString(20000, u'b')));
+    NoteDocument stored = note(u"Plan"_s, content(u"w-col"_s, blocks));
+    // Every save below gets a later clock time, so its time keeps the millisecond form,
+    // and its revision keeps one digit.
+    now = now.addSeconds(60);
+    stored = store.saveContent(binding, stored.summary, withText(stored.content, u"w-2"_s, QString(20000, u'c')));
+    now = now.addSeconds(60);
+    const std::size_t size = writeJsonUtf8(SqliteNotesSyncAdapter::documentWire(stored).toJson()).size();
+    ASSERT_LT(size, kNotesWireBudgetBytes);
+    const qsizetype fitting = long1.size() + qsizetype(kNotesWireBudgetBytes - size);
+
+    const QStringList before = noteTables();
+    EXPECT_EQ(errorMessageOf<FormatError>([&] {
+                  store.saveContent(binding, stored.summary, withText(stored.content, u"w-1"_s, QString(fitting + 1, u'a')));
+              }),
+              u"Not verisi geçersiz, desteklenmiyor veya Sync boyut sınırını aşıyor."_s);
+    EXPECT_EQ(noteTables(), before);
+    const NoteDocument full =
+        store.saveContent(binding, stored.summary, withText(stored.content, u"w-1"_s, QString(fitting, u'a')));
+    EXPECT_EQ(writeJsonUtf8(SqliteNotesSyncAdapter::documentWire(full).toJson()).size(), kNotesWireBudgetBytes);
+    EXPECT_EQ(store.open(binding, stored.summary.id()).content.encode(), full.content.encode());
 }
 
 TEST_F(NotesContentTest, OnlyARestoreChangesATrashedNote)

@@ -31,6 +31,8 @@ TEST(NoteLinkWire, LinkIdHashesTheCompactTripleOfTypeNoteAndTarget)
     const QString categoryLink = u"note-link:"_s + sha256Of(R"(["category","note-1","cat:\"1\""])");
     EXPECT_EQ(NoteLinkTarget(NoteLinkKind::category, u"cat:\"1\""_s).linkId(u"note-1"_s), categoryLink);
     EXPECT_EQ(categoryLink.size(), 74);
+    EXPECT_EQ(NoteLinkTarget(NoteLinkKind::category, u"c1"_s).linkId(u"x1"_s),
+              u"note-link:"_s + sha256Of(R"(["category","x1","c1"])"));
     EXPECT_EQ(NoteLinkTarget(NoteLinkKind::creatorIdea, u"idea-1"_s).linkId(u"note-1"_s),
               u"note-link:"_s + sha256Of(R"(["creator_idea","note-1","idea-1"])"));
     EXPECT_EQ(thrownMessage<FormatError>([] { NoteLinkTarget(NoteLinkKind::category, u"c"_s).linkId(u"note 1"_s); }),

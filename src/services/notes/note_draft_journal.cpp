@@ -1,0 +1,129 @@
+#include "services/notes/note_draft_journal.h"
+
+#include "core/errors/errors.h"
+#include "services/diagnostics/local_diagnostics.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+NoteDraftJournal::FailureLog diagnosticsLog()
+{
+    return [](const QString &message) { LocalDiagnostics::instance().record(u"note_draft_journal.dispose"_s, message); };
+}
+
+} // namespace
+
+NoteDraftJournal::NoteDraftJournal(NotesDraftStore &store, NoteDraftSession draftSession, UiDelay delay,
+                                   FailureLog failureLog)
+    : _store(store), _draftSession(std::move(draftSession)), _delay(std::move(delay)),
+      _failureLog(failureLog ? std::move(failureLog) : diagnosticsLog())
+{
+}
+
+NoteDraftJournal::~NoteDraftJournal() = default;
+
+void NoteDraftJournal::stage(const NoteSummary &note, const TextDocumentContent &content)
+{
+    if (_closed)
+        throw StateError(u"Not taslak oturumu kapalı."_s);
+    if (note.id() != _draftSession.documentId())
+        throw StateError(u"Not hedefi değişti."_s);
+    QString key = QString::number(note.revision()) + u':' + note.title() + u':' + content.fingerprint();
+    if (_staged && _staged->key == key)
+        return;
+    _staged = Staged{note, content, std::move(key)};
+    ++_stagedSequence;
+    _arm();
+}
+
+void NoteDraftJournal::_arm()
+{
+    const quint64 generation = ++_timerGeneration;
+    _delay(debounce, [this, generation, alive = std::weak_ptr<int>(_lifetime)] {
+        if (!alive.expired() && generation == _timerGeneration)
+            flush();
+    });
+}
+
+bool NoteDraftJournal::flush()
+{
+    _cancelTimer();
+    if (_writing)
+        return false;
+    if (_writtenSequence >= _stagedSequence)
+        return true;
+    _writing = true;
+    bool succeeded = true;
+    for (;;) {
+        const qint64 target = _stagedSequence;
+        if (_writtenSequence >= target) {
+            _errorMessage.reset();
+            break;
+        }
+        // A copy: a stage made while the store writes replaces the staged state.
+        const Staged staged = *_staged;
+        try {
+            NoteDraftReceipt receipt = _store.writeDraft(_draftSession, staged.note, staged.content, target);
+            _lastReceipt = std::move(receipt);
+            _writtenSequence = target;
+        } catch (const std::exception &) {
+            _errorMessage = u"Not taslağı kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s;
+            succeeded = false;
+            break;
+        }
+    }
+    _writing = false;
+    // Nobody waits for the write of a closed journal, so its failure goes to the log.
+    if (!succeeded && _closed)
+        _failureLog(*_errorMessage);
+    _notify();
+    return succeeded && _writtenSequence >= _stagedSequence;
+}
+
+bool NoteDraftJournal::acknowledge(const NoteDocument &saved)
+{
+    if (!flush())
+        return false;
+    if (!_lastReceipt || _lastReceipt->sequence == _acknowledgedSequence)
+        return true;
+    if (_lastReceipt->fingerprint != saved.content.fingerprint())
+        return false;
+    const NoteDraftReceipt receipt = *_lastReceipt;
+    bool acknowledged = false;
+    try {
+        acknowledged = _store.acknowledgeDraft(_draftSession, receipt, saved);
+    } catch (const std::exception &) {
+        _errorMessage = u"Not kaydedildi; kurtarma taslağının durumu doğrulanamadı. Yeniden deneyin."_s;
+        _notify();
+        return false;
+    }
+    if (acknowledged) {
+        _acknowledgedSequence = receipt.sequence;
+        _errorMessage.reset();
+    } else {
+        _errorMessage = u"Not yeniden değişti; kurtarma taslağı korunuyor."_s;
+    }
+    _notify();
+    return acknowledged && _acknowledgedSequence >= _stagedSequence;
+}
+
+void NoteDraftJournal::dispose()
+{
+    if (_closed)
+        return;
+    _closed = true;
+    _cancelTimer();
+    ChangeNotifier::dispose();
+    // A write already running reports its own failure once it ends.
+    flush();
+}
+
+void NoteDraftJournal::_notify()
+{
+    if (!_closed)
+        notifyListeners();
+}
+
+} // namespace orvel
