@@ -58,7 +58,7 @@ void TimerDateTimeField::setValue(const Instant &value)
 void TimerDateTimeField::_pickDate()
 {
     const QPointer<TimerDateTimeField> alive(this);
-    const Instant last = _lastDate.value_or(_now().addSeconds(kDefaultReachSeconds));
+    const Instant last = _upToPresent ? _now() : _now().addSeconds(kDefaultReachSeconds);
     showOrvelDatePicker(this, _value, Instant::local(2000, 1, 1), last, [alive](std::optional<QDate> picked) {
         if (!picked || !alive)
             return;

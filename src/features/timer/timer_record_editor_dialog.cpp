@@ -1,14 +1,12 @@
 #include "features/timer/timer_record_editor_dialog.h"
 
-#include "core/utils/enum_table.h"
 #include "features/shared/text_styles.h"
 #include "features/timer/timer_date_time_field.h"
+#include "features/timer/timer_target_field.h"
 #include "features/timer/timer_target_picker.h"
 #include "features/timer/timer_texts.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/dialog_button_styles.h"
-#include "ui/widgets/kind_icons.h"
-#include "ui/widgets/orvel_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,12 +21,12 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-constexpr int kWideDialog = 600;
-constexpr int kWideWindow = 700;
+constexpr int kEditorWideDialog = 600;
+constexpr int kEditorWideWindow = 700;
 constexpr qint64 kNewRecordSeconds = 1800;
 constexpr qint64 kStartBumpSeconds = 60;
 
-QLabel *caption(const QString &text)
+QLabel *recordCaption(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(smallBodyFont(label->font()));
@@ -36,36 +34,30 @@ QLabel *caption(const QString &text)
     return label;
 }
 
-QWidget *captioned(const QString &text, QWidget *field, QLabel *below = nullptr)
+QWidget *recordCaptioned(const QString &text, QWidget *field, QLabel *below = nullptr)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(caption(text));
+    column->addWidget(recordCaption(text));
     column->addWidget(field);
     if (below)
         column->addWidget(below);
     return box;
 }
 
-class ClickableField : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
-};
 
 } // namespace
 
-int timerRecordEditorWidth(int windowWidth) { return windowWidth >= kWideWindow ? kWideDialog : windowWidth; }
+int timerEditorWidth(int windowWidth, int wide) { return windowWidth >= kEditorWideWindow ? wide : windowWidth; }
 
 TimerRecordEditorDialog::TimerRecordEditorDialog(QWidget *root, std::vector<TimerRecordTarget> targets,
                                                  std::optional<TimerRecordTarget> initial,
                                                  std::optional<TimerHistoryEntry> existing, Instant now,
                                                  std::function<Instant()> clock, DialogPop<TimerRecordDraft> pop)
     : QDialog(root), _targets(std::move(targets)), _existing(std::move(existing)), _pop(std::move(pop)),
-      _targetIcon(new QLabel), _targetTitle(new QLabel), _targetKind(new QLabel), _duration(new QLineEdit),
+      _duration(new QLineEdit),
       _note(new QPlainTextEdit), _noteCount(new QLabel), _error(new QLabel)
 {
     setObjectName(u"timer-record-editor"_s);
@@ -81,28 +73,8 @@ TimerRecordEditorDialog::TimerRecordEditorDialog(QWidget *root, std::vector<Time
     large.setPixelSize(22);
     title->setFont(large);
 
-    auto *targetButton = new ClickableField;
-    targetButton->setObjectName(u"timer-record-target"_s);
-    targetButton->setStyleSheet(u"QPushButton { text-align: left; border: 1px solid palette(mid); border-radius: 6px; }"_s);
-    auto *targetRow = new QHBoxLayout(targetButton);
-    targetRow->setContentsMargins(12, 8, 12, 8);
-    targetRow->setSpacing(12);
-    targetRow->addWidget(_targetIcon);
-    auto *targetTexts = new QVBoxLayout;
-    targetTexts->setSpacing(2);
-    _targetTitle->setObjectName(u"timer-record-target-title"_s);
-    _targetKind->setObjectName(u"timer-record-target-kind"_s);
-    _targetKind->setFont(smallBodyFont(_targetKind->font()));
-    _targetKind->setForegroundRole(QPalette::PlaceholderText);
-    targetTexts->addWidget(_targetTitle);
-    targetTexts->addWidget(_targetKind);
-    targetRow->addLayout(targetTexts, 1);
-    auto *chevron = new QLabel;
-    chevron->setPixmap(orvelIconPixmap(OrvelIcon::expandMore, palette().color(QPalette::ButtonText), 18));
-    targetRow->addWidget(chevron);
-    for (QLabel *part : targetButton->findChildren<QLabel *>())
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(targetButton, &QPushButton::clicked, this, [this] { _pickTarget(); });
+    _targetField = new TimerTargetField(u"timer-record-target"_s);
+    connect(_targetField, &QPushButton::clicked, this, [this] { _pickTarget(); });
 
     _start = new TimerDateTimeField(u"timer-record-start"_s, u"Başlangıç"_s, clock,
                                     [this](Instant start) { _startPicked(start); });
@@ -159,13 +131,13 @@ TimerRecordEditorDialog::TimerRecordEditorDialog(QWidget *root, std::vector<Time
     auto *fieldColumn = new QVBoxLayout(fields);
     fieldColumn->setContentsMargins(0, 0, 0, 0);
     fieldColumn->setSpacing(14);
-    fieldColumn->addWidget(captioned(u"Bağlı öğe"_s, targetButton));
+    fieldColumn->addWidget(recordCaptioned(u"Bağlı öğe"_s, _targetField));
     fieldColumn->addWidget(_start);
     fieldColumn->addWidget(_end);
-    auto *durationHelp = caption(u"Süreyi değiştirirsen bitiş zamanı yeniden hesaplanır."_s);
+    auto *durationHelp = recordCaption(u"Süreyi değiştirirsen bitiş zamanı yeniden hesaplanır."_s);
     durationHelp->setWordWrap(true);
-    fieldColumn->addWidget(captioned(u"Süre"_s, _duration, durationHelp));
-    fieldColumn->addWidget(captioned(u"Not"_s, _note, _noteCount));
+    fieldColumn->addWidget(recordCaptioned(u"Süre"_s, _duration, durationHelp));
+    fieldColumn->addWidget(recordCaptioned(u"Not"_s, _note, _noteCount));
     fieldColumn->addWidget(_error);
     fieldColumn->addStretch(1);
     auto *scroll = new QScrollArea;
@@ -180,22 +152,14 @@ TimerRecordEditorDialog::TimerRecordEditorDialog(QWidget *root, std::vector<Time
     column->addWidget(title);
     column->addWidget(scroll, 1);
     column->addLayout(dialogActionRow({cancel, save}));
-    const QSize window = root ? root->size() : QSize(kWideWindow, 800);
-    const int width = timerRecordEditorWidth(window.width());
+    const QSize window = root ? root->size() : QSize(kEditorWideWindow, 800);
+    const int width = timerEditorWidth(window.width(), kEditorWideDialog);
     setFixedWidth(width);
     resize(width, std::min(window.height(), 640));
 
-    _showTarget();
+    _targetField->setTarget(_target);
     _start->setValue(_startedAt);
     _end->setValue(_endedAt);
-}
-
-void TimerRecordEditorDialog::_showTarget()
-{
-    _targetIcon->setPixmap(orvelIconPixmap(iconOf(_target.type), palette().color(QPalette::Text), 22));
-    _targetTitle->setText(_target.title);
-    _targetKind->setText(_target.contextLabel.isEmpty() ? label(_target.type)
-                                                        : label(_target.type) + u" · "_s + _target.contextLabel);
 }
 
 void TimerRecordEditorDialog::_pickTarget()
@@ -205,7 +169,7 @@ void TimerRecordEditorDialog::_pickTarget()
         if (!chosen || !alive)
             return;
         alive->_target = *chosen;
-        alive->_showTarget();
+        alive->_targetField->setTarget(alive->_target);
     });
 }
 

@@ -16,6 +16,7 @@ class QPlainTextEdit;
 namespace orvel {
 
 class TimerDateTimeField;
+class TimerTargetField;
 
 // Adds a record by hand or corrects one ("timer-record-editor"): its target (chosen in the
 // target picker, any kind), start, end, duration and note. Start, end and duration follow the
@@ -29,7 +30,6 @@ public:
                             Instant now, std::function<Instant()> clock, DialogPop<TimerRecordDraft> pop);
 
 private:
-    void _showTarget();
     void _pickTarget();
     void _durationEdited();
     void _startPicked(const Instant &start);
@@ -44,9 +44,7 @@ private:
     TimerRecordTarget _target;
     Instant _startedAt;
     Instant _endedAt;
-    QLabel *_targetIcon;
-    QLabel *_targetTitle;
-    QLabel *_targetKind;
+    TimerTargetField *_targetField;
     TimerDateTimeField *_start;
     TimerDateTimeField *_end;
     QLineEdit *_duration;
@@ -55,7 +53,8 @@ private:
     QLabel *_error;
 };
 
-// The dialog's width: 600 from a window of 700 on, the whole window below.
-int timerRecordEditorWidth(int windowWidth);
+// The width of a timer editor's content: `wide` from a window of 700 on, below that the whole
+// window (which the dialog's own margins bound).
+int timerEditorWidth(int windowWidth, int wide);
 
 } // namespace orvel

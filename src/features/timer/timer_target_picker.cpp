@@ -24,11 +24,11 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-constexpr int kWideContent = 700;
-constexpr int kWideWindow = 760;
-constexpr int kTallContent = 500;
-constexpr int kTallWindow = 720;
-constexpr double kShortWindowShare = 0.68;
+constexpr int kPickerWideContent = 700;
+constexpr int kPickerWideWindow = 760;
+constexpr int kPickerTallContent = 500;
+constexpr int kPickerTallWindow = 720;
+constexpr double kPickerShortWindowShare = 0.68;
 
 QString targetKey(const TimerRecordTarget &target) { return u"timer-target-"_s + target.identity(); }
 
@@ -146,9 +146,9 @@ TimerTargetPickerDialog::TimerTargetPickerDialog(QWidget *root, std::vector<Time
     contentColumn->setSpacing(12);
     contentColumn->addWidget(_search);
     contentColumn->addWidget(_body, 1);
-    const QSize window = root ? root->size() : QSize(kWideWindow, kTallWindow);
-    content->setFixedSize(window.width() >= kWideWindow ? kWideContent : window.width(),
-                          window.height() >= kTallWindow ? kTallContent : int(window.height() * kShortWindowShare));
+    const QSize window = root ? root->size() : QSize(kPickerWideWindow, kPickerTallWindow);
+    content->setFixedSize(window.width() >= kPickerWideWindow ? kPickerWideContent : window.width(),
+                          window.height() >= kPickerTallWindow ? kPickerTallContent : int(window.height() * kPickerShortWindowShare));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);

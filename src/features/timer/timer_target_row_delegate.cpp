@@ -9,10 +9,10 @@
 namespace orvel {
 namespace {
 
-constexpr int kIconSize = 20;
-constexpr int kPadding = 10;
-constexpr int kRowHeight = 40;
-constexpr int kRowWithSubtitleHeight = 52;
+constexpr int kTargetIconSize = 20;
+constexpr int kTargetRowPadding = 10;
+constexpr int kTargetRowHeight = 40;
+constexpr int kTargetRowWithSubtitleHeight = 52;
 
 } // namespace
 
@@ -26,14 +26,14 @@ void TimerTargetRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     else if (option.state & QStyle::State_MouseOver)
         painter->fillRect(option.rect, mixColors(colors.color(QPalette::Base), colors.color(QPalette::Text), 0.05));
 
-    QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    QRect area = option.rect.adjusted(kTargetRowPadding, 0, -kTargetRowPadding, 0);
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
-    icon.paint(painter, QRect(area.left(), area.center().y() - kIconSize / 2, kIconSize, kIconSize));
-    area.setLeft(area.left() + kIconSize + 12);
+    icon.paint(painter, QRect(area.left(), area.center().y() - kTargetIconSize / 2, kTargetIconSize, kTargetIconSize));
+    area.setLeft(area.left() + kTargetIconSize + 12);
     if (selected) {
-        painter->drawPixmap(area.right() - kIconSize, area.center().y() - kIconSize / 2,
-                            orvelIconPixmap(OrvelIcon::check, OrvelTheme::primary(), kIconSize));
-        area.setRight(area.right() - kIconSize - 8);
+        painter->drawPixmap(area.right() - kTargetIconSize, area.center().y() - kTargetIconSize / 2,
+                            orvelIconPixmap(OrvelIcon::check, OrvelTheme::primary(), kTargetIconSize));
+        area.setRight(area.right() - kTargetIconSize - 8);
     }
 
     const QString subtitle = index.data(SubtitleRole).toString();
@@ -58,7 +58,7 @@ void TimerTargetRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 
 QSize TimerTargetRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int height = index.data(SubtitleRole).toString().isEmpty() ? kRowHeight : kRowWithSubtitleHeight;
+    const int height = index.data(SubtitleRole).toString().isEmpty() ? kTargetRowHeight : kTargetRowWithSubtitleHeight;
     return {option.rect.width(), height};
 }
 

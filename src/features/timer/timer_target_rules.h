@@ -22,10 +22,10 @@ struct TimerTargetGroupCount {
 // One content idea with its open to-dos inside the creator group. `idea` is missing when the
 // to-dos name an idea that is not offered (or none at all).
 struct CreatorContentGroup {
-    QString key; // the idea's id, "none" for to-dos without an idea
-    QString title;
-    std::optional<TimerRecordTarget> idea;
-    std::vector<TimerRecordTarget> tasks;
+    QString key{}; // the idea's id, "none" for to-dos without an idea
+    QString title{};
+    std::optional<TimerRecordTarget> idea{};
+    std::vector<TimerRecordTarget> tasks{};
 };
 
 // Whether `target` is listed in `group`.

@@ -1,6 +1,7 @@
 #include "features/timer/timer_texts.h"
 
 #include "features/shared/planner_date_text.h"
+#include "ui/widgets/focus_timer_recovery_host.h"
 
 #include <QStringList>
 
@@ -9,15 +10,11 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-QString twoDigits(qint64 value) { return u"%1"_s.arg(value, 2, 10, u'0'); }
+QString padded(int value) { return u"%1"_s.arg(value, 2, 10, QChar(u'0')); }
 
 } // namespace
 
-QString formatTimerDuration(qint64 seconds)
-{
-    const qint64 safe = std::max<qint64>(seconds, 0);
-    return twoDigits(safe / 3600) + u':' + twoDigits(safe / 60 % 60) + u':' + twoDigits(safe % 60);
-}
+QString formatTimerDuration(qint64 seconds) { return recoveryElapsedText(std::chrono::seconds(seconds)); }
 
 std::optional<qint64> parseTimerDuration(const QString &text)
 {
@@ -40,7 +37,7 @@ std::optional<qint64> parseTimerDuration(const QString &text)
 QString formatTimerTime(const Instant &moment)
 {
     const Instant local = moment.toLocal();
-    return twoDigits(local.hour()) + u':' + twoDigits(local.minute()) + u':' + twoDigits(local.second());
+    return padded(local.hour()) + u':' + padded(local.minute()) + u':' + padded(local.second());
 }
 
 QString formatTimerDateTime(const Instant &moment)

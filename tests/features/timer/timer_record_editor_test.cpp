@@ -196,8 +196,9 @@ TEST(TimerRecordEditor, OverlappingRecordsAskForConfirmation)
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(text(question, u"timer-record-overlap-text"_s),
                   u"Bu zaman aralığı 50 kayıtla çakışıyor. Yine de kaydedilsin mi?"_s);
-        if (!yes)
+        if (!yes) {
             EXPECT_TRUE(testing::saveScreenshotWith(*harness.window, *question, u"timer_record_overlap"_s));
+        }
         TimerScreensHarness::click(question, yes ? u"timer-record-overlap-confirm"_s : u"timer-record-overlap-cancel"_s);
         ASSERT_TRUE(testing::waitUntil([&] { return ended; }));
         EXPECT_EQ(harness.message(), yes ? u"Süre kaydı eklendi."_s : QString());
@@ -261,8 +262,18 @@ TEST(TimerRecordEditor, AFailedTargetLoadShowsItsMessage)
 // 600 wide from a window of 700 on; the whole window below.
 TEST(TimerRecordEditor, TheWidthFollowsTheWindow)
 {
-    for (const auto &[window, width] : std::vector<std::pair<int, int>>{{699, 699}, {700, 600}, {1200, 600}})
-        EXPECT_EQ(timerRecordEditorWidth(window), width) << window;
+    for (const auto &[window, width] : std::vector<std::pair<int, int>>{{500, 500}, {699, 699}, {700, 600}, {1200, 600}}) {
+        SCOPED_TRACE(window);
+        TimerScreensHarness harness;
+        harness.show(nullptr, QSize(window, 800));
+        const TimerRecordTarget work = harness.category(u"İş"_s);
+        showTimerRecordEditor(harness.page, *harness.container, {});
+        QDialog *editor = TimerScreensHarness::waitForDialog(u"timer-record-editor"_s);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->width(), width);
+        editor->reject();
+        testing::settle();
+    }
 }
 
 } // namespace

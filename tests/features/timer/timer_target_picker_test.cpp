@@ -14,8 +14,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
+
+// Lists of texts as readable text in failure messages.
+inline void PrintTo(const QStringList &texts, std::ostream *out) { *out << texts.join(u" | "_s).toStdString(); }
 
 namespace orvel {
 namespace {
@@ -51,7 +55,9 @@ TEST(TimerTargetRules, SearchFoldsCaseTheLocaleIndependentWay)
     };
     const std::vector<TimerRecordTarget> targets = sampleTargets();
     for (const Case &c : {Case{"", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, Case{"  ışık ", {}}, Case{"işik", {2}},
-                          Case{"IŞIK", {2}}, Case{"iş", {1, 4}}, Case{"kamera", {5, 8, 9}}, Case{"youtube", {5, 10}}}) {
+                          Case{"IŞIK", {2}},
+                          // İ lower-cases to i and a combining dot, so "iş" finds IŞIK but not İş.
+                          Case{"iş", {2}}, Case{"İş", {1, 4}}, Case{"kamera", {5, 8, 9}}, Case{"youtube", {5, 10}}}) {
         SCOPED_TRACE(c.query);
         std::vector<qint64> ids;
         for (const TimerRecordTarget &passed : filterTimerTargets(targets, QString::fromUtf8(c.query)))
@@ -88,7 +94,7 @@ TEST(TimerTargetRules, IdeasCountTowardTheCreatorGroupAndGatherTheirToDos)
         groups << u"%1 [%2] %3%4"_s.arg(group.title, group.key, tasks.join(u','), group.idea ? u" +idea"_s : u""_s);
     }
     EXPECT_EQ(groups, (QStringList{u"Arşiv fikri [99] Kapak"_s, u"Bağlı içerik yok [none] Taslak"_s,
-                                   u"Boş fikir [7]  +idea"_s, u"Video: Kamera [5] Çekim,Kurgu +idea"_s,
+                                   u"Boş fikir [7]  +idea"_s, u"Video: Kamera [5] Kurgu,Çekim +idea"_s,
                                    u"Yazı: Kahve [6]  +idea"_s}));
 }
 
@@ -216,7 +222,7 @@ TEST_F(TimerTargetPickerTest, TheCreatorGroupShowsIdeasWithTheirToDos)
     }
     // The selected to-do's idea starts open; an idea without to-dos offers only itself.
     EXPECT_EQ(shown, (QStringList{u"Boş fikir (0 madde): İçeriğin kendisine süre ekle"_s,
-                                  u"Video: Kamera (2 madde) open: İçeriğin kendisine süre ekle, Çekim, Kurgu"_s,
+                                  u"Video: Kamera (2 madde) open: İçeriğin kendisine süre ekle, Kurgu, Çekim"_s,
                                   u"Yazı: Kahve (0 madde): İçeriğin kendisine süre ekle"_s}));
     EXPECT_NE(row(u"timer-creator-content-5"_s), nullptr);
     EXPECT_TRUE(row(u"timer-target-creator_task:9"_s)->data(0, TimerTargetRowDelegate::SelectedRole).toBool());
