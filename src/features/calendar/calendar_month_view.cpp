@@ -46,7 +46,7 @@ void CalendarMonthGrid::setMonth(const Instant &selected, const Instant &today, 
     _narrow = narrow;
     _viewport = viewportHeight;
     _rowHeight = _rowHeightFor(width());
-    updateGeometry();
+    setFixedHeight(heightForWidth(width()));
     update();
 }
 
@@ -100,6 +100,8 @@ void CalendarMonthGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _rowHeight = _rowHeightFor(width());
+    // The scrolling area around the grid does not ask for a height by width: the grid takes it.
+    setFixedHeight(heightForWidth(width()));
 }
 
 void CalendarMonthGrid::paintEvent(QPaintEvent *)

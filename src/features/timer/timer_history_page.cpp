@@ -1,7 +1,6 @@
 #include "features/timer/timer_history_page.h"
 
 #include "application/timer_history/timer_history_commands.h"
-#include "features/shared/alert_dialog.h"
 #include "features/shared/breakpoint_row.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/chip_flow_layout.h"
@@ -10,6 +9,7 @@
 #include "features/shared/text_styles.h"
 #include "features/timer/timer_history_list.h"
 #include "features/timer/timer_history_query.h"
+#include "features/timer/timer_question.h"
 #include "features/timer/timer_record_editor.h"
 #include "features/timer/timer_recovery_dialog.h"
 #include "providers/command_providers.h"
@@ -19,7 +19,6 @@
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/read_models/focus_read_model_providers.h"
 #include "providers/read_models/timer_history_read_model_providers.h"
-#include "ui/dialogs/orvel_dialog.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/dialog_button_styles.h"
 #include "ui/widgets/focus_timer_recovery_host.h"
@@ -89,25 +88,11 @@ QPushButton *textButton(const QString &key, const QString &text, OrvelIcon icon,
 void confirm(QWidget *page, const QString &title, const QString &message, const QString &confirmText,
              std::function<void()> confirmed)
 {
-    showOrvelDialog<bool>(
-        page,
-        [=](QWidget *root, DialogPop<bool> pop) {
-            auto *dialog = new AlertDialog(root, title, u"Vazgeç"_s, confirmText);
-            dialog->setObjectName(u"timer-history-confirm"_s);
-            auto *text = new QLabel(message);
-            text->setObjectName(u"timer-history-confirm-text"_s);
-            text->setWordWrap(true);
-            dialog->content()->addWidget(text);
-            dialog->cancelButton()->setObjectName(u"timer-history-confirm-cancel"_s);
-            dialog->confirmButton()->setObjectName(u"timer-history-confirm-ok"_s);
-            QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, [pop] { pop(false); });
-            QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, [pop] { pop(true); });
-            return dialog;
-        },
-        [confirmed = std::move(confirmed)](std::optional<bool> yes) {
-            if (yes.value_or(false))
-                confirmed();
-        });
+    askTimerQuestion(page, u"timer-history-confirm"_s, title, message, confirmText,
+                     [confirmed = std::move(confirmed)](bool yes) {
+                         if (yes)
+                             confirmed();
+                     });
 }
 
 } // namespace
@@ -242,7 +227,9 @@ TimerHistoryPage::Impl::Impl(TimerHistoryPage &owner, const ProviderContainer &r
     auto *flow = new ChipFlowLayout(controls, 8, 8);
     for (QWidget *control : {static_cast<QWidget *>(type), static_cast<QWidget *>(range), modes})
         flow->addWidget(control);
-    auto *filters = new BreakpointRow({{.widget = search, .wideStretch = 1}, {.widget = controls}}, 8);
+    // Side by side, the controls keep their one line.
+    auto *filters = new BreakpointRow(
+        {{.widget = search, .wideStretch = 1}, {.widget = controls, .wideWidth = controls->sizeHint().width()}}, 8);
     filters->setObjectName(u"timer-history-filters"_s);
     filters->followOwnWidth(kFiltersInOneRow);
     auto *divider = new QFrame;

@@ -1,19 +1,16 @@
 #include "features/timer/timer_record_editor.h"
 
 #include "application/timer_history/timer_history_commands.h"
-#include "features/shared/alert_dialog.h"
 #include "features/shared/error_text.h"
 #include "features/shared/provider_request.h"
+#include "features/timer/timer_question.h"
 #include "features/timer/timer_record_editor_dialog.h"
 #include "providers/command_providers.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/read_models/timer_history_read_model_providers.h"
 #include "ui/widgets/snack_bar_overlay.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 
@@ -38,27 +35,6 @@ std::optional<TimerRecordTarget> initialTarget(const std::vector<TimerRecordTarg
     if (!request.preferredType || !request.preferredId)
         return targets.front();
     return first(*request.preferredType, *request.preferredId);
-}
-
-// Asks whether to save a span that overlaps `count` other records.
-void confirmOverlap(QWidget *page, std::size_t count, std::function<void(bool)> answered)
-{
-    showOrvelDialog<bool>(
-        page,
-        [count](QWidget *root, DialogPop<bool> pop) {
-            auto *dialog = new AlertDialog(root, u"Çakışan süre kaydı"_s, u"Vazgeç"_s, u"Yine de kaydet"_s);
-            dialog->setObjectName(u"timer-record-overlap"_s);
-            auto *text = new QLabel(u"Bu zaman aralığı %1 kayıtla çakışıyor. Yine de kaydedilsin mi?"_s.arg(count));
-            text->setObjectName(u"timer-record-overlap-text"_s);
-            text->setWordWrap(true);
-            dialog->content()->addWidget(text);
-            dialog->cancelButton()->setObjectName(u"timer-record-overlap-cancel"_s);
-            dialog->confirmButton()->setObjectName(u"timer-record-overlap-confirm"_s);
-            QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, [pop] { pop(false); });
-            QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, [pop] { pop(true); });
-            return dialog;
-        },
-        [answered = std::move(answered)](std::optional<bool> answer) { answered(answer.value_or(false)); });
 }
 
 struct EditorFlow {
@@ -104,7 +80,10 @@ void checkOverlaps(const std::shared_ptr<EditorFlow> &flow, const TimerRecordDra
                                                      + errorText(overlaps.error()));
                              if (overlaps.value().empty())
                                  return save(flow, draft);
-                             confirmOverlap(flow->page, overlaps.value().size(), [flow, draft](bool yes) {
+                             const QString question = u"Bu zaman aralığı %1 kayıtla çakışıyor. Yine de kaydedilsin mi?"_s
+                                                          .arg(overlaps.value().size());
+                             askTimerQuestion(flow->page, u"timer-record-overlap"_s, u"Çakışan süre kaydı"_s, question,
+                                              u"Yine de kaydet"_s, [flow, draft](bool yes) {
                                  if (yes)
                                      save(flow, draft);
                                  else

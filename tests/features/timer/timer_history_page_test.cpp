@@ -142,7 +142,7 @@ TEST_F(TimerHistoryPageTest, TrashAndRestoreBringTheRecordBackAsRestored)
     answer(u"timer-history-confirm-cancel"_s);
     EXPECT_EQ(model()->rowCount(), 1) << "Vazgeç keeps the record";
     press(u"timer-history-trash-"_s + stored.identity());
-    answer(u"timer-history-confirm-ok"_s);
+    answer(u"timer-history-confirm-confirm"_s);
     EXPECT_EQ(harness.message(), u"Süre kaydı çöp kutusuna taşındı."_s);
     EXPECT_TRUE(testing::waitUntil([&] { return find(u"timer-history-empty"_s) != nullptr; }));
     EXPECT_EQ(find<QLabel>(u"timer-history-empty-text"_s)->text(), u"Bu filtrelerde süre kaydı yok."_s);
@@ -172,7 +172,7 @@ TEST_F(TimerHistoryPageTest, EmptyingTheTrash)
         return enabled(u"timer-history-empty-trash"_s);
     }));
     click(u"timer-history-empty-trash"_s);
-    answer(u"timer-history-confirm-ok"_s);
+    answer(u"timer-history-confirm-confirm"_s);
     EXPECT_EQ(harness.message(), u"Kronometre çöp kutusu boşaltıldı."_s);
     EXPECT_TRUE(testing::waitUntil([&] {
         testing::settle();
