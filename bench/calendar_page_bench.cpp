@@ -13,6 +13,7 @@
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
 #include "providers/focus/focus_timer_providers.h"
+#include "providers/read_models/calendar_read_model_providers.h"
 
 #include <QAbstractButton>
 #include <benchmark/benchmark.h>
@@ -58,8 +59,10 @@ struct CalendarBench {
             filled = true;
         }
         bench::useLightTheme();
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
-            appDatabaseBinding(*database), focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{.clock = [] { return kNow; }})});
+        FocusTimerEnvironment environment;
+        environment.clock = [] { return kNow; };
+        container = std::make_unique<ProviderContainer>(
+            std::vector<ProviderBinding>{appDatabaseBinding(*database), focusTimerEnvironmentProvider.bind(environment)});
     }
 };
 
