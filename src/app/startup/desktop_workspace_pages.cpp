@@ -2,11 +2,14 @@
 
 #include "app/startup/focus_target_opening.h"
 #include "features/budget/budget_page.h"
+#include "features/calendar/calendar_page.h"
 #include "features/categories/categories_page.h"
 #include "features/focus/focus_page.h"
 #include "features/routines/routines_page.h"
 #include "features/tasks/page/tasks_page.h"
 #include "features/today/today_page.h"
+#include "ui/workspace/desktop_workspace_routes.h"
+#include "ui/workspace/workspace_calendar_navigation.h"
 
 #include <QPointer>
 #include <memory>
@@ -28,6 +31,14 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
     });
     pages.add(WorkspaceSection::today, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         return new TodayPage(container, context.features.creator);
+    });
+    pages.add(WorkspaceSection::calendar, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+        // An event opens the section that owns it, when that section is offered.
+        return new CalendarPage(container, [context](const CalendarEvent &event) {
+            const DesktopWorkspaceLocation location = calendarLocationFor(event);
+            if (context.pages.isOffered(location.section, context.features))
+                context.scope.routes.navigateTo(context.scope, location);
+        });
     });
     pages.add(WorkspaceSection::focus, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         // The page is what the targets open from, and it exists only once the opener is made.

@@ -3,6 +3,7 @@
 #include "app/close/focus_timer_shutdown_checkpoint.h"
 #include "app/close/window_lifecycle_native_host.h"
 #include "app/shell/app_shell.h"
+#include "app/shell/timer_dock_screens.h"
 #include "app/shell/workspace_feature_feed.h"
 #include "app/startup/desktop_workspace_pages.h"
 #include "app/startup/main_window_size.h"
@@ -61,7 +62,8 @@ public:
                         .tabScopeBuilder = [](const std::shared_ptr<WorkspaceTab> &tab, QWidget *navigator) -> QWidget * {
                             return new DesktopTabScope(tab, navigator);
                         },
-                    });
+                    },
+                    timerDockScreens(container));
                 return withPrimaryWindowHosts(container, scope.windowId, shell);
             });
         setCentralWidget(host);

@@ -5,6 +5,7 @@
 #include "domain/models/focus/focus_chain_entry.h"
 #include "domain/models/focus/today_focus_group.h"
 #include "domain/models/focus/today_focus_time.h"
+#include "domain/models/timer_target_type.h"
 
 namespace orvel {
 namespace {
@@ -43,11 +44,21 @@ constexpr KindIcon<TodayFocusTimeKind> kTodayTimeIcons[] = {
     {TodayFocusTimeKind::platform, OrvelIcon::globe},
 };
 
+constexpr KindIcon<TimerTargetType> kTimerTargetIcons[] = {
+    {TimerTargetType::task, OrvelIcon::checklist},
+    {TimerTargetType::routine, OrvelIcon::flame},
+    {TimerTargetType::category, OrvelIcon::folder},
+    {TimerTargetType::creatorIdea, OrvelIcon::lightBulb},
+    {TimerTargetType::creatorTask, OrvelIcon::notes},
+    {TimerTargetType::creatorPlatform, OrvelIcon::globe},
+};
+
 } // namespace
 
 OrvelIcon iconOf(FocusCandidateKind kind) { return entryFor(kCandidateIcons, kind).icon; }
 OrvelIcon iconOf(FocusChainTargetKind kind) { return entryFor(kChainTargetIcons, kind).icon; }
 OrvelIcon iconOf(TodayFocusGroupKind kind) { return entryFor(kTodayGroupIcons, kind).icon; }
 OrvelIcon iconOf(TodayFocusTimeKind kind) { return entryFor(kTodayTimeIcons, kind).icon; }
+OrvelIcon iconOf(TimerTargetType kind) { return entryFor(kTimerTargetIcons, kind).icon; }
 
 } // namespace orvel

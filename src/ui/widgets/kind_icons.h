@@ -8,6 +8,7 @@ enum class FocusCandidateKind;
 enum class FocusChainTargetKind;
 enum class TodayFocusGroupKind;
 enum class TodayFocusTimeKind;
+enum class TimerTargetType;
 
 // The icon a kind of record is drawn with wherever a screen lists it: a check box for a task or
 // a content item, a flame for a routine, a folder for a category, a light bulb for a content
@@ -16,5 +17,7 @@ OrvelIcon iconOf(FocusCandidateKind kind);
 OrvelIcon iconOf(FocusChainTargetKind kind);
 OrvelIcon iconOf(TodayFocusGroupKind kind);
 OrvelIcon iconOf(TodayFocusTimeKind kind);
+// The timer's kinds: a list for a task and the lines of a note for a content to-do.
+OrvelIcon iconOf(TimerTargetType kind);
 
 } // namespace orvel

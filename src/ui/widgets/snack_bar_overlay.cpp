@@ -69,6 +69,12 @@ void SnackBarOverlay::showMessage(const QString &message, std::chrono::milliseco
         _showNext();
 }
 
+void SnackBarOverlay::replaceMessage(const QString &message, std::chrono::milliseconds duration)
+{
+    _waiting.push_front({message, duration});
+    _showNext();
+}
+
 QString SnackBarOverlay::currentMessage() const
 {
     return _showing ? _label->text() : QString();

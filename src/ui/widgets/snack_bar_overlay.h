@@ -21,6 +21,8 @@ public:
     static SnackBarOverlay &install(QWidget *widget, UiDelay delay);
 
     void showMessage(const QString &message, std::chrono::milliseconds duration);
+    // Takes the message on screen away and shows `message` at once; the waiting ones follow it.
+    void replaceMessage(const QString &message, std::chrono::milliseconds duration);
     // The message on screen, empty while none is.
     QString currentMessage() const;
 
