@@ -9,8 +9,8 @@ namespace orvel {
 // without `html` means an HTML form is there but was not delivered; writers set it to
 // whether they supply `html`.
 struct EditorClipboardData {
-    std::optional<QString> text;
-    std::optional<QString> html;
+    std::optional<QString> text{};
+    std::optional<QString> html{};
     bool htmlAvailable = false;
 
     bool operator==(const EditorClipboardData &other) const = default;

@@ -27,12 +27,12 @@ EditorRow loadedRow(int localKey, const CreatorIdeaDocumentBlock &block)
     format.validateForText(title);
     return EditorRow({.localKey = localKey,
                       .id = block.id,
-                      .depth = block.depth,
+                      .depth = static_cast<int>(block.depth),
                       .title = title,
                       .isCompleted = block.blockType == CreatorIdeaBlockType::todo && block.isCompleted,
                       .createdAt = block.createdAt,
                       .blockType = block.blockType,
-                      .priority = block.priority,
+                      .priority = static_cast<int>(block.priority),
                       .plannedDate = block.plannedDate,
                       .textFormat = format,
                       .table = block.table});
