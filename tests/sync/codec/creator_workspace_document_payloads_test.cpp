@@ -45,18 +45,22 @@ QString decoderRefusalOfDocument(const char *golden, const Json &wireDocument)
 Json paddedToSize(Json payload, std::size_t bytes)
 {
     Json &assignments = payload["document"]["assignments"];
-    for (int i = 0;; ++i) {
-        const std::size_t size = writeJsonUtf8(payload).size();
-        if (size >= bytes)
-            return payload;
+    // Measured once and then counted on: writing a mebibyte again for every entry made the
+    // padding quadratic.
+    std::size_t size = writeJsonUtf8(payload).size();
+    for (int i = 0; size < bytes; ++i) {
         // A new entry ,"<key>":0 takes the key's length and five bytes more; a shorter key
         // keeps the last step from being left too few bytes for its own index.
         const std::size_t remaining = bytes - size;
         std::size_t keyLength = remaining - 5;
         if (keyLength > 250)
             keyLength = keyLength - 250 < 16 ? 200 : 250;
-        assignments[QString::number(i).leftJustified(int(keyLength), u'k').toStdString()] = 0;
+        const std::size_t separator = assignments.empty() ? 0 : 1;
+        const std::string key = QString::number(i).leftJustified(int(keyLength), u'k').toStdString();
+        assignments[key] = 0;
+        size += separator + key.size() + 4;
     }
+    return payload;
 }
 
 } // namespace
