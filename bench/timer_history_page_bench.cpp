@@ -32,8 +32,8 @@ AppDatabase &historyFile()
             db.execute(bench::numbersUpTo(kRecords)
                        + QStringLiteral("INSERT INTO category_time_entries (category_id, started_at, ended_at, "
                                         "duration_seconds, note) SELECT 1, "
-                                        "strftime('%Y-%m-%dT%H:%M:%fZ', '2025-03-01', '-' || (i * 10) || ' minutes'), "
-                                        "strftime('%Y-%m-%dT%H:%M:%fZ', '2025-03-01', '-' || (i * 10 - 5) || ' minutes'), "
+                                        "strftime('%Y-%m-%dT%H:%M:%fZ', '2025-03-01', (-i * 10) || ' minutes'), "
+                                        "strftime('%Y-%m-%dT%H:%M:%fZ', '2025-03-01', (5 - i * 10) || ' minutes'), "
                                         "300, 'not ' || (i % 4) FROM n"));
             db.execute(QStringLiteral("ANALYZE"));
         });
