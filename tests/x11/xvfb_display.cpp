@@ -1,9 +1,7 @@
 #include "xvfb_display.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 
 namespace orvel::x11_test {
 
@@ -13,29 +11,29 @@ XvfbDisplay::XvfbDisplay()
 {
     if (!hasProgram(QStringLiteral("Xvfb")))
         return;
-    for (int display = 90; display < 190 && !_started; ++display) {
-        // A display whose lock or socket exists belongs to another server.
-        const QString number = QString::number(display);
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-            || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            continue;
-        auto server = std::make_unique<QProcess>();
-        server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server->start(QStringLiteral("Xvfb"), {u':' + number, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("640x480x24")});
-        if (!server->waitForStarted(5000))
-            return;
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && server->state() == QProcess::Running
-               && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            QThread::msleep(20);
-        if (server->state() != QProcess::Running)
-            continue; // another server took the display first
-        _server = std::move(server);
-        _name = u':' + number;
-        _started = QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+    // The server picks a free display itself and writes its number to our pipe: test
+    // processes run side by side, and two of them choosing a number first would race for it.
+    auto server = std::make_unique<QProcess>();
+    server->setReadChannel(QProcess::StandardOutput);
+    server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                           QStringLiteral("640x480x24")});
+    if (!server->waitForStarted(5000))
+        return;
+    QByteArray answer;
+    const QDeadlineTimer deadline(10000);
+    while (!answer.contains('\n') && !deadline.hasExpired() && server->state() == QProcess::Running) {
+        server->waitForReadyRead(100);
+        answer += server->readAllStandardOutput();
     }
+    bool isNumber = false;
+    const int display = answer.trimmed().toInt(&isNumber);
+    _server = std::move(server);
+    if (!isNumber || _server->state() != QProcess::Running)
+        return;
+    _name = u':' + QString::number(display);
+    _started = true;
 }
 
 XvfbDisplay::~XvfbDisplay()

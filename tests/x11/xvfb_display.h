@@ -6,8 +6,8 @@
 
 namespace orvel::x11_test {
 
-// An Xvfb server of the test's own on the first free display from :90 up, stopped with the
-// object; `started()` is false when Xvfb is not installed or no display would start.
+// An Xvfb server of the test's own on a display it chose free, stopped with the object;
+// `started()` is false when Xvfb is not installed or no display would start.
 class XvfbDisplay {
 public:
     XvfbDisplay();
