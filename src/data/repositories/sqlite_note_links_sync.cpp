@@ -1,7 +1,7 @@
 #include "data/repositories/sqlite_note_links_sync.h"
 
 #include "core/errors/errors.h"
-#include "data/repositories/note_link_spec.h"
+#include "data/repositories/note_link_table.h"
 
 #include <QRegularExpression>
 
@@ -16,8 +16,8 @@ void SqliteNoteLinksSyncAdapter::apply(SqlConnection &transaction, const NoteLin
     if (notes.empty() || notes.front().value(u"id"_s) != SqlValue(wire.noteSyncId()))
         throw StateError(u"Not bağlantısının belgesi henüz bulunamadı."_s);
     const NoteLinkTarget &target = wire.target();
-    const NoteLinkSpec spec = noteLinkSpec(target.kind());
-    if (transaction.query(u"SELECT id FROM "_s + spec.table + u" WHERE sync_id = ? LIMIT 1"_s, {target.syncId()})
+    const NoteLinkTable linked = noteLinkTable(target.kind());
+    if (transaction.query(u"SELECT id FROM "_s + linked.table + u" WHERE sync_id = ? LIMIT 1"_s, {target.syncId()})
             .empty())
         throw StateError(u"Not bağlantısının hedefi henüz bulunamadı."_s);
     const std::vector<SqlRow> stored =

@@ -1,7 +1,7 @@
 #include "data/repositories/sqlite_notes_store.h"
 
 #include "core/errors/errors.h"
-#include "data/repositories/note_link_spec.h"
+#include "data/repositories/note_link_table.h"
 #include "domain/models/notes/note_stored_time.h"
 
 using namespace Qt::StringLiterals;
@@ -48,9 +48,9 @@ std::optional<NoteLinkTarget> SqliteNotesStore::linkTargetForLocalId(const Notes
     if (localId <= 0)
         return std::nullopt;
     return _read(binding, [&](SqlConnection &db) -> std::optional<NoteLinkTarget> {
-        const NoteLinkSpec spec = noteLinkSpec(kind);
+        const NoteLinkTable linked = noteLinkTable(kind);
         const std::vector<SqlRow> rows = db.query(
-            u"SELECT sync_id FROM "_s + spec.table + u" WHERE id = ? AND is_deleted = 0 LIMIT 1"_s, {localId});
+            u"SELECT sync_id FROM "_s + linked.table + u" WHERE id = ? AND is_deleted = 0 LIMIT 1"_s, {localId});
         if (rows.empty() || rows.front().value(u"sync_id"_s).isNull())
             return std::nullopt;
         return NoteLinkTarget(kind, validateNoteLinkEndpoint(rows.front().text(u"sync_id"_s)));
@@ -68,11 +68,11 @@ NoteLinkPage SqliteNotesStore::listLinkTargets(const NotesStoreSession &binding,
         throw ArgumentError(u"Bağlantı araması çok uzun."_s);
     return _read(binding, [&](SqlConnection &db) {
         _requireNoteLinkDocument(db, note);
-        const NoteLinkSpec spec = noteLinkSpec(kind);
-        const QString title = u"p."_s + spec.titleColumn;
+        const NoteLinkTable linked = noteLinkTable(kind);
+        const QString title = u"p."_s + linked.titleColumn;
         QString sql = u"SELECT p.id AS local_id, p.sync_id, "_s + title
-                      + u" AS title, p.is_deleted AS unavailable, link.id IS NOT NULL AS linked FROM "_s + spec.table
-                      + u" p LEFT JOIN note_links link ON link."_s + spec.linkColumn
+                      + u" AS title, p.is_deleted AS unavailable, link.id IS NOT NULL AS linked FROM "_s + linked.table
+                      + u" p LEFT JOIN note_links link ON link."_s + linked.linkColumn
                       + u" = p.sync_id AND link.note_id = ? WHERE p.sync_id IS NOT NULL "
                         "AND (p.is_deleted = 0 OR link.id IS NOT NULL)"_s;
         std::vector<SqlValue> arguments{note.id()};
@@ -139,10 +139,10 @@ NoteListPage SqliteNotesStore::listLinkedNotes(const NotesStoreSession &binding,
         validateNoteLinkEndpoint(after->id);
     return _read(binding, [&](SqlConnection &db) {
         _requireNoteLinkTarget(db, target, false);
-        const NoteLinkSpec spec = noteLinkSpec(target.kind());
+        const NoteLinkTable linked = noteLinkTable(target.kind());
         QString sql = u"SELECT n.id, n.title, n.folder_id, n.revision, n.created_at, n.updated_at, n.trashed_at "
                       "FROM note_documents n JOIN note_links link ON link.note_id = n.id WHERE link."_s
-                      + spec.linkColumn + u" = ? AND n.trashed_at IS NULL"_s;
+                      + linked.linkColumn + u" = ? AND n.trashed_at IS NULL"_s;
         std::vector<SqlValue> arguments{target.syncId()};
         if (after) {
             sql += u" AND (rtrim(n.updated_at, 'Z') < rtrim(?, 'Z') OR (rtrim(n.updated_at, 'Z') = rtrim(?, 'Z') "
@@ -172,9 +172,9 @@ void SqliteNotesStore::_requireNoteLinkDocument(SqlConnection &transaction, cons
 void SqliteNotesStore::_requireNoteLinkTarget(SqlConnection &transaction, const NoteLinkTarget &target,
                                               bool liveOnly)
 {
-    const NoteLinkSpec spec = noteLinkSpec(target.kind());
+    const NoteLinkTable linked = noteLinkTable(target.kind());
     if (transaction
-            .query(u"SELECT id FROM "_s + spec.table + u" WHERE sync_id = ?"_s
+            .query(u"SELECT id FROM "_s + linked.table + u" WHERE sync_id = ?"_s
                        + (liveOnly ? u" AND is_deleted = 0"_s : QString()) + u" LIMIT 1"_s,
                    {target.syncId()})
             .empty())

@@ -128,15 +128,15 @@ struct TodayDashboard {
         : page(OrvelTheme::dark(), width + 32),
           dashboard(new PrioritySpanDashboard({.minLaneWidth = 400, .maxLanes = 2, .gap = 16}))
     {
-        std::vector<DashboardTile> specs;
+        std::vector<DashboardTile> dashboardTiles;
         for (const auto &[id, title, priority, lane, span, height] : tiles) {
             const QString key = QString::fromLatin1(id);
-            specs.push_back({key, priority, lane, span, [this, key, title = QString::fromUtf8(title), height = height] {
+            dashboardTiles.push_back({key, priority, lane, span, [this, key, title = QString::fromUtf8(title), height = height] {
                                  built << key;
                                  return tileWidget(title, height);
                              }});
         }
-        dashboard->setTiles(std::move(specs));
+        dashboard->setTiles(std::move(dashboardTiles));
         page.add(dashboard);
         page.show(600);
     }

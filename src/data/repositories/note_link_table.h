@@ -8,13 +8,13 @@ namespace orvel {
 
 // Where each kind of link target lives: its table, the column of note_links that holds its
 // sync id, and its title column. Every link query takes its names from here.
-struct NoteLinkSpec {
+struct NoteLinkTable {
     QString table;
     QString linkColumn;
     QString titleColumn;
 };
 
-inline NoteLinkSpec noteLinkSpec(NoteLinkKind kind)
+inline NoteLinkTable noteLinkTable(NoteLinkKind kind)
 {
     if (kind == NoteLinkKind::category)
         return {QStringLiteral("categories"), QStringLiteral("category_sync_id"), QStringLiteral("name")};
