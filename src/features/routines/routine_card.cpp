@@ -10,6 +10,7 @@
 #include "features/routines/routine_heatmap.h"
 #include "features/routines/routine_labels.h"
 #include "features/routines/routine_simple_body.h"
+#include "features/routines/routine_tinted_panel.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/chip_flow_layout.h"
 #include "features/shared/overtime_warning.h"
@@ -37,6 +38,9 @@ namespace {
 
 constexpr int kCardRadius = 14;
 constexpr int kAssignmentWidth = 190;
+// About the height of an advanced body with a task and no open records, so the list keeps about
+// its length while most bodies wait.
+constexpr int kWaitingBodyHeight = 430;
 
 // A box whose one child is replaced whenever its part is drawn again.
 QWidget *cardSection(const QString &key)
@@ -118,13 +122,11 @@ RoutineCard::~RoutineCard() = default;
 
 void RoutineCard::_buildHeader()
 {
-    auto *tile = new QLabel;
-    tile->setFixedSize(36, 36);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(orvelIconPixmap(OrvelIcon::flame, OrvelTheme::primary(), 20));
     QColor tint = OrvelTheme::primary();
     tint.setAlphaF(0.14);
-    tile->setStyleSheet(u"QLabel { background-color: %1; border-radius: 9px; }"_s.arg(tint.name(QColor::HexArgb)));
+    auto *tile = new RoutineTintedPanel(
+        {.fill = tint, .radius = 9, .centre = orvelIconPixmap(OrvelIcon::flame, OrvelTheme::primary(), 20)});
+    tile->setFixedSize(36, 36);
     tile->setObjectName(u"routine-tile"_s);
 
     _title = new ElidedLabel;
@@ -197,6 +199,17 @@ void RoutineCard::selectDay(const QDate &day)
     _render(false);
 }
 
+void RoutineCard::showBody()
+{
+    if (_bodyWanted)
+        return;
+    _bodyWanted = true;
+    if (_rendered && _sources.advanced)
+        _render(true);
+}
+
+bool RoutineCard::bodyWaits() const { return _placeholder && _bodies->currentWidget() == _placeholder; }
+
 void RoutineCard::_render(bool sourcesChanged)
 {
     if (!_today.isValid())
@@ -218,23 +231,49 @@ void RoutineCard::_render(bool sourcesChanged)
     _rendered = true;
     _renderHeader();
     _renderChips();
-    if (_sources.advanced) {
-        if (!_advanced) {
+    if (_sources.advanced && !_advanced && !_bodyWanted) {
+        _showPlaceholder();
+    } else if (_sources.advanced) {
+        const bool building = !_advanced;
+        if (building) {
             _advanced = _buildAdvancedBody();
             _bodies->addWidget(_advanced);
         }
         _bodies->setCurrentWidget(_advanced);
+        _dropPlaceholder();
         _renderAdvanced();
-        if (daysChanged)
+        if (building || daysChanged)
             _renderTasks();
-        if (recordsChanged)
+        if (building || recordsChanged)
             _renderRecords();
     } else {
         _bodies->setCurrentWidget(_simple);
+        // A stack is as tall as its tallest page: the placeholder would stretch the simple view.
+        _dropPlaceholder();
         _simple->setDay(_sources.routine, localMidnight(_facts.today), _facts.dayCount, _facts.daySeconds,
                         _facts.running, _sources.dense);
     }
     update();
+}
+
+void RoutineCard::_showPlaceholder()
+{
+    if (!_placeholder) {
+        _placeholder = new QWidget;
+        _placeholder->setObjectName(u"routine-body-placeholder"_s);
+        _placeholder->setFixedHeight(kWaitingBodyHeight);
+        _bodies->addWidget(_placeholder);
+    }
+    _bodies->setCurrentWidget(_placeholder);
+}
+
+void RoutineCard::_dropPlaceholder()
+{
+    if (!_placeholder)
+        return;
+    _bodies->removeWidget(_placeholder);
+    delete _placeholder;
+    _placeholder = nullptr;
 }
 
 void RoutineCard::_renderHeader()
@@ -271,6 +310,10 @@ void RoutineCard::_renderHeader()
     _denseTimer->setVisible(_sources.dense);
     _fullTimer->setVisible(!_sources.dense);
     const bool running = _facts.running;
+    // A new icon asks the card for another layout: it is set only when the timer starts or stops here.
+    if (running == _shownRunning)
+        return;
+    _shownRunning = running;
     _denseTimer->setIconKind(running ? OrvelIcon::stop : OrvelIcon::play);
     _denseTimer->setToolTip(running ? u"Durdur"_s : u"Süre başlat"_s);
     _fullTimer->setText(running ? u"Durdur"_s : u"Başlat"_s);
@@ -426,14 +469,12 @@ void RoutineCard::_renderDayBox()
 
 QWidget *RoutineCard::_buildDayBox(bool repetitions)
 {
-    auto *box = new QFrame;
-    box->setObjectName(u"routine-selected-day"_s);
     QColor tint = OrvelTheme::primary();
     tint.setAlphaF(0.08);
     QColor frame = OrvelTheme::primary();
     frame.setAlphaF(0.45);
-    box->setStyleSheet(u"QFrame#routine-selected-day { background-color: %1; border: 1px solid %2;"
-                       " border-radius: 10px; }"_s.arg(tint.name(QColor::HexArgb), frame.name(QColor::HexArgb)));
+    auto *box = new RoutineTintedPanel({.fill = tint, .outline = frame, .radius = 10});
+    box->setObjectName(u"routine-selected-day"_s);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 8, 8);
     auto *texts = new QVBoxLayout;

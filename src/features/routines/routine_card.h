@@ -59,6 +59,12 @@ public:
     // The focus timer's state: the card follows it only where it runs on its routine or its tasks.
     void setTimer(const FocusTimerSnapshot &timer);
     void selectDay(const QDate &day);
+    // Builds the advanced body now if it waits. A card keeps a placeholder of about a body's
+    // height in its place until the page finds it in or near the view: most of a long list is
+    // never looked at, and building every body made opening the page take seconds.
+    void showBody();
+    // Whether the advanced view shows the placeholder in place of the body.
+    bool bodyWaits() const;
 
     const RoutineCardFacts &facts() const { return _facts; }
     const RoutineCardSources &sources() const { return _sources; }
@@ -72,6 +78,8 @@ private:
     QWidget *_buildDayBox(bool repetitions);
     // Draws again what the inputs change; with unchanged sources, nothing when the facts stay.
     void _render(bool sourcesChanged);
+    void _showPlaceholder();
+    void _dropPlaceholder();
     void _renderHeader();
     void _renderChips();
     void _renderAdvanced();
@@ -98,6 +106,7 @@ private:
 
     ElidedLabel *_title;
     QWidget *_overtime = nullptr;
+    std::optional<bool> _shownRunning; // whether the timer controls show it running, unset before the first
     std::optional<OvertimeSignal> _shownOvertime; // the warning's signal, none while not over time
     // The chips row as last built, by key and text; unset before the first build.
     std::optional<std::vector<std::pair<QString, QString>>> _shownChips;
@@ -109,7 +118,9 @@ private:
     QWidget *_chips;
     QStackedWidget *_bodies;
     RoutineSimpleBody *_simple;
-    QWidget *_advanced = nullptr; // built when the advanced view first shows
+    QWidget *_advanced = nullptr; // built when the advanced view first shows in or near the view
+    QWidget *_placeholder = nullptr;
+    bool _bodyWanted = false;
     QWidget *_pills = nullptr;
     std::vector<QLabel *> _statValues; // active days, repetitions, total time, day tasks
     RoutineCompletionProgress *_progress = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/elided_label.h"
+#include "features/routines/routine_tinted_panel.h"
 #include "features/shared/routine_duration_text.h"
 #include "features/shared/text_styles.h"
 
@@ -33,9 +34,8 @@ QString clockTime(const Instant &at)
 
 QWidget *routineChip(OrvelIcon icon, const QString &text, const QString &key)
 {
-    auto *chip = new QFrame;
+    auto *chip = new RoutineTintedPanel({.outlineRole = QPalette::Mid, .radius = 8});
     chip->setObjectName(key);
-    chip->setStyleSheet(u"QFrame#%1 { border: 1px solid palette(mid); border-radius: 8px; }"_s.arg(key));
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
@@ -51,11 +51,10 @@ QWidget *routineChip(OrvelIcon icon, const QString &text, const QString &key)
 
 QWidget *routineStatPill(OrvelIcon icon, const QString &value, const QString &label, const QString &key)
 {
-    auto *pill = new QFrame;
-    pill->setObjectName(key);
     QColor tint = OrvelTheme::primary();
     tint.setAlphaF(0.10);
-    pill->setStyleSheet(u"QFrame#%1 { background-color: %2; border-radius: 12px; }"_s.arg(key, tint.name(QColor::HexArgb)));
+    auto *pill = new RoutineTintedPanel({.fill = tint, .radius = 12});
+    pill->setObjectName(key);
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(10, 4, 12, 4);
     row->setSpacing(6);

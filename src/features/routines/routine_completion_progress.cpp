@@ -60,7 +60,11 @@ void RoutineCompletionProgress::setProgress(const Routine &routine, const Instan
                     _done ? OrvelTheme::primary() : palette().color(QPalette::PlaceholderText));
     _label->setPalette(colors);
     _check->setVisible(_done);
+    // A progress bar paints itself at once on a new value, which flushed the whole window's dirty
+    // area in the middle of a card's redraw; with updates held, it is drawn with the card's next frame.
+    _bar->setUpdatesEnabled(false);
     _bar->setValue(int(std::lround(ratio * kProgressSteps)));
+    _bar->setUpdatesEnabled(true);
 }
 
 } // namespace orvel

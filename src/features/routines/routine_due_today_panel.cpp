@@ -106,13 +106,12 @@ void RoutineDueTodayPanel::setRoutines(std::vector<Routine> routines)
         _fillRows();
 }
 
-// A routine that stays due keeps its row, so one that joins or leaves the list adds or removes
-// one row instead of building them all again.
+// A routine that stays due keeps its row and its place in the layout, so one that joins or leaves
+// the list adds or removes one row instead of building them all again or laying them all out anew.
 void RoutineDueTodayPanel::_fillRows()
 {
-    while (QLayoutItem *item = _rowsLayout->takeAt(0))
-        delete item; // the rows themselves stay until they are known to be gone
     std::map<qint64, QPushButton *> shown;
+    int index = 0;
     for (const Routine &routine : _routines) {
         const qint64 id = routine.id().value_or(0);
         QPushButton *row = nullptr;
@@ -124,10 +123,16 @@ void RoutineDueTodayPanel::_fillRows()
             row = _newRow(id, routine.title());
         }
         shown[id] = row;
-        _rowsLayout->addWidget(row);
+        const QLayoutItem *at = _rowsLayout->itemAt(index);
+        if (!at || at->widget() != row) {
+            if (const int from = _rowsLayout->indexOf(row); from >= 0)
+                delete _rowsLayout->takeAt(from);
+            _rowsLayout->insertWidget(index, row);
+        }
+        ++index;
     }
     for (const auto &[id, gone] : _rowById)
-        delete gone;
+        delete gone; // its layout item goes with it
     _rowById = std::move(shown);
 }
 

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -92,7 +93,7 @@ public:
     ~Impl() { _subscriptions.clear(); }
 
 private:
-    class WidthWatch;
+    class ResizeWatch;
 
     void _buildHeader(QVBoxLayout *column);
     QWidget *_buildEmptyView();
@@ -102,6 +103,7 @@ private:
     void _rebuild();
     void _showDueToday();
     void _showList(const std::vector<Routine> &visible, const QDate &today);
+    void _showBodiesInView();
     void _showTimer(const FocusTimerSnapshot &timer, bool tick);
     void _showNewRoutineSettings();
     void _addRoutine();
@@ -165,10 +167,10 @@ private:
     std::vector<ProviderSubscription> _subscriptions;
 };
 
-// Rebuilds the page when the body's width crosses a breakpoint.
-class RoutinesPage::Impl::WidthWatch : public QObject {
+// Calls back on every resize of the watched widget, once its new size is set.
+class RoutinesPage::Impl::ResizeWatch : public QObject {
 public:
-    WidthWatch(QWidget *watched, std::function<void()> changed) : QObject(watched), _changed(std::move(changed))
+    ResizeWatch(QWidget *watched, std::function<void()> resized) : QObject(watched), _resized(std::move(resized))
     {
         watched->installEventFilter(this);
     }
@@ -176,19 +178,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize) {
-            const RoutinesPageLayout layout = routinesPageLayoutFor(static_cast<QWidget *>(watched)->width());
-            if (layout != _last) {
-                _last = layout;
-                _changed();
-            }
-        }
+        if (event->type() == QEvent::Resize)
+            _resized();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> _changed;
-    RoutinesPageLayout _last;
+    std::function<void()> _resized;
 };
 
 RoutinesPage::Impl::Impl(RoutinesPage &page, const ProviderContainer &container, bool creatorEnabled,
@@ -236,7 +232,18 @@ RoutinesPage::Impl::Impl(RoutinesPage &page, const ProviderContainer &container,
     for (QWidget *state : {_loading, static_cast<QWidget *>(_error), _empty, static_cast<QWidget *>(_listScroll)})
         _body->addWidget(state);
     column->addWidget(_body, 1);
-    new WidthWatch(_body, [this] { _rebuilds.schedule(); });
+    // The page is built again when the body's width crosses a breakpoint.
+    new ResizeWatch(_body, [this, last = RoutinesPageLayout()]() mutable {
+        const RoutinesPageLayout layout = routinesPageLayoutFor(_body->width());
+        if (layout != last) {
+            last = layout;
+            _rebuilds.schedule();
+        }
+    });
+    // The cards that come into view build their bodies before they are drawn.
+    new ResizeWatch(_listScroll->viewport(), [this] { _showBodiesInView(); });
+    QObject::connect(_listScroll->verticalScrollBar(), &QScrollBar::valueChanged, &page, [this] { _showBodiesInView(); });
+    _lanes->setPlacedHandler([this] { _showBodiesInView(); });
 
     auto *toTitle = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), &page);
     toTitle->setContext(Qt::WidgetWithChildrenShortcut);
@@ -495,6 +502,28 @@ void RoutinesPage::Impl::_showList(const std::vector<Routine> &visible, const QD
                           .advanced = _advanced,
                           .creatorOn = _creatorEnabled},
                          today);
+    }
+    // Placed again at the heights the cards now ask for, so the bodies in view are built in this
+    // turn, before the first frame shows the list.
+    _lanes->place();
+    _showBodiesInView();
+}
+
+void RoutinesPage::Impl::_showBodiesInView()
+{
+    if (!_advanced)
+        return;
+    // The view and a screen above and below it, so a short scroll finds its cards built.
+    const int screen = _listScroll->viewport()->height();
+    const int top = _listScroll->verticalScrollBar()->value() - screen;
+    const int bottom = top + 3 * screen;
+    for (QWidget *widget : _lanes->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        auto *card = dynamic_cast<RoutineCard *>(widget);
+        if (!card || !card->bodyWaits())
+            continue;
+        const QRect placed = card->geometry().translated(_lanes->pos());
+        if (placed.bottom() >= top && placed.top() <= bottom)
+            card->showBody();
     }
 }
 

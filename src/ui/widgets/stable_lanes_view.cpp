@@ -76,6 +76,11 @@ void StableLanesView::setLanes(const StableLaneEntries &lanes)
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
+    place();
+}
+
+void StableLanesView::place()
+{
     _place(width(), true);
     updateGeometry();
 }
@@ -102,6 +107,8 @@ void StableLanesView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _place(width(), true);
+    if (_placed)
+        _placed();
 }
 
 bool StableLanesView::eventFilter(QObject *watched, QEvent *event)
@@ -112,8 +119,9 @@ bool StableLanesView::eventFilter(QObject *watched, QEvent *event)
         _relayoutPending = true;
         QTimer::singleShot(0, this, [this] {
             _relayoutPending = false;
-            _place(width(), true);
-            updateGeometry();
+            place();
+            if (_placed)
+                _placed();
         });
     }
     return QWidget::eventFilter(watched, event);

@@ -38,6 +38,12 @@ public:
     StableLanesView(ItemBuilder itemBuilder, double laneGap, QWidget *parent = nullptr);
 
     void setLanes(const StableLaneEntries &lanes);
+    // Places the cards again now, for cards whose content changed in this turn, instead of on
+    // the next turn.
+    void place();
+    // Runs after the view placed its cards on its own: on a resize, or once cards asked for
+    // another height.
+    void setPlacedHandler(std::function<void()> placed) { _placed = std::move(placed); }
 
     QWidget *itemWidget(const QString &identity) const { return _widgets.value(identity); }
     int laneCount() const { return static_cast<int>(_lanes.size()); }
@@ -56,6 +62,7 @@ private:
     int _place(int width, bool move) const;
 
     ItemBuilder _itemBuilder;
+    std::function<void()> _placed;
     double _laneGap;
     StableLaneEntries _lanes;
     QHash<QString, QWidget *> _widgets;

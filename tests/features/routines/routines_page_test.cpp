@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 namespace orvel::routines_page_test {
@@ -250,6 +252,36 @@ TEST(RoutinesPage, OneColumnBelowNineHundredAndTwoLanesFromThere)
         ASSERT_TRUE(screen.card(first));
         EXPECT_EQ(screen.card(first)->sources().dense, c.dense);
     }
+}
+
+// In the advanced view the cards far below the view keep a placeholder in place of their body;
+// those in or near the view have it, and a card that a scroll brings near has it in that turn,
+// before it is drawn.
+TEST(RoutinesPage, OnlyTheCardsInOrNearTheViewBuildTheirBodies)
+{
+    RoutinesPageHarness screen;
+    std::vector<qint64> ids;
+    for (int i = 0; i < 12; ++i)
+        ids.push_back(screen.routine("Su iç"));
+    screen.container->controller(routineAdvancedModeProvider)->setAdvanced(true);
+    screen.start(QSize(kOneColumn.width(), 700));
+    const auto built = [&](qint64 id) { return screen.inCard(id, "routine-heatmap") != nullptr; };
+    EXPECT_TRUE(built(ids.front()));
+    EXPECT_TRUE(screen.shows(screen.inCard(ids.front(), "routine-add-repetition")));
+    EXPECT_FALSE(built(ids.back()));
+    EXPECT_TRUE(screen.inCard(ids.back(), "routine-body-placeholder"));
+
+    QScrollBar *bar = screen.find<QScrollArea>(u"routines-scroll"_s)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(built(ids.back())) << "built on the scroll itself";
+    EXPECT_FALSE(screen.inCard(ids.back(), "routine-body-placeholder"));
+    screen.settle();
+    EXPECT_TRUE(screen.shows(screen.inCard(ids.back(), "routine-add-repetition")));
+
+    screen.container->controller(routineAdvancedModeProvider)->setAdvanced(false);
+    screen.settle();
+    EXPECT_FALSE(screen.inCard(ids[6], "routine-body-placeholder")) << "the simple view keeps no placeholder";
+    EXPECT_LT(screen.card(ids[6])->height(), 300);
 }
 
 TEST(RoutinesPage, AFailedLoadShowsTheErrorView)
