@@ -7,6 +7,7 @@
 #include "editor/controller/editor_editing_value.h"
 #include "editor/controller/editor_input_lease.h"
 #include "editor/controller/editor_row.h"
+#include "editor/controller/editor_row_replacement.h"
 
 #include <QHash>
 #include <QList>
@@ -116,6 +117,12 @@ private:
         std::shared_ptr<const EditorRowList> rows;
         EditorEditingValue value;
     };
+    // One undo or redo step: the rows it puts back in place of the installed ones, so a
+    // step holds only what changed, and the value as it was, without its text.
+    struct EditorHistoryStep {
+        EditorRowReplacement rows;
+        EditorEditingValue value;
+    };
     // One mark run in column offsets.
     struct GlobalTextRun {
         int start = 0;
@@ -162,30 +169,48 @@ private:
     void _install(EditorRowList rows, int nextKey);
 
     bool _blocked() const { return isDisposed() || inputSuspended(); }
-    void _assign(EditorRowList rows, EditorEditingValue value, bool undoStep, bool notify = true);
+    // The one installation: every change of rows, value and history passes through here
+    // with rows already normal and valid. False when nothing changed.
+    bool _assignReplacement(EditorRowReplacement replacement, EditorEditingValue value, bool undoStep,
+                            bool notify = true);
+    bool _assign(EditorRowList rows, EditorEditingValue value, bool undoStep, bool notify = true);
+    // Replaces rows and keeps the line starts and ids in step; returns what undoes it.
+    EditorRowReplacement _replaceRows(EditorRowReplacement replacement);
+    static std::optional<EditorRow> _normalizedRow(const EditorRow &row, int previousDepth);
     EditorRowList _normalizedRows(const EditorRowList &rows);
+    // Normal rows for a replacement, widened over the following rows a changed depth
+    // moves, and validated against the rest of the list.
+    EditorRowReplacement _normalizedReplacement(EditorRowReplacement replacement);
     void _validateRows(const EditorRowList &rows) const;
+    void _validateReplacement(const EditorRowReplacement &replacement) const;
     EditorEditingValue _clampValue(EditorEditingValue value) const;
     int _clampOffset(int offset) const;
     EditorRow _newRow(const QString &title, int depth = 0);
     int _takeKey() { return _nextRowKey++; }
-    void _setRows(EditorRowList rows);
     void _releaseInputLease(EditorInputLease *lease);
 
     EditorState _snapshot() const;
     static QString _stateText(const EditorState &state);
-    void _pushUndo(EditorState snapshot);
+    EditorHistoryStep _historyStep(EditorRowReplacement rows) const;
+    // The step back to `state` from the installed rows.
+    EditorHistoryStep _historyStepTo(const EditorState &state) const;
+    void _pushUndo(EditorHistoryStep step);
     void _finishCompositionForHistory();
-    void _restore(const EditorState &snapshot);
+    // Applies a step and returns the step that reverses it.
+    EditorHistoryStep _restore(EditorHistoryStep step);
     static bool _sameContent(const EditorState &a, const EditorState &b);
 
     EditorEditingValue _normalizeValue(const EditorEditingValue &value) const;
     EditorRowList _reconcileRows(const QString &text, const EditorTextSelection &selection);
-    QList<GlobalTextRun> _globalRuns() const;
+    // The rows the typed text replaces, normal and valid; reads only the touched rows.
+    EditorRowReplacement _reconcileReplacement(const QString &text, const EditorTextSelection &selection);
+    EditorRowReplacement _rawReconcileReplacement(const QString &text, const EditorTextSelection &selection);
+    // The mark runs and styles of rows [first, last], in column offsets.
+    QList<GlobalTextRun> _globalRuns(int first, int last) const;
     static QList<GlobalTextRun> _rebaseGlobalRuns(const QList<GlobalTextRun> &runs, int start, int end,
                                                   int insertedLength, std::optional<int> marks);
     static int _marksAtGlobal(const QList<GlobalTextRun> &runs, int offset, bool upstream);
-    DocumentTextStyle _globalStyles() const;
+    DocumentTextStyle _globalStyles(int first, int last) const;
     static DocumentTextFormat _formatForGlobalRange(const QList<GlobalTextRun> &runs, int start, int length,
                                                     const DocumentBlockStyle &block, int headingLevel,
                                                     const DocumentTextStyle &columnStyle);
@@ -210,6 +235,8 @@ private:
     void _replaceRange(int start, int end);
     // Backspace and Delete first delete a non-empty selection; the caret when there was none.
     std::optional<int> _caretAfterDeletingSelection();
+    // The grapheme cluster boundary before or after a caret.
+    int _graphemeBoundaryBeside(int caret, bool before) const;
     static QList<ParsedLine> _parseMarkdownLines(const QString &text);
     void _splitTableCaption(int rowIndex, int start, int end);
     bool _applyTableCaptionEnter(const EditorEditingValue &value);
@@ -236,8 +263,10 @@ private:
     std::optional<MarkdownContinuation> _markdownContinuation;
     int _inputGeneration = 0;
     std::vector<std::shared_ptr<EditorInputLease>> _inputLeases;
-    QList<EditorState> _undoStack;
-    QList<EditorState> _redoStack;
+    // The ids of the installed rows, so checking a replacement never reads the others.
+    QSet<qint64> _rowIds;
+    QList<EditorHistoryStep> _undoStack;
+    QList<EditorHistoryStep> _redoStack;
     std::optional<EditorState> _compositionSnapshot;
     // What capabilities hold instead of the controller, so a destroyed one reads as gone.
     std::shared_ptr<EditorDocumentController *const> _identity;
