@@ -22,7 +22,8 @@ QList<CreatorIdeaDocumentBlock> blocks(int count)
     return list;
 }
 
-// Types one letter at the caret, which sits at the end of the chosen row.
+// Types one letter at the caret, which sits at the end of the chosen row, and takes it
+// back with the next keystroke, so the row keeps its length however many iterations run.
 void typeIntoRow(benchmark::State &state, bool atEnd)
 {
     const int rowCount = static_cast<int>(state.range(0));
@@ -30,12 +31,17 @@ void typeIntoRow(benchmark::State &state, bool atEnd)
     const int row = atEnd ? rowCount - 1 : rowCount / 2;
     const int caret = controller.lineStarts()[row] + static_cast<int>(controller.rows()[row].title().size());
     controller.setSelection(EditorTextSelection::collapsed(caret));
+    bool typed = false;
     for (auto _ : state) {
         EditorEditingValue value = controller.value();
         const int at = value.selection.extentOffset;
-        value.text.insert(at, u'a');
-        value.selection = EditorTextSelection::collapsed(at + 1);
+        if (typed)
+            value.text.remove(at - 1, 1);
+        else
+            value.text.insert(at, u'a');
+        value.selection = EditorTextSelection::collapsed(typed ? at - 1 : at + 1);
         controller.applyEditingValue(value);
+        typed = !typed;
     }
     state.counters["rows"] = rowCount;
 }

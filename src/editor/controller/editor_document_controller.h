@@ -201,10 +201,17 @@ private:
     static bool _sameContent(const EditorState &a, const EditorState &b);
 
     EditorEditingValue _normalizeValue(const EditorEditingValue &value) const;
+    // The range [first, second) of the installed text that `text` replaces, as the current
+    // selection or a deletion beside the caret explains it; none when neither does.
+    std::optional<std::pair<int, int>> _selectionEditRange(const QString &text,
+                                                           const EditorTextSelection &selection) const;
     EditorRowList _reconcileRows(const QString &text, const EditorTextSelection &selection);
     // The rows the typed text replaces, normal and valid; reads only the touched rows.
-    EditorRowReplacement _reconcileReplacement(const QString &text, const EditorTextSelection &selection);
-    EditorRowReplacement _rawReconcileReplacement(const QString &text, const EditorTextSelection &selection);
+    // `edited` is the range `_selectionEditRange` gave for this text, when it was read.
+    EditorRowReplacement _reconcileReplacement(const QString &text, const EditorTextSelection &selection,
+                                               std::optional<std::pair<int, int>> edited = std::nullopt);
+    EditorRowReplacement _rawReconcileReplacement(const QString &text, const EditorTextSelection &selection,
+                                                  std::optional<std::pair<int, int>> edited = std::nullopt);
     // The mark runs and styles of rows [first, last], in column offsets.
     QList<GlobalTextRun> _globalRuns(int first, int last) const;
     static QList<GlobalTextRun> _rebaseGlobalRuns(const QList<GlobalTextRun> &runs, int start, int end,

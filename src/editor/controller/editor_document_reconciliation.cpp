@@ -15,7 +15,19 @@ void EditorDocumentController::applyEditingValue(const EditorEditingValue &incom
 {
     if (_blocked())
         return;
-    const EditorEditingValue value = _normalizeValue(incoming);
+    // The installed text holds no '\r', so where the new text equals it, it holds none
+    // either: only the edited part needs reading, and the range found serves the
+    // reconciliation too.
+    const EditorEditingValue clamped = _clampValue(incoming);
+    std::optional<std::pair<int, int>> edited = _selectionEditRange(clamped.text, clamped.selection);
+    const int delta = static_cast<int>(clamped.text.size() - _value.text.size());
+    const QStringView changed =
+        edited ? QStringView(clamped.text).mid(edited->first, edited->second - edited->first + delta)
+               : QStringView(clamped.text);
+    const bool lineEndings = changed.contains(u'\r');
+    if (lineEndings)
+        edited.reset();
+    const EditorEditingValue value = lineEndings ? _normalizeValue(incoming) : clamped;
     const bool composing = value.isComposing();
     if (!composing && !_compositionSnapshot) {
         if (_applyTableCaptionEnter(value))
@@ -45,7 +57,7 @@ void EditorDocumentController::applyEditingValue(const EditorEditingValue &incom
         if (!composing)
             trigger = _normalizeTriggers(value, enableListShortcuts);
         typed = trigger ? editorRowsDifference(*_rows, _normalizedRows(trigger->typedRows))
-                        : _reconcileReplacement(value.text, value.selection);
+                        : _reconcileReplacement(value.text, value.selection, edited);
     } catch (const FormatError &) {
         if (beganComposition)
             _compositionSnapshot.reset();
@@ -119,17 +131,16 @@ EditorRowList EditorDocumentController::_reconcileRows(const QString &text, cons
 }
 
 EditorRowReplacement EditorDocumentController::_reconcileReplacement(const QString &text,
-                                                                    const EditorTextSelection &selection)
+                                                                    const EditorTextSelection &selection,
+                                                                    std::optional<std::pair<int, int>> edited)
 {
-    return _normalizedReplacement(_rawReconcileReplacement(text, selection));
+    return _normalizedReplacement(_rawReconcileReplacement(text, selection, edited));
 }
 
-EditorRowReplacement EditorDocumentController::_rawReconcileReplacement(const QString &text,
-                                                                       const EditorTextSelection &selection)
+std::optional<std::pair<int, int>> EditorDocumentController::_selectionEditRange(const QString &text,
+                                                                                const EditorTextSelection &selection) const
 {
     const QString &old = _value.text;
-    if (text == old)
-        return {};
     const int oldLength = static_cast<int>(old.size());
     const int delta = static_cast<int>(text.size()) - oldLength;
     const auto fits = [&](int s, int e) {
@@ -138,22 +149,32 @@ EditorRowReplacement EditorDocumentController::_rawReconcileReplacement(const QS
         return QStringView(old).left(s) == QStringView(text).left(s)
             && QStringView(old).mid(e) == QStringView(text).mid(e + delta);
     };
-
-    // The edited range as the selection explains it; only when it does not, the common
-    // prefix and suffix, which a keystroke need not scan the whole text for.
-    std::optional<std::pair<int, int>> range;
     const EditorTextSelection &current = _value.selection;
-    if (current.isValid() && fits(current.start(), current.end())) {
-        range = {current.start(), current.end()};
-    } else if (current.isValid() && current.isCollapsed() && selection.isValid() && selection.isCollapsed()
-               && delta < 0) {
+    if (current.isValid() && fits(current.start(), current.end()))
+        return std::pair{current.start(), current.end()};
+    if (current.isValid() && current.isCollapsed() && selection.isValid() && selection.isCollapsed() && delta < 0) {
         const int k = -delta;
         const int caret = current.extentOffset;
         if (selection.extentOffset == caret - k && fits(caret - k, caret))
-            range = {caret - k, caret};
-        else if (selection.extentOffset == caret && fits(caret, caret + k))
-            range = {caret, caret + k};
+            return std::pair{caret - k, caret};
+        if (selection.extentOffset == caret && fits(caret, caret + k))
+            return std::pair{caret, caret + k};
     }
+    return std::nullopt;
+}
+
+EditorRowReplacement EditorDocumentController::_rawReconcileReplacement(const QString &text,
+                                                                       const EditorTextSelection &selection,
+                                                                       std::optional<std::pair<int, int>> edited)
+{
+    const QString &old = _value.text;
+    if (text == old)
+        return {};
+    const int oldLength = static_cast<int>(old.size());
+    const int delta = static_cast<int>(text.size()) - oldLength;
+    // The edited range as the selection explains it; only when it does not, the common
+    // prefix and suffix, which a keystroke need not scan the whole text for.
+    std::optional<std::pair<int, int>> range = edited ? edited : _selectionEditRange(text, selection);
     if (!range) {
         const int prefix = commonPrefixLength(old, text);
         range = {prefix, oldLength - commonSuffixLength(old, text, prefix)};
