@@ -28,8 +28,8 @@ struct EditorControllerOptions {
 
 // The editable model of one document column: block rows and one text value over them in
 // which the titles are joined by "\n". Every change goes through one installation, which
-// validates the whole row list before anything changes, and listeners hear of it after.
-// Lives on the UI thread.
+// validates the rows it changes against the rest before anything changes, and listeners
+// hear of it after. Lives on the UI thread.
 class EditorDocumentController : public ChangeNotifier {
 public:
     explicit EditorDocumentController(const QList<CreatorIdeaDocumentBlock> &blocks = {},
@@ -39,7 +39,8 @@ public:
     ~EditorDocumentController() override;
 
     // Each installation replaces the row list and line start list objects; the pointers
-    // tell layouts cheaply whether anything was installed since they looked.
+    // tell layouts cheaply whether anything was installed since they looked. A list still
+    // held when the next change comes keeps what it held, at the cost of one copy.
     const EditorRowList &rows() const { return *_rows; }
     const std::shared_ptr<const EditorRowList> &rowList() const { return _rows; }
     const QList<int> &lineStarts() const { return *_lineStarts; }
@@ -173,6 +174,8 @@ private:
     // with rows already normal and valid. False when nothing changed.
     bool _assignReplacement(EditorRowReplacement replacement, EditorEditingValue value, bool undoStep,
                             bool notify = true);
+    // A whole new list: normalised and validated in full, then installed as the rows that
+    // differ from the installed ones.
     bool _assign(EditorRowList rows, EditorEditingValue value, bool undoStep, bool notify = true);
     // Replaces rows and keeps the line starts and ids in step; returns what undoes it.
     EditorRowReplacement _replaceRows(EditorRowReplacement replacement);
@@ -210,6 +213,7 @@ private:
     // `edited` is the range `_selectionEditRange` gave for this text, when it was read.
     EditorRowReplacement _reconcileReplacement(const QString &text, const EditorTextSelection &selection,
                                                std::optional<std::pair<int, int>> edited = std::nullopt);
+    // The same before normalisation, which `_reconcileRows` applies to the whole list.
     EditorRowReplacement _rawReconcileReplacement(const QString &text, const EditorTextSelection &selection,
                                                   std::optional<std::pair<int, int>> edited = std::nullopt);
     // The mark runs and styles of rows [first, last], in column offsets.
