@@ -81,6 +81,8 @@ TEST(EditorEditSequence, LineStartsTextAndHistoryFollowALongRandomSequence)
     std::mt19937 random(20240506);
     const auto below = [&random](int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); };
     const QStringList insertions{u"a"_s, u"ş"_s, u" "_s, u"😀"_s, u"\n"_s, u"iki\nsatır"_s, u"x\ny\nz\n"_s, u""_s};
+    // Pasted as Markdown, they add whole rows beside untouched ones, at the ends as well.
+    const QStringList markdown{u"- a\n- b\n"_s, u"\n- a\n- [ ] b"_s};
     // The history as the controller must keep it: each change one step, at most a hundred.
     QList<Content> undone;
     QList<Content> redone;
@@ -89,7 +91,7 @@ TEST(EditorEditSequence, LineStartsTextAndHistoryFollowALongRandomSequence)
         const Content before = contentOf(*controller);
         const int revision = controller->revision();
         const int length = static_cast<int>(before.text.size());
-        const int operation = below(10);
+        const int operation = below(11);
         if (operation == 0) {
             controller->undo();
             if (undone.isEmpty()) {
@@ -123,11 +125,19 @@ TEST(EditorEditSequence, LineStartsTextAndHistoryFollowALongRandomSequence)
                 } else if (operation == 8) {
                     controller->setSelection(EditorTextSelection::collapsed(boundaryOffset(*controller, below(length + 1))));
                     controller->moveSelectedBlocks(below(2) == 0);
-                } else {
+                } else if (operation == 9) {
                     const int start = boundaryOffset(*controller, below(length + 1));
                     const int end = boundaryOffset(*controller, std::min(length, start + below(8)));
                     controller->setSelection(EditorTextSelection::range(start, end));
                     controller->toggleTextMark(DocumentTextMark::bold);
+                } else {
+                    const QList<int> &starts = controller->lineStarts();
+                    const int place = below(3);
+                    const int caret = place == 0   ? length
+                                    : place == 1 ? starts[below(static_cast<int>(starts.size()))]
+                                                 : boundaryOffset(*controller, below(length + 1));
+                    controller->setSelection(EditorTextSelection::collapsed(caret));
+                    controller->replaceSelection(markdown[below(markdown.size())], true);
                 }
             } catch (const FormatError &) {
                 // A cut into the table is refused and changes nothing.
@@ -143,6 +153,18 @@ TEST(EditorEditSequence, LineStartsTextAndHistoryFollowALongRandomSequence)
         ASSERT_NO_FATAL_FAILURE(expectBookkeepingOfRows(*controller));
         ASSERT_EQ(controller->canUndo(), !undone.isEmpty());
         ASSERT_EQ(controller->canRedo(), !redone.isEmpty());
+    }
+    // Every kept step, back and forth once more.
+    while (!undone.isEmpty()) {
+        redone.push_back(contentOf(*controller));
+        controller->undo();
+        ASSERT_EQ(contentOf(*controller), undone.takeLast());
+        ASSERT_NO_FATAL_FAILURE(expectBookkeepingOfRows(*controller));
+    }
+    while (!redone.isEmpty()) {
+        controller->redo();
+        ASSERT_EQ(contentOf(*controller), redone.takeLast());
+        ASSERT_NO_FATAL_FAILURE(expectBookkeepingOfRows(*controller));
     }
 }
 
@@ -229,5 +251,38 @@ TEST(EditorEditSequence, BackspaceAndDeleteInALaterRowTakeOneClusterOrOneLineBre
             controller->deleteBackward();
         EXPECT_EQ(titles(*controller), c.titles);
         ASSERT_NO_FATAL_FAILURE(expectBookkeepingOfRows(*controller));
+    }
+}
+
+TEST(EditorEditSequence, RowsPastedBesideUntouchedOnesAreUndoneAndRedoneExactly)
+{
+    struct Case {
+        const char *name;
+        int caret;
+        QString markdown;
+        QStringList titles;
+    };
+    // "aa\nbb\ncc": row starts 0, 3 and 6, the end at 8.
+    const Case cases[] = {
+        {"before the first row", 0, u"- x\n- y\n"_s, {u"x"_s, u"y"_s, u"aa"_s, u"bb"_s, u"cc"_s}},
+        {"before a middle row", 3, u"- x\n- y\n"_s, {u"aa"_s, u"x"_s, u"y"_s, u"bb"_s, u"cc"_s}},
+        {"after the last row", 8, u"\n- x\n- y"_s, {u"aa"_s, u"bb"_s, u"cc"_s, u"x"_s, u"y"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto controller = controllerOf(QStringList{u"aa"_s, u"bb"_s, u"cc"_s});
+        const Content before = contentOf(*controller);
+        controller->setSelection(EditorTextSelection::collapsed(c.caret));
+        controller->replaceSelection(c.markdown, true);
+        EXPECT_EQ(titles(*controller), c.titles);
+        const Content pasted = contentOf(*controller);
+        for (int round = 0; round < 2; ++round) {
+            controller->undo();
+            EXPECT_EQ(contentOf(*controller), before);
+            ASSERT_NO_FATAL_FAILURE(expectBookkeepingOfRows(*controller));
+            controller->redo();
+            EXPECT_EQ(contentOf(*controller), pasted);
+            ASSERT_NO_FATAL_FAILURE(expectBookkeepingOfRows(*controller));
+        }
     }
 }
