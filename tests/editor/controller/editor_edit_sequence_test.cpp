@@ -92,23 +92,20 @@ TEST(EditorEditSequence, LineStartsTextAndHistoryFollowALongRandomSequence)
         const int revision = controller->revision();
         const int length = static_cast<int>(before.text.size());
         const int operation = below(11);
-        if (operation == 0) {
-            controller->undo();
-            if (undone.isEmpty()) {
+        if (operation <= 1) {
+            // An undo or a redo reaches the state the model's stack holds, or stays put.
+            const bool back = operation == 0;
+            QList<Content> &from = back ? undone : redone;
+            QList<Content> &to = back ? redone : undone;
+            if (back)
+                controller->undo();
+            else
+                controller->redo();
+            if (from.isEmpty()) {
                 EXPECT_EQ(contentOf(*controller), before);
             } else {
-                EXPECT_EQ(contentOf(*controller), undone.last());
-                undone.removeLast();
-                redone.push_back(before);
-            }
-        } else if (operation == 1) {
-            controller->redo();
-            if (redone.isEmpty()) {
-                EXPECT_EQ(contentOf(*controller), before);
-            } else {
-                EXPECT_EQ(contentOf(*controller), redone.last());
-                redone.removeLast();
-                undone.push_back(before);
+                EXPECT_EQ(contentOf(*controller), from.takeLast());
+                to.push_back(before);
             }
         } else {
             try {
