@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -28,30 +29,46 @@ struct StoredNoteRows {
 // The stored content's JSON text put together from the stored block texts, which are the
 // compact JSON of each block: the same text as serialising the decoded content, without
 // decoding or serialising a block.
+// The text is put together in one buffer of the whole note's size: a long note's snapshot
+// is large, and every extra copy of it is a large allocation on each save.
 QString storedContentJson(const StoredNoteRows &rows, const Json &columns)
 {
-    QHash<QString, QStringList> grouped;
+    QHash<QString, std::vector<const QString *>> grouped;
+    qsizetype blocksSize = 0;
     for (const NoteBlockRow &row : rows.blocks) {
-        QStringList &group = grouped[row.columnId];
+        std::vector<const QString *> &group = grouped[row.columnId];
         if (row.position != qint64(group.size()))
             throw FormatError(u"Not blok sıralaması geçersiz."_s);
-        group.push_back(row.blockJson);
+        group.push_back(&row.blockJson);
+        blocksSize += row.blockJson.size() + 1;
     }
-    QStringList columnTexts;
+    QString text;
+    text.reserve(blocksSize + 64 * qsizetype(columns.size()) + 32);
+    text += u"{\"version\":1,\"columns\":["_s;
     for (const Json &column : columns) {
         if (!column.is_object() || !column.contains("id") || !column["id"].is_string() || !column.contains("weight"))
             throw FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
         Json entry = Json::object();
         entry["id"] = column["id"];
         entry["weight"] = column["weight"];
-        QString text = writeJson(entry);
-        text.chop(1);
-        columnTexts.push_back(text + u",\"blocks\":["_s + grouped.take(jsonQString(column["id"])).join(u',')
-                              + u"]}"_s);
+        QString entryText = writeJson(entry);
+        entryText.chop(1);
+        if (&column != &columns.front())
+            text += u',';
+        text += entryText;
+        text += u",\"blocks\":["_s;
+        const std::vector<const QString *> group = grouped.take(jsonQString(column["id"]));
+        for (const QString *block : group) {
+            if (block != group.front())
+                text += u',';
+            text += *block;
+        }
+        text += u"]}"_s;
     }
     if (!grouped.isEmpty())
         throw FormatError(u"Not sütun ilişkisi geçersiz."_s);
-    return u"{\"version\":1,\"columns\":["_s + columnTexts.join(u',') + u"]}"_s;
+    text += u"]}"_s;
+    return text;
 }
 
 // The next state against the sync wire rules when only its changed blocks were checked
@@ -205,9 +222,15 @@ QString SqliteNotesStore::_revisionSnapshotJson(const QString &id, const QString
     snapshot["title"] = jsonString(title);
     snapshot["folder_id"] = folderId ? Json(jsonString(*folderId)) : Json(nullptr);
     snapshot["trashed_at"] = trashedAt ? Json(jsonString(noteStoredTime(*trashedAt))) : Json(nullptr);
-    QString text = writeJson(snapshot);
-    text.chop(1);
-    return text + u",\"content\":"_s + contentJson + u'}';
+    const QString head = writeJson(snapshot);
+    // One buffer for the whole text: the content of a long note is large.
+    QString text;
+    text.reserve(head.size() + contentJson.size() + 12);
+    text += QStringView(head).chopped(1);
+    text += u",\"content\":"_s;
+    text += contentJson;
+    text += u'}';
+    return text;
 }
 
 std::size_t SqliteNotesStore::_writeContent(SqlConnection &transaction, const QString &noteId,
