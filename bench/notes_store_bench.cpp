@@ -1,12 +1,13 @@
 // The notes store on a file of 5,000 notes of 200 blocks each (one million block rows):
 // opening a note, saving a change of one block, and a search page.
 //
-// A one-block save also runs on notes of 50 and 800 blocks beside the 200-block ones:
+// A one-block save also runs on notes of 50, 800 and 1,600 blocks beside the 200-block ones:
 // rows_written counts the rows it changed (the block, the note, the revision and its
 // blob), which stays the same whatever the note's length. A save leaves the stored blocks
-// unparsed and checks only the changed ones against the sync wire rules, but its time
-// still grows with the note: it serialises every block it is given to compare it with the
-// stored text, and the revision keeps the whole previous note as one snapshot blob.
+// unparsed, serialises and checks only the blocks that changed since the store last wrote
+// the note, and compares the others by value and stored text. What still grows with the
+// note is its revision: it keeps the whole previous note as one snapshot blob, read from
+// the block rows, hashed and written on every save.
 #include "planner_bench_file.h"
 #include "data/repositories/sqlite_notes_store.h"
 
@@ -49,7 +50,7 @@ struct NotesFile {
             if (note == kNotes / 2)
                 byLength.emplace(kBlocks, std::move(written));
         }
-        for (const int blocks : {50, 800})
+        for (const int blocks : {50, 800, 1600})
             byLength.emplace(blocks, store.createDocument(binding, noteContent(kNotes + blocks, blocks), std::nullopt,
                                                           QStringLiteral("Uzunluk %1").arg(blocks)));
     }
@@ -72,7 +73,9 @@ void BM_OpenNote(benchmark::State &state)
 }
 
 // One block's text changes on every iteration; rows_written comes from SQLite's count of
-// changed rows (no account is bound, so no trigger writes an outbox row).
+// changed rows (no account is bound, so no trigger writes an outbox row). revision_bytes is
+// the UTF-8 size of the last save's revision snapshot: what every save hashes and writes
+// as the note's previous state, which grows with the note.
 void BM_SaveOneBlock(benchmark::State &state)
 {
     NotesFile &file = notesFile();
@@ -100,6 +103,14 @@ void BM_SaveOneBlock(benchmark::State &state)
     }
     file.byLength.at(blocks) = current;
     state.counters["rows_written"] = benchmark::Counter(double(written) / double(saves));
+    state.counters["revision_bytes"] = double(file.database->exclusive([&](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT length(CAST(b.snapshot_json AS BLOB)) AS bytes FROM local_note_revisions r "
+                                       "JOIN local_document_snapshot_blobs b ON b.hash = r.snapshot_hash "
+                                       "WHERE r.document_id = ? ORDER BY r.rowid DESC LIMIT 1"),
+                        {current.summary.id()})
+            .front()
+            .integer(QStringLiteral("bytes"));
+    }));
 }
 
 // The first page of 50 for a word in 500 of the notes, for a word in none (every block
@@ -122,5 +133,5 @@ void BM_SearchPage(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_OpenNote)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveOneBlock)->Arg(50)->Arg(kBlocks)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SaveOneBlock)->Arg(50)->Arg(kBlocks)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_SearchPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

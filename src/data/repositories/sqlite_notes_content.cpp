@@ -11,70 +11,69 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
 
-// The compact UTF-8 size of a JSON text, counted without building it.
-std::size_t utf8Size(const QString &text)
-{
-    std::size_t size = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80)
-            size += 1;
-        else if (unit < 0x800)
-            size += 2;
-        else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            size += 4;
-            ++i;
-        } else
-            size += 3;
-    }
-    return size;
-}
-
 // The note's rows as they are stored, the block texts left unparsed: what a save compares
 // with, and what its revision keeps.
 struct StoredNoteRows {
     SqlRow note;
-    std::vector<SqlRow> blocks; // by position within each column
+    std::vector<NoteBlockRow> blocks; // by position within each column
 };
 
 // The stored content's JSON text put together from the stored block texts, which are the
 // compact JSON of each block: the same text as serialising the decoded content, without
 // decoding or serialising a block.
+// The text is put together in one buffer of the whole note's size: a long note's snapshot
+// is large, and every extra copy of it is a large allocation on each save.
 QString storedContentJson(const StoredNoteRows &rows, const Json &columns)
 {
-    QHash<QString, QStringList> grouped;
-    for (const SqlRow &row : rows.blocks) {
-        QStringList &group = grouped[row.text(u"column_id"_s)];
-        if (row.integer(u"position"_s) != qint64(group.size()))
+    QHash<QString, std::vector<const QString *>> grouped;
+    qsizetype blocksSize = 0;
+    for (const NoteBlockRow &row : rows.blocks) {
+        std::vector<const QString *> &group = grouped[row.columnId];
+        if (row.position != qint64(group.size()))
             throw FormatError(u"Not blok sıralaması geçersiz."_s);
-        group.push_back(row.text(u"block_json"_s));
+        group.push_back(&row.blockJson);
+        blocksSize += row.blockJson.size() + 1;
     }
-    QStringList columnTexts;
+    QString text;
+    text.reserve(blocksSize + 64 * qsizetype(columns.size()) + 32);
+    text += u"{\"version\":1,\"columns\":["_s;
     for (const Json &column : columns) {
         if (!column.is_object() || !column.contains("id") || !column["id"].is_string() || !column.contains("weight"))
             throw FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
         Json entry = Json::object();
         entry["id"] = column["id"];
         entry["weight"] = column["weight"];
-        QString text = writeJson(entry);
-        text.chop(1);
-        columnTexts.push_back(text + u",\"blocks\":["_s + grouped.take(jsonQString(column["id"])).join(u',')
-                              + u"]}"_s);
+        QString entryText = writeJson(entry);
+        entryText.chop(1);
+        if (&column != &columns.front())
+            text += u',';
+        text += entryText;
+        text += u",\"blocks\":["_s;
+        const std::vector<const QString *> group = grouped.take(jsonQString(column["id"]));
+        for (const QString *block : group) {
+            if (block != group.front())
+                text += u',';
+            text += *block;
+        }
+        text += u"]}"_s;
     }
     if (!grouped.isEmpty())
         throw FormatError(u"Not sütun ilişkisi geçersiz."_s);
-    return u"{\"version\":1,\"columns\":["_s + columnTexts.join(u',') + u"]}"_s;
+    text += u"]}"_s;
+    return text;
 }
 
 // The next state against the sync wire rules when only its changed blocks were checked
-// (NoteBlockRow): the title, ids, times and columns go through the strict wire reader with
-// the columns emptied, and the budget adds the block texts the save serialised anyway.
+// (_writeContent): the title, ids, times and columns go through the strict wire reader
+// with the columns emptied, and the budget adds the sizes of the block texts.
 void checkNoteWire(const NoteDocument &next, std::size_t blockBytes)
 {
     QList<TextDocumentColumn> columns;
@@ -97,26 +96,38 @@ QString noteBlockSearchText(const TextDocumentBlock &block)
     return foldTurkish(lines.join(QLatin1Char('\n')));
 }
 
-// A note_blocks row without its document id, in column order.
-struct NoteBlockRow {
-    QString id;
-    QString columnId;
-    qint64 position;
-    QString blockJson;
-    QString searchText;
+NoteBlockTexts noteBlockTexts(const TextDocumentBlock &block, const Json &json)
+{
+    const std::string utf8 = writeJsonUtf8(json);
+    return {QString::fromStdString(utf8), utf8.size(), noteBlockSearchText(block)};
+}
 
-    bool sameAs(const SqlRow &stored) const
+// A statement of a content write, prepared when it first runs: a save that changes one
+// block prepares only what it needs.
+class NoteBlockStatement {
+public:
+    NoteBlockStatement(SqlConnection &transaction, QString sql) : _transaction(transaction), _sql(std::move(sql)) {}
+
+    // Steps the statement once with `values` bound; true when it gave a row.
+    bool run(const std::vector<SqlValue> &values)
     {
-        return stored.value(u"column_id"_s) == SqlValue(columnId) && stored.value(u"position"_s) == SqlValue(position)
-               && stored.value(u"block_json"_s) == SqlValue(blockJson)
-               && stored.value(u"search_text"_s) == SqlValue(searchText);
+        if (!_statement)
+            _statement.emplace(_transaction.prepare(_sql));
+        _statement->bindAll(values);
+        return _statement->step();
     }
+    SqlValue column(int index) const { return _statement->column(index); }
+    void reset() { _statement->reset(); }
+
+private:
+    SqlConnection &_transaction;
+    QString _sql;
+    std::optional<SqlStatement> _statement;
 };
 
-void runNoteBlockStatement(SqlStatement &statement, const std::vector<SqlValue> &values)
+void runNoteBlockStatement(NoteBlockStatement &statement, const std::vector<SqlValue> &values)
 {
-    statement.bindAll(values);
-    statement.step();
+    statement.run(values);
     statement.reset();
 }
 
@@ -178,7 +189,7 @@ NoteDocument SqliteNotesStore::_mutate(SqlConnection &transaction, const NoteSum
                         "wire_payload_hash, reason, created_at) VALUES (?, ?, ?, ?, NULL, ?, ?)"_s,
                         {_newId(), stored.id(), stored.revision(), snapshotHash, toCode(reason), nowText});
     if (change.content)
-        checkNoteWire(next, _writeContent(transaction, stored.id(), *change.content, rows.blocks));
+        checkNoteWire(next, _writeContent(transaction, stored.id(), *change.content, rows.blocks, &_blockTexts));
     // Inside this transaction the row was read and compared above; its change count adds nothing.
     transaction.execute(u"UPDATE note_documents SET title = ?, title_search = ?, folder_id = ?, revision = ?, "
                         "columns_json = ?, updated_at = ?, trashed_at = ? WHERE id = ? AND revision = ?"_s,
@@ -188,11 +199,17 @@ NoteDocument SqliteNotesStore::_mutate(SqlConnection &transaction, const NoteSum
     return next;
 }
 
-std::vector<SqlRow> SqliteNotesStore::_blockRows(SqlConnection &transaction, const QString &noteId)
+NoteBlockRow NoteBlockRow::fromColumns(const SqlColumns &row)
 {
-    return transaction.query(u"SELECT id, column_id, position, block_json, search_text FROM note_blocks "
-                             "WHERE document_id = ? ORDER BY position, id"_s,
-                             {noteId});
+    return {row.text(u"id"_s), row.text(u"column_id"_s), row.integer(u"position"_s), row.text(u"block_json"_s),
+            row.text(u"search_text"_s)};
+}
+
+std::vector<NoteBlockRow> SqliteNotesStore::_blockRows(SqlConnection &transaction, const QString &noteId)
+{
+    return transaction.queryRecords(u"SELECT id, column_id, position, block_json, search_text FROM note_blocks "
+                                    "WHERE document_id = ? ORDER BY position, id"_s,
+                                    {noteId}, &NoteBlockRow::fromColumns);
 }
 
 QString SqliteNotesStore::_revisionSnapshotJson(const QString &id, const QString &title,
@@ -205,82 +222,105 @@ QString SqliteNotesStore::_revisionSnapshotJson(const QString &id, const QString
     snapshot["title"] = jsonString(title);
     snapshot["folder_id"] = folderId ? Json(jsonString(*folderId)) : Json(nullptr);
     snapshot["trashed_at"] = trashedAt ? Json(jsonString(noteStoredTime(*trashedAt))) : Json(nullptr);
-    QString text = writeJson(snapshot);
-    text.chop(1);
-    return text + u",\"content\":"_s + contentJson + u'}';
+    const QString head = writeJson(snapshot);
+    // One buffer for the whole text: the content of a long note is large.
+    QString text;
+    text.reserve(head.size() + contentJson.size() + 12);
+    text += QStringView(head).chopped(1);
+    text += u",\"content\":"_s;
+    text += contentJson;
+    text += u'}';
+    return text;
 }
 
 std::size_t SqliteNotesStore::_writeContent(SqlConnection &transaction, const QString &noteId,
                                             const TextDocumentContent &content,
-                                            const std::vector<SqlRow> &storedBlocks)
+                                            const std::vector<NoteBlockRow> &storedBlocks, NoteBlockTextMemo *memo)
 {
-    QHash<QString, const SqlRow *> stored;
-    for (const SqlRow &row : storedBlocks)
-        stored.insert(row.text(u"id"_s), &row);
+    QHash<QString, const NoteBlockRow *> stored;
+    stored.reserve(qsizetype(storedBlocks.size()));
+    for (const NoteBlockRow &row : storedBlocks)
+        stored.insert(row.id, &row);
 
     // Identities are never given up, so a block deleted now can come back from a revision
     // under its old id; one that belongs to another note fails the insert and the write.
     // A stored block whose text is unchanged registered its identities when it was written.
-    SqlStatement owner = transaction.prepare(u"SELECT document_id FROM note_content_identities WHERE id = ?"_s);
-    SqlStatement registration =
-        transaction.prepare(u"INSERT INTO note_content_identities (id, document_id) VALUES (?, ?)"_s);
+    NoteBlockStatement owner(transaction, u"SELECT document_id FROM note_content_identities WHERE id = ?"_s);
+    NoteBlockStatement registration(transaction,
+                                    u"INSERT INTO note_content_identities (id, document_id) VALUES (?, ?)"_s);
     QSet<QString> known;
     const auto identity = [&](const QString &id) {
         if (known.contains(id))
             return;
         known.insert(id);
-        owner.bindAll({id});
-        const bool registered = owner.step() && owner.column(0) == SqlValue(noteId);
+        const bool registered = owner.run({id}) && owner.column(0) == SqlValue(noteId);
         owner.reset();
         if (!registered)
             runNoteBlockStatement(registration, {id, noteId});
     };
 
-    std::vector<NoteBlockRow> wanted;
-    QSet<QString> wantedIds;
+    // Without a memo (the sync adapter) the texts of every block are worked out.
+    NoteBlockTextMemo::Blocks unkept;
+    NoteBlockTextMemo::Blocks &kept = memo ? memo->note(noteId) : unkept;
+    struct Wanted {
+        NoteBlockRow row;
+        const NoteBlockRow *stored;
+    };
+    std::vector<Wanted> wanted;
+    std::vector<bool> storedWanted(storedBlocks.size(), false); // by index of storedBlocks
     std::size_t blockBytes = 0;
     for (const TextDocumentColumn &column : content.columns()) {
         identity(column.id());
         qint64 position = 0;
         for (const TextDocumentBlock &block : column.blocks()) {
-            const Json json = block.toJson();
-            NoteBlockRow row{block.id(), column.id(), position++, writeJson(json), noteBlockSearchText(block)};
-            const auto found = stored.constFind(block.id());
-            if (found == stored.constEnd() || (*found)->value(u"block_json"_s) != SqlValue(row.blockJson)) {
+            std::optional<Json> json;
+            auto texts = kept.constFind(block.id());
+            if (texts == kept.constEnd() || !(texts->block == block)) {
+                json = block.toJson();
+                texts = kept.insert(block.id(), {block, noteBlockTexts(block, *json)});
+            }
+            NoteBlockRow row{block.id(), column.id(), position++, texts->texts.blockJson, texts->texts.searchText};
+            blockBytes += texts->texts.blockJsonBytes + (row.position > 0 ? 1 : 0);
+            const NoteBlockRow *storedRow = stored.value(block.id(), nullptr);
+            if (!storedRow || storedRow->blockJson != row.blockJson) {
                 // The other blocks passed the wire rules when they were written.
-                validateNotesWireBudget(json);
+                validateNotesWireBudget(json ? *json : block.toJson());
                 identity(block.id());
                 if (block.tableData())
                     for (const QString &id : block.tableData()->identities())
                         identity(id);
             }
-            blockBytes += utf8Size(row.blockJson) + (row.position > 0 ? 1 : 0);
-            wantedIds.insert(row.id);
-            wanted.push_back(std::move(row));
+            if (storedRow)
+                storedWanted[std::size_t(storedRow - storedBlocks.data())] = true;
+            wanted.push_back({std::move(row), storedRow});
         }
     }
+    // Blocks gone from the note are let go once they outnumber the note's own.
+    if (std::size_t(kept.size()) > 2 * wanted.size() + 64) {
+        QSet<QString> ids;
+        for (const Wanted &entry : wanted)
+            ids.insert(entry.row.id);
+        kept.removeIf([&](NoteBlockTextMemo::Blocks::iterator entry) { return !ids.contains(entry.key()); });
+    }
 
-    SqlStatement removal = transaction.prepare(u"DELETE FROM note_blocks WHERE id = ? AND document_id = ?"_s);
-    for (const SqlRow &row : storedBlocks)
-        if (!wantedIds.contains(row.text(u"id"_s)))
-            runNoteBlockStatement(removal, {row.value(u"id"_s), noteId});
+    NoteBlockStatement removal(transaction, u"DELETE FROM note_blocks WHERE id = ? AND document_id = ?"_s);
+    for (std::size_t i = 0; i < storedBlocks.size(); ++i)
+        if (!storedWanted[i])
+            runNoteBlockStatement(removal, {storedBlocks[i].id, noteId});
 
-    SqlStatement insertion = transaction.prepare(
-        u"INSERT INTO note_blocks (id, document_id, column_id, position, block_json, search_text) "
-        "VALUES (?, ?, ?, ?, ?, ?)"_s);
-    SqlStatement update = transaction.prepare(
-        u"UPDATE note_blocks SET id = ?, document_id = ?, column_id = ?, position = ?, block_json = ?, "
-        "search_text = ? WHERE id = ? AND document_id = ?"_s);
-    for (const NoteBlockRow &row : wanted) {
-        const std::vector<SqlValue> values{row.id, noteId, row.columnId, row.position, row.blockJson, row.searchText};
-        const auto found = stored.constFind(row.id);
-        if (found == stored.constEnd()) {
-            runNoteBlockStatement(insertion, values);
-        } else if (!row.sameAs(**found)) {
-            std::vector<SqlValue> withKey = values;
-            withKey.insert(withKey.end(), {row.id, noteId});
-            runNoteBlockStatement(update, withKey);
-        }
+    NoteBlockStatement insertion(transaction,
+                                 u"INSERT INTO note_blocks (id, document_id, column_id, position, block_json, "
+                                 "search_text) VALUES (?, ?, ?, ?, ?, ?)"_s);
+    NoteBlockStatement update(transaction,
+                              u"UPDATE note_blocks SET id = ?, document_id = ?, column_id = ?, position = ?, "
+                              "block_json = ?, search_text = ? WHERE id = ? AND document_id = ?"_s);
+    for (const Wanted &entry : wanted) {
+        const NoteBlockRow &row = entry.row;
+        if (!entry.stored)
+            runNoteBlockStatement(insertion, {row.id, noteId, row.columnId, row.position, row.blockJson, row.searchText});
+        else if (!(row == *entry.stored))
+            runNoteBlockStatement(update, {row.id, noteId, row.columnId, row.position, row.blockJson, row.searchText,
+                                           row.id, noteId});
     }
     return blockBytes;
 }

@@ -125,7 +125,7 @@ NoteDocument SqliteNotesStore::_createDocument(SqlConnection &transaction, const
     transaction.execute(u"INSERT INTO note_documents (id, sync_id, title, title_search, folder_id, revision, "
                         "columns_json, created_at, updated_at, trashed_at) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, NULL)"_s,
                         {id, id, trimmed, foldTurkish(trimmed), folderId, _columns(content), stored, stored});
-    _writeContent(transaction, id, content, {});
+    _writeContent(transaction, id, content, {}, &_blockTexts);
     return document;
 }
 

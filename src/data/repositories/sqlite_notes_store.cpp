@@ -117,26 +117,23 @@ NoteDocument SqliteNotesStore::_open(SqlConnection &transaction, const QString &
     const std::vector<SqlRow> notes = transaction.query(u"SELECT * FROM note_documents WHERE id = ?"_s, {noteId});
     if (notes.empty())
         throw StateError(u"Not bulunamadı."_s);
-    const std::vector<SqlRow> blocks = transaction.query(
-        u"SELECT * FROM note_blocks WHERE document_id = ? ORDER BY position, id"_s, {noteId});
-    return _fromRows(notes.front(), blocks);
+    return _fromRows(notes.front(), _blockRows(transaction, noteId));
 }
 
-NoteDocument SqliteNotesStore::_fromRows(const SqlRow &note, const std::vector<SqlRow> &blocks)
+NoteDocument SqliteNotesStore::_fromRows(const SqlRow &note, const std::vector<NoteBlockRow> &blocks)
 {
     const Json columns = _decode(note.text(u"columns_json"_s));
     if (!columns.is_array())
         throw noteContentError();
     QHash<QString, Json> grouped;
-    for (const SqlRow &row : blocks) {
-        Json block = _decode(row.text(u"block_json"_s));
-        const QString id = row.text(u"id"_s);
-        if (!block.is_object() || !block.contains("id") || block["id"] != Json(jsonString(id)))
+    for (const NoteBlockRow &row : blocks) {
+        Json block = _decode(row.blockJson);
+        if (!block.is_object() || !block.contains("id") || block["id"] != Json(jsonString(row.id)))
             throw FormatError(u"Not blok kimliği geçersiz."_s);
-        Json &group = grouped[row.text(u"column_id"_s)];
+        Json &group = grouped[row.columnId];
         if (group.is_null())
             group = Json::array();
-        if (row.integer(u"position"_s) != qint64(group.size()))
+        if (row.position != qint64(group.size()))
             throw FormatError(u"Not blok sıralaması geçersiz."_s);
         group.push_back(std::move(block));
     }

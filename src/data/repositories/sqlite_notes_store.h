@@ -5,6 +5,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
 #include "core/utils/uuid.h"
+#include "data/repositories/note_block_text_memo.h"
 #include "domain/models/notes/note_revision_reason.h"
 #include "domain/repositories/notes_store_port.h"
 
@@ -13,6 +14,18 @@
 #include <type_traits>
 
 namespace orvel {
+
+// A note_blocks row without its document id.
+struct NoteBlockRow {
+    QString id;
+    QString columnId;
+    qint64 position = 0;
+    QString blockJson;
+    QString searchText;
+
+    static NoteBlockRow fromColumns(const SqlColumns &row);
+    bool operator==(const NoteBlockRow &other) const = default;
+};
 
 // The notes of the tables note_folders, note_documents and note_blocks, with the revisions
 // of local_note_revisions over the shared snapshot blobs. Every operation, reads included,
@@ -146,7 +159,7 @@ private:
     static void _requireLimit(qint64 limit);
 
     static NoteDocument _open(SqlConnection &transaction, const QString &noteId);
-    static NoteDocument _fromRows(const SqlRow &note, const std::vector<SqlRow> &blocks);
+    static NoteDocument _fromRows(const SqlRow &note, const std::vector<NoteBlockRow> &blocks);
     static SqlRow _folder(SqlConnection &transaction, const QString &folderId);
     static void _validateParent(SqlConnection &transaction, const std::optional<QString> &parentId,
                                 const std::optional<QString> &moving = std::nullopt);
@@ -156,19 +169,20 @@ private:
     NoteDocument _createDocument(SqlConnection &transaction, const TextDocumentContent &content,
                                  const std::optional<QString> &folderId, const QString &title);
     NoteDocument _mutate(SqlConnection &transaction, const NoteSummary &expected, const NoteChange &change);
-    // The note's block rows (id, column_id, position, block_json, search_text) by position.
-    static std::vector<SqlRow> _blockRows(SqlConnection &transaction, const QString &noteId);
+    // The note's block rows by position.
+    static std::vector<NoteBlockRow> _blockRows(SqlConnection &transaction, const QString &noteId);
     // The state a revision keeps, as compact JSON with its keys in this order; the content
     // comes as its compact JSON text.
     static QString _revisionSnapshotJson(const QString &id, const QString &title,
                                          const std::optional<QString> &folderId,
                                          const std::optional<Instant> &trashedAt, const QString &contentJson);
-    // Writes the block rows of `content` over the note's stored ones (columns id, column_id,
-    // position, block_json and search_text), touching only rows that changed. Checks the
-    // changed blocks against the wire rules and returns the bytes all blocks take in the
-    // content's compact JSON, commas between them included.
+    // Writes the block rows of `content` over the note's stored ones, touching only rows
+    // that changed. Checks the changed blocks against the wire rules and returns the bytes
+    // all blocks take in the content's compact JSON, commas between them included. With a
+    // memo, the texts of a block equal to one written lately are taken from it.
     static std::size_t _writeContent(SqlConnection &transaction, const QString &noteId,
-                                     const TextDocumentContent &content, const std::vector<SqlRow> &storedBlocks);
+                                     const TextDocumentContent &content, const std::vector<NoteBlockRow> &storedBlocks,
+                                     NoteBlockTextMemo *memo);
     static QString _columns(const TextDocumentContent &content);
     static NoteRevisionPreview _readRevision(SqlConnection &transaction, const QString &noteId,
                                              const QString &revisionId);
@@ -204,6 +218,7 @@ private:
     Clock _clock;
     IdSource _idSource;
     quint64 _identity;
+    NoteBlockTextMemo _blockTexts; // used only under the database's exclusive section
 };
 
 template <class Action>

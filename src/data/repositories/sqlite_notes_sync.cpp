@@ -136,7 +136,8 @@ void SqliteNotesSyncAdapter::applyDocument(SqlConnection &transaction, const Not
         transaction.execute(u"UPDATE note_documents SET title = ?, title_search = ?, columns_json = ?, folder_id = ?, "
                             "created_at = ?, updated_at = ?, trashed_at = ?, revision = ? WHERE id = ?"_s,
                             values);
-    SqliteNotesStore::_writeContent(transaction, id, wire.content(), SqliteNotesStore::_blockRows(transaction, id));
+    SqliteNotesStore::_writeContent(transaction, id, wire.content(), SqliteNotesStore::_blockRows(transaction, id),
+                                    nullptr);
 }
 
 void SqliteNotesSyncAdapter::deleteDocument(SqlConnection &transaction, const QString &noteSyncId)

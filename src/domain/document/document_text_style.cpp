@@ -21,6 +21,12 @@ bool withinRange(double value, double low, double high)
     return std::isfinite(value) && value >= low && value <= high;
 }
 
+// 0.0 and -0.0 are equal numbers but are written apart, so a style equal to another writes the same JSON.
+bool sameWrittenSpacing(double a, double b)
+{
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
 bool isColor(const std::optional<qint64> &color)
 {
     return !color || (*color >= 0 && *color <= 0xFFFFFFFFLL);
@@ -110,7 +116,8 @@ DocumentBlockStyle DocumentBlockStyle::fromJson(const Json &value)
 bool DocumentBlockStyle::operator==(const DocumentBlockStyle &other) const
 {
     return _quote == other._quote && _list == other._list && _alignment == other._alignment
-        && _lineHeight == other._lineHeight && _spaceBefore == other._spaceBefore && _spaceAfter == other._spaceAfter;
+        && _lineHeight == other._lineHeight && sameWrittenSpacing(_spaceBefore, other._spaceBefore)
+        && sameWrittenSpacing(_spaceAfter, other._spaceAfter);
 }
 
 DocumentInlineStyle::DocumentInlineStyle(std::optional<qint64> color, std::optional<qint64> highlight,

@@ -43,6 +43,9 @@ public:
     Json toJson() const;
     static TextDocumentBlock fromJson(const Json &value);
 
+    // Equal blocks write the same JSON.
+    bool operator==(const TextDocumentBlock &other) const = default;
+
 private:
     QString _id;
     int _depth;

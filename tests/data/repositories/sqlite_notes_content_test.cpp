@@ -97,6 +97,54 @@ TEST_F(NotesContentTest, SaveWritesOnlyTheBlockRowsThatChanged)
     EXPECT_EQ(revisions(stored.summary.id()), 4);
 }
 
+// A save keeps the texts it worked out for each block and takes them again for an equal
+// block, yet it still compares every block with its stored row: rows written elsewhere, by
+// another store or by hand, are set right, and a store that never wrote the note changes
+// only the block that changed.
+TEST_F(NotesContentTest, SaveComparesEveryBlockWithTheRowAsStored)
+{
+    NoteDocument stored = note(u"Plan"_s, numbered(u"b"_s, 3));
+    const auto rowOf = [&](const QString &id) {
+        return db.value(u"SELECT block_json || '|' || search_text FROM note_blocks WHERE id = ?"_s, {id}).toText();
+    };
+    const QString second = rowOf(u"b-2"_s);
+    const QString third = rowOf(u"b-3"_s);
+    db.execute(u"UPDATE note_blocks SET search_text = 'eski' WHERE id = 'b-2'"_s);
+    db.execute(u"UPDATE note_blocks SET block_json = replace(block_json, ',', ', ') WHERE id = 'b-3'"_s);
+    watchBlockWrites();
+
+    stored = store.saveContent(binding, stored.summary, stored.content);
+    EXPECT_EQ(blockWrites(), (QStringList{u"UPDATE b-2"_s, u"UPDATE b-3"_s}));
+    EXPECT_EQ(rowOf(u"b-2"_s), second);
+    EXPECT_EQ(rowOf(u"b-3"_s), third);
+
+    SqliteNotesStore other(db.database(), [this] { return now; }, [] { return u"other-id"_s; });
+    const NotesStoreSession otherBinding = other.bind();
+    stored = other.saveContent(otherBinding, stored.summary, withText(stored.content, u"b-1"_s, u"Başka"_s));
+    EXPECT_EQ(blockWrites(), QStringList{u"UPDATE b-1"_s});
+    EXPECT_EQ(store.open(binding, stored.summary.id()).content.encode(), stored.content.encode());
+}
+
+// 0.0 and -0.0 are equal numbers but are written apart, so a block that differs from the
+// one saved before only in that sign is written again.
+TEST_F(NotesContentTest, SpacingThatDiffersOnlyInItsSignIsWrittenAgain)
+{
+    const auto spaced = [](double spaceBefore) {
+        const DocumentTextStyle style(DocumentBlockStyle(true, DocumentListStyle::none, DocumentAlignment::start,
+                                                         std::nullopt, spaceBefore, 0));
+        return content(u"s-col"_s, {TextDocumentBlock(u"s-1"_s, 0, u"Alıntı"_s, TextDocumentBlockType::paragraph, false,
+                                                      Instant::utc(2024, 3, 1), DocumentTextFormat(0, {}, style))});
+    };
+    NoteDocument stored = note(u"Plan"_s, spaced(0.0));
+    watchBlockWrites();
+    for (const auto &[spaceBefore, written] :
+         {std::pair{-0.0, u"\"space_before\":-0.0,"_s}, std::pair{0.0, u"\"space_before\":0.0,"_s}}) {
+        stored = store.saveContent(binding, stored.summary, spaced(spaceBefore));
+        EXPECT_EQ(blockWrites(), QStringList{u"UPDATE s-1"_s}) << written.toStdString();
+        EXPECT_TRUE(db.value(u"SELECT block_json FROM note_blocks"_s).toText().contains(written)) << written.toStdString();
+    }
+}
+
 TEST_F(NotesContentTest, BlockIdOfAnotherNoteFailsTheWholeSave)
 {
     const NoteDocument first = note(u"Birinci"_s, numbered(u"a"_s, 2));
