@@ -39,7 +39,6 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <map>
 #include <memory>
 
 using namespace orvel;
@@ -72,13 +71,8 @@ void fillTasks(AppDatabase &database, int tasks)
 // One filled file per size, kept open for the run.
 AppDatabase &tasksPageFile(int tasks)
 {
-    static std::map<int, std::unique_ptr<AppDatabase>> files;
-    std::unique_ptr<AppDatabase> &file = files[tasks];
-    if (!file) {
-        file = bench::openPlannerFile(QStringLiteral("tasks-page-%1").arg(tasks));
-        fillTasks(*file, tasks);
-    }
-    return *file;
+    return bench::filledPlannerFile(QStringLiteral("tasks-page-%1").arg(tasks),
+                                    [&](AppDatabase &database) { fillTasks(database, tasks); });
 }
 
 // The bytes the heap holds for the program now (every thread's, with the one arena of main).
