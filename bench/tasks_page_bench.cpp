@@ -27,6 +27,7 @@
 #include "providers/read_models/category_read_model_providers.h"
 #include "providers/read_models/task_read_model_providers.h"
 #include "providers/read_models/time_read_model_providers.h"
+#include "providers/store_providers.h"
 #include "features/tasks/tree/task_tree_view.h"
 #include "features/tasks/page/tasks_page.h"
 
@@ -75,8 +76,13 @@ AppDatabase &tasksPageFile(int tasks)
                                     [&](AppDatabase &database) { fillTasks(database, tasks); });
 }
 
-// The bytes the heap holds for the program now (every thread's, with the one arena of main).
-qint64 heapInUse() { return qint64(mallinfo2().uordblks); }
+// The bytes the heap holds for the program now (every thread's, with the one arena of main),
+// the large blocks it maps on their own included.
+qint64 heapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return qint64(heap.uordblks + heap.hblkhd);
+}
 
 // What the next frame does with the list: its pending layout (asking for a row's place runs it,
 // as the layout timer of the event loop would), then the paint.
@@ -197,7 +203,8 @@ void measureCompletedTaskRepaint(benchmark::State &state, bool reload)
     QObject::connect(rows, &QAbstractItemModel::rowsInserted, changed);
     QObject::connect(rows, &QAbstractItemModel::rowsRemoved, changed);
     QObject::connect(rows, &QAbstractItemModel::dataChanged, changed);
-    bool complete = true;
+    // An earlier run over the same file may have left the task completed.
+    bool complete = loaded.container->read(taskRepositoryProvider)->findById(1)->status() != TaskStatus::completed;
     for (auto _ : state) {
         const QString before = count->text();
         commands->setStatus(1, complete ? TaskStatus::completed : TaskStatus::active);
