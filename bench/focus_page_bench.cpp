@@ -44,7 +44,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 
 using namespace orvel;
@@ -149,15 +148,9 @@ void fillFocusPlanner(AppDatabase &database, int tasks)
 // One filled file per size, kept open for the run.
 AppDatabase &focusPlannerFile(int tasks)
 {
-    static std::map<int, std::unique_ptr<AppDatabase>> files;
-    std::unique_ptr<AppDatabase> &file = files[tasks];
-    if (!file) {
-        file = bench::openPlannerFile(QStringLiteral("focus-page-%1").arg(tasks));
-        fillFocusPlanner(*file, tasks);
-    }
-    return *file;
+    return bench::filledPlannerFile(QStringLiteral("focus-page-%1").arg(tasks),
+                                    [&](AppDatabase &database) { fillFocusPlanner(database, tasks); });
 }
-
 
 void settleEvents()
 {

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace orvel::bench {
@@ -25,6 +27,19 @@ inline std::unique_ptr<AppDatabase> openPlannerFile(const QString &name)
     auto database = std::make_unique<AppDatabase>(DatabaseMigrations::schema());
     database->databaseFilePath();
     return database;
+}
+
+// The file `name` of the bench directory, filled by `fill` when first asked for and kept
+// open for the rest of the run.
+inline AppDatabase &filledPlannerFile(const QString &name, const std::function<void(AppDatabase &)> &fill)
+{
+    static std::map<QString, std::unique_ptr<AppDatabase>> files;
+    std::unique_ptr<AppDatabase> &file = files[name];
+    if (!file) {
+        file = openPlannerFile(name);
+        fill(*file);
+    }
+    return *file;
 }
 
 // A common table `n` of the numbers 0 to count − 1, to put before an INSERT … SELECT.

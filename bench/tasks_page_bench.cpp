@@ -10,10 +10,13 @@
 // repainted list: the page filters, rebuilds its rows over the shape it keeps, and the list is
 // laid out and repainted.
 // BM_CompletedTaskRepaint: a root's checkbox ticked (and unticked on the next iteration) until
-// the event loop has painted the list that shows it (the root stays for its open subtasks). The
-// wall time includes the reload of the task list on the container's worker thread; the CPU time
-// is the UI thread's share (the command's write, the rebuild, the layout and the paint), which
-// is what a frame waits for.
+// the event loop has painted the list that shows it (the root stays for its open subtasks), at
+// 1,000, 10,000 and 100,000 tasks. The wall time includes the work on the container's worker
+// threads; the CPU time is the UI thread's share (the command's write, the list's patch, the
+// rebuild, the layout and the paint), which is what a frame waits for. "heap_kb_per_task" is
+// what the container and the page hold on the heap per task once loaded.
+// BM_CompletedTaskRepaintWithReload: the same with the whole list read again after each
+// command, as a change the loaded list cannot take in place (a new task, a move) reads it.
 #include "page_bench_support.h"
 #include "../tests/ui/widgets/widget_paint_counter.h"
 #include "planner_bench_file.h"
@@ -24,6 +27,7 @@
 #include "providers/read_models/category_read_model_providers.h"
 #include "providers/read_models/task_read_model_providers.h"
 #include "providers/read_models/time_read_model_providers.h"
+#include "providers/store_providers.h"
 #include "features/tasks/tree/task_tree_view.h"
 #include "features/tasks/page/tasks_page.h"
 
@@ -35,28 +39,49 @@
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 
 using namespace orvel;
 
 namespace {
 
-void fillTasks(AppDatabase &database)
+// The size the build and the search run at; a completed task is timed at a tenth, once and
+// ten times that.
+constexpr int kTasksPageBenchTasks = 10000;
+
+// `tasks` tasks in 50 categories: the first tenth are roots, and task `roots` + k is a subtask
+// of root 1 + k % `roots`; every fifth task is completed.
+void fillTasks(AppDatabase &database, int tasks)
 {
-    const QString numbers50 = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49) ");
-    const QString numbers10k =
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) ");
+    const int roots = tasks / 10;
     database.exclusive([&](SqlConnection &db) {
-        db.execute(numbers50 + QStringLiteral("INSERT INTO categories (name, created_at, sort_order) "
-                                              "SELECT 'Kategori ' || i, '2023-01-01T00:00:00.000Z', i FROM n"));
-        // Ids 1 … 1,000 are the roots; task 1,000 + k has root 1 + k % 1,000.
-        db.execute(numbers10k
-                   + QStringLiteral("INSERT INTO tasks (id, title, status, created_at, updated_at, sort_order, parent_id, "
-                                    "category_id, description) "
-                                    "SELECT i + 1, 'Görev ' || (i + 1), CASE WHEN i % 5 = 4 THEN 'completed' ELSE 'active' END, "
-                                    "'2024-01-01T09:00:00.000', '2024-01-01T09:00:00.000', i, "
-                                    "CASE WHEN i >= 1000 THEN 1 + i % 1000 END, 1 + i % 50, 'Açıklama ' || i FROM n"));
+        db.execute(bench::numbersUpTo(50)
+                   + QStringLiteral("INSERT INTO categories (name, created_at, sort_order) "
+                                    "SELECT 'Kategori ' || i, '2023-01-01T00:00:00.000Z', i FROM n"));
+        db.execute(bench::numbersUpTo(tasks)
+                       + QStringLiteral("INSERT INTO tasks (id, title, status, created_at, updated_at, sort_order, "
+                                        "parent_id, category_id, description) "
+                                        "SELECT i + 1, 'Görev ' || (i + 1), CASE WHEN i % 5 = 4 THEN 'completed' ELSE "
+                                        "'active' END, '2024-01-01T09:00:00.000', '2024-01-01T09:00:00.000', i, "
+                                        "CASE WHEN i >= ?1 THEN 1 + i % ?1 END, 1 + i % 50, 'Açıklama ' || i FROM n"),
+                   {roots});
     });
+}
+
+// One filled file per size, kept open for the run.
+AppDatabase &tasksPageFile(int tasks)
+{
+    return bench::filledPlannerFile(QStringLiteral("tasks-page-%1").arg(tasks),
+                                    [&](AppDatabase &database) { fillTasks(database, tasks); });
+}
+
+// The bytes the heap holds for the program now (every thread's, with the one arena of main),
+// the large blocks it maps on their own included.
+qint64 heapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return qint64(heap.uordblks + heap.hblkhd);
 }
 
 // What the next frame does with the list: its pending layout (asking for a row's place runs it,
@@ -68,21 +93,19 @@ void paintFrame(QAbstractItemView *list)
     list->viewport()->repaint();
 }
 
-// One page over the file, shown, with its data loaded.
+// One page over the file of `tasks` tasks, shown, with its data loaded.
 struct LoadedPage {
-    std::unique_ptr<AppDatabase> database = bench::openPlannerFile(QStringLiteral("tasks-page"));
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<TasksPage> page;
+    // What the container and the page hold on the heap once the lists are loaded and shown.
+    qint64 heapBytes = 0;
 
-    LoadedPage()
+    explicit LoadedPage(int tasks = kTasksPageBenchTasks)
     {
-        static bool filled = false;
-        if (!filled) {
-            fillTasks(*database);
-            filled = true;
-        }
+        AppDatabase &database = tasksPageFile(tasks);
         bench::useLightTheme();
-        container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{appDatabaseBinding(*database)});
+        const qint64 heapBefore = heapInUse();
+        container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{appDatabaseBinding(database)});
         page = std::make_unique<TasksPage>(*container);
         page->resize(1400, 900);
         page->show();
@@ -93,12 +116,12 @@ struct LoadedPage {
         });
         for (int round = 0; round < 5; ++round)
             QCoreApplication::processEvents();
+        heapBytes = heapInUse() - heapBefore;
     }
     ~LoadedPage()
     {
         page.reset();
         container.reset();
-        database->close();
     }
 
     QAbstractItemView *list() const { return page->treeView()->itemView(); }
@@ -161,9 +184,13 @@ void BM_SearchKeystroke(benchmark::State &state)
     state.counters["rows"] = double(loaded.page->treeView()->itemView()->model()->rowCount());
 }
 
-void BM_CompletedTaskRepaint(benchmark::State &state)
+// Ticks and unticks root 1 until the event loop has painted the list that shows it; with
+// `reload`, the whole task list is read again after each command, as a change that the list
+// cannot take in place makes it.
+void measureCompletedTaskRepaint(benchmark::State &state, bool reload)
 {
-    LoadedPage loaded;
+    const int tasks = int(state.range(0));
+    LoadedPage loaded(tasks);
     const auto commands = loaded.container->read(taskCommandsProvider);
     const QLabel *count = loaded.page->findChild<QLabel *>(QStringLiteral("task-count"));
     const testing::WidgetPaintCounter painted(loaded.list()->viewport());
@@ -176,20 +203,44 @@ void BM_CompletedTaskRepaint(benchmark::State &state)
     QObject::connect(rows, &QAbstractItemModel::rowsInserted, changed);
     QObject::connect(rows, &QAbstractItemModel::rowsRemoved, changed);
     QObject::connect(rows, &QAbstractItemModel::dataChanged, changed);
-    bool complete = true;
+    // An earlier run over the same file may have left the task completed.
+    bool complete = loaded.container->read(taskRepositoryProvider)->findById(1)->status() != TaskStatus::completed;
     for (auto _ : state) {
         const QString before = count->text();
         commands->setStatus(1, complete ? TaskStatus::completed : TaskStatus::active);
+        if (reload)
+            loaded.container->invalidate(workspaceTasksProvider);
         if (!bench::waitFor([&] { return count->text() != before && painted.paints() > paintsAtChange; }))
             state.SkipWithError("the page did not show the change");
         complete = !complete;
     }
+    state.counters["heap_kb_per_task"] = double(loaded.heapBytes) / 1024.0 / tasks;
 }
+
+void BM_CompletedTaskRepaint(benchmark::State &state) { measureCompletedTaskRepaint(state, false); }
+void BM_CompletedTaskRepaintWithReload(benchmark::State &state) { measureCompletedTaskRepaint(state, true); }
 
 BENCHMARK(BM_BuildRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompletedTaskRepaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
-int main(int argc, char **argv) { return bench::runOffscreenPageBenchmarks(argc, argv); }
+int main(int argc, char **argv)
+{
+    // One heap arena for every thread, so the heap figure counts the lists the workers load too.
+    mallopt(M_ARENA_MAX, 1);
+    // The sizes taken in turn three times over, each with the list patched and read again.
+    for (int round = 0; round < 3; ++round) {
+        for (const int tasks : {kTasksPageBenchTasks / 10, kTasksPageBenchTasks, kTasksPageBenchTasks * 10}) {
+            benchmark::RegisterBenchmark("BM_CompletedTaskRepaint", BM_CompletedTaskRepaint)
+                ->Arg(tasks)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
+            benchmark::RegisterBenchmark("BM_CompletedTaskRepaintWithReload", BM_CompletedTaskRepaintWithReload)
+                ->Arg(tasks)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(tasks > kTasksPageBenchTasks ? 5 : 20);
+        }
+    }
+    return bench::runOffscreenPageBenchmarks(argc, argv);
+}

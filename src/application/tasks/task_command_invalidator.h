@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <optional>
 
 namespace orvel {
 
@@ -10,6 +11,9 @@ struct TaskListInvalidation {
     bool routine = true;   // the routine tasks
     bool tree = true;      // every task tree
     bool archived = true;  // the trash pages and the trash count
+    // Set when the write changed this task's row and no other task row: the workspace list
+    // may take that row as stored instead of being read again.
+    std::optional<qint64> onlyTask{};
 };
 
 // How the task commands tell the views that task data changed.

@@ -95,7 +95,9 @@ CommandResult<Task> TaskCommands::update(const Task &task)
     const qint64 id = *task.id();
     return _execute<Task>([&] { return _tasks.update(edited); },
                           [&](const Task &stored) {
-                              _invalidateByRoutine(stored, stored.status() == TaskStatus::archived);
+                              // Taking the focus mark takes it off another task's row.
+                              _invalidateByRoutine(stored, stored.status() == TaskStatus::archived,
+                                                   !stored.isCurrentFocus());
                               _invalidator.invalidateTaskById(stored.id().value_or(id));
                               _invalidator.invalidateFocusTask();
                               _invalidator.invalidateCalendarEvents();
@@ -119,7 +121,8 @@ CommandResult<Task> TaskCommands::setStatus(qint64 taskId, TaskStatus status)
         return _tasks.setStatus(taskId, status);
     };
     return _execute<Task>(action, [&](const Task &stored) {
-        _invalidateByRoutine(stored, status == TaskStatus::archived);
+        // An occurrence of a series may bring the next one with it.
+        _invalidateByRoutine(stored, status == TaskStatus::archived, !stored.recurrenceSeriesId());
         _invalidator.invalidateTaskById(stored.id().value_or(taskId));
         _invalidator.invalidateFocusTask();
         _invalidator.invalidateChainStats();
@@ -156,7 +159,7 @@ CommandResult<Task> TaskCommands::setPrioritized(qint64 taskId, bool prioritized
         return refused<Task>(*failed);
     return _execute<Task>([&] { return _tasks.setPrioritized(taskId, prioritized); },
                           [&](const Task &stored) {
-                              _invalidateByRoutine(stored, false);
+                              _invalidateByRoutine(stored, false, true);
                               _invalidator.invalidateTaskById(stored.id().value_or(taskId));
                               _invalidator.invalidateFocusTask();
                           });
@@ -332,16 +335,21 @@ CommandResult<void> TaskCommands::_changeSubtree(qint64 taskId, void (TaskReposi
 
 void TaskCommands::_invalidateAssignment(const Task &stored, qint64 taskId)
 {
-    _invalidateByRoutine(stored, false);
+    // An assignment goes to the task's whole subtree.
+    _invalidateByRoutine(stored, false, false);
     _invalidator.invalidateTaskById(stored.id().value_or(taskId));
     _invalidator.invalidateFocusTask();
     _invalidator.invalidateCalendarEvents();
 }
 
-void TaskCommands::_invalidateByRoutine(const Task &stored, bool archived)
+void TaskCommands::_invalidateByRoutine(const Task &stored, bool archived, bool onlyThisRow)
 {
     const bool routine = stored.routineId().has_value();
-    _invalidator.invalidateTasks({.workspace = !routine, .routine = routine, .archived = archived});
+    std::optional<qint64> onlyTask;
+    if (onlyThisRow)
+        onlyTask = stored.id();
+    _invalidator.invalidateTasks(
+        {.workspace = !routine, .routine = routine, .archived = archived, .onlyTask = onlyTask});
 }
 
 void TaskCommands::_reportUsage(const QString &event) const

@@ -73,7 +73,8 @@ private:
     // Archive, restore or delete of a subtree; a delete can also change the chain of days.
     CommandResult<void> _changeSubtree(qint64 taskId, void (TaskRepository::*write)(qint64), bool chainStats);
     // Refreshes the lists the stored task shows in: the workspace or the routine tasks.
-    void _invalidateByRoutine(const Task &stored, bool archived);
+    // `onlyThisRow`: the write changed the row of `stored` and no other task row.
+    void _invalidateByRoutine(const Task &stored, bool archived, bool onlyThisRow);
     // After a category or platform change of the task's subtree.
     void _invalidateAssignment(const Task &stored, qint64 taskId);
     void _reportUsage(const QString &event) const;

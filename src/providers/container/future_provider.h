@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvel {
 namespace detail {
@@ -56,6 +57,21 @@ public:
                 StateError(QStringLiteral("The provider was discarded before its value arrived.")))));
         _future.reset();
         _state = AsyncValue<T>();
+    }
+
+    // Settles this build anew with what `patch` makes of its value; false (and nothing
+    // changed) while it is loading or failed, or when `patch` gives no value.
+    template <class Patch>
+    bool patch(Patch &patch)
+    {
+        if (!_state.hasValue())
+            return false;
+        std::optional<T> patched = patch(_state.value());
+        if (!patched)
+            return false;
+        _future = std::make_shared<ProviderFutureState<T>>();
+        _settle(AsyncValue<T>::data(std::move(*patched)));
+        return true;
     }
 
     const AsyncValue<T> &value() const { return _state; }

@@ -11,6 +11,7 @@ namespace orvel {
 enum class InvalidationAction {
     invalidate, // the value is discarded (a whole family, or one member when `member` is set)
     bump,       // an integer state rises by one
+    patch,      // a settled future value is replaced by a patched copy, or discarded when it has none
 };
 
 // One invalidation asked of a container, whether or not the provider has a value there.

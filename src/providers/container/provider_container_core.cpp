@@ -329,6 +329,27 @@ void ContainerCore::invalidate(const ProviderId &id)
         _markDirty(*node);
 }
 
+void ContainerCore::patch(const ProviderId &id, const std::function<bool(ProviderElement &)> &apply)
+{
+    _checkThread();
+    if (_disposed)
+        return;
+    _record(InvalidationAction::patch, id.provider->name(), id.key);
+    ProviderNode *node = _find(id);
+    if (!node)
+        return;
+    if (node->status != ProviderNode::Status::fresh || node->buildError || !apply(*node->element)) {
+        _markDirty(*node);
+        return;
+    }
+    // Watchers that only awaited the value still rebuild: they hold the replaced one.
+    _markPending(*node);
+    const ProviderNode::Edges dependants = node->dependants;
+    for (const auto &[dependant, everyChange] : dependants)
+        _markDirty(*dependant);
+    _scheduleFlush();
+}
+
 void ContainerCore::invalidateAll(const ProviderBase &provider)
 {
     _checkThread();

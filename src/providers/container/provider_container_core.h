@@ -61,6 +61,9 @@ public:
     void changed(const ProviderId &id);
 
     void invalidate(const ProviderId &id);
+    // Gives the value of `id` what `apply` makes of it in place and rebuilds its watchers as if
+    // it had been rebuilt; when `apply` cannot (it returns false), the value is invalidated.
+    void patch(const ProviderId &id, const std::function<bool(ProviderElement &)> &apply);
     // Every value of the provider: all members of a family.
     void invalidateAll(const ProviderBase &provider);
     // Raises the integer value of a state provider by one, building it first when needed.

@@ -90,6 +90,20 @@ public:
             (_invalidateIn(*core, providers), ...);
     }
 
+    // Replaces the settled value of a future provider (or family member) with what `patch`
+    // makes of it, as if its body had given that value: its watchers rebuild over the new
+    // value, and the body does not run. `patch` takes the current value and returns an
+    // std::optional of it; where there is no value to patch (loading, failed) or `patch` gives
+    // none, the value is invalidated instead.
+    template <class P, class Patch>
+    void patch(const P &provider, Patch &&patch) const
+    {
+        if (const auto core = _core.lock())
+            core->patch(provider.id(), [&](ProviderElement &element) {
+                return static_cast<typename P::Element &>(element).patch(patch);
+            });
+    }
+
     // Raises an integer state provider by one (building it first when needed); a
     // declared-ahead provider is only recorded.
     template <class T>

@@ -4,19 +4,39 @@
 #include "providers/read_models/category_read_model_providers.h"
 #include "providers/read_models/routine_read_model_providers.h"
 #include "providers/read_models/task_read_model_providers.h"
+#include "providers/store_providers.h"
+#include "application/tasks/workspace_task_patch.h"
 
 namespace orvel {
 
 void ProviderTaskCommandInvalidator::invalidateTasks(const TaskListInvalidation &lists)
 {
-    if (lists.workspace)
-        _ref.invalidate(workspaceTasksProvider, categoryUsageCountsProvider, taskRecurrenceSeriesProvider);
+    if (lists.workspace) {
+        if (lists.onlyTask)
+            _patchWorkspace(*lists.onlyTask);
+        else
+            _ref.invalidate(workspaceTasksProvider);
+        _ref.invalidate(categoryUsageCountsProvider, taskRecurrenceSeriesProvider);
+    }
     if (lists.routine)
         _ref.invalidate(routineTasksProvider);
     if (lists.tree)
         _ref.invalidate(taskTreeProvider);
     if (lists.archived)
         _ref.invalidate(archivedTaskPageProvider, archivedTaskCountProvider);
+}
+
+// The one changed row, read back from the store, goes into the loaded list: a long list is
+// not read again for it.
+void ProviderTaskCommandInvalidator::_patchWorkspace(qint64 taskId)
+{
+    _ref.patch(workspaceTasksProvider, [&](const std::vector<Task> &loaded) -> std::optional<std::vector<Task>> {
+        try {
+            return patchWorkspaceTask(loaded, taskId, _ref.read(taskRepositoryProvider)->findById(taskId));
+        } catch (...) {
+            return std::nullopt; // the list is read again instead; the write itself succeeded
+        }
+    });
 }
 
 void ProviderTaskCommandInvalidator::invalidateTaskById(qint64 taskId) { _ref.invalidate(taskByIdProvider(taskId)); }

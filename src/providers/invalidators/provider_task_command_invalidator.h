@@ -21,6 +21,8 @@ public:
     void invalidateCalendarEvents() override;
 
 private:
+    void _patchWorkspace(qint64 taskId);
+
     ProviderRef _ref;
 };
 

@@ -273,6 +273,45 @@ TEST_F(ProviderContainerTest, FutureErrorsBecomeTheErrorState)
     }
 }
 
+TEST_F(ProviderContainerTest, APatchReplacesASettledFutureAndRebuildsItsWatchersWithoutItsBody)
+{
+    ProviderContainer container;
+    QList<int> sums;
+    const ProviderSubscription watching = container.listen(sumProvider, [&](const AsyncValue<int> &value) {
+        if (value.hasValue())
+            sums << value.value();
+    });
+    ASSERT_TRUE(waitUntil([&] { return sums == QList<int>{42}; }));
+
+    journal.clear();
+    container.ref().patch(slowNumberProvider, [](const int &number) { return std::optional<int>(number + 9); });
+    EXPECT_EQ(container.read(slowNumberProvider).value(), 50) << "the patched value is there at once";
+    ASSERT_TRUE(waitUntil([&] { return sums.size() == 2; }));
+    EXPECT_EQ(sums.last(), 51) << "the watcher that awaited the old value rebuilt over the new one";
+    EXPECT_EQ(journal, QStringList{u"sum"_s}) << "the patched provider's body did not run";
+
+    // No patched value, or no settled value to patch: the value is invalidated instead.
+    journal.clear();
+    container.ref().patch(slowNumberProvider, [](const int &) { return std::optional<int>(); });
+    ASSERT_TRUE(waitUntil([&] { return sums.size() == 3; }));
+    EXPECT_EQ(sums.last(), 42);
+    EXPECT_EQ(journal, (QStringList{u"slow"_s, u"sum"_s}));
+
+    container.invalidate(slowNumberProvider);
+    EXPECT_TRUE(container.read(slowNumberProvider).isLoading());
+    bool patchedWhileLoading = false;
+    container.ref().patch(slowNumberProvider, [&](const int &number) {
+        patchedWhileLoading = true;
+        return std::optional<int>(number);
+    });
+    ASSERT_TRUE(waitUntil([&] { return sums.size() == 4; }));
+    EXPECT_FALSE(patchedWhileLoading);
+    EXPECT_EQ(sums.last(), 42);
+
+    container.ref().patch(immediateProvider, [](const int &) { return std::optional<int>(1); });
+    EXPECT_EQ(container.read(immediateProvider).value(), 5) << "a value nobody built has nothing to patch";
+}
+
 // The other kinds.
 const StateProvider<qint64> revisionProvider("test:revisionProvider", [](ProviderRef &) { return qint64(0); });
 const Provider<QString> revisionTextProvider("test:revisionTextProvider", [](ProviderRef &ref) {

@@ -7,10 +7,12 @@
 #include "providers/read_models/task_read_model_providers.h"
 #include "providers/read_models/time_read_model_providers.h"
 #include "providers/shell/shell_providers.h"
+#include "providers/store_providers.h"
 #include "core/utils/date_key.h"
 #include "domain/recurrence/recurrence_test_support.h"
 
 #include <QStringList>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +46,66 @@ TEST(PlannerReadModels, ATaskCreatedThroughItsCommandReachesTheWorkspaceView)
     ASSERT_TRUE(container.read(taskCommandsProvider)->createRoot(u"Rapor"_s).isSuccess());
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen.back(), QStringList{u"Rapor"_s});
+}
+
+std::vector<TaskFields> fieldsOf(const std::vector<Task> &tasks)
+{
+    std::vector<TaskFields> fields;
+    for (const Task &task : tasks)
+        fields.push_back(task.fields());
+    return fields;
+}
+
+// A command that changed one task's row alone patches the loaded workspace list with that row
+// as stored; the others read the list again. Either way the list is what a fresh read gives.
+TEST(PlannerReadModels, TheWorkspaceListAfterEachTaskCommandIsWhatAFreshReadGives)
+{
+    ProviderDatabase db;
+    ProviderContainer &container = db.container;
+    const auto commands = container.read(taskCommandsProvider);
+    const auto created = [&](const CommandResult<Task> &result) { return *result.value().id(); };
+    const qint64 report = created(commands->createRoot(u"Rapor"_s));
+    const qint64 mail = created(commands->createRoot(u"E-posta"_s));
+    const qint64 draft = created(commands->createChild(report, u"Taslak"_s, std::nullopt));
+    const qint64 call = created(commands->createRoot(u"Arama"_s));
+    ASSERT_TRUE(commands->setCurrentFocus(call).isSuccess());
+    const qint64 work = *container.read(categoryCommandsProvider)->create(Category({.name = u"İş"_s})).value().id();
+    const auto stored = [&](qint64 id) { return *container.read(taskRepositoryProvider)->findById(id); };
+
+    const ProviderSubscription watching = container.listen(workspaceTasksProvider, [](const auto &) {});
+    const auto settledList = [&] {
+        EXPECT_TRUE(waitUntil([&] { return !container.read(workspaceTasksProvider).isLoading(); }));
+        return fieldsOf(container.read(workspaceTasksProvider).value());
+    };
+    settledList();
+
+    struct Case {
+        const char *command;
+        std::function<bool()> run;
+        bool patched;
+    };
+    const Case cases[] = {
+        {"complete", [&] { return commands->setStatus(report, TaskStatus::completed).isSuccess(); }, true},
+        {"reopen", [&] { return commands->setStatus(report, TaskStatus::active).isSuccess(); }, true},
+        {"prioritize", [&] { return commands->setPrioritized(mail, true).isSuccess(); }, true},
+        {"plan it for a day",
+         [&] { return commands->update(stored(mail).copyWith({.plannedDate = Instant::local(2024, 3, 10)})).isSuccess(); },
+         true},
+        {"archive a subtask", [&] { return commands->setStatus(draft, TaskStatus::archived).isSuccess(); }, true},
+        {"bring it back", [&] { return commands->setStatus(draft, TaskStatus::active).isSuccess(); }, false},
+        {"rename", [&] { return commands->update(stored(mail).copyWith({.title = u"Posta"_s})).isSuccess(); }, false},
+        {"complete the focus", [&] { return commands->setStatus(call, TaskStatus::completed).isSuccess(); }, false},
+        {"take the focus by an edit",
+         [&] { return commands->update(stored(report).copyWith({.isCurrentFocus = true})).isSuccess(); }, false},
+        {"move into a category", [&] { return commands->setCategory(report, work).isSuccess(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(c.run());
+        EXPECT_EQ(container.read(workspaceTasksProvider).hasValue(), c.patched)
+            << "a patched list is there at once; a reloaded one loads";
+        EXPECT_EQ(settledList(), fieldsOf(container.read(taskRepositoryProvider)->listWorkspace()));
+    }
 }
 
 // "2024-03-04 Koşu": the day and title of each event.
