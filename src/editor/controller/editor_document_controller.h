@@ -104,6 +104,13 @@ public:
     std::optional<DocumentBlockStyle> selectionBlockStyle() const;
     void clearTextFormatting();
 
+    // Table blocks: a row whose title is the table's caption. Each change is one undo step.
+    // FormatError "Tablo verisi saklama boyutu sınırını aşıyor." for a table over the budget.
+    void insertTable(const DocumentTable &table);
+    bool updateTable(int localKey, const DocumentTable &table);
+    // The block's children move up one level into its place.
+    bool removeTableBlock(int localKey);
+
     static constexpr int kHistoryLimit = 100;
 
 private:
@@ -226,6 +233,9 @@ private:
     int _lastSelectedRow(const EditorTextSelection &selection) const;
     // The row at a collapsed, valid caret that sits at the row's start, if any.
     std::optional<int> _rowStartingAtCaret() const;
+
+    // Table blocks.
+    std::optional<int> _tableRowIndex(int localKey) const;
 
     EditorControllerOptions _options;
     std::shared_ptr<const EditorRowList> _rows;
