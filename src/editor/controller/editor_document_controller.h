@@ -6,6 +6,7 @@
 #include "domain/models/creator/creator_idea_task.h"
 #include "editor/controller/editor_editing_value.h"
 #include "editor/controller/editor_input_lease.h"
+#include "editor/controller/editor_prepared_clipboard_cut.h"
 #include "editor/controller/editor_row.h"
 
 #include <QHash>
@@ -110,6 +111,15 @@ public:
     bool updateTable(int localKey, const DocumentTable &table);
     // The block's children move up one level into its place.
     bool removeTableBlock(int localKey);
+
+    // Copy and cut. Copying works in any state; a cut is prepared before the clipboard
+    // write and applied after it, only while nothing changed in between.
+    EditorClipboardFragment selectedClipboardFragment() const;
+    // FormatError "Pano tablosu bulunamadı." without a table row of that key.
+    EditorClipboardFragment tableClipboardFragment(int localKey) const;
+    std::optional<EditorPreparedClipboardCut> prepareClipboardCut();
+    std::optional<EditorPreparedClipboardCut> prepareTableClipboardCut(int localKey);
+    bool applyPreparedClipboardCut(const EditorPreparedClipboardCut &cut);
 
     static constexpr int kHistoryLimit = 100;
 
@@ -234,8 +244,12 @@ private:
     // The row at a collapsed, valid caret that sits at the row's start, if any.
     std::optional<int> _rowStartingAtCaret() const;
 
-    // Table blocks.
+    // Clipboard and table blocks.
     std::optional<int> _tableRowIndex(int localKey) const;
+    bool _selectionCoversWholeRow(const EditorTextSelection &selection, int index) const;
+    bool _selectionTouchesTable(const EditorTextSelection &selection) const;
+    bool _applyClipboardCutAcrossTables(const EditorTextSelection &selection);
+    void _requireSelectionBoundaries(const EditorTextSelection &selection) const;
 
     EditorControllerOptions _options;
     std::shared_ptr<const EditorRowList> _rows;
