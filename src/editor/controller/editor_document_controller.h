@@ -8,6 +8,8 @@
 #include "editor/controller/editor_input_lease.h"
 #include "editor/controller/editor_prepared_clipboard_cut.h"
 #include "editor/controller/editor_row.h"
+#include "editor/search/editor_prepared_text_replacement.h"
+#include "editor/search/editor_text_search.h"
 
 #include <QHash>
 #include <QList>
@@ -120,6 +122,18 @@ public:
     std::optional<EditorPreparedClipboardCut> prepareClipboardCut();
     std::optional<EditorPreparedClipboardCut> prepareTableClipboardCut(int localKey);
     bool applyPreparedClipboardCut(const EditorPreparedClipboardCut &cut);
+
+    // Search and replace. The prepare steps return nothing for stale input (another
+    // revision, a changed row or cell) and throw FormatError for malformed input.
+    QList<EditorContentMatch> findContentMatches(const QString &query, bool caseSensitive) const;
+    std::optional<EditorPreparedTextReplacement>
+    prepareTextMatchesReplacement(const QList<EditorTextMatch> &matches, const QString &replacement,
+                                  int revision);
+    std::optional<EditorPreparedTextReplacement>
+    prepareContentMatchesReplacement(const QList<EditorContentMatch> &matches, const QString &replacement,
+                                     int revision);
+    // All or nothing: each controller once, each as one undo step; the replaced count.
+    static int applyPreparedTextReplacements(const QList<EditorPreparedTextReplacement> &replacements);
 
     static constexpr int kHistoryLimit = 100;
 
