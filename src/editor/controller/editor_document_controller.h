@@ -135,6 +135,14 @@ public:
     // All or nothing: each controller once, each as one undo step; the replaced count.
     static int applyPreparedTextReplacements(const QList<EditorPreparedTextReplacement> &replacements);
 
+    // Paste. With `plainText` the text takes the formatting of where it lands; fragments
+    // with tables keep every table block on rows of its own.
+    void replaceClipboardFragment(const EditorClipboardFragment &fragment, bool plainText);
+    // The clipboard's plain-text form, as `replaceSelection`; FormatError "Pano metni boyut
+    // sınırı aşıldı." past the HTML form's byte limit, before any work on the text, so a
+    // huge clipboard cannot freeze the window.
+    void replaceSelectionWithClipboardText(const QString &text, bool parseMarkdown);
+
     static constexpr int kHistoryLimit = 100;
 
 private:
@@ -264,6 +272,11 @@ private:
     bool _selectionTouchesTable(const EditorTextSelection &selection) const;
     bool _applyClipboardCutAcrossTables(const EditorTextSelection &selection);
     void _requireSelectionBoundaries(const EditorTextSelection &selection) const;
+    void _replaceClipboardTableFragment(const EditorClipboardFragment &fragment, bool plainText);
+    void _replaceClipboardTableSelection(const EditorClipboardFragment &fragment, const EditorTextSelection &selection,
+                                         int first, int last);
+    EditorRow _pastedRow(const EditorClipboardRow &row, int depth);
+    static DocumentTable _documentTableFromClipboard(const EditorClipboardTable &table);
 
     EditorControllerOptions _options;
     std::shared_ptr<const EditorRowList> _rows;
