@@ -39,6 +39,20 @@ int pastedDepth(int baseDepth, const EditorClipboardRow &row, int shallowest)
     return baseDepth + std::clamp(row.depth() - shallowest, 0, kPastedDepthLimit);
 }
 
+// The runs of an ascending, non-overlapping list that reach into [start, end), for lines
+// taken in order: `cursor` keeps where the previous line's window began, so laying runs
+// onto many pasted lines stays linear.
+template <class Run>
+QList<Run> runsReaching(const QList<Run> &runs, qsizetype &cursor, int start, int end)
+{
+    while (cursor < runs.size() && runs[cursor].end <= start)
+        ++cursor;
+    QList<Run> window;
+    for (qsizetype i = cursor; i < runs.size() && runs[i].start < end; ++i)
+        window.push_back(runs[i]);
+    return window;
+}
+
 } // namespace
 
 void EditorDocumentController::replaceSelectionWithClipboardText(const QString &text, bool parseMarkdown)
@@ -122,6 +136,8 @@ void EditorDocumentController::replaceClipboardFragment(const EditorClipboardFra
     const int shallowest = shallowestPastedDepth(fragment);
     const int count = static_cast<int>(fragment.rows().size());
     int lineStart = lineStarts()[first];
+    qsizetype markCursor = 0;
+    qsizetype styleCursor = 0;
     for (int i = 0; i < count && first + i < result.size(); ++i) {
         const EditorClipboardRow &pasted = fragment.rows()[i];
         EditorRow target = result[first + i];
@@ -139,9 +155,13 @@ void EditorDocumentController::replaceClipboardFragment(const EditorClipboardFra
                                       .blockType = pasted.blockType()});
         }
         const int length = static_cast<int>(target.title().size());
-        result[first + i] = target.copyWith(
-            {.textFormat = _formatForGlobalRange(runs, lineStart, length, block, headingLevel, columnStyle)});
-        lineStart += length + 1;
+        const int lineEnd = lineStart + length;
+        const DocumentTextStyle lineStyle(DocumentBlockStyle(),
+                                          runsReaching(columnStyle.runs(), styleCursor, lineStart, lineEnd));
+        result[first + i] = target.copyWith({.textFormat = _formatForGlobalRange(
+                                                 runsReaching(runs, markCursor, lineStart, lineEnd), lineStart, length,
+                                                 block, headingLevel, lineStyle)});
+        lineStart = lineEnd + 1;
     }
     _assign(std::move(result), value, true);
 }
