@@ -114,9 +114,9 @@ void EditorDocumentController::replaceClipboardFragment(const EditorClipboardFra
 
     // The column's marks and inline styles with nothing reaching into the pasted text,
     // then the fragment's own laid onto it unless it comes as plain text.
-    QList<GlobalTextRun> runs = _rebaseGlobalRuns(_globalRuns(), start, end, insertedLength, 0);
+    QList<GlobalTextRun> runs = _rebaseGlobalRuns(_globalRuns(first, last), start, end, insertedLength, 0);
     QList<DocumentStyleRun> styleRuns =
-        _globalStyles().replaceRange(start, end, insertedLength, DocumentInlineStyle()).runs();
+        _globalStyles(first, last).replaceRange(start, end, insertedLength, DocumentInlineStyle()).runs();
     if (!plainText) {
         int offset = start;
         for (const EditorClipboardRow &row : fragment.rows()) {
