@@ -6,8 +6,11 @@
 #include "domain/models/creator/creator_idea_task.h"
 #include "editor/controller/editor_editing_value.h"
 #include "editor/controller/editor_input_lease.h"
+#include "editor/controller/editor_prepared_clipboard_cut.h"
 #include "editor/controller/editor_row.h"
 #include "editor/controller/editor_row_replacement.h"
+#include "editor/search/editor_prepared_text_replacement.h"
+#include "editor/search/editor_text_search.h"
 
 #include <QHash>
 #include <QList>
@@ -105,6 +108,42 @@ public:
     void applyBlockStyle(const std::function<DocumentBlockStyle(const DocumentBlockStyle &)> &transform);
     std::optional<DocumentBlockStyle> selectionBlockStyle() const;
     void clearTextFormatting();
+
+    // Table blocks: a row whose title is the table's caption. Each change is one undo step.
+    // FormatError "Tablo verisi saklama boyutu sınırını aşıyor." for a table over the budget.
+    void insertTable(const DocumentTable &table);
+    bool updateTable(int localKey, const DocumentTable &table);
+    // The block's children move up one level into its place.
+    bool removeTableBlock(int localKey);
+
+    // Copy and cut. Copying works in any state; a cut is prepared before the clipboard
+    // write and applied after it, only while nothing changed in between.
+    EditorClipboardFragment selectedClipboardFragment() const;
+    // FormatError "Pano tablosu bulunamadı." without a table row of that key.
+    EditorClipboardFragment tableClipboardFragment(int localKey) const;
+    std::optional<EditorPreparedClipboardCut> prepareClipboardCut();
+    std::optional<EditorPreparedClipboardCut> prepareTableClipboardCut(int localKey);
+    bool applyPreparedClipboardCut(const EditorPreparedClipboardCut &cut);
+
+    // Search and replace. The prepare steps return nothing for stale input (another
+    // revision, a changed row or cell) and throw FormatError for malformed input.
+    QList<EditorContentMatch> findContentMatches(const QString &query, bool caseSensitive) const;
+    std::optional<EditorPreparedTextReplacement>
+    prepareTextMatchesReplacement(const QList<EditorTextMatch> &matches, const QString &replacement,
+                                  int revision);
+    std::optional<EditorPreparedTextReplacement>
+    prepareContentMatchesReplacement(const QList<EditorContentMatch> &matches, const QString &replacement,
+                                     int revision);
+    // All or nothing: each controller once, each as one undo step; the replaced count.
+    static int applyPreparedTextReplacements(const QList<EditorPreparedTextReplacement> &replacements);
+
+    // Paste. With `plainText` the text takes the formatting of where it lands; fragments
+    // with tables keep every table block on rows of its own.
+    void replaceClipboardFragment(const EditorClipboardFragment &fragment, bool plainText);
+    // The clipboard's plain-text form, as `replaceSelection`; FormatError "Pano metni boyut
+    // sınırı aşıldı." past the HTML form's byte limit, before any work on the text, so a
+    // huge clipboard cannot freeze the window.
+    void replaceSelectionWithClipboardText(const QString &text, bool parseMarkdown);
 
     static constexpr int kHistoryLimit = 100;
 
@@ -264,6 +303,18 @@ private:
     int _lastSelectedRow(const EditorTextSelection &selection) const;
     // The row at a collapsed, valid caret that sits at the row's start, if any.
     std::optional<int> _rowStartingAtCaret() const;
+
+    // Clipboard and table blocks.
+    std::optional<int> _tableRowIndex(int localKey) const;
+    bool _selectionCoversWholeRow(const EditorTextSelection &selection, int index) const;
+    bool _selectionTouchesTable(const EditorTextSelection &selection) const;
+    bool _applyClipboardCutAcrossTables(const EditorTextSelection &selection);
+    void _requireSelectionBoundaries(const EditorTextSelection &selection) const;
+    void _replaceClipboardTableFragment(const EditorClipboardFragment &fragment, bool plainText);
+    void _replaceClipboardTableSelection(const EditorClipboardFragment &fragment, const EditorTextSelection &selection,
+                                         int first, int last);
+    EditorRow _pastedRow(const EditorClipboardRow &row, int depth);
+    static DocumentTable _documentTableFromClipboard(const EditorClipboardTable &table);
 
     EditorControllerOptions _options;
     std::shared_ptr<const EditorRowList> _rows;

@@ -8,14 +8,6 @@ using namespace orvel::editor_test;
 
 namespace {
 
-QList<int> depths(const EditorDocumentController &controller)
-{
-    QList<int> result;
-    for (const EditorRow &row : controller.rows())
-        result.push_back(row.depth());
-    return result;
-}
-
 // Rows named by their titles at the given depths.
 std::unique_ptr<EditorDocumentController> outline(const QList<std::pair<QString, int>> &rows)
 {
@@ -23,13 +15,6 @@ std::unique_ptr<EditorDocumentController> outline(const QList<std::pair<QString,
     for (const auto &[title, depth] : rows)
         blocks.push_back(paragraph(title, depth));
     return controllerOf(blocks);
-}
-
-void selectRows(EditorDocumentController &controller, int first, int last)
-{
-    const int start = controller.lineStarts()[first];
-    const int end = controller.lineStarts()[last] + static_cast<int>(controller.rows()[last].title().size());
-    controller.setSelection(EditorTextSelection::range(start, end));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/errors.h"
 #include "editor/controller/editor_document_controller.h"
 
 #include <QStringList>
@@ -48,6 +49,51 @@ inline QStringList titles(const EditorDocumentController &controller)
     for (const EditorRow &row : controller.rows())
         result.push_back(row.title());
     return result;
+}
+
+inline QList<int> depths(const EditorDocumentController &controller)
+{
+    QList<int> result;
+    for (const EditorRow &row : controller.rows())
+        result.push_back(row.depth());
+    return result;
+}
+
+// A table block: its caption is the row's title.
+inline CreatorIdeaDocumentBlock tableBlock(const QString &caption, const QString &tableId, int depth = 0)
+{
+    return {.depth = depth, .title = caption, .createdAt = fixedNow(), .table = table(tableId)};
+}
+
+// The selection over the whole titles of rows first to last.
+inline void selectRows(EditorDocumentController &controller, int first, int last)
+{
+    const int start = controller.lineStarts()[first];
+    const int end = controller.lineStarts()[last] + static_cast<int>(controller.rows()[last].title().size());
+    controller.setSelection(EditorTextSelection::range(start, end));
+}
+
+// Opens an input method composition of one character in place of the selection.
+inline void openComposition(EditorDocumentController &controller, const QString &character = QStringLiteral("k"))
+{
+    EditorEditingValue value = controller.value();
+    const int at = value.selection.start();
+    value.text.replace(at, value.selection.end() - at, character);
+    value.selection = EditorTextSelection::collapsed(at + 1);
+    value.composing = {at, at + 1};
+    controller.applyEditingValue(value);
+}
+
+// The message of the FormatError that `action` throws; empty when it throws none.
+template <class Action>
+QString formatErrorOf(Action &&action)
+{
+    try {
+        action();
+    } catch (const FormatError &error) {
+        return error.message();
+    }
+    return QString();
 }
 
 inline QList<int> keys(const EditorDocumentController &controller)

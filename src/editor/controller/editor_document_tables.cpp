@@ -1,0 +1,78 @@
+#include "editor/controller/editor_document_controller.h"
+
+#include "editor/controller/editor_row_list.h"
+#include "editor/controller/editor_row_offsets.h"
+
+namespace orvel {
+namespace {
+
+// The single untouched row of a new document, which a table may take over.
+bool isPristineColumn(const EditorRowList &rows)
+{
+    if (rows.size() != 1)
+        return false;
+    const EditorRow &row = rows.first();
+    return !row.id() && row.title().isEmpty() && !row.table() && !row.isTodo() && !row.isCompleted()
+        && row.depth() == 0 && row.priority() == 3 && !row.plannedDate() && row.textFormat().isEmpty();
+}
+
+} // namespace
+
+std::optional<int> EditorDocumentController::_tableRowIndex(int localKey) const
+{
+    for (int i = 0; i < rows().size(); ++i)
+        if (rows()[i].localKey() == localKey)
+            return rows()[i].table() ? std::optional<int>(i) : std::nullopt;
+    return std::nullopt;
+}
+
+void EditorDocumentController::insertTable(const DocumentTable &table)
+{
+    if (!_editable())
+        return;
+    table.toDatabaseValue();
+    const int caretRow = rowAtOffset(_normalizedSelection(_value.selection).start());
+    EditorRowList result = rows();
+    int at = 0;
+    if (isPristineColumn(result)) {
+        result[0] = result[0].copyWith({.table = table});
+    } else {
+        at = caretRow;
+        result.insert(at, _newRow(QString(), result[caretRow].depth()).copyWith({.table = table}));
+    }
+    EditorEditingValue value = editorValueWithCaret(result, editorRowStartIn(result, at));
+    _assign(std::move(result), std::move(value), true);
+}
+
+bool EditorDocumentController::updateTable(int localKey, const DocumentTable &table)
+{
+    if (!_editable())
+        return false;
+    const std::optional<int> index = _tableRowIndex(localKey);
+    if (!index)
+        return false;
+    table.toDatabaseValue();
+    EditorRowList result = rows();
+    result[*index] = result[*index].copyWith({.table = table});
+    _assign(std::move(result), _value, true);
+    return true;
+}
+
+bool EditorDocumentController::removeTableBlock(int localKey)
+{
+    if (!_editable())
+        return false;
+    const std::optional<int> index = _tableRowIndex(localKey);
+    if (!index)
+        return false;
+    const int subtreeEnd = editorSubtreeEnd(rows(), *index);
+    EditorRowList result = rows();
+    for (int i = *index + 1; i <= subtreeEnd; ++i)
+        result[i] = result[i].copyWith({.depth = result[i].depth() - 1});
+    result.removeAt(*index);
+    EditorEditingValue value = editorValueWithCaret(result, editorRowStartIn(result, *index));
+    _assign(std::move(result), std::move(value), true);
+    return true;
+}
+
+} // namespace orvel
