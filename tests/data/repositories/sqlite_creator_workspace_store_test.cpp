@@ -3,6 +3,7 @@
 
 #include "core/database/sqlite/sql_transaction.h"
 #include "core/errors/errors.h"
+#include "domain/models/creator/creator_workspace_test_support.h"
 #include "domain/models/creator/templates/creator_template_codec.h"
 
 #include <gtest/gtest.h>
@@ -354,22 +355,8 @@ TEST_F(CreatorWorkspaceStoreTest, ALayoutFillsTheBudgetExactlyAndOneByteMoreIsRe
         return Json{{"kind", "layout"}, {"idea_sync_id", jsonString(ideaSyncId(idea))}, {"count", value["count"]},
                     {"weights", value["weights"]}, {"assignments", Json::object()}};
     };
-    const auto envelopeBytes = [&](const Json &value) {
-        Json envelope = Json{{"payload_version", 1}, {"sync_id", jsonString(syncId)}, {"document", documentOf(value)},
-                             {"created_at", "9999-12-31T23:59:59.999999Z"}};
-        return writeJsonUtf8(envelope).size();
-    };
-    Json value = Json{{"count", 1}, {"weights", Json::array({1})}};
-    // Weights of 15 digits and a comma, the first few given a 16th digit to land on the byte.
-    const qint64 wide = 100000000000000;
-    const std::size_t columns = (kBudget - envelopeBytes(value)) / 16 - 2;
-    value["count"] = columns;
-    value["weights"] = Json::array();
-    for (std::size_t i = 0; i < columns; ++i)
-        value["weights"].push_back(wide);
-    const std::size_t missing = kBudget - envelopeBytes(value);
-    for (std::size_t i = 0; i < missing; ++i)
-        value["weights"][i] = wide * 10;
+    const auto envelopeBytes = [&](const Json &value) { return workspace_test::envelopeBytes(syncId, documentOf(value)); };
+    const Json value = workspace_test::columnsFilling(kBudget, envelopeBytes);
     ASSERT_EQ(envelopeBytes(value), kBudget);
 
     store.write(layoutKey(idea), value, std::nullopt);
@@ -380,7 +367,7 @@ TEST_F(CreatorWorkspaceStoreTest, ALayoutFillsTheBudgetExactlyAndOneByteMoreIsRe
 
     const QStringList before = tables();
     Json oneByteOver = value;
-    oneByteOver["weights"][columns - 1] = wide * 10;
+    oneByteOver["weights"].back() = workspace_test::kWideLayoutWeight * 10;
     EXPECT_EQ(errorMessageOf<FormatError>([&] { store.write(layoutKey(idea), oneByteOver, read); }),
               u"Şablon veya sütun düzeni 1 MiB bütçesini aşıyor."_s);
     EXPECT_EQ(tables(), before);

@@ -1,8 +1,8 @@
 #include "domain/models/creator/workspace/creator_workspace_document_rules.h"
 
 #include "core/errors/errors.h"
-
 #include "domain/document/document_test_support.h"
+#include "domain/models/creator/creator_workspace_test_support.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr std::size_t kBudget = 1048576;
-constexpr qint64 kWideWeight = 100000000000000;
 
 const char *const kTemplate =
     R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","name":"Video planı","created_at":"2024-05-01T10:00:00.000Z",)"
@@ -34,29 +33,18 @@ Json layoutDocument(const char *members)
     return json((std::string(R"({"kind":"layout","idea_sync_id":"idea-1",)") + members + "}").c_str());
 }
 
-// A layout whose envelope under `syncId` takes exactly `bytes` bytes: one column per weight,
-// wide weights of 15 digits, the first few given a 16th digit to land on the byte.
+// A layout whose envelope under `syncId` takes exactly `bytes` bytes.
 Json layoutOfEnvelopeBytes(const QString &syncId, std::size_t bytes)
 {
-    const auto envelopeBytes = [&](const Json &document) {
-        Json envelope = Json::object();
-        envelope["payload_version"] = 1;
-        envelope["sync_id"] = jsonString(syncId);
-        envelope["document"] = document;
-        envelope["created_at"] = "9999-12-31T23:59:59.999999Z";
-        return writeJsonUtf8(envelope).size();
+    const auto withColumns = [](const Json &columns) {
+        Json document = layoutDocument(R"("count":1,"weights":[1],"assignments":{})");
+        document["count"] = columns["count"];
+        document["weights"] = columns["weights"];
+        return document;
     };
-    Json document = layoutDocument(R"("count":1,"weights":[1],"assignments":{})");
-    // Each column adds 16 bytes; two fewer leave room for the digits of the count.
-    const std::size_t columns = (bytes - envelopeBytes(document)) / 16 - 2;
-    document["count"] = columns;
-    document["weights"] = Json::array();
-    for (std::size_t i = 0; i < columns; ++i)
-        document["weights"].push_back(kWideWeight);
-    const std::size_t missing = bytes - envelopeBytes(document);
-    for (std::size_t i = 0; i < missing; ++i)
-        document["weights"][i] = kWideWeight * 10;
-    EXPECT_EQ(envelopeBytes(document), bytes);
+    const Json document = withColumns(workspace_test::columnsFilling(
+        bytes, [&](const Json &columns) { return workspace_test::envelopeBytes(syncId, withColumns(columns)); }));
+    EXPECT_EQ(workspace_test::envelopeBytes(syncId, document), bytes);
     return document;
 }
 
