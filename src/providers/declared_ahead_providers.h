@@ -16,14 +16,11 @@ inline constexpr DeclaredAheadProvider notesBindingProvider{"notesBindingProvide
 inline constexpr DeclaredAheadProvider syncRepositoryProvider{"syncRepositoryProvider"};
 inline constexpr DeclaredAheadProvider syncAccountControllerProvider{"syncAccountControllerProvider"};
 
-// The creator workspace's layout and templates.
-inline constexpr DeclaredAheadProvider creatorWorkspaceLayoutProvider{"creatorWorkspaceLayoutProvider"};
-inline constexpr DeclaredAheadProvider creatorWorkspaceTemplatesProvider{"creatorWorkspaceTemplatesProvider"};
-
 inline constexpr std::array table{
-    &notesDataRevisionProvider,      &notesBindingProvider,
-    &syncRepositoryProvider,         &syncAccountControllerProvider,
-    &creatorWorkspaceLayoutProvider, &creatorWorkspaceTemplatesProvider,
+    &notesDataRevisionProvider,
+    &notesBindingProvider,
+    &syncRepositoryProvider,
+    &syncAccountControllerProvider,
 };
 
 } // namespace orvel::declared_ahead

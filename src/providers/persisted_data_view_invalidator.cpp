@@ -66,8 +66,8 @@ void invalidatePersistedDataViews(const ProviderRef &ref)
 
 void invalidateCreatorDataViews(const ProviderRef &ref)
 {
-    ref.invalidate(declared_ahead::creatorWorkspaceLayoutProvider,
-                   declared_ahead::creatorWorkspaceTemplatesProvider,
+    ref.invalidate(creatorWorkspaceLayoutProvider,
+                   creatorWorkspaceTemplatesProvider,
                    creatorWorkflowPackagesProvider,
                    creatorCustomFieldDefinitionsProvider,
                    creatorWorkspaceSummaryProvider,

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "domain/document/positions/editor_text_affinity.h"
+
 #include <QString>
 #include <algorithm>
 
 namespace orvel {
-
-// Which side of a line break a caret at the break belongs to.
-enum class EditorTextAffinity { upstream, downstream };
 
 // Base and extent offsets in UTF-16 code units; -1 marks an invalid selection.
 struct EditorTextSelection {

@@ -1,5 +1,6 @@
 #include "payload_test_support.h"
 
+#include "domain/models/creator/workspace/creator_workspace_document_rules.h"
 #include "domain/sync/creator_workspace_wire.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,18 @@ std::vector<ColumnEdit> withDocument(const Json &document)
 QString encoderRefusalOfDocument(const char *golden, const Json &document)
 {
     return encoderRefusal(golden, withDocument(document));
+}
+
+// The message the workspace store refuses to store `document` under the golden row's sync id with.
+QString storeRefusalOfDocument(const char *golden, const Json &document)
+{
+    try {
+        validateCreatorWorkspaceDocument(jsonText(goldenJson(golden)["sync_id"].get<std::string>()), document);
+    } catch (const FormatError &error) {
+        return error.message();
+    }
+    ADD_FAILURE() << "the store accepted the document";
+    return {};
 }
 
 QString decoderRefusalOfDocument(const char *golden, const Json &wireDocument)
@@ -170,6 +183,7 @@ TEST(CreatorWorkspaceDocumentPayloads, BrokenDocumentsAreRefusedAlikeOnBothSides
         local[Json::json_pointer(c.pointer)] = parseJsonUtf8(c.json);
         const QString message = QString::fromUtf8(c.message);
         EXPECT_EQ(encoderRefusalOfDocument(c.golden, local), message);
+        EXPECT_EQ(storeRefusalOfDocument(c.golden, local), message);
         // What the wire carries: a template's layout beside the document.
         const Json wire = creatorWorkspaceWirePayload(u"2024-05-01T07:00:00Z"_s, local, u"s"_s);
         Json payload = goldenJson(c.golden);

@@ -1,4 +1,4 @@
-#include "editor/positions/editor_view_position.h"
+#include "domain/document/positions/editor_view_position.h"
 
 #include <QString>
 #include <climits>
@@ -29,17 +29,6 @@ std::optional<int> columnIndex(const std::string &key)
 }
 
 } // namespace
-
-std::optional<EditorTextSelection> EditorViewPosition::resolveSelection(const EditorDocumentController &controller) const
-{
-    if (!base || !extent)
-        return std::nullopt;
-    const std::optional<int> baseOffset = base->resolve(controller);
-    const std::optional<int> extentOffset = extent->resolve(controller);
-    if (!baseOffset || !extentOffset)
-        return std::nullopt;
-    return EditorTextSelection{*baseOffset, *extentOffset, affinity, false};
-}
 
 Json EditorViewPosition::toJson() const
 {

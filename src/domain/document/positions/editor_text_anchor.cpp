@@ -1,7 +1,4 @@
-#include "editor/positions/editor_text_anchor.h"
-
-#include "domain/document/document_text_boundary.h"
-#include "editor/controller/editor_document_controller.h"
+#include "domain/document/positions/editor_text_anchor.h"
 
 #include <algorithm>
 #include <climits>
@@ -51,48 +48,6 @@ EditorTextAnchor EditorTextAnchor::forBlock(QString blockId, qint64 createdAtUs,
     anchor._createdAtUs = createdAtUs;
     anchor._offset = offset;
     return anchor;
-}
-
-std::optional<EditorTextAnchor> EditorTextAnchor::capture(const EditorDocumentController &controller, int offset)
-{
-    if (controller.rows().isEmpty() || offset < 0)
-        return std::nullopt;
-    const int index = controller.rowAtOffset(offset);
-    const EditorRow &row = controller.rows()[index];
-    const int inRow = std::clamp(offset - controller.lineStarts()[index], 0, static_cast<int>(row.title().size()));
-    const qint64 createdAtUs = row.createdAt().microsecondsSinceEpoch();
-    if (row.id())
-        return forTask(*row.id(), createdAtUs, inRow);
-    const std::optional<QString> identity = controller.portableIdentityForRow(row.localKey());
-    if (!identity || !isValidPortableIdentity(*identity))
-        return std::nullopt;
-    return forBlock(*identity, createdAtUs, inRow);
-}
-
-std::optional<int> EditorTextAnchor::rowIndex(const EditorDocumentController &controller) const
-{
-    const EditorRowList &rows = controller.rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        const EditorRow &row = rows[i];
-        if (row.createdAt().microsecondsSinceEpoch() != _createdAtUs)
-            continue;
-        if (_taskId ? row.id() == _taskId
-                    : !row.id() && controller.portableIdentityForRow(row.localKey()) == _blockId)
-            return i;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> EditorTextAnchor::resolve(const EditorDocumentController &controller) const
-{
-    const std::optional<int> index = rowIndex(controller);
-    if (!index)
-        return std::nullopt;
-    const QString &title = controller.rows()[*index].title();
-    int offset = std::clamp(_offset, 0, static_cast<int>(title.size()));
-    if (!isDocumentTextBoundary(title, offset))
-        --offset;
-    return controller.lineStarts()[*index] + offset;
 }
 
 Json EditorTextAnchor::toJson() const

@@ -7,25 +7,17 @@
 
 namespace orvel {
 
-class EditorDocumentController;
-
 // A text position that survives reloads: the row's stored id (or, for a row never
 // stored, its portable block id), the row's creation instant and an offset in the row.
 class EditorTextAnchor {
 public:
     static EditorTextAnchor forTask(qint64 taskId, qint64 createdAtUs, int offset);
     static EditorTextAnchor forBlock(QString blockId, qint64 createdAtUs, int offset);
-    // Nothing for a negative offset or a row with neither id nor valid portable identity.
-    static std::optional<EditorTextAnchor> capture(const EditorDocumentController &controller, int offset);
 
     const std::optional<qint64> &taskId() const { return _taskId; }
     const std::optional<QString> &blockId() const { return _blockId; }
     qint64 createdAtUs() const { return _createdAtUs; }
     int offset() const { return _offset; }
-
-    std::optional<int> rowIndex(const EditorDocumentController &controller) const;
-    // The offset clamped to the row and moved off the middle of a surrogate pair.
-    std::optional<int> resolve(const EditorDocumentController &controller) const;
 
     Json toJson() const;
     // Never throws: anything malformed is nothing.

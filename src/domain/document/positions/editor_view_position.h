@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/utils/json.h"
-#include "editor/controller/editor_editing_value.h"
-#include "editor/positions/editor_text_anchor.h"
+#include "domain/document/positions/editor_text_affinity.h"
+#include "domain/document/positions/editor_text_anchor.h"
 
 #include <QList>
 #include <optional>
@@ -17,9 +17,6 @@ struct EditorViewPosition {
     std::optional<EditorTextAnchor> extent{};
     double intraRowFraction = 0.0; // 0..1 into the top row
     EditorTextAffinity affinity = EditorTextAffinity::downstream;
-
-    // Nothing unless both base and extent resolve.
-    std::optional<EditorTextSelection> resolveSelection(const EditorDocumentController &controller) const;
 
     Json toJson() const;
     static std::optional<EditorViewPosition> fromJson(const Json &value);
