@@ -110,6 +110,17 @@ bool EditorTableLayoutPreparation::step()
 {
     if (_finished)
         return true;
+    try {
+        return advance();
+    } catch (...) {
+        // A measurement that failed stays finished, without a result.
+        _finished = true;
+        throw;
+    }
+}
+
+bool EditorTableLayoutPreparation::advance()
+{
     if (!_started)
         begin();
     const int columnCount = static_cast<int>(_table.columns().size());

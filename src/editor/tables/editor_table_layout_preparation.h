@@ -24,7 +24,8 @@ public:
     EditorTableLayoutPreparation(int blockKey, EditorTextStyle baseStyle, DocumentTable table, double textScale,
                                  double bodyWidth);
 
-    // True once finished, and on every later call.
+    // True once finished, and on every later call; a step that threw leaves the
+    // preparation finished without a result.
     bool step();
     const std::optional<EditorMeasuredTableLayout> &result() const { return _result; }
 
@@ -37,6 +38,7 @@ public:
 private:
     enum class Phase { cells, bandHeights, bands };
 
+    bool advance();
     void begin();
     void finishRow();
     void finish();

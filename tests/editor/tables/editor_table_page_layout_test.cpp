@@ -233,6 +233,7 @@ TEST(EditorTableLayout, RefusesABodyWidthThatIsNotPositiveInItsFirstStep)
             EXPECT_EQ(error.name(), u"bodyWidth"_s);
             EXPECT_EQ(error.message(), u"Must be finite and positive."_s);
         }
+        EXPECT_TRUE(preparation.step());
         EXPECT_EQ(preparation.result(), std::nullopt);
     }
 }
