@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orvel {
+
+// The file names of the four Noto Sans faces (regular, bold, italic, bold italic) that
+// Debian's fonts-noto-core installs.
+const QStringList &notoSansFaceFiles();
+
+// Where a face file lies in the system font folders; empty when it is not installed.
+QString findNotoSansFace(const QString &file);
+
+} // namespace orvel

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// A double as layout messages print it: the shortest text that reads back as the same
+// value, ".0" for integral values, and "NaN", "Infinity" or "-Infinity" for the rest.
+QString editorLayoutNumber(double value);
+
+} // namespace orvel

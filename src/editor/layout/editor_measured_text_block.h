@@ -1,0 +1,57 @@
+#pragma once
+
+#include "editor/layout/editor_flow_block.h"
+#include "editor/layout/editor_page_plan.h"
+#include "editor/layout/editor_visual_line.h"
+
+#include <QList>
+#include <QPointF>
+
+namespace orvel {
+
+// The part of a text row that one page shows: the text range of its lines and the
+// canvas point at which the row's whole text layout is painted so that those lines land
+// inside the fragment's rectangle.
+struct EditorTextPageFragment {
+    EditorPageFragment fragment;
+    EditorTextRange range;
+    QPointF origin;
+
+    bool operator==(const EditorTextPageFragment &other) const = default;
+};
+
+// One text row measured for pagination: its visual lines (y = 0 at the first line's
+// top) and the flow block that may break after every line that allows a page break.
+class EditorMeasuredTextBlock {
+public:
+    // `topInset` is the text's top inside the row, `leftInset` the text's x from the
+    // page body's left edge, `bottomInset` the row's space below the last line.
+    // ArgumentError for a negative or non-finite inset or no lines; the flow block's
+    // own checks throw EditorPagePlanInputException for inconsistent lines.
+    static EditorMeasuredTextBlock fromVisualLines(int key, const QList<EditorVisualLine> &visualLines,
+                                                   double topInset, double leftInset, double bottomInset);
+
+    const EditorFlowBlock &flowBlock() const { return _flowBlock; }
+    const QList<EditorVisualLine> &lines() const { return _lines; }
+    double topInset() const { return _topInset; }
+    double leftInset() const { return _leftInset; }
+
+    // One text fragment per page fragment of this block in `plan`, in page order.
+    QList<EditorTextPageFragment> fragments(const EditorPagePlan &plan) const;
+
+    // The first line whose bottom lies below y, and the first whose bottom reaches y,
+    // within a hair; both answer the last line when none does.
+    qsizetype firstLineEndingAfter(double y) const;
+    qsizetype firstLineEndingAtLeast(double y) const;
+
+private:
+    EditorMeasuredTextBlock(EditorFlowBlock flowBlock, QList<EditorVisualLine> lines, double topInset,
+                            double leftInset);
+
+    EditorFlowBlock _flowBlock;
+    QList<EditorVisualLine> _lines;
+    double _topInset;
+    double _leftInset;
+};
+
+} // namespace orvel

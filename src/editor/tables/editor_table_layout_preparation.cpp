@@ -1,0 +1,239 @@
+#include "editor/tables/editor_table_layout_preparation.h"
+
+#include "core/errors/errors.h"
+#include "editor/layout/editor_cell_text_layout.h"
+#include "editor/layout/editor_cell_text_style.h"
+#include "editor/layout/editor_layout_number.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace orvel {
+
+namespace {
+
+EditorTextAlign cellTextAlign(DocumentAlignment alignment)
+{
+    switch (alignment) {
+    case DocumentAlignment::start:
+        return EditorTextAlign::left;
+    case DocumentAlignment::center:
+        return EditorTextAlign::center;
+    case DocumentAlignment::end:
+        return EditorTextAlign::right;
+    case DocumentAlignment::justify:
+        return EditorTextAlign::justify;
+    }
+    return EditorTextAlign::left;
+}
+
+std::optional<QString> cellMarker(DocumentListStyle list)
+{
+    switch (list) {
+    case DocumentListStyle::bullet:
+        return QStringLiteral("•");
+    case DocumentListStyle::numbered:
+        return QStringLiteral("1.");
+    case DocumentListStyle::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+EditorTableLayoutPreparation::EditorTableLayoutPreparation(int blockKey, EditorTextStyle baseStyle,
+                                                           DocumentTable table, double textScale, double bodyWidth)
+    : _blockKey(blockKey), _baseStyle(std::move(baseStyle)), _table(std::move(table)), _textScale(textScale),
+      _bodyWidth(bodyWidth)
+{
+}
+
+EditorTableCellLayout EditorTableLayoutPreparation::measureCell(const EditorTextStyle &base, int column, bool header,
+                                                                int row, const DocumentTableCell &cell,
+                                                                double textScale, double left, double width)
+{
+    const EditorTextStyle style = editorCellTextStyle(base, cell.format(), header);
+    const DocumentBlockStyle &block = cell.format().style().block();
+    const std::optional<QString> marker = cellMarker(block.list());
+    const double markerWidth = marker ? 14 * textScale * 1.65 + 6 : 0;
+    const double quoteIndent = block.quote() ? kQuoteIndent : 0;
+    const double textWidth = std::max(1.0, width - 2 * kCellInset - markerWidth - quoteIndent);
+    const EditorTextSpan span = editorCellTextSpan(cell.text(), cell.format(), style);
+    const EditorTextAlign align = cellTextAlign(block.alignment());
+
+    EditorCellTextLayout layout({.hangingListPrefixes = block.list() == DocumentListStyle::none,
+                                 .style = style,
+                                 .text = cell.text(),
+                                 .textAlign = align,
+                                 .textScale = textScale,
+                                 .textSpan = span,
+                                 .width = textWidth});
+    QList<EditorVisualLine> lines = layout.lines();
+    layout.dispose();
+
+    return {.row = row,
+            .column = column,
+            .cell = cell,
+            .isHeader = header,
+            .style = style,
+            .textAlign = align,
+            .quote = block.quote(),
+            .marker = marker,
+            .left = left,
+            .width = width,
+            .markerWidth = markerWidth,
+            .quoteBarX = block.quote() ? std::optional<double>(left + kCellInset) : std::nullopt,
+            .markerX = marker ? std::optional<double>(left + kCellInset + quoteIndent) : std::nullopt,
+            .textX = left + kCellInset + quoteIndent + markerWidth,
+            .textWidth = textWidth,
+            .textSpan = span,
+            .lines = std::move(lines)};
+}
+
+void EditorTableLayoutPreparation::begin()
+{
+    if (!std::isfinite(_bodyWidth) || !(_bodyWidth > 0))
+        throw ArgumentError(QStringLiteral("Must be finite and positive."), QStringLiteral("bodyWidth"),
+                            editorLayoutNumber(_bodyWidth));
+    _perSection = std::max(1, static_cast<int>(std::floor(_bodyWidth / kMinimumColumnWidth)));
+    _started = true;
+}
+
+int EditorTableLayoutPreparation::sectionEnd() const
+{
+    return std::min(static_cast<int>(_table.columns().size()), (_section + 1) * _perSection);
+}
+
+bool EditorTableLayoutPreparation::step()
+{
+    if (_finished)
+        return true;
+    try {
+        return advance();
+    } catch (...) {
+        // A measurement that failed stays finished, without a result.
+        _finished = true;
+        throw;
+    }
+}
+
+bool EditorTableLayoutPreparation::advance()
+{
+    if (!_started)
+        begin();
+    const int columnCount = static_cast<int>(_table.columns().size());
+    const int rowCount = static_cast<int>(_table.rows().size());
+    for (;;) {
+        if (rowCount == 0 || _section * _perSection >= columnCount) {
+            finish();
+            return true;
+        }
+        const int first = _section * _perSection;
+        const double columnWidth = _bodyWidth / (sectionEnd() - first);
+        const bool header = _table.headerRow() && _row == 0;
+        switch (_phase) {
+        case Phase::cells:
+            if (first + _index < sectionEnd()) {
+                const int column = first + _index;
+                _rowCells.append(std::make_shared<const EditorTableCellLayout>(
+                    measureCell(_baseStyle, column, header, _row, _table.rows()[_row].cells()[column], _textScale,
+                                _index * columnWidth, columnWidth)));
+                ++_index;
+                return false;
+            }
+            _lineCount = 0;
+            _topInset = kRowInset;
+            _bottomInset = kRowInset;
+            for (const auto &cell : std::as_const(_rowCells)) {
+                const DocumentBlockStyle &block = cell->cell.format().style().block();
+                _lineCount = std::max(_lineCount, static_cast<int>(cell->lines.size()));
+                _topInset = std::max(_topInset, kRowInset + block.spaceBefore());
+                _bottomInset = std::max(_bottomInset, kRowInset + block.spaceAfter());
+            }
+            _phase = Phase::bandHeights;
+            _index = 0;
+            continue;
+        case Phase::bandHeights:
+            if (_index < _lineCount) {
+                double height = 0;
+                for (const auto &cell : std::as_const(_rowCells)) {
+                    if (_index < cell->lines.size())
+                        height = std::max(height, cell->lines[_index].bottom - cell->lines[_index].top);
+                }
+                _bandHeights.append(height);
+                ++_index;
+                return false;
+            } else {
+                double rowHeight = _topInset + _bottomInset;
+                for (const double height : std::as_const(_bandHeights))
+                    rowHeight += height;
+                if (rowHeight < kMinimumRowHeight)
+                    _bottomInset += kMinimumRowHeight - rowHeight;
+                _phase = Phase::bands;
+                _index = 0;
+                continue;
+            }
+        case Phase::bands:
+            if (_index < _lineCount) {
+                const int k = _index;
+                const bool firstBand = k == 0;
+                const bool lastBand = k == _lineCount - 1;
+                EditorTableBandLayout band{.row = _row, .section = _section, .band = k, .top = _y};
+                band.bottom = _y + _bandHeights[k] + (firstBand ? _topInset : 0) + (lastBand ? _bottomInset : 0);
+                bool safe = true;
+                for (const auto &cell : std::as_const(_rowCells)) {
+                    EditorTableCellBandFragment piece{.cell = cell};
+                    if (k < cell->lines.size()) {
+                        const EditorVisualLine &line = cell->lines[k];
+                        piece.lineIndex = k;
+                        piece.line = line;
+                        piece.range = line.range;
+                        piece.offset = QPointF(cell->textX, band.top + (firstBand ? _topInset : 0) - line.top);
+                        safe = safe && line.safeBreakAfter;
+                    } else {
+                        const int end = static_cast<int>(cell->cell.text().size());
+                        piece.range = {end, end};
+                    }
+                    band.cells.append(std::move(piece));
+                }
+                _y = band.bottom;
+                if (safe)
+                    _safeBreaks.append(band.bottom);
+                _rowBands.append(std::move(band));
+                ++_index;
+                return false;
+            }
+            finishRow();
+            continue;
+        }
+    }
+}
+
+void EditorTableLayoutPreparation::finishRow()
+{
+    if (_sections.size() <= _section)
+        _sections.emplaceBack();
+    _sections[_section].rows.append(EditorTableRowLayout{_table.headerRow() && _row == 0, std::move(_rowBands)});
+    _rowBands.clear();
+    _rowCells.clear();
+    _bandHeights.clear();
+    _phase = Phase::cells;
+    _index = 0;
+    if (++_row == _table.rows().size()) {
+        _row = 0;
+        ++_section;
+    }
+}
+
+void EditorTableLayoutPreparation::finish()
+{
+    _finished = true;
+    if (_safeBreaks.isEmpty() || _safeBreaks.last() != _y)
+        throw StateError(QStringLiteral("Measured table has no safe final visual boundary."));
+    EditorFlowBlock flowBlock(_blockKey, _y, _safeBreaks);
+    _result.emplace(std::move(flowBlock), _blockKey, std::move(_sections), _table, _bodyWidth);
+}
+
+} // namespace orvel
