@@ -1,8 +1,9 @@
 // The document controller on a long column: reconciling one typed character into a
-// document of 1,000 and of 10,000 rows, in its middle row and at its end, and undoing a
-// paste of 1,000 lines. A keystroke rebuilds only the touched row; what remains per
-// keystroke is linear passes over the row list (line starts, the column's runs), so the
-// two sizes show how much the document's length still costs.
+// document of 1,000, 10,000 and 100,000 rows, in its middle row and at its end, and
+// undoing a paste of 1,000 lines. A keystroke replaces only the touched row in place;
+// what still grows with the document is comparing the incoming text with the old one
+// (the input connection sends the whole value) and moving the later line starts, both
+// plain memory passes, so the three sizes show how much the document's length costs.
 #include "editor/controller/editor_document_controller.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +22,8 @@ QList<CreatorIdeaDocumentBlock> blocks(int count)
     return list;
 }
 
-// Types one letter at the caret, which sits at the end of the chosen row.
+// Types one letter at the caret, which sits at the end of the chosen row, and takes it
+// back with the next keystroke, so the row keeps its length however many iterations run.
 void typeIntoRow(benchmark::State &state, bool atEnd)
 {
     const int rowCount = static_cast<int>(state.range(0));
@@ -29,12 +31,17 @@ void typeIntoRow(benchmark::State &state, bool atEnd)
     const int row = atEnd ? rowCount - 1 : rowCount / 2;
     const int caret = controller.lineStarts()[row] + static_cast<int>(controller.rows()[row].title().size());
     controller.setSelection(EditorTextSelection::collapsed(caret));
+    bool typed = false;
     for (auto _ : state) {
         EditorEditingValue value = controller.value();
         const int at = value.selection.extentOffset;
-        value.text.insert(at, u'a');
-        value.selection = EditorTextSelection::collapsed(at + 1);
+        if (typed)
+            value.text.remove(at - 1, 1);
+        else
+            value.text.insert(at, u'a');
+        value.selection = EditorTextSelection::collapsed(typed ? at - 1 : at + 1);
         controller.applyEditingValue(value);
+        typed = !typed;
     }
     state.counters["rows"] = rowCount;
 }
@@ -44,8 +51,9 @@ void BM_KeystrokeAtEnd(benchmark::State &state) { typeIntoRow(state, true); }
 
 void BM_UndoOfThousandRowPaste(benchmark::State &state)
 {
-    EditorDocumentController controller(blocks(10000), {.clock = [] { return Instant::utc(2024, 3, 1); }});
-    const int caret = controller.lineStarts()[5000];
+    const int rowCount = static_cast<int>(state.range(0));
+    EditorDocumentController controller(blocks(rowCount), {.clock = [] { return Instant::utc(2024, 3, 1); }});
+    const int caret = controller.lineStarts()[rowCount / 2];
     QStringList lines;
     for (int i = 0; i < 1000; ++i)
         lines.push_back(QStringLiteral("Yapıştırılan satır %1").arg(i));
@@ -66,6 +74,6 @@ void BM_UndoOfThousandRowPaste(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_KeystrokeInMiddleRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeAtEnd)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoOfThousandRowPaste)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeInMiddleRow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeAtEnd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoOfThousandRowPaste)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

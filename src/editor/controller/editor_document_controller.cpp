@@ -3,6 +3,7 @@
 #include "core/errors/errors.h"
 #include "editor/controller/editor_loaded_rows.h"
 #include "editor/controller/editor_row_list.h"
+#include "editor/controller/editor_row_replacement.h"
 #include "editor/controller/editor_text_algorithms.h"
 
 #include <algorithm>
@@ -19,6 +20,17 @@ bool withinTableBudget(const DocumentTable &table)
     const QString encoded = table.encode();
     return encoded.size() <= DocumentTable::kStorageBudget
         && encoded.toUtf8().size() <= DocumentTable::kStorageBudget;
+}
+
+// The object the next installation fills: the installed one itself, moved, when nothing
+// else holds it, else a copy, so a holder keeps the list it took.
+template <class T>
+std::shared_ptr<T> nextInstalledObject(const std::shared_ptr<const T> &installed)
+{
+    // Every installed object is made non-const, so moving out of it is sound.
+    if (installed.use_count() == 1)
+        return std::make_shared<T>(std::move(const_cast<T &>(*installed)));
+    return std::make_shared<T>(*installed);
 }
 
 } // namespace
@@ -68,22 +80,16 @@ void EditorDocumentController::_install(EditorRowList rows, int nextKey)
 {
     _validateRows(rows);
     _nextRowKey = nextKey;
+    // Loaded rows are normal already: loading makes titles single lines and completion
+    // a todo's, and validation refuses the rest.
+    _rowIds.clear();
+    for (const EditorRow &row : rows)
+        if (row.id())
+            _rowIds.insert(*row.id());
     const QString text = editorRowsText(rows);
-    _setRows(std::move(rows));
+    _lineStarts = std::make_shared<QList<int>>(editorLineStarts(rows));
+    _rows = std::make_shared<EditorRowList>(std::move(rows));
     _value = {.text = text, .selection = EditorTextSelection::collapsed(0), .composing = {}};
-}
-
-void EditorDocumentController::_setRows(EditorRowList rows)
-{
-    auto lineStarts = std::make_shared<QList<int>>();
-    lineStarts->reserve(rows.size());
-    int start = 0;
-    for (const EditorRow &row : rows) {
-        lineStarts->push_back(start);
-        start += static_cast<int>(row.title().size()) + 1;
-    }
-    _rows = std::make_shared<const EditorRowList>(std::move(rows));
-    _lineStarts = std::move(lineStarts);
 }
 
 bool EditorDocumentController::compositionIsActive() const
@@ -141,6 +147,18 @@ EditorRow EditorDocumentController::_newRow(const QString &title, int depth)
                       .createdAt = _options.clock()});
 }
 
+std::optional<EditorRow> EditorDocumentController::_normalizedRow(const EditorRow &row, int previousDepth)
+{
+    const int depth = std::clamp(row.depth(), 0, previousDepth + 1);
+    const QString title = row.isTextChecked() ? row.title() : singleLineText(row.title());
+    const bool completed = row.isTodo() && row.isCompleted();
+    const int priority = std::clamp(row.priority(), 1, 5);
+    if (depth == row.depth() && completed == row.isCompleted() && priority == row.priority()
+        && title.size() == row.title().size() && title == row.title())
+        return std::nullopt;
+    return row.copyWith({.depth = depth, .title = title, .isCompleted = completed, .priority = priority});
+}
+
 EditorRowList EditorDocumentController::_normalizedRows(const EditorRowList &rows)
 {
     // Shares the given list until a row needs changing, so a list that is already normal
@@ -151,20 +169,77 @@ EditorRowList EditorDocumentController::_normalizedRows(const EditorRowList &row
     } else {
         int previousDepth = -1;
         for (int i = 0; i < rows.size(); ++i) {
-            const EditorRow &row = rows[i];
-            const int depth = std::clamp(row.depth(), 0, previousDepth + 1);
-            const QString title = row.isTextChecked() ? row.title() : singleLineText(row.title());
-            const bool completed = row.isTodo() && row.isCompleted();
-            const int priority = std::clamp(row.priority(), 1, 5);
-            if (depth != row.depth() || completed != row.isCompleted() || priority != row.priority()
-                || title.size() != row.title().size() || title != row.title())
-                result[i] = row.copyWith({.depth = depth, .title = title, .isCompleted = completed, .priority = priority});
-            previousDepth = depth;
+            if (std::optional<EditorRow> normal = _normalizedRow(rows[i], previousDepth))
+                result[i] = std::move(*normal);
+            previousDepth = result[i].depth();
         }
     }
     _validateRows(result);
     return result;
 }
+
+EditorRowReplacement EditorDocumentController::_normalizedReplacement(EditorRowReplacement replacement)
+{
+    const EditorRowList &installed = *_rows;
+    if (replacement.first == 0 && replacement.end == installed.size() && replacement.rows.isEmpty())
+        replacement.rows.push_back(_newRow(QString()));
+    int previousDepth = replacement.first > 0 ? installed[replacement.first - 1].depth() : -1;
+    for (EditorRow &row : replacement.rows) {
+        if (std::optional<EditorRow> normal = _normalizedRow(row, previousDepth))
+            row = std::move(*normal);
+        previousDepth = row.depth();
+    }
+    // The installed rows after it are normal among themselves; only a run of them deeper
+    // than the new rows allow moves up.
+    while (replacement.end < installed.size() && installed[replacement.end].depth() > previousDepth + 1) {
+        replacement.rows.push_back(installed[replacement.end].copyWith({.depth = previousDepth + 1}));
+        previousDepth = replacement.rows.last().depth();
+        ++replacement.end;
+    }
+    _validateReplacement(replacement);
+    return replacement;
+}
+
+namespace {
+
+void checkRowDepth(const EditorRow &row, int index, int previousDepth)
+{
+    if (row.depth() < 0 || (index == 0 && row.depth() != 0))
+        throw ArgumentError(u"Rows must start at depth zero and have non-negative depth."_s);
+    if (index > 0 && row.depth() > previousDepth + 1)
+        throw ArgumentError(u"Row depth cannot skip a hierarchy level."_s);
+}
+
+void checkRowContent(const EditorRow &row)
+{
+    if (row.priority() < 1 || row.priority() > 5)
+        throw ArgumentError(u"priority must be between 1 and 5."_s);
+    if (!row.isTextChecked()) {
+        row.textFormat().validateForText(row.title());
+        row.markTextChecked();
+    }
+    if (row.table() && (row.blockType() != CreatorIdeaBlockType::paragraph || row.isCompleted()))
+        throw tableBlockError();
+}
+
+void checkNewTableIdentities(const DocumentTable &table, QSet<QString> &identities)
+{
+    for (const QString &identity : table.identities()) {
+        if (identities.contains(identity))
+            throw ArgumentError(u"Table identities must be unique in one document."_s);
+        identities.insert(identity);
+    }
+}
+
+void checkTableBudget(const DocumentTable &table)
+{
+    if (!withinTableBudget(table))
+        throw FormatError(u"Tablo verisi saklama boyutu sınırını aşıyor."_s);
+}
+
+ArgumentError duplicateIdError() { return ArgumentError(u"Rows must have unique positive ids."_s); }
+
+} // namespace
 
 void EditorDocumentController::_validateRows(const EditorRowList &rows) const
 {
@@ -176,26 +251,16 @@ void EditorDocumentController::_validateRows(const EditorRowList &rows) const
     int previousDepth = -1;
     for (int i = 0; i < rows.size(); ++i) {
         const EditorRow &row = rows[i];
-        if (row.depth() < 0 || (i == 0 && row.depth() != 0))
-            throw ArgumentError(u"Rows must start at depth zero and have non-negative depth."_s);
-        if (i > 0 && row.depth() > previousDepth + 1)
-            throw ArgumentError(u"Row depth cannot skip a hierarchy level."_s);
+        checkRowDepth(row, i, previousDepth);
         previousDepth = row.depth();
         if (row.id()) {
             if (*row.id() <= 0 || ids.contains(*row.id()))
-                throw ArgumentError(u"Rows must have unique positive ids."_s);
+                throw duplicateIdError();
             ids.insert(*row.id());
         }
-        if (row.priority() < 1 || row.priority() > 5)
-            throw ArgumentError(u"priority must be between 1 and 5."_s);
-        if (!row.isTextChecked()) {
-            row.textFormat().validateForText(row.title());
-            row.markTextChecked();
-        }
+        checkRowContent(row);
         if (!row.table())
             continue;
-        if (row.blockType() != CreatorIdeaBlockType::paragraph || row.isCompleted())
-            throw tableBlockError();
         if (!installedTables) {
             installedTables.emplace();
             if (_rows)
@@ -203,34 +268,116 @@ void EditorDocumentController::_validateRows(const EditorRowList &rows) const
                     if (other.table())
                         installedTables->insert(other.identity());
         }
-        if (!installedTables->contains(row.identity()) && !withinTableBudget(*row.table()))
-            throw FormatError(u"Tablo verisi saklama boyutu sınırını aşıyor."_s);
-        for (const QString &identity : row.table()->identities()) {
-            if (tableIdentities.contains(identity))
-                throw ArgumentError(u"Table identities must be unique in one document."_s);
-            tableIdentities.insert(identity);
-        }
+        if (!installedTables->contains(row.identity()))
+            checkTableBudget(*row.table());
+        checkNewTableIdentities(*row.table(), tableIdentities);
     }
 }
 
-void EditorDocumentController::_assign(EditorRowList rows, EditorEditingValue value, bool undoStep, bool notify)
+void EditorDocumentController::_validateReplacement(const EditorRowReplacement &replacement) const
 {
-    EditorRowList normalized = _normalizedRows(rows);
-    value = _clampValue(std::move(value));
-    const bool contentChanged = !editorRowsEqual(normalized, *_rows) || value.text != _value.text;
-    const bool valueChanged = contentChanged || !(value == _value);
-    if (!contentChanged && !valueChanged)
+    const EditorRowList &installed = *_rows;
+    QSet<qint64> replacedIds;
+    QSet<const void *> replacedTables;
+    QSet<QString> replacedIdentities;
+    for (int i = replacement.first; i < replacement.end; ++i) {
+        const EditorRow &row = installed[i];
+        if (row.id())
+            replacedIds.insert(*row.id());
+        if (row.table()) {
+            replacedTables.insert(row.identity());
+            for (const QString &identity : row.table()->identities())
+                replacedIdentities.insert(identity);
+        }
+    }
+    QSet<qint64> ids;
+    QSet<QString> tableIdentities;
+    int previousDepth = replacement.first > 0 ? installed[replacement.first - 1].depth() : -1;
+    for (int i = 0; i < replacement.rows.size(); ++i) {
+        const EditorRow &row = replacement.rows[i];
+        checkRowDepth(row, replacement.first + i, previousDepth);
+        previousDepth = row.depth();
+        if (row.id()) {
+            const qint64 id = *row.id();
+            if (id <= 0 || ids.contains(id) || (_rowIds.contains(id) && !replacedIds.contains(id)))
+                throw duplicateIdError();
+            ids.insert(id);
+        }
+        checkRowContent(row);
+        if (!row.table())
+            continue;
+        if (!replacedTables.contains(row.identity()))
+            checkTableBudget(*row.table());
+        checkNewTableIdentities(*row.table(), tableIdentities);
+    }
+    if (replacement.end < installed.size())
+        checkRowDepth(installed[replacement.end], replacement.first + static_cast<int>(replacement.rows.size()),
+                      previousDepth);
+    // Identities the replaced rows held are free of the rest of the list already.
+    const bool newIdentities = std::any_of(tableIdentities.begin(), tableIdentities.end(), [&](const QString &identity) {
+        return !replacedIdentities.contains(identity);
+    });
+    if (!newIdentities)
         return;
+    for (int i = 0; i < installed.size(); ++i) {
+        if (i == replacement.first)
+            i = replacement.end;
+        if (i >= installed.size())
+            break;
+        if (const auto &table = installed[i].table())
+            for (const QString &identity : table->identities())
+                if (tableIdentities.contains(identity))
+                    throw ArgumentError(u"Table identities must be unique in one document."_s);
+    }
+}
+
+EditorRowReplacement EditorDocumentController::_replaceRows(EditorRowReplacement replacement)
+{
+    for (int i = replacement.first; i < replacement.end; ++i)
+        if (const auto &id = (*_rows)[i].id())
+            _rowIds.remove(*id);
+    for (const EditorRow &row : replacement.rows)
+        if (row.id())
+            _rowIds.insert(*row.id());
+    const int first = replacement.first;
+    const int oldEnd = replacement.end;
+    std::shared_ptr<EditorRowList> rows = nextInstalledObject(_rows);
+    EditorRowReplacement inverse = applyEditorRowReplacement(*rows, std::move(replacement));
+    std::shared_ptr<QList<int>> starts = nextInstalledObject(_lineStarts);
+    updateEditorLineStarts(*starts, *rows, first, oldEnd);
+    _rows = std::move(rows);
+    _lineStarts = std::move(starts);
+    return inverse;
+}
+
+bool EditorDocumentController::_assignReplacement(EditorRowReplacement replacement, EditorEditingValue value,
+                                                  bool undoStep, bool notify)
+{
+    value = _clampValue(std::move(value));
+    const EditorRowList &installed = *_rows;
+    const int replaced = replacement.end - replacement.first;
+    bool rowsChanged = replaced != replacement.rows.size();
+    for (int i = 0; !rowsChanged && i < replaced; ++i)
+        rowsChanged = !(replacement.rows[i] == installed[replacement.first + i]);
+    const bool contentChanged = rowsChanged || value.text != _value.text;
+    if (!contentChanged && value == _value)
+        return false;
+    EditorHistoryStep step = _historyStep(_replaceRows(std::move(replacement)));
     if (undoStep && contentChanged) {
-        _pushUndo(_snapshot());
+        _pushUndo(std::move(step));
         _redoStack.clear();
     }
-    _setRows(std::move(normalized));
     _value = std::move(value);
     if (contentChanged)
         ++_revision;
     if (notify)
         notifyListeners();
+    return true;
+}
+
+bool EditorDocumentController::_assign(EditorRowList rows, EditorEditingValue value, bool undoStep, bool notify)
+{
+    return _assignReplacement(editorRowsDifference(*_rows, _normalizedRows(rows)), std::move(value), undoStep, notify);
 }
 
 void EditorDocumentController::setSelection(const EditorTextSelection &selection)
@@ -325,18 +472,19 @@ void EditorDocumentController::acknowledgePersistence(const QHash<int, qint64> &
         }
         return result;
     };
-    const auto rebaseState = [&](EditorState &state) {
-        if (auto rows = rebased(*state.rows))
-            state.rows = std::make_shared<const EditorRowList>(std::move(*rows));
+    const auto rebaseStep = [&](EditorHistoryStep &step) {
+        if (auto rows = rebased(step.rows.rows))
+            step.rows.rows = std::move(*rows);
     };
-    for (EditorState &state : _undoStack)
-        rebaseState(state);
-    for (EditorState &state : _redoStack)
-        rebaseState(state);
+    for (EditorHistoryStep &step : _undoStack)
+        rebaseStep(step);
+    for (EditorHistoryStep &step : _redoStack)
+        rebaseStep(step);
     if (_compositionSnapshot)
-        rebaseState(*_compositionSnapshot);
+        if (auto rows = rebased(*_compositionSnapshot->rows))
+            _compositionSnapshot->rows = std::make_shared<const EditorRowList>(std::move(*rows));
     if (auto rows = rebased(*_rows)) {
-        _rows = std::make_shared<const EditorRowList>(std::move(*rows));
+        _replaceRows(editorRowsDifference(*_rows, *rows));
         ++_revision;
         notifyListeners();
     }

@@ -7,6 +7,7 @@
 #include "editor/controller/editor_editing_value.h"
 #include "editor/controller/editor_input_lease.h"
 #include "editor/controller/editor_row.h"
+#include "editor/controller/editor_row_replacement.h"
 
 #include <QHash>
 #include <QList>
@@ -27,8 +28,8 @@ struct EditorControllerOptions {
 
 // The editable model of one document column: block rows and one text value over them in
 // which the titles are joined by "\n". Every change goes through one installation, which
-// validates the whole row list before anything changes, and listeners hear of it after.
-// Lives on the UI thread.
+// validates the rows it changes against the rest before anything changes, and listeners
+// hear of it after. Lives on the UI thread.
 class EditorDocumentController : public ChangeNotifier {
 public:
     explicit EditorDocumentController(const QList<CreatorIdeaDocumentBlock> &blocks = {},
@@ -38,7 +39,8 @@ public:
     ~EditorDocumentController() override;
 
     // Each installation replaces the row list and line start list objects; the pointers
-    // tell layouts cheaply whether anything was installed since they looked.
+    // tell layouts cheaply whether anything was installed since they looked. A list still
+    // held when the next change comes keeps what it held, at the cost of one copy.
     const EditorRowList &rows() const { return *_rows; }
     const std::shared_ptr<const EditorRowList> &rowList() const { return _rows; }
     const QList<int> &lineStarts() const { return *_lineStarts; }
@@ -116,6 +118,12 @@ private:
         std::shared_ptr<const EditorRowList> rows;
         EditorEditingValue value;
     };
+    // One undo or redo step: the rows it puts back in place of the installed ones, so a
+    // step holds only what changed, and the value as it was, without its text.
+    struct EditorHistoryStep {
+        EditorRowReplacement rows;
+        EditorEditingValue value;
+    };
     // One mark run in column offsets.
     struct GlobalTextRun {
         int start = 0;
@@ -162,30 +170,58 @@ private:
     void _install(EditorRowList rows, int nextKey);
 
     bool _blocked() const { return isDisposed() || inputSuspended(); }
-    void _assign(EditorRowList rows, EditorEditingValue value, bool undoStep, bool notify = true);
+    // The one installation: every change of rows, value and history passes through here
+    // with rows already normal and valid. False when nothing changed.
+    bool _assignReplacement(EditorRowReplacement replacement, EditorEditingValue value, bool undoStep,
+                            bool notify = true);
+    // A whole new list: normalised and validated in full, then installed as the rows that
+    // differ from the installed ones.
+    bool _assign(EditorRowList rows, EditorEditingValue value, bool undoStep, bool notify = true);
+    // Replaces rows and keeps the line starts and ids in step; returns what undoes it.
+    EditorRowReplacement _replaceRows(EditorRowReplacement replacement);
+    static std::optional<EditorRow> _normalizedRow(const EditorRow &row, int previousDepth);
     EditorRowList _normalizedRows(const EditorRowList &rows);
+    // Normal rows for a replacement, widened over the following rows a changed depth
+    // moves, and validated against the rest of the list.
+    EditorRowReplacement _normalizedReplacement(EditorRowReplacement replacement);
     void _validateRows(const EditorRowList &rows) const;
+    void _validateReplacement(const EditorRowReplacement &replacement) const;
     EditorEditingValue _clampValue(EditorEditingValue value) const;
     int _clampOffset(int offset) const;
     EditorRow _newRow(const QString &title, int depth = 0);
     int _takeKey() { return _nextRowKey++; }
-    void _setRows(EditorRowList rows);
     void _releaseInputLease(EditorInputLease *lease);
 
     EditorState _snapshot() const;
     static QString _stateText(const EditorState &state);
-    void _pushUndo(EditorState snapshot);
+    EditorHistoryStep _historyStep(EditorRowReplacement rows) const;
+    // The step back to `state` from the installed rows.
+    EditorHistoryStep _historyStepTo(const EditorState &state) const;
+    void _pushUndo(EditorHistoryStep step);
     void _finishCompositionForHistory();
-    void _restore(const EditorState &snapshot);
+    // Applies a step and returns the step that reverses it.
+    EditorHistoryStep _restore(EditorHistoryStep step);
     static bool _sameContent(const EditorState &a, const EditorState &b);
 
     EditorEditingValue _normalizeValue(const EditorEditingValue &value) const;
+    // The range [first, second) of the installed text that `text` replaces, as the current
+    // selection or a deletion beside the caret explains it; none when neither does.
+    std::optional<std::pair<int, int>> _selectionEditRange(const QString &text,
+                                                           const EditorTextSelection &selection) const;
     EditorRowList _reconcileRows(const QString &text, const EditorTextSelection &selection);
-    QList<GlobalTextRun> _globalRuns() const;
+    // The rows the typed text replaces, normal and valid; reads only the touched rows.
+    // `edited` is the range `_selectionEditRange` gave for this text, when it was read.
+    EditorRowReplacement _reconcileReplacement(const QString &text, const EditorTextSelection &selection,
+                                               std::optional<std::pair<int, int>> edited = std::nullopt);
+    // The same before normalisation, which `_reconcileRows` applies to the whole list.
+    EditorRowReplacement _rawReconcileReplacement(const QString &text, const EditorTextSelection &selection,
+                                                  std::optional<std::pair<int, int>> edited = std::nullopt);
+    // The mark runs and styles of rows [first, last], in column offsets.
+    QList<GlobalTextRun> _globalRuns(int first, int last) const;
     static QList<GlobalTextRun> _rebaseGlobalRuns(const QList<GlobalTextRun> &runs, int start, int end,
                                                   int insertedLength, std::optional<int> marks);
     static int _marksAtGlobal(const QList<GlobalTextRun> &runs, int offset, bool upstream);
-    DocumentTextStyle _globalStyles() const;
+    DocumentTextStyle _globalStyles(int first, int last) const;
     static DocumentTextFormat _formatForGlobalRange(const QList<GlobalTextRun> &runs, int start, int length,
                                                     const DocumentBlockStyle &block, int headingLevel,
                                                     const DocumentTextStyle &columnStyle);
@@ -210,6 +246,8 @@ private:
     void _replaceRange(int start, int end);
     // Backspace and Delete first delete a non-empty selection; the caret when there was none.
     std::optional<int> _caretAfterDeletingSelection();
+    // The grapheme cluster boundary before or after a caret.
+    int _graphemeBoundaryBeside(int caret, bool before) const;
     static QList<ParsedLine> _parseMarkdownLines(const QString &text);
     void _splitTableCaption(int rowIndex, int start, int end);
     bool _applyTableCaptionEnter(const EditorEditingValue &value);
@@ -236,8 +274,10 @@ private:
     std::optional<MarkdownContinuation> _markdownContinuation;
     int _inputGeneration = 0;
     std::vector<std::shared_ptr<EditorInputLease>> _inputLeases;
-    QList<EditorState> _undoStack;
-    QList<EditorState> _redoStack;
+    // The ids of the installed rows, so checking a replacement never reads the others.
+    QSet<qint64> _rowIds;
+    QList<EditorHistoryStep> _undoStack;
+    QList<EditorHistoryStep> _redoStack;
     std::optional<EditorState> _compositionSnapshot;
     // What capabilities hold instead of the controller, so a destroyed one reads as gone.
     std::shared_ptr<EditorDocumentController *const> _identity;

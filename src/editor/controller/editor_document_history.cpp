@@ -19,9 +19,21 @@ bool EditorDocumentController::_sameContent(const EditorState &a, const EditorSt
     return a.rows == b.rows || editorRowsEqual(*a.rows, *b.rows);
 }
 
-void EditorDocumentController::_pushUndo(EditorState snapshot)
+EditorDocumentController::EditorHistoryStep EditorDocumentController::_historyStep(EditorRowReplacement rows) const
 {
-    _undoStack.push_back(std::move(snapshot));
+    EditorHistoryStep step{std::move(rows), _value};
+    step.value.text.clear();
+    return step;
+}
+
+EditorDocumentController::EditorHistoryStep EditorDocumentController::_historyStepTo(const EditorState &state) const
+{
+    return {editorRowsDifference(*_rows, *state.rows), state.value};
+}
+
+void EditorDocumentController::_pushUndo(EditorHistoryStep step)
+{
+    _undoStack.push_back(std::move(step));
     if (_undoStack.size() > kHistoryLimit)
         _undoStack.removeFirst();
 }
@@ -30,11 +42,11 @@ void EditorDocumentController::_finishCompositionForHistory()
 {
     if (!_compositionSnapshot)
         return;
-    EditorState before = std::move(*_compositionSnapshot);
+    const EditorState before = std::move(*_compositionSnapshot);
     _compositionSnapshot.reset();
     if (_sameContent(before, _snapshot()))
         return;
-    _pushUndo(std::move(before));
+    _pushUndo(_historyStepTo(before));
     _redoStack.clear();
 }
 
@@ -45,9 +57,7 @@ void EditorDocumentController::undo()
     _finishCompositionForHistory();
     if (_undoStack.isEmpty())
         return;
-    const EditorState target = _undoStack.takeLast();
-    _redoStack.push_back(_snapshot());
-    _restore(target);
+    _redoStack.push_back(_restore(_undoStack.takeLast()));
 }
 
 void EditorDocumentController::redo()
@@ -57,22 +67,22 @@ void EditorDocumentController::redo()
     _finishCompositionForHistory();
     if (_redoStack.isEmpty())
         return;
-    const EditorState target = _redoStack.takeLast();
     // The two stacks together never exceed the limit, so no trimming here.
-    _undoStack.push_back(_snapshot());
-    _restore(target);
+    _undoStack.push_back(_restore(_redoStack.takeLast()));
 }
 
-void EditorDocumentController::_restore(const EditorState &snapshot)
+EditorDocumentController::EditorHistoryStep EditorDocumentController::_restore(EditorHistoryStep step)
 {
-    _setRows(*snapshot.rows);
-    EditorEditingValue value = snapshot.value;
-    value.text = _stateText(snapshot);
+    EditorEditingValue value = std::move(step.value);
+    value.text = std::move(_value.text);
+    replaceEditorRowsText(value.text, *_rows, *_lineStarts, step.rows);
     value.composing = EditorTextRange::empty();
+    EditorHistoryStep reverse = _historyStep(_replaceRows(std::move(step.rows)));
     _value = _clampValue(std::move(value));
     _compositionSnapshot.reset();
     ++_revision;
     notifyListeners();
+    return reverse;
 }
 
 } // namespace orvel

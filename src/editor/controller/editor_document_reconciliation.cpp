@@ -15,7 +15,19 @@ void EditorDocumentController::applyEditingValue(const EditorEditingValue &incom
 {
     if (_blocked())
         return;
-    const EditorEditingValue value = _normalizeValue(incoming);
+    // The installed text holds no '\r', so where the new text equals it, it holds none
+    // either: only the edited part needs reading, and the range found serves the
+    // reconciliation too.
+    const EditorEditingValue clamped = _clampValue(incoming);
+    std::optional<std::pair<int, int>> edited = _selectionEditRange(clamped.text, clamped.selection);
+    const int delta = static_cast<int>(clamped.text.size() - _value.text.size());
+    const QStringView changed =
+        edited ? QStringView(clamped.text).mid(edited->first, edited->second - edited->first + delta)
+               : QStringView(clamped.text);
+    const bool lineEndings = changed.contains(u'\r');
+    if (lineEndings)
+        edited.reset();
+    const EditorEditingValue value = lineEndings ? _normalizeValue(incoming) : clamped;
     const bool composing = value.isComposing();
     if (!composing && !_compositionSnapshot) {
         if (_applyTableCaptionEnter(value))
@@ -40,11 +52,12 @@ void EditorDocumentController::applyEditingValue(const EditorEditingValue &incom
 
     const EditorEditingValue previous = _value;
     std::optional<TriggerResult> trigger;
-    EditorRowList rows;
+    EditorRowReplacement typed;
     try {
         if (!composing)
             trigger = _normalizeTriggers(value, enableListShortcuts);
-        rows = trigger ? trigger->typedRows : _reconcileRows(value.text, value.selection);
+        typed = trigger ? editorRowsDifference(*_rows, _normalizedRows(trigger->typedRows))
+                        : _reconcileReplacement(value.text, value.selection, edited);
     } catch (const FormatError &) {
         if (beganComposition)
             _compositionSnapshot.reset();
@@ -52,7 +65,7 @@ void EditorDocumentController::applyEditingValue(const EditorEditingValue &incom
     }
 
     if (!_compositionSnapshot) {
-        _assign(std::move(rows), value, true);
+        _assignReplacement(std::move(typed), value, true);
         if (trigger)
             _assign(std::move(trigger->rows), std::move(trigger->value), true);
         else if (enableListShortcuts)
@@ -60,19 +73,20 @@ void EditorDocumentController::applyEditingValue(const EditorEditingValue &incom
         return;
     }
     if (composing) {
-        _assign(std::move(rows), value, false);
+        _assignReplacement(std::move(typed), value, false);
         return;
     }
     // The composition ends: all of it becomes one undo step.
-    EditorState final{std::make_shared<const EditorRowList>(trigger ? std::move(trigger->rows) : std::move(rows)),
-                      trigger ? std::move(trigger->value) : value};
-    EditorState before = std::move(*_compositionSnapshot);
+    const EditorState before = std::move(*_compositionSnapshot);
     _compositionSnapshot.reset();
-    if (!_sameContent(before, final)) {
-        _pushUndo(std::move(before));
+    const bool installed = trigger ? _assign(std::move(trigger->rows), std::move(trigger->value), false, false)
+                                   : _assignReplacement(std::move(typed), value, false, false);
+    if (!_sameContent(before, _snapshot())) {
+        _pushUndo(_historyStepTo(before));
         _redoStack.clear();
     }
-    _assign(*final.rows, std::move(final.value), false);
+    if (installed)
+        notifyListeners();
 }
 
 EditorEditingValue EditorDocumentController::_normalizeValue(const EditorEditingValue &value) const
@@ -110,9 +124,23 @@ EditorEditingValue EditorDocumentController::_normalizeValue(const EditorEditing
 
 EditorRowList EditorDocumentController::_reconcileRows(const QString &text, const EditorTextSelection &selection)
 {
+    EditorRowReplacement replacement = _rawReconcileReplacement(text, selection);
+    EditorRowList rows = *_rows;
+    applyEditorRowReplacement(rows, std::move(replacement));
+    return _normalizedRows(rows);
+}
+
+EditorRowReplacement EditorDocumentController::_reconcileReplacement(const QString &text,
+                                                                    const EditorTextSelection &selection,
+                                                                    std::optional<std::pair<int, int>> edited)
+{
+    return _normalizedReplacement(_rawReconcileReplacement(text, selection, edited));
+}
+
+std::optional<std::pair<int, int>> EditorDocumentController::_selectionEditRange(const QString &text,
+                                                                                const EditorTextSelection &selection) const
+{
     const QString &old = _value.text;
-    if (text == old)
-        return *_rows;
     const int oldLength = static_cast<int>(old.size());
     const int delta = static_cast<int>(text.size()) - oldLength;
     const auto fits = [&](int s, int e) {
@@ -121,25 +149,38 @@ EditorRowList EditorDocumentController::_reconcileRows(const QString &text, cons
         return QStringView(old).left(s) == QStringView(text).left(s)
             && QStringView(old).mid(e) == QStringView(text).mid(e + delta);
     };
-
-    int start = commonPrefixLength(old, text);
-    int end = oldLength - commonSuffixLength(old, text, start);
     const EditorTextSelection &current = _value.selection;
-    if (current.isValid() && fits(current.start(), current.end())) {
-        start = current.start();
-        end = current.end();
-    } else if (current.isValid() && current.isCollapsed() && selection.isValid() && selection.isCollapsed()
-               && delta < 0) {
+    if (current.isValid() && fits(current.start(), current.end()))
+        return std::pair{current.start(), current.end()};
+    if (current.isValid() && current.isCollapsed() && selection.isValid() && selection.isCollapsed() && delta < 0) {
         const int k = -delta;
         const int caret = current.extentOffset;
-        if (selection.extentOffset == caret - k && fits(caret - k, caret)) {
-            start = caret - k;
-            end = caret;
-        } else if (selection.extentOffset == caret && fits(caret, caret + k)) {
-            start = caret;
-            end = caret + k;
-        }
+        if (selection.extentOffset == caret - k && fits(caret - k, caret))
+            return std::pair{caret - k, caret};
+        if (selection.extentOffset == caret && fits(caret, caret + k))
+            return std::pair{caret, caret + k};
     }
+    return std::nullopt;
+}
+
+EditorRowReplacement EditorDocumentController::_rawReconcileReplacement(const QString &text,
+                                                                       const EditorTextSelection &selection,
+                                                                       std::optional<std::pair<int, int>> edited)
+{
+    const QString &old = _value.text;
+    if (text == old)
+        return {};
+    const int oldLength = static_cast<int>(old.size());
+    const int delta = static_cast<int>(text.size()) - oldLength;
+    // The edited range as the selection explains it; only when it does not, the common
+    // prefix and suffix, which a keystroke need not scan the whole text for.
+    std::optional<std::pair<int, int>> range = edited ? edited : _selectionEditRange(text, selection);
+    if (!range) {
+        const int prefix = commonPrefixLength(old, text);
+        range = {prefix, oldLength - commonSuffixLength(old, text, prefix)};
+    }
+    int start = range->first;
+    int end = range->second;
     while (start > 0 && !(isDocumentTextBoundary(old, start) && isDocumentTextBoundary(text, start)))
         --start;
     while (end < oldLength && !(isDocumentTextBoundary(old, end) && isDocumentTextBoundary(text, end + delta)))
@@ -177,12 +218,14 @@ EditorRowList EditorDocumentController::_reconcileRows(const QString &text, cons
         }
     }
 
+    // Mark runs and styles never reach across a line break, so the touched rows' own are
+    // all the reconciliation reads.
     const bool continues = _markdownContinuation && _markdownContinuation->revision == _revision && start == end
                         && start == _markdownContinuation->offset;
     const QList<GlobalTextRun> runs =
-        _rebaseGlobalRuns(_globalRuns(), start, end, insertedLength,
+        _rebaseGlobalRuns(_globalRuns(first, last), start, end, insertedLength,
                           continues ? std::optional<int>(_markdownContinuation->marks) : std::nullopt);
-    DocumentTextStyle style = _globalStyles().replaceRange(start, end, insertedLength);
+    DocumentTextStyle style = _globalStyles(first, last).replaceRange(start, end, insertedLength);
     if (continues && insertedLength > 0)
         style = style.applyRange(start, start + insertedLength, [](const DocumentInlineStyle &inline_) {
             return inline_.copyWith({.link = nullptr});
@@ -213,8 +256,7 @@ EditorRowList EditorDocumentController::_reconcileRows(const QString &text, cons
                 index = -1;
 
     EditorRowList result;
-    result.reserve(rows.size() - touchedCount + lineCount);
-    result.append(rows.mid(0, first));
+    result.reserve(lineCount);
     int lineStart = starts[first];
     for (int i = 0; i < lineCount; ++i) {
         const QString &line = lines[i];
@@ -238,14 +280,13 @@ EditorRowList EditorDocumentController::_reconcileRows(const QString &text, cons
         }
         lineStart += static_cast<int>(line.size()) + 1;
     }
-    result.append(rows.mid(last + 1));
-    return _normalizedRows(result);
+    return {first, last + 1, std::move(result)};
 }
 
-QList<EditorDocumentController::GlobalTextRun> EditorDocumentController::_globalRuns() const
+QList<EditorDocumentController::GlobalTextRun> EditorDocumentController::_globalRuns(int first, int last) const
 {
     QList<GlobalTextRun> runs;
-    for (int i = 0; i < _rows->size(); ++i) {
+    for (int i = first; i <= last; ++i) {
         const int shift = (*_lineStarts)[i];
         for (const DocumentTextRun &run : (*_rows)[i].textFormat().runs())
             runs.push_back({run.start + shift, run.end + shift, run.marks});
@@ -292,10 +333,10 @@ int EditorDocumentController::_marksAtGlobal(const QList<GlobalTextRun> &runs, i
     return 0;
 }
 
-DocumentTextStyle EditorDocumentController::_globalStyles() const
+DocumentTextStyle EditorDocumentController::_globalStyles(int first, int last) const
 {
     QList<DocumentStyleRun> runs;
-    for (int i = 0; i < _rows->size(); ++i) {
+    for (int i = first; i <= last; ++i) {
         const int shift = (*_lineStarts)[i];
         for (const DocumentStyleRun &run : (*_rows)[i].textFormat().style().runs())
             runs.push_back({run.start + shift, run.end + shift, run.style});

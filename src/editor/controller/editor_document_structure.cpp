@@ -137,30 +137,34 @@ void EditorDocumentController::replaceSelection(const QString &rawText, bool par
     value.text = _value.text.left(start) + text + _value.text.mid(end);
     value.selection = EditorTextSelection::collapsed(start + static_cast<int>(text.size()));
     value.composing = EditorTextRange::empty();
+    if (!parsed) {
+        // Plain text replaces only the rows it touches.
+        EditorRowReplacement replacement = _reconcileReplacement(value.text, value.selection);
+        _assignReplacement(std::move(replacement), std::move(value), true);
+        return;
+    }
     EditorRowList result = _reconcileRows(value.text, value.selection);
-    if (parsed) {
-        const int firstRow = static_cast<int>(QStringView(value.text).left(start).count(u'\n'));
-        const int baseDepth = rows()[startRow].depth();
-        int leastIndent = lines.first().indent;
-        for (const ParsedLine &line : lines)
-            leastIndent = std::min(leastIndent, line.indent);
-        for (int i = 0; i < lines.size(); ++i) {
-            const ParsedLine &line = lines[i];
-            if ((i == 0 && startsInside) || (i == lines.size() - 1 && endsInside && !line.hasMarker))
-                continue;
-            const int index = firstRow + i;
-            if (index >= result.size())
-                break;
-            const EditorRow &row = result[index];
-            DocumentTextFormat format = row.textFormat();
-            if (line.listStyle)
-                format = format.withStyle(
-                    format.style().withBlock(format.style().block().copyWith({.list = *line.listStyle})));
-            result[index] = row.copyWith({.depth = baseDepth + std::clamp(line.indent - leastIndent, 0, kMaxDepth),
-                                          .isCompleted = line.isCompleted,
-                                          .blockType = line.blockType,
-                                          .textFormat = format});
-        }
+    const int firstRow = static_cast<int>(QStringView(value.text).left(start).count(u'\n'));
+    const int baseDepth = rows()[startRow].depth();
+    int leastIndent = lines.first().indent;
+    for (const ParsedLine &line : lines)
+        leastIndent = std::min(leastIndent, line.indent);
+    for (int i = 0; i < lines.size(); ++i) {
+        const ParsedLine &line = lines[i];
+        if ((i == 0 && startsInside) || (i == lines.size() - 1 && endsInside && !line.hasMarker))
+            continue;
+        const int index = firstRow + i;
+        if (index >= result.size())
+            break;
+        const EditorRow &row = result[index];
+        DocumentTextFormat format = row.textFormat();
+        if (line.listStyle)
+            format = format.withStyle(
+                format.style().withBlock(format.style().block().copyWith({.list = *line.listStyle})));
+        result[index] = row.copyWith({.depth = baseDepth + std::clamp(line.indent - leastIndent, 0, kMaxDepth),
+                                      .isCompleted = line.isCompleted,
+                                      .blockType = line.blockType,
+                                      .textFormat = format});
     }
     _assign(std::move(result), std::move(value), true);
 }
@@ -221,10 +225,7 @@ void EditorDocumentController::deleteBackward()
     const int index = rowAtOffset(caret);
     if (lineStarts()[index] == caret && (rows()[index].table() || rows()[index - 1].table()))
         return;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, _value.text);
-    finder.setPosition(caret);
-    const qsizetype previous = finder.toPreviousBoundary();
-    _replaceRange(previous < 0 ? caret - 1 : static_cast<int>(previous), caret);
+    _replaceRange(_graphemeBoundaryBeside(caret, true), caret);
 }
 
 void EditorDocumentController::deleteForward()
@@ -239,10 +240,23 @@ void EditorDocumentController::deleteForward()
     const int rowEnd = lineStarts()[index] + static_cast<int>(rows()[index].title().size());
     if (caret == rowEnd && (rows()[index].table() || rows()[index + 1].table()))
         return;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, _value.text);
-    finder.setPosition(caret);
-    const qsizetype next = finder.toNextBoundary();
-    _replaceRange(caret, next < 0 ? caret + 1 : static_cast<int>(next));
+    _replaceRange(caret, _graphemeBoundaryBeside(caret, false));
+}
+
+int EditorDocumentController::_graphemeBoundaryBeside(int caret, bool before) const
+{
+    // A cluster never spans a line break, so the caret's row is all the finder reads.
+    const int index = rowAtOffset(caret);
+    const int rowStart = lineStarts()[index];
+    const QString &title = rows()[index].title();
+    const int offset = caret - rowStart;
+    const int step = before ? -1 : 1;
+    if (offset == (before ? 0 : title.size()))
+        return caret + step;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, title);
+    finder.setPosition(offset);
+    const qsizetype boundary = before ? finder.toPreviousBoundary() : finder.toNextBoundary();
+    return boundary < 0 ? caret + step : rowStart + static_cast<int>(boundary);
 }
 
 void EditorDocumentController::_splitTableCaption(int rowIndex, int start, int end)
