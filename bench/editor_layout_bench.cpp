@@ -6,7 +6,9 @@
 // of 1,400 blocks with several break offsets each, cut from scratch. The whole document:
 // a 100-page document of headings, paragraphs, list items and three-column tables laid
 // out from scratch in the document font (every paragraph shaped and cut into visual
-// lines, every table measured cell by cell) and paginated.
+// lines, every table measured cell by cell) and paginated. One edited paragraph: the
+// paragraph a keystroke changes laid out again, which is what a keystroke costs whatever
+// the document's length.
 #include "domain/document/document_table.h"
 #include "domain/document/document_text_format.h"
 #include "editor/layout/editor_document_fonts.h"
@@ -187,6 +189,19 @@ void BM_LayOutHundredPageDocument(benchmark::State &state)
 }
 // 212 sections fill 100 A4 pages.
 BENCHMARK(BM_LayOutHundredPageDocument)->Arg(212)->Unit(benchmark::kMillisecond);
+
+void BM_RelayOutOneEditedParagraph(benchmark::State &state)
+{
+    EditorTextSpan span{.text = hundredPageDocument(1).at(1).text, .style = defaultEditorTextStyle()};
+    for (auto _ : state) {
+        span.text.insert(40, u'a');
+        EditorTextParagraph paragraph(span);
+        paragraph.layout(EditorPageGeometry::a4().bodyWidth());
+        benchmark::DoNotOptimize(measureEditorVisualLines(paragraph).last().bottom);
+        span.text.remove(40, 1);
+    }
+}
+BENCHMARK(BM_RelayOutOneEditedParagraph)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "editor/cells/editor_cell_keyboard_input.h"
 
+#include "editor/controller/editor_text_algorithms.h"
 #include "editor/layout/editor_cell_text_layout.h"
 
 #include <QList>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -13,17 +13,6 @@ namespace orvel {
 namespace {
 
 using Boundaries = QList<int>;
-
-Boundaries graphemeBoundariesOf(const QString &text)
-{
-    Boundaries boundaries{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
-        boundaries.append(static_cast<int>(next));
-    if (boundaries.last() != text.size())
-        boundaries.append(static_cast<int>(text.size()));
-    return boundaries;
-}
 
 int floorBoundary(const Boundaries &b, int x)
 {
@@ -226,7 +215,7 @@ EditorCellKeyboardResult moveResult(const EditorEditingValue &value, const Edito
 
 EditorTextSelection editorCellCommandSelection(const QString &text, const EditorTextSelection &selection)
 {
-    const Boundaries b = graphemeBoundariesOf(text);
+    const Boundaries b = graphemeBoundaries(text);
     if (!selection.isValid() || selection.isCollapsed() || selection.end() > text.size())
         return validSelection(selection, text, b);
     EditorTextSelection widened = selection;
@@ -250,7 +239,7 @@ std::optional<EditorCellKeyboardResult> applyEditorCellKeyboardInput(const Edito
     if (value.isComposing())
         return std::nullopt;
     const QString &text = value.text;
-    const Boundaries b = graphemeBoundariesOf(text);
+    const Boundaries b = graphemeBoundaries(text);
     const EditorTextSelection selection = validSelection(value.selection, text, b);
     const bool word = primary || alt;
 

@@ -1,5 +1,6 @@
 #include "editor/controller/editor_text_algorithms.h"
 
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,17 @@ QString singleLineText(const QString &text)
     result.replace(u'\r', u' ');
     result.replace(u'\n', u' ');
     return result;
+}
+
+QList<int> graphemeBoundaries(const QString &text)
+{
+    QList<int> boundaries{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
+        boundaries.append(static_cast<int>(next));
+    if (boundaries.last() != text.size())
+        boundaries.append(static_cast<int>(text.size()));
+    return boundaries;
 }
 
 } // namespace orvel

@@ -16,5 +16,8 @@ int mappedOffset(int offset, const QList<int> &table);
 QString normalizeLineEndings(const QString &text);
 // Every "\r\n", "\r" and "\n" becomes one blank.
 QString singleLineText(const QString &text);
+// 0, then the end of each extended grapheme cluster in order: the last entry is the text's
+// length; an empty text gives just 0.
+QList<int> graphemeBoundaries(const QString &text);
 
 } // namespace orvel

@@ -1,10 +1,10 @@
 #include "editor/layout/cell_paragraph_layout.h"
 
+#include "editor/controller/editor_text_algorithms.h"
 #include "editor/layout/cell_layout_errors.h"
 
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
@@ -81,17 +81,6 @@ EditorTextStyle styleAt(const EditorTextSpan &span, int nodeStart, int offset, c
         childStart = childEnd;
     }
     return merged;
-}
-
-QList<int> graphemeBoundaries(const QString &text)
-{
-    QList<int> boundaries{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
-        boundaries.append(static_cast<int>(next));
-    if (boundaries.last() != text.size())
-        boundaries.append(static_cast<int>(text.size()));
-    return boundaries;
 }
 
 bool hasRightToLeftBox(const QList<EditorTextBox> &boxes)

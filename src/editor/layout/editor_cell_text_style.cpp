@@ -30,6 +30,21 @@ private:
 
 } // namespace
 
+EditorTextAlign editorTextAlignFor(DocumentAlignment alignment)
+{
+    switch (alignment) {
+    case DocumentAlignment::start:
+        return EditorTextAlign::left;
+    case DocumentAlignment::center:
+        return EditorTextAlign::center;
+    case DocumentAlignment::end:
+        return EditorTextAlign::right;
+    case DocumentAlignment::justify:
+        return EditorTextAlign::justify;
+    }
+    return EditorTextAlign::left;
+}
+
 EditorTextStyle editorCellTextStyle(const EditorTextStyle &base, const DocumentTextFormat &format, bool header)
 {
     EditorTextStyle style = base;
