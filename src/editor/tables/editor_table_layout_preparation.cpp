@@ -13,21 +13,6 @@ namespace orvel {
 
 namespace {
 
-EditorTextAlign cellTextAlign(DocumentAlignment alignment)
-{
-    switch (alignment) {
-    case DocumentAlignment::start:
-        return EditorTextAlign::left;
-    case DocumentAlignment::center:
-        return EditorTextAlign::center;
-    case DocumentAlignment::end:
-        return EditorTextAlign::right;
-    case DocumentAlignment::justify:
-        return EditorTextAlign::justify;
-    }
-    return EditorTextAlign::left;
-}
-
 std::optional<QString> cellMarker(DocumentListStyle list)
 {
     switch (list) {
@@ -61,7 +46,7 @@ EditorTableCellLayout EditorTableLayoutPreparation::measureCell(const EditorText
     const double quoteIndent = block.quote() ? kQuoteIndent : 0;
     const double textWidth = std::max(1.0, width - 2 * kCellInset - markerWidth - quoteIndent);
     const EditorTextSpan span = editorCellTextSpan(cell.text(), cell.format(), style);
-    const EditorTextAlign align = cellTextAlign(block.alignment());
+    const EditorTextAlign align = editorTextAlignFor(block.alignment());
 
     EditorCellTextLayout layout({.hangingListPrefixes = block.list() == DocumentListStyle::none,
                                  .style = style,
