@@ -3,6 +3,7 @@
 #include "ui/dialogs/orvel_date_picker.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/dialog_error_line.h"
 #include "core/utils/text.h"
 #include "domain/models/money.h"
 #include "features/shared/budget_date_text.h"
@@ -118,12 +119,7 @@ BudgetEditorDialog::BudgetEditorDialog(QWidget *root, const QString &name, const
     QFont large = title->font();
     large.setPixelSize(kEditorHeadingPixelSize);
     title->setFont(large);
-    _error->setObjectName(name + u"-error"_s);
-    _error->setWordWrap(true);
-    QPalette errorColors = _error->palette();
-    errorColors.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-    _error->setPalette(errorColors);
-    _error->hide();
+    prepareDialogErrorLine(*_error, name + u"-error"_s, palette());
     _cancel->setObjectName(name + u"-cancel"_s);
     _save->setObjectName(name + u"-save"_s);
     styleTextDialogAction(*_cancel);

@@ -11,8 +11,8 @@
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/read_models/timer_history_read_model_providers.h"
 #include "services/focus_timer/focus_timer_controller.h"
-#include "ui/theme/orvel_theme.h"
 #include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/dialog_error_line.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -59,12 +59,7 @@ ActiveTimerEditorDialog::ActiveTimerEditorDialog(QWidget *root, std::vector<Time
                             "değiştirirsen mevcut süre korunur."_s);
     help->setFont(smallBodyFont(help->font()));
     help->setWordWrap(true);
-    _error->setObjectName(u"active-timer-error"_s);
-    _error->setWordWrap(true);
-    QPalette errorColors = _error->palette();
-    errorColors.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-    _error->setPalette(errorColors);
-    _error->hide();
+    prepareDialogErrorLine(*_error, u"active-timer-error"_s, palette());
 
     auto *cancel = new QPushButton(u"Vazgeç"_s);
     cancel->setObjectName(u"active-timer-cancel"_s);

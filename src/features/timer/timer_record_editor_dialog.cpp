@@ -5,8 +5,8 @@
 #include "features/timer/timer_target_field.h"
 #include "features/timer/timer_target_picker.h"
 #include "features/timer/timer_texts.h"
-#include "ui/theme/orvel_theme.h"
 #include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/dialog_error_line.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,12 +111,7 @@ TimerRecordEditorDialog::TimerRecordEditorDialog(QWidget *root, std::vector<Time
     connect(_note, &QPlainTextEdit::textChanged, this, countNote);
     countNote();
 
-    _error->setObjectName(u"timer-record-error"_s);
-    _error->setWordWrap(true);
-    QPalette errorColors = _error->palette();
-    errorColors.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-    _error->setPalette(errorColors);
-    _error->hide();
+    prepareDialogErrorLine(*_error, u"timer-record-error"_s, palette());
 
     auto *cancel = new QPushButton(u"Vazgeç"_s);
     cancel->setObjectName(u"timer-record-cancel"_s);

@@ -1,6 +1,6 @@
 #include "features/tasks/dialogs/task_tag_selector_dialog.h"
 
-#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/dialog_error_line.h"
 #include "ui/widgets/orvel_icons.h"
 #include "application/common/store_rule_executor.h"
 #include "core/utils/text.h"
@@ -341,9 +341,7 @@ void TaskTagSelectorDialog::changeEvent(QEvent *event)
 
 void TaskTagSelectorDialog::_applyErrorColour()
 {
-    QPalette errorPalette = _errorLine->palette();
-    errorPalette.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-    _errorLine->setPalette(errorPalette);
+    colourDialogErrorLine(*_errorLine, palette());
 }
 
 } // namespace orvel

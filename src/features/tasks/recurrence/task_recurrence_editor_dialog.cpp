@@ -1,8 +1,8 @@
 #include "features/tasks/recurrence/task_recurrence_editor_dialog.h"
 
 #include "ui/dialogs/orvel_date_picker.h"
-#include "ui/theme/orvel_theme.h"
 #include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/dialog_error_line.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/shared/text_styles.h"
 #include "features/tasks/recurrence/task_recurrence_editor_assignment.h"
@@ -365,9 +365,7 @@ void TaskRecurrenceEditorDialog::changeEvent(QEvent *event)
 
 void TaskRecurrenceEditorDialog::_applyThemeColours()
 {
-    QPalette errorPalette = _errorLine->palette();
-    errorPalette.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-    _errorLine->setPalette(errorPalette);
+    colourDialogErrorLine(*_errorLine, palette());
     const QColor iconColour = palette().color(QPalette::ButtonText);
     _start->setIcon(orvelIcon(OrvelIcon::today, iconColour));
     _end->setIcon(orvelIcon(OrvelIcon::calendarCheck, iconColour));
