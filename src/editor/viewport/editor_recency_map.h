@@ -27,6 +27,11 @@ public:
         const auto found = _index.constFind(key);
         return found == _index.cend() ? nullptr : &found.value()->second;
     }
+    Value *peek(const Key &key)
+    {
+        const auto found = _index.constFind(key);
+        return found == _index.cend() ? nullptr : &found.value()->second;
+    }
     // The value, moved to the most recent end; null when absent.
     Value *touch(const Key &key)
     {

@@ -1,0 +1,664 @@
+#include "editor/viewport/editor_viewport_layout.h"
+
+#include "core/errors/errors.h"
+#include "editor/cells/editor_table_viewport_metrics.h"
+#include "editor/layout/editor_cell_text_style.h"
+#include "editor/layout/editor_text_paragraph.h"
+#include "editor/layout/editor_visual_line_preparation.h"
+#include "editor/viewport/editor_layout_index.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+constexpr double kMinimumLineBox = 28;
+constexpr double kFoldableLineBox = 40;
+constexpr double kFoldGutter = 36;
+constexpr double kIndentStep = 18;
+constexpr double kMinimumIndent = 16;
+constexpr double kRightGap = 16;
+constexpr double kMinimumTextRoom = 80;
+constexpr double kTodoColumn = 24;
+constexpr double kQuoteColumn = 12;
+constexpr double kTextInset = 4; // between the row's top (below its space before) and its text
+constexpr double kTableGap = 8;
+constexpr double kCheckboxSize = 16;
+constexpr double kMarkerGap = 6;
+constexpr double kHeightTolerance = 0.01;
+
+// The label each list row draws before its text: numbers count on per depth across
+// deeper rows in between and restart after any other row at the same or a lower depth.
+QHash<int, QString> listMarkerLabels(const EditorRowList &rows)
+{
+    QHash<int, QString> labels;
+    QHash<int, int> counters;
+    for (const EditorRow &row : rows) {
+        const int depth = row.depth();
+        for (auto counter = counters.begin(); counter != counters.end();)
+            counter = counter.key() > depth ? counters.erase(counter) : std::next(counter);
+        const DocumentListStyle list = row.isTodo() ? DocumentListStyle::none : row.blockStyle().list();
+        if (list == DocumentListStyle::numbered) {
+            const int number = counters.value(depth) + 1;
+            counters.insert(depth, number);
+            labels.insert(row.key(), QString::number(number) + u'.');
+            continue;
+        }
+        counters.remove(depth);
+        if (list == DocumentListStyle::bullet)
+            labels.insert(row.key(), u"•"_s);
+    }
+    return labels;
+}
+
+// Whether a row lays out exactly as before: its key and everything its geometry reads.
+bool sameGeometryInput(const EditorRow &before, const EditorRow &after)
+{
+    if (before.isSameObject(after))
+        return true;
+    return before.key() == after.key() && before.depth() == after.depth() && before.title() == after.title() &&
+           before.isCompleted() == after.isCompleted() && before.blockType() == after.blockType() &&
+           before.table() == after.table() && before.textFormat() == after.textFormat();
+}
+
+void validateLineStarts(const EditorRowList &rows, const QList<int> &lineStarts)
+{
+    if (rows.size() != lineStarts.size())
+        throw ArgumentError(u"There must be one line start for every editor row."_s, u"lineStarts"_s);
+    int previous = 0;
+    for (const int start : lineStarts) {
+        if (start < 0 || start < previous)
+            throw ArgumentError(u"Line starts must be non-negative and monotonic."_s, u"lineStarts"_s);
+        previous = start;
+    }
+}
+
+} // namespace
+
+void EditorViewportLayout::PainterEntry::dispose() const
+{
+    painter->dispose();
+    if (markerPainter)
+        markerPainter->dispose();
+}
+
+EditorViewportLayout::EditorViewportLayout(int overscanRows) : _overscanRows(overscanRows) {}
+
+EditorViewportLayout::~EditorViewportLayout() { dispose(); }
+
+void EditorViewportLayout::_checkUsable() const
+{
+    if (_disposed)
+        throw StateError(u"EditorViewportLayout is disposed."_s);
+}
+
+void EditorViewportLayout::_checkConfigured() const
+{
+    _checkUsable();
+    if (!_configured)
+        throw StateError(u"EditorViewportLayout must be configured first."_s);
+}
+
+void EditorViewportLayout::_checkIndex(int index) const { checkEditorLayoutIndex(index, _rows->size(), u"index"_s); }
+
+void EditorViewportLayout::configure(const EditorLayoutConfiguration &configuration)
+{
+    _configure(configuration, false, false);
+}
+
+void EditorViewportLayout::configureForPageMeasurement(const EditorLayoutConfiguration &configuration,
+                                                       bool skipEstimates)
+{
+    _configure(configuration, skipEstimates, true);
+}
+
+void EditorViewportLayout::_configure(const EditorLayoutConfiguration &configuration, bool skipEstimates,
+                                      bool pageMeasurement)
+{
+    _checkUsable();
+    const std::shared_ptr<const EditorRowList> rows =
+        configuration.rows ? configuration.rows : std::make_shared<const EditorRowList>();
+    const std::shared_ptr<const QList<int>> lineStarts =
+        configuration.lineStarts ? configuration.lineStarts : std::make_shared<const QList<int>>();
+    validateLineStarts(*rows, *lineStarts);
+    QHash<int, QString> labels = listMarkerLabels(*rows);
+
+    // A NaN width never equals the stored one, so it always measures afresh.
+    const bool fullInvalidation = !_configured || pageMeasurement != _pageMeasurement ||
+                                  !(configuration.width == _width) || configuration.baseStyle != _baseStyle ||
+                                  configuration.textScale != _textScale || _fontGeneration != _appliedFontGeneration ||
+                                  configuration.foldableHeadingKeys != _foldableHeadingKeys;
+    if (fullInvalidation) {
+        _protectedRowKeys.clear();
+        _clearPainters();
+        _tableHeights.clear();
+    }
+
+    QHash<int, int> oldIndexByKey;
+    oldIndexByKey.reserve(_rows->size());
+    for (qsizetype i = 0; i < _rows->size(); ++i)
+        oldIndexByKey.insert(_rows->at(i).key(), static_cast<int>(i));
+    _pageMeasurement = pageMeasurement;
+    _measuringPages = pageMeasurement;
+    _textScale = configuration.textScale;
+
+    QList<double> heights;
+    QList<bool> measured;
+    heights.reserve(rows->size());
+    measured.reserve(rows->size());
+    for (const EditorRow &row : *rows) {
+        const auto old = oldIndexByKey.constFind(row.key());
+        const bool existed = old != oldIndexByKey.cend();
+        if (!fullInvalidation && existed && _heightMeasured[*old] && sameGeometryInput(_rows->at(*old), row) &&
+            _markerLabels.value(row.key()) == labels.value(row.key())) {
+            heights.append(_heights[*old]);
+            measured.append(true);
+            continue;
+        }
+        heights.append(skipEstimates ? 0.0 : _estimateHeight(row, configuration.baseStyle));
+        measured.append(false);
+        if (existed)
+            _removePainter(row.key());
+    }
+    if (!fullInvalidation) {
+        QSet<int> keys;
+        keys.reserve(rows->size());
+        for (const EditorRow &row : *rows)
+            keys.insert(row.key());
+        QList<int> gone;
+        for (const auto &[key, entry] : _painters)
+            if (!keys.contains(key))
+                gone.append(key);
+        for (const int key : gone)
+            _removePainter(key);
+    }
+
+    _protectedRowKeys.clear();
+    _width = std::isfinite(configuration.width) && configuration.width > 0 ? configuration.width : 1.0;
+    _baseStyle = configuration.baseStyle;
+    _rows = rows;
+    _markerLabels = std::move(labels);
+    _lineStarts = lineStarts;
+    _heights = std::move(heights);
+    _heightMeasured = std::move(measured);
+    _hiddenRowKeys = configuration.hiddenRowKeys;
+    _foldableHeadingKeys = configuration.foldableHeadingKeys;
+
+    _visibleIndices.clear();
+    _visibleIndexByRow = QList<int>(rows->size(), -1);
+    for (qsizetype i = 0; i < rows->size(); ++i) {
+        if (_hiddenRowKeys.contains(rows->at(i).key()))
+            continue;
+        _visibleIndexByRow[i] = static_cast<int>(_visibleIndices.size());
+        _visibleIndices.append(static_cast<int>(i));
+    }
+
+    if (skipEstimates || pageMeasurement) {
+        _prefixHeights = QList<double>(rows->size() + 1, 0.0);
+        _prefixDirty = true;
+    } else {
+        _rebuildPrefix();
+    }
+    _configured = true;
+    _appliedFontGeneration = _fontGeneration;
+}
+
+EditorTextStyle EditorViewportLayout::_rowStyle(const EditorRow &row, const EditorTextStyle &base) const
+{
+    EditorTextStyle style = base;
+    switch (row.textFormat().headingLevel()) {
+    case 1:
+        style.fontSize = 22.0;
+        style.fontWeight = 700;
+        break;
+    case 2:
+        style.fontSize = 19.0;
+        style.fontWeight = 600;
+        break;
+    case 3:
+        style.fontSize = 16.0;
+        style.fontWeight = 600;
+        break;
+    default:
+        break;
+    }
+    if (row.blockStyle().lineHeight())
+        style.height = *row.blockStyle().lineHeight();
+    if (row.isCompleted())
+        style.decoration = base.decoration.value_or(0) | static_cast<int>(EditorTextDecoration::lineThrough);
+    return style;
+}
+
+double EditorViewportLayout::_estimateHeight(const EditorRow &row, const EditorTextStyle &base) const
+{
+    const EditorTextStyle style = _rowStyle(row, base);
+    const double fontSize = std::abs(_textScale * style.fontSize.value_or(14.0));
+    const double line = std::max(kMinimumLineBox, fontSize * style.height.value_or(1.2) + 8);
+    const DocumentBlockStyle &block = row.blockStyle();
+    return line + block.spaceBefore() + block.spaceAfter() + _tableReservation(row);
+}
+
+double EditorViewportLayout::_tableReservation(const EditorRow &row) const
+{
+    if (!row.table() || _pageMeasurement)
+        return 0;
+    const double *remembered = _tableHeights.peek(EditorTableIdentity(*row.table()));
+    const double panel =
+        remembered ? *remembered
+                   : EditorTableViewportMetrics::headerHeightFor(_textScale) +
+                         std::min(static_cast<double>(row.table()->rows().size()) * 36.0, 224.0);
+    return panel + kTableGap;
+}
+
+EditorViewportLayout::RowGeometry EditorViewportLayout::_rowGeometry(const EditorRow &row) const
+{
+    const int depth = std::max(row.depth(), 0);
+    const double foldGutter = _foldableHeadingKeys.contains(row.key()) ? kFoldGutter : 0;
+    double markerWidth = 0;
+    const auto label = _markerLabels.constFind(row.key());
+    if (label != _markerLabels.cend()) {
+        const double fontSize = _textScale * _rowStyle(row).fontSize.value_or(14.0);
+        markerWidth = std::max(24.0, static_cast<double>(label->size()) * fontSize + kMarkerGap);
+    }
+    const double lead = (row.isTodo() ? kTodoColumn : markerWidth) + (row.blockStyle().quote() ? kQuoteColumn : 0) +
+                        foldGutter;
+    const double maxIndent = std::max(kMinimumIndent, _width - kMinimumTextRoom - kRightGap - lead);
+    const double indent = std::clamp(kMinimumIndent + kIndentStep * depth, kMinimumIndent, maxIndent);
+    RowGeometry geometry{.indent = indent, .textLeft = indent + lead, .guides = {}, .foldGutter = foldGutter};
+    const int guides = std::clamp(static_cast<int>(std::floor((indent - kMinimumIndent) / kIndentStep)), 0, depth);
+    for (int i = 0; i < guides; ++i)
+        geometry.guides.append(kMinimumIndent + kIndentStep * i + 8);
+    return geometry;
+}
+
+double EditorViewportLayout::_textWidth(const EditorRow &row) const
+{
+    return std::max(1.0, _width - _rowGeometry(row).textLeft - kRightGap);
+}
+
+double EditorViewportLayout::_measuredTableHeight(const DocumentTable &table)
+{
+    const EditorTableIdentity identity(table);
+    if (const double *height = _tableHeights.touch(identity))
+        return *height;
+    const double height = EditorTableViewportMetrics::panelHeightFor(table, _textScale, _baseStyle);
+    _tableHeights.insert(identity, height);
+    while (_tableHeights.size() > kTableHeightCapacity)
+        _tableHeights.takeOldest();
+    return height;
+}
+
+const EditorViewportLayout::PainterEntry &EditorViewportLayout::_painterForRow(int index)
+{
+    const EditorRow &row = _rows->at(index);
+    if (_painters.touch(row.key())) {
+        _evictPaintersIfNeeded();
+        return *_painters.peek(row.key());
+    }
+    const EditorTextStyle style = _rowStyle(row);
+    const EditorParagraphOptions options{.direction = Qt::LeftToRight,
+                                         .align = editorTextAlignFor(row.blockStyle().alignment()),
+                                         .textScale = _textScale};
+    PainterEntry entry{std::make_shared<EditorTextParagraph>(editorCellTextSpan(row.title(), row.textFormat(), style),
+                                                             options),
+                       nullptr, std::nullopt};
+    entry.painter->layout(_textWidth(row));
+    const auto label = _markerLabels.constFind(row.key());
+    if (label != _markerLabels.cend()) {
+        entry.markerPainter = std::make_shared<EditorTextParagraph>(
+            EditorTextSpan{.text = *label, .style = style},
+            EditorParagraphOptions{.direction = Qt::LeftToRight, .textScale = _textScale});
+        entry.markerPainter->layout();
+    }
+    ++_paragraphsBuilt;
+    _cachedParagraphs += entry.paragraphCount();
+    _painters.insert(row.key(), std::move(entry));
+    _evictPaintersIfNeeded();
+    return *_painters.peek(row.key());
+}
+
+void EditorViewportLayout::_removePainter(int rowKey)
+{
+    if (std::optional<PainterEntry> entry = _painters.take(rowKey)) {
+        _cachedParagraphs -= entry->paragraphCount();
+        entry->dispose();
+    }
+}
+
+void EditorViewportLayout::_clearPainters()
+{
+    for (const auto &[key, entry] : _painters)
+        entry.dispose();
+    _painters.clear();
+    _cachedParagraphs = 0;
+}
+
+void EditorViewportLayout::_evictPaintersIfNeeded()
+{
+    int need = 0;
+    for (const int key : std::as_const(_protectedRowKeys))
+        need += _markerLabels.contains(key) ? 2 : 1;
+    const int bound = std::max(kPainterCacheCapacity, need);
+    while (_cachedParagraphs > bound) {
+        const int newest = _painters.newest().first;
+        std::optional<int> victim;
+        for (const auto &[key, entry] : _painters) {
+            if (key != newest && !_protectedRowKeys.contains(key)) {
+                victim = key;
+                break;
+            }
+        }
+        if (!victim)
+            return;
+        _removePainter(*victim);
+    }
+}
+
+template <class Function> auto EditorViewportLayout::_withProtectedPainter(int rowKey, Function &&function)
+{
+    if (_protectedRowKeys.contains(rowKey))
+        return function();
+    _protectedRowKeys.insert(rowKey);
+    struct Release {
+        EditorViewportLayout &layout;
+        int key;
+        ~Release()
+        {
+            layout._protectedRowKeys.remove(key);
+            layout._evictPaintersIfNeeded();
+        }
+    } release{*this, rowKey};
+    return function();
+}
+
+void EditorViewportLayout::_rebuildPrefix()
+{
+    if (_prefixDeferrals > 0 || _measuringPages) {
+        _prefixDirty = true;
+        return;
+    }
+    _prefixDirty = false;
+    QList<double> prefix(_rows->size() + 1, 0.0);
+    for (qsizetype i = 0; i < _rows->size(); ++i)
+        prefix[i + 1] = prefix[i] + (_visibleIndexByRow[i] < 0 ? 0.0 : _heights[i]);
+    _prefixHeights = std::move(prefix);
+}
+
+void EditorViewportLayout::withDeferredPrefixUpdates(const std::function<void()> &function)
+{
+    ++_prefixDeferrals;
+    struct Resume {
+        EditorViewportLayout &layout;
+        ~Resume()
+        {
+            if (--layout._prefixDeferrals == 0 && layout._prefixDirty)
+                layout._rebuildPrefix();
+        }
+    } resume{*this};
+    function();
+}
+
+void EditorViewportLayout::finishPageMeasurement()
+{
+    _checkUsable();
+    _measuringPages = false;
+    if (_prefixDirty)
+        _rebuildPrefix();
+}
+
+void EditorViewportLayout::protectVisibleRowKeys(const QSet<int> &rowKeys) { _protectedRowKeys = rowKeys; }
+
+std::optional<QString> EditorViewportLayout::markerLabel(int rowKey) const
+{
+    const auto label = _markerLabels.constFind(rowKey);
+    return label == _markerLabels.cend() ? std::nullopt : std::optional<QString>(*label);
+}
+
+bool EditorViewportLayout::isRowHeightMeasured(int index) const
+{
+    _checkIndex(index);
+    return _heightMeasured[index];
+}
+
+bool EditorViewportLayout::isRowVisible(int index) const
+{
+    return index >= 0 && index < _rows->size() && !_hiddenRowKeys.contains(_rows->at(index).key());
+}
+
+double EditorViewportLayout::rowTop(int index) const
+{
+    _checkConfigured();
+    _checkIndex(index);
+    return _prefixHeights[index];
+}
+
+EditorRowLayout EditorViewportLayout::layoutRow(int index)
+{
+    _checkConfigured();
+    _checkIndex(index);
+    const EditorRow &row = _rows->at(index);
+    const PainterEntry &entry = _painterForRow(index);
+    const EditorTextParagraph &paragraph = *entry.painter;
+    const DocumentBlockStyle &block = row.blockStyle();
+    const bool foldable = _foldableHeadingKeys.contains(row.key());
+    const double paragraphHeight = std::max(paragraph.height(), 0.0);
+
+    const double lineBox = std::max(foldable ? kFoldableLineBox : kMinimumLineBox, paragraphHeight + 8);
+    const double tableHeight = row.table() && !_pageMeasurement ? _measuredTableHeight(*row.table()) : 0;
+    const double height =
+        lineBox + block.spaceBefore() + block.spaceAfter() + (row.table() ? tableHeight + kTableGap : 0);
+    if (!_heightMeasured[index] || std::abs(_heights[index] - height) > kHeightTolerance) {
+        _heights[index] = height;
+        _heightMeasured[index] = true;
+        _rebuildPrefix();
+    }
+
+    const double top = _prefixHeights[index];
+    const RowGeometry geometry = _rowGeometry(row);
+    const double textTop = top + block.spaceBefore() + kTextInset;
+    const bool visible = isRowVisible(index);
+    EditorRowLayout result{.index = index,
+                           .row = row,
+                           .painter = entry.painter,
+                           .top = top,
+                           .height = visible ? height : 0,
+                           .textLeft = geometry.textLeft,
+                           .textTop = textTop,
+                           .guides = geometry.guides,
+                           .markerPainter = entry.markerPainter};
+    if (block.quote() && visible)
+        result.quoteBarRect =
+            QRectF(geometry.indent + geometry.foldGutter + 2, textTop, 2, std::max(paragraph.height(), 16.0));
+    if (entry.markerPainter)
+        result.markerOffset = QPointF(geometry.textLeft - entry.markerPainter->width() - kMarkerGap, textTop);
+    if (row.isTodo() && visible)
+        result.checkboxRect = QRectF(geometry.indent + geometry.foldGutter + (block.quote() ? kQuoteColumn : 0),
+                                     textTop + (paragraph.preferredLineHeight() - kCheckboxSize) / 2, kCheckboxSize,
+                                     kCheckboxSize);
+    if (foldable && visible)
+        result.foldButtonRect = QRectF(geometry.indent, top + block.spaceBefore(), kFoldGutter, kFoldableLineBox);
+    if (row.table() && visible && !_pageMeasurement) {
+        const double panelWidth =
+            std::min(std::max(1.0, _width - geometry.textLeft - kRightGap),
+                     static_cast<double>(row.table()->columns().size()) * EditorTableViewportMetrics::columnWidth);
+        result.tableRect =
+            QRectF(geometry.textLeft, top + block.spaceBefore() + lineBox + kTableGap, panelWidth, tableHeight);
+    }
+    return result;
+}
+
+int EditorViewportLayout::indexAtY(double y) const
+{
+    _checkConfigured();
+    if (_visibleIndices.isEmpty())
+        return 0;
+    if (!std::isfinite(y) || y <= 0)
+        return _visibleIndices.first();
+    if (y >= totalHeight())
+        return _visibleIndices.last();
+    // The first visible row whose bottom lies below y.
+    const auto found = std::partition_point(_visibleIndices.cbegin(), _visibleIndices.cend(),
+                                            [&](int row) { return _prefixHeights[row + 1] <= y; });
+    return found == _visibleIndices.cend() ? _visibleIndices.last() : *found;
+}
+
+QList<EditorRowLayout> EditorViewportLayout::measureRange(double top, double height)
+{
+    _checkConfigured();
+    if (_visibleIndices.isEmpty())
+        return {};
+    top = std::isfinite(top) ? std::clamp(top, 0.0, totalHeight()) : 0.0;
+    if (!std::isfinite(height) || height <= 0)
+        height = 1;
+    const int visibleCount = static_cast<int>(_visibleIndices.size());
+    const int first = std::clamp(_visibleIndexByRow[indexAtY(top)] - _overscanRows, 0, visibleCount - 1);
+    _protectedRowKeys = {};
+    int last = first;
+    withDeferredPrefixUpdates([&] {
+        double y = _prefixHeights[_visibleIndices[first]];
+        std::optional<int> countdown;
+        for (int position = first; position < visibleCount; ++position) {
+            const int index = _visibleIndices[position];
+            _protectedRowKeys.insert(_rows->at(index).key());
+            y += layoutRow(index).height;
+            last = position;
+            if (countdown) {
+                if (--*countdown <= 0)
+                    break;
+            } else if (y >= top + height) {
+                countdown = _overscanRows;
+                if (*countdown <= 0)
+                    break;
+            }
+        }
+    });
+    QList<EditorRowLayout> rows;
+    rows.reserve(last - first + 1);
+    for (int position = first; position <= last; ++position)
+        rows.append(layoutRow(_visibleIndices[position]));
+    return rows;
+}
+
+QList<int> EditorViewportLayout::warmupRows(double top, double height) const
+{
+    if (_visibleIndices.isEmpty())
+        return {};
+    const int a = _visibleIndexByRow[indexAtY(top)];
+    const int b = _visibleIndexByRow[indexAtY(top + height)];
+    const int visibleCount = static_cast<int>(_visibleIndices.size());
+    QList<int> candidates;
+    const auto consider = [&](int position) {
+        if (position < 0 || position >= visibleCount)
+            return;
+        const int index = _visibleIndices[position];
+        if (!_painters.contains(_rows->at(index).key()))
+            candidates.append(index);
+    };
+    for (int i = 1; i <= 8; ++i) {
+        consider(b + i);
+        consider(a - i);
+    }
+    return candidates;
+}
+
+void EditorViewportLayout::precacheRow(int index)
+{
+    _checkConfigured();
+    _checkIndex(index);
+    if (isRowVisible(index))
+        _painterForRow(index);
+}
+
+QList<EditorVisualLine> EditorViewportLayout::visualLinesForRow(int index)
+{
+    _checkConfigured();
+    _checkIndex(index);
+    const int key = _rows->at(index).key();
+    return _withProtectedPainter(key, [&] {
+        layoutRow(index);
+        PainterEntry &entry = *_painters.peek(key);
+        if (!entry.visualLines)
+            entry.visualLines = measureEditorVisualLines(*entry.painter);
+        return *entry.visualLines;
+    });
+}
+
+void EditorViewportLayout::retainVisualLines(int rowKey, const EditorTextParagraph *paragraph,
+                                             QList<EditorVisualLine> lines)
+{
+    _checkUsable();
+    PainterEntry *entry = _painters.peek(rowKey);
+    if (!entry || entry->painter.get() != paragraph)
+        throw StateError(u"Cannot retain lines for an evicted painter."_s);
+    entry->visualLines = std::move(lines);
+}
+
+int EditorViewportLayout::rowIndexForTextOffset(int offset) const
+{
+    const QList<int> &starts = *_lineStarts;
+    if (starts.isEmpty())
+        return -1;
+    const auto after = std::upper_bound(starts.cbegin(), starts.cend(), std::max(offset, 0));
+    return std::max(0, static_cast<int>(after - starts.cbegin()) - 1);
+}
+
+QRectF EditorViewportLayout::getCaretRect(EditorTextPosition position)
+{
+    _checkConfigured();
+    if (_rows->isEmpty())
+        return {};
+    const int index = rowIndexForTextOffset(position.offset);
+    if (!isRowVisible(index))
+        return {};
+    const EditorRow &row = _rows->at(index);
+    return _withProtectedPainter(row.key(), [&] {
+        const EditorRowLayout layout = layoutRow(index);
+        const EditorTextPosition local{
+            std::clamp(position.offset - _lineStarts->at(index), 0, static_cast<int>(row.title().size())),
+            position.affinity};
+        const QPointF origin = layout.painter->caretOffset(local);
+        return QRectF(layout.textLeft + origin.x(), layout.textTop + origin.y(), 1,
+                      layout.painter->fullCaretHeight(local));
+    });
+}
+
+EditorTextPosition EditorViewportLayout::getPositionForOffset(QPointF point)
+{
+    _checkConfigured();
+    if (_visibleIndices.isEmpty())
+        return {};
+    const int index = indexAtY(point.y());
+    const EditorRow &row = _rows->at(index);
+    const int lineStart = _lineStarts->at(index);
+    return _withProtectedPainter(row.key(), [&] {
+        const EditorRowLayout layout = layoutRow(index);
+        if ((layout.checkboxRect && layout.checkboxRect->contains(point)) || point.x() <= layout.textLeft)
+            return EditorTextPosition{lineStart, EditorTextAffinity::downstream};
+        const EditorTextPosition local =
+            layout.painter->positionForOffset(QPointF(point.x() - layout.textLeft, point.y() - layout.textTop));
+        return EditorTextPosition{lineStart + std::clamp(local.offset, 0, static_cast<int>(row.title().size())),
+                                  local.affinity};
+    });
+}
+
+void EditorViewportLayout::invalidateFontMetrics()
+{
+    _checkUsable();
+    ++_fontGeneration;
+}
+
+void EditorViewportLayout::dispose()
+{
+    if (_disposed)
+        return;
+    _clearPainters();
+    _tableHeights.clear();
+    _disposed = true;
+}
+
+} // namespace orvel
