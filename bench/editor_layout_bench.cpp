@@ -9,9 +9,10 @@
 // lines, every table measured cell by cell) and paginated. One edited paragraph: the
 // paragraph a keystroke changes laid out again, which is what a keystroke costs whatever
 // the document's length.
+#include "editor_layout_bench_support.h"
+
 #include "domain/document/document_table.h"
 #include "domain/document/document_text_format.h"
-#include "editor/layout/editor_document_fonts.h"
 #include "editor/layout/editor_measured_text_block.h"
 #include "editor/layout/editor_page_plan.h"
 #include "editor/layout/editor_text_paragraph.h"
@@ -20,7 +21,6 @@
 #include "editor/tables/editor_table_layout_preparation.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -120,8 +120,8 @@ void BM_PaginateHundredPages(benchmark::State &state)
 }
 BENCHMARK(BM_PaginateHundredPages)->Unit(benchmark::kMicrosecond);
 
-// One section of the document: a heading, two paragraphs, three list items and a
-// three-column table of four rows.
+// A block of the benchmark document as the pages measure it: the list items carry their
+// bullet in the text.
 struct DocumentBlock {
     QString text;
     EditorTextStyle style;
@@ -134,28 +134,22 @@ QList<DocumentBlock> hundredPageDocument(int sections)
     EditorTextStyle heading = body;
     heading.fontSize = 22;
     heading.fontWeight = 700;
-    const QString paragraph = QStringLiteral(
-        "Haftalık planın bu bölümü, ekibin önümüzdeki günlerde yapacağı işleri ve her birinin neden önemli "
-        "olduğunu anlatır; kararlar, sorumlular ve teslim tarihleri aşağıdaki tabloda özetlenmiştir.");
     QList<DocumentBlock> blocks;
-    for (int s = 0; s < sections; ++s) {
-        blocks.append({QStringLiteral("Bölüm %1").arg(s + 1), heading, std::nullopt});
-        blocks.append({paragraph, body, std::nullopt});
-        blocks.append({paragraph + QStringLiteral(" Ek notlar ve açık sorular da burada durur."), body, std::nullopt});
-        for (int item = 0; item < 3; ++item)
-            blocks.append({QStringLiteral("• Madde %1: gözden geçirilecek iş").arg(item + 1), body, std::nullopt});
-        QList<DocumentTableRow> rows;
-        for (int r = 0; r < 4; ++r) {
-            QList<DocumentTableCell> cells;
-            for (int c = 0; c < 3; ++c)
-                cells.append(DocumentTableCell(QStringLiteral("s%1r%2c%3").arg(s).arg(r).arg(c),
-                                               c == 2 ? QStringLiteral("Açıklama: biraz daha uzun bir hücre metni")
-                                                      : QStringLiteral("Hücre %1.%2").arg(r).arg(c)));
-            rows.append(DocumentTableRow(QStringLiteral("s%1r%2").arg(s).arg(r), cells));
+    for (const bench::EditorBenchBlock &block : bench::editorBenchDocument(sections)) {
+        switch (block.kind) {
+        case bench::EditorBenchBlock::Kind::heading:
+            blocks.append({block.text, heading, std::nullopt});
+            break;
+        case bench::EditorBenchBlock::Kind::paragraph:
+            blocks.append({block.text, body, std::nullopt});
+            break;
+        case bench::EditorBenchBlock::Kind::listItem:
+            blocks.append({QStringLiteral("• ") + block.text, body, std::nullopt});
+            break;
+        case bench::EditorBenchBlock::Kind::table:
+            blocks.append({{}, body, block.table});
+            break;
         }
-        blocks.append({{}, body,
-                       DocumentTable(QStringLiteral("s%1").arg(s), {QStringLiteral("s%1a").arg(s),
-                                     QStringLiteral("s%1b").arg(s), QStringLiteral("s%1c").arg(s)}, rows, true)});
     }
     return blocks;
 }
@@ -205,15 +199,4 @@ BENCHMARK(BM_RelayOutOneEditedParagraph)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// The paragraphs measure with the document faces, which need a GUI application.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    ensureEditorDocumentFontsLoaded();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runEditorLayoutBenchmarks(argc, argv); }

@@ -15,8 +15,6 @@
 
 namespace orvel {
 
-class EditorTextParagraph;
-
 // The continuous strip of one document column: every row one paragraph with its
 // decorations (list marker, to-do box, quote bar, indentation guides, fold button, and the
 // panel of a table), one below the other. Built for documents of thousands of rows: a row

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "domain/document/document_table.h"
+#include "editor/layout/editor_document_fonts.h"
+
+#include <QGuiApplication>
+#include <QList>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+namespace orvel::bench {
+
+// One block of the benchmark document.
+struct EditorBenchBlock {
+    enum class Kind { heading, paragraph, listItem, table };
+    Kind kind;
+    QString text;
+    std::optional<DocumentTable> table{};
+};
+
+// The document of the layout benchmarks: per section a heading, two paragraphs, three list
+// items and a three-column table of four rows. 212 sections fill 100 A4 pages.
+inline QList<EditorBenchBlock> editorBenchDocument(int sections)
+{
+    using Kind = EditorBenchBlock::Kind;
+    const QString paragraph = QStringLiteral(
+        "Haftalık planın bu bölümü, ekibin önümüzdeki günlerde yapacağı işleri ve her birinin neden önemli "
+        "olduğunu anlatır; kararlar, sorumlular ve teslim tarihleri aşağıdaki tabloda özetlenmiştir.");
+    QList<EditorBenchBlock> blocks;
+    for (int s = 0; s < sections; ++s) {
+        blocks.append({Kind::heading, QStringLiteral("Bölüm %1").arg(s + 1)});
+        blocks.append({Kind::paragraph, paragraph});
+        blocks.append({Kind::paragraph, paragraph + QStringLiteral(" Ek notlar ve açık sorular da burada durur.")});
+        for (int item = 0; item < 3; ++item)
+            blocks.append({Kind::listItem, QStringLiteral("Madde %1: gözden geçirilecek iş").arg(item + 1)});
+        QList<DocumentTableRow> rows;
+        for (int r = 0; r < 4; ++r) {
+            QList<DocumentTableCell> cells;
+            for (int c = 0; c < 3; ++c)
+                cells.append(DocumentTableCell(QStringLiteral("s%1r%2c%3").arg(s).arg(r).arg(c),
+                                               c == 2 ? QStringLiteral("Açıklama: biraz daha uzun bir hücre metni")
+                                                      : QStringLiteral("Hücre %1.%2").arg(r).arg(c)));
+            rows.append(DocumentTableRow(QStringLiteral("s%1r%2").arg(s).arg(r), cells));
+        }
+        blocks.append({Kind::table, {},
+                       DocumentTable(QStringLiteral("s%1").arg(s), {QStringLiteral("s%1a").arg(s),
+                                     QStringLiteral("s%1b").arg(s), QStringLiteral("s%1c").arg(s)}, rows, true)});
+    }
+    return blocks;
+}
+
+// The layout benchmarks measure with the document faces, which need a GUI application.
+inline int runEditorLayoutBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    ensureEditorDocumentFontsLoaded();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace orvel::bench
