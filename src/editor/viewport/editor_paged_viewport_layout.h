@@ -137,8 +137,7 @@ private:
     EditorRowLayout _fragment(int index, const EditorPageFragment &fragment, std::optional<double> completeHeight);
     QPointF _nearestCaptionPoint(int rowKey, QPointF point) const;
     const EditorMeasuredTextBlock &_textBlockFor(int rowKey) const;
-    // The text fragments of the rows, in page and placement order, on the pages that meet
-    // the range's window.
+    // The pages that meet a range widened by 60 px above and below (at least 1 px tall).
     EditorPageRange _pagesAround(double top, double height) const;
 
     EditorPageGeometry _geometry;
