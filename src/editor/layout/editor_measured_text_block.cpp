@@ -1,6 +1,7 @@
 #include "editor/layout/editor_measured_text_block.h"
 
 #include "core/errors/errors.h"
+#include "editor/layout/editor_text_paragraph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,9 @@ namespace {
 
 // How far a page edge may miss a line's bottom and still count as on it.
 constexpr double kLineEdgeTolerance = 1e-7;
+// How far inside its shown lines a hit is kept, so it never lands on a neighbour's edge.
+constexpr double kShownLineInset = 0.001;
+constexpr double kCaretWidth = 1.5;
 
 } // namespace
 
@@ -71,6 +75,43 @@ QList<EditorTextPageFragment> EditorMeasuredTextBlock::fragments(const EditorPag
                                fragment.canvasRect.top() - fragment.sourceTop + _topInset)});
     }
     return result;
+}
+
+int EditorMeasuredTextBlock::textLength() const
+{
+    return _lines.last().range.end;
+}
+
+EditorTextPosition EditorMeasuredTextBlock::hitTest(QPointF point, const EditorTextParagraph &paragraph,
+                                                    const EditorPagePlan &plan) const
+{
+    const std::optional<EditorSourceHit> hit = plan.canvasYToSource(point.y());
+    if (!hit || hit->blockKey != _flowBlock.key())
+        throw ArgumentError(QStringLiteral("Canvas point belongs to another text flow block."));
+    const QList<EditorPageFragment> &fragments = plan.fragmentsForBlock(_flowBlock.key());
+    const auto onPage = std::find_if(fragments.begin(), fragments.end(), [&hit](const EditorPageFragment &f) {
+        return f.pageIndex >= hit->pageIndex;
+    });
+    const EditorPageFragment &fragment = onPage == fragments.end() ? fragments.last() : *onPage;
+    const EditorVisualLine &first = _lines[firstLineEndingAfter(fragment.sourceTop - _topInset)];
+    const EditorVisualLine &last = _lines[firstLineEndingAtLeast(fragment.sourceBottom - _topInset)];
+    const double lowest = first.top + kShownLineInset;
+    const double y = std::clamp(hit->sourceY - _topInset, lowest, std::max(lowest, last.bottom - kShownLineInset));
+    const double x = point.x() - plan.geometry().marginLeft() - _leftInset;
+    return paragraph.positionForOffset(QPointF(x, y));
+}
+
+QRectF EditorMeasuredTextBlock::caretRect(const EditorTextParagraph &paragraph, const EditorPagePlan &plan,
+                                          EditorTextPosition position) const
+{
+    if (position.offset < 0 || position.offset > textLength())
+        throw ArgumentError(QStringLiteral("Invalid text position or caret width."));
+    const QPointF origin = paragraph.caretOffset(position);
+    const double height = paragraph.fullCaretHeight(position);
+    const double centre = std::clamp(_topInset + origin.y() + height / 2, 0.0, _flowBlock.height());
+    const double canvasCentre = plan.sourceToCanvasY(_flowBlock.key(), centre);
+    return QRectF(plan.geometry().marginLeft() + _leftInset + origin.x(), canvasCentre - height / 2, kCaretWidth,
+                  height);
 }
 
 } // namespace orvel

@@ -6,8 +6,12 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 
 namespace orvel {
+
+class EditorTextParagraph;
+struct EditorTextPosition;
 
 // The part of a text row that one page shows: the text range of its lines and the
 // canvas point at which the row's whole text layout is painted so that those lines land
@@ -43,6 +47,21 @@ public:
     // within a hair; both answer the last line when none does.
     qsizetype firstLineEndingAfter(double y) const;
     qsizetype firstLineEndingAtLeast(double y) const;
+
+    // The end of the last line's range: the length of the text the lines cover.
+    int textLength() const;
+
+    // The position under a point (x from the pages' left edge, canvas y) among the lines
+    // that the point's own page shows, so a point in a gap or margin lands on the nearest
+    // shown line. `paragraph` is the row's paragraph these lines were measured from.
+    // ArgumentError "Canvas point belongs to another text flow block." when the point's
+    // nearest fragment is not one of this block's.
+    EditorTextPosition hitTest(QPointF point, const EditorTextParagraph &paragraph, const EditorPagePlan &plan) const;
+    // The caret of a position within the row, x from the pages' left edge, drawn on the
+    // page where its vertical centre falls. ArgumentError "Invalid text position or caret
+    // width." for an offset outside [0, textLength()].
+    QRectF caretRect(const EditorTextParagraph &paragraph, const EditorPagePlan &plan,
+                     EditorTextPosition position) const;
 
 private:
     EditorMeasuredTextBlock(EditorFlowBlock flowBlock, QList<EditorVisualLine> lines, double topInset,

@@ -2,6 +2,7 @@
 
 #include "editor/cells/editor_table_viewport_position.h"
 #include "editor/folding/editor_section_folding.h"
+#include "editor/viewport/editor_paged_layout_measurement_cache.h"
 #include "editor/viewport/editor_recency_map.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ struct EditorViewportMemory {
 
     bool paperMode = false;
     std::shared_ptr<EditorSectionFolding> sectionFolding = std::make_shared<EditorSectionFolding>();
+    // The column's last finished A4 measurement, handed to every paged layout of its view.
+    std::shared_ptr<EditorPagedLayoutMeasurementCache> measurementCache =
+        std::make_shared<EditorPagedLayoutMeasurementCache>();
     std::shared_ptr<EditorTableHorizontalOffsets> tableHorizontalOffsets =
         std::make_shared<EditorTableHorizontalOffsets>();
     std::shared_ptr<EditorTableVerticalOffsets> tableVerticalOffsets = std::make_shared<EditorTableVerticalOffsets>();

@@ -146,3 +146,25 @@ TEST(EditorMeasuredTextBlock, ARealParagraphOnOnePageShowsItsWholeText)
     EXPECT_EQ(fragments[0].range, (EditorTextRange{0, static_cast<int>(text.size())}));
     EXPECT_DOUBLE_EQ(block.flowBlock().height(), lines.last().bottom + 8);
 }
+
+TEST(EditorMeasuredTextBlock, RefusesAPointOfAnotherBlockAndAnOffsetOutsideItsText)
+{
+    const QString text = u"İlk satır\u2028İkinci satır"_s;
+    EditorTextParagraph paragraph(EditorTextSpan{.text = text});
+    paragraph.layout(400);
+    const EditorMeasuredTextBlock block =
+        EditorMeasuredTextBlock::fromVisualLines(2, measureEditorVisualLines(paragraph), 4, 0, 4);
+    EXPECT_EQ(block.textLength(), text.size());
+    const EditorPagePlan plan =
+        EditorPagePlan::paginate({EditorFlowBlock(1, 100, {100}), block.flowBlock()}, EditorPageGeometry::a4());
+    const double onOther = EditorPageGeometry::a4().marginTop() + 50;
+    EXPECT_EQ(textBlockRefusal([&] { block.hitTest(QPointF(100, onOther), paragraph, plan); }),
+              u": Canvas point belongs to another text flow block."_s);
+    for (const int offset : {-1, static_cast<int>(text.size()) + 1}) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(textBlockRefusal([&] { block.caretRect(paragraph, plan, {offset}); }),
+                  u": Invalid text position or caret width."_s);
+    }
+    EXPECT_EQ(textBlockRefusal([&] { block.caretRect(paragraph, plan, {static_cast<int>(text.size())}); }),
+              u"accepted"_s);
+}

@@ -11,6 +11,8 @@ TEST(EditorViewportMemory, StartsInTheContinuousModeWithNothingRemembered)
     ASSERT_TRUE(memory.sectionFolding);
     EXPECT_TRUE(memory.sectionFolding->collapsedKeys().isEmpty());
     EXPECT_TRUE(memory.sectionFolding->rows()->isEmpty());
+    ASSERT_TRUE(memory.measurementCache);
+    EXPECT_TRUE(memory.measurementCache->isEmpty());
     ASSERT_TRUE(memory.tableHorizontalOffsets && memory.tableVerticalOffsets);
     EXPECT_TRUE(memory.tableHorizontalOffsets->isEmpty());
     EXPECT_TRUE(memory.tableVerticalOffsets->isEmpty());
@@ -26,6 +28,7 @@ TEST(EditorViewportMemory, StartsInTheContinuousModeWithNothingRemembered)
     const EditorViewportMemory other;
     EXPECT_NE(memory.sectionFolding, other.sectionFolding);
     EXPECT_NE(memory.tableHorizontalOffsets, other.tableHorizontalOffsets);
+    EXPECT_NE(memory.measurementCache, other.measurementCache);
 }
 
 TEST(EditorViewportMemory, KeepsTableOffsetsOldestFirst)

@@ -1,0 +1,429 @@
+#include "editor/viewport/editor_paged_viewport_layout.h"
+
+#include "core/errors/errors.h"
+#include "editor/layout/editor_document_fonts.h"
+#include "editor/layout/editor_font_metrics_epoch.h"
+#include "editor/layout/editor_visual_line_preparation.h"
+#include "editor/tables/editor_table_layout_preparation.h"
+#include "editor/viewport/editor_layout_index.h"
+#include "editor/viewport/editor_table_identity.h"
+#include "editor/viewport/editor_viewport_layout.h"
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+namespace {
+
+// Reused rows are batched this many to a step.
+constexpr int kReusedRowsPerStep = 16;
+
+// Whether a row measured earlier has the text a new row would be measured from.
+bool sameMeasuredInput(const EditorRow &measured, const EditorRow &row)
+{
+    return measured.title() == row.title() && measured.depth() == row.depth() &&
+           measured.blockType() == row.blockType() && measured.isCompleted() == row.isCompleted() &&
+           measured.textFormat() == row.textFormat();
+}
+
+} // namespace
+
+// One measurement pass as a resumable sequence: `advance` runs up to the next point
+// where a frame may end and answers true once the pass is over. A step lays out at most
+// one row paragraph and runs at most one slice of its visual lines and one of its table;
+// reused rows go sixteen to a step; pagination runs inside the last step.
+class EditorPagedViewportLayout::Pass {
+public:
+    Pass(EditorPagedViewportLayout &layout, EditorLayoutConfiguration configuration)
+        : _layout(layout), _configuration(std::move(configuration))
+    {
+    }
+
+    bool advance()
+    {
+        for (;;) {
+            switch (_stage) {
+            case Stage::setup:
+                _setup();
+                _stage = Stage::rowStart;
+                return false;
+            case Stage::rowStart:
+                if (_position == _layout._sourceLayout->visibleIndices().size()) {
+                    _stage = Stage::finish;
+                    if (_reusedSinceYield > 0) {
+                        _reusedSinceYield = 0;
+                        return false;
+                    }
+                    break;
+                }
+                if (_startRow())
+                    return false;
+                break;
+            case Stage::rowLines:
+                if (!_lines->step())
+                    return false;
+                _storeLines();
+                break;
+            case Stage::rowTable:
+                if (!_table->step())
+                    return false;
+                _storeTable();
+                break;
+            case Stage::rowEnd:
+                ++_position;
+                _stage = Stage::rowStart;
+                if (_measuredThisRow || ++_reusedSinceYield == kReusedRowsPerStep) {
+                    _reusedSinceYield = 0;
+                    return false;
+                }
+                break;
+            case Stage::finish:
+                _finish();
+                _stage = Stage::done;
+                return true;
+            case Stage::done:
+                return true;
+            }
+        }
+    }
+
+private:
+    enum class Stage { setup, rowStart, rowLines, rowTable, rowEnd, finish, done };
+
+    EditorViewportLayout &source() { return *_layout._sourceLayout; }
+    const EditorRow &row() const { return (*_configuration.rows)[_rowIndex]; }
+
+    void _setup()
+    {
+        EditorPagedViewportLayout &layout = _layout;
+        layout._pendingSnapshot = nullptr;
+
+        const int epoch = editorDocumentFontMetricsEpoch();
+        if (layout._fontMetricsEpoch != epoch) {
+            layout._textBlocks.clear();
+            layout._tables.clear();
+            layout._measuredLabels.clear();
+            source().invalidateFontMetrics();
+            layout._fontMetricsEpoch = epoch;
+        }
+        if (layout._baseStyle != _configuration.baseStyle || layout._textScale != _configuration.textScale ||
+            layout._foldableHeadingKeys != _configuration.foldableHeadingKeys) {
+            layout._textBlocks.clear();
+            layout._tables.clear();
+        }
+        layout._baseStyle = _configuration.baseStyle;
+        layout._textScale = _configuration.textScale;
+        layout._foldableHeadingKeys = _configuration.foldableHeadingKeys;
+        layout._pageOriginX = std::max(0.0, (_configuration.width - layout._geometry.pageWidth()) / 2);
+
+        QSet<int> tableRowKeys;
+        for (const EditorRow &row : *_configuration.rows) {
+            _usedKeys.insert(row.key());
+            if (row.table())
+                tableRowKeys.insert(row.key());
+        }
+        layout._textBlocks.removeIf([this](const auto &entry) { return !_usedKeys.contains(entry.key()); });
+        layout._measuredLabels.removeIf([this](const auto &entry) { return !_usedKeys.contains(entry.key()); });
+        layout._tables.removeIf([&tableRowKeys](const auto &entry) { return !tableRowKeys.contains(entry.key()); });
+
+        if (layout._tableGeometryOverrides.isEmpty() && layout._measurementCache && layout._measurementController &&
+            layout._measurementRevision) {
+            _key = EditorPagedLayoutMeasurementKey{.controller = layout._measurementController,
+                                                   .revision = *layout._measurementRevision,
+                                                   .rows = _configuration.rows,
+                                                   .lineStarts = _configuration.lineStarts,
+                                                   .width = _configuration.width,
+                                                   .geometry = layout._geometry,
+                                                   .baseStyle = _configuration.baseStyle,
+                                                   .textScale = _configuration.textScale,
+                                                   .fontMetricsEpoch = epoch,
+                                                   .hiddenRowKeys = _configuration.hiddenRowKeys,
+                                                   .foldableHeadingKeys = _configuration.foldableHeadingKeys};
+            _snapshot = layout._measurementCache->matching(*_key);
+        }
+
+        const bool skipEstimates = !_snapshot && layout._textBlocks.isEmpty();
+        EditorLayoutConfiguration atBodyWidth = _configuration;
+        atBodyWidth.width = layout._geometry.bodyWidth();
+        source().configureForPageMeasurement(atBodyWidth, skipEstimates);
+
+        layout._visibleRowKeys.clear();
+        if (_snapshot) {
+            layout._textBlocks = _snapshot->textBlocks;
+            layout._tables = _snapshot->tables;
+            layout._measuredLabels = _snapshot->markerLabels;
+        }
+        layout._rowIndexByBlockKey.clear();
+        layout._rowIndexByTableKey.clear();
+        layout._tableBandsByPage.clear();
+    }
+
+    // Answers whether the step ends here: after laying out a row that is measured again.
+    bool _startRow()
+    {
+        _rowIndex = source().visibleIndices()[_position];
+        _measuredThisRow = false;
+        const int key = row().key();
+        const auto measured = _layout._textBlocks.constFind(key);
+        if (_snapshot && measured != _layout._textBlocks.cend() && sameMeasuredInput(measured->row, row()) &&
+            _layout._measuredLabels.value(key) == source().markerLabel(key)) {
+            _appendText(measured->block.flowBlock());
+            return false;
+        }
+        source().protectVisibleRowKeys({key});
+        _rowLayout = source().layoutRow(_rowIndex);
+        _lines = std::make_unique<EditorVisualLinePreparation>(*_rowLayout->painter);
+        _stage = Stage::rowLines;
+        return true;
+    }
+
+    void _storeLines()
+    {
+        const int key = row().key();
+        QList<EditorVisualLine> lines = _lines->result();
+        _lines.reset();
+        const EditorRowLayout &laidOut = *_rowLayout;
+        source().retainVisualLines(key, laidOut.painter.get(), lines);
+        const double topInset = laidOut.textTop - laidOut.top;
+        const double bottomInset = std::max(0.0, laidOut.height - topInset - lines.last().bottom);
+        EditorMeasuredTextBlock block =
+            EditorMeasuredTextBlock::fromVisualLines(key, lines, topInset, laidOut.textLeft, bottomInset);
+        _layout._textBlocks.insert(key, EditorPagedMeasuredText{row(), block});
+        _layout._measuredLabels.insert(key, source().markerLabel(key));
+        _rowLayout.reset();
+        _reusedSinceYield = 0;
+        _measuredThisRow = true;
+        _appendText(block.flowBlock());
+    }
+
+    void _appendText(const EditorFlowBlock &flowBlock)
+    {
+        _flow.append(flowBlock);
+        _layout._rowIndexByBlockKey.insert(row().key(), _rowIndex);
+        const DocumentTable *table = _layout._displayTable(row());
+        if (table == nullptr) {
+            _stage = Stage::rowEnd;
+            return;
+        }
+        const int tableKey = _allocateBlockKey();
+        _layout._rowIndexByTableKey.insert(tableKey, _rowIndex);
+        _layout._rowIndexByBlockKey.insert(tableKey, _rowIndex);
+        const auto measured = _layout._tables.constFind(row().key());
+        if (measured != _layout._tables.cend() && measured->table->blockKey() == tableKey &&
+            EditorTableIdentity::isSameEditorTable(measured->table->table(), *table)) {
+            _flow.append(measured->table->flowBlock());
+            _stage = Stage::rowEnd;
+            return;
+        }
+        _table = std::make_unique<EditorTableLayoutPreparation>(tableKey, _configuration.baseStyle, *table,
+                                                                _configuration.textScale,
+                                                                _layout._geometry.bodyWidth());
+        _stage = Stage::rowTable;
+    }
+
+    void _storeTable()
+    {
+        const std::optional<EditorMeasuredTableLayout> &result = _table->result();
+        if (!result)
+            throw StateError(u"Table preparation is incomplete."_s);
+        auto table = std::make_shared<const EditorMeasuredTableLayout>(*result);
+        _table.reset();
+        _layout._tables.insert(row().key(), EditorPagedMeasuredTable{row(), table});
+        _reusedSinceYield = 0;
+        _measuredThisRow = true;
+        _flow.append(table->flowBlock());
+        _stage = Stage::rowEnd;
+    }
+
+    // Table blocks count down from -1 past every row key, so no block key is used twice.
+    int _allocateBlockKey()
+    {
+        while (_usedKeys.contains(_nextTableKey))
+            --_nextTableKey;
+        return _nextTableKey--;
+    }
+
+    void _finish()
+    {
+        source().finishPageMeasurement();
+        _layout._pagePlan = std::make_shared<const EditorPagePlan>(EditorPagePlan::paginate(_flow, _layout._geometry));
+        if (_key) {
+            _layout._pendingSnapshot = std::make_shared<const EditorPagedLayoutMeasurementSnapshot>(
+                EditorPagedLayoutMeasurementSnapshot{*_key, _layout._textBlocks, _layout._tables,
+                                                     _layout._measuredLabels});
+        }
+    }
+
+    EditorPagedViewportLayout &_layout;
+    const EditorLayoutConfiguration _configuration;
+    Stage _stage = Stage::setup;
+    std::optional<EditorPagedLayoutMeasurementKey> _key;
+    std::shared_ptr<const EditorPagedLayoutMeasurementSnapshot> _snapshot;
+    QSet<int> _usedKeys;
+    int _nextTableKey = -1;
+    QList<EditorFlowBlock> _flow;
+    int _reusedSinceYield = 0;
+    qsizetype _position = 0;
+    int _rowIndex = 0;
+    bool _measuredThisRow = false;
+    std::optional<EditorRowLayout> _rowLayout;
+    std::unique_ptr<EditorVisualLinePreparation> _lines;
+    std::unique_ptr<EditorTableLayoutPreparation> _table;
+};
+
+EditorPagedViewportLayout::EditorPagedViewportLayout(EditorPageGeometry geometry,
+                                                     std::shared_ptr<EditorPagedLayoutMeasurementCache> measurementCache)
+    : _geometry(geometry), _measurementCache(std::move(measurementCache)),
+      _sourceLayout(std::make_unique<EditorViewportLayout>())
+{
+}
+
+EditorPagedViewportLayout::~EditorPagedViewportLayout() = default;
+
+EditorTextStyle EditorPagedViewportLayout::documentTextStyle()
+{
+    return EditorTextStyle{.family = editorDocumentFontFamily(),
+                           .fontSize = 14.0,
+                           .color = qRgba(23, 23, 23, 255),
+                           .height = 1.45};
+}
+
+std::function<bool()> EditorPagedViewportLayout::_configureSteps(const EditorLayoutConfiguration &configuration)
+{
+    auto pass = std::make_shared<Pass>(*this, configuration);
+    return [pass] { return pass->advance(); };
+}
+
+void EditorPagedViewportLayout::configure(const EditorLayoutConfiguration &configuration)
+{
+    if (_staging)
+        throw StateError(u"Cannot configure a staging layout."_s);
+    const std::function<bool()> steps = _configureSteps(configuration);
+    while (!steps()) {
+    }
+    publishMeasurements();
+}
+
+std::function<bool()> EditorPagedViewportLayout::_beginStaging(EditorPagedViewportLayout *layout,
+                                                              const EditorLayoutConfiguration &configuration)
+{
+    if (layout == nullptr)
+        throw ArgumentError(u"Must not be null."_s, u"layout"_s);
+    if (layout->_staging || layout->_pagePlan)
+        throw StateError(u"Entry preparation requires a fresh staging layout."_s);
+    layout->_staging = true;
+    EditorLayoutConfiguration inDocumentStyle = configuration;
+    inDocumentStyle.baseStyle = documentTextStyle();
+    return layout->_configureSteps(inDocumentStyle);
+}
+
+void EditorPagedViewportLayout::setMeasurementContext(const EditorDocumentController *controller, int revision)
+{
+    _measurementController = controller;
+    _measurementRevision = revision;
+}
+
+void EditorPagedViewportLayout::setMeasurementCache(std::shared_ptr<EditorPagedLayoutMeasurementCache> cache)
+{
+    _measurementCache = std::move(cache);
+}
+
+void EditorPagedViewportLayout::setTableGeometryOverrides(const QHash<int, DocumentTable> &overrides)
+{
+    const auto same = [this, &overrides] {
+        if (overrides.size() != _tableGeometryOverrides.size())
+            return false;
+        for (auto entry = overrides.cbegin(); entry != overrides.cend(); ++entry) {
+            const auto current = _tableGeometryOverrides.constFind(entry.key());
+            if (current == _tableGeometryOverrides.cend() ||
+                !EditorTableIdentity::isSameEditorTable(*current, entry.value()))
+                return false;
+        }
+        return true;
+    };
+    if (same())
+        return;
+    _tableGeometryOverrides = overrides;
+    _tables.clear();
+}
+
+void EditorPagedViewportLayout::publishMeasurements()
+{
+    if (_staging || !_pagePlan)
+        throw StateError(u"An incomplete A4 preparation cannot be cached."_s);
+    std::shared_ptr<const EditorPagedLayoutMeasurementSnapshot> snapshot = std::move(_pendingSnapshot);
+    _pendingSnapshot = nullptr;
+    if (snapshot && _measurementCache)
+        _measurementCache->store(std::move(snapshot));
+}
+
+void EditorPagedViewportLayout::invalidateFontMetrics()
+{
+    _fontMetricsEpoch.reset();
+    _textBlocks.clear();
+    _tables.clear();
+    _measuredLabels.clear();
+    _sourceLayout->invalidateFontMetrics();
+}
+
+void EditorPagedViewportLayout::dispose()
+{
+    _pendingSnapshot = nullptr;
+    _staging = false;
+    _sourceLayout->dispose();
+    _textBlocks.clear();
+    _tables.clear();
+    _measuredLabels.clear();
+    _rowIndexByBlockKey.clear();
+    _rowIndexByTableKey.clear();
+    _tableBandsByPage.clear();
+    _pagePlan = nullptr;
+}
+
+const EditorRowList &EditorPagedViewportLayout::rows() const
+{
+    return _sourceLayout->rows();
+}
+
+const QList<int> &EditorPagedViewportLayout::lineStarts() const
+{
+    return _sourceLayout->lineStarts();
+}
+
+const QList<int> &EditorPagedViewportLayout::visibleIndices() const
+{
+    return _sourceLayout->visibleIndices();
+}
+
+bool EditorPagedViewportLayout::isRowVisible(int index) const
+{
+    return _sourceLayout->isRowVisible(index);
+}
+
+const DocumentTable *EditorPagedViewportLayout::_displayTable(const EditorRow &row) const
+{
+    const std::optional<DocumentTable> &own = row.table();
+    const auto override = _tableGeometryOverrides.constFind(row.key());
+    if (override != _tableGeometryOverrides.cend() && own && override->id() == own->id())
+        return &*override;
+    return own ? &*own : nullptr;
+}
+
+std::shared_ptr<const EditorMeasuredTableLayout> EditorPagedViewportLayout::measuredTableForRow(int sourceRowIndex) const
+{
+    checkEditorLayoutIndex(sourceRowIndex, rows().size(), u"sourceRowIndex"_s);
+    if (!isRowVisible(sourceRowIndex))
+        return nullptr;
+    const EditorRow &row = rows()[sourceRowIndex];
+    const DocumentTable *shown = _displayTable(row);
+    const auto measured = _tables.constFind(row.key());
+    if (shown == nullptr || measured == _tables.cend() ||
+        !EditorTableIdentity::isSameEditorTable(measured->table->table(), *shown))
+        return nullptr;
+    return measured->table;
+}
+
+} // namespace orvel
