@@ -7,6 +7,8 @@
 #include "process_events_until.h"
 
 #include <QThread>
+#include "domain/document/export/creator_document_save_recorder.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -67,17 +69,7 @@ struct HeldRender {
     CreatorDocumentPdfDone pending;
 };
 
-struct SaveOutcome {
-    int calls = 0;
-    bool written = false;
-    std::exception_ptr failure;
-    CreatorDocumentSaveDone done()
-    {
-        return [this](bool wasWritten, std::exception_ptr error) {
-            ++calls;
-            written = wasWritten;
-            failure = std::move(error);
-        };
+using SaveOutcome = testing::CreatorDocumentSaveRecorder;
     }
 };
 

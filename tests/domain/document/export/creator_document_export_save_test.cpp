@@ -4,6 +4,8 @@
 #include "core/platform/in_memory_save_file_dialog.h"
 #include "domain/document/export/creator_document_export.h"
 
+#include "domain/document/export/creator_document_save_recorder.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -11,18 +13,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-struct SaveOutcome {
-    int calls = 0;
-    bool written = false;
-    std::exception_ptr failure;
-
-    CreatorDocumentSaveDone done()
-    {
-        return [this](bool wasWritten, std::exception_ptr error) {
-            ++calls;
-            written = wasWritten;
-            failure = std::move(error);
-        };
+using SaveOutcome = testing::CreatorDocumentSaveRecorder;
     }
 };
 
