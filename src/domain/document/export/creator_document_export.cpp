@@ -223,7 +223,7 @@ QString serializeColumn(const QList<CreatorIdeaDocumentBlock> &blocks, CreatorDo
         text += markdownBlock(block, indent, ordinal);
         if (takesMarkdownHardBreak(block) && i + 1 < blocks.size())
             text += u"  "_s;
-        previous.emplace(blocks[i]);
+        previous.emplace(block);
     }
     return text;
 }
