@@ -1,18 +1,26 @@
 // The notes store on a file of 5,000 notes of 200 blocks each (one million block rows):
 // opening a note, saving a change of one block, and a search page.
 //
-// A one-block save also runs on notes of 50, 800 and 1,600 blocks beside the 200-block ones:
-// rows_written counts the rows it changed (the block, the note, the revision and its
-// blob), which stays the same whatever the note's length. A save leaves the stored blocks
-// unparsed, serialises and checks only the blocks that changed since the store last wrote
-// the note, and compares the others by value and stored text. What still grows with the
-// note is its revision: it keeps the whole previous note as one snapshot blob, read from
-// the block rows, hashed and written on every save.
+// A one-block save also runs on notes of 50, 800, 1,600 and 3,200 blocks beside the
+// 200-block ones: rows_written counts the rows it changed (the block, the note, the
+// revision and its blob), which stays the same whatever the note's length. A save compares
+// every stored block row with the block it was given, serialises and checks only the
+// blocks that changed since the store last wrote the note, and puts the revision together
+// from the stored block texts. What grows with the note is that revision: it keeps the
+// whole previous note as one snapshot blob, hashed, written and read back on every save,
+// and the reading and comparing of the note's block rows.
+//
+// The process tunes its heap as the program does at start-up: left alone, glibc hands the
+// note-sized buffers of a save back to the system past thresholds that depend on what was
+// freed before, and from some length on every save faults their pages in again
+// (page_faults counts them per save).
 #include "planner_bench_file.h"
+#include "core/platform/process_heap.h"
 #include "data/repositories/sqlite_notes_store.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 using namespace orvel;
 using orvel::bench::openPlannerFile;
@@ -44,13 +52,14 @@ struct NotesFile {
 
     NotesFile()
     {
+        tuneProcessHeap();
         for (int note = 0; note < kNotes; ++note) {
             NoteDocument written =
                 store.createDocument(binding, noteContent(note, kBlocks), std::nullopt, QStringLiteral("Not %1").arg(note));
             if (note == kNotes / 2)
                 byLength.emplace(kBlocks, std::move(written));
         }
-        for (const int blocks : {50, 800, 1600})
+        for (const int blocks : {50, 800, 1600, 3200})
             byLength.emplace(blocks, store.createDocument(binding, noteContent(kNotes + blocks, blocks), std::nullopt,
                                                           QStringLiteral("Uzunluk %1").arg(blocks)));
     }
@@ -75,7 +84,8 @@ void BM_OpenNote(benchmark::State &state)
 // One block's text changes on every iteration; rows_written comes from SQLite's count of
 // changed rows (no account is bound, so no trigger writes an outbox row). revision_bytes is
 // the UTF-8 size of the last save's revision snapshot: what every save hashes and writes
-// as the note's previous state, which grows with the note.
+// as the note's previous state, which grows with the note. page_faults counts the pages
+// the system had to hand the process during a save.
 void BM_SaveOneBlock(benchmark::State &state)
 {
     NotesFile &file = notesFile();
@@ -84,8 +94,14 @@ void BM_SaveOneBlock(benchmark::State &state)
     const auto totalChanges = [&] {
         return file.database->exclusive([](SqlConnection &db) { return qint64(sqlite3_total_changes(db.nativeHandle())); });
     };
+    const auto pageFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_minflt + usage.ru_majflt);
+    };
     qint64 saves = 0;
     qint64 written = 0;
+    qint64 faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QList<TextDocumentBlock> list = current.content.columns().front().blocks();
@@ -94,15 +110,18 @@ void BM_SaveOneBlock(benchmark::State &state)
                                              TextDocumentBlockType::paragraph, false, old.createdAt());
         const TextDocumentContent edited({TextDocumentColumn(current.content.columns().front().id(), 1.0, list)});
         const qint64 before = totalChanges();
+        const qint64 faultsBefore = pageFaults();
         state.ResumeTiming();
         current = file.store.saveContent(file.binding, current.summary, edited);
         state.PauseTiming();
+        faults += pageFaults() - faultsBefore;
         written += totalChanges() - before;
         ++saves;
         state.ResumeTiming();
     }
     file.byLength.at(blocks) = current;
     state.counters["rows_written"] = benchmark::Counter(double(written) / double(saves));
+    state.counters["page_faults"] = benchmark::Counter(double(faults) / double(saves));
     state.counters["revision_bytes"] = double(file.database->exclusive([&](SqlConnection &db) {
         return db.query(QStringLiteral("SELECT length(CAST(b.snapshot_json AS BLOB)) AS bytes FROM local_note_revisions r "
                                        "JOIN local_document_snapshot_blobs b ON b.hash = r.snapshot_hash "
@@ -133,5 +152,5 @@ void BM_SearchPage(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_OpenNote)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveOneBlock)->Arg(50)->Arg(kBlocks)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SaveOneBlock)->Arg(50)->Arg(kBlocks)->Arg(800)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_SearchPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

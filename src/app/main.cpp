@@ -9,6 +9,7 @@
 #include "core/database/schema/database_migrations.h"
 #include "core/errors/errors.h"
 #include "core/platform/build_info.h"
+#include "core/platform/process_heap.h"
 #include "services/diagnostics/local_diagnostics.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,7 @@ bool hasSelfCheckArgument(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    tuneProcessHeap();
     StartupStopwatch::process().start();
     // The self-check runs on machines without a display, so it needs only the core toolkit.
     if (hasSelfCheckArgument(argc, argv)) {

@@ -2,6 +2,7 @@
 
 #include "domain/document/text_document_block.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <utility>
@@ -9,12 +10,11 @@
 
 namespace orvel {
 
-// What a block is stored as in its note_blocks row: its compact JSON, that JSON's UTF-8
-// size and its folded search text.
+// What a block is stored as in its note_blocks row, in UTF-8: its compact JSON and its
+// folded search text.
 struct NoteBlockTexts {
-    QString blockJson;
-    std::size_t blockJsonBytes = 0;
-    QString searchText;
+    QByteArray blockJson;
+    QByteArray searchText;
 };
 
 // The row texts of the blocks the store wrote lately, each kept with the block it was

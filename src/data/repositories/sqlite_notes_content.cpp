@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -29,45 +30,57 @@ struct StoredNoteRows {
 // The stored content's JSON text put together from the stored block texts, which are the
 // compact JSON of each block: the same text as serialising the decoded content, without
 // decoding or serialising a block.
-// The text is put together in one buffer of the whole note's size: a long note's snapshot
-// is large, and every extra copy of it is a large allocation on each save.
-QString storedContentJson(const StoredNoteRows &rows, const Json &columns)
+// The text is put together in UTF-8, as the file holds the blocks and keeps the snapshot,
+// between `before` and `after` in one buffer reserved for all of it: a long note's snapshot is
+// large, and every extra copy of it is a large allocation on each save.
+QByteArray storedContentJson(const StoredNoteRows &rows, const Json &columns, QByteArrayView before,
+                             QByteArrayView after)
 {
-    QHash<QString, std::vector<const QString *>> grouped;
+    QHash<QString, std::vector<const QByteArray *>> grouped;
     qsizetype blocksSize = 0;
     for (const NoteBlockRow &row : rows.blocks) {
-        std::vector<const QString *> &group = grouped[row.columnId];
+        std::vector<const QByteArray *> &group = grouped[row.columnId];
         if (row.position != qint64(group.size()))
             throw FormatError(u"Not blok sıralaması geçersiz."_s);
         group.push_back(&row.blockJson);
         blocksSize += row.blockJson.size() + 1;
     }
-    QString text;
-    text.reserve(blocksSize + 64 * qsizetype(columns.size()) + 32);
-    text += u"{\"version\":1,\"columns\":["_s;
+    std::vector<std::string> entries;
+    qsizetype entriesSize = 0;
     for (const Json &column : columns) {
         if (!column.is_object() || !column.contains("id") || !column["id"].is_string() || !column.contains("weight"))
             throw FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
         Json entry = Json::object();
         entry["id"] = column["id"];
         entry["weight"] = column["weight"];
-        QString entryText = writeJson(entry);
-        entryText.chop(1);
-        if (&column != &columns.front())
-            text += u',';
-        text += entryText;
-        text += u",\"blocks\":["_s;
-        const std::vector<const QString *> group = grouped.take(jsonQString(column["id"]));
-        for (const QString *block : group) {
+        entries.push_back(writeJsonUtf8(entry));
+        entries.back().pop_back();
+        entriesSize += qsizetype(entries.back().size());
+    }
+    constexpr QByteArrayView head = "{\"version\":1,\"columns\":[";
+    constexpr QByteArrayView blocksKey = ",\"blocks\":[";
+    QByteArray text;
+    text.reserve(before.size() + head.size() + entriesSize + qsizetype(entries.size()) * (blocksKey.size() + 3)
+                 + blocksSize + 2 + after.size());
+    text += before;
+    text += head;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += QByteArrayView(entries[i]);
+        text += blocksKey;
+        const std::vector<const QByteArray *> group = grouped.take(jsonQString(columns[i]["id"]));
+        for (const QByteArray *block : group) {
             if (block != group.front())
-                text += u',';
+                text += ',';
             text += *block;
         }
-        text += u"]}"_s;
+        text += "]}";
     }
     if (!grouped.isEmpty())
         throw FormatError(u"Not sütun ilişkisi geçersiz."_s);
-    text += u"]}"_s;
+    text += "]}";
+    text += after;
     return text;
 }
 
@@ -96,10 +109,10 @@ QString noteBlockSearchText(const TextDocumentBlock &block)
     return foldTurkish(lines.join(QLatin1Char('\n')));
 }
 
+// The texts as the file would hold them: a bound text has its unpaired surrogates replaced.
 NoteBlockTexts noteBlockTexts(const TextDocumentBlock &block, const Json &json)
 {
-    const std::string utf8 = writeJsonUtf8(json);
-    return {QString::fromStdString(utf8), utf8.size(), noteBlockSearchText(block)};
+    return {QByteArray::fromStdString(writeJsonUtf8(json)), replaceLoneSurrogates(noteBlockSearchText(block)).toUtf8()};
 }
 
 // A statement of a content write, prepared when it first runs: a save that changes one
@@ -108,12 +121,16 @@ class NoteBlockStatement {
 public:
     NoteBlockStatement(SqlConnection &transaction, QString sql) : _transaction(transaction), _sql(std::move(sql)) {}
 
-    // Steps the statement once with `values` bound; true when it gave a row.
-    bool run(const std::vector<SqlValue> &values)
+    SqlStatement &prepared()
     {
         if (!_statement)
             _statement.emplace(_transaction.prepare(_sql));
-        _statement->bindAll(values);
+        return *_statement;
+    }
+    // Steps the statement once with `values` bound; true when it gave a row.
+    bool run(const std::vector<SqlValue> &values)
+    {
+        prepared().bindAll(values);
         return _statement->step();
     }
     SqlValue column(int index) const { return _statement->column(index); }
@@ -129,6 +146,21 @@ void runNoteBlockStatement(NoteBlockStatement &statement, const std::vector<SqlV
 {
     statement.run(values);
     statement.reset();
+}
+
+// Runs the insert or the update (by id and note, ?1 and ?2) of the block row with its six
+// values, the texts bound as the UTF-8 they are kept in.
+void writeNoteBlockRow(NoteBlockStatement &statement, const QString &noteId, const NoteBlockRow &row)
+{
+    SqlStatement &prepared = statement.prepared();
+    prepared.bind(1, row.id);
+    prepared.bind(2, noteId);
+    prepared.bind(3, row.columnId);
+    prepared.bind(4, row.position);
+    prepared.bindUtf8(5, row.blockJson);
+    prepared.bindUtf8(6, row.searchText);
+    prepared.step();
+    prepared.reset();
 }
 
 NoteRevisionReason noteRevisionReasonOf(std::optional<bool> trashed)
@@ -179,10 +211,11 @@ NoteDocument SqliteNotesStore::_mutate(SqlConnection &transaction, const NoteSum
     const Json storedColumns = _decode(rows.note.text(u"columns_json"_s));
     if (!storedColumns.is_array())
         throw FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
-    const QString snapshotHash =
-        storeDocumentSnapshotBlob(transaction, _revisionSnapshotJson(stored.id(), stored.title(), stored.folderId(),
-                                                                   stored.trashedAt(),
-                                                                   storedContentJson(rows, storedColumns)));
+    const QString snapshotHash = storeDocumentSnapshotBlob(
+        transaction, storedContentJson(rows, storedColumns,
+                                       _revisionSnapshotHead(stored.id(), stored.title(), stored.folderId(),
+                                                             stored.trashedAt()),
+                                       "}"));
     const NoteRevisionReason reason = change.reason.value_or(noteRevisionReasonOf(change.trashed));
     const QString nowText = noteStoredTime(now);
     transaction.execute(u"INSERT INTO local_note_revisions (id, document_id, source_revision, snapshot_hash, "
@@ -201,8 +234,8 @@ NoteDocument SqliteNotesStore::_mutate(SqlConnection &transaction, const NoteSum
 
 NoteBlockRow NoteBlockRow::fromColumns(const SqlColumns &row)
 {
-    return {row.text(u"id"_s), row.text(u"column_id"_s), row.integer(u"position"_s), row.text(u"block_json"_s),
-            row.text(u"search_text"_s)};
+    return {row.text(u"id"_s), row.text(u"column_id"_s), row.integer(u"position"_s), row.utf8Text(u"block_json"_s),
+            row.utf8Text(u"search_text"_s)};
 }
 
 std::vector<NoteBlockRow> SqliteNotesStore::_blockRows(SqlConnection &transaction, const QString &noteId)
@@ -212,9 +245,9 @@ std::vector<NoteBlockRow> SqliteNotesStore::_blockRows(SqlConnection &transactio
                                     {noteId}, &NoteBlockRow::fromColumns);
 }
 
-QString SqliteNotesStore::_revisionSnapshotJson(const QString &id, const QString &title,
-                                                const std::optional<QString> &folderId,
-                                                const std::optional<Instant> &trashedAt, const QString &contentJson)
+QByteArray SqliteNotesStore::_revisionSnapshotHead(const QString &id, const QString &title,
+                                                   const std::optional<QString> &folderId,
+                                                   const std::optional<Instant> &trashedAt)
 {
     Json snapshot = Json::object();
     snapshot["version"] = 1;
@@ -222,14 +255,23 @@ QString SqliteNotesStore::_revisionSnapshotJson(const QString &id, const QString
     snapshot["title"] = jsonString(title);
     snapshot["folder_id"] = folderId ? Json(jsonString(*folderId)) : Json(nullptr);
     snapshot["trashed_at"] = trashedAt ? Json(jsonString(noteStoredTime(*trashedAt))) : Json(nullptr);
-    const QString head = writeJson(snapshot);
+    std::string head = writeJsonUtf8(snapshot);
+    head.pop_back();
+    head += ",\"content\":";
+    return QByteArray::fromStdString(head);
+}
+
+QByteArray SqliteNotesStore::_revisionSnapshotJson(const QString &id, const QString &title,
+                                                   const std::optional<QString> &folderId,
+                                                   const std::optional<Instant> &trashedAt, QByteArrayView contentJson)
+{
+    const QByteArray head = _revisionSnapshotHead(id, title, folderId, trashedAt);
     // One buffer for the whole text: the content of a long note is large.
-    QString text;
-    text.reserve(head.size() + contentJson.size() + 12);
-    text += QStringView(head).chopped(1);
-    text += u",\"content\":"_s;
+    QByteArray text;
+    text.reserve(head.size() + contentJson.size() + 1);
+    text += head;
     text += contentJson;
-    text += u'}';
+    text += '}';
     return text;
 }
 
@@ -280,7 +322,7 @@ std::size_t SqliteNotesStore::_writeContent(SqlConnection &transaction, const QS
                 texts = kept.insert(block.id(), {block, noteBlockTexts(block, *json)});
             }
             NoteBlockRow row{block.id(), column.id(), position++, texts->texts.blockJson, texts->texts.searchText};
-            blockBytes += texts->texts.blockJsonBytes + (row.position > 0 ? 1 : 0);
+            blockBytes += std::size_t(row.blockJson.size()) + (row.position > 0 ? 1 : 0);
             const NoteBlockRow *storedRow = stored.value(block.id(), nullptr);
             if (!storedRow || storedRow->blockJson != row.blockJson) {
                 // The other blocks passed the wire rules when they were written.
@@ -312,15 +354,13 @@ std::size_t SqliteNotesStore::_writeContent(SqlConnection &transaction, const QS
                                  u"INSERT INTO note_blocks (id, document_id, column_id, position, block_json, "
                                  "search_text) VALUES (?, ?, ?, ?, ?, ?)"_s);
     NoteBlockStatement update(transaction,
-                              u"UPDATE note_blocks SET id = ?, document_id = ?, column_id = ?, position = ?, "
-                              "block_json = ?, search_text = ? WHERE id = ? AND document_id = ?"_s);
+                              u"UPDATE note_blocks SET id = ?1, document_id = ?2, column_id = ?3, position = ?4, "
+                              "block_json = ?5, search_text = ?6 WHERE id = ?1 AND document_id = ?2"_s);
     for (const Wanted &entry : wanted) {
-        const NoteBlockRow &row = entry.row;
         if (!entry.stored)
-            runNoteBlockStatement(insertion, {row.id, noteId, row.columnId, row.position, row.blockJson, row.searchText});
-        else if (!(row == *entry.stored))
-            runNoteBlockStatement(update, {row.id, noteId, row.columnId, row.position, row.blockJson, row.searchText,
-                                           row.id, noteId});
+            writeNoteBlockRow(insertion, noteId, entry.row);
+        else if (!(entry.row == *entry.stored))
+            writeNoteBlockRow(update, noteId, entry.row);
     }
     return blockBytes;
 }

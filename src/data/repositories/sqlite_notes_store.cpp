@@ -20,6 +20,17 @@ FormatError noteContentError()
     return FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
 }
 
+// Malformed JSON is malformed content; other errors pass unchanged.
+template <class Parse>
+Json parsedNoteJson(const Parse &parse)
+{
+    try {
+        return parse();
+    } catch (const FormatError &) {
+        throw noteContentError();
+    }
+}
+
 } // namespace
 
 SqliteNotesStore::SqliteNotesStore(AppDatabase &database, Clock clock, IdSource newId)
@@ -99,11 +110,12 @@ QString SqliteNotesStore::_name(const QString &name)
 
 Json SqliteNotesStore::_decode(const QString &text)
 {
-    try {
-        return parseJson(text);
-    } catch (const FormatError &) {
-        throw noteContentError();
-    }
+    return parsedNoteJson([&] { return parseJson(text); });
+}
+
+Json SqliteNotesStore::_decode(const QByteArray &utf8)
+{
+    return parsedNoteJson([&] { return parseJsonUtf8(utf8.toStdString()); });
 }
 
 void SqliteNotesStore::_requireLimit(qint64 limit)

@@ -15,13 +15,14 @@
 
 namespace orvel {
 
-// A note_blocks row without its document id.
+// A note_blocks row without its document id, its texts as the UTF-8 the file holds: a
+// save compares them and builds the revision from them without converting a long note.
 struct NoteBlockRow {
     QString id;
     QString columnId;
     qint64 position = 0;
-    QString blockJson;
-    QString searchText;
+    QByteArray blockJson;
+    QByteArray searchText;
 
     static NoteBlockRow fromColumns(const SqlColumns &row);
     bool operator==(const NoteBlockRow &other) const = default;
@@ -155,6 +156,7 @@ private:
     static quint64 _nextIdentity();
     static QString _name(const QString &name);
     static Json _decode(const QString &text);
+    static Json _decode(const QByteArray &utf8);
     // A page of notes or revisions holds 1 to 200 items.
     static void _requireLimit(qint64 limit);
 
@@ -171,11 +173,15 @@ private:
     NoteDocument _mutate(SqlConnection &transaction, const NoteSummary &expected, const NoteChange &change);
     // The note's block rows by position.
     static std::vector<NoteBlockRow> _blockRows(SqlConnection &transaction, const QString &noteId);
-    // The state a revision keeps, as compact JSON with its keys in this order; the content
-    // comes as its compact JSON text.
-    static QString _revisionSnapshotJson(const QString &id, const QString &title,
-                                         const std::optional<QString> &folderId,
-                                         const std::optional<Instant> &trashedAt, const QString &contentJson);
+    // The state a revision keeps, as compact JSON in UTF-8 with its keys in this order; the
+    // content comes as its compact JSON text. The head is the text before the content, which
+    // the snapshot closes with "}".
+    static QByteArray _revisionSnapshotHead(const QString &id, const QString &title,
+                                            const std::optional<QString> &folderId,
+                                            const std::optional<Instant> &trashedAt);
+    static QByteArray _revisionSnapshotJson(const QString &id, const QString &title,
+                                            const std::optional<QString> &folderId,
+                                            const std::optional<Instant> &trashedAt, QByteArrayView contentJson);
     // Writes the block rows of `content` over the note's stored ones, touching only rows
     // that changed. Checks the changed blocks against the wire rules and returns the bytes
     // all blocks take in the content's compact JSON, commas between them included. With a

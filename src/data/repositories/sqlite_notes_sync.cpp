@@ -163,8 +163,8 @@ void SqliteNotesSyncAdapter::_checkpoint(SqlConnection &transaction, const NoteD
                                          qint64 sourceRevision, NoteRevisionReason reason)
 {
     const QString wireText = canonicalText(wire.toJson());
-    const QString snapshot = SqliteNotesStore::_revisionSnapshotJson(
-        wire.syncId(), wire.title(), wire.folderSyncId(), wire.trashedAt(), writeJson(wire.content().toJson()));
+    const QByteArray snapshot = SqliteNotesStore::_revisionSnapshotJson(
+        wire.syncId(), wire.title(), wire.folderSyncId(), wire.trashedAt(), writeJsonUtf8(wire.content().toJson()));
     const QString snapshotHash = storeDocumentSnapshotBlob(transaction, snapshot);
     const QString wireHash = storeDocumentSnapshotBlob(transaction, wireText);
     transaction.execute(u"INSERT INTO local_note_revisions (id, document_id, source_revision, snapshot_hash, "

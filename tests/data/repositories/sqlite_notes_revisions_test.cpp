@@ -34,7 +34,17 @@ protected:
 TEST_F(NotesRevisionsTest, RevisionReadsBackTheStateBeforeTheChangeAndRefusesATamperedBlob)
 {
     const NoteFolder folder = store.createFolder(binding, u"İş"_s, std::nullopt);
-    const NoteDocument first = note(u"İlk başlık"_s, numbered(u"b"_s, 3), folder.id);
+    // The snapshot is put together from the stored block texts: columns in their order, an
+    // empty one among them, a table, escapes and characters outside the BMP.
+    const DocumentTable table(u"tab"_s, {u"k1"_s},
+                              {DocumentTableRow(u"r1"_s, {DocumentTableCell(u"c1"_s, u"Çay ☕ 😀"_s)})});
+    const TextDocumentContent body(
+        {TextDocumentColumn(u"b-col"_s, 1.0,
+                            {block(u"b-1"_s, u"Satır 1"_s), block(u"b-2"_s, u"Tablo"_s, table),
+                             block(u"b-3"_s, u"Satır 3"_s)}),
+         TextDocumentColumn(u"b-empty"_s, 2.0, {}),
+         TextDocumentColumn(u"b-side"_s, 0.5, {block(u"b-4"_s, u"Yan \"not\"\n\\"_s)})});
+    const NoteDocument first = note(u"İlk başlık"_s, body, folder.id);
     const NoteDocument renamed = store.updateMetadata(binding, first.summary, folder.id, u"Yeni başlık"_s);
     store.saveContent(binding, renamed.summary, numbered(u"b"_s, 1));
 

@@ -69,8 +69,8 @@ TEST(NotesWire, DocumentBudgetEndsAtExactlyOneMebibyte)
     EXPECT_EQ(thrownMessage<FormatError>([&] { NoteDocumentWire::fromJson(documentOfSize(kNotesWireBudgetBytes + 1)); }),
               kWireError);
 
-    // Times received without a fraction leave with three digits, four bytes each: the
-    // canonical form passes the budget although what came in did not.
+    // Times received without a fraction leave with three digits, four bytes more each: a
+    // document that fits as received is refused when its canonical form does not.
     Json shortTimes = documentPayload(QString());
     shortTimes["created_at"] = "2024-03-04T10:00:00Z";
     shortTimes["updated_at"] = "2024-03-05T10:00:00Z";

@@ -5,6 +5,14 @@
 #include "core/utils/json.h"
 
 namespace orvel {
+namespace {
+
+StateError snapshotMismatch()
+{
+    return StateError(QStringLiteral("Belge kurtarma blobu içerik özetiyle eşleşmiyor; yazma durduruldu."));
+}
+
+} // namespace
 
 QString documentSnapshotHash(const QString &snapshotJson)
 {
@@ -13,20 +21,30 @@ QString documentSnapshotHash(const QString &snapshotJson)
 
 QString storeDocumentSnapshotBlob(SqlConnection &executor, const QString &snapshotJson)
 {
-    const QString hash = documentSnapshotHash(snapshotJson);
+    // The file keeps no unpaired surrogate (a bound text has them replaced), so such a text
+    // can never read back as given.
+    if (!QStringView(snapshotJson).isValidUtf16())
+        throw snapshotMismatch();
+    return storeDocumentSnapshotBlob(executor, snapshotJson.toUtf8());
+}
+
+QString storeDocumentSnapshotBlob(SqlConnection &executor, const QByteArray &snapshotUtf8)
+{
+    const QString hash = sha256Hex(snapshotUtf8);
     // OR IGNORE also skips a text that breaks the table's checks; the read-back below
     // then finds no row and refuses, so a blank snapshot is never stored.
-    executor.execute(
-        QStringLiteral("INSERT OR IGNORE INTO local_document_snapshot_blobs(hash, snapshot_json) VALUES (?, ?)"),
-        {hash, snapshotJson});
-    const auto rows = executor.query(
-        QStringLiteral("SELECT snapshot_json FROM local_document_snapshot_blobs WHERE hash = ? LIMIT 1"), {hash});
-    if (rows.size() == 1) {
-        const SqlValue &stored = rows.front().value(QStringLiteral("snapshot_json"));
-        if (stored.isText() && stored.toText() == snapshotJson)
-            return hash;
+    SqlStatement insert = executor.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO local_document_snapshot_blobs(hash, snapshot_json) VALUES (?, ?)"));
+    insert.bind(1, hash);
+    insert.bindUtf8(2, snapshotUtf8);
+    while (insert.step()) {
     }
-    throw StateError(QStringLiteral("Belge kurtarma blobu içerik özetiyle eşleşmiyor; yazma durduruldu."));
+    SqlStatement stored = executor.prepare(
+        QStringLiteral("SELECT snapshot_json FROM local_document_snapshot_blobs WHERE hash = ? LIMIT 1"));
+    stored.bind(1, hash);
+    if (stored.step() && stored.utf8Column(0) == QByteArrayView(snapshotUtf8))
+        return hash;
+    throw snapshotMismatch();
 }
 
 std::vector<SqlRow> readDocumentSyncConflictRows(SqlConnection &transaction, const QString &condition,

@@ -100,6 +100,12 @@ void SqlStatement::bind(int index, const SqlValue &value)
     throwIfFailed(code);
 }
 
+void SqlStatement::bindUtf8(int index, QByteArrayView text)
+{
+    throwIfFailed(sqlite3_bind_text64(_statement, index, text.isNull() ? "" : text.data(), sqlite3_uint64(text.size()),
+                                      SQLITE_STATIC, SQLITE_UTF8));
+}
+
 void SqlStatement::bindAll(const std::vector<SqlValue> &values)
 {
     const int expected = sqlite3_bind_parameter_count(_statement);
@@ -169,6 +175,14 @@ SqlValue SqlStatement::column(int index) const
     default:
         return SqlValue();
     }
+}
+
+std::optional<QByteArrayView> SqlStatement::utf8Column(int index) const
+{
+    if (sqlite3_column_type(_statement, index) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_statement, index));
+    return QByteArrayView(text, sqlite3_column_bytes(_statement, index));
 }
 
 SqlValue SqlStatement::column(const QString &name) const

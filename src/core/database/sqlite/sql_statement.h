@@ -2,7 +2,9 @@
 
 #include "core/database/sqlite/sql_value.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -30,6 +32,10 @@ public:
     void bind(int index, const SqlValue &value);
     // Binds all values in order, starting at index 1.
     void bindAll(const std::vector<SqlValue> &values);
+    // Binds `text`, which must be well-formed UTF-8, as text without copying it: it must
+    // stay unchanged until the statement is reset or destroyed. A long text held as UTF-8
+    // then reaches the file without a UTF-16 copy and SQLite's conversion back.
+    void bindUtf8(int index, QByteArrayView text);
     // Runs the statement one step: true when a row is available, false when done.
     bool step();
     // Resets the statement for another run; bound values are cleared.
@@ -40,6 +46,9 @@ public:
     SqlValue column(int index) const;
     // Throws StateError when the result has no such column.
     SqlValue column(const QString &name) const;
+    // The text of column `index` as the UTF-8 the file holds, none for a value of another
+    // type. The view holds until the next step or reset.
+    std::optional<QByteArrayView> utf8Column(int index) const;
     // The current row, columns keyed by their result names.
     SqlRow row() const;
 

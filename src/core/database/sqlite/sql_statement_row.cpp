@@ -16,6 +16,16 @@ SqlValue SqlStatementRow::valueOf(const QString &column) const
     return index < 0 ? SqlValue() : _statement.column(index);
 }
 
+QByteArray SqlStatementRow::utf8Text(const QString &column) const
+{
+    const int index = indexOf(column);
+    if (index >= 0)
+        if (const std::optional<QByteArrayView> text = _statement.utf8Column(index))
+            return text->toByteArray();
+    // NULL or a value of another type: the TypeError that text() throws.
+    return (index < 0 ? SqlValue() : _statement.column(index)).toText(column).toUtf8();
+}
+
 int SqlStatementRow::indexOf(const QString &column) const
 {
     const std::size_t question = _asked++;

@@ -18,6 +18,8 @@ public:
     explicit SqlStatementRow(const SqlStatement &statement);
 
     SqlValue valueOf(const QString &column) const override;
+    // Read as the file holds it, without a UTF-16 copy.
+    QByteArray utf8Text(const QString &column) const override;
     // Before each row: the codec asks for its columns again from the first.
     void startRow() { _asked = 0; }
 

@@ -119,6 +119,8 @@ std::optional<double> SqlColumns::optionalReal(const QString &column) const
 
 QString SqlColumns::text(const QString &column) const { return valueOf(column).toText(column); }
 
+QByteArray SqlColumns::utf8Text(const QString &column) const { return text(column).toUtf8(); }
+
 std::optional<QString> SqlColumns::optionalText(const QString &column) const
 {
     const SqlValue v = valueOf(column);

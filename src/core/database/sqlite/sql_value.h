@@ -67,6 +67,8 @@ public:
     std::optional<double> optionalReal(const QString &column) const;
     QString text(const QString &column) const;
     std::optional<QString> optionalText(const QString &column) const;
+    // A text column as UTF-8; a value of another type throws as text() does.
+    virtual QByteArray utf8Text(const QString &column) const;
     QByteArray blob(const QString &column) const;
     std::optional<QByteArray> optionalBlob(const QString &column) const;
 

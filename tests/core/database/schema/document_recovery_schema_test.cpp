@@ -114,18 +114,35 @@ TEST_F(DocumentRecoverySchema, StoresEachExactTextOnceUnderItsDigest)
     const QString spaced = QStringLiteral("{\"title\": \"Çalışma\"}");
     EXPECT_NE(storeDocumentSnapshotBlob(db.db(), spaced), hash);
     EXPECT_EQ(db.count(QStringLiteral("SELECT count(*) FROM local_document_snapshot_blobs")), 2);
+
+    // Given as UTF-8, a text is the same blob: the same digest, the same row, stored as text.
+    const QString wide = QStringLiteral(u"{\"title\":\"Çalışma ☕ 😀\"}");
+    const QString wideHash = storeDocumentSnapshotBlob(db.db(), wide.toUtf8());
+    EXPECT_EQ(wideHash, sha256Hex(wide.toUtf8()));
+    EXPECT_EQ(storeDocumentSnapshotBlob(db.db(), wide), wideHash);
+    EXPECT_EQ(storeDocumentSnapshotBlob(db.db(), text.toUtf8()), hash);
+    EXPECT_EQ(db.count(QStringLiteral("SELECT count(*) FROM local_document_snapshot_blobs")), 3);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT typeof(snapshot_json) || ':' || snapshot_json FROM "
+                                      "local_document_snapshot_blobs WHERE hash = ?"),
+                       {wideHash}),
+              SqlValue(QStringLiteral("text:") + wide));
 }
 
 TEST_F(DocumentRecoverySchema, RefusesBlankTextsAndBlobsAlteredOutsideTheProgram)
 {
     createDocumentSnapshotBlobTable(db.db());
     EXPECT_EQ(errorMessage([&] { storeDocumentSnapshotBlob(db.db(), QStringLiteral("   ")); }), kBlobMismatch);
+    EXPECT_EQ(errorMessage([&] { storeDocumentSnapshotBlob(db.db(), QByteArray("   ")); }), kBlobMismatch);
+    // The file keeps no unpaired surrogate, so a text holding one never reads back as given.
+    const QString unpaired = QStringLiteral("{\"a\":\"") + QChar(0xd800) + QStringLiteral("\"}");
+    EXPECT_EQ(errorMessage([&] { storeDocumentSnapshotBlob(db.db(), unpaired); }), kBlobMismatch);
     EXPECT_EQ(db.count(QStringLiteral("SELECT count(*) FROM local_document_snapshot_blobs")), 0);
 
     const QString text = QStringLiteral("{\"a\":1}");
     const QString hash = storeDocumentSnapshotBlob(db.db(), text);
     db.run(QStringLiteral("UPDATE local_document_snapshot_blobs SET snapshot_json = '{\"a\":2}'"));
     EXPECT_EQ(errorMessage([&] { storeDocumentSnapshotBlob(db.db(), text); }), kBlobMismatch);
+    EXPECT_EQ(errorMessage([&] { storeDocumentSnapshotBlob(db.db(), text.toUtf8()); }), kBlobMismatch);
     EXPECT_EQ(db.value(QStringLiteral("SELECT snapshot_json FROM local_document_snapshot_blobs WHERE hash = ?"), {hash}),
               SqlValue(QStringLiteral("{\"a\":2}")));
 }

@@ -70,6 +70,7 @@ QStringList readingsOf(const SqlColumns &row, const std::vector<QString> &order)
         read([&] { return row.optionalText(column); });
         read([&] { return row.blob(column); });
         read([&] { return row.optionalBlob(column); });
+        read([&] { return row.utf8Text(column); });
     }
     return seen;
 }
