@@ -5,8 +5,9 @@ ORVEL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
   fonts-noto-core
 )
-# What only the tests need: a display server of their own and a second clipboard client.
-ORVEL_TEST_PACKAGES=(xvfb xclip xauth)
+# What only the tests need: a display server of their own, a second clipboard client, and the
+# tools that read exported PDF files back.
+ORVEL_TEST_PACKAGES=(xvfb xclip xauth poppler-utils qpdf)
 
 # orvel_install_missing [extra packages...]: ORVEL_PACKAGES and the extra ones.
 orvel_install_missing() {

@@ -608,6 +608,12 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
     case OrvelIcon::remove:
         painter.drawLine(QPointF(5, 12), QPointF(19, 12));
         break;
+    case OrvelIcon::save:
+        // A diskette: the body with its cut corner, the shutter at the top, the label below.
+        painter.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(16.5, 4), QPointF(20, 7.5), QPointF(20, 20), QPointF(4, 20)}));
+        painter.drawPolyline(QPolygonF({QPointF(8, 4), QPointF(8, 9), QPointF(15, 9), QPointF(15, 4)}));
+        painter.drawRect(QRectF(7.5, 13.5, 9, 6.5));
+        break;
     }
 }
 

@@ -38,6 +38,8 @@ enum class OrvelIcon {
     newFolder, accountTree, arrowDown, receipt, payments, event, schedule, dateRange,
     // The routine cards' repetition buttons.
     remove,
+    // The document export dialog's save action.
+    save,
 };
 
 // The icon in `color`; its disabled form in the same colour, faded.

@@ -1,5 +1,6 @@
 #include "domain/document/clipboard/document_table_export.h"
 
+#include "domain/document/clipboard/document_inline_html.h"
 #include "domain/document/clipboard/document_style_css.h"
 #include "domain/document/clipboard/formatted_text_pieces.h"
 
@@ -14,25 +15,7 @@ QString markedSegment(const QString &text, int marks, const DocumentInlineStyle 
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
         .replace(u'\r', QStringLiteral("<br>"))
         .replace(u'\n', QStringLiteral("<br>"));
-    const auto wrap = [&html](const QString &tag) {
-        html = u'<' + tag + u'>' + html + QStringLiteral("</") + tag + u'>';
-    };
-    if (marks & static_cast<int>(DocumentTextMark::bold))
-        wrap(QStringLiteral("strong"));
-    if (marks & static_cast<int>(DocumentTextMark::italic))
-        wrap(QStringLiteral("em"));
-    if (marks & static_cast<int>(DocumentTextMark::underline))
-        wrap(QStringLiteral("u"));
-    if (marks & static_cast<int>(DocumentTextMark::strikeThrough))
-        wrap(QStringLiteral("s"));
-    const QString css = documentInlineStyleCss(style);
-    if (!css.isEmpty())
-        html = QStringLiteral("<span style=\"") + escapeDocumentHtmlAttribute(css) + QStringLiteral("\">") + html
-            + QStringLiteral("</span>");
-    if (style.link())
-        html = QStringLiteral("<a href=\"") + escapeDocumentHtmlAttribute(*style.link()) + QStringLiteral("\">") + html
-            + QStringLiteral("</a>");
-    return html;
+    return wrapDocumentInlineHtml(std::move(html), marks, style);
 }
 
 QString htmlCell(const QString &text, const DocumentTextFormat &format)

@@ -1,0 +1,54 @@
+#include "editor/pdf/creator_document_pdf_font_set.h"
+
+#include "core/errors/errors.h"
+#include "editor/layout/editor_document_fonts.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+constexpr CreatorDocumentPdfFontFace kPdfFontFaces[] = {CreatorDocumentPdfFontFace::regular,
+                                                        CreatorDocumentPdfFontFace::bold,
+                                                        CreatorDocumentPdfFontFace::italic,
+                                                        CreatorDocumentPdfFontFace::boldItalic};
+
+std::size_t pdfFaceSlot(CreatorDocumentPdfFontFace face) { return static_cast<std::size_t>(face); }
+
+} // namespace
+
+CreatorDocumentPdfFontSet::CreatorDocumentPdfFontSet(const EditorDocumentFontAssets &assets)
+{
+    const QByteArray *files[] = {&assets.regular(), &assets.bold(), &assets.italic(), &assets.boldItalic()};
+    for (const CreatorDocumentPdfFontFace face : kPdfFontFaces) {
+        QRawFont raw(*files[pdfFaceSlot(face)], 14, QFont::PreferNoHinting);
+        if (!raw.isValid())
+            throw StateError(u"A document font face could not be read for the PDF."_s);
+        // The header table carries the file's checksum and dates: equal tables, same file.
+        if (QRawFont::fromFont(font(face, 14)).fontTable("head") != raw.fontTable("head"))
+            throw StateError(u"The document font does not draw with its own face in the PDF."_s);
+        _faces[pdfFaceSlot(face)] = std::move(raw);
+    }
+}
+
+bool CreatorDocumentPdfFontSet::supports(CreatorDocumentPdfFontFace face, char32_t codePoint) const
+{
+    return _faces[pdfFaceSlot(face)].supportsCharacter(static_cast<uint>(codePoint));
+}
+
+QFont CreatorDocumentPdfFontSet::font(CreatorDocumentPdfFontFace face, double pixelSize) const
+{
+    QFont font(editorDocumentFontFamily());
+    // At the writer's 96 dpi a point is 4/3 of a pixel; a point size keeps a fractional size
+    // that QFont::setPixelSize would round.
+    font.setPointSizeF(pixelSize * 0.75);
+    font.setWeight(face == CreatorDocumentPdfFontFace::bold || face == CreatorDocumentPdfFontFace::boldItalic
+                       ? QFont::Bold
+                       : QFont::Normal);
+    font.setItalic(face == CreatorDocumentPdfFontFace::italic || face == CreatorDocumentPdfFontFace::boldItalic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+} // namespace orvel

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace orvel {
+
+class CreatorDocumentPdfFontSet;
+class CreatorDocumentPdfLayout;
+
+// Every character of every text run, page by page, has a glyph in its run's face; line breaks
+// are not drawn and not looked at. The first that has none fails with
+// PdfUnsupportedContentError "Noto Sans PDF fontu şu karakteri desteklemiyor: " + the
+// character + " (U+" + its code in upper-case hexadecimal + ").".
+void validateCreatorDocumentPdfGlyphCoverage(const CreatorDocumentPdfLayout &layout,
+                                             const CreatorDocumentPdfFontSet &fonts);
+
+// Whether a character ends a line rather than showing a glyph: LF, CR, U+2028 and U+2029.
+bool isCreatorDocumentPdfLineBreak(char32_t codePoint);
+
+} // namespace orvel

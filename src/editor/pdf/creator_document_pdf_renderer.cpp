@@ -1,0 +1,173 @@
+#include "editor/pdf/creator_document_pdf_renderer.h"
+
+#include "core/errors/errors.h"
+#include "editor/pdf/creator_document_pdf_font_set.h"
+#include "editor/pdf/creator_document_pdf_glyph_coverage.h"
+#include "editor/pdf/creator_document_pdf_layout.h"
+#include "editor/pdf/creator_document_pdf_text_run_scale.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+// 210 × 297 mm in points, as the writer's A4 page is.
+constexpr double kPdfA4Width = 595.275590551181;
+constexpr double kPdfA4Height = 841.8897637795275;
+constexpr double kPdfPageSizeTolerance = 0.02;
+constexpr double kPointsPerPixel = 0.75;
+constexpr int kPdfResolution = 96;
+
+// Colours are drawn opaque; the page model's alpha is not applied.
+QColor pdfColor(QRgb color) { return QColor(qRed(color), qGreen(color), qBlue(color)); }
+
+// A stroke as a PDF draws one by default: flat ends and mitred corners, not Qt's square caps.
+QPen pdfPen(QRgb color, double width) { return QPen(pdfColor(color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin); }
+
+// Undoes the painter's state changes however the drawing between ends.
+class PainterStateGuard {
+public:
+    explicit PainterStateGuard(QPainter &painter) : _painter(painter) { _painter.save(); }
+    ~PainterStateGuard() { _painter.restore(); }
+    PainterStateGuard(const PainterStateGuard &) = delete;
+    PainterStateGuard &operator=(const PainterStateGuard &) = delete;
+
+private:
+    QPainter &_painter;
+};
+
+void drawPdfLine(QPainter &painter, QPointF start, QPointF end, QRgb color, double width)
+{
+    painter.setPen(pdfPen(color, width));
+    painter.drawLine(start, end);
+}
+
+void drawPdfRectangle(QPainter &painter, const CreatorDocumentPdfVectorRect &rectangle)
+{
+    const QRectF &rect = rectangle.rect;
+    if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.width())
+        || !std::isfinite(rect.height()) || rect.width() <= 0 || rect.height() <= 0)
+        throw StateError(u"A PDF table rectangle is invalid."_s);
+    if (rectangle.fillColor)
+        painter.fillRect(rect, pdfColor(*rectangle.fillColor));
+    if (rectangle.strokeColor) {
+        painter.setPen(pdfPen(*rectangle.strokeColor, rectangle.strokeWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect);
+    }
+}
+
+QString pdfDrawnText(const QString &text)
+{
+    QString drawn;
+    drawn.reserve(text.size());
+    for (const QChar unit : text)
+        if (!isCreatorDocumentPdfLineBreak(unit.unicode()))
+            drawn += unit;
+    return drawn;
+}
+
+void drawPdfTextRunUnclipped(QPainter &painter, const CreatorDocumentPdfTextRun &run,
+                             const CreatorDocumentPdfFontSet &fonts)
+{
+    if (run.backgroundColor)
+        painter.fillRect(run.bounds, pdfColor(*run.backgroundColor));
+    const QFont font = fonts.font(run.fontFace, run.fontSize);
+    const QString text = pdfDrawnText(run.text);
+    const QFontMetricsF metrics(font, painter.device());
+    const double advance = run.fontSize > 0 ? metrics.horizontalAdvance(text) / run.fontSize : 0;
+    const double scale = creatorDocumentPdfTextRunScale(advance, run.fontSize, run.bounds.width());
+    {
+        PainterStateGuard state(painter);
+        painter.setFont(font);
+        painter.setPen(pdfColor(run.color));
+        painter.translate(run.x, run.baseline);
+        painter.scale(scale, 1);
+        painter.drawText(QPointF(0, 0), text);
+    }
+    const double thickness = std::max(run.decorationThickness, 0.5);
+    if (run.underline) {
+        const double y = run.baseline + 0.08 * run.fontSize;
+        drawPdfLine(painter, {run.bounds.left(), y}, {run.bounds.right(), y}, run.color, thickness);
+    }
+    if (run.strikeThrough) {
+        const double y = run.baseline - 0.3 * run.fontSize;
+        drawPdfLine(painter, {run.bounds.left(), y}, {run.bounds.right(), y}, run.color, thickness);
+    }
+}
+
+void drawPdfTextRun(QPainter &painter, const CreatorDocumentPdfTextRun &run, const CreatorDocumentPdfFontSet &fonts)
+{
+    if (!run.clipBounds) {
+        drawPdfTextRunUnclipped(painter, run, fonts);
+        return;
+    }
+    PainterStateGuard state(painter);
+    painter.setClipRect(*run.clipBounds);
+    drawPdfTextRunUnclipped(painter, run, fonts);
+}
+
+void drawPdfPage(QPainter &painter, const CreatorDocumentPdfPage &page, const CreatorDocumentPdfFontSet &fonts)
+{
+    PainterStateGuard state(painter);
+    for (const CreatorDocumentPdfVectorRect &rectangle : page.rectangles())
+        drawPdfRectangle(painter, rectangle);
+    for (const CreatorDocumentPdfVectorLine &line : page.lines())
+        drawPdfLine(painter, line.start, line.end, line.color, line.width);
+    for (const CreatorDocumentPdfTextRun &run : page.textRuns())
+        drawPdfTextRun(painter, run, fonts);
+}
+
+// Qt writes the A4 page box in whole points (595 × 842). This gives it A4's exact size and keeps
+// its top edge at 842, where Qt measured the drawing from, so every position stays 0.75 × its
+// pixel distance from the page's top-left corner. The new text is as long as the old, so no
+// offset in the file moves.
+QByteArray withExactA4PageBoxes(QByteArray pdf)
+{
+    static constexpr char kWrittenBox[] = "/MediaBox [0 0 595.000000 842.000000]";
+    static constexpr char kExactBox[] = "/MediaBox [0 0.110236 595.275591 842]";
+    static_assert(sizeof(kWrittenBox) == sizeof(kExactBox));
+    return pdf.replace(kWrittenBox, kExactBox);
+}
+
+} // namespace
+
+QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, const EditorDocumentFontAssets &assets,
+                                    const EditorPageGeometry &geometry)
+{
+    const CreatorDocumentPdfFontSet fonts(assets);
+    validateCreatorDocumentPdfGlyphCoverage(layout, fonts);
+    if (std::abs(geometry.pageWidth() * kPointsPerPixel - kPdfA4Width) > kPdfPageSizeTolerance
+        || std::abs(geometry.pageHeight() * kPointsPerPixel - kPdfA4Height) > kPdfPageSizeTolerance)
+        throw ArgumentError(u"Creator PDF currently supports A4 portrait pages."_s);
+
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&output);
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        // The painter starts the first page; a layout without pages still gives that one, empty.
+        QPainter painter(&writer);
+        if (!painter.isActive())
+            throw StateError(u"The PDF writer could not start."_s);
+        for (qsizetype i = 0; i < layout.pages().size(); ++i) {
+            if (i > 0 && !writer.newPage())
+                throw StateError(u"The PDF writer could not add a page."_s);
+            drawPdfPage(painter, layout.pages()[i], fonts);
+        }
+        if (!painter.end())
+            throw StateError(u"The PDF writer could not finish the file."_s);
+    }
+    return withExactA4PageBoxes(output.data());
+}
+
+} // namespace orvel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/layout/editor_page_geometry.h"
+
+#include <QByteArray>
+
+namespace orvel {
+
+class CreatorDocumentPdfLayout;
+class EditorDocumentFontAssets;
+
+// The bytes of a PDF with one A4 portrait page per page of `layout`, drawn at 96 dpi (a
+// logical pixel is 0.75 pt) with the four faces of `assets` embedded: per page its rectangles,
+// then its lines, then its text runs, each run scaled horizontally to the width the editor
+// measured. The glyphs of the whole layout are checked before anything is drawn; every failure
+// ends the render without bytes: PdfUnsupportedContentError for content it cannot reproduce,
+// ArgumentError "Creator PDF currently supports A4 portrait pages." for another page size,
+// StateError for a broken invariant. Needs the document family registered
+// (ensureEditorDocumentFontsLoaded); runs on any thread.
+QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, const EditorDocumentFontAssets &assets,
+                                    const EditorPageGeometry &geometry = EditorPageGeometry::a4());
+
+} // namespace orvel

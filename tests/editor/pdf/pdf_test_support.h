@@ -1,0 +1,74 @@
+#pragma once
+
+#include "editor/layout/editor_document_fonts.h"
+#include "editor/layout/editor_text_style.h"
+#include "editor/pdf/creator_document_pdf_layout.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QFontMetricsF>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace orvel::pdf_test {
+
+// A run where the editor would put it: its box as wide as the editor's own font measures the
+// text, times `widthFactor`; the box spans the line's ascent and descent at 1.45 line height.
+inline CreatorDocumentPdfTextRun measuredRun(const QString &text, double x, double baseline,
+                                             CreatorDocumentPdfFontFace face = CreatorDocumentPdfFontFace::regular,
+                                             double fontSize = 14, double widthFactor = 1)
+{
+    const bool bold = face == CreatorDocumentPdfFontFace::bold || face == CreatorDocumentPdfFontFace::boldItalic;
+    const bool italic = face == CreatorDocumentPdfFontFace::italic || face == CreatorDocumentPdfFontFace::boldItalic;
+    EditorTextStyle style = defaultEditorTextStyle();
+    style.fontSize = fontSize;
+    style.fontWeight = bold ? 700 : 400;
+    style.italic = italic;
+    const QFontMetricsF metrics(editorFontFor(style, 1));
+    const double width = metrics.horizontalAdvance(text) * widthFactor;
+    return {.text = text,
+            .x = x,
+            .baseline = baseline,
+            .bounds = QRectF(x, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
+            .fontFace = face,
+            .fontSize = fontSize,
+            .color = 0xFF171717};
+}
+
+// The standard output of a poppler or qpdf tool; nothing when it is not installed or failed.
+struct ToolRun {
+    int exitCode = -1;
+    QString output;
+};
+
+inline std::optional<ToolRun> runTool(const QString &program, const QStringList &arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return std::nullopt;
+    return ToolRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+// Keeps a rendered page beside the test executable ("screenshots/<name>.png") for a person to
+// look at.
+inline bool savePicture(const QImage &picture, const QString &name)
+{
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
+    return folder.mkpath(QStringLiteral(".")) && picture.save(folder.filePath(name + QStringLiteral(".png")));
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace orvel::pdf_test
