@@ -70,8 +70,6 @@ struct HeldRender {
 };
 
 using SaveOutcome = testing::CreatorDocumentSaveRecorder;
-    }
-};
 
 TEST(SaveCreatorDocumentPdfExport, AsksWhetherTheDocumentIsStillThereBeforeAndAfterRendering)
 {

@@ -14,8 +14,6 @@ namespace orvel {
 namespace {
 
 using SaveOutcome = testing::CreatorDocumentSaveRecorder;
-    }
-};
 
 TEST(SaveCreatorDocumentExport, OffersTheTextAsUtf8WithoutAByteOrderMarkOrAFinalLineBreak)
 {
