@@ -58,6 +58,69 @@ DocumentTextFormat inlineStyles(const QString &text)
                            style(u"büyük"_s, DocumentInlineStyle(std::nullopt, std::nullopt, 20.0, std::nullopt))}));
 }
 
+// Two pages in all four faces: a bold heading, regular text with italic and bold italic words,
+// and a paragraph of soft-broken lines that runs over the page break.
+QList<CreatorIdeaDocumentBlock> twoPageBlocks()
+{
+    const QString styled = u"Düz, eğik ve kalın eğik sözcükler."_s;
+    return {heading(u"Haftalık çalışma planı"_s, 1),
+            formatted(styled, DocumentTextFormat(0, {{5, 9, int(DocumentTextMark::italic)},
+                                                     {13, 24, int(DocumentTextMark::bold) | int(DocumentTextMark::italic)}})),
+            paragraph(softLines(u"Işık ve gölge, satır"_s, 60))};
+}
+
+// The PDF in a folder of its own, for the tools to read.
+struct ExportedFile {
+    explicit ExportedFile(const QList<CreatorDocumentExportColumn> &columns) : path(folder.filePath(u"belge.pdf"_s))
+    {
+        EXPECT_TRUE(writeBytes(path, exportedPdf(columns)));
+    }
+    QTemporaryDir folder;
+    QString path;
+};
+
+TEST(CreatorDocumentPdfDocumentExport, ATwoPageDocumentIsTwoA4PagesWithTheFourFacesEmbedded)
+{
+    const ExportedFile file(oneColumn(twoPageBlocks()));
+    const auto info = runTool(u"pdfinfo"_s, {file.path});
+    REQUIRE_TOOL(info, "pdfinfo");
+    EXPECT_TRUE(info->output.contains(QRegularExpression(u"Pages:\\s+2\\n"_s))) << info->output.toStdString();
+    EXPECT_TRUE(info->output.contains(u"Page size:       595.276 x 841.89 pts (A4)"_s)) << info->output.toStdString();
+
+    const auto fonts = pdfFonts(file.path);
+    REQUIRE_TOOL(fonts, "pdffonts");
+    QStringList names;
+    for (const PdfFontEntry &font : *fonts) {
+        names << font.name;
+        EXPECT_TRUE(font.trueType && font.embedded && font.unicodeMap) << font.name.toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"NotoSans-Bold"_s, u"NotoSans-BoldItalic"_s, u"NotoSans-Italic"_s,
+                                  u"NotoSans-Regular"_s}));
+
+    const auto check = runTool(u"qpdf"_s, {u"--check"_s, file.path});
+    REQUIRE_TOOL(check, "qpdf");
+    EXPECT_EQ(check->exitCode, 0) << check->output.toStdString();
+}
+
+TEST(CreatorDocumentPdfDocumentExport, TheTextReadsBackInDocumentOrderOverThePageBreak)
+{
+    const ExportedFile file(oneColumn(twoPageBlocks()));
+    const auto text = runTool(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, file.path, u"-"_s});
+    REQUIRE_TOOL(text, "pdftotext");
+    const QStringList pages = text->output.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2) << text->output.toStdString();
+    QStringList document{u"Haftalık çalışma planı"_s, u"Düz, eğik ve kalın eğik sözcükler."_s};
+    document += softLines(u"Işık ve gölge, satır"_s, 60).split(QChar(0x2028));
+    EXPECT_EQ((pages[0] + u' ' + pages[1]).simplified(), document.join(u' '));
+    // The page break falls between two lines of the last paragraph.
+    const QString second = pages[1].simplified();
+    ASSERT_TRUE(second.startsWith(u"Işık ve gölge, satır "_s)) << second.toStdString();
+    const int firstOnSecond = second.section(u' ', 4, 4).toInt();
+    EXPECT_GT(firstOnSecond, 1);
+    EXPECT_TRUE(pages[0].simplified().endsWith(u"satır "_s + QString::number(firstOnSecond - 1)));
+}
+
 // Every kind of block, then a table long enough to run over a page break.
 QList<CreatorIdeaDocumentBlock> everyBlockKind()
 {
@@ -95,26 +158,37 @@ QList<CreatorIdeaDocumentBlock> everyBlockKind()
     for (int i = 0; i < 8; ++i)
         blocks.append(paragraph(u"Dolgu paragrafı %1: sayfanın sonuna doğru ilerleyen sıradan bir metin, tablonun "
                                 u"bir sayfa sonuna denk gelmesi için burada."_s.arg(i + 1)));
-    blocks.append(tableBlock(u"t2"_s, 24, 2, true, [](const QString &id, int r, int c) {
-        return DocumentTableCell(id, r == 0 ? (c == 0 ? u"Ad"_s : u"Açıklama"_s) : u"Hücre %1.%2"_s.arg(r).arg(c));
+    // The last row's cell runs over the page break between its lines.
+    blocks.append(tableBlock(u"t2"_s, 22, 2, true, [](const QString &id, int r, int c) {
+        if (r == 0)
+            return DocumentTableCell(id, c == 0 ? u"Ad"_s : u"Açıklama"_s);
+        if (r == 21 && c == 1)
+            return DocumentTableCell(id, softLines(u"Uzun hücre satırı"_s, 8).replace(QChar(0x2028), u'\n'));
+        return DocumentTableCell(id, u"Hücre %1.%2"_s.arg(r).arg(c));
     }));
     return blocks;
 }
 
 TEST(CreatorDocumentPdfDocumentExport, EveryBlockKindAndATableOverAPageBreakAsPageImages)
 {
-    const QByteArray pdf = exportedPdf(oneColumn(everyBlockKind()));
+    const ExportedFile file(oneColumn(everyBlockKind()));
+    const auto info = runTool(u"pdfinfo"_s, {file.path});
+    REQUIRE_TOOL(info, "pdfinfo");
+    const QRegularExpressionMatch pages = QRegularExpression(u"Pages:\\s+(\\d+)\\n"_s).match(info->output);
+    ASSERT_TRUE(pages.hasMatch()) << info->output.toStdString();
+    const int count = pages.captured(1).toInt();
+    EXPECT_GE(count, 2);
+    // The pages beside the test executable, "screenshots/pdf-every-block-kind-<page>.png", to be looked at.
     const QDir folder(QCoreApplication::applicationDirPath() + u"/screenshots"_s);
     ASSERT_TRUE(folder.mkpath(u"."_s));
-    const QString path = folder.filePath(u"pdf-every-block-kind.pdf"_s);
-    ASSERT_TRUE(writeBytes(path, pdf));
-    const auto info = runTool(u"pdfinfo"_s, {path});
-    ASSERT_TRUE(info);
-    EXPECT_TRUE(info->output.contains(QRegularExpression(u"Pages:\\s+3\\n"_s))) << info->output.toStdString();
-    const auto images = runTool(u"pdftoppm"_s, {u"-r"_s, u"96"_s, u"-png"_s, path,
-                                                folder.filePath(u"pdf-every-block-kind"_s)});
-    ASSERT_TRUE(images);
-    EXPECT_EQ(images->exitCode, 0);
+    const QString stem = folder.filePath(u"pdf-every-block-kind"_s);
+    const auto images = runTool(u"pdftoppm"_s, {u"-r"_s, u"96"_s, u"-png"_s, file.path, stem});
+    REQUIRE_TOOL(images, "pdftoppm");
+    ASSERT_EQ(images->exitCode, 0);
+    for (int page = 1; page <= count; ++page) {
+        const QImage image(stem + u"-"_s + QString::number(page) + u".png"_s);
+        EXPECT_EQ(image.size(), QSize(794, 1123)) << page;
+    }
 }
 
 } // namespace

@@ -57,6 +57,35 @@ inline std::optional<ToolRun> runTool(const QString &program, const QStringList 
     return ToolRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
 }
 
+#define REQUIRE_TOOL(run, name)                                                                                    \
+    if (!(run))                                                                                                    \
+    GTEST_SKIP() << name << " is not installed (poppler-utils, qpdf)"
+
+// One font of a PDF as pdffonts lists it.
+struct PdfFontEntry {
+    QString name;
+    bool trueType = false;
+    bool embedded = false;
+    bool unicodeMap = false;
+};
+
+// The fonts of the PDF at `path`; nothing when pdffonts is not installed or failed.
+inline std::optional<QList<PdfFontEntry>> pdfFonts(const QString &path)
+{
+    const std::optional<ToolRun> run = runTool(QStringLiteral("pdffonts"), {path});
+    if (!run || run->exitCode != 0)
+        return std::nullopt;
+    QList<PdfFontEntry> fonts;
+    // Below the header and its rule: name, type (one or two words), encoding, emb, sub, uni, object, generation.
+    for (const QString &line : run->output.split(u'\n', Qt::SkipEmptyParts).mid(2)) {
+        const QStringList columns = line.simplified().split(u' ');
+        fonts.append({columns.value(0), line.contains(QStringLiteral("TrueType")),
+                      columns.value(columns.size() - 5) == QStringLiteral("yes"),
+                      columns.value(columns.size() - 3) == QStringLiteral("yes")});
+    }
+    return fonts;
+}
+
 // Keeps a rendered page beside the test executable ("screenshots/<name>.png") for a person to
 // look at.
 inline bool savePicture(const QImage &picture, const QString &name)

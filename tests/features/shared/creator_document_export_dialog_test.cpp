@@ -316,27 +316,54 @@ TEST(CreatorDocumentExportDialog, AnAnswerAfterTheDialogClosedChangesNothing)
     EXPECT_EQ(window.results, std::vector<bool>{false});
 }
 
+// The standard PDF save action over the columns the dialog hands it: projected onto the
+// editor's A4 pages, rendered and offered to `saveDialog`.
+CreatorDocumentPdfSaveAction pdfSaveAction(WorkerPool &workers, SaveFileDialog &saveDialog,
+                                           std::exception_ptr &renderFailure)
+{
+    return [&](const QList<CreatorDocumentExportColumn> &columns, const QString &fileName,
+               CreatorDocumentSaveDone done) {
+        saveCreatorDocumentPdfExport(
+            [&, columns](CreatorDocumentPdfDone rendered) {
+                exportCreatorDocumentPdf(columns, workers, nullptr,
+                                         [&, rendered](QByteArray bytes, std::exception_ptr failure) {
+                                             renderFailure = failure;
+                                             rendered(std::move(bytes), failure);
+                                         });
+            },
+            fileName, saveDialog, {}, std::move(done));
+    };
+}
+
+TEST(CreatorDocumentExportDialog, APdfOfTheDocumentOnScreenIsOfferedToTheSaveDialog)
+{
+    WorkerPool workers;
+    InMemorySaveFileDialog saveDialog;
+    std::exception_ptr renderFailure;
+    ExportDialogWindow window(nullptr);
+    window.open(u"Plan"_s, {CreatorDocumentExportColumn(0, {paragraph(u"Haftalık plan"_s)})}, window.hosts.text(),
+                pdfSaveAction(workers, saveDialog, renderFailure));
+    window.choose("creator-export-format", 2);
+    window.save();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return saveDialog.isAsking(); }, 30000));
+    EXPECT_FALSE(renderFailure);
+    ASSERT_EQ(saveDialog.requests().size(), 1u);
+    EXPECT_EQ(saveDialog.requests()[0].suggestedName, u"Plan.pdf"_s);
+    EXPECT_TRUE(saveDialog.requests()[0].bytes.startsWith("%PDF-"));
+    saveDialog.choose(u"/belgeler/Plan.pdf"_s);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.closed(); }));
+    EXPECT_EQ(window.results, std::vector<bool>{true});
+    EXPECT_EQ(saveDialog.files().value(u"/belgeler/Plan.pdf"_s), saveDialog.requests()[0].bytes);
+}
+
 TEST(CreatorDocumentExportDialog, AnEmojiInAPdfIsNamedAndNothingIsWritten)
 {
     WorkerPool workers;
     InMemorySaveFileDialog saveDialog;
     std::exception_ptr renderFailure;
     ExportDialogWindow window(nullptr);
-    // The host's PDF action over a page that shows an emoji, as the projection hands it over.
-    const CreatorDocumentPdfLayout layout({CreatorDocumentPdfPage(
-        {{.text = u"Harika 😀"_s, .x = 68, .baseline = 100, .bounds = QRectF(68, 86, 70, 20)}}, {}, {})});
     window.open(u"Plan"_s, {CreatorDocumentExportColumn(0, {paragraph(u"Harika 😀"_s)})}, window.hosts.text(),
-                [&](const QList<CreatorDocumentExportColumn> &, const QString &fileName, CreatorDocumentSaveDone done) {
-                    saveCreatorDocumentPdfExport(
-                        [&](CreatorDocumentPdfDone rendered) {
-                            exportCreatorDocumentPdfLayout(layout, workers, nullptr,
-                                                           [&, rendered](QByteArray bytes, std::exception_ptr failure) {
-                                                               renderFailure = failure;
-                                                               rendered(std::move(bytes), failure);
-                                                           });
-                        },
-                        fileName, saveDialog, {}, std::move(done));
-                });
+                pdfSaveAction(workers, saveDialog, renderFailure));
     window.choose("creator-export-format", 2);
     window.save();
     ASSERT_TRUE(testing::processEventsUntil([&] { return !window.busy(); }, 30000));
