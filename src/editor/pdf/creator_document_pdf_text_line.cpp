@@ -56,7 +56,7 @@ bool onlyLineBreaks(const QString &text, int start, int end)
     return true;
 }
 
-bool isFinite(const QRectF &rect)
+bool isFiniteRect(const QRectF &rect)
 {
     return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
            std::isfinite(rect.bottom());
@@ -67,7 +67,7 @@ QRectF grownBody(const QRectF &body)
     return body.adjusted(-kBodyAllowance, -kBodyAllowance, kBodyAllowance, kBodyAllowance);
 }
 
-bool within(const QRectF &inner, const QRectF &outer)
+bool liesWithin(const QRectF &inner, const QRectF &outer)
 {
     return inner.left() >= outer.left() && inner.top() >= outer.top() && inner.right() <= outer.right() &&
            inner.bottom() <= outer.bottom();
@@ -116,7 +116,7 @@ QRectF creatorDocumentPdfPageBody(const EditorPageGeometry &geometry)
 void validateCreatorDocumentPdfCellClip(const QRectF &cell, const QRectF &body)
 {
     const QRectF allowed = grownBody(body);
-    if (!isFinite(cell) || !(cell.width() > 0) || !(cell.height() > 0) || !within(cell, allowed))
+    if (!isFiniteRect(cell) || !(cell.width() > 0) || !(cell.height() > 0) || !liesWithin(cell, allowed))
         throw StateError(u"A table-cell clip escaped its physical PDF page body: "_s + editorLayoutRect(cell) +
                          u" outside "_s + editorLayoutRect(allowed) + u"."_s);
 }
@@ -159,7 +159,7 @@ void appendCreatorDocumentPdfTextLine(QList<CreatorDocumentPdfTextRun> &runs, co
         const QRectF &box = boxes.first().rect;
         const QRectF bounds(QPointF(box.left() + placement.xOrigin, box.top() + placement.yOffset),
                             QPointF(box.right() + placement.xOrigin, box.bottom() + placement.yOffset));
-        if (!isFinite(bounds) || !within(bounds, allowed))
+        if (!isFiniteRect(bounds) || !liesWithin(bounds, allowed))
             throw StateError(u"A measured text run escaped its physical PDF page body: "_s + editorLayoutRect(bounds) +
                              u" outside "_s + editorLayoutRect(allowed) + u"."_s);
         if (placement.clipBounds)

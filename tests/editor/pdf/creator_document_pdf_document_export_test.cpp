@@ -87,16 +87,9 @@ TEST(CreatorDocumentPdfDocumentExport, ATwoPageDocumentIsTwoA4PagesWithTheFourFa
     EXPECT_TRUE(info->output.contains(QRegularExpression(u"Pages:\\s+2\\n"_s))) << info->output.toStdString();
     EXPECT_TRUE(info->output.contains(u"Page size:       595.276 x 841.89 pts (A4)"_s)) << info->output.toStdString();
 
-    const auto fonts = pdfFonts(file.path);
+    const auto fonts = pdfFontNames(file.path);
     REQUIRE_TOOL(fonts, "pdffonts");
-    QStringList names;
-    for (const PdfFontEntry &font : *fonts) {
-        names << font.name;
-        EXPECT_TRUE(font.trueType && font.embedded && font.unicodeMap) << font.name.toStdString();
-    }
-    names.sort();
-    EXPECT_EQ(names, (QStringList{u"NotoSans-Bold"_s, u"NotoSans-BoldItalic"_s, u"NotoSans-Italic"_s,
-                                  u"NotoSans-Regular"_s}));
+    EXPECT_EQ(*fonts, kNotoSansFaces);
 
     const auto check = runTool(u"qpdf"_s, {u"--check"_s, file.path});
     REQUIRE_TOOL(check, "qpdf");

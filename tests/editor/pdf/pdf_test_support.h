@@ -61,30 +61,30 @@ inline std::optional<ToolRun> runTool(const QString &program, const QStringList 
     if (!(run))                                                                                                    \
     GTEST_SKIP() << name << " is not installed (poppler-utils, qpdf)"
 
-// One font of a PDF as pdffonts lists it.
-struct PdfFontEntry {
-    QString name;
-    bool trueType = false;
-    bool embedded = false;
-    bool unicodeMap = false;
-};
-
-// The fonts of the PDF at `path`; nothing when pdffonts is not installed or failed.
-inline std::optional<QList<PdfFontEntry>> pdfFonts(const QString &path)
+// The fonts pdffonts lists for the PDF at `path`, sorted by name; one that is not an embedded
+// TrueType font with a Unicode map is named with " (not embedded TrueType with a Unicode map)".
+// Nothing when pdffonts is not installed or failed.
+inline std::optional<QStringList> pdfFontNames(const QString &path)
 {
     const std::optional<ToolRun> run = runTool(QStringLiteral("pdffonts"), {path});
     if (!run || run->exitCode != 0)
         return std::nullopt;
-    QList<PdfFontEntry> fonts;
+    QStringList names;
     // Below the header and its rule: name, type (one or two words), encoding, emb, sub, uni, object, generation.
     for (const QString &line : run->output.split(u'\n', Qt::SkipEmptyParts).mid(2)) {
         const QStringList columns = line.simplified().split(u' ');
-        fonts.append({columns.value(0), line.contains(QStringLiteral("TrueType")),
-                      columns.value(columns.size() - 5) == QStringLiteral("yes"),
-                      columns.value(columns.size() - 3) == QStringLiteral("yes")});
+        const bool usable = line.contains(QStringLiteral("TrueType")) &&
+                            columns.value(columns.size() - 5) == QStringLiteral("yes") &&
+                            columns.value(columns.size() - 3) == QStringLiteral("yes");
+        names << columns.value(0) + (usable ? QString() : QStringLiteral(" (not embedded TrueType with a Unicode map)"));
     }
-    return fonts;
+    names.sort();
+    return names;
 }
+
+// The four faces of the document font, as a PDF that embeds them names them.
+inline const QStringList kNotoSansFaces{QStringLiteral("NotoSans-Bold"), QStringLiteral("NotoSans-BoldItalic"),
+                                        QStringLiteral("NotoSans-Italic"), QStringLiteral("NotoSans-Regular")};
 
 // Keeps a rendered page beside the test executable ("screenshots/<name>.png") for a person to
 // look at.
