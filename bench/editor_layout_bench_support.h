@@ -1,6 +1,9 @@
 #pragma once
 
 #include "domain/document/document_table.h"
+#include "domain/document/document_text_format.h"
+#include "domain/document/document_text_style.h"
+#include "domain/models/creator/creator_idea_document_block.h"
 #include "editor/layout/editor_document_fonts.h"
 
 #include <QGuiApplication>
@@ -48,6 +51,26 @@ inline QList<EditorBenchBlock> editorBenchDocument(int sections)
         blocks.append({Kind::table, {},
                        DocumentTable(QStringLiteral("s%1").arg(s), {QStringLiteral("s%1a").arg(s),
                                      QStringLiteral("s%1b").arg(s), QStringLiteral("s%1c").arg(s)}, rows, true)});
+    }
+    return blocks;
+}
+
+// The benchmark document as a column's blocks: headings of level 1, bullet items, tables under
+// an empty caption.
+inline QList<CreatorIdeaDocumentBlock> editorBenchDocumentBlocks(int sections)
+{
+    using Kind = EditorBenchBlock::Kind;
+    const DocumentTextFormat bullet(0, {},
+                                    DocumentTextStyle(DocumentBlockStyle(false, DocumentListStyle::bullet,
+                                                                         DocumentAlignment::start, std::nullopt, 0, 0)));
+    QList<CreatorIdeaDocumentBlock> blocks;
+    for (const EditorBenchBlock &block : editorBenchDocument(sections)) {
+        CreatorIdeaDocumentBlock converted{.title = block.text, .table = block.table};
+        if (block.kind == Kind::heading)
+            converted.textFormat = DocumentTextFormat(1);
+        else if (block.kind == Kind::listItem)
+            converted.textFormat = bullet;
+        blocks.append(converted);
     }
     return blocks;
 }

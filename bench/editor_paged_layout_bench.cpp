@@ -8,8 +8,6 @@
 // and the layout configured again for the new rows, as the editor view does.
 #include "editor_layout_bench_support.h"
 
-#include "domain/document/document_text_format.h"
-#include "domain/document/document_text_style.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/preparation/editor_preparation_scheduler.h"
 #include "editor/viewport/editor_paged_viewport_layout.h"
@@ -28,24 +26,10 @@ using namespace orvel;
 
 namespace {
 
-// The benchmark document as the controller's blocks: headings of level 1, bullet items,
-// tables under an empty caption.
+// The benchmark document as the controller's blocks.
 QList<CreatorIdeaDocumentBlock> hundredPageBlocks()
 {
-    using Kind = bench::EditorBenchBlock::Kind;
-    const DocumentTextFormat bullet(0, {},
-                                    DocumentTextStyle(DocumentBlockStyle(false, DocumentListStyle::bullet,
-                                                                         DocumentAlignment::start, std::nullopt, 0, 0)));
-    QList<CreatorIdeaDocumentBlock> blocks;
-    for (const bench::EditorBenchBlock &block : bench::editorBenchDocument(212)) {
-        CreatorIdeaDocumentBlock converted{.title = block.text, .table = block.table};
-        if (block.kind == Kind::heading)
-            converted.textFormat = DocumentTextFormat(1);
-        else if (block.kind == Kind::listItem)
-            converted.textFormat = bullet;
-        blocks.append(converted);
-    }
-    return blocks;
+    return bench::editorBenchDocumentBlocks(212);
 }
 
 EditorLayoutConfiguration configurationOf(const EditorDocumentController &controller)

@@ -15,4 +15,11 @@ QString editorLayoutNumber(double value)
     return QString::fromStdString(formatJsonReal(value));
 }
 
+QString editorLayoutRect(const QRectF &rect)
+{
+    return QStringLiteral("Rect.fromLTRB(%1, %2, %3, %4)")
+        .arg(editorLayoutNumber(rect.left()), editorLayoutNumber(rect.top()), editorLayoutNumber(rect.right()),
+             editorLayoutNumber(rect.bottom()));
+}
+
 } // namespace orvel

@@ -10,17 +10,6 @@
 
 namespace orvel {
 
-namespace {
-
-QString rectText(const QRectF &rect)
-{
-    return QStringLiteral("Rect.fromLTRB(%1, %2, %3, %4)")
-        .arg(editorLayoutNumber(rect.left()), editorLayoutNumber(rect.top()), editorLayoutNumber(rect.right()),
-             editorLayoutNumber(rect.bottom()));
-}
-
-} // namespace
-
 EditorPagePlan::EditorPagePlan(QHash<int, double> blockHeights, EditorPageGeometry geometry, QList<EditorPage> pages)
     : _geometry(geometry), _pages(std::move(pages)), _blockHeights(std::move(blockHeights))
 {
@@ -150,7 +139,7 @@ EditorPageRange EditorPagePlan::visiblePageRangeFor(const QRectF &canvasViewport
     const bool finite = std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom);
     if (!finite || !(left <= right) || !(top <= bottom))
         throw ArgumentError(QStringLiteral("Must have finite ordered edges."), QStringLiteral("canvasViewport"),
-                            rectText(canvasViewport));
+                            editorLayoutRect(canvasViewport));
     if (right - left <= 0 || bottom - top <= 0 || right <= 0 || left >= _geometry.pageWidth())
         return EditorPageRange::empty();
 

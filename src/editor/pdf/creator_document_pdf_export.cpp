@@ -2,6 +2,7 @@
 
 #include "core/utils/worker_pool.h"
 #include "editor/layout/editor_document_fonts.h"
+#include "editor/pdf/creator_document_pdf_projection.h"
 #include "editor/pdf/creator_document_pdf_renderer.h"
 
 #include <memory>
@@ -11,30 +12,50 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool &workers, QObject *context,
-                                    CreatorDocumentPdfDone done)
+namespace {
+
+// The steps on the UI thread (the faces registered and read, then the layout made), then the
+// render on `workers`. A failure of the first steps travels the same way as one of the render,
+// so it too arrives after this call.
+void renderCreatorDocumentPdfOnWorkers(const std::function<CreatorDocumentPdfLayout()> &prepare, WorkerPool &workers,
+                                       QObject *context, CreatorDocumentPdfDone done)
 {
-    // A failure to load the faces travels the same way as one of the render, so it too arrives
-    // after this call.
     std::optional<EditorDocumentFontAssets> assets;
-    std::exception_ptr loadFailure;
+    std::optional<CreatorDocumentPdfLayout> layout;
+    std::exception_ptr prepareFailure;
     try {
         ensureEditorDocumentFontsLoaded();
         assets.emplace(loadEditorDocumentFontAssets());
+        layout.emplace(prepare());
     } catch (...) {
-        loadFailure = std::current_exception();
+        prepareFailure = std::current_exception();
     }
     const auto bytes = std::make_shared<QByteArray>();
     workers.run(
-        [bytes, layout = std::move(layout), assets = std::move(assets), loadFailure] {
-            if (loadFailure)
-                std::rethrow_exception(loadFailure);
-            *bytes = renderCreatorDocumentPdf(layout, *assets);
+        [bytes, layout = std::move(layout), assets = std::move(assets), prepareFailure] {
+            if (prepareFailure)
+                std::rethrow_exception(prepareFailure);
+            *bytes = renderCreatorDocumentPdf(*layout, *assets);
         },
         [bytes, done = std::move(done)](std::exception_ptr failure) {
             done(failure ? QByteArray() : std::move(*bytes), failure);
         },
         context);
+}
+
+} // namespace
+
+void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool &workers, QObject *context,
+                                    CreatorDocumentPdfDone done)
+{
+    renderCreatorDocumentPdfOnWorkers([&layout] { return std::move(layout); }, workers, context, std::move(done));
+}
+
+void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
+                              QObject *context, CreatorDocumentPdfDone done)
+{
+    renderCreatorDocumentPdfOnWorkers([&columns] { return projectCreatorDocumentPdfLayout(columns); }, workers,
+                                      context, std::move(done));
 }
 
 void saveCreatorDocumentPdfExport(const CreatorDocumentPdfRender &render, const QString &fileName,

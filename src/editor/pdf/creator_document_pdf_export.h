@@ -27,6 +27,12 @@ using CreatorDocumentPdfRender = std::function<void(CreatorDocumentPdfDone done)
 void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool &workers, QObject *context,
                                     CreatorDocumentPdfDone done);
 
+// A document's PDF: the faces registered and read, the columns projected onto the editor's A4
+// pages (projectCreatorDocumentPdfLayout) on the UI thread, then rendered as
+// exportCreatorDocumentPdfLayout does. A projection failure reaches `done` as well.
+void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
+                              QObject *context, CreatorDocumentPdfDone done);
+
 // The PDF save action's steps: false at once when `isAvailable` says no; else the bytes from
 // `render`, then `isAvailable` asked again (the document may have closed or frozen meanwhile;
 // false: nothing is shown), then the save dialog titled "Belgeyi PDF olarak dışa aktar" with

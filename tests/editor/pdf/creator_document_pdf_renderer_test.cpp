@@ -71,10 +71,6 @@ QImage pageImage(const QString &pdf, const QString &folder, int page = 1)
     return render && render->exitCode == 0 ? QImage(stem + u".png"_s) : QImage();
 }
 
-#define REQUIRE_TOOL(run, name)                                                                                    \
-    if (!(run))                                                                                                    \
-    GTEST_SKIP() << name << " is not installed (poppler-utils, qpdf)"
-
 TEST(CreatorDocumentPdfRenderer, TwoPagesOfA4WithTheFourNotoSansFacesEmbedded)
 {
     const RenderedFile file(twoPageDocument());
@@ -83,20 +79,9 @@ TEST(CreatorDocumentPdfRenderer, TwoPagesOfA4WithTheFourNotoSansFacesEmbedded)
     EXPECT_TRUE(info->output.contains(QRegularExpression(u"Pages:\\s+2\\n"_s))) << info->output.toStdString();
     EXPECT_TRUE(info->output.contains(u"Page size:       595.276 x 841.89 pts (A4)"_s)) << info->output.toStdString();
 
-    const auto fonts = runTool(u"pdffonts"_s, {file.path});
+    const auto fonts = pdf_test::pdfFontNames(file.path);
     REQUIRE_TOOL(fonts, "pdffonts");
-    const QStringList lines = fonts->output.split(u'\n', Qt::SkipEmptyParts).mid(2);
-    QStringList names;
-    for (const QString &line : lines) {
-        const QStringList columns = line.simplified().split(u' ');
-        names << columns.value(0);
-        EXPECT_TRUE(line.contains(u"TrueType"_s)) << line.toStdString();
-        EXPECT_EQ(columns.value(columns.size() - 5), u"yes"_s) << "embedded: " << line.toStdString();
-        EXPECT_EQ(columns.value(columns.size() - 3), u"yes"_s) << "with a Unicode map: " << line.toStdString();
-    }
-    names.sort();
-    EXPECT_EQ(names, (QStringList{u"NotoSans-Bold"_s, u"NotoSans-BoldItalic"_s, u"NotoSans-Italic"_s,
-                                  u"NotoSans-Regular"_s}));
+    EXPECT_EQ(*fonts, pdf_test::kNotoSansFaces);
 
     const auto check = runTool(u"qpdf"_s, {u"--check"_s, file.path});
     REQUIRE_TOOL(check, "qpdf");

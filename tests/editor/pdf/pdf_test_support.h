@@ -57,6 +57,35 @@ inline std::optional<ToolRun> runTool(const QString &program, const QStringList 
     return ToolRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
 }
 
+#define REQUIRE_TOOL(run, name)                                                                                    \
+    if (!(run))                                                                                                    \
+    GTEST_SKIP() << name << " is not installed (poppler-utils, qpdf)"
+
+// The fonts pdffonts lists for the PDF at `path`, sorted by name; one that is not an embedded
+// TrueType font with a Unicode map is named with " (not embedded TrueType with a Unicode map)".
+// Nothing when pdffonts is not installed or failed.
+inline std::optional<QStringList> pdfFontNames(const QString &path)
+{
+    const std::optional<ToolRun> run = runTool(QStringLiteral("pdffonts"), {path});
+    if (!run || run->exitCode != 0)
+        return std::nullopt;
+    QStringList names;
+    // Below the header and its rule: name, type (one or two words), encoding, emb, sub, uni, object, generation.
+    for (const QString &line : run->output.split(u'\n', Qt::SkipEmptyParts).mid(2)) {
+        const QStringList columns = line.simplified().split(u' ');
+        const bool usable = line.contains(QStringLiteral("TrueType")) &&
+                            columns.value(columns.size() - 5) == QStringLiteral("yes") &&
+                            columns.value(columns.size() - 3) == QStringLiteral("yes");
+        names << columns.value(0) + (usable ? QString() : QStringLiteral(" (not embedded TrueType with a Unicode map)"));
+    }
+    names.sort();
+    return names;
+}
+
+// The four faces of the document font, as a PDF that embeds them names them.
+inline const QStringList kNotoSansFaces{QStringLiteral("NotoSans-Bold"), QStringLiteral("NotoSans-BoldItalic"),
+                                        QStringLiteral("NotoSans-Italic"), QStringLiteral("NotoSans-Regular")};
+
 // Keeps a rendered page beside the test executable ("screenshots/<name>.png") for a person to
 // look at.
 inline bool savePicture(const QImage &picture, const QString &name)

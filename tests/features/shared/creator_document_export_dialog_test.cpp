@@ -316,39 +316,63 @@ TEST(CreatorDocumentExportDialog, AnAnswerAfterTheDialogClosedChangesNothing)
     EXPECT_EQ(window.results, std::vector<bool>{false});
 }
 
-TEST(CreatorDocumentExportDialog, AnEmojiInAPdfIsNamedAndNothingIsWritten)
-{
+// The export dialog over one column whose PDF action is the standard one: the columns projected
+// onto the editor's A4 pages, rendered and offered to `saveDialog`; the PDF format is chosen.
+struct PdfExportDialogWindow {
+    explicit PdfExportDialogWindow(const QString &text)
+    {
+        window.open(u"Plan"_s, {CreatorDocumentExportColumn(0, {paragraph(text)})}, window.hosts.text(),
+                    [this](const QList<CreatorDocumentExportColumn> &columns, const QString &fileName,
+                           CreatorDocumentSaveDone done) {
+                        saveCreatorDocumentPdfExport(
+                            [this, columns](CreatorDocumentPdfDone rendered) {
+                                exportCreatorDocumentPdf(columns, workers, nullptr,
+                                                         [this, rendered](QByteArray bytes, std::exception_ptr failure) {
+                                                             renderFailure = failure;
+                                                             rendered(std::move(bytes), failure);
+                                                         });
+                            },
+                            fileName, saveDialog, {}, std::move(done));
+                    });
+        window.choose("creator-export-format", 2);
+    }
+
     WorkerPool workers;
     InMemorySaveFileDialog saveDialog;
     std::exception_ptr renderFailure;
-    ExportDialogWindow window(nullptr);
-    // The host's PDF action over a page that shows an emoji, as the projection hands it over.
-    const CreatorDocumentPdfLayout layout({CreatorDocumentPdfPage(
-        {{.text = u"Harika 😀"_s, .x = 68, .baseline = 100, .bounds = QRectF(68, 86, 70, 20)}}, {}, {})});
-    window.open(u"Plan"_s, {CreatorDocumentExportColumn(0, {paragraph(u"Harika 😀"_s)})}, window.hosts.text(),
-                [&](const QList<CreatorDocumentExportColumn> &, const QString &fileName, CreatorDocumentSaveDone done) {
-                    saveCreatorDocumentPdfExport(
-                        [&](CreatorDocumentPdfDone rendered) {
-                            exportCreatorDocumentPdfLayout(layout, workers, nullptr,
-                                                           [&, rendered](QByteArray bytes, std::exception_ptr failure) {
-                                                               renderFailure = failure;
-                                                               rendered(std::move(bytes), failure);
-                                                           });
-                        },
-                        fileName, saveDialog, {}, std::move(done));
-                });
-    window.choose("creator-export-format", 2);
+    ExportDialogWindow window{nullptr};
+};
+
+TEST(CreatorDocumentExportDialog, APdfOfTheDocumentOnScreenIsOfferedToTheSaveDialog)
+{
+    PdfExportDialogWindow pdf(u"Haftalık plan"_s);
+    pdf.window.save();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return pdf.saveDialog.isAsking(); }, 30000));
+    EXPECT_FALSE(pdf.renderFailure);
+    ASSERT_EQ(pdf.saveDialog.requests().size(), 1u);
+    EXPECT_EQ(pdf.saveDialog.requests()[0].suggestedName, u"Plan.pdf"_s);
+    EXPECT_TRUE(pdf.saveDialog.requests()[0].bytes.startsWith("%PDF-"));
+    pdf.saveDialog.choose(u"/belgeler/Plan.pdf"_s);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return pdf.window.closed(); }));
+    EXPECT_EQ(pdf.window.results, std::vector<bool>{true});
+    EXPECT_EQ(pdf.saveDialog.files().value(u"/belgeler/Plan.pdf"_s), pdf.saveDialog.requests()[0].bytes);
+}
+
+TEST(CreatorDocumentExportDialog, AnEmojiInAPdfIsNamedAndNothingIsWritten)
+{
+    PdfExportDialogWindow pdf(u"Harika 😀"_s);
+    ExportDialogWindow &window = pdf.window;
     window.save();
     ASSERT_TRUE(testing::processEventsUntil([&] { return !window.busy(); }, 30000));
-    ASSERT_TRUE(renderFailure);
+    ASSERT_TRUE(pdf.renderFailure);
     try {
-        std::rethrow_exception(renderFailure);
+        std::rethrow_exception(pdf.renderFailure);
     } catch (const PdfUnsupportedContentError &error) {
         EXPECT_EQ(error.message(), u"Noto Sans PDF fontu şu karakteri desteklemiyor: 😀 (U+1F600)."_s);
     }
     EXPECT_EQ(window.error(), kUnsupported);
-    EXPECT_TRUE(saveDialog.requests().empty());
-    EXPECT_TRUE(saveDialog.files().isEmpty());
+    EXPECT_TRUE(pdf.saveDialog.requests().empty());
+    EXPECT_TRUE(pdf.saveDialog.files().isEmpty());
     EXPECT_TRUE(testing::saveScreenshotWith(window.page.page, *window.dialog, u"creator-export-dialog-unsupported"_s));
     window.dialog->reject();
 }

@@ -1,0 +1,60 @@
+// The PDF export of the layout benchmarks' document at 10 and at 100 A4 pages (19 and 193
+// sections of a heading, two paragraphs, three bullet items and a three-column table): the
+// whole export as the dialog's PDF action runs it (the columns projected onto the editor's
+// pages, the glyphs checked, every page drawn and the file serialised), and the projection
+// alone, which is the part on the UI thread. Time over pages shows whether the cost is linear.
+#include "editor_layout_bench_support.h"
+
+#include "editor/pdf/creator_document_pdf_projection.h"
+#include "editor/pdf/creator_document_pdf_renderer.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace orvel;
+
+namespace {
+
+QList<CreatorDocumentExportColumn> benchColumns(int sections)
+{
+    return {CreatorDocumentExportColumn(0, bench::editorBenchDocumentBlocks(sections))};
+}
+
+void reportPages(benchmark::State &state, qsizetype pages, qsizetype bytes = 0)
+{
+    state.counters["pages"] = static_cast<double>(pages);
+    if (bytes > 0)
+        state.counters["kib"] = static_cast<double>(bytes) / 1024.0;
+}
+
+void BM_PdfExport(benchmark::State &state)
+{
+    const QList<CreatorDocumentExportColumn> columns = benchColumns(static_cast<int>(state.range(0)));
+    const EditorDocumentFontAssets assets = loadEditorDocumentFontAssets();
+    qsizetype pages = 0;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const CreatorDocumentPdfLayout layout = projectCreatorDocumentPdfLayout(columns);
+        const QByteArray pdf = renderCreatorDocumentPdf(layout, assets);
+        pages = layout.pages().size();
+        bytes = pdf.size();
+    }
+    reportPages(state, pages, bytes);
+}
+BENCHMARK(BM_PdfExport)->Arg(19)->Arg(193)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PdfProjection(benchmark::State &state)
+{
+    const QList<CreatorDocumentExportColumn> columns = benchColumns(static_cast<int>(state.range(0)));
+    qsizetype pages = 0;
+    for (auto _ : state)
+        pages = projectCreatorDocumentPdfLayout(columns).pages().size();
+    reportPages(state, pages);
+}
+BENCHMARK(BM_PdfProjection)->Arg(19)->Arg(193)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runEditorLayoutBenchmarks(argc, argv);
+}

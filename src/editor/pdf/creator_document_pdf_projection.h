@@ -1,0 +1,24 @@
+#pragma once
+
+#include "domain/document/export/creator_document_export_column.h"
+#include "editor/pdf/creator_document_pdf_layout.h"
+
+#include <QList>
+
+namespace orvel {
+
+// The pages of an export as the editor's A4 view shows them: each column, in index order, laid
+// out by the editor's own paged layout on pages of its own (folded sections included), and
+// projected into text runs, lines and rectangles in page coordinates: every line break, page
+// break, indent, list marker, to-do box, quote bar and table grid where the editor put it.
+//
+// What it cannot reproduce faithfully it refuses instead of approximating, and the whole
+// projection fails: PdfUnsupportedContentError (Turkish, for the user) for right-to-left text
+// and for text the measurement splits into several boxes on one line; StateError (English)
+// when the editor's geometry breaks an invariant: unfinished line measurement, a table row
+// missing from the plan, a run or cell outside the page body beyond 1.25 px, a cell whose
+// lines differ from the table's measured lines. The layout's own failures pass through.
+// Runs on the UI thread with the document font registered (ensureEditorDocumentFontsLoaded).
+CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns);
+
+} // namespace orvel
