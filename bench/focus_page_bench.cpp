@@ -4,9 +4,10 @@
 // from now: the last half day is today's), shown 1,400 × 900 offscreen in the light theme with
 // the creator workspace on, against a frame of 16 ms:
 //
-// BM_PageBuild: a page made over values that are already loaded, to its first frame: the
-// reads of the providers, the ranking's cut, the strips, the panels and the live overlays
-// ("build_ms"), then the layout and the paint of the window ("paint_ms").
+// BM_PageBuild: a page made over values that are already loaded, to its first frame, at 1,000,
+// 10,000 and 100,000 tasks with ten records each: the reads of the providers, the ranking's
+// cut, the strips, the panels and the live overlays ("build_ms"), then the layout and the
+// paint of the window ("paint_ms").
 // BM_DataReload: the page's retry, which invalidates every focus provider, until the page
 // shows the reloaded values. The loads run on the container's worker threads (wall time); the
 // CPU time is the UI thread's share: the deliveries and the page's rebuild.
@@ -16,7 +17,10 @@
 // the stored figures, the builders of today's rows and chains), "paint_ms" the backing store's
 // paint of what changed; "painted_widgets" and "painted_kpx" count and measure what repainted
 // per tick, "painted_candidate_rows" the paints under a candidate row (none: the rows follow
-// only whether they run).
+// only whether they run), "slowest_ms" the slowest tick. Each run starts its session on an idle
+// timer and commits it at the end.
+//
+// The build's and the tick's sizes are taken in turn three times in one run.
 #include "planner_bench_file.h"
 #include "page_bench_support.h"
 #include "../tests/services/focus_timer/focus_timer_fakes.h"
@@ -43,6 +47,7 @@
 #include <QPaintEvent>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -50,7 +55,7 @@ using namespace orvel;
 
 namespace {
 
-// The size the build and the reload run at; the tick runs at a tenth, once and ten times that.
+// The size the reload runs at; the build and the tick run at a tenth, once and ten times that.
 constexpr int kFocusBenchTasks = 10000;
 constexpr int kFocusBenchRecordsPerTask = 10;
 
@@ -215,7 +220,7 @@ struct FocusBench {
 
 void BM_PageBuild(benchmark::State &state)
 {
-    FocusBench bench;
+    FocusBench bench(int(state.range(0)));
     qint64 buildNs = 0, paintNs = 0;
     QElapsedTimer part;
     for (auto _ : state) {
@@ -254,13 +259,14 @@ void BM_TimerTick(benchmark::State &state)
 {
     FocusBench bench(int(state.range(0)));
     const auto task = bench.container->read(workspaceTasksProvider).value().front();
-    bench.container->controller(focusTimerProvider)->start(task);
+    const auto timer = bench.container->controller(focusTimerProvider);
+    timer->start(task);
     // The first second puts the session's rows and chain on the page, which moves what stands
     // below them; the seconds after it are what the benchmark measures.
     bench.clocks.advance(std::chrono::seconds(1));
     bench.tickers.tick();
     settleEvents();
-    qint64 updateNs = 0;
+    qint64 updateNs = 0, slowestNs = 0;
     ledger.counting = true;
     ledger.reset();
     QElapsedTimer part;
@@ -271,11 +277,17 @@ void BM_TimerTick(benchmark::State &state)
         bench.tickers.tick();
         const qint64 paintBefore = ledger.paintNs;
         settleEvents();
-        updateNs += part.nsecsElapsed() - (ledger.paintNs - paintBefore);
+        const qint64 tickNs = part.nsecsElapsed();
+        updateNs += tickNs - (ledger.paintNs - paintBefore);
+        slowestNs = std::max(slowestNs, tickNs);
         if (bench.container->read(focusTimerDisplayProvider).elapsedSeconds() != before + 1)
             state.SkipWithError("the display did not follow the timer");
     }
     ledger.counting = false;
+    // The next run at this size starts from an idle timer: a session it had to commit first
+    // would reload every value while its ticks are measured.
+    timer->stop();
+    state.counters["slowest_ms"] = double(slowestNs) / 1e6;
     const double perIteration = double(state.iterations());
     state.counters["update_ms"] = double(updateNs) / 1e6 / perIteration;
     state.counters["paint_ms"] = double(ledger.paintNs) / 1e6 / perIteration;
@@ -284,7 +296,6 @@ void BM_TimerTick(benchmark::State &state)
     state.counters["painted_candidate_rows"] = double(ledger.candidateRows) / perIteration;
 }
 
-BENCHMARK(BM_PageBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DataReload)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
@@ -294,8 +305,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVEL_DISABLE_NETWORK", "1");
     TimedApplication application(argc, argv);
-    // The tick at each size, the sizes taken in turn three times over.
+    // The build and the tick at each size, the sizes taken in turn three times over.
     for (int round = 0; round < 3; ++round) {
+        for (const int tasks : {kFocusBenchTasks / 10, kFocusBenchTasks, kFocusBenchTasks * 10})
+            benchmark::RegisterBenchmark("BM_PageBuild", BM_PageBuild)
+                ->Arg(tasks)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
         for (const int tasks : {kFocusBenchTasks / 10, kFocusBenchTasks, kFocusBenchTasks * 10})
             benchmark::RegisterBenchmark("BM_TimerTick", BM_TimerTick)
                 ->Arg(tasks)
