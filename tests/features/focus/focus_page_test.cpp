@@ -282,6 +282,28 @@ TEST(FocusPage, FirstLoadsShowOneCardAndRetryRefreshesEveryFocusProvider)
     }
 }
 
+// Values that come while the page is off screen are drawn once it is shown again; off screen,
+// where the widths are not known, nothing is built for them.
+TEST(FocusPage, ValuesThatComeWhileThePageIsHiddenAreDrawnWhenItIsShown)
+{
+    FocusPageHarness h;
+    h.task("Rapor");
+    h.start();
+    h.settleData();
+    ASSERT_EQ(FocusPageHarness::titlesOf(h.tiles("focus-prioritization-grid")), QStringList{u"Rapor"_s});
+
+    h.page->hide();
+    h.task("Okuma");
+    h.settleData();
+    EXPECT_EQ(FocusPageHarness::titlesOf(h.tiles("focus-prioritization-grid")), QStringList{u"Rapor"_s});
+
+    h.page->show();
+    testing::settle();
+    QStringList titles = FocusPageHarness::titlesOf(h.tiles("focus-prioritization-grid"));
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{u"Okuma"_s, u"Rapor"_s}));
+}
+
 TEST(FocusPage, RefreshesKeepTheContentUnderABanner)
 {
     SteeredFuture<std::vector<Routine>> routines(routinesProvider, {});
