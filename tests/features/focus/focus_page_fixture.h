@@ -13,14 +13,11 @@
 #include "providers/read_models/routine_read_model_providers.h"
 #include "providers/read_models/task_read_model_providers.h"
 #include "providers/shell/shell_providers.h"
-#include "providers/store_providers.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/widget_screenshot.h"
 #include "core/errors/errors.h"
 #include "data/planner_test_database.h"
-#include "data/repositories/sqlite_focus_time_snapshot_repository.h"
-#include "data/repositories/sqlite_focus_weekly_goal_repository.h"
 #include "features/focus/focus_page.h"
 #include "features/focus/focus_candidate_tile.h"
 #include "features/shared/summary_strip.h"
@@ -136,14 +133,9 @@ public:
     {
         if (!options.creatorEnabled)
             files.execute(QStringLiteral("INSERT OR REPLACE INTO app_settings (key, value) VALUES ('orvel_creator_enabled', '0')"));
-        std::vector<ProviderBinding> bindings{
-            appDatabaseBinding(files.database()),
-            binding(),
-            focusWeeklyGoalRepositoryProvider.bind(std::shared_ptr<FocusWeeklyGoalRepository>(
-                std::make_shared<SqliteFocusWeeklyGoalRepository>(files.database(), clocks.clock()))),
-            focusTimeSnapshotRepositoryProvider.bind(
-                std::make_shared<SqliteFocusTimeSnapshotRepository>(files.database(), clocks.clock())),
-        };
+        std::vector<ProviderBinding> bindings = clockedStoreBindings(files.database());
+        bindings.push_back(appDatabaseBinding(files.database()));
+        bindings.push_back(binding());
         for (ProviderBinding &binding : options.bindings)
             bindings.push_back(std::move(binding));
         container = std::make_unique<ProviderContainer>(bindings);
