@@ -1,0 +1,50 @@
+#pragma once
+
+#include "editor/controller/editor_editing_value.h"
+
+#include <QString>
+
+namespace orvel {
+
+class EditorActionHost;
+class EditorCaretMovement;
+class EditorDocumentController;
+class EditorEditingCommands;
+class EditorInputCapability;
+
+// The clipboard commands of the editor view: select all, copy, cut, paste and paste as
+// plain text over the selection, and copy or cut of one whole table block. Each command
+// remembers the controller, its input capability, value and revision and its own
+// generation, and after every wait on the clipboard applies nothing unless all of them
+// still hold; only the newest command reports or changes the document. Nothing is removed
+// from the document unless the clipboard took the content.
+class EditorClipboardActions {
+public:
+    EditorClipboardActions(EditorActionHost &host, EditorCaretMovement &caret, EditorEditingCommands &commands)
+        : _host(host), _caret(caret), _commands(commands)
+    {
+    }
+
+    // "all", "copy", "cut", "paste" or "pastePlain"; any other command does nothing.
+    void performClipboardAction(const QString &command);
+    void performTableClipboardAction(int rowKey, bool cut = false);
+    // Makes every operation still waiting stale, as a newer one or the view's end does.
+    void invalidate() { ++_generation; }
+
+private:
+    struct Operation;
+
+    bool _isCurrent(const Operation &operation) const;
+    void _returnKeyboard(const Operation &operation);
+    // Shown only while the operation is the newest.
+    void _report(const Operation &operation, const QString &message);
+    void _copyOrCut(const Operation &operation, bool cut);
+    void _paste(const Operation &operation, bool plain);
+
+    EditorActionHost &_host;
+    EditorCaretMovement &_caret;
+    EditorEditingCommands &_commands;
+    int _generation = 0;
+};
+
+} // namespace orvel
