@@ -53,7 +53,10 @@ void EditorActions::_run(const detail::DeleteIntent &intent) { _commands.deleteT
 
 void EditorActions::_run(const detail::IndentIntent &intent) { _commands.indent(intent.outdent); }
 
-void EditorActions::_run(const detail::MoveIntent &intent) { _caret.moveCaret(intent.extend, intent.forward, intent.byWord); }
+void EditorActions::_run(const detail::MoveIntent &intent)
+{
+    _caret.moveCaret(intent.extend, intent.forward, intent.byWord);
+}
 
 void EditorActions::_run(const detail::MoveLineIntent &intent) { _caret.moveLineBoundary(intent.toEnd, intent.extend); }
 

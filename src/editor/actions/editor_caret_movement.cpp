@@ -55,12 +55,10 @@ void EditorCaretMovement::setSelection(const EditorTextSelection &selection, boo
 
 void EditorCaretMovement::moveCaret(bool extend, bool forward, bool byWord)
 {
-    EditorDocumentController *const controller = _host.controller();
-    if (!controller || _host.hasActiveComposition())
+    const std::optional<EditorTextSelection> current = _movableSelection();
+    if (!current)
         return;
-    const EditorTextSelection selection = controller->value().selection;
-    if (!selection.isValid())
-        return;
+    const EditorTextSelection &selection = *current;
     const int extent = selection.extentOffset;
     const int target = byWord ? moveByWord(extent, forward) : _graphemeStep(extent, forward);
     EditorTextSelection moved;
@@ -96,10 +94,10 @@ int EditorCaretMovement::moveByWord(int offset, bool forward) const
 
 void EditorCaretMovement::moveLineBoundary(bool toEnd, bool extend)
 {
-    EditorDocumentController *const controller = _host.controller();
-    if (!controller || _host.hasActiveComposition() || !controller->value().selection.isValid())
+    const std::optional<EditorTextSelection> selection = _movableSelection();
+    if (!selection)
         return;
-    const CaretRowSpan row = caretRowSpanAt(*controller, controller->value().selection.extentOffset);
+    const CaretRowSpan row = caretRowSpanAt(*_host.controller(), selection->extentOffset);
     _moveExtent(row.start + (toEnd ? row.length : 0), extend);
 }
 
@@ -113,14 +111,11 @@ void EditorCaretMovement::moveDocumentBoundary(bool toEnd, bool extend)
 
 void EditorCaretMovement::moveVertical(bool down, bool extend)
 {
-    EditorDocumentController *const controller = _host.controller();
-    if (!controller || _host.hasActiveComposition())
-        return;
-    const EditorTextSelection selection = controller->value().selection;
-    if (!selection.isValid())
+    const std::optional<EditorTextSelection> selection = _movableSelection();
+    if (!selection)
         return;
     EditorCanvasLayout &layout = _host.layout();
-    const EditorTextPosition extent{selection.extentOffset, selection.affinity};
+    const EditorTextPosition extent{selection->extentOffset, selection->affinity};
     const QRectF caret = layout.getCaretRect(extent);
     if (!_verticalCaretX)
         _verticalCaretX = caret.center().x();
@@ -138,6 +133,14 @@ void EditorCaretMovement::selectAll()
     if (!controller || _host.inputSuspended())
         return;
     setSelection(EditorTextSelection::range(0, static_cast<int>(controller->value().text.size())));
+}
+
+std::optional<EditorTextSelection> EditorCaretMovement::_movableSelection() const
+{
+    const EditorDocumentController *const controller = _host.controller();
+    if (!controller || _host.hasActiveComposition() || !controller->value().selection.isValid())
+        return std::nullopt;
+    return controller->value().selection;
 }
 
 int EditorCaretMovement::_graphemeStep(int offset, bool forward) const

@@ -34,6 +34,8 @@ public:
     const std::optional<double> &verticalCaretX() const { return _verticalCaretX; }
 
 private:
+    // The selection a move starts from; nothing while no move may act.
+    std::optional<EditorTextSelection> _movableSelection() const;
     int _graphemeStep(int offset, bool forward) const;
     // The offset one visual line away in the continuous strip.
     int _continuousVerticalTarget(int extent, double caretCentreY, bool down) const;

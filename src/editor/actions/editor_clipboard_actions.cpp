@@ -26,14 +26,11 @@ void EditorClipboardActions::performClipboardAction(const QString &command)
     static const QStringList commands{u"all"_s, u"copy"_s, u"cut"_s, u"paste"_s, u"pastePlain"_s};
     if (!commands.contains(command))
         return;
-    const int generation = ++_generation;
-    EditorDocumentController *const controller = _host.controller();
-    if (!controller)
+    const std::optional<Operation> started = _begin();
+    if (!started)
         return;
-    const Operation operation{controller, controller->captureInputCapability(), controller->value(),
-                              controller->revision(), generation};
-    if (!operation.capability.isCurrentFor(*controller))
-        return;
+    const Operation &operation = *started;
+    EditorDocumentController *const controller = operation.controller;
     if (command == u"all") {
         if (!controller->compositionIsActive()) {
             _caret.selectAll();
@@ -51,15 +48,13 @@ void EditorClipboardActions::performClipboardAction(const QString &command)
 
 void EditorClipboardActions::performTableClipboardAction(int rowKey, bool cut)
 {
-    const int generation = ++_generation;
-    EditorDocumentController *const controller = _host.controller();
-    if (!controller)
+    const std::optional<Operation> started = _begin();
+    if (!started)
         return;
-    const Operation operation{controller, controller->captureInputCapability(), controller->value(),
-                              controller->revision(), generation};
+    const Operation &operation = *started;
+    EditorDocumentController *const controller = operation.controller;
     const std::optional<int> row = editorRowIndexOfKey(controller->rows(), rowKey);
-    const bool hasTableRow = row && controller->rows()[*row].table();
-    if (!operation.capability.isCurrentFor(*controller) || controller->compositionIsActive() || !hasTableRow)
+    if (controller->compositionIsActive() || !row || !controller->rows()[*row].table())
         return;
 
     std::optional<EditorPreparedClipboardCut> prepared;
@@ -77,16 +72,10 @@ void EditorClipboardActions::performTableClipboardAction(int rowKey, bool cut)
         _report(operation, u"Tablo panoya hazırlanamadı."_s);
         return;
     }
-    bool written = false;
-    try {
-        written = _host.clipboard().write(data);
-    } catch (const std::exception &) {
-        _report(operation, u"Pano yazılamadı; tablo kaynakta korundu."_s);
+    const std::optional<bool> written = _write(operation, data, u"Pano yazılamadı; tablo kaynakta korundu."_s);
+    if (!written)
         return;
-    }
-    if (!_host.isAttached() || generation != _generation)
-        return;
-    if (!written) {
+    if (!*written) {
         _report(operation, u"Tablo panoya yazılamadı; kaynak tablo korundu."_s);
         return;
     }
@@ -101,12 +90,40 @@ void EditorClipboardActions::performTableClipboardAction(int rowKey, bool cut)
     _commands.syncAfterCommand();
 }
 
+std::optional<EditorClipboardActions::Operation> EditorClipboardActions::_begin()
+{
+    const int generation = ++_generation;
+    EditorDocumentController *const controller = _host.controller();
+    if (!controller)
+        return std::nullopt;
+    Operation operation{controller, controller->captureInputCapability(), controller->value(),
+                        controller->revision(), generation};
+    if (!operation.capability.isCurrentFor(*controller))
+        return std::nullopt;
+    return operation;
+}
+
 bool EditorClipboardActions::_isCurrent(const Operation &operation) const
 {
     EditorDocumentController *const controller = operation.controller;
     return _host.isAttached() && _host.controller() == controller && operation.capability.isCurrentFor(*controller)
         && controller->value() == operation.value && controller->revision() == operation.revision
         && !controller->compositionIsActive() && _generation == operation.generation;
+}
+
+std::optional<bool> EditorClipboardActions::_write(const Operation &operation, const EditorClipboardData &data,
+                                                   const QString &failure)
+{
+    bool written = false;
+    try {
+        written = _host.clipboard().write(data);
+    } catch (const std::exception &) {
+        _report(operation, failure);
+        return std::nullopt;
+    }
+    if (!_host.isAttached() || operation.generation != _generation)
+        return std::nullopt;
+    return written;
 }
 
 void EditorClipboardActions::_returnKeyboard(const Operation &operation)
@@ -146,16 +163,10 @@ void EditorClipboardActions::_copyOrCut(const Operation &operation, bool cut)
     }
     if (fragment->text().isEmpty() && !fragment->hasTables())
         return;
-    bool written = false;
-    try {
-        written = _host.clipboard().write(data);
-    } catch (const std::exception &) {
-        _report(operation, u"Pano yazılamadı; kaynak metin korundu."_s);
+    const std::optional<bool> written = _write(operation, data, u"Pano yazılamadı; kaynak metin korundu."_s);
+    if (!written)
         return;
-    }
-    if (!_host.isAttached() || operation.generation != _generation)
-        return;
-    if (!written) {
+    if (!*written) {
         if (!cut)
             _report(operation, u"Pano yazılamadı."_s);
         else if (fragment->hasFormatting() && data.html)

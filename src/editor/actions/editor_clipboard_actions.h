@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/platform/editor_clipboard_data.h"
 #include "editor/controller/editor_editing_value.h"
 
 #include <QString>
+#include <optional>
 
 namespace orvel {
 
@@ -34,7 +36,13 @@ public:
 private:
     struct Operation;
 
+    // A new generation, and what the operation starts from; nothing without a controller
+    // whose input is current.
+    std::optional<Operation> _begin();
     bool _isCurrent(const Operation &operation) const;
+    // The clipboard's answer; nothing when the write failed (told as `failure`) or the
+    // operation went stale while it waited.
+    std::optional<bool> _write(const Operation &operation, const EditorClipboardData &data, const QString &failure);
     void _returnKeyboard(const Operation &operation);
     // Shown only while the operation is the newest.
     void _report(const Operation &operation, const QString &message);

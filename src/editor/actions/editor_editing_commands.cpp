@@ -41,7 +41,12 @@ void EditorEditingCommands::deleteText(bool forward)
     EditorDocumentController *const controller = _host.controller();
     if (!controller || _host.hasActiveComposition() || revealDeletionBoundary(forward))
         return;
-    applyRejectableEdit([controller, forward] { forward ? controller->deleteForward() : controller->deleteBackward(); });
+    applyRejectableEdit([controller, forward] {
+        if (forward)
+            controller->deleteForward();
+        else
+            controller->deleteBackward();
+    });
     syncAfterCommand();
 }
 

@@ -55,7 +55,8 @@ int editorContentMatchRow(const EditorDocumentController &controller, const Edit
         text = &cell->text();
     }
     if (*text != match.text || match.start < 0 || match.start > match.end || match.end > text->size()
-        || !DocumentTextFormat::isTextBoundary(*text, match.start) || !DocumentTextFormat::isTextBoundary(*text, match.end))
+        || !DocumentTextFormat::isTextBoundary(*text, match.start)
+        || !DocumentTextFormat::isTextBoundary(*text, match.end))
         return -1;
     return index;
 }

@@ -373,8 +373,8 @@ EditorReplaceAllConfirmation EditorFindState::_confirmation(int matchCount) cons
 {
     const QString replacement = _replaceText.isEmpty() ? u"(eşleşen metni kaldır)"_s : _replaceText;
     return {.title = u"Bu sütunda tümünü değiştir?"_s,
-            .text = _host.findScopeLabel() + u": "_s + QString::number(matchCount) + u" eşleşme.\n\nAranan: "_s + _query
-                + u"\nYerine: "_s + replacement
+            .text = _host.findScopeLabel() + u": "_s + QString::number(matchCount) + u" eşleşme.\n\nAranan: "_s
+                + _query + u"\nYerine: "_s + replacement
                 + u"\n\nDiğer sütunlar etkilenmez. İşlem tek seferde geri alınabilir."_s,
             .cancelLabel = u"Vazgeç"_s,
             .confirmLabel = u"Tümünü değiştir"_s};

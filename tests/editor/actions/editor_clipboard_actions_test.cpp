@@ -204,7 +204,8 @@ TEST(EditorClipboardActions, ACutOvertakenDuringTheWriteRemovesNothingSilently)
 
 TEST(EditorClipboardActions, ATableCutLeavesOneCopyInTheDocumentWhenItChangedDuringTheWrite)
 {
-    ActionsFixture f({paragraph(u"önce"_s), tableBlock(u"Tablo"_s, u"t"_s), paragraph(u"sonra"_s)});
+    ActionsFixture f({editor_test::paragraph(u"önce"_s), editor_test::tableBlock(u"Tablo"_s, u"t"_s),
+                      editor_test::paragraph(u"sonra"_s)});
     const int tableKey = f.controller->rows()[1].localKey();
     f.host.memoryClipboard.setNativeHandler(writingAfter(f.host.memoryClipboard, [&] {
         f.select(0, 0);
@@ -259,7 +260,7 @@ TEST(EditorClipboardForms, DecodingChoosesStructureOrTextByViewAndCommand)
     }();
     const QString boldHtml = EditorClipboardHtmlCodec::encode(bold);
     const EditorClipboardFragment table = [] {
-        auto controller = controllerOf({tableBlock(u"T"_s, u"t"_s)});
+        auto controller = controllerOf({editor_test::tableBlock(u"T"_s, u"t"_s)});
         return controller->tableClipboardFragment(controller->rows()[0].localKey());
     }();
     const QString tableHtml = EditorClipboardHtmlCodec::encode(table);
@@ -274,7 +275,8 @@ TEST(EditorClipboardForms, DecodingChoosesStructureOrTextByViewAndCommand)
         bool unreadable;
     };
     const Case cases[] = {
-        {"a rich view takes the HTML", {u"kalın"_s, boldHtml, true}, true, false, Pasted::structure, u"kalın"_s, false},
+        {"a rich view takes the HTML", {u"kalın"_s, boldHtml, true}, true, false, Pasted::structure, u"kalın"_s,
+         false},
         {"a plain paste takes the text", {u"düz"_s, boldHtml, true}, true, true, Pasted::plainFragment, u"düz"_s,
          false},
         {"a plain paste without text reads the HTML", {u""_s, boldHtml, true}, true, true, Pasted::plainFragment,

@@ -76,7 +76,8 @@ TEST(EditorEditingCommands, DeletionDoesNotWaitForFoldsItNeedNotOpen)
 TEST(EditorEditingCommands, RefusedEditsAreToldAndChangeNothing)
 {
     // "aa" / table caption "cap" / "cc": a deletion from the paragraph into the caption.
-    ActionsFixture f({paragraph(u"aa"_s), tableBlock(u"cap"_s, u"t"_s), paragraph(u"cc"_s)});
+    ActionsFixture f({editor_test::paragraph(u"aa"_s), editor_test::tableBlock(u"cap"_s, u"t"_s),
+                      editor_test::paragraph(u"cc"_s)});
     f.select(1, 5);
     const EditorEditingValue before = f.controller->value();
     f.press(Qt::Key_Backspace);

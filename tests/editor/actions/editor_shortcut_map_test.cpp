@@ -10,7 +10,9 @@ using namespace orvel::actions_test;
 
 namespace {
 
-const EditorShortcutContext kRichFocused{.allowReplace = true, .editorHasPrimaryFocus = true, .formattingEnabled = true};
+const EditorShortcutContext kRichFocused{.allowReplace = true,
+                                         .editorHasPrimaryFocus = true,
+                                         .formattingEnabled = true};
 
 std::optional<EditorIntent> intentOf(const EditorShortcutContext &context, Qt::Key key,
                                      Qt::KeyboardModifiers modifiers = {}, bool keypad = false)
@@ -35,7 +37,8 @@ TEST(EditorShortcutMap, BindsEachCommandWithCtrlAndWithMeta)
         {"Ctrl+A selects all", Qt::Key_A, kCtrl, SelectAllIntent{}},
         {"Meta+C copies", Qt::Key_C, kMeta, CopyIntent{}},
         {"Ctrl+X cuts", Qt::Key_X, kCtrl, CutIntent{}},
-        {"Ctrl+Shift+X strikes through", Qt::Key_X, kCtrl | kShift, ToggleTextMarkIntent{DocumentTextMark::strikeThrough}},
+        {"Ctrl+Shift+X strikes through", Qt::Key_X, kCtrl | kShift,
+         ToggleTextMarkIntent{DocumentTextMark::strikeThrough}},
         {"Ctrl+V pastes", Qt::Key_V, kCtrl, PasteIntent{}},
         {"Meta+Shift+V pastes plain", Qt::Key_V, kMeta | kShift, PastePlainIntent{}},
         {"Ctrl+Z undoes", Qt::Key_Z, kCtrl, UndoIntent{}},
