@@ -87,7 +87,10 @@ public:
                            std::function<void(bool)> answer) override
     {
         confirmations.push_back(confirmation);
-        pendingAnswer = std::move(answer);
+        if (presentConfirmation)
+            presentConfirmation(confirmation, std::move(answer));
+        else
+            pendingAnswer = std::move(answer);
     }
     void requestLink() override { ++linkRequests; }
     void showShortcuts() override { ++shortcutRequests; }
@@ -134,6 +137,8 @@ public:
     int keyboardRequests = 0;
     QList<EditorReplaceAllConfirmation> confirmations;
     std::function<void(bool)> pendingAnswer;
+    // Shows the confirmation instead of holding its answer for the test.
+    std::function<void(const EditorReplaceAllConfirmation &, std::function<void(bool)>)> presentConfirmation;
     int linkRequests = 0;
     int shortcutRequests = 0;
 
