@@ -1,4 +1,4 @@
-#include "editor/editor_screenshot.h"
+#include "editor/editor_screenshots.h"
 #include "editor/find/editor_find_field.h"
 #include "editor/find/editor_find_panel.h"
 #include "editor/find/editor_replace_all_dialog.h"
@@ -52,7 +52,7 @@ struct PanelFixture : FindFixture {
     bool picture(const QString &name)
     {
         QTest::qWait(20);
-        return editor_test::savePicture(window, name);
+        return editor_test::savePicture(window.grab().toImage(), name);
     }
 
     QWidget window;
@@ -115,7 +115,7 @@ TEST(EditorFindPanel, ReplaceAllConfirmsThenReplacesAsOneUndoStep)
     EXPECT_TRUE(labelTexts(*dialog).contains(u"Metin: 3 eşleşme.\n\nAranan: elma\nYerine: armut\n\n"
                                              u"Diğer sütunlar etkilenmez. İşlem tek seferde geri alınabilir."_s));
     EXPECT_FALSE(f.child<QPushButton>("creator-replace-all")->isEnabled()); // while it is open
-    EXPECT_TRUE(editor_test::savePicture(*dialog, u"find-replace-all-confirmation"_s));
+    EXPECT_TRUE(editor_test::savePicture(dialog->grab().toImage(), u"find-replace-all-confirmation"_s));
 
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"creator-replace-all-confirm"_s), Qt::LeftButton);
     EXPECT_EQ(f.child<QLabel>("creator-replace-status")->text(), u"3 sonuç değiştirildi."_s);

@@ -8,8 +8,8 @@
 namespace {
 
 // Every layout test measures with the real document faces on an offscreen screen, so the
-// figures they compare are the same on every machine with fonts-noto-core. The editor's
-// widgets need a QApplication.
+// figures they compare are the same on every machine with fonts-noto-core; the editor view's
+// tests drive widgets on it.
 class LayoutTestEnvironment : public testing::Environment {
 public:
     void SetUp() override

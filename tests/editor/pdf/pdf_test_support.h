@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/editor_screenshot.h"
 #include "editor/layout/editor_document_fonts.h"
 #include "editor/layout/editor_text_style.h"
 #include "editor/pdf/creator_document_pdf_layout.h"
+#include "editor/editor_screenshots.h"
 
 #include <QFile>
 #include <QImage>

@@ -4,18 +4,14 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
-#include <QWidget>
 
 namespace orvel::editor_test {
 
-// Keeps a picture beside the test executable ("screenshots/<name>.png") for a person to
-// look at.
+// Keeps a picture beside the test executable ("screenshots/<name>.png") for a person to look at.
 inline bool savePicture(const QImage &picture, const QString &name)
 {
     const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
     return folder.mkpath(QStringLiteral(".")) && picture.save(folder.filePath(name + QStringLiteral(".png")));
 }
-
-inline bool savePicture(QWidget &widget, const QString &name) { return savePicture(widget.grab().toImage(), name); }
 
 } // namespace orvel::editor_test
