@@ -45,8 +45,11 @@ void CreatorEditorPainter::paint(QPainter &painter, QSizeF size) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(QRectF(0, _fields.viewportTop, size.width(), _fields.viewportHeight));
     _paintPages(painter);
-    for (const EditorRowLayout &row : *_fields.rows)
-        _paintRow(painter, row);
+    for (const EditorRowLayout &row : *_fields.rows) {
+        // A paragraph the layout dropped since the build paints at the next build instead.
+        if (!row.painter->isDisposed())
+            _paintRow(painter, row);
+    }
     const EditorTextSelection &selection = _value.selection;
     if (_fields.showCaret && selection.isValid() && selection.isCollapsed() && _fields.caretRect)
         painter.fillRect(*_fields.caretRect, QColor::fromRgba(kCaretColor));
@@ -99,7 +102,7 @@ void CreatorEditorPainter::_paintRow(QPainter &painter, const EditorRowLayout &r
 
     if (row.quoteBarRect)
         painter.fillRect(*row.quoteBarRect, QColor::fromRgba(kQuoteBarColor));
-    if (row.markerPainter && row.markerOffset)
+    if (row.markerPainter && row.markerOffset && !row.markerPainter->isDisposed())
         row.markerPainter->paint(painter, *row.markerOffset);
     if (row.checkboxRect)
         _paintTodoBox(painter, row);
