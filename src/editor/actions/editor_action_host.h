@@ -32,12 +32,14 @@ public:
     // Configuration.
     // The controller the view is configured with; null while it has none.
     virtual EditorDocumentController *controller() const = 0;
-    virtual bool formattingEnabled() const = 0;
+    // Formatting commands, typed list shortcuts and rich clipboard paste are on.
+    virtual bool richText() const = 0;
     virtual bool foldingEnabled() const = 0;
     virtual bool allowReplace() const = 0;
     // Names the searched column in the find panel's hints, status and dialog.
     virtual QString findScopeLabel() const = 0;
-    virtual PlatformEditorClipboard &clipboard() = 0;
+    // The system clipboard with its HTML form; none leaves the clipboard commands inert.
+    virtual PlatformEditorClipboard *clipboard() = 0;
 
     // State.
     virtual bool isAttached() const = 0;

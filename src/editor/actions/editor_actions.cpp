@@ -18,7 +18,7 @@ bool EditorActions::handleKeyPress(const EditorKeyPress &press, bool editorHasPr
 {
     const EditorShortcutMap map({.allowReplace = _host.allowReplace(),
                                  .editorHasPrimaryFocus = editorHasPrimaryFocus,
-                                 .formattingEnabled = _host.formattingEnabled()});
+                                 .richText = _host.richText()});
     const std::optional<detail::EditorIntent> intent = map.intentFor(press);
     if (!intent)
         return false;
@@ -81,7 +81,7 @@ void EditorActions::_run(const detail::InsertSoftBreakIntent &) { _edit(&EditorD
 void EditorActions::_run(const detail::ToggleTextMarkIntent &intent)
 {
     EditorDocumentController *const controller = _host.controller();
-    if (!controller || !_host.formattingEnabled() || _host.hasActiveComposition())
+    if (!controller || !_host.richText() || _host.hasActiveComposition())
         return;
     controller->toggleTextMark(intent.mark);
     _commands.syncAfterCommand();
@@ -127,7 +127,7 @@ void EditorActions::_run(const detail::ClearFormattingIntent &)
 
 void EditorActions::_run(const detail::RequestLinkIntent &)
 {
-    if (_host.formattingEnabled() && !_host.hasActiveComposition())
+    if (_host.richText() && !_host.hasActiveComposition())
         _host.requestLink();
 }
 

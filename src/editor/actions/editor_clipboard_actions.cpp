@@ -67,7 +67,7 @@ void EditorClipboardActions::performTableClipboardAction(int rowKey, bool cut)
         }
         const EditorClipboardFragment fragment =
             prepared ? prepared->fragment() : controller->tableClipboardFragment(rowKey);
-        data = detail::clipboardDataFor(fragment, true, _host.formattingEnabled());
+        data = detail::clipboardDataFor(fragment, true, _host.richText());
     } catch (const std::exception &) {
         _report(operation, u"Tablo panoya hazırlanamadı."_s);
         return;
@@ -114,9 +114,12 @@ bool EditorClipboardActions::_isCurrent(const Operation &operation) const
 std::optional<bool> EditorClipboardActions::_write(const Operation &operation, const EditorClipboardData &data,
                                                    const QString &failure)
 {
+    PlatformEditorClipboard *const clipboard = _host.clipboard();
+    if (!clipboard)
+        return std::nullopt;
     bool written = false;
     try {
-        written = _host.clipboard().write(data);
+        written = clipboard->write(data);
     } catch (const std::exception &) {
         _report(operation, failure);
         return std::nullopt;
@@ -156,7 +159,7 @@ void EditorClipboardActions::_copyOrCut(const Operation &operation, bool cut)
         } else {
             fragment = controller.selectedClipboardFragment();
         }
-        data = detail::clipboardDataFor(*fragment, !cut || fragment->hasFormatting(), _host.formattingEnabled());
+        data = detail::clipboardDataFor(*fragment, !cut || fragment->hasFormatting(), _host.richText());
     } catch (const std::exception &) {
         _report(operation, u"Seçili pano içeriği okunamadı."_s);
         return;
@@ -192,9 +195,12 @@ void EditorClipboardActions::_copyOrCut(const Operation &operation, bool cut)
 void EditorClipboardActions::_paste(const Operation &operation, bool plain)
 {
     EditorDocumentController &controller = *operation.controller;
+    PlatformEditorClipboard *const clipboard = _host.clipboard();
+    if (!clipboard)
+        return;
     EditorClipboardData data;
     try {
-        data = _host.clipboard().read();
+        data = clipboard->read();
     } catch (const std::exception &) {
         _report(operation, u"Pano okunamadı."_s);
         return;
@@ -203,7 +209,7 @@ void EditorClipboardActions::_paste(const Operation &operation, bool plain)
         return;
     detail::DecodedClipboardFragment decoded;
     try {
-        decoded = detail::decodeClipboardData(data, _host.formattingEnabled(), plain);
+        decoded = detail::decodeClipboardData(data, _host.richText(), plain);
     } catch (const std::exception &) {
         _report(operation, u"Pano verisi geçersiz."_s);
         return;

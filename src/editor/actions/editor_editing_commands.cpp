@@ -30,7 +30,7 @@ bool EditorEditingCommands::applyRejectableEdit(const std::function<void()> &edi
 
 void EditorEditingCommands::formattingCommand(const std::function<void()> &edit)
 {
-    if (!_host.controller() || !_host.formattingEnabled() || _host.hasActiveComposition() || _host.inputSuspended())
+    if (!_host.controller() || !_host.richText() || _host.hasActiveComposition() || _host.inputSuspended())
         return;
     applyRejectableEdit(edit);
     syncAfterCommand();

@@ -56,7 +56,7 @@ EditorShortcutMap::EditorShortcutMap(const EditorShortcutContext &context)
     if (!context.editorHasPrimaryFocus)
         return;
     _bindEditingGroup();
-    if (context.formattingEnabled)
+    if (context.richText)
         _bindFormattingGroup();
     _bindPrimary(Qt::Key_Slash, kNone, detail::ShowShortcutsIntent{});
 }

@@ -35,7 +35,7 @@ struct EditorShortcutContext {
     // While a table cell or the find field has the focus, only find and replace are bound,
     // so every other key reaches whatever holds the focus.
     bool editorHasPrimaryFocus = false;
-    bool formattingEnabled = false;
+    bool richText = false;
 };
 
 // The editor view's key bindings: one logical key with an exact set of Ctrl, Shift, Alt

@@ -102,7 +102,7 @@ TEST(EditorActions, TodoToggleChecksOnlyATodoRow)
 TEST(EditorActions, WithoutFormattingItsIntentsDoNothingWhileTabAndEnterStillEdit)
 {
     ActionsFixture f({u"kalın"_s, u"iki"_s});
-    f.host.formatting = false;
+    f.host.rich = false;
     f.select(0, 5);
     for (const auto &[key, modifiers] : {std::pair{Qt::Key_B, kCtrl}, {Qt::Key_2, kCtrlShift}, {Qt::Key_K, kCtrl}})
         EXPECT_FALSE(f.press(key, modifiers)) << key;

@@ -12,7 +12,7 @@ namespace {
 
 const EditorShortcutContext kRichFocused{.allowReplace = true,
                                          .editorHasPrimaryFocus = true,
-                                         .formattingEnabled = true};
+                                         .richText = true};
 
 std::optional<EditorIntent> intentOf(const EditorShortcutContext &context, Qt::Key key,
                                      Qt::KeyboardModifiers modifiers = {}, bool keypad = false)
@@ -121,21 +121,21 @@ TEST(EditorShortcutMap, GroupsFollowFocusFormattingAndReplacing)
 
     // A table cell or a find field holds the focus: only find and replace are left.
     const EditorShortcutContext cellFocused{.allowReplace = true, .editorHasPrimaryFocus = false,
-                                            .formattingEnabled = true};
+                                            .richText = true};
     EXPECT_TRUE(bound(cellFocused, ctrlH));
     EXPECT_TRUE(bound(cellFocused, ctrlF));
     for (const Probe &probe : {ctrlZ, left, enter, tab, ctrlB, slash})
         EXPECT_FALSE(bound(cellFocused, probe)) << probe.key;
 
     // The template editor: no rich formatting, Tab and Enter still edit.
-    const EditorShortcutContext plain{.allowReplace = true, .editorHasPrimaryFocus = true, .formattingEnabled = false};
+    const EditorShortcutContext plain{.allowReplace = true, .editorHasPrimaryFocus = true, .richText = false};
     for (const Probe &probe : {ctrlB, plainPaste, ctrlK, heading, blocks})
         EXPECT_FALSE(bound(plain, probe)) << probe.key;
     for (const Probe &probe : {tab, enter, ctrlZ, slash})
         EXPECT_TRUE(bound(plain, probe)) << probe.key;
 
     const EditorShortcutContext noReplace{.allowReplace = false, .editorHasPrimaryFocus = true,
-                                          .formattingEnabled = true};
+                                          .richText = true};
     EXPECT_FALSE(bound(noReplace, ctrlH));
     EXPECT_TRUE(bound(noReplace, ctrlF));
 }

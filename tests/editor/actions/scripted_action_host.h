@@ -34,11 +34,11 @@ public:
     }
 
     EditorDocumentController *controller() const override { return _controller; }
-    bool formattingEnabled() const override { return formatting; }
+    bool richText() const override { return rich; }
     bool foldingEnabled() const override { return foldingOn; }
     bool allowReplace() const override { return replaceAllowed; }
     QString findScopeLabel() const override { return scopeLabel; }
-    PlatformEditorClipboard &clipboard() override { return systemClipboard ? *systemClipboard : _clipboard; }
+    PlatformEditorClipboard *clipboard() override { return systemClipboard ? systemClipboard : &_clipboard; }
 
     bool isAttached() const override { return attached; }
     bool hasActiveComposition() const override { return composing || _controller->compositionIsActive(); }
@@ -110,7 +110,7 @@ public:
         return _folding;
     }
 
-    bool formatting = true;
+    bool rich = true;
     bool foldingOn = true;
     bool replaceAllowed = true;
     QString scopeLabel = QStringLiteral("Metin");
