@@ -9,17 +9,16 @@ using namespace orvel::editor_test;
 
 namespace {
 
-// "Başlık" (level 1) folds "gizli"; "sonra" follows the section. Rows at 0, 7 and 13.
+// "Başlık" (level 1) folds "gizli"; the next section's heading "sonra" follows. Rows at
+// 0, 7 and 13.
 struct FoldedSection : ActionsFixture {
     FoldedSection() : ActionsFixture({u"Başlık"_s, u"gizli"_s, u"sonra"_s})
     {
-        formatHeading();
+        for (const int offset : {0, 13}) {
+            select(offset, offset);
+            controller->setHeadingLevel(1);
+        }
         host.foldingState().toggle(controller->rows()[0].localKey());
-    }
-    void formatHeading()
-    {
-        select(0, 0);
-        controller->setHeadingLevel(1);
     }
     bool sectionHidden() { return !host.foldingState().hiddenRowKeys().isEmpty(); }
 };
