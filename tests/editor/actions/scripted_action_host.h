@@ -38,7 +38,7 @@ public:
     bool foldingEnabled() const override { return foldingOn; }
     bool allowReplace() const override { return replaceAllowed; }
     QString findScopeLabel() const override { return scopeLabel; }
-    PlatformEditorClipboard *clipboard() override { return systemClipboard ? systemClipboard : &_clipboard; }
+    PlatformEditorClipboard *clipboard() override { return &_clipboard; }
 
     bool isAttached() const override { return attached; }
     bool hasActiveComposition() const override { return composing || _controller->compositionIsActive(); }
@@ -124,8 +124,6 @@ public:
     int scrolls = 0;
 
     InMemoryEditorClipboard memoryClipboard;
-    // In place of the in-memory one, when a test runs on a real display.
-    PlatformEditorClipboard *systemClipboard = nullptr;
     EditorViewportLayout canvas;
 
     int rebuilds = 0;
