@@ -71,6 +71,7 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _fontListener = editorDocumentFontMetricsEpochListenable().addListener([this] { _handleFontMetricsEpochChanged(); });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { _handleKeyboardRectangleChanged(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { _entryFocusChanged(); });
 
     _scrollAnimation = new QVariantAnimation(this);
     _scrollAnimation->setDuration(100);
@@ -106,6 +107,8 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
 
 CreatorEditorViewport::~CreatorEditorViewport()
 {
+    // The focus moves while the widget goes down; this view no longer hears of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     _actionHost->detach();
     _actions->clipboard().invalidate();
     // The panel shows the find state, which goes with the actions before the children do.

@@ -156,6 +156,8 @@ private:
     void _swapInPreparedLayout(const CreatorEditorViewportEntryKey &key, double scale);
     void _startEntryPreparation(const CreatorEditorViewportEntryKey &key, double scale);
     bool _entryIsCurrent(const CreatorEditorViewportEntryKey &key, const EditorInputCapability &capability) const;
+    // A prepared A4 layout may wait for a table cell to give up the focus; then it goes in.
+    void _entryFocusChanged();
     void _scheduleContinuousWarmup(double offset, double height);
     void _cancelWarmup();
     void _paperLayoutFailure();
@@ -258,6 +260,7 @@ private:
     std::optional<CreatorEditorViewportEntryKey> _failedEntryKey;
     int _pendingDraftRevision = 0;
     bool _active = true;
+    bool _entryFocusRebuildScheduled = false;
 
     // Folding, row scrolls, anchors and the initial position.
     std::shared_ptr<EditorSectionFolding> _folding;
