@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFocusEvent>
 #include <QInputMethod>
 #include <QLabel>
 #include <QScrollBar>
@@ -304,7 +305,7 @@ void CreatorEditorViewport::_handleFocusChanged()
         return;
     }
     const QWidget *focused = QApplication::focusWidget();
-    if (focused && (focused == this || isAncestorOf(focused)))
+    if (_focusedByUser && focused && (focused == this || isAncestorOf(focused)))
         _cancelPositionRestore();
     if (hasFocus()) {
         _lastViewInsetBottom = QGuiApplication::inputMethod()->keyboardRectangle().height();
@@ -379,12 +380,15 @@ void CreatorEditorViewport::resizeEvent(QResizeEvent *event)
 
 void CreatorEditorViewport::focusInEvent(QFocusEvent *event)
 {
+    // Focus the window hands back on activation is not the user's: it keeps a position restore going.
+    _focusedByUser = event->reason() != Qt::ActiveWindowFocusReason;
     QAbstractScrollArea::focusInEvent(event);
     _handleFocusChanged();
 }
 
 void CreatorEditorViewport::focusOutEvent(QFocusEvent *event)
 {
+    _focusedByUser = false;
     QAbstractScrollArea::focusOutEvent(event);
     _handleFocusChanged();
 }

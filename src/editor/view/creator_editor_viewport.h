@@ -74,6 +74,8 @@ public:
     double verticalOffset() const { return _verticalOffset; }
     double horizontalOffset() const { return _horizontalOffset; }
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -86,7 +88,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -270,6 +271,7 @@ private:
     // The caret and composing rectangles last sent, in the view's own coordinates.
     QRectF _sentCaretRect;
     QRectF _sentComposingRect;
+    bool _focusedByUser = false;
     QTimer _caretBlink;
     bool _caretBlinkOn = true;
 
