@@ -118,6 +118,7 @@ private:
     void _build();
     bool _configureLayoutIfNeeded(double width, const EditorTextStyle &style, double scale, double canvasWidth);
     void _updateScrollRanges(double canvasWidth, double canvasHeight);
+    void _syncScrollBars();
     void _updateFoldButtons();
     QToolButton *_foldButtonFor(int rowKey);
     void _updateBadge();
