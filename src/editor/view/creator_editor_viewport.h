@@ -94,6 +94,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    friend class CreatorEditorViewportAccessible;
+
     // Lifecycle and change handlers (creator_editor_viewport.cpp).
     void _listenTo(EditorDocumentController *controller, EditorPendingTableDraftStore *drafts);
     void _handleControllerChanged();
@@ -113,6 +115,8 @@ private:
     void _markNeedsBuild() { _frames.requestBuild(); }
     void _addPostFrameCallback(std::function<void()> callback);
     void _showMessage(const QString &message);
+    void _announceChange(const EditorEditingValue &old);
+    void _replaceTextForAccessibility(const QString &text, int caret);
 
     // The build and its layers (creator_editor_viewport_build.cpp).
     void _build();

@@ -83,6 +83,32 @@ TEST(CreatorEditorViewportGestures, AClickOnATodoBoxTogglesItOnReleaseUnlessTheP
               EditorTextSelection::collapsed(fixture.controller().lineStarts()[1]));
 }
 
+TEST(CreatorEditorViewportGestures, AFingerTapsOnReleaseAndALongPressGrowsFromTheWordItHolds)
+{
+    ViewFixture fixture({pdf_test::paragraph(u"kalem defter silgi"_s)});
+    QWidget *canvas = fixture.view->viewport();
+    QPointingDevice *finger = QTest::createTouchDevice();
+    EditorDocumentController &controller = fixture.controller();
+    controller.setSelection(EditorTextSelection::collapsed(0));
+
+    QTest::touchEvent(canvas, finger).press(0, pointAt(fixture, 3), canvas);
+    EXPECT_EQ(controller.value().selection, EditorTextSelection::collapsed(0));
+    QTest::touchEvent(canvas, finger).release(0, pointAt(fixture, 3), canvas);
+    EXPECT_EQ(controller.value().selection, EditorTextSelection::collapsed(3));
+
+    // Held on the second word, then dragged back into the first: the selection runs from the
+    // held word's far end to the finger.
+    QTest::qWait(800); // past the double-tap window
+    QTest::touchEvent(canvas, finger).press(0, pointAt(fixture, 8), canvas);
+    QTest::qWait(EditorTouchGestures::kLongPressMilliseconds + 150);
+    EXPECT_EQ(controller.value().selection, EditorTextSelection::range(6, 12));
+    QTest::touchEvent(canvas, finger).move(0, pointAt(fixture, 2), canvas);
+    EXPECT_EQ(controller.value().selection.baseOffset, 12);
+    EXPECT_EQ(controller.value().selection.extentOffset, 2);
+    QTest::touchEvent(canvas, finger).release(0, pointAt(fixture, 2), canvas);
+    EXPECT_EQ(controller.value().selection.extentOffset, 2);
+}
+
 TEST(CreatorEditorViewportGestures, AViewFrozenForATransitionIgnoresTypingAndPointersAndRefusesFocus)
 {
     ViewFixture fixture({pdf_test::todo(u"Kayıt"_s, false), pdf_test::paragraph(u"Metin"_s)});

@@ -1,4 +1,6 @@
 #include "editor/folding/editor_section_folding.h"
+#include "editor/layout/editor_font_metrics_epoch.h"
+#include "editor/viewport/editor_viewport_layout.h"
 #include "editor/pdf/pdf_document_fixture.h"
 #include "editor/view/editor_view_fixture.h"
 
@@ -55,4 +57,15 @@ TEST(CreatorEditorViewportLifecycle, AViewMadeDuringATransitionStartsFrozen)
     QApplication::processEvents();
     EXPECT_FALSE(view.hasFocus());
     EXPECT_FALSE(view.inputMethodQuery(Qt::ImEnabled).toBool());
+}
+
+TEST(CreatorEditorViewportLifecycle, FontMetricsChangesBeforeAFrameLayTheRowsOutOnce)
+{
+    ViewFixture fixture({pdf_test::paragraph(u"Bir"_s), pdf_test::paragraph(u"İki"_s), pdf_test::paragraph(u"Üç"_s)});
+    const auto &layout = dynamic_cast<const EditorViewportLayout &>(fixture.view->layout());
+    const int built = layout.paragraphsBuilt();
+    editorDocumentFontMetricsEpochListenable().advance();
+    editorDocumentFontMetricsEpochListenable().advance();
+    fixture.pump();
+    EXPECT_EQ(layout.paragraphsBuilt() - built, 3);
 }

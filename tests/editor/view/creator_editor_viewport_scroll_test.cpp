@@ -70,6 +70,25 @@ TEST(CreatorEditorViewportScroll, ScrollingToAFoldedRowOpensItsSectionFirst)
     EXPECT_NEAR(fixture.view->verticalOffset(), fixture.view->layout().rowTop(55), 0.5);
 }
 
+TEST(CreatorEditorViewportScroll, APageWiderThanTheWindowScrollsSidewaysToTheCaret)
+{
+    ViewFixture fixture(longDocument(20), [](CreatorEditorViewportConfiguration &c) { c.paperMode = true; },
+                        QSize(500, 400));
+    ASSERT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
+    fixture.focus();
+    EditorDocumentController &controller = fixture.controller();
+    // A place in the first line of a long row beyond the right edge of the window.
+    const double width = fixture.view->viewport()->width();
+    int offset = controller.lineStarts()[1];
+    while (layoutOf(fixture).getCaretRect({offset}).right() <= width + 40)
+        ++offset;
+    const QRectF caret = layoutOf(fixture).getCaretRect({offset});
+    controller.setSelection(EditorTextSelection::collapsed(offset));
+    fixture.pump();
+    EXPECT_GT(fixture.view->horizontalOffset(), 0);
+    EXPECT_NEAR(caret.right() - fixture.view->horizontalOffset(), width - 20, 0.5);
+}
+
 TEST(CreatorEditorViewportScroll, ARelayoutKeepsTheTopRowAtTheSameDistance)
 {
     ViewFixture fixture(longDocument(), {}, QSize(900, 500));
