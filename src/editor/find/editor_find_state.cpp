@@ -26,7 +26,16 @@ void EditorFindState::restore(const EditorViewportMemory &memory)
     _replaceText = memory.replaceText;
     _caseSensitive = memory.findCaseSensitive;
     _activeMatch = memory.findMatchIndex;
+    _restoredUnsearched = true;
+}
+
+void EditorFindState::searchRestoredQuery()
+{
+    if (!std::exchange(_restoredUnsearched, false))
+        return;
     _updateMatches();
+    if (_fields)
+        _fields->refresh();
 }
 
 void EditorFindState::save(EditorViewportMemory &memory) const
@@ -306,6 +315,7 @@ std::optional<EditorContentMatch> EditorFindState::currentMatch() const
 
 void EditorFindState::_updateMatches(bool resetActive)
 {
+    _restoredUnsearched = false;
     const EditorDocumentController *const controller = _host.controller();
     if (!_open || _query.isEmpty() || !controller) {
         _matches.clear();

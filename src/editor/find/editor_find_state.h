@@ -38,8 +38,10 @@ public:
     EditorFindState &operator=(const EditorFindState &) = delete;
 
     void setFields(EditorFindFields *fields) { _fields = fields; }
-    // The panel's fields as the view's memory kept them.
+    // The panel's fields as the view's memory kept them; their matches are searched when
+    // the view first shows them, so a view that never did keeps them as they were.
     void restore(const EditorViewportMemory &memory);
+    void searchRestoredQuery();
     void save(EditorViewportMemory &memory) const;
 
     bool isOpen() const { return _open; }
@@ -109,6 +111,7 @@ private:
     int _findGeneration = 0;
     std::optional<EditorContentMatch> _revealedContentMatch;
     int _matchRevealGeneration = 0;
+    bool _restoredUnsearched = false;
     // Lets work that waits tell whether this state still exists.
     std::shared_ptr<EditorFindState *> _self;
 };

@@ -92,6 +92,8 @@ public:
     double verticalOffset() const { return _verticalOffset; }
     double horizontalOffset() const { return _horizontalOffset; }
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
@@ -105,13 +107,13 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    friend class CreatorEditorViewportAccessible;
     friend class CreatorEditorViewportActionHost;
 
     // Lifecycle and change handlers (creator_editor_viewport.cpp).
@@ -133,11 +135,14 @@ private:
     void _markNeedsBuild() { _frames.requestBuild(); }
     void _addPostFrameCallback(std::function<void()> callback);
     void _showMessage(const QString &message);
+    void _announceChange(const EditorEditingValue &old);
+    void _replaceTextForAccessibility(const QString &text, int caret);
 
     // The build and its layers (creator_editor_viewport_build.cpp).
     void _build();
     bool _configureLayoutIfNeeded(double width, const EditorTextStyle &style, double scale, double canvasWidth);
     void _updateScrollRanges(double canvasWidth, double canvasHeight);
+    void _syncScrollBars();
     void _updateFoldButtons();
     QToolButton *_foldButtonFor(int rowKey);
     void _updateBadge();
@@ -293,6 +298,7 @@ private:
     // The caret and composing rectangles last sent, in the view's own coordinates.
     QRectF _sentCaretRect;
     QRectF _sentComposingRect;
+    bool _focusedByUser = false;
     QTimer _caretBlink;
     bool _caretBlinkOn = true;
 

@@ -89,7 +89,7 @@ void CreatorEditorViewport::_scheduleInitialPosition()
             return;
         // The user was quicker.
         if (controller->value() != value || controller->revision() != revision || hasActiveComposition() ||
-            hasFocus()) {
+            (hasFocus() && _focusedByUser)) {
             _initialPositionDone = true;
             return;
         }

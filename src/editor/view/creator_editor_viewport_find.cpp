@@ -57,12 +57,14 @@ void CreatorEditorViewport::_buildFindPanel()
 {
     delete _findPanel;
     _findPanel = new EditorFindPanel(_actions->find(), _configuration.allowReplace, _findRegion);
-    _findPanel->setTextScale(_effectiveTextScale());
-    _placeFindRegion();
+    // The next build places it.
+    _markNeedsBuild();
 }
 
 void CreatorEditorViewport::_placeFindRegion()
 {
+    // The build of a view shows its restored find state first.
+    _actions->find().searchRestoredQuery();
     const bool open = _actions->find().isOpen();
     const int height = open ? static_cast<int>(std::floor(_findPanel->reservedHeight(this->height()))) : 0;
     _findPanel->setTextScale(_effectiveTextScale());
