@@ -1,6 +1,7 @@
 #include "editor/view/creator_editor_viewport.h"
 
 #include "core/errors/errors.h"
+#include "editor/actions/editor_actions.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/folding/editor_section_folding.h"
 #include "editor/layout/editor_font_metrics_epoch.h"
@@ -8,6 +9,7 @@
 #include "editor/controller/editor_text_algorithms.h"
 #include "editor/view/creator_editor_table_host.h"
 #include "editor/view/creator_editor_viewport_accessible.h"
+#include "editor/view/creator_editor_viewport_action_host.h"
 #include "editor/viewport/editor_viewport_layout.h"
 #include "editor/viewport/editor_viewport_memory.h"
 
@@ -56,12 +58,9 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
 
     EditorViewportMemory &memory = _memory();
     _folding = memory.sectionFolding;
-    _findOpen = memory.findOpen;
-    _replaceVisible = memory.replaceOpen;
-    _findQuery = memory.findQuery;
-    _replaceText = memory.replaceText;
-    _findCaseSensitive = memory.findCaseSensitive;
-    _activeFindMatch = memory.findMatchIndex;
+    _actionHost = std::make_unique<CreatorEditorViewportActionHost>(*this);
+    _actions = std::make_unique<EditorActions>(*_actionHost);
+    _actions->find().restore(memory);
     if (_configuration.foldingEnabled) {
         _folding->updateRows(_controller().rowList());
         // Text changed while no view was open: its sections open so the change shows.
@@ -76,6 +75,7 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _fontListener = editorDocumentFontMetricsEpochListenable().addListener([this] { _handleFontMetricsEpochChanged(); });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { _handleKeyboardRectangleChanged(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { _entryFocusChanged(); });
 
     _scrollAnimation = new QVariantAnimation(this);
     _scrollAnimation->setDuration(100);
@@ -98,21 +98,32 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _fallbackNotice->setContentsMargins(16, 16, 16, 16);
     _fallbackNotice->hide();
 
+    _findRegion = new QWidget(this);
+    _findRegion->setObjectName(u"creator-find-region"_s);
+    _findRegion->setAutoFillBackground(true);
+    _findRegion->hide();
+    _findScrollBarSpacer = new QWidget(this);
+    _findScrollBarSpacer->hide();
+    addScrollBarWidget(_findScrollBarSpacer, Qt::AlignTop);
+    _buildFindPanel();
+
     CreatorEditorViewportAccessible::install();
     _markNeedsBuild();
 }
 
 CreatorEditorViewport::~CreatorEditorViewport()
 {
+    // The focus moves while the widget goes down; this view no longer hears of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    _actionHost->detach();
+    _actions->clipboard().invalidate();
+    // The panel shows the find state, which goes with the actions before the children do.
+    delete std::exchange(_findRegion, nullptr);
+    _findPanel = nullptr;
     _cancelEntryPreparation();
     _cancelWarmup();
     EditorViewportMemory &memory = _memory();
-    memory.findOpen = _findOpen;
-    memory.replaceOpen = _replaceVisible;
-    memory.findQuery = _findQuery;
-    memory.replaceText = _replaceText;
-    memory.findCaseSensitive = _findCaseSensitive;
-    memory.findMatchIndex = _activeFindMatch;
+    _actions->find().save(memory);
     memory.lastText = _controller().value().text;
     _listenTo(nullptr, nullptr);
     editorDocumentFontMetricsEpochListenable().removeListener(_fontListener);
@@ -184,6 +195,8 @@ void CreatorEditorViewport::setConfiguration(CreatorEditorViewportConfiguration 
     }
     if (old.colors != _configuration.colors)
         _updateBadge();
+    if (old.allowReplace != _configuration.allowReplace)
+        _buildFindPanel();
     _markNeedsBuild();
 }
 
@@ -201,9 +214,9 @@ void CreatorEditorViewport::_resetForNewController()
     _lastSentEditingValue.reset();
     _observedValue = _controller().value();
     _observedRevision = _controller().revision();
-    _revealedContentMatch.reset();
-    _findMatches.clear();
     _folding = std::make_shared<EditorSectionFolding>();
+    _actions->clipboard().invalidate();
+    _actions->find().controllerReplaced();
 }
 
 void CreatorEditorViewport::setTableHost(CreatorEditorTableHost *host)
@@ -307,7 +320,7 @@ void CreatorEditorViewport::_handleControllerChanged()
     _announceChange(old);
     if (old.text != _observedValue.text || revisionChanged) {
         _revealChangedText(old.text, _observedValue.text);
-        _revealedContentMatch.reset();
+        _actions->find().documentChanged();
     }
     if (_configuration.foldingEnabled) {
         _folding->updateRows(controller.rowList());
