@@ -125,6 +125,7 @@ private:
     void _syncScrollBars();
     void _updateFoldButtons();
     QToolButton *_foldButtonFor(int rowKey);
+    void _styleBadge();
     void _updateBadge();
     void _showPaperLayoutFallback(bool shown);
     void _updatePainter(std::optional<QRectF> caretRect);
@@ -192,6 +193,7 @@ private:
     void _onLongPressMoveUpdate(QPointF point);
     void _onLongPressEnd();
     void _onTapCancel();
+    void _dragContent(QPointF moved);
     bool _gesturesBlocked() const { return _inputSuspended(); }
 
     // Anchoring and reveal (creator_editor_viewport_anchor.cpp).

@@ -127,7 +127,9 @@ void CreatorEditorViewport::_build()
                                  .scrollTop = _verticalOffset,
                                  .horizontalOffset = _horizontalOffset,
                                  .viewHeight = viewHeight,
-                                 .canvasWidth = canvasWidth});
+                                 .canvasWidth = canvasWidth,
+                                 .revealedMatch = _revealedContentMatch,
+                                 .matchRevealGeneration = _matchRevealGeneration});
     }
     _scheduleInitialPosition();
     _updateFoldButtons();
@@ -279,19 +281,22 @@ QToolButton *CreatorEditorViewport::_foldButtonFor(int rowKey)
     return button;
 }
 
-void CreatorEditorViewport::_updateBadge()
+void CreatorEditorViewport::_styleBadge()
 {
-    const bool shown = _effectivePaperMode && !isPaperMode();
-    if (!shown) {
-        _badge->hide();
-        return;
-    }
     const CreatorEditorViewportColors &colors = _configuration.colors;
     _badge->setStyleSheet(u"QLabel { background: %1; color: %2; border-radius: 4px; padding: 4px; }"_s.arg(
         colors.surface.name(QColor::HexArgb), colors.onSurface.name(QColor::HexArgb)));
     QFont font = _badge->font();
     font.setPixelSize(11);
     _badge->setFont(font);
+}
+
+void CreatorEditorViewport::_updateBadge()
+{
+    if (!_effectivePaperMode || isPaperMode()) {
+        _badge->hide();
+        return;
+    }
     _badge->setText(_failedEntryKey ? u"A4 hazırlanamadı · metin düzenlenebilir"_s
                                     : u"A4 hazırlanıyor · metin düzenlenebilir"_s);
     _badge->adjustSize();

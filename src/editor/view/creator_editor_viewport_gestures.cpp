@@ -91,17 +91,18 @@ bool CreatorEditorViewport::viewportEvent(QEvent *event)
         touch->accept();
         if (touch->points().isEmpty())
             return true;
-        const QPointF point = _canvasPoint(touch->points().first().position());
+        const QPointF local = touch->points().first().position();
+        const QPointF point = _canvasPoint(local);
         if (event->type() == QEvent::TouchBegin) {
             _handlePointerDown(point, false);
             if (!_gesturesBlocked())
-                _touch.press(point);
+                _touch.press(local);
         } else if (event->type() == QEvent::TouchUpdate) {
             _handlePointerMove(point, false);
-            _touch.move(point);
+            _touch.move(local);
         } else if (event->type() == QEvent::TouchEnd) {
             _handlePointerUp(point, false);
-            _touch.release(point);
+            _touch.release(local);
         } else {
             _handlePointerUp(point, false);
             _touch.cancel();
@@ -247,5 +248,16 @@ void CreatorEditorViewport::_onLongPressEnd()
 }
 
 void CreatorEditorViewport::_onTapCancel() { _pressedCheckboxRow.reset(); }
+
+void CreatorEditorViewport::_dragContent(QPointF moved)
+{
+    // The content follows the finger: moving it down shows what lies above.
+    if (moved.x() != 0 && isPaperMode()) {
+        _horizontalOffset = std::clamp(_horizontalOffset - moved.x(), 0.0, _maxHorizontalOffset);
+        _syncScrollBars();
+        _handleScrollChanged();
+    }
+    _jumpTo(_verticalOffset - moved.y());
+}
 
 } // namespace orvel
