@@ -77,7 +77,8 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _observedRevision = _controller().revision();
 
     _listenTo(&_controller(), _configuration.pendingTableDrafts);
-    _fontListener = editorDocumentFontMetricsEpochListenable().addListener([this] { _handleFontMetricsEpochChanged(); });
+    _fontListener =
+        editorDocumentFontMetricsEpochListenable().addListener([this] { _handleFontMetricsEpochChanged(); });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { _handleKeyboardRectangleChanged(); });
 

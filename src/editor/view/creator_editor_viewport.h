@@ -182,6 +182,7 @@ private:
     // Pointer gestures (creator_editor_viewport_gestures.cpp).
     QPointF _canvasPoint(QPointF viewportPoint) const;
     EditorTextPosition _positionForPoint(QPointF point);
+    void _handleMousePress(QMouseEvent &event, bool secondClick);
     std::optional<int> _checkboxIndexAt(QPointF point);
     void _handlePointerDown(QPointF point, bool primaryMouse);
     void _handlePointerMove(QPointF point, bool primaryMouse);

@@ -82,7 +82,8 @@ void CreatorEditorViewport::_build()
     _showPaperLayoutFallback(false);
 
     const auto measure = [&] {
-        _visibleRows = std::make_shared<const QList<EditorRowLayout>>(_layout->measureRange(_verticalOffset, viewHeight));
+        _visibleRows =
+            std::make_shared<const QList<EditorRowLayout>>(_layout->measureRange(_verticalOffset, viewHeight));
     };
     measure();
     // Laying the window out can shorten the document below the offset; the window follows.

@@ -47,15 +47,23 @@ std::optional<int> CreatorEditorViewport::_checkboxIndexAt(QPointF point)
     return std::nullopt;
 }
 
-void CreatorEditorViewport::mousePressEvent(QMouseEvent *event)
+void CreatorEditorViewport::mousePressEvent(QMouseEvent *event) { _handleMousePress(*event, false); }
+
+void CreatorEditorViewport::mouseDoubleClickEvent(QMouseEvent *event) { _handleMousePress(*event, true); }
+
+void CreatorEditorViewport::_handleMousePress(QMouseEvent &event, bool secondClick)
 {
-    event->accept();
-    const QPointF point = _canvasPoint(event->position());
-    const bool primary = event->button() == Qt::LeftButton;
+    event.accept();
+    const QPointF point = _canvasPoint(event.position());
+    const bool primary = event.button() == Qt::LeftButton;
     _handlePointerDown(point, primary);
+    if (!primary)
+        return;
     // A mouse acts on the press itself; a finger only on its release.
-    if (primary)
-        _activateTextTap(point, event->modifiers().testFlag(Qt::ShiftModifier));
+    if (secondClick)
+        _onDoubleTapDown(point);
+    else
+        _activateTextTap(point, event.modifiers().testFlag(Qt::ShiftModifier));
 }
 
 void CreatorEditorViewport::mouseMoveEvent(QMouseEvent *event)
@@ -68,16 +76,6 @@ void CreatorEditorViewport::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
     _handlePointerUp(_canvasPoint(event->position()), true);
-}
-
-void CreatorEditorViewport::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
-    const QPointF point = _canvasPoint(event->position());
-    const bool primary = event->button() == Qt::LeftButton;
-    _handlePointerDown(point, primary);
-    if (primary)
-        _onDoubleTapDown(point);
 }
 
 bool CreatorEditorViewport::viewportEvent(QEvent *event)
@@ -180,9 +178,9 @@ void CreatorEditorViewport::_activateTextTap(QPointF point, bool shift)
         return;
     const EditorTextPosition position = _positionForPoint(point);
     const EditorTextSelection &current = _controller().value().selection;
-    _setSelection(shift && current.isValid() ? EditorTextSelection{current.baseOffset, position.offset, EditorTextAffinity::downstream,
-                                               true}
-                         : EditorTextSelection::collapsed(position.offset, position.affinity),
+    const EditorTextSelection extended{current.baseOffset, position.offset, EditorTextAffinity::downstream, true};
+    _setSelection(shift && current.isValid() ? extended
+                                             : EditorTextSelection::collapsed(position.offset, position.affinity),
                   true);
     requestKeyboard();
 }
