@@ -1,0 +1,81 @@
+#include "editor/view/creator_editor_viewport.h"
+
+#include "editor/actions/editor_actions.h"
+#include "editor/controller/editor_document_controller.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace orvel {
+namespace {
+
+// Text a key press types: printable characters, and no shortcut chord (AltGr, which some
+// systems report as Ctrl+Alt, still types).
+bool typesText(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const bool altGr = modifiers.testFlag(Qt::ControlModifier) && modifiers.testFlag(Qt::AltModifier);
+    if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !altGr)
+        return false;
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    const QList<uint> codePoints = text.toUcs4();
+    return std::all_of(codePoints.cbegin(), codePoints.cend(), [](uint codePoint) {
+        return QChar::isPrint(codePoint) || QChar::category(codePoint) == QChar::Other_Format;
+    });
+}
+
+} // namespace
+
+bool CreatorEditorViewport::event(QEvent *event)
+{
+    // A bound key is the editor's before any shortcut of the window can take it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const EditorShortcutMap map({.allowReplace = _configuration.allowReplace,
+                                     .editorHasPrimaryFocus = hasFocus(),
+                                     .richText = _configuration.richText});
+        if (map.intentFor(EditorKeyPress::of(*static_cast<QKeyEvent *>(event)))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void CreatorEditorViewport::keyPressEvent(QKeyEvent *event)
+{
+    if (_dispatchKey(event))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool CreatorEditorViewport::_dispatchKey(QKeyEvent *event)
+{
+    // The find panel handles its own keys; what it leaves goes on past the document.
+    if (_keyBelongsToFindPanel())
+        return false;
+    if (_actions->handleKeyPress(EditorKeyPress::of(*event), hasFocus()))
+        return true;
+    // Keys a table cell left arrive here too; only the editor's own focus types.
+    if (!hasFocus() || !typesText(*event))
+        return false;
+    _typeText(event->text());
+    return true;
+}
+
+void CreatorEditorViewport::_typeText(const QString &text)
+{
+    EditorEditingValue value = _controller().value();
+    const EditorTextRange replaced = value.isComposing()
+                                         ? value.composing
+                                         : EditorTextRange{std::max(value.selection.start(), 0),
+                                                           std::max(value.selection.end(), 0)};
+    value.text.replace(replaced.start, replaced.end - replaced.start, text);
+    value.selection = EditorTextSelection::collapsed(replaced.start + static_cast<int>(text.size()));
+    value.composing = EditorTextRange::empty();
+    _updateEditingValue(value);
+}
+
+} // namespace orvel
