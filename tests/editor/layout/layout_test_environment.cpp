@@ -1,14 +1,15 @@
 #include "editor/layout/editor_document_fonts.h"
 
+#include <QApplication>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
 // Every layout test measures with the real document faces on an offscreen screen, so the
-// figures they compare are the same on every machine with fonts-noto-core.
+// figures they compare are the same on every machine with fonts-noto-core; the table views'
+// tests run their widgets on the same application.
 class LayoutTestEnvironment : public testing::Environment {
 public:
     void SetUp() override
@@ -18,7 +19,7 @@ public:
         static int argc = 1;
         static char name[] = "orvel_editor_tests";
         static char *argv[] = {name, nullptr};
-        _application = std::make_unique<QGuiApplication>(argc, argv);
+        _application = std::make_unique<QApplication>(argc, argv);
         try {
             orvel::ensureEditorDocumentFontsLoaded();
         } catch (const std::exception &error) {
@@ -28,7 +29,7 @@ public:
     void TearDown() override { _application.reset(); }
 
 private:
-    std::unique_ptr<QGuiApplication> _application;
+    std::unique_ptr<QApplication> _application;
 };
 
 [[maybe_unused]] testing::Environment *const environment =
