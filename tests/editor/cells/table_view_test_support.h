@@ -39,7 +39,7 @@ struct ShownMessages {
 };
 
 // A table "t" whose cell at row r, column c has the id "r<r>c<c>" and the given text.
-inline DocumentTable tableOf(const QList<QStringList> &rows, bool header = false)
+inline DocumentTable cellGrid(const QList<QStringList> &rows, bool header = false)
 {
     QStringList columns;
     for (int c = 0; c < rows.first().size(); ++c)
