@@ -133,10 +133,11 @@ private:
     QString _errorText() const;
 
     // Editing.
+    // Tables come by value: the state's own fields are passed in and replaced on the way.
     void _beginEditing(const QString &cellId, std::optional<EditorTextPosition> position = std::nullopt,
                        bool revealInserted = false);
     void _acceptCellValue(const EditorEditingValue &value, EditorCellInputKind kind);
-    void _capturePendingSource(const EditorTableHandle &table,
+    void _capturePendingSource(EditorTableHandle table,
                                const EditorTableViewportConfiguration *fallback = nullptr);
     void _publishPendingValue();
     void _clearPending();
@@ -152,12 +153,12 @@ private:
     void _insertRow(bool above = false);
     void _insertColumn(bool left = false);
     void _removeSelected(bool column);
-    void _applyTableChange(const EditorTableHandle &before, const EditorTableHandle &after);
+    void _applyTableChange(EditorTableHandle before, EditorTableHandle after);
     void _captureMenuSnapshot();
     bool _takeCurrentMenuSnapshot();
     void _fillTableMenu();
     void _runMenuAction(const QString &value);
-    void _adoptExternalTable(const EditorTableHandle &table, const EditorTableViewportConfiguration &previous);
+    void _adoptExternalTable(EditorTableHandle table, const EditorTableViewportConfiguration &previous);
     void _restoreTransitionFrozenValue();
     void _retainUnacceptedText();
     void _cellTapped(const QString &cellId, std::optional<EditorTextPosition> position);

@@ -273,7 +273,7 @@ void EditorTableViewport::_acceptCellValue(const EditorEditingValue &value, Edit
 
 // --- Pending source and drafts --------------------------------------------------------------------
 
-void EditorTableViewport::_capturePendingSource(const EditorTableHandle &table,
+void EditorTableViewport::_capturePendingSource(EditorTableHandle table,
                                                 const EditorTableViewportConfiguration *fallback)
 {
     if (_pendingSourceRow && _pendingSourceRow->table() == *table && _pendingSourceRows)
@@ -628,7 +628,7 @@ void EditorTableViewport::_removeSelected(bool column)
     _beginEditing(after->rows()[nextRow].cells()[nextColumn].id());
 }
 
-void EditorTableViewport::_applyTableChange(const EditorTableHandle &before, const EditorTableHandle &after)
+void EditorTableViewport::_applyTableChange(EditorTableHandle before, EditorTableHandle after)
 {
     if (_inputSuspended())
         return;
@@ -652,7 +652,7 @@ void EditorTableViewport::_applyTableChange(const EditorTableHandle &before, con
 
 // --- Outside changes ----------------------------------------------------------------------------------
 
-void EditorTableViewport::_adoptExternalTable(const EditorTableHandle &table,
+void EditorTableViewport::_adoptExternalTable(EditorTableHandle table,
                                               const EditorTableViewportConfiguration &previous)
 {
     const EditorTableHandle before = _latestTable;

@@ -59,12 +59,12 @@ inline QString cellText(const DocumentTable &table, int row, int column)
     return table.rows().at(row).cells().at(column).text();
 }
 
-// Keeps what a widget shows beside the test executable ("screenshots/<name>.png") for a
-// person to look at.
-inline bool saveScreenshot(QWidget &widget, const QString &name)
+// Keeps what a widget shows (or a part of it) beside the test executable
+// ("screenshots/<name>.png") for a person to look at.
+inline bool saveScreenshot(QWidget &widget, const QString &name, const QRect &part = QRect(QPoint(0, 0), QSize(-1, -1)))
 {
     const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
-    return folder.mkpath(QStringLiteral(".")) && widget.grab().save(folder.filePath(name + QStringLiteral(".png")));
+    return folder.mkpath(QStringLiteral(".")) && widget.grab(part).save(folder.filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace orvel::table_view_test
