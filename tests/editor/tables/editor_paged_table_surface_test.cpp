@@ -2,6 +2,7 @@
 #include "paged_table_fixture.h"
 
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -140,4 +141,124 @@ TEST(EditorPagedTableSurface, ASelectionOverAPageBreakHasBoxesOnBothPages)
     EXPECT_EQ(onSecond, 4);
     f.canvas.resize(880, 1400);
     EXPECT_TRUE(saveScreenshot(f.canvas, u"paged-table-split-selection"_s, QRect(0, 950, 880, 400)));
+}
+
+TEST(EditorPagedTableSurface, FollowsTheDocumentUnlessItsOwnTextIsUnaccepted)
+{
+    PagedTableFixture f(smallTable());
+    f.click(u"r0c1"_s, {60, 12});
+    f.type(u"!"_s);
+    f.document.controller->undo();
+    f.rebuild();
+    EXPECT_EQ(f.surface->editingValue().text, u"iki"_s) << "an undo the cell did not hold back is followed";
+    EXPECT_EQ(f.surface->editingValue().selection.extentOffset, 3);
+    EXPECT_FALSE(f.surface->hasUnacceptedChanges());
+
+    // A composition in the cell that the document then changes stays as a draft.
+    QInputMethodEvent compose(u"ş"_s, {});
+    QCoreApplication::sendEvent(f.surface.get(), &compose);
+    f.rebuild();
+    ASSERT_TRUE(f.surface->isComposing());
+    ASSERT_EQ(f.cell(0, 1), u"ikiş"_s);
+    f.document.controller->updateTable(f.document.rowKey(), f.document.table().updateCell(u"r0c1"_s, {.text = u"başka"_s}));
+    f.rebuild();
+    EXPECT_EQ(f.surface->editingValue().text, u"ikiş"_s);
+    EXPECT_TRUE(f.surface->showsDraftActions());
+    ASSERT_EQ(f.document.drafts->entries().size(), 1);
+    EXPECT_EQ(f.document.drafts->entries().first()->candidate(), f.surface->retainedTableCandidate()->second);
+}
+
+TEST(EditorPagedTableSurface, ADraftLeftBehindBySwappingTheSourceComesBack)
+{
+    PagedTableFixture f(smallTable());
+    f.click(u"r1c1"_s, {60, 12});
+    f.document.refusal = u"Hayır."_s;
+    f.type(u"?"_s);
+    ASSERT_EQ(f.document.drafts->entries().size(), 1);
+
+    // Another document column takes the surface: the draft stays with the old owner.
+    TableBlockDocument other(cellGrid({{u"x"_s}}));
+    EditorPagedTableSurfaceConfiguration elsewhere = f.configuration();
+    elsewhere.row = other.row();
+    elsewhere.sourceRows = other.controller->rows();
+    elsewhere.sourceController = other.controller.get();
+    elsewhere.controller = other.controller.get();
+    elsewhere.restoreDraft = nullptr;
+    elsewhere.onPendingDraftChanged = nullptr;
+    f.surface->setConfiguration(elsewhere);
+    settle();
+    EXPECT_FALSE(f.surface->activeCellId());
+    EXPECT_EQ(f.document.drafts->entries().size(), 1);
+
+    f.rebuild(); // back to the first document, whose store hands the draft back
+    EXPECT_EQ(f.surface->activeCellId(), u"r1c1"_s);
+    EXPECT_EQ(f.surface->editingValue().text, u"dört?"_s);
+    EXPECT_TRUE(f.surface->showsDraftActions());
+    EXPECT_TRUE(f.surface->hasUnacceptedChanges());
+}
+
+TEST(EditorPagedTableSurface, ACompositionOutlivesTheSurfaceAsAnAcceptedDraft)
+{
+    PagedTableFixture f(smallTable());
+    f.click(u"r0c0"_s, {60, 12});
+    QInputMethodEvent compose(u"ğ"_s, {});
+    QCoreApplication::sendEvent(f.surface.get(), &compose);
+    settle();
+    f.surface.reset();
+    ASSERT_EQ(f.document.drafts->entries().size(), 1);
+    EXPECT_FALSE(f.document.drafts->hasUnacceptedChangesFor(f.document.controller.get()))
+        << "the table already holds the composing text";
+
+    f.surface = std::make_unique<EditorPagedTableSurface>(f.configuration(), &f.canvas);
+    EXPECT_EQ(f.surface->activeCellId(), u"r0c0"_s);
+    EXPECT_TRUE(f.surface->isComposing());
+    EXPECT_FALSE(f.surface->showsDraftActions());
+    EXPECT_FALSE(f.surface->editRejected());
+}
+
+TEST(EditorPagedTableSurface, FreezesForATransitionOfItsOwnControllerOnly)
+{
+    PagedTableFixture f(smallTable());
+    f.click(u"r0c0"_s, {60, 12});
+    TableBlockDocument other(cellGrid({{u"x"_s}}));
+    auto otherLease = other.controller->suspendInput();
+    EXPECT_FALSE(f.surface->suspendInputForTransition(*other.controller));
+    EXPECT_FALSE(f.surface->suspendInputForTransition(*f.document.controller)) << "no lease is held";
+
+    auto lease = f.document.controller->suspendInput();
+    ASSERT_TRUE(f.surface->suspendInputForTransition(*f.document.controller));
+    QTest::keyClicks(f.surface.get(), u"zz"_s);
+    QTest::keyClick(f.surface.get(), Qt::Key_Tab);
+    EXPECT_EQ(f.surface->editingValue().text, u"bir"_s);
+    EXPECT_EQ(f.surface->activeCellId(), u"r0c0"_s);
+    EXPECT_FALSE(f.surface->hasFocus());
+    EXPECT_TRUE(f.surface->flushActiveCell()) << "nothing is pending";
+    EXPECT_FALSE(f.surface->resumeInputAfterTransition(*f.document.controller)) << "the lease is still held";
+
+    lease->release();
+    EXPECT_TRUE(f.surface->resumeInputAfterTransition(*f.document.controller));
+    f.click(u"r0c0"_s, {60, 12});
+    f.type(u"!"_s);
+    EXPECT_EQ(f.cell(0, 0), u"bir!"_s);
+}
+
+TEST(EditorPagedTableSurface, ACutTheClipboardRefusesKeepsTheTextAndSaysSo)
+{
+    PagedTableFixture f(smallTable());
+    f.click(u"r0c0"_s, {60, 12});
+    QTest::keyClick(f.surface.get(), Qt::Key_A, Qt::ControlModifier);
+    f.document.clipboard.answerWrites(false);
+    QTest::keyClick(f.surface.get(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f.surface->editingValue().text, u"bir"_s);
+    EXPECT_EQ(f.document.shown.messages, QStringList{u"Pano yazılamadı; kaynak metin korunuyor."_s});
+
+    f.document.clipboard.native.removeNativeHandler();
+    QTest::keyClick(f.surface.get(), Qt::Key_X, Qt::ControlModifier);
+    f.rebuild();
+    EXPECT_EQ(f.document.clipboard.native.storedText, u"bir"_s);
+    EXPECT_EQ(f.cell(0, 0), QString());
+    f.document.clipboard.native.setText(u"- a\n- b"_s);
+    QTest::keyClick(f.surface.get(), Qt::Key_V, Qt::ControlModifier);
+    f.rebuild();
+    EXPECT_EQ(f.cell(0, 0), u"• a\n• b"_s) << "pasted list lines at a line start become cell list lines";
 }

@@ -4,6 +4,7 @@
 #include "editor/tables/editor_table_viewport.h"
 #include "table_document_fixture.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -219,4 +220,61 @@ TEST(EditorTableViewport, ANarrowPanelScrollsItsGridAndShowsIconButtons)
     EXPECT_EQ(addRow->size(), QSize(32, 32));
     f.tapCell(2, 1);
     EXPECT_TRUE(saveScreenshot(f.window, u"continuous-table-narrow"_s));
+}
+
+TEST(EditorTableViewport, AnOutsideChangeReplacesTheEditorTextOrKeepsAComposition)
+{
+    ViewportFixture f(twoByThree());
+    f.tapCell(0, 0);
+    f.type(u"bc"_s);
+    f.document.controller->undo();
+    f.rebuild();
+    EXPECT_EQ(f.editor()->configuration().controller->value().text, cellText(f.document.table(), 0, 0));
+
+    QInputMethodEvent compose(u"ş"_s, {});
+    QCoreApplication::sendEvent(f.editor(), &compose);
+    f.rebuild();
+    ASSERT_TRUE(f.viewport->isComposing());
+    f.document.controller->updateTable(f.document.rowKey(),
+                                       f.document.table().updateCell(u"r0c0"_s, {.text = u"başka"_s}));
+    f.rebuild();
+    EXPECT_TRUE(f.editor()->configuration().controller->value().text.endsWith(u"ş"_s));
+    EXPECT_TRUE(f.viewport->holdsPendingSourceTable());
+    EXPECT_EQ(f.document.drafts->entries().size(), 1);
+}
+
+TEST(EditorTableViewport, ACompositionStaysADraftWhenTheViewportGoes)
+{
+    ViewportFixture f(twoByThree());
+    f.tapCell(1, 1);
+    QInputMethodEvent compose(u"ı"_s, {});
+    QCoreApplication::sendEvent(f.editor(), &compose);
+    settle();
+    f.viewport.reset();
+    ASSERT_EQ(f.document.drafts->entries().size(), 1);
+    EXPECT_EQ(f.document.drafts->entries().first()->value().text, u"eı"_s);
+
+    f.viewport = std::make_unique<EditorTableViewport>(f.configuration(), &f.window);
+    EXPECT_EQ(f.viewport->activeCellId(), u"r1c1"_s);
+    EXPECT_EQ(f.editor()->configuration().controller->value().text, u"eı"_s);
+}
+
+TEST(EditorTableViewport, FreezesForATransitionOfItsOwnControllerOnly)
+{
+    ViewportFixture f(twoByThree());
+    f.tapCell(0, 2);
+    TableBlockDocument other(twoByThree());
+    auto otherLease = other.controller->suspendInput();
+    EXPECT_FALSE(f.viewport->suspendInputForTransition(*other.controller));
+    auto lease = f.document.controller->suspendInput();
+    ASSERT_TRUE(f.viewport->suspendInputForTransition(*f.document.controller));
+    QTest::keyClicks(f.editor(), u"zz"_s);
+    EXPECT_EQ(cellText(f.document.table(), 0, 2), u"c"_s);
+    EXPECT_TRUE(f.viewport->flushActiveCell()) << "nothing is pending";
+    EXPECT_FALSE(f.viewport->resumeInputAfterTransition(*f.document.controller));
+    lease->release();
+    EXPECT_TRUE(f.viewport->resumeInputAfterTransition(*f.document.controller));
+    f.editor()->requestKeyboard();
+    f.type(u"!"_s);
+    EXPECT_EQ(cellText(f.document.table(), 0, 2), u"c!"_s);
 }
