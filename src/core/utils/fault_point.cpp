@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 
 namespace orvel {
 namespace {
@@ -54,9 +55,16 @@ void faultPoint(const char *name)
     const auto action = faultPoints().take(key);
     if (!action)
         return;
-    if (static_cast<FaultAction>(*action) == FaultAction::exitProcess)
+    const QString message = QStringLiteral("Fault point ") + key;
+    switch (static_cast<FaultAction>(*action)) {
+    case FaultAction::exitProcess:
         std::_Exit(FaultPoints::exitCode);
-    throw StateError(QStringLiteral("Fault point ") + key);
+    case FaultAction::throwUnexpected:
+        throw std::runtime_error(message.toStdString());
+    case FaultAction::throwError:
+        break;
+    }
+    throw StateError(message);
 }
 
 void FaultPoints::arm(const QString &name, FaultAction action, int count, int skip)

@@ -5,8 +5,9 @@
 namespace orvel {
 
 enum class FaultAction {
-    throwError,  // the point throws StateError("Fault point <name>")
-    exitProcess, // the point ends the process at once with exit code 86
+    throwError,      // the point throws StateError("Fault point <name>")
+    exitProcess,     // the point ends the process at once with exit code 86
+    throwUnexpected, // the point throws std::runtime_error("Fault point <name>"), an error outside our family
 };
 
 // Named steps where tests inject a failure or a crash. Inert unless armed: by

@@ -8,8 +8,8 @@
 namespace {
 
 // Every layout test measures with the real document faces on an offscreen screen, so the
-// figures they compare are the same on every machine with fonts-noto-core; the table views'
-// tests run their widgets on the same application.
+// figures they compare are the same on every machine with fonts-noto-core; the editor view's
+// and the table views' tests drive widgets on it.
 class LayoutTestEnvironment : public testing::Environment {
 public:
     void SetUp() override

@@ -3,9 +3,8 @@
 #include "editor/layout/editor_document_fonts.h"
 #include "editor/layout/editor_text_style.h"
 #include "editor/pdf/creator_document_pdf_layout.h"
+#include "editor/editor_screenshots.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QFontMetricsF>
@@ -86,13 +85,7 @@ inline std::optional<QStringList> pdfFontNames(const QString &path)
 inline const QStringList kNotoSansFaces{QStringLiteral("NotoSans-Bold"), QStringLiteral("NotoSans-BoldItalic"),
                                         QStringLiteral("NotoSans-Italic"), QStringLiteral("NotoSans-Regular")};
 
-// Keeps a rendered page beside the test executable ("screenshots/<name>.png") for a person to
-// look at.
-inline bool savePicture(const QImage &picture, const QString &name)
-{
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
-    return folder.mkpath(QStringLiteral(".")) && picture.save(folder.filePath(name + QStringLiteral(".png")));
-}
+using editor_test::savePicture;
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {

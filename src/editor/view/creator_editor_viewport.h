@@ -1,0 +1,312 @@
+#pragma once
+
+#include "editor/controller/editor_editing_value.h"
+#include "editor/controller/editor_input_lease.h"
+#include "editor/layout/editor_text_paragraph.h"
+#include "editor/preparation/editor_preparation_scheduler.h"
+#include "editor/search/editor_text_search.h"
+#include "editor/view/creator_editor_painter_detail.h"
+#include "editor/view/creator_editor_viewport_configuration.h"
+#include "editor/view/creator_editor_viewport_entry_key.h"
+#include "editor/view/editor_touch_gestures.h"
+#include "editor/view/editor_view_frames.h"
+#include "editor/viewport/editor_paged_viewport_layout.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QToolButton;
+class QVariantAnimation;
+
+namespace orvel {
+
+class CreatorEditorTableHost;
+class EditorCanvasLayout;
+class EditorDocumentController;
+class EditorSectionFolding;
+
+// The editing surface of one document column: the rows of its controller as one
+// continuous strip or as white A4 pages one below the other, custom-painted and laid out
+// only where visible, with the caret, the selection, input-method compositions, pointer
+// gestures, folded heading sections and the table views of its table rows laid over it.
+//
+// Work that needs a finished layout runs after the frame (EditorViewFrames) and checks
+// again that what it was scheduled for still holds; long work (the A4 measurement, warming
+// the rows around the window) runs on the frame-budgeted preparation scheduler while the
+// continuous view stays on screen and editable. The view never changes the document except
+// through its controller. UI thread only.
+class CreatorEditorViewport final : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr double kScrollBarReserve = 16;
+    static constexpr double kRevealMargin = 20;
+
+    explicit CreatorEditorViewport(CreatorEditorViewportConfiguration configuration, QWidget *parent = nullptr);
+    ~CreatorEditorViewport() override;
+
+    const CreatorEditorViewportConfiguration &configuration() const { return _configuration; }
+    // A new configuration from the host: another controller, mode, style or memory.
+    void setConfiguration(CreatorEditorViewportConfiguration configuration);
+    void setTableHost(CreatorEditorTableHost *host);
+
+    // Opens the input method for the editor, asking for the focus first when needed.
+    void requestKeyboard();
+    // An input-method composition is open in the text or in any table cell.
+    bool hasActiveComposition() const;
+    bool hasPendingTableChanges() const;
+    // Scrolls the row into view, or with `alignTop` puts the given fraction of its height
+    // above the top edge; waits for a layout that matches the controller when needed.
+    void scrollToRow(int rowIndex, bool alignTop = false, double intraRowFraction = 0);
+    // False when the match no longer fits the text it was found in.
+    bool revealContentMatch(const EditorContentMatch &match);
+    void toggleSection(int rowKey);
+
+    // The layout is the A4 one (false while A4 is still being prepared).
+    bool isPaperMode() const;
+    bool effectivePaperMode() const { return _effectivePaperMode; }
+    const EditorCanvasLayout &layout() const { return *_layout; }
+    double verticalOffset() const { return _verticalOffset; }
+    double horizontalOffset() const { return _horizontalOffset; }
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    // Lifecycle and change handlers (creator_editor_viewport.cpp).
+    void _listenTo(EditorDocumentController *controller, EditorPendingTableDraftStore *drafts);
+    void _handleControllerChanged();
+    void _handleFocusChanged();
+    void _handleScrollChanged();
+    void _handleFontMetricsEpochChanged();
+    void _handlePendingTableDraftStoreChanged();
+    void _resetForNewController();
+    EditorDocumentController &_controller() const { return *_configuration.controller; }
+    EditorViewportMemory &_memory() const { return *_configuration.viewportMemory; }
+    bool _inputSuspended() const;
+    bool _isTextComposing() const;
+    double _effectiveTextScale() const { return _configuration.textScale.value_or(1.0); }
+    EditorPendingTableDraftStore *_ownedPendingTableDrafts() const;
+    bool _layoutMatchesController() const;
+    void _replaceLayout(std::unique_ptr<EditorCanvasLayout> layout);
+    void _markNeedsBuild() { _frames.requestBuild(); }
+    void _addPostFrameCallback(std::function<void()> callback);
+    void _showMessage(const QString &message);
+
+    // The build and its layers (creator_editor_viewport_build.cpp).
+    void _build();
+    bool _configureLayoutIfNeeded(double width, const EditorTextStyle &style, double scale, double canvasWidth);
+    void _updateScrollRanges(double canvasWidth, double canvasHeight);
+    void _updateFoldButtons();
+    QToolButton *_foldButtonFor(int rowKey);
+    void _updateBadge();
+    void _showPaperLayoutFallback(bool shown);
+    void _updatePainter(std::optional<QRectF> caretRect);
+    std::shared_ptr<const QList<EditorTextMatch>> _captionFindMatches() const;
+    int _activeCaptionFindMatch() const;
+    std::pair<int, int> _selectedRows(const EditorTextSelection &selection) const;
+    void _switchPaperMode(bool paperMode);
+    void _cancelEntryPreparation();
+
+    // A4 entry and continuous warm-up (creator_editor_viewport_entry.cpp).
+    void _pollEntryPreparation(double scale, double width);
+    CreatorEditorViewportEntryKey _entryKeyFor(double scale, double width) const;
+    bool _swapIsQuiet() const;
+    void _swapInPreparedLayout(const CreatorEditorViewportEntryKey &key, double scale);
+    void _startEntryPreparation(const CreatorEditorViewportEntryKey &key, double scale);
+    bool _entryIsCurrent(const CreatorEditorViewportEntryKey &key, const EditorInputCapability &capability) const;
+    void _scheduleContinuousWarmup(double offset, double height);
+    void _cancelWarmup();
+    void _paperLayoutFailure();
+
+    // Text input and caret geometry (creator_editor_viewport_input.cpp).
+    void _updateEditingValue(const EditorEditingValue &value);
+    bool _applyRejectableEdit(const std::function<void()> &edit);
+    void _syncAfterCommand();
+    void _openInputConnection();
+    void _closeInputConnection();
+    bool _isCurrentConnection() const;
+    void _syncTextInput(bool forceState = false);
+    void _scheduleGeometry();
+    void _sendGeometry();
+    QRectF _composingRect(const QRectF &caretRect) const;
+    void _ensureCaretVisible(bool animate);
+    void _revealHorizontalCaret(const QRectF &rect);
+    double _clampScroll(double offset) const;
+    void _jumpTo(double offset);
+    void _animateTo(double offset);
+    void _handleKeyboardRectangleChanged();
+    void _scrollToRowNow(int rowIndex);
+    void _cancelPositionRestore();
+    void _revealSourceOffset(int offset, bool alignTop = false);
+    int _resolveContentRow(const EditorContentMatch &match) const;
+    void _setSelection(const EditorTextSelection &selection, bool clearComposing = false);
+    void _restartCaretBlink();
+    void _blinkCaret();
+
+    // Keys (creator_editor_viewport_keys.cpp): the one place key presses are looked up.
+    bool _dispatchKey(QKeyEvent *event);
+    void _typeText(const QString &text);
+    void _delete(bool forward);
+    void _insertNewline();
+    void _moveCaretHorizontally(bool forward, bool extend);
+    void _moveCaretVertically(bool down, bool extend);
+
+    // Pointer gestures (creator_editor_viewport_gestures.cpp).
+    QPointF _canvasPoint(QPointF viewportPoint) const;
+    EditorTextPosition _positionForPoint(QPointF point);
+    std::optional<int> _checkboxIndexAt(QPointF point);
+    void _handlePointerDown(QPointF point, bool primaryMouse);
+    void _handlePointerMove(QPointF point, bool primaryMouse);
+    void _handlePointerUp(QPointF point, bool mouse);
+    void _activateTextTap(QPointF point, bool shift);
+    EditorTextRange _wordAt(QPointF point);
+    void _onDoubleTapDown(QPointF point);
+    void _onLongPressStart(QPointF point);
+    void _onLongPressMoveUpdate(QPointF point);
+    void _onLongPressEnd();
+    void _onTapCancel();
+    bool _gesturesBlocked() const { return _inputSuspended(); }
+
+    // Anchoring and reveal (creator_editor_viewport_anchor.cpp).
+    void _captureAnchor(bool preserveSourcePosition = false);
+    void _restoreAnchorIfNeeded();
+    void _scheduleInitialPosition();
+    void _scheduleScrollToRowCallback();
+    void _revealSelection();
+    bool _revealChangedText(const QString &oldText, const QString &newText);
+    int _rowIndexForKey(int rowKey) const;
+
+    CreatorEditorViewportConfiguration _configuration;
+    EditorViewFrames _frames;
+    CreatorEditorTableHost *_tableHost = nullptr;
+
+    // Layout and scrolling.
+    std::unique_ptr<EditorCanvasLayout> _layout;
+    bool _effectivePaperMode = false;
+    bool _paperLayoutFailureReported = false;
+    bool _showingPaperFallback = false;
+    std::shared_ptr<const QList<EditorRowLayout>> _visibleRows = std::make_shared<const QList<EditorRowLayout>>();
+    std::optional<detail::CreatorEditorPainter> _painter;
+    double _verticalOffset = 0;
+    double _horizontalOffset = 0;
+    double _maxVerticalOffset = 0;
+    double _maxHorizontalOffset = 0;
+    bool _scrollAttached = false;
+    bool _syncingScrollBars = false;
+    bool _building = false;
+    double _viewHeight = 0;
+    double _canvasWidth = 1;
+    double _canvasHeight = 0;
+    QVariantAnimation *_scrollAnimation = nullptr;
+
+    // What the layout was last configured for.
+    bool _layoutConfigured = false;
+    const EditorDocumentController *_configuredController = nullptr;
+    std::optional<int> _configuredRevision;
+    std::optional<int> _configuredFoldingVersion;
+    std::optional<double> _configuredWidth;
+    std::optional<EditorTextStyle> _configuredTextStyle;
+    std::optional<double> _configuredTextScale;
+
+    // A4 entry and warm-up.
+    EditorPreparationTicketHandle _entryTicket;
+    EditorPreparationTicketHandle _warmupTicket;
+    std::unique_ptr<EditorPagedViewportPreparation> _entryPreparation;
+    std::unique_ptr<EditorPagedViewportLayout> _preparedPagedLayout;
+    std::optional<CreatorEditorViewportEntryKey> _entryKey;
+    std::optional<CreatorEditorViewportEntryKey> _failedEntryKey;
+    int _pendingDraftRevision = 0;
+    bool _active = true;
+
+    // Folding, row scrolls, anchors and the initial position.
+    std::shared_ptr<EditorSectionFolding> _folding;
+    std::optional<int> _pendingScrollRowKey;
+    std::optional<int> _scrollingRowKey;
+    bool _scrollAlignTop = false;
+    double _scrollIntraRowFraction = 0;
+    bool _scrollToRowScheduled = false;
+    std::optional<int> _anchorRowKey;
+    std::optional<double> _anchorDelta;
+    std::optional<int> _anchorSourceOffset;
+    bool _initialPositionDone = false;
+    bool _initialPositionScheduled = false;
+    bool _restoringPosition = false;
+    int _scrollGeneration = 0;
+
+    // Text input and the caret.
+    std::optional<int> _inputConnection;
+    int _connectionSerial = 0;
+    std::optional<EditorEditingValue> _lastSentEditingValue;
+    bool _geometryScheduled = false;
+    bool _caretRevealScheduled = false;
+    std::optional<double> _lastViewInsetBottom;
+    bool _inputFrozen = false;
+    const EditorDocumentController *_frozenController = nullptr;
+    EditorEditingValue _observedValue;
+    int _observedRevision = 0;
+    bool _fontRefreshScheduled = false;
+    bool _pendingDraftRebuildScheduled = false;
+    // The caret and composing rectangles last sent, in the view's own coordinates.
+    QRectF _sentCaretRect;
+    QRectF _sentComposingRect;
+    QTimer _caretBlink;
+    bool _caretBlinkOn = true;
+
+    // The find state the viewport memory keeps; the matches are in row and cell texts.
+    bool _findOpen = false;
+    bool _replaceVisible = false;
+    bool _findCaseSensitive = false;
+    QString _findQuery;
+    QString _replaceText;
+    int _activeFindMatch = -1;
+    QList<EditorContentMatch> _findMatches;
+    std::optional<EditorContentMatch> _revealedContentMatch;
+    int _matchRevealGeneration = 0;
+
+    // Pointer gestures.
+    EditorTouchGestures _touch;
+    std::optional<EditorTextPosition> _mouseDragBase;
+    std::optional<int> _pressedCheckboxRow;
+    std::optional<QPointF> _pointerDownPosition;
+    bool _pointerMoved = false;
+    std::optional<QPointF> _mouseDownPosition;
+    bool _mouseDragging = false;
+    std::optional<EditorTextRange> _longPressWord;
+    std::optional<int> _longPressOrigin;
+    std::optional<int> _longPressBase;
+
+    // Controls laid over the canvas.
+    QLabel *_badge = nullptr;
+    QLabel *_fallbackNotice = nullptr;
+    QHash<int, QToolButton *> _foldButtons;
+
+    // Listeners, removed again when the objects are replaced and at the end.
+    EditorDocumentController *_listenedController = nullptr;
+    int _controllerListener = 0;
+    EditorPendingTableDraftStore *_listenedDrafts = nullptr;
+    int _draftListener = 0;
+    int _fontListener = 0;
+};
+
+} // namespace orvel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "domain/document/positions/editor_view_position.h"
+#include "editor/layout/editor_text_style.h"
+
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QPalette;
+
+namespace orvel {
+
+class DocumentEditingSession;
+class EditorDocumentController;
+class EditorPendingTableDraftStore;
+struct EditorViewportMemory;
+
+// The theme colours the editor view draws its continuous strip and its controls in; the
+// A4 pages are always white. The host passes its theme's; `fromPalette` reads them from a
+// palette where a theme has no colour of its own for a role.
+struct CreatorEditorViewportColors {
+    QColor background;          // behind the A4 pages
+    QColor surface;             // the continuous strip, the status badge
+    QColor surfaceContainerLow; // the continuous strip's page colour
+    QColor outlineVariant;      // the continuous strip's page border colour
+    QColor primary;             // the chevron of a folded section
+    QColor onSurfaceVariant;    // the chevron of an open section
+    QColor onSurface;           // the status badge's text
+
+    // The surface stands in for the low surface container, the window text for the outline
+    // variant and the text for the on-surface-variant colour.
+    static CreatorEditorViewportColors fromPalette(const QPalette &palette);
+
+    bool operator==(const CreatorEditorViewportColors &other) const = default;
+};
+
+// What the editor view of one document column is built with. The controller, the
+// viewport memory and the draft store belong to the editing session, which keeps them
+// alive while a view shows them; the view only listens to them.
+struct CreatorEditorViewportConfiguration {
+    EditorDocumentController *controller = nullptr; // required
+    bool paperMode = false;
+    EditorPendingTableDraftStore *pendingTableDrafts = nullptr;
+    // Told when the A4 layout of the document cannot be built.
+    std::function<void(const QString &message)> onPaperLayoutError{};
+    EditorTextStyle textStyle{.fontSize = 14.0, .height = 1.45};
+    // The linear text scale; the surroundings' (1) when none.
+    std::optional<double> textScale{};
+    // Typed list shortcuts and rich formatting are on.
+    bool richText = false;
+    bool foldingEnabled = false;
+    EditorViewportMemory *viewportMemory = nullptr; // required
+    // The selection of `initialPosition` is applied with it.
+    bool restoreSelection = false;
+    std::optional<EditorViewPosition> initialPosition{};
+    CreatorEditorViewportColors colors{};
+    // Shows a short message (a refused edit, a held mode switch) in the host's message bar.
+    std::function<void(const QString &message)> onMessage{};
+};
+
+// The configuration of the view of a session's column, as a column editor builds it: the
+// session's document, memory and drafts, the memory's paper flag, and the initial selection
+// restored only for the first view the session ever had, which this marks as attached.
+CreatorEditorViewportConfiguration creatorEditorViewportConfigurationFor(DocumentEditingSession &session,
+                                                                         CreatorEditorViewportConfiguration base);
+
+} // namespace orvel

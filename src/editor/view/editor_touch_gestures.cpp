@@ -1,0 +1,90 @@
+#include "editor/view/editor_touch_gestures.h"
+
+#include <QLineF>
+
+namespace orvel {
+
+EditorTouchGestures::EditorTouchGestures(Callbacks callbacks) : _callbacks(std::move(callbacks))
+{
+    _longPressTimer.setSingleShot(true);
+    _longPressTimer.setInterval(kLongPressMilliseconds);
+    QObject::connect(&_longPressTimer, &QTimer::timeout, [this] { _startLongPress(); });
+}
+
+void EditorTouchGestures::press(QPointF point)
+{
+    _pressedAt = point;
+    _latest = point;
+    _longPressing = false;
+    const bool secondTap = _lastTap && _sinceLastTap.isValid() && _sinceLastTap.elapsed() <= kDoubleTapMilliseconds &&
+                           QLineF(*_lastTap, point).length() <= kDoubleTapSlop;
+    _lastTap.reset();
+    if (secondTap) {
+        _tapPossible = false;
+        _callbacks.doubleTapDown(point);
+        return;
+    }
+    _tapPossible = true;
+    _longPressTimer.start();
+}
+
+void EditorTouchGestures::move(QPointF point)
+{
+    if (!_pressedAt)
+        return;
+    _latest = point;
+    if (_longPressing) {
+        _callbacks.longPressMoveUpdate(point);
+        return;
+    }
+    if (_tapPossible && QLineF(*_pressedAt, point).length() > kTouchSlop) {
+        _tapPossible = false;
+        _longPressTimer.stop();
+        _callbacks.tapCancel();
+    }
+}
+
+void EditorTouchGestures::release(QPointF point)
+{
+    if (!_pressedAt)
+        return;
+    _pressedAt.reset();
+    _longPressTimer.stop();
+    if (_longPressing) {
+        _longPressing = false;
+        _callbacks.longPressEnd();
+        return;
+    }
+    if (_tapPossible) {
+        _tapPossible = false;
+        _lastTap = point;
+        _sinceLastTap.start();
+        _callbacks.tapUp(point);
+    }
+}
+
+void EditorTouchGestures::cancel()
+{
+    if (!_pressedAt)
+        return;
+    _pressedAt.reset();
+    _longPressTimer.stop();
+    if (_longPressing) {
+        _longPressing = false;
+        _callbacks.longPressEnd();
+    } else if (_tapPossible) {
+        _tapPossible = false;
+        _callbacks.tapCancel();
+    }
+}
+
+void EditorTouchGestures::_startLongPress()
+{
+    if (!_pressedAt || !_tapPossible)
+        return;
+    _tapPossible = false;
+    _longPressing = true;
+    _callbacks.longPressStart(_latest);
+}
+
+} // namespace orvel

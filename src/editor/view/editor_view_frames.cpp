@@ -1,0 +1,78 @@
+#include "editor/view/editor_view_frames.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace orvel {
+namespace {
+
+const QEvent::Type kFrameEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+} // namespace
+
+EditorViewFrames::EditorViewFrames(std::function<void()> build, QObject *parent)
+    : QObject(parent), _build(std::move(build))
+{
+}
+
+void EditorViewFrames::requestBuild()
+{
+    _buildRequested = true;
+    _schedule();
+}
+
+void EditorViewFrames::addPostFrameCallback(std::function<void()> callback)
+{
+    _postFrameCallbacks.push_back(std::move(callback));
+    _schedule();
+}
+
+void EditorViewFrames::_schedule()
+{
+    if (_framePending || _running)
+        return;
+    _framePending = true;
+    // A posted event of normal priority runs before the low-priority repaint it causes.
+    QCoreApplication::postEvent(this, new QEvent(kFrameEvent));
+}
+
+bool EditorViewFrames::event(QEvent *event)
+{
+    if (event->type() != kFrameEvent)
+        return QObject::event(event);
+    if (_framePending)
+        _runFrame();
+    return true;
+}
+
+void EditorViewFrames::flush()
+{
+    if (_framePending && !_running)
+        _runFrame();
+}
+
+void EditorViewFrames::_runFrame()
+{
+    _framePending = false;
+    _running = true;
+    struct Finish {
+        EditorViewFrames &frames;
+        ~Finish()
+        {
+            frames._running = false;
+            if (frames._buildRequested || !frames._postFrameCallbacks.empty())
+                frames._schedule();
+        }
+    } finish{*this};
+    if (_buildRequested) {
+        _buildRequested = false;
+        _build();
+    }
+    // What the build asked for runs in this frame; what these callbacks ask for, in the next.
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(_postFrameCallbacks);
+    for (const std::function<void()> &callback : callbacks)
+        callback();
+}
+
+} // namespace orvel

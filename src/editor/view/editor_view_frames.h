@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <vector>
+
+namespace orvel {
+
+// The frames of an editor view, as a declarative toolkit would run them: a build requested
+// any number of times runs once, in a posted event ahead of the repaint it causes, and the
+// callbacks added for "after the frame" (also by the build itself) run right after that
+// build, each once. A callback added while the callbacks run waits for the next frame. Nothing runs once the object is
+// gone, so the view's deferred work cannot outlive it. UI thread only.
+class EditorViewFrames final : public QObject {
+public:
+    explicit EditorViewFrames(std::function<void()> build, QObject *parent = nullptr);
+
+    void requestBuild();
+    // Also requests a frame, so the callback runs soon.
+    void addPostFrameCallback(std::function<void()> callback);
+    bool isFramePending() const { return _framePending; }
+    // Runs a pending frame now: a build that cannot wait for the event loop.
+    void flush();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void _schedule();
+    void _runFrame();
+
+    std::function<void()> _build;
+    std::vector<std::function<void()>> _postFrameCallbacks;
+    bool _buildRequested = false;
+    bool _framePending = false;
+    bool _running = false;
+};
+
+} // namespace orvel
