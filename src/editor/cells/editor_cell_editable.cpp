@@ -105,8 +105,12 @@ void EditorCellEditable::setConfiguration(EditorCellEditableConfiguration config
         _listen();
         _close();
     }
-    if (newDocument || _configuration.inputSuspended)
+    // The owner's suspension blocks while it lasts (isBlocked reads it); only a new document
+    // latches the block until resumeInput.
+    if (newDocument)
         suspendInput();
+    else if (_configuration.inputSuspended)
+        _stopInput();
     _scheduleGeometry();
     update();
     updateGeometry();
@@ -218,6 +222,11 @@ void EditorCellEditable::requestKeyboard()
 void EditorCellEditable::suspendInput()
 {
     _suspended = true;
+    _stopInput();
+}
+
+void EditorCellEditable::_stopInput()
+{
     ++_generation;
     _dragging = false;
     _overlay.hide();

@@ -95,6 +95,8 @@ private:
     void _unlisten();
     void _open();
     void _close();
+    // Drops what input is under way: the connection, a drag, the toolbar, clipboard results.
+    void _stopInput();
     void _sendEditingState();
     void _scheduleGeometry(bool reveal = false);
     void _apply(const EditorEditingValue &value, EditorCellInputKind kind);

@@ -197,26 +197,45 @@ void EditorPagedTableSurface::_stagePendingDraftForSource(EditorTableHandle tabl
     }
 }
 
+EditorPendingTableDraftHandle EditorPagedTableSurface::_pendingDraft(const EditorPagedTableSurfaceConfiguration &w,
+                                                                    EditorTableHandle source,
+                                                                    EditorTableHandle candidate,
+                                                                    const EditorEditingValue &value) const
+{
+    const EditorRow sourceRow = _pendingSourceRow.value_or(w.row);
+    const EditorRowList sourceRows = _pendingSourceRows.value_or(w.sourceRows);
+    if (!_activeCellId || !source || !candidate || sourceRow.table() != *source ||
+        !holdsCellWithText(*candidate, *_activeCellId, value.text))
+        return nullptr;
+    try {
+        return std::make_shared<const EditorPendingTableDraft>(*_activeCellId, source, sourceRow, sourceRows,
+                                                               *candidate, value);
+    } catch (const ArgumentError &) {
+        return nullptr;
+    }
+}
+
 void EditorPagedTableSurface::_publishPendingDraft(const EditorPagedTableSurfaceConfiguration *sourceView,
                                                    EditorTableHandle updated,
                                                    const std::optional<EditorEditingValue> &value)
 {
     const EditorPagedTableSurfaceConfiguration &w = sourceView ? *sourceView : _configuration;
-    const EditorTableHandle candidate = updated ? updated : _pendingCandidateTable;
-    const EditorRow sourceRow = _pendingSourceRow.value_or(w.row);
-    const EditorRowList sourceRows = _pendingSourceRows.value_or(w.sourceRows);
-    const EditorEditingValue draftValue = value.value_or(_editingValue);
-    if (!w.onPendingDraftChanged || !_activeCellId || !_pendingSourceTable || !candidate ||
-        sourceRow.table() != *_pendingSourceTable || !holdsCellWithText(*candidate, *_activeCellId, draftValue.text))
+    if (!w.onPendingDraftChanged)
         return;
-    EditorPendingTableDraftHandle draft;
-    try {
-        draft = std::make_shared<const EditorPendingTableDraft>(*_activeCellId, _pendingSourceTable, sourceRow,
-                                                                sourceRows, *candidate, draftValue);
-    } catch (const ArgumentError &) {
-        return;
-    }
-    w.onPendingDraftChanged(draft);
+    if (EditorPendingTableDraftHandle draft = _pendingDraft(w, _pendingSourceTable,
+                                                            updated ? updated : _pendingCandidateTable,
+                                                            value.value_or(_editingValue)))
+        w.onPendingDraftChanged(draft);
+}
+
+EditorPendingTableDraftHandle EditorPagedTableSurface::unacceptedInputDraft() const
+{
+    if (!_activeCellId || !hasUnacceptedChanges())
+        return nullptr;
+    if (_pendingSourceTable)
+        return _pendingDraft(_configuration, _pendingSourceTable, _pendingCandidateTable, _editingValue);
+    return _pendingDraft(_configuration, _latestTable, _candidateFromCurrentValue(_latestTable, *_activeCellId),
+                         _editingValue);
 }
 
 void EditorPagedTableSurface::_clearPendingDraft()

@@ -101,8 +101,16 @@ public:
     bool hasUnacceptedChanges() const;
     // Activates the cell with the range selected and scrolls it into view; the cell's rectangle.
     std::optional<QRectF> revealCell(const QString &cellId, EditorTextRange range);
+    // The active cell's input the document has not accepted, as the draft that keeps it.
+    EditorPendingTableDraftHandle unacceptedInputDraft() const;
     bool suspendInputForTransition(EditorDocumentController &controller);
     bool resumeInputAfterTransition(EditorDocumentController &controller);
+    bool isFrozenFor(const EditorDocumentController &controller) const
+    {
+        return _frozenForTransition && _frozenController == &controller;
+    }
+    // Ends a freeze that a refused transition left behind, lease or not.
+    void rollBackInputSuspension(EditorDocumentController &controller);
     bool isComposing() const { return _editingValue.isComposing(); }
     // After the next rebuild, activates the cell and takes the keyboard.
     void focusCellAfterRebuild(const QString &cellId);
@@ -165,6 +173,11 @@ private:
     bool _retryPendingCandidate(EditorTableHandle source, EditorTableHandle candidate);
     void _stagePendingDraftForSource(EditorTableHandle table,
                                      const EditorPagedTableSurfaceConfiguration *sourceView = nullptr);
+    // The draft of the active cell's edit from `source` to `candidate` with `value`; none when
+    // the record would not hold (a cell the candidate lacks, a source its row does not show).
+    EditorPendingTableDraftHandle _pendingDraft(const EditorPagedTableSurfaceConfiguration &view,
+                                                EditorTableHandle source, EditorTableHandle candidate,
+                                                const EditorEditingValue &value) const;
     void _publishPendingDraft(const EditorPagedTableSurfaceConfiguration *sourceView = nullptr,
                               EditorTableHandle updated = nullptr,
                               const std::optional<EditorEditingValue> &value = std::nullopt);

@@ -429,10 +429,17 @@ bool EditorPagedTableSurface::resumeInputAfterTransition(EditorDocumentControlle
 {
     if (&controller != _configuration.controller || controller.inputSuspended() || _frozenController != &controller)
         return false;
+    rollBackInputSuspension(controller);
+    return true;
+}
+
+void EditorPagedTableSurface::rollBackInputSuspension(EditorDocumentController &controller)
+{
+    if (!isFrozenFor(controller))
+        return;
     _frozenForTransition = false;
     _frozenController = nullptr;
     _rebuild();
-    return true;
 }
 
 } // namespace orvel

@@ -87,6 +87,12 @@ public:
     bool copyActiveCellDraft();
     bool suspendInputForTransition(EditorDocumentController &controller);
     bool resumeInputAfterTransition(EditorDocumentController &controller);
+    bool isFrozenFor(const EditorDocumentController &controller) const
+    {
+        return _frozenForTransition && _frozenController == &controller;
+    }
+    // Ends a freeze that a refused transition left behind, lease or not.
+    void rollBackInputSuspension(EditorDocumentController &controller);
     bool isComposing() const;
 
     // What the grid shows now.

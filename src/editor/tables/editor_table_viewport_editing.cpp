@@ -711,6 +711,14 @@ bool EditorTableViewport::resumeInputAfterTransition(EditorDocumentController &c
 {
     if (&controller != _configuration.controller || controller.inputSuspended() || _frozenController != &controller)
         return false;
+    rollBackInputSuspension(controller);
+    return true;
+}
+
+void EditorTableViewport::rollBackInputSuspension(EditorDocumentController &controller)
+{
+    if (!isFrozenFor(controller))
+        return;
     _restoreTransitionFrozenValue();
     _frozenForTransition = false;
     _frozenController = nullptr;
@@ -720,7 +728,6 @@ bool EditorTableViewport::resumeInputAfterTransition(EditorDocumentController &c
         _cellEditor->resumeInput();
     }
     _rebuild();
-    return true;
 }
 
 } // namespace orvel

@@ -4,10 +4,8 @@
 #include "core/platform/platform_editor_clipboard.h"
 #include "domain/document/document_table.h"
 #include "editor/cells/editor_message_sink.h"
+#include "editor/editor_screenshots.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 
@@ -59,12 +57,10 @@ inline QString cellText(const DocumentTable &table, int row, int column)
     return table.rows().at(row).cells().at(column).text();
 }
 
-// Keeps what a widget shows (or a part of it) beside the test executable
-// ("screenshots/<name>.png") for a person to look at.
+// Keeps what a widget shows (or a part of it) for a person to look at.
 inline bool saveScreenshot(QWidget &widget, const QString &name, const QRect &part = QRect(QPoint(0, 0), QSize(-1, -1)))
 {
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
-    return folder.mkpath(QStringLiteral(".")) && widget.grab(part).save(folder.filePath(name + QStringLiteral(".png")));
+    return editor_test::savePicture(widget.grab(part).toImage(), name);
 }
 
 } // namespace orvel::table_view_test

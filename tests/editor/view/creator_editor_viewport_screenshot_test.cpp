@@ -17,7 +17,7 @@ namespace {
 QList<CreatorIdeaDocumentBlock> everyBlockKind()
 {
     return {heading(u"Haftalık plan"_s, 1),
-            paragraph(u"Bu hafta ekibin yapacağı işler, her birinin neden önemli olduğu ve kimin sorumlu olduğu "
+            pdf_test::paragraph(u"Bu hafta ekibin yapacağı işler, her birinin neden önemli olduğu ve kimin sorumlu olduğu "
                       u"aşağıda özetlenmiştir; kararlar ve teslim tarihleri tabloda durur."_s),
             heading(u"Öncelikler"_s, 2),
             listItem(u"Yayın takvimini güncelle"_s, DocumentListStyle::bullet),
@@ -28,12 +28,12 @@ QList<CreatorIdeaDocumentBlock> everyBlockKind()
             todo(u"Mikrofonu test et"_s, false),
             todo(u"Sponsor notlarını gönder"_s, true),
             quoted(u"İyi bir plan bugün uygulanandır."_s),
-            paragraph(softLines(u"Satır sonu"_s, 3)),
+            pdf_test::paragraph(softLines(u"Satır sonu"_s, 3)),
             tableBlock(u"plan"_s, 3, 3, true,
                        [](const QString &id, int r, int c) {
                            return DocumentTableCell(id, r == 0 ? u"Başlık %1"_s.arg(c + 1) : u"Hücre %1.%2"_s.arg(r).arg(c));
                        }),
-            paragraph(u"Tablonun altındaki son paragraf."_s)};
+            pdf_test::paragraph(u"Tablonun altındaki son paragraf."_s)};
 }
 
 void save(ViewFixture &fixture, const QString &name)
@@ -60,7 +60,7 @@ TEST(CreatorEditorViewportScreenshots, ASelectionAcrossAPageBreak)
 {
     QList<CreatorIdeaDocumentBlock> blocks;
     for (int i = 1; i <= 60; ++i)
-        blocks.append(paragraph(u"Paragraf %1: sayfalar arasında süren bir seçimin parçası olan satır."_s.arg(i)));
+        blocks.append(pdf_test::paragraph(u"Paragraf %1: sayfalar arasında süren bir seçimin parçası olan satır."_s.arg(i)));
     ViewFixture fixture(blocks, [](CreatorEditorViewportConfiguration &c) { c.paperMode = true; }, QSize(900, 600));
     ASSERT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
     const auto &paged = dynamic_cast<const EditorPagedViewportLayout &>(fixture.view->layout());
@@ -78,7 +78,7 @@ TEST(CreatorEditorViewportScreenshots, ASelectionAcrossAPageBreak)
 
 TEST(CreatorEditorViewportScreenshots, AnOpenComposition)
 {
-    ViewFixture fixture({heading(u"Notlar"_s, 2), paragraph(u"Toplantıda "_s)});
+    ViewFixture fixture({heading(u"Notlar"_s, 2), pdf_test::paragraph(u"Toplantıda "_s)});
     fixture.focus();
     fixture.controller().setSelection(EditorTextSelection::collapsed(static_cast<int>(
         fixture.controller().value().text.size())));
