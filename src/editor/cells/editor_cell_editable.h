@@ -48,6 +48,8 @@ struct EditorCellEditableConfiguration {
 // to the owner's `onChanged`, and what the owner then holds in the shared value is what the
 // cell shows and tells the input method. The widget is the cell's focus; the owner sizes it.
 class EditorCellEditable : public QWidget {
+    Q_OBJECT
+
 public:
     explicit EditorCellEditable(EditorCellEditableConfiguration configuration, QWidget *parent = nullptr);
     ~EditorCellEditable() override;

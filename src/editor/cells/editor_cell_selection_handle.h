@@ -11,6 +11,8 @@ namespace orvel {
 // One end of an edited cell's selection, drawn as a drop below that end's caret line and
 // dragged by the pointer; accessibility reads "Seçim başlangıcı" or "Seçim sonu".
 class EditorCellSelectionHandle : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int kSize = 22;
 

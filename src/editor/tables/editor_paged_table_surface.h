@@ -82,6 +82,8 @@ struct EditorPagedTableCellArea {
 // canvas's; only the bands in view take pointer input, so the pages around them stay the
 // editor view's.
 class EditorPagedTableSurface : public QWidget {
+    Q_OBJECT
+
 public:
     explicit EditorPagedTableSurface(EditorPagedTableSurfaceConfiguration configuration, QWidget *parent = nullptr);
     ~EditorPagedTableSurface() override;

@@ -302,6 +302,10 @@ void EditorTableGrid::paintEvent(QPaintEvent *)
                 _paintCell(painter, r, c);
         }
     }
+    // The panel's frame along the grid.
+    painter.setPen(QPen(colors.outlineVariant, 1));
+    painter.drawLine(QPointF(0.5, 0), QPointF(0.5, height()));
+    painter.drawLine(QPointF(width() - 0.5, 0), QPointF(width() - 0.5, height()));
 }
 
 void EditorTableGrid::_paintCell(QPainter &painter, int row, int column)

@@ -21,6 +21,8 @@ class EditorTableViewport;
 // active cell. Vertical positions are told relative to the viewport's anchor row, so a far
 // row can be brought to the top without reading the rows before it again.
 class EditorTableGrid : public QWidget {
+    Q_OBJECT
+
 public:
     explicit EditorTableGrid(EditorTableViewport &viewport);
     ~EditorTableGrid() override;

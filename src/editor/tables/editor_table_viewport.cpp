@@ -99,6 +99,8 @@ const EditorTableHandle &EditorTableViewport::_displayTableHandle() const
 
 const DocumentTable &EditorTableViewport::displayTable() const { return *_displayTableHandle(); }
 
+EditorCellEditable *EditorTableViewport::cellEditor() const { return _cellEditor; }
+
 EditorTableColors EditorTableViewport::colors() const
 {
     return _configuration.colors.value_or(EditorTableColors::fromPalette(palette()));
@@ -164,9 +166,9 @@ void EditorTableViewport::_layOutChildren()
 {
     const int header = static_cast<int>(std::ceil(_headerHeight()));
     const int grid = std::max(0, static_cast<int>(std::floor(_configuration.height - _headerHeight())));
-    // Inside the frame's 1 px sides; the last row's own line closes the bottom.
+    // The grid draws the frame's sides along its own height; its last row closes the bottom.
     _header->setGeometry(1, 0, std::max(0, width() - 2), header);
-    _grid->setGeometry(1, header, std::max(0, width() - 2), grid);
+    _grid->setGeometry(0, header, width(), grid);
     _updateHeader();
 }
 

@@ -70,6 +70,8 @@ struct EditorTableViewportConfiguration {
 // every change of the table is offered to `onTableChanged` and never written here. A refused
 // cell edit stays on screen as a pending draft in the session's draft store.
 class EditorTableViewport : public QFrame {
+    Q_OBJECT
+
 public:
     explicit EditorTableViewport(EditorTableViewportConfiguration configuration, QWidget *parent = nullptr);
     ~EditorTableViewport() override;
@@ -100,7 +102,7 @@ public:
     std::optional<QString> activeCellId() const { return _activeCellId; }
     std::optional<QString> selectedCellId() const { return _selectedCellId; }
     EditorTableGrid *grid() const { return _grid; }
-    EditorCellEditable *cellEditor() const { return _cellEditor; }
+    EditorCellEditable *cellEditor() const;
     EditorTableColors colors() const;
 
     QSize sizeHint() const override;

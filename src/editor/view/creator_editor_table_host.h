@@ -9,6 +9,8 @@ class QWidget;
 
 namespace orvel {
 
+class EditorDocumentController;
+
 // Where the editor view stands after a build, for the table views over its table rows.
 struct CreatorEditorTableFrame {
     EditorCanvasLayout &layout;
@@ -43,6 +45,15 @@ public:
     virtual bool flushTables() = 0;
     // The view left the A4 mode: the paged surfaces are gone.
     virtual void forgetPagedTables() = 0;
+    // Some table holds input the document has not accepted, a stored draft included.
+    virtual bool hasUnacceptedTableInput() const = 0;
+    // Freezes every table view for an editor transition of the controller; false when one
+    // refused, after all were asked.
+    virtual bool suspendInputForTransition(EditorDocumentController &controller) = 0;
+    // Thaws what a refused suspension froze, while the transition's lease is still held.
+    virtual void rollBackInputSuspension(EditorDocumentController &controller) = 0;
+    // Thaws every table view; false when one refused, after all were asked.
+    virtual bool resumeInputAfterTransition(EditorDocumentController &controller) = 0;
 };
 
 } // namespace orvel

@@ -5,7 +5,7 @@
 #include "editor/folding/editor_section_folding.h"
 #include "editor/layout/editor_font_metrics_epoch.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
-#include "editor/view/creator_editor_table_host.h"
+#include "editor/view/creator_editor_tables.h"
 #include "editor/viewport/editor_viewport_layout.h"
 #include "editor/viewport/editor_viewport_memory.h"
 
@@ -94,11 +94,16 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _fallbackNotice->setContentsMargins(16, 16, 16, 16);
     _fallbackNotice->hide();
 
+    _tables = std::make_unique<CreatorEditorTables>(*this);
+    _tableHost = _tables.get();
     _markNeedsBuild();
 }
 
 CreatorEditorViewport::~CreatorEditorViewport()
 {
+    // The table views keep their unaccepted text as drafts while the view is still whole.
+    _tableHost = nullptr;
+    _tables.reset();
     _cancelEntryPreparation();
     _cancelWarmup();
     EditorViewportMemory &memory = _memory();

@@ -13,8 +13,10 @@ class QPalette;
 namespace orvel {
 
 class DocumentEditingSession;
+class DocumentTable;
 class EditorDocumentController;
 class EditorPendingTableDraftStore;
+class PlatformEditorClipboard;
 struct EditorViewportMemory;
 
 // The theme colours the editor view draws its continuous strip and its controls in; the
@@ -58,6 +60,15 @@ struct CreatorEditorViewportConfiguration {
     CreatorEditorViewportColors colors{};
     // Shows a short message (a refused edit, a held mode switch) in the host's message bar.
     std::function<void(const QString &message)> onMessage{};
+    // Applies an edit made in a table view of the row: nothing back is accepted, a text is the
+    // refusal. Without it tables are not edited inline.
+    std::function<std::optional<QString>(int rowKey, const DocumentTable &source, const DocumentTable &candidate)>
+        onTableChanged{};
+    // Opens the table editor of the row; without it continuous tables offer no edit button.
+    std::function<void(int rowKey)> onEditTable{};
+    // Told whether some table cell of the view holds an open input-method composition.
+    std::function<void(bool composing)> onTableCompositionChanged{};
+    PlatformEditorClipboard *clipboard = nullptr;
 };
 
 // The configuration of the view of a session's column, as a column editor builds it: the
