@@ -8,6 +8,7 @@
 #include "editor/view/editor_view_fixture.h"
 
 #include <QFrame>
+#include <QScrollBar>
 #include <QLabel>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ struct TablesView {
     void toPaper()
     {
         fixture->setPaperMode(true);
-        ASSERT_TRUE(fixture->pumpUntil([this] { return view().isPaperMode() && surface(); }));
+        ASSERT_TRUE(fixture->pumpUntil([this] { return view().isPaperMode(); }));
     }
     EditorPagedTableSurface *surface()
     {
@@ -174,4 +175,112 @@ TEST(CreatorEditorTables, UndoingATableUnderAPendingCellKeepsItsText)
     const auto *text = tray->findChild<QLabel *>(u"creator-paged-table-orphan-text-%1"_s.arg(drafts.first()->sourceRow().key()));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), u"h12gizli"_s);
+}
+
+TEST(CreatorEditorTables, ASuspensionOneTableRefusesLeavesNothingFrozen)
+{
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(u"a"_s), pdf_test::paragraph(u"Orta"_s),
+                  smallTable(u"b"_s)});
+    QList<EditorTableViewport *> tables = f.view().viewport()->findChildren<EditorTableViewport *>();
+    ASSERT_EQ(tables.size(), 2);
+    // The second table stands for another document's controller, frozen by that one's transition.
+    EditorDocumentController other({pdf_test::paragraph(u"Başka"_s)});
+    auto otherLease = other.suspendInput();
+    EditorTableViewportConfiguration elsewhere = tables[1]->configuration();
+    elsewhere.controller = &other;
+    tables[1]->setConfiguration(elsewhere);
+
+    auto lease = f.controller().suspendInput();
+    EXPECT_FALSE(f.view().suspendInputForTransition(f.controller()));
+    EXPECT_FALSE(tables[0]->isFrozenFor(f.controller())) << "the table that froze is thawed again";
+    lease->release();
+    EXPECT_FALSE(f.view().resumeInputAfterTransition(f.controller())) << "nothing is left to resume";
+
+    f.fixture->focus();
+    f.controller().setSelection(EditorTextSelection::collapsed(0));
+    QTest::keyClicks(f.fixture->view.get(), u"Y"_s);
+    f.fixture->pump();
+    EXPECT_EQ(f.controller().rows().first().title(), u"YGiriş"_s) << "the view takes input again";
+}
+
+TEST(CreatorEditorTables, AResumeThawsEveryTableEvenWhenOneRefuses)
+{
+    TablesView f({smallTable(u"a"_s), pdf_test::paragraph(u"Orta"_s), smallTable(u"b"_s)});
+    QList<EditorTableViewport *> tables = f.view().viewport()->findChildren<EditorTableViewport *>();
+    ASSERT_EQ(tables.size(), 2);
+    auto lease = f.controller().suspendInput();
+    ASSERT_TRUE(f.view().suspendInputForTransition(f.controller()));
+    ASSERT_TRUE(tables[0]->isFrozenFor(f.controller()) && tables[1]->isFrozenFor(f.controller()));
+    EditorDocumentController other({pdf_test::paragraph(u"Başka"_s)});
+    EditorTableViewportConfiguration elsewhere = tables[1]->configuration();
+    elsewhere.controller = &other;
+    tables[1]->setConfiguration(elsewhere); // still frozen, for the first controller
+
+    EXPECT_FALSE(f.view().resumeInputAfterTransition(f.controller())) << "the lease is still held";
+    lease->release();
+    EXPECT_FALSE(f.view().resumeInputAfterTransition(f.controller())) << "one table refused";
+    EXPECT_FALSE(tables[0]->isFrozenFor(f.controller()));
+    f.fixture->focus();
+    QTest::keyClicks(f.fixture->view.get(), u"Z"_s);
+    f.fixture->pump();
+    EXPECT_TRUE(f.controller().value().text.contains(u'Z')) << "the view was thawed with the others";
+}
+
+TEST(CreatorEditorTables, AControllerSwapKeepsARefusedCellEditAsItsDraft)
+{
+    // The session swapped to outlives the view that shows it.
+    InMemoryDocumentEditingSession next(std::make_unique<EditorDocumentController>(
+        QList<CreatorIdeaDocumentBlock>{pdf_test::paragraph(u"Yeni belge"_s)}));
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable()});
+    f.toPaper();
+    f.clickCell(u"t-x1-0"_s);
+    f.refusal = u"Hayır."_s;
+    f.typeInSurface(u"abc"_s);
+
+    f.view().setConfiguration(creatorEditorViewportConfigurationFor(next, f.view().configuration()));
+    f.fixture->pump();
+    EXPECT_TRUE(f.fixture->messages.contains(u"Tablodaki son değişiklik yeni belgeye taşınmadı."_s))
+        << f.fixture->messages.join(u" | "_s).toStdString();
+    const QList<EditorPendingTableDraftHandle> kept = f.fixture->session->pendingTableDrafts().entries();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first()->value().text, u"h10abc"_s);
+    EXPECT_FALSE(f.view().hasUnacceptedTableInput());
+    EXPECT_EQ(f.surface(), nullptr);
+}
+
+TEST(CreatorEditorTables, ATableSplitOverAPageBreakWithAPendingDraft)
+{
+    QList<CreatorIdeaDocumentBlock> blocks;
+    for (int i = 1; i <= 31; ++i)
+        blocks.append(pdf_test::paragraph(u"Paragraf %1: tablonun üstündeki metin."_s.arg(i)));
+    blocks.append(pdf_test::tableBlock(u"s"_s, 3, 3, true, [](const QString &cell, int r, int c) {
+        return DocumentTableCell(cell, r == 1 && c == 0 ? u"bir\niki\nüç\ndört\nbeş"_s : u"hücre %1.%2"_s.arg(r).arg(c));
+    }));
+    TablesView f(blocks);
+    f.toPaper();
+    const double pageBottom = EditorPageGeometry::a4().canvasPageRectAt(0).bottom();
+    f.fixture->view->verticalScrollBar()->setValue(static_cast<int>(pageBottom - 300));
+    f.fixture->pump();
+    ASSERT_NE(f.surface(), nullptr);
+    QStringList keys;
+    for (const EditorPagedTableCellArea &area : f.surface()->cellAreas())
+        keys.append(area.key);
+    ASSERT_TRUE(std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) {
+        return key.startsWith(u"creator-paged-table-cell-s-x1-0-page-"_s);
+    })) << "the cell's lines stand on two pages: " << keys.join(u", "_s).toStdString();
+
+    f.clickCell(u"s-x1-0"_s);
+    f.refusal = u"Kilitli."_s;
+    f.typeInSurface(u"!"_s);
+    QTest::keyClick(f.surface(), Qt::Key_A, Qt::ControlModifier);
+    f.fixture->pump();
+    const QList<QRectF> boxes = f.surface()->selectionWorldBoxes(f.surface()->editingValue().selection);
+    const auto onPage = [&](int page) {
+        const QRectF rect = EditorPageGeometry::a4().canvasPageRectAt(page);
+        return std::count_if(boxes.cbegin(), boxes.cend(), [&](const QRectF &box) { return rect.contains(box.center()); });
+    };
+    EXPECT_GT(onPage(0), 0);
+    EXPECT_GT(onPage(1), 0);
+    EXPECT_EQ(onPage(0) + onPage(1), boxes.size());
+    EXPECT_TRUE(editor_test::savePicture(f.fixture->grab(), u"view-paged-table-split-pending-draft"_s));
 }
