@@ -6,7 +6,7 @@
 #include "domain/models/creator/creator_idea_document_block.h"
 #include "editor/layout/editor_document_fonts.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QList>
 #include <QString>
 
@@ -75,12 +75,13 @@ inline QList<CreatorIdeaDocumentBlock> editorBenchDocumentBlocks(int sections)
     return blocks;
 }
 
-// The layout benchmarks measure with the document faces, which need a GUI application.
+// The layout benchmarks measure with the document faces, which need a GUI application; the view
+// benchmark shows widgets on it.
 inline int runEditorLayoutBenchmarks(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     ensureEditorDocumentFontsLoaded();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

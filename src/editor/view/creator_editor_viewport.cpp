@@ -5,12 +5,16 @@
 #include "editor/folding/editor_section_folding.h"
 #include "editor/layout/editor_font_metrics_epoch.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
+#include "editor/controller/editor_text_algorithms.h"
 #include "editor/view/creator_editor_tables.h"
+#include "editor/view/creator_editor_viewport_accessible.h"
 #include "editor/viewport/editor_viewport_layout.h"
 #include "editor/viewport/editor_viewport_memory.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFocusEvent>
 #include <QInputMethod>
 #include <QLabel>
 #include <QScrollBar>
@@ -94,6 +98,7 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _fallbackNotice->setContentsMargins(16, 16, 16, 16);
     _fallbackNotice->hide();
 
+    CreatorEditorViewportAccessible::install();
     _tables = std::make_unique<CreatorEditorTables>(*this);
     _tableHost = _tables.get();
     _markNeedsBuild();
@@ -264,6 +269,34 @@ void CreatorEditorViewport::_showMessage(const QString &message)
         _configuration.onMessage(message);
 }
 
+void CreatorEditorViewport::_replaceTextForAccessibility(const QString &text, int caret)
+{
+    if (_inputSuspended())
+        return;
+    _applyRejectableEdit([&] {
+        _controller().applyEditingValue({.text = text, .selection = EditorTextSelection::collapsed(caret)});
+    });
+    _syncAfterCommand();
+}
+
+void CreatorEditorViewport::_announceChange(const EditorEditingValue &old)
+{
+    if (!QAccessible::isActive())
+        return;
+    const QString &text = _observedValue.text;
+    if (old.text != text) {
+        const int prefix = commonPrefixLength(old.text, text);
+        const int suffix = commonSuffixLength(old.text, text, prefix);
+        QAccessibleTextUpdateEvent update(this, prefix, old.text.mid(prefix, old.text.size() - prefix - suffix),
+                                          text.mid(prefix, text.size() - prefix - suffix));
+        QAccessible::updateAccessibility(&update);
+    }
+    if (old.selection != _observedValue.selection && _observedValue.selection.isValid()) {
+        QAccessibleTextCursorEvent cursor(this, _observedValue.selection.extentOffset);
+        QAccessible::updateAccessibility(&cursor);
+    }
+}
+
 void CreatorEditorViewport::_handleControllerChanged()
 {
     _cancelPositionRestore();
@@ -276,6 +309,7 @@ void CreatorEditorViewport::_handleControllerChanged()
     }
     const EditorEditingValue old = std::exchange(_observedValue, controller.value());
     _observedRevision = controller.revision();
+    _announceChange(old);
     if (old.text != _observedValue.text || revisionChanged) {
         _revealChangedText(old.text, _observedValue.text);
         _revealedContentMatch.reset();
@@ -309,7 +343,7 @@ void CreatorEditorViewport::_handleFocusChanged()
         return;
     }
     const QWidget *focused = QApplication::focusWidget();
-    if (focused && (focused == this || isAncestorOf(focused)))
+    if (_focusedByUser && focused && (focused == this || isAncestorOf(focused)))
         _cancelPositionRestore();
     if (hasFocus()) {
         _lastViewInsetBottom = QGuiApplication::inputMethod()->keyboardRectangle().height();
@@ -384,12 +418,15 @@ void CreatorEditorViewport::resizeEvent(QResizeEvent *event)
 
 void CreatorEditorViewport::focusInEvent(QFocusEvent *event)
 {
+    // Focus the window hands back on activation is not the user's: it keeps a position restore going.
+    _focusedByUser = event->reason() != Qt::ActiveWindowFocusReason;
     QAbstractScrollArea::focusInEvent(event);
     _handleFocusChanged();
 }
 
 void CreatorEditorViewport::focusOutEvent(QFocusEvent *event)
 {
+    _focusedByUser = false;
     QAbstractScrollArea::focusOutEvent(event);
     _handleFocusChanged();
 }

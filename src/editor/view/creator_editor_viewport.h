@@ -83,6 +83,8 @@ public:
     double verticalOffset() const { return _verticalOffset; }
     double horizontalOffset() const { return _horizontalOffset; }
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -95,7 +97,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -103,6 +104,7 @@ protected:
 
 private:
     friend class CreatorEditorTables;
+    friend class CreatorEditorViewportAccessible;
 
     // Lifecycle and change handlers (creator_editor_viewport.cpp).
     void _listenTo(EditorDocumentController *controller, EditorPendingTableDraftStore *drafts);
@@ -123,11 +125,14 @@ private:
     void _markNeedsBuild() { _frames.requestBuild(); }
     void _addPostFrameCallback(std::function<void()> callback);
     void _showMessage(const QString &message);
+    void _announceChange(const EditorEditingValue &old);
+    void _replaceTextForAccessibility(const QString &text, int caret);
 
     // The build and its layers (creator_editor_viewport_build.cpp).
     void _build();
     bool _configureLayoutIfNeeded(double width, const EditorTextStyle &style, double scale, double canvasWidth);
     void _updateScrollRanges(double canvasWidth, double canvasHeight);
+    void _syncScrollBars();
     void _updateFoldButtons();
     QToolButton *_foldButtonFor(int rowKey);
     void _updateBadge();
@@ -282,6 +287,7 @@ private:
     // The caret and composing rectangles last sent, in the view's own coordinates.
     QRectF _sentCaretRect;
     QRectF _sentComposingRect;
+    bool _focusedByUser = false;
     QTimer _caretBlink;
     bool _caretBlinkOn = true;
 

@@ -92,7 +92,7 @@ void CreatorEditorViewport::_scheduleInitialPosition()
             return;
         // The user was quicker.
         if (controller->value() != value || controller->revision() != revision || hasActiveComposition() ||
-            hasFocus()) {
+            (hasFocus() && _focusedByUser)) {
             _initialPositionDone = true;
             return;
         }

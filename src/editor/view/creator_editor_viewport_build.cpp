@@ -191,16 +191,22 @@ void CreatorEditorViewport::_updateScrollRanges(double canvasWidth, double canva
     _maxHorizontalOffset = isPaperMode() ? std::max(0.0, canvasWidth - viewport()->width()) : 0.0;
     _horizontalOffset = std::clamp(_horizontalOffset, 0.0, _maxHorizontalOffset);
     _syncingScrollBars = true;
-    QScrollBar *vertical = verticalScrollBar();
-    vertical->setRange(0, static_cast<int>(std::ceil(_maxVerticalOffset)));
-    vertical->setPageStep(std::max(1, static_cast<int>(_viewHeight)));
-    vertical->setSingleStep(20);
-    vertical->setValue(static_cast<int>(std::lround(_verticalOffset)));
-    QScrollBar *horizontal = horizontalScrollBar();
-    horizontal->setRange(0, static_cast<int>(std::ceil(_maxHorizontalOffset)));
-    horizontal->setPageStep(std::max(1, viewport()->width()));
-    horizontal->setSingleStep(20);
-    horizontal->setValue(static_cast<int>(std::lround(_horizontalOffset)));
+    verticalScrollBar()->setRange(0, static_cast<int>(std::ceil(_maxVerticalOffset)));
+    verticalScrollBar()->setPageStep(std::max(1, static_cast<int>(_viewHeight)));
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setRange(0, static_cast<int>(std::ceil(_maxHorizontalOffset)));
+    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+    horizontalScrollBar()->setSingleStep(20);
+    _syncingScrollBars = false;
+    _syncScrollBars();
+}
+
+void CreatorEditorViewport::_syncScrollBars()
+{
+    // The offsets are the truth; the bars show them in whole pixels without calling back.
+    _syncingScrollBars = true;
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(_verticalOffset)));
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(_horizontalOffset)));
     _syncingScrollBars = false;
 }
 

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
-#include <QScrollBar>
 #include <QStyleHints>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -21,6 +20,17 @@ namespace orvel {
 namespace {
 
 constexpr double kSourceRevealContext = 24;
+
+// The offset of a window `extent` long that keeps [low, high] at least the reveal margin inside
+// it, moving as little as it can from `offset`.
+double offsetRevealing(double offset, double extent, double low, double high)
+{
+    if (high > offset + extent - CreatorEditorViewport::kRevealMargin)
+        return high - extent + CreatorEditorViewport::kRevealMargin;
+    if (low < offset + CreatorEditorViewport::kRevealMargin)
+        return low - CreatorEditorViewport::kRevealMargin;
+    return offset;
+}
 
 // What the input method is told of the text around the caret: the caret's row without the
 // open composition (the platform holds that itself), and where the caret and the anchor
@@ -318,12 +328,7 @@ void CreatorEditorViewport::_ensureCaretVisible(bool animate)
         }
         const QRectF caret = _layout->getCaretRect({selection.extentOffset, selection.affinity});
         _revealHorizontalCaret(caret);
-        const double offset = _verticalOffset;
-        double target = offset;
-        if (caret.bottom() > offset + _viewHeight - kRevealMargin)
-            target = caret.bottom() - _viewHeight + kRevealMargin;
-        else if (caret.top() < offset + kRevealMargin)
-            target = caret.top() - kRevealMargin;
+        const double target = offsetRevealing(_verticalOffset, _viewHeight, caret.top(), caret.bottom());
         if (animate)
             _animateTo(target);
         else
@@ -335,20 +340,12 @@ void CreatorEditorViewport::_revealHorizontalCaret(const QRectF &rect)
 {
     if (!isPaperMode() || !_scrollAttached)
         return;
-    const double offset = _horizontalOffset;
-    const double width = viewport()->width();
-    double target = offset;
-    if (rect.right() > offset + width - kRevealMargin)
-        target = rect.right() - width + kRevealMargin;
-    else if (rect.left() < offset + kRevealMargin)
-        target = rect.left() - kRevealMargin;
-    target = std::clamp(target, 0.0, _maxHorizontalOffset);
-    if (target == offset)
+    const double target = std::clamp(
+        offsetRevealing(_horizontalOffset, viewport()->width(), rect.left(), rect.right()), 0.0, _maxHorizontalOffset);
+    if (target == _horizontalOffset)
         return;
     _horizontalOffset = target;
-    _syncingScrollBars = true;
-    horizontalScrollBar()->setValue(static_cast<int>(std::lround(target)));
-    _syncingScrollBars = false;
+    _syncScrollBars();
     _scheduleGeometry();
     _markNeedsBuild();
 }
@@ -366,9 +363,7 @@ void CreatorEditorViewport::_jumpTo(double offset)
     if (target == _verticalOffset)
         return;
     _verticalOffset = target;
-    _syncingScrollBars = true;
-    verticalScrollBar()->setValue(static_cast<int>(std::lround(target)));
-    _syncingScrollBars = false;
+    _syncScrollBars();
     _handleScrollChanged();
 }
 

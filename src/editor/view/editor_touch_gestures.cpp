@@ -44,26 +44,11 @@ void EditorTouchGestures::move(QPointF point)
     }
 }
 
-void EditorTouchGestures::release(QPointF point)
-{
-    if (!_pressedAt)
-        return;
-    _pressedAt.reset();
-    _longPressTimer.stop();
-    if (_longPressing) {
-        _longPressing = false;
-        _callbacks.longPressEnd();
-        return;
-    }
-    if (_tapPossible) {
-        _tapPossible = false;
-        _lastTap = point;
-        _sinceLastTap.start();
-        _callbacks.tapUp(point);
-    }
-}
+void EditorTouchGestures::release(QPointF point) { _finish(point); }
 
-void EditorTouchGestures::cancel()
+void EditorTouchGestures::cancel() { _finish(std::nullopt); }
+
+void EditorTouchGestures::_finish(std::optional<QPointF> releasedAt)
 {
     if (!_pressedAt)
         return;
@@ -72,10 +57,18 @@ void EditorTouchGestures::cancel()
     if (_longPressing) {
         _longPressing = false;
         _callbacks.longPressEnd();
-    } else if (_tapPossible) {
-        _tapPossible = false;
-        _callbacks.tapCancel();
+        return;
     }
+    if (!_tapPossible)
+        return;
+    _tapPossible = false;
+    if (!releasedAt) {
+        _callbacks.tapCancel();
+        return;
+    }
+    _lastTap = *releasedAt;
+    _sinceLastTap.start();
+    _callbacks.tapUp(*releasedAt);
 }
 
 void EditorTouchGestures::_startLongPress()

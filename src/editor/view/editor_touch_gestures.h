@@ -37,6 +37,8 @@ public:
 
 private:
     void _startLongPress();
+    // A release taps where it happened; a cancel (none) taps nothing.
+    void _finish(std::optional<QPointF> releasedAt);
 
     Callbacks _callbacks;
     QTimer _longPressTimer;

@@ -167,8 +167,12 @@ private:
         _rowIndex = source().visibleIndices()[_position];
         _measuredThisRow = false;
         const int key = row().key();
+        // A row measured before, by the snapshot or by this layout's last pass, keeps its
+        // block while its own text is unchanged: setup drops every block when the style, the
+        // scale, the foldable headings or the font metrics change, so a keystroke measures
+        // only the row it changed.
         const auto measured = _layout._textBlocks.constFind(key);
-        if (_snapshot && measured != _layout._textBlocks.cend() && sameMeasuredInput(measured->row, row()) &&
+        if (measured != _layout._textBlocks.cend() && sameMeasuredInput(measured->row, row()) &&
             _layout._measuredLabels.value(key) == source().markerLabel(key)) {
             _appendText(measured->block.flowBlock());
             return false;

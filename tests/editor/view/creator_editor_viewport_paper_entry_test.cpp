@@ -94,7 +94,7 @@ TEST(CreatorEditorViewportPaperEntry, PreparesTheA4PagesWhileTheTextStaysEditabl
     // Typing goes on in the continuous view; every edit starts the preparation again.
     const int caret = fixture.controller().lineStarts()[1500];
     fixture.controller().setSelection(EditorTextSelection::collapsed(caret));
-    QTest::keyClicks(fixture.view.get(), u"yeni "_s);
+    fixture.type(u"yeni "_s);
     fixture.pump();
     EXPECT_TRUE(fixture.controller().rows()[1500].title().startsWith(u"yeni Satır 1501"_s));
     ASSERT_FALSE(fixture.view->isPaperMode());
@@ -105,6 +105,8 @@ TEST(CreatorEditorViewportPaperEntry, PreparesTheA4PagesWhileTheTextStaysEditabl
 
     ASSERT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
     EXPECT_EQ(fixture.badgeText(), QString());
+    // Only a preparation of the current rows is ever shown.
+    EXPECT_EQ(&fixture.view->layout().rows(), &fixture.controller().rows());
     EXPECT_EQ(fixture.view->layout().indexAtY(fixture.view->verticalOffset()), topRow);
     EXPECT_NEAR(distanceBelowLineTop(*fixture.view, topText), topDistance, 0.5);
 
@@ -147,7 +149,7 @@ TEST(CreatorEditorViewportPaperEntry, AFailedPreparationKeepsTheContinuousViewAn
 
     // The text stays editable, and the edit is a new input: the preparation starts over.
     fixture.controller().setSelection(EditorTextSelection::collapsed(5));
-    QTest::keyClicks(fixture.view.get(), u" metni"_s);
+    fixture.type(u" metni"_s);
     QApplication::processEvents();
     EXPECT_EQ(fixture.controller().rows().first().title(), u"Giriş metni"_s);
     EXPECT_EQ(fixture.badgeText(), kPreparing);
@@ -187,4 +189,36 @@ TEST(CreatorEditorViewportPaperEntry, TurningA4OffBeforeThePagesAreReadyLeavesAF
         QApplication::processEvents();
     EXPECT_FALSE(fixture.view->isPaperMode());
     EXPECT_FALSE(fixture.view->effectivePaperMode());
+}
+
+TEST(CreatorEditorViewportPaperEntry, APagedLayoutThatCannotTakeAnEditShowsTheNoticeAndReportsItOnce)
+{
+    QStringList reported;
+    CreatorIdeaDocumentBlock table = pdf_test::tableBlock(
+        u"küçük"_s, 1, 1, false, [](const QString &id, int, int) { return DocumentTableCell(id, u"Dev"_s); });
+    ViewFixture fixture({pdf_test::paragraph(u"Giriş"_s), table}, [&](CreatorEditorViewportConfiguration &c) {
+        c.paperMode = true;
+        c.onPaperLayoutError = [&](const QString &message) { reported.append(message); };
+    });
+    ASSERT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
+    const auto *notice = fixture.view->viewport()->findChild<QLabel *>(u"editor-paper-layout-fallback"_s);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+
+    // The table's cell grows past what a page can hold.
+    EditorDocumentController &controller = fixture.controller();
+    ASSERT_TRUE(controller.updateTable(controller.rows()[1].key(), *oversizedTable().table));
+    fixture.pump();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), u"Bu belge için kesintisiz görünüme dönülüyor. Metniniz değişmedi."_s);
+    controller.setSelection(EditorTextSelection::collapsed(5));
+    fixture.type(u"!"_s);
+    fixture.pump();
+    EXPECT_EQ(reported, QStringList{u"Bu belge henüz A4 görünümünde düzenlenemiyor. Kesintisiz görünüm korundu."_s});
+
+    // The host turns A4 off: the continuous view comes back with the text as it was.
+    fixture.setPaperMode(false);
+    EXPECT_FALSE(fixture.view->isPaperMode());
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(controller.rows()[0].title(), u"Giriş!"_s);
 }

@@ -9,27 +9,26 @@
 using namespace Qt::StringLiterals;
 using namespace orvel;
 using namespace orvel::view_test;
-using namespace orvel::pdf_test;
 
 namespace {
 
 // Every kind of block a column holds.
 QList<CreatorIdeaDocumentBlock> everyBlockKind()
 {
-    return {heading(u"Haftalık plan"_s, 1),
+    return {pdf_test::heading(u"Haftalık plan"_s, 1),
             pdf_test::paragraph(u"Bu hafta ekibin yapacağı işler, her birinin neden önemli olduğu ve kimin sorumlu olduğu "
                       u"aşağıda özetlenmiştir; kararlar ve teslim tarihleri tabloda durur."_s),
-            heading(u"Öncelikler"_s, 2),
-            listItem(u"Yayın takvimini güncelle"_s, DocumentListStyle::bullet),
-            listItem(u"Ses kaydını gözden geçir"_s, DocumentListStyle::bullet, 1),
-            listItem(u"Kapak görselini seç"_s, DocumentListStyle::numbered),
-            listItem(u"Açıklama metnini yaz"_s, DocumentListStyle::numbered),
-            heading(u"Yapılacaklar"_s, 3),
-            todo(u"Mikrofonu test et"_s, false),
-            todo(u"Sponsor notlarını gönder"_s, true),
-            quoted(u"İyi bir plan bugün uygulanandır."_s),
-            pdf_test::paragraph(softLines(u"Satır sonu"_s, 3)),
-            tableBlock(u"plan"_s, 3, 3, true,
+            pdf_test::heading(u"Öncelikler"_s, 2),
+            pdf_test::listItem(u"Yayın takvimini güncelle"_s, DocumentListStyle::bullet),
+            pdf_test::listItem(u"Ses kaydını gözden geçir"_s, DocumentListStyle::bullet, 1),
+            pdf_test::listItem(u"Kapak görselini seç"_s, DocumentListStyle::numbered),
+            pdf_test::listItem(u"Açıklama metnini yaz"_s, DocumentListStyle::numbered),
+            pdf_test::heading(u"Yapılacaklar"_s, 3),
+            pdf_test::todo(u"Mikrofonu test et"_s, false),
+            pdf_test::todo(u"Sponsor notlarını gönder"_s, true),
+            pdf_test::quoted(u"İyi bir plan bugün uygulanandır."_s),
+            pdf_test::paragraph(pdf_test::softLines(u"Satır sonu"_s, 3)),
+            pdf_test::tableBlock(u"plan"_s, 3, 3, true,
                        [](const QString &id, int r, int c) {
                            return DocumentTableCell(id, r == 0 ? u"Başlık %1"_s.arg(c + 1) : u"Hücre %1.%2"_s.arg(r).arg(c));
                        }),
@@ -78,7 +77,7 @@ TEST(CreatorEditorViewportScreenshots, ASelectionAcrossAPageBreak)
 
 TEST(CreatorEditorViewportScreenshots, AnOpenComposition)
 {
-    ViewFixture fixture({heading(u"Notlar"_s, 2), pdf_test::paragraph(u"Toplantıda "_s)});
+    ViewFixture fixture({pdf_test::heading(u"Notlar"_s, 2), pdf_test::paragraph(u"Toplantıda "_s)});
     fixture.focus();
     fixture.controller().setSelection(EditorTextSelection::collapsed(static_cast<int>(
         fixture.controller().value().text.size())));

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <functional>
@@ -67,6 +68,17 @@ public:
     {
         view->setFocus(Qt::OtherFocusReason);
         pump();
+    }
+
+    // Key presses that type `text`, one character each; QTest's own clicks know only ASCII.
+    void type(const QString &text)
+    {
+        for (const QChar character : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(view.get(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(view.get(), &release);
+        }
     }
 
     void setPaperMode(bool paperMode)

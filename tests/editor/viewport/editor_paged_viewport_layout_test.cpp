@@ -457,6 +457,29 @@ TEST(EditorPagedViewportLayout, ConfiguredAgainReusesTablesAndForgetsThemWithThe
     EXPECT_EQ(layout.measuredTableForRow(1), nullptr);
 }
 
+TEST(EditorPagedViewportLayout, ConfiguredAgainAfterAKeystrokeMeasuresOnlyTheRowItChanged)
+{
+    EditorRowList rows = titledRows({u"Başlık"_s, u"Birinci paragraf"_s, softLines(40), u"Son"_s});
+    EditorPagedViewportLayout layout;
+    layout.configure(pagedConfiguration(rows));
+    const int built = layout.sourceLayout().paragraphsBuilt();
+
+    // Typing in the long row makes it grow past the page: the plan moves everything after it.
+    rows[2] = rows[2].copyWith({.title = rows[2].title() + QChar(0x2028) + softLines(30)});
+    layout.configure(pagedConfiguration(rows));
+    EXPECT_EQ(layout.sourceLayout().paragraphsBuilt() - built, 1);
+    EditorPagedViewportLayout fresh;
+    fresh.configure(pagedConfiguration(rows));
+    EXPECT_EQ(layout.pagePlan()->fragments(), fresh.pagePlan()->fragments());
+
+    // Anything every row is measured with measures them all again.
+    EditorLayoutConfiguration scaled = pagedConfiguration(rows);
+    scaled.textScale = 1.25;
+    const int beforeScale = layout.sourceLayout().paragraphsBuilt();
+    layout.configure(scaled);
+    EXPECT_EQ(layout.sourceLayout().paragraphsBuilt() - beforeScale, 4);
+}
+
 TEST(EditorPagedViewportLayout, GivesTableBlocksNegativeKeysPastEveryRowKey)
 {
     // Row keys -1 and -3 are taken, the hidden one's too: the tables get -2, -4 and -5.
