@@ -1,5 +1,6 @@
 #include "editor/view/creator_editor_tables.h"
 
+#include "editor/cells/editor_cell_editable.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/view/creator_editor_orphan_draft_tray.h"
 #include "editor/view/creator_editor_table_drafts.h"
@@ -30,6 +31,12 @@ EditorTableColors paperTableColors(const QPalette &screen)
 CreatorEditorTables::CreatorEditorTables(CreatorEditorViewport &view)
     : _view(view), _controller(view._configuration.controller), _store(view._ownedPendingTableDrafts())
 {
+    // A cell editor giving up the focus may free a swap into A4 that waited for it.
+    QObject::connect(qApp, &QApplication::focusChanged, &view, [this](QWidget *old, QWidget *) {
+        if (old && std::any_of(_inlineTables.cbegin(), _inlineTables.cend(),
+                               [old](const auto &table) { return table && table->cellEditor() == old; }))
+            _view._markNeedsBuild();
+    });
 }
 
 CreatorEditorTables::~CreatorEditorTables()

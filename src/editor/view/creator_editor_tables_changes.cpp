@@ -1,4 +1,5 @@
 #include "core/errors/errors.h"
+#include "editor/cells/editor_cell_editable.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/view/creator_editor_table_drafts.h"
 #include "editor/view/creator_editor_tables.h"
@@ -224,9 +225,10 @@ bool CreatorEditorTables::hasActiveComposition() const
 
 bool CreatorEditorTables::hasFocusedCell() const
 {
+    // A header button with the focus edits nothing; a cell editor does.
     const QWidget *focused = QApplication::focusWidget();
     return focused && std::any_of(_inlineTables.cbegin(), _inlineTables.cend(), [focused](const auto &table) {
-               return table && table->isAncestorOf(focused);
+               return table && table->cellEditor() && table->cellEditor() == focused;
            });
 }
 
