@@ -37,7 +37,6 @@ namespace {
 constexpr int kTableRows = 200;
 constexpr int kTableColumns = 3;
 constexpr int kEditedRow = 100;
-constexpr double kFrameTargetMilliseconds = 8;
 
 void drainFrames()
 {
@@ -157,17 +156,13 @@ void BM_TableCellKeystroke(benchmark::State &state, bool paperMode)
     const QString after = column.controller().rows()[1].table()->rows()[kEditedRow].cells()[0].text();
     if (after != before && after != before + u'a')
         state.SkipWithError("The keystrokes did not reach the document.");
-    std::sort(keystrokes.begin(), keystrokes.end());
     state.counters["pages"] = paperMode ? static_cast<double>(dynamic_cast<const EditorPagedViewportLayout &>(
                                                                   column.view().layout())
                                                                   .pagePlan()
                                                                   ->pages()
                                                                   .size())
                                         : 0;
-    state.counters["median_ms"] = keystrokes[keystrokes.size() / 2];
-    state.counters["slowest_ms"] = keystrokes.back();
-    state.counters["over_8ms"] = static_cast<double>(
-        std::count_if(keystrokes.begin(), keystrokes.end(), [](double ms) { return ms > kFrameTargetMilliseconds; }));
+    bench::reportEditorKeystrokes(state, std::move(keystrokes));
 }
 BENCHMARK_CAPTURE(BM_TableCellKeystroke, continuous, false)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK_CAPTURE(BM_TableCellKeystroke, paper, true)->Unit(benchmark::kMillisecond)->Iterations(200);

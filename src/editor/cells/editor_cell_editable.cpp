@@ -1,9 +1,9 @@
 #include "editor/cells/editor_cell_editable.h"
 
 #include "core/platform/platform_editor_clipboard.h"
+#include "editor/cells/editor_cell_clipboard.h"
 #include "editor/cells/editor_input_method_value.h"
 #include "editor/controller/editor_document_controller.h"
-#include "editor/controller/editor_list_markers.h"
 #include "domain/document/document_text_format.h"
 #include "editor/layout/editor_cell_text_style.h"
 
@@ -524,45 +524,32 @@ bool EditorCellEditable::_asyncCurrent(const ClipboardRequest &request) const
            request.capability->isCurrentFor(*document) && document->revision() == request.revision;
 }
 
-void EditorCellEditable::_clipboardError()
+void EditorCellEditable::_clipboardMessage(const QString &message)
 {
     if (!_disposed && !isBlocked() && _configuration.showMessage)
-        _configuration.showMessage(u"Pano işlemi tamamlanamadı."_s, kEditorTableMessageDuration);
+        _configuration.showMessage(message, kEditorTableMessageDuration);
 }
 
 void EditorCellEditable::copy(bool cut)
 {
     if (isBlocked() || (cut && _composing()) || !_configuration.clipboard)
         return;
-    const EditorTextSelection selection = editorCellCommandSelection(_value().text, _value().selection);
-    if (!selection.isValid() || selection.isCollapsed())
+    const std::optional<QString> copied = editorCellCopiedText(_value());
+    if (!copied)
         return;
     const ClipboardRequest request = _captureRequest();
-    const QString selected = request.value.text.mid(selection.start(), selection.end() - selection.start());
-    bool written = false;
-    try {
-        written = _configuration.clipboard->write({.text = selected});
-    } catch (const std::exception &) {
-        _clipboardError();
-        return;
-    }
+    const EditorCellClipboardWrite written = writeEditorCellText(*_configuration.clipboard, *copied);
+    if (written == EditorCellClipboardWrite::failed)
+        return _clipboardMessage(kEditorCellClipboardFailed);
     if (!cut) {
         _overlay.hide();
         return;
     }
-    if (!written) {
-        // As the editor view says it: the cell keeps its text.
-        if (!_disposed && !isBlocked() && _configuration.showMessage)
-            _configuration.showMessage(u"Pano yazılamadı; kaynak metin korunuyor."_s, kEditorTableMessageDuration);
-        return;
-    }
-    if (!_asyncCurrent(request))
-        return;
-    EditorEditingValue value = request.value;
-    value.text.remove(selection.start(), selection.end() - selection.start());
-    value.selection = EditorTextSelection::collapsed(selection.start());
-    value.composing = EditorTextRange::empty();
-    _apply(value, EditorCellInputKind::cut);
+    // As the editor view says it when the clipboard refuses a cut: the cell keeps its text.
+    if (written == EditorCellClipboardWrite::refused)
+        return _clipboardMessage(kEditorCellCutRefused);
+    if (_asyncCurrent(request))
+        _apply(editorCellValueAfterCut(request.value), EditorCellInputKind::cut);
 }
 
 void EditorCellEditable::paste()
@@ -574,20 +561,12 @@ void EditorCellEditable::paste()
     try {
         data = _configuration.clipboard->read();
     } catch (const std::exception &) {
-        _clipboardError();
-        return;
+        return _clipboardMessage(kEditorCellClipboardFailed);
     }
     if (!_asyncCurrent(request) || !data.text)
         return;
-    const EditorTextSelection selection = editorCellCommandSelection(request.value.text, request.value.selection);
-    if (!selection.isValid())
-        return;
-    const QString inserted = editorCellPasteText(request.value.text, selection.start(), *data.text);
-    EditorEditingValue value = request.value;
-    value.text.replace(selection.start(), selection.end() - selection.start(), inserted);
-    value.selection = EditorTextSelection::collapsed(selection.start() + static_cast<int>(inserted.size()));
-    value.composing = EditorTextRange::empty();
-    _apply(value, EditorCellInputKind::paste);
+    if (const std::optional<EditorEditingValue> pasted = editorCellValueAfterPaste(request.value, *data.text))
+        _apply(*pasted, EditorCellInputKind::paste);
 }
 
 void EditorCellEditable::selectAll()

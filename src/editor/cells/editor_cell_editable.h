@@ -110,7 +110,7 @@ private:
     void _drag(QPointF local);
     EditorTextPosition _hit(QPointF local);
     void _applySelection(const EditorTextSelection &selection);
-    void _clipboardError();
+    void _clipboardMessage(const QString &message);
     std::optional<QRectF> _caretRect(const EditorTextSelection &selection) const;
     RenderEditorCellText &_renderer() const;
 

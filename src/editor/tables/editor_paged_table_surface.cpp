@@ -1,7 +1,7 @@
 #include "editor/tables/editor_paged_table_surface.h"
 
 #include "core/errors/errors.h"
-#include "core/platform/platform_editor_clipboard.h"
+#include "editor/cells/editor_cell_clipboard.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/controller/editor_list_markers.h"
 #include "editor/layout/editor_cell_text_layout.h"
@@ -28,10 +28,8 @@ const DocumentTable &EditorPagedTableSurfaceConfiguration::canonicalTable() cons
 }
 
 EditorPagedTableSurface::EditorPagedTableSurface(EditorPagedTableSurfaceConfiguration configuration, QWidget *parent)
-    : QWidget(parent), _configuration(std::move(configuration))
+    : QWidget(parent), _configuration(std::move(configuration)), _freeze(*_configuration.controller)
 {
-    _frozenForTransition = _configuration.controller->inputSuspended();
-    _frozenController = _frozenForTransition ? _configuration.controller : nullptr;
     _latestTable = std::make_shared<const DocumentTable>(_configuration.canonicalTable());
     setFocusPolicy(_editable() ? Qt::StrongFocus : Qt::NoFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -65,7 +63,7 @@ EditorPagedTableSurface::~EditorPagedTableSurface()
 
 bool EditorPagedTableSurface::_inputSuspended() const
 {
-    return _frozenForTransition || _configuration.controller->inputSuspended();
+    return _freeze.isFrozen() || _configuration.controller->inputSuspended();
 }
 
 void EditorPagedTableSurface::_afterFrame(std::function<void()> work)
@@ -180,21 +178,11 @@ void EditorPagedTableSurface::_stagePendingDraftForSource(EditorTableHandle tabl
 {
     if (_pendingSourceRow && _pendingSourceRow->table() == *table && _pendingSourceRows)
         return;
-    _pendingSourceRow.reset();
-    _pendingSourceRows.reset();
-    const int key = _configuration.row.key();
-    for (const EditorRow &row : _configuration.controller->rows()) {
-        if (row.key() == key && row.table() == *table) {
-            _pendingSourceRow = row;
-            _pendingSourceRows = _configuration.controller->rows();
-            return;
-        }
-    }
     const EditorPagedTableSurfaceConfiguration &w = sourceView ? *sourceView : _configuration;
-    if (w.row.table() == *table && w.sourceRows.contains(w.row)) {
-        _pendingSourceRow = w.row;
-        _pendingSourceRows = w.sourceRows;
-    }
+    const std::optional<EditorTableSourceRow> found = editorTableSourceRow(
+        _configuration.controller->rows(), _configuration.row.key(), *table, w.row, w.sourceRows);
+    _pendingSourceRow = found ? std::optional(found->row) : std::nullopt;
+    _pendingSourceRows = found ? std::optional(found->rows) : std::nullopt;
 }
 
 EditorPendingTableDraftHandle EditorPagedTableSurface::_pendingDraft(const EditorPagedTableSurfaceConfiguration &w,
@@ -306,14 +294,7 @@ void EditorPagedTableSurface::setConfiguration(EditorPagedTableSurfaceConfigurat
 {
     const EditorPagedTableSurfaceConfiguration old = std::exchange(_configuration, std::move(configuration));
     if (old.controller != _configuration.controller) {
-        if (_frozenForTransition || old.controller->inputSuspended()) {
-            _frozenForTransition = true;
-            if (!_frozenController)
-                _frozenController = old.controller;
-        } else {
-            _frozenForTransition = _configuration.controller->inputSuspended();
-            _frozenController = _frozenForTransition ? _configuration.controller : nullptr;
-        }
+        _freeze.followControllerChange(*old.controller, *_configuration.controller);
         ++_inputGeneration;
     }
     if (old.onTableChanged && !_configuration.onTableChanged) {
@@ -579,13 +560,8 @@ void EditorPagedTableSurface::discardActiveCellDraft()
 
 bool EditorPagedTableSurface::copyActiveCellDraft()
 {
-    if (!_activeCellId || !_configuration.clipboard)
-        return false;
-    try {
-        return _configuration.clipboard->write({.text = _editingValue.text});
-    } catch (const std::exception &) {
-        return false;
-    }
+    return _activeCellId && _configuration.clipboard &&
+           writeEditorCellText(*_configuration.clipboard, _editingValue.text) == EditorCellClipboardWrite::written;
 }
 
 bool EditorPagedTableSurface::holdsPendingDraft(const EditorPendingTableDraft &draft) const

@@ -3,6 +3,7 @@
 #include "editor/cells/editor_cell_input_client.h"
 #include "editor/cells/editor_cell_selection_overlay.h"
 #include "editor/cells/editor_message_sink.h"
+#include "editor/cells/editor_transition_freeze.h"
 #include "editor/controller/editor_row.h"
 #include "editor/layout/editor_page_plan.h"
 #include "editor/search/editor_text_search.h"
@@ -107,10 +108,7 @@ public:
     EditorPendingTableDraftHandle unacceptedInputDraft() const;
     bool suspendInputForTransition(EditorDocumentController &controller);
     bool resumeInputAfterTransition(EditorDocumentController &controller);
-    bool isFrozenFor(const EditorDocumentController &controller) const
-    {
-        return _frozenForTransition && _frozenController == &controller;
-    }
+    bool isFrozenFor(const EditorDocumentController &controller) const { return _freeze.isFrozenFor(controller); }
     // Ends a freeze that a refused transition left behind, lease or not.
     void rollBackInputSuspension(EditorDocumentController &controller);
     bool isComposing() const { return _editingValue.isComposing(); }
@@ -277,8 +275,7 @@ private:
     std::optional<QString> _dragCellId;
     int _dragBaseOffset = 0;
     std::optional<double> _preferredX;
-    bool _frozenForTransition = false;
-    EditorDocumentController *_frozenController = nullptr;
+    EditorTransitionFreeze _freeze;
     QFrame *_draftBar = nullptr;
 };
 

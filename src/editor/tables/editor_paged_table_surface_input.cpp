@@ -409,11 +409,9 @@ void EditorPagedTableSurface::focusCellAfterRebuild(const QString &cellId)
 
 bool EditorPagedTableSurface::suspendInputForTransition(EditorDocumentController &controller)
 {
-    if (&controller != _configuration.controller || !controller.inputSuspended() ||
-        (_frozenForTransition && _frozenController != &controller))
+    if (!_freeze.maySuspend(*_configuration.controller, controller))
         return false;
-    _frozenForTransition = true;
-    _frozenController = &controller;
+    _freeze.freeze(controller);
     ++_inputGeneration;
     _dragging = false;
     _dragCellId.reset();
@@ -427,7 +425,7 @@ bool EditorPagedTableSurface::suspendInputForTransition(EditorDocumentController
 
 bool EditorPagedTableSurface::resumeInputAfterTransition(EditorDocumentController &controller)
 {
-    if (&controller != _configuration.controller || controller.inputSuspended() || _frozenController != &controller)
+    if (!_freeze.mayResume(*_configuration.controller, controller))
         return false;
     rollBackInputSuspension(controller);
     return true;
@@ -437,8 +435,7 @@ void EditorPagedTableSurface::rollBackInputSuspension(EditorDocumentController &
 {
     if (!isFrozenFor(controller))
         return;
-    _frozenForTransition = false;
-    _frozenController = nullptr;
+    _freeze.thaw();
     _rebuild();
 }
 

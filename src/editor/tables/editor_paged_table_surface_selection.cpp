@@ -1,7 +1,7 @@
 #include "core/platform/platform_editor_clipboard.h"
+#include "editor/cells/editor_cell_clipboard.h"
 #include "editor/cells/editor_cell_keyboard_input.h"
 #include "editor/controller/editor_document_controller.h"
-#include "editor/controller/editor_list_markers.h"
 #include "editor/layout/editor_cell_text_layout.h"
 #include "editor/tables/editor_paged_table_surface.h"
 
@@ -329,36 +329,25 @@ void EditorPagedTableSurface::_showClipboardFailure(const QString &message)
 
 void EditorPagedTableSurface::_copySelection(bool cut)
 {
-    if ((cut && _inputSuspended()) || !_activeCellId || !_configuration.clipboard)
+    if ((cut && (_inputSuspended() || _editingValue.isComposing())) || !_activeCellId || !_configuration.clipboard)
         return;
-    const EditorTextSelection selection = editorCellCommandSelection(_editingValue.text, _editingValue.selection);
-    if (selection.isCollapsed() || selection.start() < 0 || (cut && _editingValue.isComposing()))
+    const std::optional<QString> copied = editorCellCopiedText(_editingValue);
+    if (!copied)
         return;
     const ClipboardRequest request = _captureClipboardRequest();
-    const QString text = request.value.text.mid(selection.start(), selection.end() - selection.start());
-    bool written = false;
-    try {
-        written = _configuration.clipboard->write({.text = text});
-    } catch (const std::exception &) {
-        _showClipboardFailure(u"Pano işlemi tamamlanamadı."_s);
-        return;
-    }
+    const EditorCellClipboardWrite written = writeEditorCellText(*_configuration.clipboard, *copied);
+    if (written == EditorCellClipboardWrite::failed)
+        return _showClipboardFailure(kEditorCellClipboardFailed);
     if (!cut) {
         _selectionOverlay.hide();
         return;
     }
-    if (!written) {
-        // As the editor view says it: the cell keeps its text.
-        _showClipboardFailure(u"Pano yazılamadı; kaynak metin korunuyor."_s);
-        return;
-    }
+    // As the editor view says it when the clipboard refuses a cut: the cell keeps its text.
+    if (written == EditorCellClipboardWrite::refused)
+        return _showClipboardFailure(kEditorCellCutRefused);
     if (!_clipboardStillCurrent(request))
         return;
-    EditorEditingValue value = request.value;
-    value.text.remove(selection.start(), selection.end() - selection.start());
-    value.selection = EditorTextSelection::collapsed(selection.start());
-    value.composing = EditorTextRange::empty();
-    _updateEditingValue(value, false);
+    _updateEditingValue(editorCellValueAfterCut(request.value), false);
     _sendEditingState(true);
     _selectionOverlay.hide();
 }
@@ -372,20 +361,14 @@ void EditorPagedTableSurface::_paste()
     try {
         data = _configuration.clipboard->read();
     } catch (const std::exception &) {
-        _showClipboardFailure(u"Pano işlemi tamamlanamadı."_s);
-        return;
+        return _showClipboardFailure(kEditorCellClipboardFailed);
     }
     if (!_clipboardStillCurrent(request) || !data.text)
         return;
-    const EditorTextSelection selection = editorCellCommandSelection(request.value.text, request.value.selection);
-    if (selection.start() < 0)
+    const std::optional<EditorEditingValue> pasted = editorCellValueAfterPaste(request.value, *data.text);
+    if (!pasted)
         return;
-    const QString inserted = editorCellPasteText(request.value.text, selection.start(), *data.text);
-    EditorEditingValue value = request.value;
-    value.text.replace(selection.start(), selection.end() - selection.start(), inserted);
-    value.selection = EditorTextSelection::collapsed(selection.start() + static_cast<int>(inserted.size()));
-    value.composing = EditorTextRange::empty();
-    _updateEditingValue(value, false);
+    _updateEditingValue(*pasted, false);
     _sendEditingState(true);
     _selectionOverlay.hide();
 }

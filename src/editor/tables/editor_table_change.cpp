@@ -34,4 +34,17 @@ std::optional<std::pair<int, int>> editorTableCellPosition(const DocumentTable &
     return std::nullopt;
 }
 
+std::optional<EditorTableSourceRow> editorTableSourceRow(const EditorRowList &current, int rowKey,
+                                                         const DocumentTable &table, const EditorRow &fallback,
+                                                         const EditorRowList &fallbackRows)
+{
+    for (const EditorRow &row : current) {
+        if (row.key() == rowKey && row.table() == table)
+            return EditorTableSourceRow{row, current};
+    }
+    if (fallback.table() == table && fallbackRows.contains(fallback))
+        return EditorTableSourceRow{fallback, fallbackRows};
+    return std::nullopt;
+}
+
 } // namespace orvel

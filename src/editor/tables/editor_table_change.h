@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/document/document_table.h"
+#include "editor/controller/editor_row.h"
 
 #include <QString>
 #include <functional>
@@ -28,5 +29,17 @@ const DocumentTableCell *findEditorTableCell(const DocumentTable &table, const Q
 
 // [row, column] of that cell, or nothing.
 std::optional<std::pair<int, int>> editorTableCellPosition(const DocumentTable &table, const QString &cellId);
+
+// The document row a pending edit of a table started from, and the rows it stood among.
+struct EditorTableSourceRow {
+    EditorRow row;
+    EditorRowList rows;
+};
+
+// The row of `rowKey` that shows `table`: in `current` (the controller's rows) when it is there,
+// else `fallback` when it shows the table and stands in `fallbackRows`.
+std::optional<EditorTableSourceRow> editorTableSourceRow(const EditorRowList &current, int rowKey,
+                                                         const DocumentTable &table, const EditorRow &fallback,
+                                                         const EditorRowList &fallbackRows);
 
 } // namespace orvel

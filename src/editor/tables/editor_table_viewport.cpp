@@ -59,11 +59,9 @@ void styleActionButton(QToolButton &button, const QString &tooltip, const QStrin
 } // namespace
 
 EditorTableViewport::EditorTableViewport(EditorTableViewportConfiguration configuration, QWidget *parent)
-    : QFrame(parent), _configuration(std::move(configuration))
+    : QFrame(parent), _configuration(std::move(configuration)), _freeze(*_configuration.controller)
 {
     setObjectName(rowKeyed(u"creator-table-", _configuration.rowKey));
-    _frozenForTransition = _configuration.controller->inputSuspended();
-    _frozenController = _frozenForTransition ? _configuration.controller : nullptr;
     _latestTable = _configuration.table;
     _buildHeader();
     _grid = new EditorTableGrid(*this);
@@ -108,7 +106,7 @@ EditorTableColors EditorTableViewport::colors() const
 
 bool EditorTableViewport::_inputSuspended() const
 {
-    return _frozenForTransition || _configuration.controller->inputSuspended();
+    return _freeze.isFrozen() || _configuration.controller->inputSuspended();
 }
 
 bool EditorTableViewport::_editable() const

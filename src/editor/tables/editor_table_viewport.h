@@ -4,6 +4,7 @@
 #include "editor/cells/editor_cell_value_notifier.h"
 #include "editor/cells/editor_message_sink.h"
 #include "editor/cells/editor_table_viewport_position.h"
+#include "editor/cells/editor_transition_freeze.h"
 #include "editor/controller/editor_input_lease.h"
 #include "editor/controller/editor_row.h"
 #include "editor/layout/editor_text_style.h"
@@ -89,10 +90,7 @@ public:
     bool copyActiveCellDraft();
     bool suspendInputForTransition(EditorDocumentController &controller);
     bool resumeInputAfterTransition(EditorDocumentController &controller);
-    bool isFrozenFor(const EditorDocumentController &controller) const
-    {
-        return _frozenForTransition && _frozenController == &controller;
-    }
+    bool isFrozenFor(const EditorDocumentController &controller) const { return _freeze.isFrozenFor(controller); }
     // Ends a freeze that a refused transition left behind, lease or not.
     void rollBackInputSuspension(EditorDocumentController &controller);
     bool isComposing() const;
@@ -218,8 +216,7 @@ private:
     int _revealAttempts = 0;
     std::optional<int> _handledMatchReveal;
     std::optional<CellMenuSnapshot> _menuSnapshot;
-    bool _frozenForTransition = false;
-    EditorDocumentController *_frozenController = nullptr;
+    EditorTransitionFreeze _freeze;
 };
 
 } // namespace orvel

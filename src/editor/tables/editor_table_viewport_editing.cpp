@@ -1,5 +1,5 @@
 #include "core/errors/errors.h"
-#include "core/platform/platform_editor_clipboard.h"
+#include "editor/cells/editor_cell_clipboard.h"
 #include "editor/cells/editor_cell_editable.h"
 #include "editor/cells/editor_cell_list_input.h"
 #include "editor/cells/editor_focus_traversal.h"
@@ -72,7 +72,7 @@ void EditorTableViewport::_syncCellEditor()
     if (!_cellEditor) {
         _cellEditor = new EditorCellEditable(std::move(configuration), _grid);
         _cellEditor->setObjectName(u"creator-table-cell-editor-"_s + *_activeCellId);
-        if (_frozenForTransition)
+        if (_freeze.isFrozen())
             _cellEditor->setFocusPolicy(Qt::NoFocus);
     } else {
         _cellEditor->setConfiguration(std::move(configuration));
@@ -278,20 +278,11 @@ void EditorTableViewport::_capturePendingSource(EditorTableHandle table,
 {
     if (_pendingSourceRow && _pendingSourceRow->table() == *table && _pendingSourceRows)
         return;
-    _pendingSourceRow.reset();
-    _pendingSourceRows.reset();
-    for (const EditorRow &row : _configuration.controller->rows()) {
-        if (row.key() == _configuration.rowKey && row.table() == *table) {
-            _pendingSourceRow = row;
-            _pendingSourceRows = _configuration.controller->rows();
-            return;
-        }
-    }
     const EditorTableViewportConfiguration &source = fallback ? *fallback : _configuration;
-    if (source.row.table() == *table && source.sourceRows.contains(source.row)) {
-        _pendingSourceRow = source.row;
-        _pendingSourceRows = source.sourceRows;
-    }
+    const std::optional<EditorTableSourceRow> found = editorTableSourceRow(
+        _configuration.controller->rows(), _configuration.rowKey, *table, source.row, source.sourceRows);
+    _pendingSourceRow = found ? std::optional(found->row) : std::nullopt;
+    _pendingSourceRows = found ? std::optional(found->rows) : std::nullopt;
 }
 
 void EditorTableViewport::_publishPendingValue()
@@ -411,13 +402,9 @@ bool EditorTableViewport::holdsPendingDraft(const EditorPendingTableDraft &draft
 
 bool EditorTableViewport::copyActiveCellDraft()
 {
-    if (!_cellController || !_configuration.clipboard)
-        return false;
-    try {
-        return _configuration.clipboard->write({.text = _cellController->value().text});
-    } catch (const std::exception &) {
-        return false;
-    }
+    return _cellController && _configuration.clipboard &&
+           writeEditorCellText(*_configuration.clipboard, _cellController->value().text) ==
+               EditorCellClipboardWrite::written;
 }
 
 bool EditorTableViewport::_retryPendingCellDraft()
@@ -686,11 +673,9 @@ void EditorTableViewport::_adoptExternalTable(EditorTableHandle table,
 
 bool EditorTableViewport::suspendInputForTransition(EditorDocumentController &controller)
 {
-    if (&controller != _configuration.controller || !controller.inputSuspended() ||
-        (_frozenForTransition && _frozenController != &controller))
+    if (!_freeze.maySuspend(*_configuration.controller, controller))
         return false;
-    _frozenForTransition = true;
-    _frozenController = &controller;
+    _freeze.freeze(controller);
     _frozenValue = _cellController ? std::optional(_cellController->value()) : std::nullopt;
     if (_cellEditor) {
         _cellEditor->suspendInput();
@@ -709,7 +694,7 @@ void EditorTableViewport::_restoreTransitionFrozenValue()
 
 bool EditorTableViewport::resumeInputAfterTransition(EditorDocumentController &controller)
 {
-    if (&controller != _configuration.controller || controller.inputSuspended() || _frozenController != &controller)
+    if (!_freeze.mayResume(*_configuration.controller, controller))
         return false;
     rollBackInputSuspension(controller);
     return true;
@@ -720,8 +705,7 @@ void EditorTableViewport::rollBackInputSuspension(EditorDocumentController &cont
     if (!isFrozenFor(controller))
         return;
     _restoreTransitionFrozenValue();
-    _frozenForTransition = false;
-    _frozenController = nullptr;
+    _freeze.thaw();
     _frozenValue.reset();
     if (_cellEditor) {
         _cellEditor->setFocusPolicy(Qt::StrongFocus);

@@ -20,14 +20,7 @@ void EditorTableViewport::setConfiguration(EditorTableViewportConfiguration conf
     }
 
     if (previous.controller != _configuration.controller) {
-        if (_frozenForTransition || previous.controller->inputSuspended()) {
-            _frozenForTransition = true;
-            if (!_frozenController)
-                _frozenController = previous.controller;
-        } else {
-            _frozenForTransition = _configuration.controller->inputSuspended();
-            _frozenController = _frozenForTransition ? _configuration.controller : nullptr;
-        }
+        _freeze.followControllerChange(*previous.controller, *_configuration.controller);
         _frozenValue.reset();
     }
 

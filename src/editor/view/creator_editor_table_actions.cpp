@@ -1,4 +1,4 @@
-#include "core/platform/platform_editor_clipboard.h"
+#include "editor/cells/editor_cell_clipboard.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/view/creator_editor_orphan_draft_tray.h"
 #include "editor/view/creator_editor_table_structure_toolbar.h"
@@ -188,11 +188,9 @@ void CreatorEditorTables::_copyPendingTableDraft(const EditorPendingTableDraftHa
 {
     if (!_store || _store->forRow(draft->sourceRow().key(), draft->sourceTable().id()) != draft)
         return;
-    bool written = false;
-    try {
-        written = _view._configuration.clipboard && _view._configuration.clipboard->write({.text = draft->value().text});
-    } catch (const std::exception &) {
-    }
+    const bool written = _view._configuration.clipboard &&
+                         writeEditorCellText(*_view._configuration.clipboard, draft->value().text) ==
+                             EditorCellClipboardWrite::written;
     if (!written)
         _view._showMessage(u"Hücre taslağını panoya kopyalayamadık."_s);
 }

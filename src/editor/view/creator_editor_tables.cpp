@@ -32,7 +32,7 @@ CreatorEditorTables::CreatorEditorTables(CreatorEditorViewport &view)
     : _view(view), _controller(view._configuration.controller), _store(view._ownedPendingTableDrafts())
 {
     // A cell editor giving up the focus may free a swap into A4 that waited for it.
-    QObject::connect(qApp, &QApplication::focusChanged, &view, [this](QWidget *old, QWidget *) {
+    _focusConnection = QObject::connect(qApp, &QApplication::focusChanged, &view, [this](QWidget *old, QWidget *) {
         if (old && std::any_of(_inlineTables.cbegin(), _inlineTables.cend(),
                                [old](const auto &table) { return table && table->cellEditor() == old; }))
             _view._markNeedsBuild();
@@ -41,6 +41,7 @@ CreatorEditorTables::CreatorEditorTables(CreatorEditorViewport &view)
 
 CreatorEditorTables::~CreatorEditorTables()
 {
+    QObject::disconnect(_focusConnection);
     // Table views reach this host from their destructors (drafts, compositions): they go first.
     _dropAll(true);
     delete _toolbar.data();
@@ -299,14 +300,8 @@ EditorTableViewportConfiguration CreatorEditorTables::_continuousConfiguration(c
             if (owner())
                 _handledMatchReveals.insert(key, generation);
         },
-        .onUndo = [this, controller, owner] {
-            if (!_view._inputSuspended() && owner())
-                controller->undo();
-        },
-        .onRedo = [this, controller, owner] {
-            if (!_view._inputSuspended() && owner())
-                controller->redo();
-        },
+        .onUndo = _historyStep(controller, store, false),
+        .onRedo = _historyStep(controller, store, true),
         .onTableFocused = [this, key, controller, owner] {
             if (_view._inputSuspended() || _view._isTextComposing() || !owner())
                 return;
@@ -326,7 +321,7 @@ EditorTableViewportConfiguration CreatorEditorTables::_continuousConfiguration(c
             if (owner())
                 _handleCompositionChanged(key, composing);
         },
-        .showMessage = [this](const QString &message, std::chrono::milliseconds) { _view._showMessage(message); },
+        .showMessage = _messageSink(),
         .colors = EditorTableColors::fromPalette(_view.palette()),
     };
     if (view.onEditTable && !_view.hasActiveComposition() && !_view.hasPendingTableChanges() && !suspended)
@@ -344,6 +339,24 @@ EditorTableViewportConfiguration CreatorEditorTables::_continuousConfiguration(c
     return configuration;
 }
 
+EditorPagedTableSurfaceConfiguration CreatorEditorTables::_projection(const CreatorEditorPagedTableSnapshot &snapshot)
+{
+    return {.tableLayout = snapshot.tableLayout,
+            .pagePlan = snapshot.pagePlan,
+            .pageOriginX = snapshot.pageOriginX,
+            .visibleTop = snapshot.visibleTop,
+            .visibleHeight = snapshot.visibleHeight,
+            .canvasWidth = snapshot.canvasWidth,
+            .canvasHeight = snapshot.canvasHeight,
+            .textScale = snapshot.textScale,
+            .clipboard = _view._configuration.clipboard,
+            .row = snapshot.row,
+            .sourceRows = snapshot.rows,
+            .controller = _view._configuration.controller,
+            .showMessage = _messageSink(),
+            .colors = paperTableColors(_view.palette())};
+}
+
 EditorPagedTableSurfaceConfiguration CreatorEditorTables::_pagedConfiguration(const CreatorEditorPagedTableSnapshot &snapshot)
 {
     const int key = snapshot.row.key();
@@ -355,52 +368,31 @@ EditorPagedTableSurfaceConfiguration CreatorEditorTables::_pagedConfiguration(co
     const bool draftFits = !draft || _draftMatchesRow(*draft, key);
     const std::optional<EditorContentMatch> current = _currentMatch();
 
-    EditorPagedTableSurfaceConfiguration configuration{
-        .tableLayout = snapshot.tableLayout,
-        .pagePlan = snapshot.pagePlan,
-        .pageOriginX = snapshot.pageOriginX,
-        .visibleTop = snapshot.visibleTop,
-        .visibleHeight = snapshot.visibleHeight,
-        .canvasWidth = snapshot.canvasWidth,
-        .canvasHeight = snapshot.canvasHeight,
-        .textScale = snapshot.textScale,
-        .onUndo = [this, controller, owner] {
-            if (!_view._inputSuspended() && owner())
-                controller->undo();
-        },
-        .onRedo = [this, controller, owner] {
-            if (!_view._inputSuspended() && owner())
-                controller->redo();
-        },
-        .clipboard = view.clipboard,
-        .findMatches = _tableFindMatches(key, false),
-        .currentMatch = current && current->cellId && current->rowKey == key ? current : std::nullopt,
-        .matchRevealGeneration = _view._matchRevealGeneration,
-        .handledMatchRevealGeneration = _handledMatchReveals.value(key),
-        .onMatchRevealHandled = [this, key, owner](int generation) {
-            if (owner())
-                _handledMatchReveals.insert(key, generation);
-        },
-        .onRevealRect = [this, owner](const QRectF &rect) {
-            if (owner())
-                _revealPagedTableRect(rect);
-        },
-        .onActiveCellChanged = [this, key, owner](const std::optional<QString> &cellId) {
-            if (owner())
-                _handleActiveCellChanged(key, cellId);
-        },
-        .onCompositionChanged = [this, key, owner](bool composing) {
-            if (owner())
-                _handleCompositionChanged(key, composing);
-        },
-        .row = snapshot.row,
-        .sourceRows = snapshot.rows,
-        .restoreDraft = draftFits ? draft : nullptr,
-        .sourceController = store ? store->controller() : controller,
-        .controller = controller,
-        .showMessage = [this](const QString &message, std::chrono::milliseconds) { _view._showMessage(message); },
-        .colors = paperTableColors(_view.palette()),
+    EditorPagedTableSurfaceConfiguration configuration = _projection(snapshot);
+    configuration.onUndo = _historyStep(controller, store, false);
+    configuration.onRedo = _historyStep(controller, store, true);
+    configuration.findMatches = _tableFindMatches(key, false);
+    configuration.currentMatch = current && current->cellId && current->rowKey == key ? current : std::nullopt;
+    configuration.matchRevealGeneration = _view._matchRevealGeneration;
+    configuration.handledMatchRevealGeneration = _handledMatchReveals.value(key);
+    configuration.onMatchRevealHandled = [this, key, owner](int generation) {
+        if (owner())
+            _handledMatchReveals.insert(key, generation);
     };
+    configuration.onRevealRect = [this, owner](const QRectF &rect) {
+        if (owner())
+            _revealPagedTableRect(rect);
+    };
+    configuration.onActiveCellChanged = [this, key, owner](const std::optional<QString> &cellId) {
+        if (owner())
+            _handleActiveCellChanged(key, cellId);
+    };
+    configuration.onCompositionChanged = [this, key, owner](bool composing) {
+        if (owner())
+            _handleCompositionChanged(key, composing);
+    };
+    configuration.restoreDraft = draftFits ? draft : nullptr;
+    configuration.sourceController = store ? store->controller() : controller;
     if (view.onTableChanged && !_view._inputSuspended() && draftFits && !(view.pendingTableDrafts && !store))
         configuration.onTableChanged = [this, key, controller, store](const DocumentTable &source,
                                                                       const DocumentTable &candidate) {
@@ -430,31 +422,35 @@ EditorPagedTableSurfaceConfiguration CreatorEditorTables::_pagedConfiguration(co
 
 EditorPagedTableSurfaceConfiguration CreatorEditorTables::_retainedConfiguration(const RetainedDraft &entry)
 {
-    const CreatorEditorPagedTableSnapshot &snapshot = entry.snapshot;
     const QPointer<EditorPagedTableSurface> surface = entry.surface;
     const int key = entry.rowKey;
-    return {.tableLayout = snapshot.tableLayout,
-            .pagePlan = snapshot.pagePlan,
-            .pageOriginX = snapshot.pageOriginX,
-            .visibleTop = snapshot.visibleTop,
-            .visibleHeight = snapshot.visibleHeight,
-            .canvasWidth = snapshot.canvasWidth,
-            .canvasHeight = snapshot.canvasHeight,
-            .textScale = snapshot.textScale,
-            .onTableChanged =
-                [this, surface](const DocumentTable &source, const DocumentTable &changed) {
-                    return _applyOrphanPagedTableChange(surface, source, changed);
-                },
-            .clipboard = _view._configuration.clipboard,
-            .onRevealRect = [](const QRectF &) {},
-            .onActiveCellChanged = [](const std::optional<QString> &) {},
-            .onCompositionChanged = [this, key](bool composing) { _handleCompositionChanged(key, composing); },
-            .row = snapshot.row,
-            .sourceRows = snapshot.rows,
-            .sourceController = snapshot.controller,
-            .controller = _view._configuration.controller,
-            .showMessage = [this](const QString &message, std::chrono::milliseconds) { _view._showMessage(message); },
-            .colors = paperTableColors(_view.palette())};
+    EditorPagedTableSurfaceConfiguration configuration = _projection(entry.snapshot);
+    configuration.onTableChanged = [this, surface](const DocumentTable &source, const DocumentTable &changed) {
+        return _applyOrphanPagedTableChange(surface, source, changed);
+    };
+    configuration.onRevealRect = [](const QRectF &) {};
+    configuration.onActiveCellChanged = [](const std::optional<QString> &) {};
+    configuration.onCompositionChanged = [this, key](bool composing) { _handleCompositionChanged(key, composing); };
+    configuration.sourceController = entry.snapshot.controller;
+    return configuration;
+}
+
+std::function<void()> CreatorEditorTables::_historyStep(EditorDocumentController *controller,
+                                                       EditorPendingTableDraftStore *store, bool redo)
+{
+    return [this, controller, store, redo] {
+        if (_view._inputSuspended() || !_isCurrentTableOwner(controller, store))
+            return;
+        if (redo)
+            controller->redo();
+        else
+            controller->undo();
+    };
+}
+
+EditorMessageSink CreatorEditorTables::_messageSink()
+{
+    return [this](const QString &message, std::chrono::milliseconds) { _view._showMessage(message); };
 }
 
 // --- Tables that went away --------------------------------------------------------------------------

@@ -54,11 +54,8 @@ public:
     void rollBackInputSuspension(EditorDocumentController &controller) override;
     bool resumeInputAfterTransition(EditorDocumentController &controller) override;
 
-    EditorTableViewport *continuousTable(int rowKey) const { return _inlineTables.value(rowKey); }
-    EditorPagedTableSurface *pagedSurface(int rowKey) const { return _pagedSurfaces.value(rowKey); }
+    // The surfaces kept off screen for tables that vanished under unaccepted text.
     QList<EditorPagedTableSurface *> retainedSurfaces() const;
-    CreatorEditorTableStructureToolbar *structureToolbar() const { return _toolbar; }
-    CreatorEditorOrphanDraftTray *orphanDraftTray() const { return _tray; }
 
 private:
     friend class CreatorEditorOrphanDraftTray;
@@ -75,8 +72,14 @@ private:
     void _placePaged(const CreatorEditorTableFrame &frame, EditorPagedViewportLayout &layout);
     EditorTableViewportConfiguration _continuousConfiguration(const EditorRowLayout &row,
                                                               const CreatorEditorTableFrame &frame);
+    // What a surface shows of a snapshot: its table, pages, place and text scale.
+    EditorPagedTableSurfaceConfiguration _projection(const CreatorEditorPagedTableSnapshot &snapshot);
     EditorPagedTableSurfaceConfiguration _pagedConfiguration(const CreatorEditorPagedTableSnapshot &snapshot);
     EditorPagedTableSurfaceConfiguration _retainedConfiguration(const RetainedDraft &entry);
+    // The document's undo or redo for a table view built for that controller and store.
+    std::function<void()> _historyStep(EditorDocumentController *controller, EditorPendingTableDraftStore *store,
+                                       bool redo);
+    EditorMessageSink _messageSink();
     void _removeMissingPagedTableSurfaces();
     void _dropPagedTableSurface(int rowKey);
     void _dropAll(bool now);
@@ -129,6 +132,7 @@ private:
     void _discardOrphanPagedTableDraft(EditorPagedTableSurface *surface);
 
     CreatorEditorViewport &_view;
+    QMetaObject::Connection _focusConnection;
     // The controller and the store the table views stand for; a swap shows as another one.
     EditorDocumentController *_controller = nullptr;
     EditorPendingTableDraftStore *_store = nullptr;
