@@ -53,94 +53,6 @@ int nearestBoundary(const Boundaries &b, int x, bool preferForward)
     return x - before < after - x ? before : after;
 }
 
-int clusterIndexAt(const Boundaries &b, int x)
-{
-    const auto it = std::upper_bound(b.begin(), b.end(), x);
-    const qsizetype index = (it - b.begin()) - 1;
-    return static_cast<int>(std::clamp<qsizetype>(index, 0, b.size() - 1));
-}
-
-bool everyCodePoint(QStringView cluster, bool (*test)(char32_t))
-{
-    if (cluster.isEmpty())
-        return false;
-    for (const char32_t codePoint : cluster.toUcs4())
-        if (!test(codePoint))
-            return false;
-    return true;
-}
-
-bool isWhitespaceCluster(QStringView cluster)
-{
-    return everyCodePoint(cluster, [](char32_t c) { return QChar::isSpace(c); });
-}
-
-bool isWordCluster(QStringView cluster)
-{
-    return everyCodePoint(cluster, [](char32_t c) { return QChar::isLetterOrNumber(c) || QChar::isMark(c); });
-}
-
-bool isConnectorCluster(QStringView cluster)
-{
-    static const QString connectors = u"'’‘-‐‑"_s;
-    return cluster.size() == 1 && connectors.contains(cluster.front());
-}
-
-// The text's clusters and what kind each is, for word stops.
-class Clusters {
-public:
-    Clusters(const QString &text, const Boundaries &boundaries) : _text(text), _b(boundaries) {}
-
-    int count() const { return static_cast<int>(_b.size()) - 1; }
-    QStringView at(int i) const { return QStringView(_text).mid(_b[i], _b[i + 1] - _b[i]); }
-    bool isWhitespace(int i) const { return isWhitespaceCluster(at(i)); }
-    bool isWordLike(int i) const
-    {
-        if (isWordCluster(at(i)))
-            return true;
-        return isConnectorCluster(at(i)) && i > 0 && i + 1 < count() && isWordCluster(at(i - 1)) &&
-               isWordCluster(at(i + 1));
-    }
-    bool isOther(int i) const { return !isWhitespace(i) && !isWordLike(i); }
-
-private:
-    const QString &_text;
-    const Boundaries &_b;
-};
-
-int previousWordBoundary(const QString &text, const Boundaries &b, int x)
-{
-    const Clusters clusters(text, b);
-    int i = clusterIndexAt(b, x);
-    while (i > 0 && clusters.isWhitespace(i - 1))
-        --i;
-    if (i > 0 && clusters.isWordLike(i - 1)) {
-        while (i > 0 && clusters.isWordLike(i - 1))
-            --i;
-    } else {
-        while (i > 0 && clusters.isOther(i - 1))
-            --i;
-    }
-    return b[i];
-}
-
-int nextWordBoundary(const QString &text, const Boundaries &b, int x)
-{
-    const Clusters clusters(text, b);
-    const int count = clusters.count();
-    int i = clusterIndexAt(b, x);
-    if (i < count && clusters.isWordLike(i)) {
-        while (i < count && clusters.isWordLike(i))
-            ++i;
-    } else {
-        while (i < count && clusters.isOther(i))
-            ++i;
-    }
-    while (i < count && clusters.isWhitespace(i))
-        ++i;
-    return b[i];
-}
-
 int lineStop(const QString &text, EditorTextPosition caret, const EditorCellTextLayout *layout, const Boundaries &b,
              bool end)
 {
@@ -199,8 +111,8 @@ std::pair<int, int> deletionRange(const QString &text, const EditorTextSelection
         return {floorBoundary(b, selection.start()), ceilBoundary(b, selection.end())};
     const int c = nearestBoundary(b, selection.extentOffset, forward);
     if (forward)
-        return {c, word ? nextWordBoundary(text, b, c) : nextBoundary(b, c)};
-    return {word ? previousWordBoundary(text, b, c) : previousBoundary(b, c), c};
+        return {c, word ? nextWordStop(text, b, c) : nextBoundary(b, c)};
+    return {word ? previousWordStop(text, b, c) : previousBoundary(b, c), c};
 }
 
 EditorCellKeyboardResult moveResult(const EditorEditingValue &value, const EditorTextSelection &selection, int target,
@@ -253,8 +165,8 @@ std::optional<EditorCellKeyboardResult> applyEditorCellKeyboardInput(const Edito
             return moveResult(value, selection, target, affinity, false);
         }
         const int from = nearestBoundary(b, selection.extentOffset, right);
-        const int target = right ? (word ? nextWordBoundary(text, b, from) : nextBoundary(b, from))
-                                 : (word ? previousWordBoundary(text, b, from) : previousBoundary(b, from));
+        const int target = right ? (word ? nextWordStop(text, b, from) : nextBoundary(b, from))
+                                 : (word ? previousWordStop(text, b, from) : previousBoundary(b, from));
         return moveResult(value, selection, target, affinity, shift);
     }
     case Qt::Key_Home:

@@ -20,10 +20,8 @@ bool isPristineColumn(const EditorRowList &rows)
 
 std::optional<int> EditorDocumentController::_tableRowIndex(int localKey) const
 {
-    for (int i = 0; i < rows().size(); ++i)
-        if (rows()[i].localKey() == localKey)
-            return rows()[i].table() ? std::optional<int>(i) : std::nullopt;
-    return std::nullopt;
+    const std::optional<int> index = editorRowIndexOfKey(rows(), localKey);
+    return index && rows()[*index].table() ? index : std::nullopt;
 }
 
 void EditorDocumentController::insertTable(const DocumentTable &table)

@@ -21,6 +21,14 @@ QString editorRowsText(const EditorRowList &rows)
     return text;
 }
 
+std::optional<int> editorRowIndexOfKey(const EditorRowList &rows, int localKey)
+{
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].localKey() == localKey)
+            return i;
+    return std::nullopt;
+}
+
 bool editorRowsEqual(const EditorRowList &a, const EditorRowList &b)
 {
     if (a.size() != b.size())

@@ -13,6 +13,8 @@ QString editorRowsText(const EditorRowList &rows);
 bool editorRowsEqual(const EditorRowList &a, const EditorRowList &b);
 // Whether a title is empty once white space (soft line breaks included) is trimmed.
 bool isEditorBlankTitle(const QString &title);
+// The index of the row with the local key; none when no row has it.
+std::optional<int> editorRowIndexOfKey(const EditorRowList &rows, int localKey);
 // The index of the last row of the subtree of row `index`: the row and the run of deeper
 // rows right after it.
 int editorSubtreeEnd(const EditorRowList &rows, int index);

@@ -19,5 +19,12 @@ QString singleLineText(const QString &text);
 // 0, then the end of each extended grapheme cluster in order: the last entry is the text's
 // length; an empty text gives just 0.
 QList<int> graphemeBoundaries(const QString &text);
+// Where a caret move by word from `offset` stops, given the text's grapheme boundaries:
+// forward past the rest of the word (or run of punctuation) and the blanks after it,
+// backward past the blanks before the offset and the word or punctuation before them.
+// Letters, digits and marks make words, and so does an apostrophe or hyphen between two
+// of them.
+int nextWordStop(const QString &text, const QList<int> &boundaries, int offset);
+int previousWordStop(const QString &text, const QList<int> &boundaries, int offset);
 
 } // namespace orvel

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/search/editor_text_search.h"
 #include "editor/viewport/editor_canvas_layout.h"
 #include "editor/viewport/editor_row_layout.h"
 
 #include <QList>
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +24,10 @@ struct CreatorEditorTableFrame {
     double horizontalOffset = 0;
     double viewHeight = 0;
     double canvasWidth = 0;
+    // A match revealed from outside the find panel, and the count of reveals: a table view
+    // scrolls its cell of the match into view when the count moves.
+    const std::optional<EditorContentMatch> &revealedMatch;
+    int matchRevealGeneration = 0;
 };
 
 // The table views of one editor view: a continuous table panel on each visible table row's
@@ -45,15 +51,17 @@ public:
     virtual bool flushTables() = 0;
     // The view left the A4 mode: the paged surfaces are gone.
     virtual void forgetPagedTables() = 0;
+    // The transitions of the view's editor; a host without table views of its own holds
+    // nothing unaccepted and agrees to every one.
     // Some table holds input the document has not accepted, a stored draft included.
-    virtual bool hasUnacceptedTableInput() const = 0;
+    virtual bool hasUnacceptedTableInput() const { return false; }
     // Freezes every table view for an editor transition of the controller; false when one
     // refused, after all were asked.
-    virtual bool suspendInputForTransition(EditorDocumentController &controller) = 0;
+    virtual bool suspendInputForTransition(EditorDocumentController &) { return true; }
     // Thaws what a refused suspension froze, while the transition's lease is still held.
-    virtual void rollBackInputSuspension(EditorDocumentController &controller) = 0;
+    virtual void rollBackInputSuspension(EditorDocumentController &) {}
     // Thaws every table view; false when one refused, after all were asked.
-    virtual bool resumeInputAfterTransition(EditorDocumentController &controller) = 0;
+    virtual bool resumeInputAfterTransition(EditorDocumentController &) { return true; }
 };
 
 } // namespace orvel

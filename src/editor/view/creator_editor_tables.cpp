@@ -1,7 +1,9 @@
 #include "editor/view/creator_editor_tables.h"
 
 #include "editor/cells/editor_cell_editable.h"
+#include "editor/actions/editor_actions.h"
 #include "editor/controller/editor_document_controller.h"
+#include "editor/find/editor_find_state.h"
 #include "editor/view/creator_editor_orphan_draft_tray.h"
 #include "editor/view/creator_editor_table_drafts.h"
 #include "editor/view/creator_editor_table_structure_toolbar.h"
@@ -31,17 +33,10 @@ EditorTableColors paperTableColors(const QPalette &screen)
 CreatorEditorTables::CreatorEditorTables(CreatorEditorViewport &view)
     : _view(view), _controller(view._configuration.controller), _store(view._ownedPendingTableDrafts())
 {
-    // A cell editor giving up the focus may free a swap into A4 that waited for it.
-    _focusConnection = QObject::connect(qApp, &QApplication::focusChanged, &view, [this](QWidget *old, QWidget *) {
-        if (old && std::any_of(_inlineTables.cbegin(), _inlineTables.cend(),
-                               [old](const auto &table) { return table && table->cellEditor() == old; }))
-            _view._markNeedsBuild();
-    });
 }
 
 CreatorEditorTables::~CreatorEditorTables()
 {
-    QObject::disconnect(_focusConnection);
     // Table views reach this host from their destructors (drafts, compositions): they go first.
     _dropAll(true);
     delete _toolbar.data();
@@ -286,7 +281,7 @@ EditorTableViewportConfiguration CreatorEditorTables::_continuousConfiguration(c
         .initialAnchorRowIndex = vertical ? vertical->anchorRowIndex : 0,
         .findMatches = _tableFindMatches(key, true),
         .currentMatch = _currentMatch(),
-        .matchRevealGeneration = _view._matchRevealGeneration,
+        .matchRevealGeneration = _view._actions->find().matchRevealGeneration(),
         .handledMatchRevealGeneration = _handledMatchReveals.value(key),
         .onHorizontalOffsetChanged = [this, key, owner](double offset) {
             if (owner())
@@ -373,7 +368,7 @@ EditorPagedTableSurfaceConfiguration CreatorEditorTables::_pagedConfiguration(co
     configuration.onRedo = _historyStep(controller, store, true);
     configuration.findMatches = _tableFindMatches(key, false);
     configuration.currentMatch = current && current->cellId && current->rowKey == key ? current : std::nullopt;
-    configuration.matchRevealGeneration = _view._matchRevealGeneration;
+    configuration.matchRevealGeneration = _view._actions->find().matchRevealGeneration();
     configuration.handledMatchRevealGeneration = _handledMatchReveals.value(key);
     configuration.onMatchRevealHandled = [this, key, owner](int generation) {
         if (owner())

@@ -132,7 +132,6 @@ private:
     void _discardOrphanPagedTableDraft(EditorPagedTableSurface *surface);
 
     CreatorEditorViewport &_view;
-    QMetaObject::Connection _focusConnection;
     // The controller and the store the table views stand for; a swap shows as another one.
     EditorDocumentController *_controller = nullptr;
     EditorPendingTableDraftStore *_store = nullptr;

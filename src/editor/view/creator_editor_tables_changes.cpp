@@ -1,6 +1,8 @@
 #include "core/errors/errors.h"
 #include "editor/cells/editor_cell_editable.h"
+#include "editor/actions/editor_actions.h"
 #include "editor/controller/editor_document_controller.h"
+#include "editor/find/editor_find_state.h"
 #include "editor/view/creator_editor_table_drafts.h"
 #include "editor/view/creator_editor_tables.h"
 #include "editor/view/creator_editor_viewport.h"
@@ -320,23 +322,18 @@ void CreatorEditorTables::_rememberTableVerticalPosition(int rowKey, const Edito
 
 std::optional<EditorContentMatch> CreatorEditorTables::_currentMatch() const
 {
-    if (_view._revealedContentMatch)
-        return _view._revealedContentMatch;
-    const int index = _view._activeFindMatch;
-    if (_view._findOpen && index >= 0 && index < _view._findMatches.size())
-        return _view._findMatches[index];
-    return std::nullopt;
+    return _view._actions->find().currentMatch();
 }
 
 QList<EditorContentMatch> CreatorEditorTables::_tableFindMatches(int rowKey, bool revealedAlone) const
 {
-    const std::optional<EditorContentMatch> &revealed = _view._revealedContentMatch;
-    if (revealedAlone && revealed && revealed->cellId && revealed->rowKey == rowKey)
-        return {*revealed};
+    const EditorFindState &find = _view._actions->find();
+    if (revealedAlone)
+        return find.tableFindMatches(rowKey);
     QList<EditorContentMatch> matches;
-    if (!_view._findOpen)
+    if (!find.isOpen())
         return matches;
-    for (const EditorContentMatch &match : _view._findMatches) {
+    for (const EditorContentMatch &match : find.matches()) {
         if (match.cellId && match.rowKey == rowKey)
             matches.append(match);
     }

@@ -1,6 +1,7 @@
 #include "editor/view/creator_editor_viewport.h"
 
 #include "core/errors/errors.h"
+#include "editor/actions/editor_actions.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/folding/editor_section_folding.h"
 #include "editor/layout/editor_font_metrics_epoch.h"
@@ -8,6 +9,7 @@
 #include "editor/controller/editor_text_algorithms.h"
 #include "editor/view/creator_editor_tables.h"
 #include "editor/view/creator_editor_viewport_accessible.h"
+#include "editor/view/creator_editor_viewport_action_host.h"
 #include "editor/viewport/editor_viewport_layout.h"
 #include "editor/viewport/editor_viewport_memory.h"
 
@@ -27,15 +29,19 @@ namespace orvel {
 
 CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration configuration, QWidget *parent)
     : QAbstractScrollArea(parent), _configuration(std::move(configuration)), _frames([this] { _build(); }, this),
+      // The finger's gestures come in the viewport's coordinates, so a drag that scrolls does not
+      // move its own reference; they reach the canvas where they act.
       _touch({.tapUp =
                   [this](QPointF point) {
-                      _activateTextTap(point, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+                      _activateTextTap(_canvasPoint(point),
+                                       QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
                   },
               .tapCancel = [this] { _onTapCancel(); },
-              .doubleTapDown = [this](QPointF point) { _onDoubleTapDown(point); },
-              .longPressStart = [this](QPointF point) { _onLongPressStart(point); },
-              .longPressMoveUpdate = [this](QPointF point) { _onLongPressMoveUpdate(point); },
-              .longPressEnd = [this] { _onLongPressEnd(); }})
+              .doubleTapDown = [this](QPointF point) { _onDoubleTapDown(_canvasPoint(point)); },
+              .longPressStart = [this](QPointF point) { _onLongPressStart(_canvasPoint(point)); },
+              .longPressMoveUpdate = [this](QPointF point) { _onLongPressMoveUpdate(_canvasPoint(point)); },
+              .longPressEnd = [this] { _onLongPressEnd(); },
+              .drag = [this](QPointF moved) { _dragContent(moved); }})
 {
     if (!_configuration.controller || !_configuration.viewportMemory)
         throw ArgumentError(u"The editor view needs a controller and a viewport memory."_s, u"configuration"_s);
@@ -56,12 +62,9 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
 
     EditorViewportMemory &memory = _memory();
     _folding = memory.sectionFolding;
-    _findOpen = memory.findOpen;
-    _replaceVisible = memory.replaceOpen;
-    _findQuery = memory.findQuery;
-    _replaceText = memory.replaceText;
-    _findCaseSensitive = memory.findCaseSensitive;
-    _activeFindMatch = memory.findMatchIndex;
+    _actionHost = std::make_unique<CreatorEditorViewportActionHost>(*this);
+    _actions = std::make_unique<EditorActions>(*_actionHost);
+    _actions->find().restore(memory);
     if (_configuration.foldingEnabled) {
         _folding->updateRows(_controller().rowList());
         // Text changed while no view was open: its sections open so the change shows.
@@ -73,9 +76,11 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _observedRevision = _controller().revision();
 
     _listenTo(&_controller(), _configuration.pendingTableDrafts);
-    _fontListener = editorDocumentFontMetricsEpochListenable().addListener([this] { _handleFontMetricsEpochChanged(); });
+    _fontListener =
+        editorDocumentFontMetricsEpochListenable().addListener([this] { _handleFontMetricsEpochChanged(); });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { _handleKeyboardRectangleChanged(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { _entryFocusChanged(); });
 
     _scrollAnimation = new QVariantAnimation(this);
     _scrollAnimation->setDuration(100);
@@ -90,6 +95,7 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _badge = new QLabel(viewport());
     _badge->setObjectName(u"editor-a4-preparation-status"_s);
     _badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _styleBadge();
     _badge->hide();
     _fallbackNotice = new QLabel(u"Bu belge için kesintisiz görünüme dönülüyor. Metniniz değişmedi."_s, viewport());
     _fallbackNotice->setObjectName(u"editor-paper-layout-fallback"_s);
@@ -97,6 +103,15 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _fallbackNotice->setWordWrap(true);
     _fallbackNotice->setContentsMargins(16, 16, 16, 16);
     _fallbackNotice->hide();
+
+    _findRegion = new QWidget(this);
+    _findRegion->setObjectName(u"creator-find-region"_s);
+    _findRegion->setAutoFillBackground(true);
+    _findRegion->hide();
+    _findScrollBarSpacer = new QWidget(this);
+    _findScrollBarSpacer->hide();
+    addScrollBarWidget(_findScrollBarSpacer, Qt::AlignTop);
+    _buildFindPanel();
 
     CreatorEditorViewportAccessible::install();
     _tables = std::make_unique<CreatorEditorTables>(*this);
@@ -109,15 +124,17 @@ CreatorEditorViewport::~CreatorEditorViewport()
     // The table views keep their unaccepted text as drafts while the view is still whole.
     _tableHost = nullptr;
     _tables.reset();
+    // The focus moves while the widget goes down; this view no longer hears of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    _actionHost->detach();
+    _actions->clipboard().invalidate();
+    // The panel shows the find state, which goes with the actions before the children do.
+    delete std::exchange(_findRegion, nullptr);
+    _findPanel = nullptr;
     _cancelEntryPreparation();
     _cancelWarmup();
     EditorViewportMemory &memory = _memory();
-    memory.findOpen = _findOpen;
-    memory.replaceOpen = _replaceVisible;
-    memory.findQuery = _findQuery;
-    memory.replaceText = _replaceText;
-    memory.findCaseSensitive = _findCaseSensitive;
-    memory.findMatchIndex = _activeFindMatch;
+    _actions->find().save(memory);
     memory.lastText = _controller().value().text;
     _listenTo(nullptr, nullptr);
     editorDocumentFontMetricsEpochListenable().removeListener(_fontListener);
@@ -188,7 +205,9 @@ void CreatorEditorViewport::setConfiguration(CreatorEditorViewportConfiguration 
         _configuredFoldingVersion.reset();
     }
     if (old.colors != _configuration.colors)
-        _updateBadge();
+        _styleBadge();
+    if (old.allowReplace != _configuration.allowReplace)
+        _buildFindPanel();
     _markNeedsBuild();
 }
 
@@ -206,9 +225,9 @@ void CreatorEditorViewport::_resetForNewController()
     _lastSentEditingValue.reset();
     _observedValue = _controller().value();
     _observedRevision = _controller().revision();
-    _revealedContentMatch.reset();
-    _findMatches.clear();
     _folding = std::make_shared<EditorSectionFolding>();
+    _actions->clipboard().invalidate();
+    _actions->find().controllerReplaced();
 }
 
 void CreatorEditorViewport::setTableHost(CreatorEditorTableHost *host)
@@ -312,7 +331,7 @@ void CreatorEditorViewport::_handleControllerChanged()
     _announceChange(old);
     if (old.text != _observedValue.text || revisionChanged) {
         _revealChangedText(old.text, _observedValue.text);
-        _revealedContentMatch.reset();
+        _actions->find().documentChanged();
     }
     if (_configuration.foldingEnabled) {
         _folding->updateRows(controller.rowList());

@@ -27,8 +27,11 @@ namespace orvel {
 
 class CreatorEditorTableHost;
 class CreatorEditorTables;
+class CreatorEditorViewportActionHost;
+class EditorActions;
 class EditorCanvasLayout;
 class EditorDocumentController;
+class EditorFindPanel;
 class EditorSectionFolding;
 
 // The editing surface of one document column: the rows of its controller as one
@@ -76,6 +79,21 @@ public:
     bool revealContentMatch(const EditorContentMatch &match);
     void toggleSection(int rowKey);
 
+    // The clipboard commands "all", "copy", "cut", "paste" and "pastePlain" on the selection.
+    void performClipboardAction(const QString &command);
+    // Copies or cuts the whole table block of the row.
+    void performTableClipboardAction(int rowKey, bool cut = false);
+    // Opens the find panel, with its replace row where replacing is allowed.
+    void openFind();
+    // Where the user is, for the owner to open the document there again; nothing before the
+    // view has a layout for its controller.
+    std::optional<EditorViewPosition> captureViewPosition() const;
+    // What the tables of a row show of the find: their matches, the current one and how
+    // many reveals there have been.
+    QList<EditorContentMatch> tableFindMatches(int rowKey) const;
+    std::optional<EditorContentMatch> currentFindMatch() const;
+    int matchRevealGeneration() const;
+
     // The layout is the A4 one (false while A4 is still being prepared).
     bool isPaperMode() const;
     bool effectivePaperMode() const { return _effectivePaperMode; }
@@ -86,6 +104,7 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
+    bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -105,6 +124,7 @@ protected:
 private:
     friend class CreatorEditorTables;
     friend class CreatorEditorViewportAccessible;
+    friend class CreatorEditorViewportActionHost;
 
     // Lifecycle and change handlers (creator_editor_viewport.cpp).
     void _listenTo(EditorDocumentController *controller, EditorPendingTableDraftStore *drafts);
@@ -135,6 +155,7 @@ private:
     void _syncScrollBars();
     void _updateFoldButtons();
     QToolButton *_foldButtonFor(int rowKey);
+    void _styleBadge();
     void _updateBadge();
     void _showPaperLayoutFallback(bool shown);
     void _updatePainter(std::optional<QRectF> caretRect);
@@ -151,6 +172,8 @@ private:
     void _swapInPreparedLayout(const CreatorEditorViewportEntryKey &key, double scale);
     void _startEntryPreparation(const CreatorEditorViewportEntryKey &key, double scale);
     bool _entryIsCurrent(const CreatorEditorViewportEntryKey &key, const EditorInputCapability &capability) const;
+    // A prepared A4 layout may wait for a table cell to give up the focus; then it goes in.
+    void _entryFocusChanged();
     void _scheduleContinuousWarmup(double offset, double height);
     void _cancelWarmup();
     void _paperLayoutFailure();
@@ -175,22 +198,22 @@ private:
     void _scrollToRowNow(int rowIndex);
     void _cancelPositionRestore();
     void _revealSourceOffset(int offset, bool alignTop = false);
-    int _resolveContentRow(const EditorContentMatch &match) const;
     void _setSelection(const EditorTextSelection &selection, bool clearComposing = false);
     void _restartCaretBlink();
     void _blinkCaret();
 
     // Keys (creator_editor_viewport_keys.cpp): the one place key presses are looked up.
     bool _dispatchKey(QKeyEvent *event);
+    bool _keyBelongsToFindPanel() const;
     void _typeText(const QString &text);
-    void _delete(bool forward);
-    void _insertNewline();
-    void _moveCaretHorizontally(bool forward, bool extend);
-    void _moveCaretVertically(bool down, bool extend);
+    // The find panel above the document region (creator_editor_viewport_find.cpp).
+    void _buildFindPanel();
+    void _placeFindRegion();
 
     // Pointer gestures (creator_editor_viewport_gestures.cpp).
     QPointF _canvasPoint(QPointF viewportPoint) const;
     EditorTextPosition _positionForPoint(QPointF point);
+    void _handleMousePress(QMouseEvent &event, bool secondClick);
     std::optional<int> _checkboxIndexAt(QPointF point);
     void _handlePointerDown(QPointF point, bool primaryMouse);
     void _handlePointerMove(QPointF point, bool primaryMouse);
@@ -202,6 +225,7 @@ private:
     void _onLongPressMoveUpdate(QPointF point);
     void _onLongPressEnd();
     void _onTapCancel();
+    void _dragContent(QPointF moved);
     bool _gesturesBlocked() const { return _inputSuspended(); }
 
     // Anchoring and reveal (creator_editor_viewport_anchor.cpp).
@@ -255,6 +279,7 @@ private:
     std::optional<CreatorEditorViewportEntryKey> _failedEntryKey;
     int _pendingDraftRevision = 0;
     bool _active = true;
+    bool _entryFocusRebuildScheduled = false;
 
     // Folding, row scrolls, anchors and the initial position.
     std::shared_ptr<EditorSectionFolding> _folding;
@@ -291,16 +316,13 @@ private:
     QTimer _caretBlink;
     bool _caretBlinkOn = true;
 
-    // The find state the viewport memory keeps; the matches are in row and cell texts.
-    bool _findOpen = false;
-    bool _replaceVisible = false;
-    bool _findCaseSensitive = false;
-    QString _findQuery;
-    QString _replaceText;
-    int _activeFindMatch = -1;
-    QList<EditorContentMatch> _findMatches;
-    std::optional<EditorContentMatch> _revealedContentMatch;
-    int _matchRevealGeneration = 0;
+    // The key bindings, caret moves, editing and clipboard commands and the find state.
+    std::unique_ptr<CreatorEditorViewportActionHost> _actionHost;
+    std::unique_ptr<EditorActions> _actions;
+    QWidget *_findRegion = nullptr;
+    EditorFindPanel *_findPanel = nullptr;
+    // Keeps the vertical scroll bar below the open panel.
+    QWidget *_findScrollBarSpacer = nullptr;
 
     // Pointer gestures.
     EditorTouchGestures _touch;

@@ -1,6 +1,7 @@
 #include "editor/view/creator_editor_viewport.h"
 
 #include "editor/controller/editor_document_controller.h"
+#include "editor/controller/editor_row_list.h"
 #include "editor/controller/editor_text_algorithms.h"
 #include "editor/folding/editor_section_folding.h"
 #include "editor/positions/editor_position_resolution.h"
@@ -18,11 +19,7 @@ constexpr double kAnchorProbeX = 84;
 
 int CreatorEditorViewport::_rowIndexForKey(int rowKey) const
 {
-    const EditorRowList &rows = _controller().rows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].key() == rowKey)
-            return i;
-    return -1;
+    return editorRowIndexOfKey(_controller().rows(), rowKey).value_or(-1);
 }
 
 void CreatorEditorViewport::_captureAnchor(bool preserveSourcePosition)
@@ -36,7 +33,8 @@ void CreatorEditorViewport::_captureAnchor(bool preserveSourcePosition)
     const int row = _layout->indexAtY(y);
     _anchorRowKey = _layout->rows()[row].key();
     if (preserveSourcePosition || isPaperMode()) {
-        const EditorTextPosition position = _layout->getPositionForOffset(QPointF(_layout->pageOriginX() + kAnchorProbeX, y));
+        const EditorTextPosition position =
+            _layout->getPositionForOffset(QPointF(_layout->pageOriginX() + kAnchorProbeX, y));
         _anchorSourceOffset = position.offset - _layout->lineStarts()[row];
         _anchorDelta = y - _layout->getCaretRect(position).top();
     } else {

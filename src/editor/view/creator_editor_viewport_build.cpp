@@ -1,5 +1,6 @@
 #include "editor/view/creator_editor_viewport.h"
 
+#include "editor/actions/editor_actions.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/folding/editor_section_folding.h"
 #include "editor/layout/editor_page_plan_errors.h"
@@ -65,6 +66,7 @@ void CreatorEditorViewport::_build()
         ~Done() { building = false; }
     } done{_building};
 
+    _placeFindRegion();
     const double regionWidth = std::max<double>(width(), 0);
     const double scale = _effectiveTextScale();
     _pollEntryPreparation(scale, regionWidth);
@@ -82,7 +84,8 @@ void CreatorEditorViewport::_build()
     _showPaperLayoutFallback(false);
 
     const auto measure = [&] {
-        _visibleRows = std::make_shared<const QList<EditorRowLayout>>(_layout->measureRange(_verticalOffset, viewHeight));
+        _visibleRows =
+            std::make_shared<const QList<EditorRowLayout>>(_layout->measureRange(_verticalOffset, viewHeight));
     };
     measure();
     // Laying the window out can shorten the document below the offset; the window follows.
@@ -127,7 +130,9 @@ void CreatorEditorViewport::_build()
                                  .scrollTop = _verticalOffset,
                                  .horizontalOffset = _horizontalOffset,
                                  .viewHeight = viewHeight,
-                                 .canvasWidth = canvasWidth});
+                                 .canvasWidth = canvasWidth,
+                                 .revealedMatch = _actions->find().revealedContentMatch(),
+                                 .matchRevealGeneration = _actions->find().matchRevealGeneration()});
     }
     _scheduleInitialPosition();
     _updateFoldButtons();
@@ -279,19 +284,22 @@ QToolButton *CreatorEditorViewport::_foldButtonFor(int rowKey)
     return button;
 }
 
-void CreatorEditorViewport::_updateBadge()
+void CreatorEditorViewport::_styleBadge()
 {
-    const bool shown = _effectivePaperMode && !isPaperMode();
-    if (!shown) {
-        _badge->hide();
-        return;
-    }
     const CreatorEditorViewportColors &colors = _configuration.colors;
     _badge->setStyleSheet(u"QLabel { background: %1; color: %2; border-radius: 4px; padding: 4px; }"_s.arg(
         colors.surface.name(QColor::HexArgb), colors.onSurface.name(QColor::HexArgb)));
     QFont font = _badge->font();
     font.setPixelSize(11);
     _badge->setFont(font);
+}
+
+void CreatorEditorViewport::_updateBadge()
+{
+    if (!_effectivePaperMode || isPaperMode()) {
+        _badge->hide();
+        return;
+    }
     _badge->setText(_failedEntryKey ? u"A4 hazırlanamadı · metin düzenlenebilir"_s
                                     : u"A4 hazırlanıyor · metin düzenlenebilir"_s);
     _badge->adjustSize();
@@ -359,13 +367,14 @@ void CreatorEditorViewport::paintEvent(QPaintEvent *)
 std::shared_ptr<const QList<EditorTextMatch>> CreatorEditorViewport::_captionFindMatches() const
 {
     auto matches = std::make_shared<QList<EditorTextMatch>>();
-    if (!_findOpen)
+    const EditorFindState &find = _actions->find();
+    if (!find.isOpen())
         return matches;
     QHash<int, int> lineStarts;
     const EditorRowList &rows = _controller().rows();
     for (int i = 0; i < rows.size(); ++i)
         lineStarts.insert(rows[i].key(), _controller().lineStarts()[i]);
-    for (const EditorContentMatch &match : _findMatches) {
+    for (const EditorContentMatch &match : find.matches()) {
         const auto start = lineStarts.constFind(match.rowKey);
         if (match.cellId || start == lineStarts.cend())
             continue;
@@ -376,9 +385,12 @@ std::shared_ptr<const QList<EditorTextMatch>> CreatorEditorViewport::_captionFin
 
 int CreatorEditorViewport::_activeCaptionFindMatch() const
 {
-    if (_activeFindMatch < 0 || _activeFindMatch >= _findMatches.size() || _findMatches[_activeFindMatch].cellId)
+    const EditorFindState &find = _actions->find();
+    const QList<EditorContentMatch> &matches = find.matches();
+    const int active = find.activeMatch();
+    if (!find.isOpen() || active < 0 || active >= matches.size() || matches[active].cellId)
         return -1;
-    return static_cast<int>(std::count_if(_findMatches.cbegin(), _findMatches.cbegin() + _activeFindMatch,
+    return static_cast<int>(std::count_if(matches.cbegin(), matches.cbegin() + active,
                                           [](const EditorContentMatch &match) { return !match.cellId; }));
 }
 

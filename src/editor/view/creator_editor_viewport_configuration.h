@@ -52,10 +52,18 @@ struct CreatorEditorViewportConfiguration {
     std::optional<double> textScale{};
     // Typed list shortcuts and rich formatting are on.
     bool richText = false;
+    // The owner's answers to the link and shortcut-overview keys, when it has them.
+    std::function<void()> onRequestLink{};
+    std::function<void()> onShowShortcuts{};
+    // The system clipboard with its HTML form; without one the clipboard commands do nothing.
+    PlatformEditorClipboard *clipboard = nullptr;
+    // The find panel offers replacing, and names the column it searches by the label.
+    bool allowReplace = false;
     bool foldingEnabled = false;
     EditorViewportMemory *viewportMemory = nullptr; // required
     // The selection of `initialPosition` is applied with it.
     bool restoreSelection = false;
+    QString findScopeLabel = QStringLiteral("Bu sütun");
     std::optional<EditorViewPosition> initialPosition{};
     CreatorEditorViewportColors colors{};
     // Shows a short message (a refused edit, a held mode switch) in the host's message bar.
@@ -68,7 +76,6 @@ struct CreatorEditorViewportConfiguration {
     std::function<void(int rowKey)> onEditTable{};
     // Told whether some table cell of the view holds an open input-method composition.
     std::function<void(bool composing)> onTableCompositionChanged{};
-    PlatformEditorClipboard *clipboard = nullptr;
 };
 
 // The configuration of the view of a session's column, as a column editor builds it: the

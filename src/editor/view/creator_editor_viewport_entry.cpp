@@ -251,4 +251,15 @@ void CreatorEditorViewport::_paperLayoutFailure()
     });
 }
 
+void CreatorEditorViewport::_entryFocusChanged()
+{
+    if (!_effectivePaperMode || isPaperMode() || _entryFocusRebuildScheduled)
+        return;
+    _entryFocusRebuildScheduled = true;
+    _addPostFrameCallback([this] {
+        _entryFocusRebuildScheduled = false;
+        _markNeedsBuild();
+    });
+}
+
 } // namespace orvel

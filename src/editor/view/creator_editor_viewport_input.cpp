@@ -1,7 +1,6 @@
 #include "editor/view/creator_editor_viewport.h"
 
-#include "core/errors/errors.h"
-#include "domain/document/document_text_format.h"
+#include "editor/actions/editor_actions.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/folding/editor_section_folding.h"
 #include "editor/viewport/editor_viewport_layout.h"
@@ -171,20 +170,10 @@ void CreatorEditorViewport::_updateEditingValue(const EditorEditingValue &value)
 
 bool CreatorEditorViewport::_applyRejectableEdit(const std::function<void()> &edit)
 {
-    try {
-        edit();
-        return true;
-    } catch (const FormatError &error) {
-        _showMessage(error.message().isEmpty() ? u"Bu düzenleme uygulanamadı."_s : error.message());
-        return false;
-    }
+    return _actions->commands().applyRejectableEdit(edit);
 }
 
-void CreatorEditorViewport::_syncAfterCommand()
-{
-    _scheduleGeometry();
-    _ensureCaretVisible(true);
-}
+void CreatorEditorViewport::_syncAfterCommand() { _actions->commands().syncAfterCommand(); }
 
 void CreatorEditorViewport::requestKeyboard()
 {
@@ -455,20 +444,6 @@ void CreatorEditorViewport::_cancelPositionRestore()
     _scrollingRowKey.reset();
 }
 
-bool CreatorEditorViewport::revealContentMatch(const EditorContentMatch &match)
-{
-    const int row = _resolveContentRow(match);
-    if (row < 0)
-        return false;
-    _revealedContentMatch = match;
-    ++_matchRevealGeneration;
-    _markNeedsBuild();
-    scrollToRow(row, true);
-    if (isPaperMode() && !match.cellId)
-        _revealSourceOffset(_controller().lineStarts()[row] + match.start);
-    return true;
-}
-
 void CreatorEditorViewport::_revealSourceOffset(int offset, bool alignTop)
 {
     const EditorDocumentController *controller = &_controller();
@@ -482,46 +457,9 @@ void CreatorEditorViewport::_revealSourceOffset(int offset, bool alignTop)
     });
 }
 
-int CreatorEditorViewport::_resolveContentRow(const EditorContentMatch &match) const
-{
-    if (hasActiveComposition() || hasPendingTableChanges())
-        return -1;
-    const int index = _rowIndexForKey(match.rowKey);
-    if (index < 0)
-        return -1;
-    const EditorRow &row = _controller().rows()[index];
-    std::optional<QString> text;
-    if (!match.cellId) {
-        if (!match.tableId)
-            text = row.title();
-    } else if (row.table() && match.tableId == row.table()->id()) {
-        for (const DocumentTableRow &tableRow : row.table()->rows())
-            for (const DocumentTableCell &cell : tableRow.cells())
-                if (cell.id() == *match.cellId)
-                    text = cell.text();
-    }
-    // A match is shown only while the text it was found in is unchanged.
-    if (!text || *text != match.text || match.start < 0 || match.start > match.end || match.end > text->size() ||
-        !DocumentTextFormat::isTextBoundary(*text, match.start) || !DocumentTextFormat::isTextBoundary(*text, match.end))
-        return -1;
-    return index;
-}
-
 void CreatorEditorViewport::_setSelection(const EditorTextSelection &selection, bool clearComposing)
 {
-    const EditorEditingValue &value = _controller().value();
-    if (_inputSuspended() || !selection.isValid() || selection == value.selection)
-        return;
-    if (clearComposing && value.isComposing()) {
-        EditorEditingValue ended = value;
-        ended.selection = selection;
-        ended.composing = EditorTextRange::empty();
-        _applyRejectableEdit([&] { _controller().applyEditingValue(ended); });
-    } else {
-        _controller().setSelection(selection);
-    }
-    _scheduleGeometry();
-    _ensureCaretVisible(true);
+    _actions->caret().setSelection(selection, clearComposing);
 }
 
 void CreatorEditorViewport::_restartCaretBlink()
