@@ -622,8 +622,9 @@ void EditorCellEditable::showSelectionToolbar()
             [this](bool start, QPointF global) {
                 const EditorTextPosition hit = _hit(mapFromGlobal(global));
                 const EditorTextSelection &selection = _value().selection;
-                const EditorTextSelection moved = start ? EditorTextSelection{hit.offset, selection.end(), hit.affinity, true}
-                                                        : EditorTextSelection{selection.start(), hit.offset, hit.affinity, true};
+                const EditorTextSelection moved = start
+                    ? EditorTextSelection{hit.offset, selection.end(), hit.affinity, true}
+                    : EditorTextSelection{selection.start(), hit.offset, hit.affinity, true};
                 _applySelection(editorCellCommandSelection(_value().text, moved));
             },
     });

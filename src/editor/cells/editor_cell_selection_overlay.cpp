@@ -67,7 +67,8 @@ void EditorCellSelectionOverlay::_rebuild()
     const bool current = !_disposed && entry.request.isCurrent();
     const std::optional<QRectF> startGlobal = current ? entry.request.anchorFor(true) : std::nullopt;
     const std::optional<QRectF> endGlobal = current ? entry.request.anchorFor(false) : std::nullopt;
-    const std::optional<QRectF> start = startGlobal ? std::optional(fromGlobal(*entry.window, *startGlobal)) : std::nullopt;
+    const std::optional<QRectF> start =
+        startGlobal ? std::optional(fromGlobal(*entry.window, *startGlobal)) : std::nullopt;
     const std::optional<QRectF> end = endGlobal ? std::optional(fromGlobal(*entry.window, *endGlobal)) : std::nullopt;
     const std::optional<QRectF> primary = start ? start : end;
 
@@ -122,8 +123,8 @@ void EditorCellSelectionOverlay::hide()
 {
     if (!_entry)
         return;
-    for (QWidget *widget : {static_cast<QWidget *>(_entry->toolbar.data()), static_cast<QWidget *>(_entry->start.data()),
-                            static_cast<QWidget *>(_entry->end.data())}) {
+    for (QWidget *widget : {static_cast<QWidget *>(_entry->toolbar.data()),
+                            static_cast<QWidget *>(_entry->start.data()), static_cast<QWidget *>(_entry->end.data())}) {
         if (widget)
             widget->deleteLater();
     }

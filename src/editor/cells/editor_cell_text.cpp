@@ -126,7 +126,8 @@ void RenderEditorCellText::paint(QPainter &painter, QPointF offset) const
     painter.save();
     painter.setClipRect(QRectF(offset, size()), Qt::IntersectClip);
     for (const EditorTextRange &range : c.highlights)
-        paintEditorCellTextRange(painter, *_layout, offset, range.start, range.end, QColor::fromRgba(EditorCellText::kHighlightColor));
+        paintEditorCellTextRange(painter, *_layout, offset, range.start, range.end,
+                                 QColor::fromRgba(EditorCellText::kHighlightColor));
     if (c.activeMatch)
         paintEditorCellTextRange(painter, *_layout, offset, c.activeMatch->start, c.activeMatch->end,
                                  QColor::fromRgba(EditorCellText::kActiveMatchColor));
@@ -144,8 +145,9 @@ void RenderEditorCellText::paint(QPainter &painter, QPointF offset) const
     }
     if (value && c.showCaret && value->selection.isValid() && value->selection.isCollapsed() &&
         value->selection.extentOffset <= length)
-        painter.fillRect(_layout->caretRect({value->selection.extentOffset, value->selection.affinity}).translated(offset),
-                         c.caretColor);
+        painter.fillRect(
+            _layout->caretRect({value->selection.extentOffset, value->selection.affinity}).translated(offset),
+            c.caretColor);
     painter.restore();
 }
 

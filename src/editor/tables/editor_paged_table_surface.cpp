@@ -262,7 +262,8 @@ void EditorPagedTableSurface::_setActiveCell(const std::optional<QString> &cellI
             return;
         if (!sameCell) {
             _stagePendingDraftForSource(_latestTable);
-            value = {.text = cell->text(), .selection = EditorTextSelection::collapsed(static_cast<int>(cell->text().size()))};
+            value = {.text = cell->text(),
+                     .selection = EditorTextSelection::collapsed(static_cast<int>(cell->text().size()))};
             _acceptedText = cell->text();
             _pendingSourceTable = nullptr;
             _pendingCandidateTable = nullptr;

@@ -231,7 +231,8 @@ private:
     void _setSelection(const EditorTextSelection &selection);
     std::optional<QPointF> _originForPosition(const QString &cellId, const CellPainterRecord &record,
                                               EditorTextPosition position) const;
-    QPointF _fragmentOriginWorld(const EditorTablePageBandFragment &band, const EditorTableCellBandFragment &cell) const;
+    QPointF _fragmentOriginWorld(const EditorTablePageBandFragment &band,
+                                 const EditorTableCellBandFragment &cell) const;
     EditorTextPosition _positionForCellAtWorld(const QString &cellId, QPointF world) const;
     EditorTextPosition _positionInBand(const EditorTablePageBandFragment &band, const EditorTableCellBandFragment &cell,
                                        QPointF world) const;

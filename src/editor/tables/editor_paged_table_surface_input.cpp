@@ -213,8 +213,8 @@ void EditorPagedTableSurface::_rejectEdit(const EditorEditingValue &incoming, co
             : nullptr;
     if (candidate) {
         _showsDraftActions = true;
-        _setEditingValue({.text = candidate->text(), .selection = _clampSelection(incoming.selection, candidate->text())},
-                         false);
+        _setEditingValue(
+            {.text = candidate->text(), .selection = _clampSelection(incoming.selection, candidate->text())}, false);
         _publishPendingDraft();
     } else {
         _showsDraftActions = false;
@@ -308,9 +308,10 @@ bool EditorPagedTableSurface::_applyKeyboardKey(Qt::Key key, bool shift, bool pr
             moveEditorFocus(*this, !shift);
             return true;
         }
-        const auto appended =
-            std::make_shared<const DocumentTable>(_latestTable->insertRow(static_cast<int>(_latestTable->rows().size())));
-        const std::optional<QString> refusal = offerEditorTableChange(_configuration.onTableChanged, *_latestTable, *appended);
+        const auto appended = std::make_shared<const DocumentTable>(
+            _latestTable->insertRow(static_cast<int>(_latestTable->rows().size())));
+        const std::optional<QString> refusal =
+            offerEditorTableChange(_configuration.onTableChanged, *_latestTable, *appended);
         if (refusal) {
             _editRejected = true;
             _refusal = refusal;

@@ -173,7 +173,8 @@ void EditorPagedTableSurface::_rebuild()
     update();
 }
 
-std::optional<QRectF> EditorPagedTableSurface::_activeVisibleCellRect(const QList<EditorTablePageBandFragment> &visible) const
+std::optional<QRectF>
+EditorPagedTableSurface::_activeVisibleCellRect(const QList<EditorTablePageBandFragment> &visible) const
 {
     if (!_activeCellId)
         return std::nullopt;

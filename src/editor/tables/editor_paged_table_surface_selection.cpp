@@ -17,8 +17,10 @@ namespace {
 
 double distanceSquaredToRect(QPointF point, const QRectF &rect)
 {
-    const double dx = point.x() < rect.left() ? rect.left() - point.x() : (point.x() > rect.right() ? point.x() - rect.right() : 0);
-    const double dy = point.y() < rect.top() ? rect.top() - point.y() : (point.y() > rect.bottom() ? point.y() - rect.bottom() : 0);
+    const double dx =
+        point.x() < rect.left() ? rect.left() - point.x() : (point.x() > rect.right() ? point.x() - rect.right() : 0);
+    const double dy =
+        point.y() < rect.top() ? rect.top() - point.y() : (point.y() > rect.bottom() ? point.y() - rect.bottom() : 0);
     return dx * dx + dy * dy;
 }
 
@@ -131,9 +133,10 @@ QList<QRectF> EditorPagedTableSurface::selectionWorldBoxes(const EditorTextSelec
                 continue;
             const QPointF origin = _fragmentOriginWorld(band, fragment);
             const QRectF box = band.rect.translated(_configuration.pageOriginX, 0);
-            const QRectF clip(QPointF(std::max(origin.x(), box.left()), std::max(box.top(), origin.y() + fragment.line->top)),
-                              QPointF(std::min(origin.x() + width, box.right()),
-                                      std::min(box.bottom(), origin.y() + fragment.line->bottom)));
+            const QRectF clip(
+                QPointF(std::max(origin.x(), box.left()), std::max(box.top(), origin.y() + fragment.line->top)),
+                QPointF(std::min(origin.x() + width, box.right()),
+                        std::min(box.bottom(), origin.y() + fragment.line->bottom)));
             for (const EditorTextBox &text : record->layout->getBoxesForSelection(start, end)) {
                 const QRectF piece = text.rect.translated(origin).intersected(clip);
                 if (piece.width() > 0 && piece.height() > 0)
@@ -159,8 +162,8 @@ EditorTextPosition EditorPagedTableSurface::_positionForCellAtWorld(const QStrin
                 continue;
             const double left = _configuration.pageOriginX + band.rect.left() + fragment.cell->left;
             if (!fragment.line || !fragment.offset) {
-                const double distance =
-                    distanceSquaredToRect(world, QRectF(left, band.rect.top(), fragment.cell->width, band.rect.height()));
+                const double distance = distanceSquaredToRect(
+                    world, QRectF(left, band.rect.top(), fragment.cell->width, band.rect.height()));
                 if (distance < bestDistance) {
                     bestDistance = distance;
                     best = {fragment.range.end, EditorTextAffinity::upstream};
@@ -183,7 +186,8 @@ EditorTextPosition EditorPagedTableSurface::_positionForCellAtWorld(const QStrin
 }
 
 EditorTextPosition EditorPagedTableSurface::_positionInBand(const EditorTablePageBandFragment &band,
-                                                            const EditorTableCellBandFragment &cell, QPointF world) const
+                                                            const EditorTableCellBandFragment &cell,
+                                                            QPointF world) const
 {
     const CellPainterRecord *record = _recordFor(cell.cell->cell.id());
     if (!cell.line || !cell.offset || !record)
@@ -250,7 +254,8 @@ void EditorPagedTableSurface::mousePressEvent(QMouseEvent *event)
     const EditorTextPosition position = _positionInBand(band, band.band.cells[area->cellIndex], world);
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const EditorTextSelection &current = _editingValue.selection;
-    const int base = shift && _activeCellId == area->cellId && current.start() >= 0 ? current.baseOffset : position.offset;
+    const int base =
+        shift && _activeCellId == area->cellId && current.start() >= 0 ? current.baseOffset : position.offset;
     _dragging = true;
     _dragCellId = area->cellId;
     _dragBaseOffset = base;
@@ -286,7 +291,8 @@ void EditorPagedTableSurface::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
     const std::optional<EditorPagedTableCellArea> area = _areaAt(event->position());
-    if (!area || event->button() != Qt::LeftButton || !_editable() || _inputSuspended() || _activeCellId != area->cellId)
+    if (!area || event->button() != Qt::LeftButton || !_editable() || _inputSuspended() ||
+        _activeCellId != area->cellId)
         return;
     const CellPainterRecord *record = _recordFor(area->cellId);
     if (!record)
@@ -398,7 +404,8 @@ void EditorPagedTableSurface::_showSelectionToolbar()
                 }
                 items.append({u"paste"_s, u"Yapıştır"_s, [this] { _paste(); }});
                 items.append({u"selectAll"_s, u"Tümünü seç"_s, [this] {
-                                  _setSelection(EditorTextSelection::range(0, static_cast<int>(_editingValue.text.size())));
+                                  _setSelection(
+                                      EditorTextSelection::range(0, static_cast<int>(_editingValue.text.size())));
                                   _selectionOverlay.update();
                               }});
                 return items;
@@ -411,8 +418,8 @@ void EditorPagedTableSurface::_showSelectionToolbar()
                 if (!record || current.start() < 0)
                     return std::nullopt;
                 const EditorTextPosition position = start
-                                                        ? EditorTextPosition{current.start(), EditorTextAffinity::downstream}
-                                                        : EditorTextPosition{current.end(), EditorTextAffinity::upstream};
+                    ? EditorTextPosition{current.start(), EditorTextAffinity::downstream}
+                    : EditorTextPosition{current.end(), EditorTextAffinity::upstream};
                 const std::optional<QPointF> origin = _originForPosition(cellId, *record, position);
                 if (!origin)
                     return std::nullopt;

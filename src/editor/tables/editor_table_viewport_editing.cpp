@@ -56,7 +56,8 @@ void EditorTableViewport::_syncCellEditor()
         .hangingListPrefixes = block.list() == DocumentListStyle::none,
         .table = _displayTableHandle(),
         .documentController = _configuration.controller,
-        .onChanged = [this](const EditorEditingValue &value, EditorCellInputKind kind) { _acceptCellValue(value, kind); },
+        .onChanged =
+            [this](const EditorEditingValue &value, EditorCellInputKind kind) { _acceptCellValue(value, kind); },
         .onUndo = [this] { _undoRequest(false); },
         .onRedo = [this] { _undoRequest(true); },
         .onNavigate = [this](bool backward) { _navigateCell(backward); },
@@ -169,7 +170,8 @@ void EditorTableViewport::_beginEditing(const QString &cellId, std::optional<Edi
     const int length = static_cast<int>(cell->text().size());
     const EditorTextPosition caret = position.value_or(EditorTextPosition{length, EditorTextAffinity::downstream});
     _cellController = std::make_shared<EditorCellValueNotifier>(EditorEditingValue{
-        .text = cell->text(), .selection = EditorTextSelection::collapsed(std::clamp(caret.offset, 0, length), caret.affinity)});
+        .text = cell->text(),
+        .selection = EditorTextSelection::collapsed(std::clamp(caret.offset, 0, length), caret.affinity)});
     _rebuild();
 
     EditorDocumentController *controller = _configuration.controller;
@@ -226,7 +228,8 @@ void EditorTableViewport::_acceptCellValue(const EditorEditingValue &value, Edit
                     format = format.replaceRange(edit.start, edit.end, static_cast<int>(edit.text.size()));
             }
             if (typed && formatted.edits.isEmpty()) {
-                if (std::optional<EditorCellMarkdownResult> markdown = applyTypedCellMarkdown(editorValue, next, format)) {
+                if (std::optional<EditorCellMarkdownResult> markdown =
+                        applyTypedCellMarkdown(editorValue, next, format)) {
                     format = markdown->format;
                     next = markdown->value;
                 }
@@ -602,8 +605,9 @@ void EditorTableViewport::_removeSelected(bool column)
     if (!selected || (column ? _latestTable->columns().size() : _latestTable->rows().size()) < 2)
         return;
     const auto [row, col] = *selected;
-    const auto after = std::make_shared<const DocumentTable>(
-        column ? _latestTable->removeColumn(_latestTable->columns()[col]) : _latestTable->removeRow(_latestTable->rows()[row].id()));
+    const auto after =
+        std::make_shared<const DocumentTable>(column ? _latestTable->removeColumn(_latestTable->columns()[col])
+                                                     : _latestTable->removeRow(_latestTable->rows()[row].id()));
     _disposeCellEditor();
     _activeCellId.reset();
     _selectedCellId.reset();

@@ -119,7 +119,8 @@ void EditorTableViewport::_rememberVerticalOffset()
 std::optional<EditorContentMatch> EditorTableViewport::_activeCellMatch() const
 {
     const std::optional<EditorContentMatch> &match = _configuration.currentMatch;
-    if (match && match->cellId && match->rowKey == _configuration.rowKey && match->tableId == _configuration.table->id())
+    if (match && match->cellId && match->rowKey == _configuration.rowKey &&
+        match->tableId == _configuration.table->id())
         return match;
     return std::nullopt;
 }
@@ -164,7 +165,8 @@ void EditorTableViewport::_revealActiveMatch()
             _afterFrame([this] { _revealActiveMatch(); });
         return;
     }
-    const double target = std::clamp(column * EditorTableViewportMetrics::columnWidth, 0.0, _grid->maxHorizontalOffset());
+    const double target =
+        std::clamp(column * EditorTableViewportMetrics::columnWidth, 0.0, _grid->maxHorizontalOffset());
     if (_grid->horizontalOffset() != target && _revealAttempts == 0) {
         _grid->jumpHorizontal(target);
         ++_revealAttempts;

@@ -134,7 +134,8 @@ void CreatorEditorTables::_removePagedTableLine(int rowKey, bool column)
     const DocumentTable &table = source->table;
     if ((column ? table.columns().size() : table.rows().size()) < 2)
         return;
-    const DocumentTable candidate = column ? table.removeColumn(table.columns()[col]) : table.removeRow(table.rows()[row].id());
+    const DocumentTable candidate =
+        column ? table.removeColumn(table.columns()[col]) : table.removeRow(table.rows()[row].id());
     if (_applyPagedTableStructureChange(rowKey, table, candidate))
         return;
     if (EditorPagedTableSurface *surface = _pagedSurfaces.value(rowKey)) {
@@ -146,7 +147,8 @@ void CreatorEditorTables::_removePagedTableLine(int rowKey, bool column)
 
 // --- Drafts of the tray ---------------------------------------------------------------------------------
 
-EditorPagedTableSurface *CreatorEditorTables::_surfaceHoldingPendingTableDraft(const EditorPendingTableDraft &draft) const
+EditorPagedTableSurface *
+CreatorEditorTables::_surfaceHoldingPendingTableDraft(const EditorPendingTableDraft &draft) const
 {
     const int key = draft.sourceRow().key();
     const auto fits = [&](const CreatorEditorPagedTableSnapshot &snapshot) {
@@ -203,7 +205,8 @@ void CreatorEditorTables::_discardPendingTableDraft(const EditorPendingTableDraf
         return;
     if (EditorTableViewport *table = _inlineTables.value(key); table && table->holdsPendingDraft(*draft))
         table->discardActiveCellDraft();
-    if (EditorPagedTableSurface *surface = _surfaceHoldingPendingTableDraft(*draft); surface && surface == _pagedSurfaces.value(key))
+    if (EditorPagedTableSurface *surface = _surfaceHoldingPendingTableDraft(*draft);
+        surface && surface == _pagedSurfaces.value(key))
         surface->discardActiveCellDraft();
     bool removed = false;
     for (auto it = _retained.begin(); it != _retained.end();) {

@@ -352,7 +352,8 @@ EditorPagedTableSurfaceConfiguration CreatorEditorTables::_projection(const Crea
             .colors = paperTableColors(_view.palette())};
 }
 
-EditorPagedTableSurfaceConfiguration CreatorEditorTables::_pagedConfiguration(const CreatorEditorPagedTableSnapshot &snapshot)
+EditorPagedTableSurfaceConfiguration
+CreatorEditorTables::_pagedConfiguration(const CreatorEditorPagedTableSnapshot &snapshot)
 {
     const int key = snapshot.row.key();
     EditorDocumentController *controller = _controller;

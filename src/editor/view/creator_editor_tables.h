@@ -93,8 +93,10 @@ private:
     QList<EditorContentMatch> _tableFindMatches(int rowKey, bool revealedAlone) const;
 
     // Changes, drafts and compositions (creator_editor_tables_changes.cpp).
-    bool _isCurrentTableOwner(const EditorDocumentController *controller, const EditorPendingTableDraftStore *store) const;
-    std::optional<QString> _applyPagedTableChange(int rowKey, const DocumentTable &source, const DocumentTable &candidate,
+    bool _isCurrentTableOwner(const EditorDocumentController *controller,
+                              const EditorPendingTableDraftStore *store) const;
+    std::optional<QString> _applyPagedTableChange(int rowKey, const DocumentTable &source,
+                                                  const DocumentTable &candidate,
                                                   const EditorDocumentController *expectedController,
                                                   const EditorPendingTableDraftStore *expectedStore,
                                                   bool checkExpectations = true);

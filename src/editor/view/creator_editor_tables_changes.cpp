@@ -46,7 +46,8 @@ std::optional<QString> CreatorEditorTables::_applyPagedTableChange(int rowKey, c
     const CreatorEditorViewportConfiguration &view = _view._configuration;
     if (_view._inputSuspended())
         return u"Belge geçişi sırasında tablo düzenlenemez."_s;
-    if (checkExpectations && (expectedController != view.controller || !_isCurrentTableOwner(expectedController, expectedStore)))
+    if (checkExpectations &&
+        (expectedController != view.controller || !_isCurrentTableOwner(expectedController, expectedStore)))
         return u"Kaynak belge oturumu değişti."_s;
     if (!checkExpectations && view.pendingTableDrafts && !_view._ownedPendingTableDrafts())
         return u"Kaynak belge oturumu değişti."_s;

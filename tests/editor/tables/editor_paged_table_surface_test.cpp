@@ -160,7 +160,8 @@ TEST(EditorPagedTableSurface, FollowsTheDocumentUnlessItsOwnTextIsUnaccepted)
     f.rebuild();
     ASSERT_TRUE(f.surface->isComposing());
     ASSERT_EQ(f.cell(0, 1), u"ikiş"_s);
-    f.document.controller->updateTable(f.document.rowKey(), f.document.table().updateCell(u"r0c1"_s, {.text = u"başka"_s}));
+    f.document.controller->updateTable(f.document.rowKey(),
+                                       f.document.table().updateCell(u"r0c1"_s, {.text = u"başka"_s}));
     f.rebuild();
     EXPECT_EQ(f.surface->editingValue().text, u"ikiş"_s);
     EXPECT_TRUE(f.surface->showsDraftActions());

@@ -84,7 +84,10 @@ struct TablesView {
     }
 };
 
-QString tableCellText(const DocumentTable &table, int row, int column) { return table.rows()[row].cells()[column].text(); }
+QString tableCellText(const DocumentTable &table, int row, int column)
+{
+    return table.rows()[row].cells()[column].text();
+}
 
 CreatorIdeaDocumentBlock smallTable(const QString &id = u"t"_s, int rows = 2, int columns = 3)
 {
@@ -142,7 +145,8 @@ TEST(CreatorEditorTables, APendingDraftInA4HoldsItsCellAndTheModeSwitch)
 
     f.fixture->setPaperMode(false);
     EXPECT_TRUE(f.view().isPaperMode()) << "the mode switch waits for the draft";
-    EXPECT_TRUE(f.fixture->messages.contains(u"Tablo değişikliği henüz çözümlenmedi. Görünüm değişikliği bekletildi."_s))
+    EXPECT_TRUE(
+        f.fixture->messages.contains(u"Tablo değişikliği henüz çözümlenmedi. Görünüm değişikliği bekletildi."_s))
         << f.fixture->messages.join(u" | "_s).toStdString();
 }
 
@@ -172,7 +176,8 @@ TEST(CreatorEditorTables, UndoingATableUnderAPendingCellKeepsItsText)
     auto *tray = f.view().viewport()->findChild<CreatorEditorOrphanDraftTray *>();
     ASSERT_NE(tray, nullptr) << f.view().isPaperMode() << " children " << f.view().viewport()->children().size();
     ASSERT_TRUE(tray->isVisible()) << tray->geometry().x() << " " << tray->geometry().y() << " " << tray->width();
-    const auto *text = tray->findChild<QLabel *>(u"creator-paged-table-orphan-text-%1"_s.arg(drafts.first()->sourceRow().key()));
+    const auto *text =
+        tray->findChild<QLabel *>(u"creator-paged-table-orphan-text-%1"_s.arg(drafts.first()->sourceRow().key()));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), u"h12gizli"_s);
 }
@@ -254,7 +259,8 @@ TEST(CreatorEditorTables, ATableSplitOverAPageBreakWithAPendingDraft)
     for (int i = 1; i <= 31; ++i)
         blocks.append(pdf_test::paragraph(u"Paragraf %1: tablonun üstündeki metin."_s.arg(i)));
     blocks.append(pdf_test::tableBlock(u"s"_s, 3, 3, true, [](const QString &cell, int r, int c) {
-        return DocumentTableCell(cell, r == 1 && c == 0 ? u"bir\niki\nüç\ndört\nbeş"_s : u"hücre %1.%2"_s.arg(r).arg(c));
+        return DocumentTableCell(cell,
+                                 r == 1 && c == 0 ? u"bir\niki\nüç\ndört\nbeş"_s : u"hücre %1.%2"_s.arg(r).arg(c));
     }));
     TablesView f(blocks);
     f.toPaper();
@@ -277,10 +283,24 @@ TEST(CreatorEditorTables, ATableSplitOverAPageBreakWithAPendingDraft)
     const QList<QRectF> boxes = f.surface()->selectionWorldBoxes(f.surface()->editingValue().selection);
     const auto onPage = [&](int page) {
         const QRectF rect = EditorPageGeometry::a4().canvasPageRectAt(page);
-        return std::count_if(boxes.cbegin(), boxes.cend(), [&](const QRectF &box) { return rect.contains(box.center()); });
+        return std::count_if(boxes.cbegin(), boxes.cend(),
+                             [&](const QRectF &box) { return rect.contains(box.center()); });
     };
     EXPECT_GT(onPage(0), 0);
     EXPECT_GT(onPage(1), 0);
     EXPECT_EQ(onPage(0) + onPage(1), boxes.size());
     EXPECT_TRUE(editor_test::savePicture(f.fixture->grab(), u"view-paged-table-split-pending-draft"_s));
+}
+
+TEST(CreatorEditorTables, ARevealedFindMatchSelectsItsCellOnThePage)
+{
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable()});
+    f.toPaper();
+    const QList<EditorContentMatch> matches = f.controller().findContentMatches(u"12"_s, true);
+    ASSERT_EQ(matches.size(), 1);
+    ASSERT_TRUE(f.view().revealContentMatch(matches.first()));
+    f.fixture->pump();
+    ASSERT_NE(f.surface(), nullptr);
+    EXPECT_EQ(f.surface()->activeCellId(), u"t-x1-2"_s);
+    EXPECT_EQ(f.surface()->editingValue().selection, EditorTextSelection::range(1, 3));
 }
