@@ -153,7 +153,7 @@ private:
     bool _compositionReportScheduled = false;
     bool _compositionRefreshScheduled = false;
     bool _activeCellRebuildScheduled = false;
-    std::optional<bool> _lastReportedComposition;
+    bool _lastReportedComposition = false;
     // What the last suspension froze that was not frozen before it.
     QList<QPointer<EditorPagedTableSurface>> _newlyFrozenSurfaces;
     QList<QPointer<EditorTableViewport>> _newlyFrozenTables;

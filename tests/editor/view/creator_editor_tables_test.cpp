@@ -8,6 +8,7 @@
 #include "editor/view/editor_view_fixture.h"
 
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QLabel>
 #include <QToolButton>
@@ -22,11 +23,13 @@ namespace {
 // A column with a table, in a view whose owner refuses table edits while told to.
 struct TablesView {
     std::optional<QString> refusal;
+    QList<bool> compositionReports;
     std::unique_ptr<ViewFixture> fixture;
 
     explicit TablesView(const QList<CreatorIdeaDocumentBlock> &blocks)
     {
         fixture = std::make_unique<ViewFixture>(blocks, [this](CreatorEditorViewportConfiguration &configuration) {
+            configuration.onTableCompositionChanged = [this](bool composing) { compositionReports.append(composing); };
             const auto apply = configuration.onTableChanged;
             configuration.onTableChanged = [this, apply](int key, const DocumentTable &source,
                                                          const DocumentTable &candidate) -> std::optional<QString> {
@@ -303,4 +306,23 @@ TEST(CreatorEditorTables, ARevealedFindMatchSelectsItsCellOnThePage)
     ASSERT_NE(f.surface(), nullptr);
     EXPECT_EQ(f.surface()->activeCellId(), u"t-x1-2"_s);
     EXPECT_EQ(f.surface()->editingValue().selection, EditorTextSelection::range(1, 3));
+}
+
+TEST(CreatorEditorTables, TheOwnerHearsOnceOfEachCompositionInACell)
+{
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable()});
+    f.toPaper();
+    f.clickCell(u"t-x0-1"_s);
+    for (const QString &preedit : {u"ğ"_s, u"ğü"_s}) {
+        QInputMethodEvent compose(preedit, {});
+        QCoreApplication::sendEvent(f.surface(), &compose);
+    }
+    f.fixture->pump();
+    EXPECT_TRUE(f.view().hasActiveComposition());
+    QInputMethodEvent commit;
+    commit.setCommitString(u"ğü"_s);
+    QCoreApplication::sendEvent(f.surface(), &commit);
+    f.fixture->pump();
+    EXPECT_EQ(f.compositionReports, (QList<bool>{true, false}));
+    EXPECT_EQ(tableCellText(f.table(), 0, 1), u"h01ğü"_s);
 }
