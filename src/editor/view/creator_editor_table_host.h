@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/search/editor_text_search.h"
 #include "editor/viewport/editor_canvas_layout.h"
 #include "editor/viewport/editor_row_layout.h"
 
 #include <QList>
+#include <optional>
 
 class QWidget;
 
@@ -20,6 +22,10 @@ struct CreatorEditorTableFrame {
     double horizontalOffset = 0;
     double viewHeight = 0;
     double canvasWidth = 0;
+    // A match revealed from outside the find panel, and the count of reveals: a table view
+    // scrolls its cell of the match into view when the count moves.
+    const std::optional<EditorContentMatch> &revealedMatch;
+    int matchRevealGeneration = 0;
 };
 
 // The table views of one editor view: a continuous table panel on each visible table row's

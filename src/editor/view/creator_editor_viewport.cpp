@@ -29,15 +29,19 @@ namespace orvel {
 
 CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration configuration, QWidget *parent)
     : QAbstractScrollArea(parent), _configuration(std::move(configuration)), _frames([this] { _build(); }, this),
+      // The finger's gestures come in the viewport's coordinates, so a drag that scrolls does not
+      // move its own reference; they reach the canvas where they act.
       _touch({.tapUp =
                   [this](QPointF point) {
-                      _activateTextTap(point, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+                      _activateTextTap(_canvasPoint(point),
+                                       QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
                   },
               .tapCancel = [this] { _onTapCancel(); },
-              .doubleTapDown = [this](QPointF point) { _onDoubleTapDown(point); },
-              .longPressStart = [this](QPointF point) { _onLongPressStart(point); },
-              .longPressMoveUpdate = [this](QPointF point) { _onLongPressMoveUpdate(point); },
-              .longPressEnd = [this] { _onLongPressEnd(); }})
+              .doubleTapDown = [this](QPointF point) { _onDoubleTapDown(_canvasPoint(point)); },
+              .longPressStart = [this](QPointF point) { _onLongPressStart(_canvasPoint(point)); },
+              .longPressMoveUpdate = [this](QPointF point) { _onLongPressMoveUpdate(_canvasPoint(point)); },
+              .longPressEnd = [this] { _onLongPressEnd(); },
+              .drag = [this](QPointF moved) { _dragContent(moved); }})
 {
     if (!_configuration.controller || !_configuration.viewportMemory)
         throw ArgumentError(u"The editor view needs a controller and a viewport memory."_s, u"configuration"_s);
@@ -72,7 +76,8 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _observedRevision = _controller().revision();
 
     _listenTo(&_controller(), _configuration.pendingTableDrafts);
-    _fontListener = editorDocumentFontMetricsEpochListenable().addListener([this] { _handleFontMetricsEpochChanged(); });
+    _fontListener =
+        editorDocumentFontMetricsEpochListenable().addListener([this] { _handleFontMetricsEpochChanged(); });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { _handleKeyboardRectangleChanged(); });
     connect(qApp, &QApplication::focusChanged, this, [this] { _entryFocusChanged(); });
@@ -90,6 +95,7 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _badge = new QLabel(viewport());
     _badge->setObjectName(u"editor-a4-preparation-status"_s);
     _badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _styleBadge();
     _badge->hide();
     _fallbackNotice = new QLabel(u"Bu belge için kesintisiz görünüme dönülüyor. Metniniz değişmedi."_s, viewport());
     _fallbackNotice->setObjectName(u"editor-paper-layout-fallback"_s);
@@ -194,7 +200,7 @@ void CreatorEditorViewport::setConfiguration(CreatorEditorViewportConfiguration 
         _configuredFoldingVersion.reset();
     }
     if (old.colors != _configuration.colors)
-        _updateBadge();
+        _styleBadge();
     if (old.allowReplace != _configuration.allowReplace)
         _buildFindPanel();
     _markNeedsBuild();

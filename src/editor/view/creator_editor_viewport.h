@@ -145,6 +145,7 @@ private:
     void _syncScrollBars();
     void _updateFoldButtons();
     QToolButton *_foldButtonFor(int rowKey);
+    void _styleBadge();
     void _updateBadge();
     void _showPaperLayoutFallback(bool shown);
     void _updatePainter(std::optional<QRectF> caretRect);
@@ -202,6 +203,7 @@ private:
     // Pointer gestures (creator_editor_viewport_gestures.cpp).
     QPointF _canvasPoint(QPointF viewportPoint) const;
     EditorTextPosition _positionForPoint(QPointF point);
+    void _handleMousePress(QMouseEvent &event, bool secondClick);
     std::optional<int> _checkboxIndexAt(QPointF point);
     void _handlePointerDown(QPointF point, bool primaryMouse);
     void _handlePointerMove(QPointF point, bool primaryMouse);
@@ -213,6 +215,7 @@ private:
     void _onLongPressMoveUpdate(QPointF point);
     void _onLongPressEnd();
     void _onTapCancel();
+    void _dragContent(QPointF moved);
     bool _gesturesBlocked() const { return _inputSuspended(); }
 
     // Anchoring and reveal (creator_editor_viewport_anchor.cpp).

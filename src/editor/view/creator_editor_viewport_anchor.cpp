@@ -33,7 +33,8 @@ void CreatorEditorViewport::_captureAnchor(bool preserveSourcePosition)
     const int row = _layout->indexAtY(y);
     _anchorRowKey = _layout->rows()[row].key();
     if (preserveSourcePosition || isPaperMode()) {
-        const EditorTextPosition position = _layout->getPositionForOffset(QPointF(_layout->pageOriginX() + kAnchorProbeX, y));
+        const EditorTextPosition position =
+            _layout->getPositionForOffset(QPointF(_layout->pageOriginX() + kAnchorProbeX, y));
         _anchorSourceOffset = position.offset - _layout->lineStarts()[row];
         _anchorDelta = y - _layout->getCaretRect(position).top();
     } else {

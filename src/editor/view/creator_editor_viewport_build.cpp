@@ -84,7 +84,8 @@ void CreatorEditorViewport::_build()
     _showPaperLayoutFallback(false);
 
     const auto measure = [&] {
-        _visibleRows = std::make_shared<const QList<EditorRowLayout>>(_layout->measureRange(_verticalOffset, viewHeight));
+        _visibleRows =
+            std::make_shared<const QList<EditorRowLayout>>(_layout->measureRange(_verticalOffset, viewHeight));
     };
     measure();
     // Laying the window out can shorten the document below the offset; the window follows.
@@ -129,7 +130,9 @@ void CreatorEditorViewport::_build()
                                  .scrollTop = _verticalOffset,
                                  .horizontalOffset = _horizontalOffset,
                                  .viewHeight = viewHeight,
-                                 .canvasWidth = canvasWidth});
+                                 .canvasWidth = canvasWidth,
+                                 .revealedMatch = _actions->find().revealedContentMatch(),
+                                 .matchRevealGeneration = _actions->find().matchRevealGeneration()});
     }
     _scheduleInitialPosition();
     _updateFoldButtons();
@@ -281,19 +284,22 @@ QToolButton *CreatorEditorViewport::_foldButtonFor(int rowKey)
     return button;
 }
 
-void CreatorEditorViewport::_updateBadge()
+void CreatorEditorViewport::_styleBadge()
 {
-    const bool shown = _effectivePaperMode && !isPaperMode();
-    if (!shown) {
-        _badge->hide();
-        return;
-    }
     const CreatorEditorViewportColors &colors = _configuration.colors;
     _badge->setStyleSheet(u"QLabel { background: %1; color: %2; border-radius: 4px; padding: 4px; }"_s.arg(
         colors.surface.name(QColor::HexArgb), colors.onSurface.name(QColor::HexArgb)));
     QFont font = _badge->font();
     font.setPixelSize(11);
     _badge->setFont(font);
+}
+
+void CreatorEditorViewport::_updateBadge()
+{
+    if (!_effectivePaperMode || isPaperMode()) {
+        _badge->hide();
+        return;
+    }
     _badge->setText(_failedEntryKey ? u"A4 hazırlanamadı · metin düzenlenebilir"_s
                                     : u"A4 hazırlanıyor · metin düzenlenebilir"_s);
     _badge->adjustSize();

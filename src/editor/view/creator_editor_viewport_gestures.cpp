@@ -47,15 +47,23 @@ std::optional<int> CreatorEditorViewport::_checkboxIndexAt(QPointF point)
     return std::nullopt;
 }
 
-void CreatorEditorViewport::mousePressEvent(QMouseEvent *event)
+void CreatorEditorViewport::mousePressEvent(QMouseEvent *event) { _handleMousePress(*event, false); }
+
+void CreatorEditorViewport::mouseDoubleClickEvent(QMouseEvent *event) { _handleMousePress(*event, true); }
+
+void CreatorEditorViewport::_handleMousePress(QMouseEvent &event, bool secondClick)
 {
-    event->accept();
-    const QPointF point = _canvasPoint(event->position());
-    const bool primary = event->button() == Qt::LeftButton;
+    event.accept();
+    const QPointF point = _canvasPoint(event.position());
+    const bool primary = event.button() == Qt::LeftButton;
     _handlePointerDown(point, primary);
+    if (!primary)
+        return;
     // A mouse acts on the press itself; a finger only on its release.
-    if (primary)
-        _activateTextTap(point, event->modifiers().testFlag(Qt::ShiftModifier));
+    if (secondClick)
+        _onDoubleTapDown(point);
+    else
+        _activateTextTap(point, event.modifiers().testFlag(Qt::ShiftModifier));
 }
 
 void CreatorEditorViewport::mouseMoveEvent(QMouseEvent *event)
@@ -70,16 +78,6 @@ void CreatorEditorViewport::mouseReleaseEvent(QMouseEvent *event)
     _handlePointerUp(_canvasPoint(event->position()), true);
 }
 
-void CreatorEditorViewport::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
-    const QPointF point = _canvasPoint(event->position());
-    const bool primary = event->button() == Qt::LeftButton;
-    _handlePointerDown(point, primary);
-    if (primary)
-        _onDoubleTapDown(point);
-}
-
 bool CreatorEditorViewport::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
@@ -91,17 +89,18 @@ bool CreatorEditorViewport::viewportEvent(QEvent *event)
         touch->accept();
         if (touch->points().isEmpty())
             return true;
-        const QPointF point = _canvasPoint(touch->points().first().position());
+        const QPointF local = touch->points().first().position();
+        const QPointF point = _canvasPoint(local);
         if (event->type() == QEvent::TouchBegin) {
             _handlePointerDown(point, false);
             if (!_gesturesBlocked())
-                _touch.press(point);
+                _touch.press(local);
         } else if (event->type() == QEvent::TouchUpdate) {
             _handlePointerMove(point, false);
-            _touch.move(point);
+            _touch.move(local);
         } else if (event->type() == QEvent::TouchEnd) {
             _handlePointerUp(point, false);
-            _touch.release(point);
+            _touch.release(local);
         } else {
             _handlePointerUp(point, false);
             _touch.cancel();
@@ -179,9 +178,9 @@ void CreatorEditorViewport::_activateTextTap(QPointF point, bool shift)
         return;
     const EditorTextPosition position = _positionForPoint(point);
     const EditorTextSelection &current = _controller().value().selection;
-    _setSelection(shift && current.isValid() ? EditorTextSelection{current.baseOffset, position.offset, EditorTextAffinity::downstream,
-                                               true}
-                         : EditorTextSelection::collapsed(position.offset, position.affinity),
+    const EditorTextSelection extended{current.baseOffset, position.offset, EditorTextAffinity::downstream, true};
+    _setSelection(shift && current.isValid() ? extended
+                                             : EditorTextSelection::collapsed(position.offset, position.affinity),
                   true);
     requestKeyboard();
 }
@@ -247,5 +246,16 @@ void CreatorEditorViewport::_onLongPressEnd()
 }
 
 void CreatorEditorViewport::_onTapCancel() { _pressedCheckboxRow.reset(); }
+
+void CreatorEditorViewport::_dragContent(QPointF moved)
+{
+    // The content follows the finger: moving it down shows what lies above.
+    if (moved.x() != 0 && isPaperMode()) {
+        _horizontalOffset = std::clamp(_horizontalOffset - moved.x(), 0.0, _maxHorizontalOffset);
+        _syncScrollBars();
+        _handleScrollChanged();
+    }
+    _jumpTo(_verticalOffset - moved.y());
+}
 
 } // namespace orvel

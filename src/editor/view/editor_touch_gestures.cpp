@@ -1,6 +1,7 @@
 #include "editor/view/editor_touch_gestures.h"
 
 #include <QLineF>
+#include <utility>
 
 namespace orvel {
 
@@ -16,6 +17,7 @@ void EditorTouchGestures::press(QPointF point)
     _pressedAt = point;
     _latest = point;
     _longPressing = false;
+    _dragging = false;
     const bool secondTap = _lastTap && _sinceLastTap.isValid() && _sinceLastTap.elapsed() <= kDoubleTapMilliseconds &&
                            QLineF(*_lastTap, point).length() <= kDoubleTapSlop;
     _lastTap.reset();
@@ -32,15 +34,21 @@ void EditorTouchGestures::move(QPointF point)
 {
     if (!_pressedAt)
         return;
-    _latest = point;
+    const QPointF previous = std::exchange(_latest, point);
     if (_longPressing) {
         _callbacks.longPressMoveUpdate(point);
+        return;
+    }
+    if (_dragging) {
+        _callbacks.drag(point - previous);
         return;
     }
     if (_tapPossible && QLineF(*_pressedAt, point).length() > kTouchSlop) {
         _tapPossible = false;
         _longPressTimer.stop();
         _callbacks.tapCancel();
+        _dragging = true;
+        _callbacks.drag(point - *_pressedAt);
     }
 }
 
@@ -54,6 +62,7 @@ void EditorTouchGestures::_finish(std::optional<QPointF> releasedAt)
         return;
     _pressedAt.reset();
     _longPressTimer.stop();
+    _dragging = false;
     if (_longPressing) {
         _longPressing = false;
         _callbacks.longPressEnd();

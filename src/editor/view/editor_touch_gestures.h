@@ -11,7 +11,8 @@ namespace orvel {
 // What one finger does on the editor's canvas, told apart as a touch screen's user
 // expects: a tap on release, a second tap soon after and near the first as a double tap,
 // a press held still as a long press that then follows the finger. A finger that moves
-// away before either cancels the tap. Points are the caller's coordinates.
+// away before either cancels the tap and drags the content instead. Points are the caller's
+// coordinates.
 class EditorTouchGestures {
 public:
     static constexpr int kLongPressMilliseconds = 500;
@@ -26,6 +27,8 @@ public:
         std::function<void(QPointF)> longPressStart;
         std::function<void(QPointF)> longPressMoveUpdate;
         std::function<void()> longPressEnd;
+        // How far the finger moved since the last report while it drags.
+        std::function<void(QPointF)> drag;
     };
 
     explicit EditorTouchGestures(Callbacks callbacks);
@@ -48,6 +51,7 @@ private:
     QPointF _latest;
     bool _tapPossible = false;
     bool _longPressing = false;
+    bool _dragging = false;
 };
 
 } // namespace orvel

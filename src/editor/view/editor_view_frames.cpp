@@ -45,12 +45,6 @@ bool EditorViewFrames::event(QEvent *event)
     return true;
 }
 
-void EditorViewFrames::flush()
-{
-    if (_framePending && !_running)
-        _runFrame();
-}
-
 void EditorViewFrames::_runFrame()
 {
     _framePending = false;

@@ -18,9 +18,6 @@ public:
     void requestBuild();
     // Also requests a frame, so the callback runs soon.
     void addPostFrameCallback(std::function<void()> callback);
-    bool isFramePending() const { return _framePending; }
-    // Runs a pending frame now: a build that cannot wait for the event loop.
-    void flush();
 
 protected:
     bool event(QEvent *event) override;

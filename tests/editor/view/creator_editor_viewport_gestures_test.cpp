@@ -109,6 +109,28 @@ TEST(CreatorEditorViewportGestures, AFingerTapsOnReleaseAndALongPressGrowsFromTh
     EXPECT_EQ(controller.value().selection.extentOffset, 2);
 }
 
+TEST(CreatorEditorViewportGestures, AFingerThatMovesScrollsTheDocumentInsteadOfTapping)
+{
+    QList<CreatorIdeaDocumentBlock> blocks;
+    for (int i = 1; i <= 100; ++i)
+        blocks.append(pdf_test::paragraph(u"Satır %1"_s.arg(i)));
+    ViewFixture fixture(blocks, {}, QSize(600, 300));
+    QWidget *canvas = fixture.view->viewport();
+    QPointingDevice *finger = QTest::createTouchDevice();
+    fixture.controller().setSelection(EditorTextSelection::collapsed(0));
+    fixture.view->scrollToRow(50, true);
+    fixture.pump();
+    const double offset = fixture.view->verticalOffset();
+
+    QTest::touchEvent(canvas, finger).press(0, QPoint(200, 250), canvas);
+    QTest::touchEvent(canvas, finger).move(0, QPoint(200, 150), canvas);
+    QTest::touchEvent(canvas, finger).move(0, QPoint(200, 100), canvas);
+    QTest::touchEvent(canvas, finger).release(0, QPoint(200, 100), canvas);
+    fixture.pump();
+    EXPECT_NEAR(fixture.view->verticalOffset(), offset + 150, 0.5);
+    EXPECT_EQ(fixture.controller().value().selection, EditorTextSelection::collapsed(0));
+}
+
 TEST(CreatorEditorViewportGestures, AViewFrozenForATransitionIgnoresTypingAndPointersAndRefusesFocus)
 {
     ViewFixture fixture({pdf_test::todo(u"Kayıt"_s, false), pdf_test::paragraph(u"Metin"_s)});

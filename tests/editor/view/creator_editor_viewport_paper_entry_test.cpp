@@ -1,4 +1,5 @@
 #include "core/utils/fault_point.h"
+#include "editor/editor_screenshots.h"
 #include "editor/pdf/pdf_document_fixture.h"
 #include "editor/view/editor_view_fixture.h"
 
@@ -90,6 +91,7 @@ TEST(CreatorEditorViewportPaperEntry, PreparesTheA4PagesWhileTheTextStaysEditabl
     fixture.setPaperMode(true);
     EXPECT_EQ(fixture.badgeText(), kPreparing);
     EXPECT_FALSE(fixture.view->isPaperMode());
+    EXPECT_TRUE(editor_test::savePicture(fixture.view->grab().toImage(), u"editor-view-a4-preparing"_s));
 
     // Typing goes on in the continuous view; every edit starts the preparation again.
     const int caret = fixture.controller().lineStarts()[1500];
