@@ -12,9 +12,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace orvel::bench {
+
+// The keystroke counters of the editor benchmarks: the median and the slowest keystroke and how
+// many took longer than the 8 ms of a frame.
+inline void reportEditorKeystrokes(benchmark::State &state, std::vector<double> milliseconds)
+{
+    constexpr double kFrameTargetMilliseconds = 8;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["slowest_ms"] = milliseconds.back();
+    state.counters["over_8ms"] = static_cast<double>(std::count_if(
+        milliseconds.begin(), milliseconds.end(), [](double ms) { return ms > kFrameTargetMilliseconds; }));
+}
 
 // One block of the benchmark document.
 struct EditorBenchBlock {

@@ -31,7 +31,6 @@ using namespace orvel;
 namespace {
 
 constexpr int kColumns = 3;
-constexpr double kFrameTargetMilliseconds = 8;
 
 // Counts the viewport's paints, so the figures show the repaint is inside the timing.
 class PaintCounter : public QObject {
@@ -131,18 +130,14 @@ void BM_ViewKeystroke(benchmark::State &state, bool paperMode)
         drainEvents();
         state.ResumeTiming();
     }
-    std::sort(keystrokes.begin(), keystrokes.end());
     state.counters["pages_per_column"] =
         paperMode ? static_cast<double>(dynamic_cast<const EditorPagedViewportLayout &>(view.layout())
                                             .pagePlan()
                                             ->pages()
                                             .size())
                   : 0;
-    state.counters["median_ms"] = keystrokes[keystrokes.size() / 2];
-    state.counters["slowest_ms"] = keystrokes.back();
-    state.counters["over_8ms"] = static_cast<double>(
-        std::count_if(keystrokes.begin(), keystrokes.end(), [](double ms) { return ms > kFrameTargetMilliseconds; }));
     state.counters["paints_per_keystroke"] = static_cast<double>(timedPaints) / keystrokes.size();
+    bench::reportEditorKeystrokes(state, std::move(keystrokes));
     state.counters["rows_per_column"] = static_cast<double>(columns.controller().rows().size());
 }
 BENCHMARK_CAPTURE(BM_ViewKeystroke, continuous, false)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -25,7 +25,8 @@ protected:
     // "bir kalın söz" with "kalın" (4 to 9) bold, in a view that holds the focus.
     std::unique_ptr<view_test::EditingView> boldWord()
     {
-        const CreatorIdeaDocumentBlock block{.title = s("bir kalın söz"), .textFormat = DocumentTextFormat(0, {{4, 9, 1}})};
+        const CreatorIdeaDocumentBlock block{.title = s("bir kalın söz"),
+                                             .textFormat = DocumentTextFormat(0, {{4, 9, 1}})};
         return std::make_unique<view_test::EditingView>(QList<CreatorIdeaDocumentBlock>{block}, nullptr,
                                                         QSize(600, 300), &clipboard);
     }

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 
 EditorActions::EditorActions(EditorActionHost &host)
-    : _host(host), _caret(host), _commands(host), _clipboard(host, _caret, _commands), _find(host)
+    : _host(host), _commands(host), _caret(host, _commands), _clipboard(host, _caret, _commands), _find(host)
 {
 }
 

@@ -58,8 +58,8 @@ private:
     void _edit(void (EditorDocumentController::*edit)());
 
     EditorActionHost &_host;
-    EditorCaretMovement _caret;
     EditorEditingCommands _commands;
+    EditorCaretMovement _caret;
     EditorClipboardActions _clipboard;
     EditorFindState _find;
 };

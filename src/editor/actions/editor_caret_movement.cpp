@@ -1,6 +1,7 @@
 #include "editor/actions/editor_caret_movement.h"
 
 #include "editor/actions/editor_action_host.h"
+#include "editor/actions/editor_editing_commands.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/controller/editor_text_algorithms.h"
 #include "editor/viewport/editor_canvas_layout.h"
@@ -45,7 +46,7 @@ void EditorCaretMovement::setSelection(const EditorTextSelection &selection, boo
         EditorEditingValue value = controller->value();
         value.selection = selection;
         value.composing = EditorTextRange::empty();
-        controller->applyEditingValue(value);
+        _commands.applyRejectableEdit([&] { controller->applyEditingValue(value); });
     } else {
         controller->setSelection(selection);
     }

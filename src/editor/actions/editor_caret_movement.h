@@ -7,6 +7,7 @@
 namespace orvel {
 
 class EditorActionHost;
+class EditorEditingCommands;
 
 // The caret and selection moves of the navigation keys over the view's controller and
 // layout. Offsets are into the row titles joined by "\n"; horizontal moves step whole
@@ -15,11 +16,12 @@ class EditorActionHost;
 // it cannot act: an invalid selection, an open composition, suspended input.
 class EditorCaretMovement {
 public:
-    explicit EditorCaretMovement(EditorActionHost &host) : _host(host) {}
+    EditorCaretMovement(EditorActionHost &host, EditorEditingCommands &commands) : _host(host), _commands(commands) {}
 
     // The one way these moves change the selection: ignored while input is suspended, for
     // a negative end or the current selection; with `clearComposing` an open composition
-    // ends with it. Then the caret geometry is sent and the caret revealed.
+    // ends with it (the document may refuse what it then holds). Then the caret geometry
+    // is sent and the caret revealed.
     void setSelection(const EditorTextSelection &selection, bool clearComposing = false);
     void moveCaret(bool extend, bool forward, bool byWord);
     // A word step never stops at the end of a row that has a next one, nor at the start of
@@ -42,6 +44,7 @@ private:
     void _moveExtent(int target, bool extend, EditorTextAffinity affinity = EditorTextAffinity::downstream);
 
     EditorActionHost &_host;
+    EditorEditingCommands &_commands;
     std::optional<double> _verticalCaretX;
 };
 

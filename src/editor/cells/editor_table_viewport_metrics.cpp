@@ -9,27 +9,21 @@
 namespace orvel {
 namespace {
 
-constexpr double kCellVerticalPadding = 16;
-constexpr double kQuoteIndent = 10;
-
 double measuredRowHeight(const DocumentTableRow &row, double textScale, const EditorTextStyle &style, bool header)
 {
     double height = EditorTableViewportMetrics::minimumHeight;
     for (const DocumentTableCell &cell : row.cells()) {
         const DocumentBlockStyle &block = cell.format().style().block();
         const EditorTextStyle cellStyle = editorCellTextStyle(style, cell.format(), header);
-        const bool listed = block.list() != DocumentListStyle::none;
-        const double markerWidth = listed ? 14 * textScale * 1.65 + 6 : 0;
-        const double textWidth =
-            std::max(1.0, EditorTableViewportMetrics::cellTextWidth - markerWidth - (block.quote() ? kQuoteIndent : 0));
-        EditorCellTextLayout layout({.hangingListPrefixes = !listed,
+        EditorCellTextLayout layout({.hangingListPrefixes = block.list() == DocumentListStyle::none,
                                      .style = cellStyle,
                                      .text = cell.text(),
                                      .textAlign = editorTextAlignFor(block.alignment()),
                                      .textScale = textScale,
                                      .textSpan = editorCellTextSpan(cell.text(), cell.format(), cellStyle),
-                                     .width = textWidth});
-        const double candidate = layout.height() + kCellVerticalPadding + block.spaceBefore() + block.spaceAfter();
+                                     .width = EditorTableViewportMetrics::cellTextWidthFor(block, textScale)});
+        const double candidate = layout.height() + 2 * EditorTableViewportMetrics::cellVerticalInset +
+                                 block.spaceBefore() + block.spaceAfter();
         layout.dispose();
         height = std::max(height, candidate);
         if (height >= EditorTableViewportMetrics::maximumHeight)
@@ -43,6 +37,14 @@ double measuredRowHeight(const DocumentTableRow &row, double textScale, const Ed
 double EditorTableViewportMetrics::headerHeightFor(double textScale)
 {
     return std::max(minimumHeight, 14 * textScale * 1.4 + 14);
+}
+
+double EditorTableViewportMetrics::markerWidthFor(double textScale) { return 14 * textScale * 1.65 + 6; }
+
+double EditorTableViewportMetrics::cellTextWidthFor(const DocumentBlockStyle &block, double textScale)
+{
+    const double marker = block.list() != DocumentListStyle::none ? markerWidthFor(textScale) : 0;
+    return std::max(1.0, cellTextWidth - marker - (block.quote() ? quoteIndent : 0));
 }
 
 double EditorTableViewportMetrics::gridHeightFor(const DocumentTable &table, double textScale,

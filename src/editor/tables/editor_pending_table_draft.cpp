@@ -1,6 +1,7 @@
 #include "editor/tables/editor_pending_table_draft.h"
 
 #include "core/errors/errors.h"
+#include "editor/tables/editor_table_change.h"
 
 #include <QSet>
 #include <utility>
@@ -8,17 +9,6 @@
 namespace orvel {
 
 namespace {
-
-const DocumentTableCell *findDraftCell(const DocumentTable &table, const QString &cellId)
-{
-    for (const DocumentTableRow &row : table.rows()) {
-        for (const DocumentTableCell &cell : row.cells()) {
-            if (cell.id() == cellId)
-                return &cell;
-        }
-    }
-    return nullptr;
-}
 
 [[noreturn]] void refuseDraft(const char *message) { throw ArgumentError(QString::fromLatin1(message)); }
 
@@ -39,8 +29,8 @@ void EditorPendingTableDraft::validate() const
         _candidate.id() != _sourceTable->id() || _cellId.isEmpty())
         refuseDraft("Pending table draft has mismatched provenance.");
 
-    const DocumentTableCell *candidateCell = findDraftCell(_candidate, _cellId);
-    if (findDraftCell(*_sourceTable, _cellId) == nullptr || candidateCell == nullptr)
+    const DocumentTableCell *candidateCell = findEditorTableCell(_candidate, _cellId);
+    if (findEditorTableCell(*_sourceTable, _cellId) == nullptr || candidateCell == nullptr)
         refuseDraft("Pending table draft references a missing cell.");
     if (candidateCell->text() != _value.text)
         refuseDraft("Pending table candidate does not match its value.");

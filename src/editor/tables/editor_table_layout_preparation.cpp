@@ -29,9 +29,10 @@ std::optional<QString> cellMarker(DocumentListStyle list)
 } // namespace
 
 EditorTableLayoutPreparation::EditorTableLayoutPreparation(int blockKey, EditorTextStyle baseStyle,
-                                                           DocumentTable table, double textScale, double bodyWidth)
+                                                           DocumentTable table, double textScale, double bodyWidth,
+                                                           std::shared_ptr<const EditorMeasuredTableLayout> previous)
     : _blockKey(blockKey), _baseStyle(std::move(baseStyle)), _table(std::move(table)), _textScale(textScale),
-      _bodyWidth(bodyWidth)
+      _bodyWidth(bodyWidth), _previous(std::move(previous))
 {
 }
 
@@ -83,7 +84,30 @@ void EditorTableLayoutPreparation::begin()
         throw ArgumentError(QStringLiteral("Must be finite and positive."), QStringLiteral("bodyWidth"),
                             editorLayoutNumber(_bodyWidth));
     _perSection = std::max(1, static_cast<int>(std::floor(_bodyWidth / kMinimumColumnWidth)));
+    if (_previous && _previous->bodyWidth() == _bodyWidth) {
+        for (const EditorTableBandLayout &band : _previous->bands()) {
+            for (const EditorTableCellBandFragment &fragment : band.cells)
+                _previousCells.insert(fragment.cell->cell.id(), fragment.cell);
+        }
+    }
+    _previous.reset();
     _started = true;
+}
+
+std::shared_ptr<const EditorTableCellLayout> EditorTableLayoutPreparation::reusedCell(const DocumentTableCell &cell,
+                                                                                      int row, int column, bool header,
+                                                                                      double left, double width) const
+{
+    const std::shared_ptr<const EditorTableCellLayout> previous = _previousCells.value(cell.id());
+    if (!previous || previous->cell != cell || previous->isHeader != header || previous->left != left ||
+        previous->width != width)
+        return nullptr;
+    if (previous->row == row && previous->column == column)
+        return previous;
+    auto moved = std::make_shared<EditorTableCellLayout>(*previous);
+    moved->row = row;
+    moved->column = column;
+    return moved;
 }
 
 int EditorTableLayoutPreparation::sectionEnd() const
@@ -122,10 +146,17 @@ bool EditorTableLayoutPreparation::advance()
         case Phase::cells:
             if (first + _index < sectionEnd()) {
                 const int column = first + _index;
-                _rowCells.append(std::make_shared<const EditorTableCellLayout>(
-                    measureCell(_baseStyle, column, header, _row, _table.rows()[_row].cells()[column], _textScale,
-                                _index * columnWidth, columnWidth)));
+                const DocumentTableCell &cell = _table.rows()[_row].cells()[column];
+                const double left = _index * columnWidth;
                 ++_index;
+                // A cell lent by the earlier measurement costs no step of its own.
+                if (std::shared_ptr<const EditorTableCellLayout> reused =
+                        reusedCell(cell, _row, column, header, left, columnWidth)) {
+                    _rowCells.append(std::move(reused));
+                    continue;
+                }
+                _rowCells.append(std::make_shared<const EditorTableCellLayout>(
+                    measureCell(_baseStyle, column, header, _row, cell, _textScale, left, columnWidth)));
                 return false;
             }
             _lineCount = 0;

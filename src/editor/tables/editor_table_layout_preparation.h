@@ -2,6 +2,7 @@
 
 #include "editor/tables/editor_measured_table_layout.h"
 
+#include <QHash>
 #include <QList>
 #include <memory>
 #include <optional>
@@ -21,8 +22,10 @@ public:
     static constexpr double kRowInset = 8;
     static constexpr double kMinimumRowHeight = 36;
 
+    // `previous`, a measurement of an earlier version of the table with the same style, scale
+    // and body width, lends the cells that did not change: an edit measures only its cells.
     EditorTableLayoutPreparation(int blockKey, EditorTextStyle baseStyle, DocumentTable table, double textScale,
-                                 double bodyWidth);
+                                 double bodyWidth, std::shared_ptr<const EditorMeasuredTableLayout> previous = nullptr);
 
     // True once finished, and on every later call; a step that threw leaves the
     // preparation finished without a result.
@@ -43,12 +46,17 @@ private:
     void finishRow();
     void finish();
     int sectionEnd() const;
+    // The earlier measurement of the cell at this place, when the cell is unchanged.
+    std::shared_ptr<const EditorTableCellLayout> reusedCell(const DocumentTableCell &cell, int row, int column,
+                                                            bool header, double left, double width) const;
 
     int _blockKey;
     EditorTextStyle _baseStyle;
     DocumentTable _table;
     double _textScale;
     double _bodyWidth;
+    std::shared_ptr<const EditorMeasuredTableLayout> _previous;
+    QHash<QString, std::shared_ptr<const EditorTableCellLayout>> _previousCells;
 
     bool _started = false;
     bool _finished = false;

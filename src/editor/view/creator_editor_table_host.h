@@ -11,6 +11,8 @@ class QWidget;
 
 namespace orvel {
 
+class EditorDocumentController;
+
 // Where the editor view stands after a build, for the table views over its table rows.
 struct CreatorEditorTableFrame {
     EditorCanvasLayout &layout;
@@ -49,6 +51,17 @@ public:
     virtual bool flushTables() = 0;
     // The view left the A4 mode: the paged surfaces are gone.
     virtual void forgetPagedTables() = 0;
+    // The transitions of the view's editor; a host without table views of its own holds
+    // nothing unaccepted and agrees to every one.
+    // Some table holds input the document has not accepted, a stored draft included.
+    virtual bool hasUnacceptedTableInput() const { return false; }
+    // Freezes every table view for an editor transition of the controller; false when one
+    // refused, after all were asked.
+    virtual bool suspendInputForTransition(EditorDocumentController &) { return true; }
+    // Thaws what a refused suspension froze, while the transition's lease is still held.
+    virtual void rollBackInputSuspension(EditorDocumentController &) {}
+    // Thaws every table view; false when one refused, after all were asked.
+    virtual bool resumeInputAfterTransition(EditorDocumentController &) { return true; }
 };
 
 } // namespace orvel

@@ -7,7 +7,7 @@
 #include "editor/layout/editor_font_metrics_epoch.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
 #include "editor/controller/editor_text_algorithms.h"
-#include "editor/view/creator_editor_table_host.h"
+#include "editor/view/creator_editor_tables.h"
 #include "editor/view/creator_editor_viewport_accessible.h"
 #include "editor/view/creator_editor_viewport_action_host.h"
 #include "editor/viewport/editor_viewport_layout.h"
@@ -114,11 +114,16 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _buildFindPanel();
 
     CreatorEditorViewportAccessible::install();
+    _tables = std::make_unique<CreatorEditorTables>(*this);
+    _tableHost = _tables.get();
     _markNeedsBuild();
 }
 
 CreatorEditorViewport::~CreatorEditorViewport()
 {
+    // The table views keep their unaccepted text as drafts while the view is still whole.
+    _tableHost = nullptr;
+    _tables.reset();
     // The focus moves while the widget goes down; this view no longer hears of it.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     _actionHost->detach();

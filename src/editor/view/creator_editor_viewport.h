@@ -26,6 +26,7 @@ class QVariantAnimation;
 namespace orvel {
 
 class CreatorEditorTableHost;
+class CreatorEditorTables;
 class CreatorEditorViewportActionHost;
 class EditorActions;
 class EditorCanvasLayout;
@@ -63,6 +64,14 @@ public:
     // An input-method composition is open in the text or in any table cell.
     bool hasActiveComposition() const;
     bool hasPendingTableChanges() const;
+    // Some table cell holds input the document has not accepted, a stored draft included; an
+    // editor transition waits while it does.
+    bool hasUnacceptedTableInput() const;
+    // Freezes all input of the view and its tables while the caller's transition holds a lease
+    // on the controller: all or nothing, so a refusal leaves nothing frozen.
+    bool suspendInputForTransition(EditorDocumentController &controller);
+    // Thaws the view and every table once the lease is gone; false when a table refused.
+    bool resumeInputAfterTransition(EditorDocumentController &controller);
     // Scrolls the row into view, or with `alignTop` puts the given fraction of its height
     // above the top edge; waits for a layout that matches the controller when needed.
     void scrollToRow(int rowIndex, bool alignTop = false, double intraRowFraction = 0);
@@ -113,6 +122,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    friend class CreatorEditorTables;
     friend class CreatorEditorViewportAccessible;
     friend class CreatorEditorViewportActionHost;
 
@@ -229,6 +239,7 @@ private:
 
     CreatorEditorViewportConfiguration _configuration;
     EditorViewFrames _frames;
+    std::unique_ptr<CreatorEditorTables> _tables;
     CreatorEditorTableHost *_tableHost = nullptr;
 
     // Layout and scrolling.

@@ -5,7 +5,10 @@
 
 namespace orvel {
 
-EditorDocumentController *CreatorEditorViewportActionHost::controller() const { return _view._configuration.controller; }
+EditorDocumentController *CreatorEditorViewportActionHost::controller() const
+{
+    return _view._configuration.controller;
+}
 
 bool CreatorEditorViewportActionHost::richText() const { return _view._configuration.richText; }
 
@@ -44,7 +47,10 @@ void CreatorEditorViewportActionHost::ensureCaretVisible(bool animate) { _view._
 
 void CreatorEditorViewportActionHost::jumpTo(double offset) { _view._jumpTo(offset); }
 
-void CreatorEditorViewportActionHost::scrollToRow(int rowIndex, bool alignTop) { _view.scrollToRow(rowIndex, alignTop); }
+void CreatorEditorViewportActionHost::scrollToRow(int rowIndex, bool alignTop)
+{
+    _view.scrollToRow(rowIndex, alignTop);
+}
 
 void CreatorEditorViewportActionHost::revealSourceOffset(int offset) { _view._revealSourceOffset(offset); }
 

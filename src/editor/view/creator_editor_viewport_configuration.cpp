@@ -1,9 +1,13 @@
 #include "editor/view/creator_editor_viewport_configuration.h"
 
+#include "core/errors/errors.h"
+#include "editor/controller/editor_document_controller.h"
 #include "editor/session/document_editing_session.h"
 #include "editor/viewport/editor_viewport_memory.h"
 
 #include <QPalette>
+
+using namespace Qt::StringLiterals;
 
 namespace orvel {
 
@@ -27,6 +31,18 @@ CreatorEditorViewportConfiguration creatorEditorViewportConfigurationFor(Documen
     base.paperMode = session.viewportMemory().paperMode;
     base.restoreSelection = !session.hasAttachedView();
     session.setHasAttachedView(true);
+    // The session takes a table view's edit into its document, or says why it cannot.
+    if (!base.onTableChanged)
+        base.onTableChanged = [&session](int rowKey, const DocumentTable &, const DocumentTable &candidate)
+            -> std::optional<QString> {
+            try {
+                if (session.document().updateTable(rowKey, candidate))
+                    return std::nullopt;
+            } catch (const OrvelError &error) {
+                return error.message();
+            }
+            return u"Bu tablo artık düzenlenemiyor."_s;
+        };
     return base;
 }
 

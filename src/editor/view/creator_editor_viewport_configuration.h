@@ -13,6 +13,7 @@ class QPalette;
 namespace orvel {
 
 class DocumentEditingSession;
+class DocumentTable;
 class EditorDocumentController;
 class EditorPendingTableDraftStore;
 class PlatformEditorClipboard;
@@ -67,6 +68,14 @@ struct CreatorEditorViewportConfiguration {
     CreatorEditorViewportColors colors{};
     // Shows a short message (a refused edit, a held mode switch) in the host's message bar.
     std::function<void(const QString &message)> onMessage{};
+    // Applies an edit made in a table view of the row: nothing back is accepted, a text is the
+    // refusal. Without it tables are not edited inline.
+    std::function<std::optional<QString>(int rowKey, const DocumentTable &source, const DocumentTable &candidate)>
+        onTableChanged{};
+    // Opens the table editor of the row; without it continuous tables offer no edit button.
+    std::function<void(int rowKey)> onEditTable{};
+    // Told whether some table cell of the view holds an open input-method composition.
+    std::function<void(bool composing)> onTableCompositionChanged{};
 };
 
 // The configuration of the view of a session's column, as a column editor builds it: the

@@ -222,9 +222,11 @@ private:
             _stage = Stage::rowEnd;
             return;
         }
-        _table = std::make_unique<EditorTableLayoutPreparation>(tableKey, _configuration.baseStyle, *table,
-                                                                _configuration.textScale,
-                                                                _layout._geometry.bodyWidth());
+        // The table's last measurement lends its unchanged cells: a keystroke in a cell
+        // measures that cell.
+        _table = std::make_unique<EditorTableLayoutPreparation>(
+            tableKey, _configuration.baseStyle, *table, _configuration.textScale, _layout._geometry.bodyWidth(),
+            measured != _layout._tables.cend() ? measured->table : nullptr);
         _stage = Stage::rowTable;
     }
 

@@ -10,22 +10,6 @@ using namespace orvel::editor_test;
 
 namespace {
 
-QList<int> headingLevels(const EditorDocumentController &controller)
-{
-    QList<int> levels;
-    for (const EditorRow &row : controller.rows())
-        levels.push_back(row.textFormat().headingLevel());
-    return levels;
-}
-
-QList<DocumentListStyle> listStyles(const EditorDocumentController &controller)
-{
-    QList<DocumentListStyle> styles;
-    for (const EditorRow &row : controller.rows())
-        styles.push_back(row.blockStyle().list());
-    return styles;
-}
-
 // Formats rows first to last through the controller, as earlier commands would have.
 void formatRows(EditorDocumentController &controller, int first, int last,
                 const std::function<void(EditorDocumentController &)> &format)

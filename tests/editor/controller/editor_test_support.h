@@ -59,6 +59,22 @@ inline QList<int> depths(const EditorDocumentController &controller)
     return result;
 }
 
+inline QList<int> headingLevels(const EditorDocumentController &controller)
+{
+    QList<int> result;
+    for (const EditorRow &row : controller.rows())
+        result.push_back(row.textFormat().headingLevel());
+    return result;
+}
+
+inline QList<DocumentListStyle> listStyles(const EditorDocumentController &controller)
+{
+    QList<DocumentListStyle> result;
+    for (const EditorRow &row : controller.rows())
+        result.push_back(row.blockStyle().list());
+    return result;
+}
+
 // A table block: its caption is the row's title.
 inline CreatorIdeaDocumentBlock tableBlock(const QString &caption, const QString &tableId, int depth = 0)
 {

@@ -1,7 +1,7 @@
 #include "editor/layout/editor_document_fonts.h"
 
-#include <QByteArray>
 #include <QApplication>
+#include <QByteArray>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -9,7 +9,7 @@ namespace {
 
 // Every layout test measures with the real document faces on an offscreen screen, so the
 // figures they compare are the same on every machine with fonts-noto-core; the editor view's
-// tests drive widgets on it.
+// and the table views' tests drive widgets on it.
 class LayoutTestEnvironment : public testing::Environment {
 public:
     void SetUp() override

@@ -336,3 +336,53 @@ TEST(EditorTableLayout, RefusesAPlanThatDoesNotMatchTheTable)
         }
     }
 }
+
+TEST(EditorTableLayout, AnEarlierMeasurementLendsTheCellsThatDidNotChange)
+{
+    const DocumentTable before = tableOf({{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}, {u"e"_s, u"f"_s}});
+    const auto previous = std::make_shared<const EditorMeasuredTableLayout>(measured(before));
+    // One cell grows a line and a row goes in above it: the rest moves but is not measured again.
+    const DocumentTable after =
+        before.updateCell(u"r1c0"_s, {.text = u"c\nçok satır"_s}).insertRow(0);
+    EditorTableLayoutPreparation preparation(-1, defaultEditorTextStyle(), after, 1.0, kA4Body, previous);
+    int steps = 1;
+    while (!preparation.step())
+        ++steps;
+    const EditorMeasuredTableLayout &lent = *preparation.result();
+    const EditorMeasuredTableLayout fresh = measured(after);
+    EditorTableLayoutPreparation counting(-1, defaultEditorTextStyle(), after, 1.0, kA4Body);
+    int freshSteps = 1;
+    while (!counting.step())
+        ++freshSteps;
+    EXPECT_EQ(freshSteps - steps, 5) << "five of the eight cells are lent";
+
+    ASSERT_EQ(lent.bands().size(), fresh.bands().size());
+    EXPECT_EQ(lent.flowBlock().breakOffsets(), fresh.flowBlock().breakOffsets());
+    for (qsizetype b = 0; b < fresh.bands().size(); ++b) {
+        for (qsizetype c = 0; c < fresh.bands()[b].cells.size(); ++c) {
+            const EditorTableCellLayout &got = *lent.bands()[b].cells[c].cell;
+            const EditorTableCellLayout &want = *fresh.bands()[b].cells[c].cell;
+            EXPECT_EQ(got.cell, want.cell);
+            EXPECT_EQ(got.row, want.row);
+            EXPECT_EQ(got.column, want.column);
+            EXPECT_EQ(got.lines, want.lines);
+            EXPECT_EQ(lent.bands()[b].cells[c].offset, fresh.bands()[b].cells[c].offset);
+        }
+    }
+    const auto lentCell = [&](const QString &id) {
+        for (const EditorTableBandLayout &band : lent.bands())
+            for (const EditorTableCellBandFragment &fragment : band.cells)
+                if (fragment.cell->cell.id() == id)
+                    return fragment.cell;
+        return std::shared_ptr<const EditorTableCellLayout>();
+    };
+    const auto previousCell = [&](const QString &id) {
+        for (const EditorTableBandLayout &band : previous->bands())
+            for (const EditorTableCellBandFragment &fragment : band.cells)
+                if (fragment.cell->cell.id() == id)
+                    return fragment.cell;
+        return std::shared_ptr<const EditorTableCellLayout>();
+    };
+    EXPECT_NE(lentCell(u"r1c0"_s), previousCell(u"r1c0"_s)) << "the edited cell is measured again";
+    EXPECT_EQ(lentCell(u"r1c0"_s)->lines.size(), 2);
+}

@@ -23,7 +23,7 @@ namespace {
 constexpr QRgb kBackground = 0xFF000000;
 constexpr QSize kCanvas(900, 600);
 
-EditorLayoutConfiguration configurationOf(const EditorDocumentController &controller, double width)
+EditorLayoutConfiguration painterConfigurationOf(const EditorDocumentController &controller, double width)
 {
     return {.rows = controller.rowList(), .lineStarts = controller.lineStartList(), .width = width};
 }
@@ -52,7 +52,7 @@ public:
 
     void relayout()
     {
-        layout.configure(configurationOf(*controller, kCanvas.width()));
+        layout.configure(painterConfigurationOf(*controller, kCanvas.width()));
         rows = std::make_shared<const QList<EditorRowLayout>>(layout.measureRange(0, kCanvas.height()));
     }
 
@@ -203,7 +203,7 @@ TEST(CreatorEditorPainter, DrawsPagesOnlyForALayoutWithAPagePlan)
     EXPECT_TRUE(near(continuous.paint(continuous.fields()).pixel(QPoint(100, 30)), kBackground));
 
     EditorPagedViewportLayout paged;
-    paged.configure(configurationOf(*continuous.controller, kCanvas.width()));
+    paged.configure(painterConfigurationOf(*continuous.controller, kCanvas.width()));
     CreatorEditorPainterFields f = continuous.fields();
     f.layout = &paged;
     f.rows = std::make_shared<const QList<EditorRowLayout>>(paged.measureRange(0, kCanvas.height()));

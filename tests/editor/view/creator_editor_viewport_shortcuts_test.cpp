@@ -1,3 +1,4 @@
+#include "editor/controller/editor_test_support.h"
 #include "editor/editor_screenshots.h"
 #include "editor/folding/editor_section_folding.h"
 #include "editor/pdf/pdf_document_fixture.h"
@@ -12,31 +13,7 @@ using namespace orvel::view_test;
 
 namespace {
 
-constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-
-QList<int> headingLevels(EditorDocumentController &controller)
-{
-    QList<int> levels;
-    for (const EditorRow &row : controller.rows())
-        levels.append(row.textFormat().headingLevel());
-    return levels;
-}
-
-QList<DocumentListStyle> listStyles(EditorDocumentController &controller)
-{
-    QList<DocumentListStyle> styles;
-    for (const EditorRow &row : controller.rows())
-        styles.append(row.blockStyle().list());
-    return styles;
-}
-
-QStringList titlesOf(EditorDocumentController &controller)
-{
-    QStringList titles;
-    for (const EditorRow &row : controller.rows())
-        titles.append(row.title());
-    return titles;
-}
+constexpr Qt::KeyboardModifiers kCtrlShiftChord = Qt::ControlModifier | Qt::ShiftModifier;
 
 } // namespace
 
@@ -46,14 +23,14 @@ TEST(CreatorEditorViewportShortcuts, CtrlShift2TogglesLevelTwoOverUniformAndMixe
     EditingView f({pdf_test::heading(u"Birinci"_s, 2), pdf_test::heading(u"İkinci"_s, 2),
                    pdf_test::paragraph(u"Üçüncü"_s)});
     f.select(2, 10);
-    f.press(Qt::Key_2, kCtrlShift);
-    EXPECT_EQ(headingLevels(f.controller()), (QList<int>{0, 0, 0}));
+    f.press(Qt::Key_2, kCtrlShiftChord);
+    EXPECT_EQ(editor_test::headingLevels(f.controller()), (QList<int>{0, 0, 0}));
 
     f.select(0, 0);
-    f.press(Qt::Key_2, kCtrlShift);
+    f.press(Qt::Key_2, kCtrlShiftChord);
     f.select(2, 18); // level 2, then two paragraphs
-    f.press(Qt::Key_2, kCtrlShift);
-    EXPECT_EQ(headingLevels(f.controller()), (QList<int>{2, 2, 2}));
+    f.press(Qt::Key_2, kCtrlShiftChord);
+    EXPECT_EQ(editor_test::headingLevels(f.controller()), (QList<int>{2, 2, 2}));
     EXPECT_TRUE(editor_test::savePicture(f.grab(), u"editor-shortcuts-headings"_s));
 }
 
@@ -62,10 +39,10 @@ TEST(CreatorEditorViewportShortcuts, CtrlShift8RemovesABulletList)
     EditingView f({pdf_test::listItem(u"süt"_s, DocumentListStyle::bullet),
                    pdf_test::listItem(u"ekmek"_s, DocumentListStyle::bullet)});
     f.select(1, 6);
-    f.press(Qt::Key_8, kCtrlShift);
-    EXPECT_EQ(listStyles(f.controller()), (QList<DocumentListStyle>{DocumentListStyle::none, DocumentListStyle::none}));
-    f.press(Qt::Key_7, kCtrlShift);
-    EXPECT_EQ(listStyles(f.controller()),
+    f.press(Qt::Key_8, kCtrlShiftChord);
+    EXPECT_EQ(editor_test::listStyles(f.controller()), (QList<DocumentListStyle>{DocumentListStyle::none, DocumentListStyle::none}));
+    f.press(Qt::Key_7, kCtrlShiftChord);
+    EXPECT_EQ(editor_test::listStyles(f.controller()),
               (QList<DocumentListStyle>{DocumentListStyle::numbered, DocumentListStyle::numbered}));
 }
 
@@ -92,10 +69,10 @@ TEST(CreatorEditorViewportShortcuts, WithoutRichTextFormattingKeysDoNothingWhile
                   [](CreatorEditorViewportConfiguration &c) { c.richText = false; });
     f.select(0, 5);
     f.press(Qt::Key_B, Qt::ControlModifier);
-    f.press(Qt::Key_2, kCtrlShift);
-    f.press(Qt::Key_8, kCtrlShift);
+    f.press(Qt::Key_2, kCtrlShiftChord);
+    f.press(Qt::Key_8, kCtrlShiftChord);
     EXPECT_EQ(f.controller().rows()[0].textFormat(), DocumentTextFormat());
-    EXPECT_EQ(titlesOf(f.controller()), (QStringList{u"kalın"_s, u"iki"_s}));
+    EXPECT_EQ(editor_test::titles(f.controller()), (QStringList{u"kalın"_s, u"iki"_s}));
 
     f.select(7, 7);
     f.press(Qt::Key_Tab);
@@ -116,7 +93,7 @@ TEST(CreatorEditorViewportShortcuts, BackspaceAfterACollapsedSectionOpensItBefor
 
     f.press(Qt::Key_Backspace);
     EXPECT_TRUE(folding.hiddenRowKeys().isEmpty());
-    EXPECT_EQ(titlesOf(f.controller()), (QStringList{u"Başlık"_s, u"gizli"_s, u"Sonra"_s}));
+    EXPECT_EQ(editor_test::titles(f.controller()), (QStringList{u"Başlık"_s, u"gizli"_s, u"Sonra"_s}));
     f.press(Qt::Key_Backspace);
-    EXPECT_EQ(titlesOf(f.controller()), (QStringList{u"Başlık"_s, u"gizliSonra"_s}));
+    EXPECT_EQ(editor_test::titles(f.controller()), (QStringList{u"Başlık"_s, u"gizliSonra"_s}));
 }
