@@ -1,12 +1,15 @@
 // The focus page over 10,000 tasks (1,000 roots with nine subtasks each, in 50 categories; one
 // in a hundred planned for today), 100 routines and 100,000 time records (40,000 task records,
 // 30,000 routine and 30,000 category records, half an hour each, ending every 7 minutes back
-// from now: the last half day is today's), shown 1,400 × 900 offscreen in the light theme with
-// the creator workspace on, against a frame of 16 ms:
+// from the page's present: the last half day is today's), shown 1,400 × 900 offscreen in the
+// light theme with the creator workspace on, against a frame of 16 ms. The page's present is
+// the last local noon that has passed: the timer, today's figures and the weekly goal read it,
+// so a run shows the same page at any hour.
 //
-// BM_PageBuild: a page made over values that are already loaded, to its first frame: the
-// reads of the providers, the ranking's cut, the strips, the panels and the live overlays
-// ("build_ms"), then the layout and the paint of the window ("paint_ms").
+// BM_PageBuild: a page made over values that are already loaded, to its first frame, at 1,000,
+// 10,000 and 100,000 tasks with ten records each: the reads of the providers, the ranking's
+// cut, the strips, the panels and the live overlays ("build_ms"), then the layout and the
+// paint of the window ("paint_ms").
 // BM_DataReload: the page's retry, which invalidates every focus provider, until the page
 // shows the reloaded values. The loads run on the container's worker threads (wall time); the
 // CPU time is the UI thread's share: the deliveries and the page's rebuild.
@@ -16,7 +19,10 @@
 // the stored figures, the builders of today's rows and chains), "paint_ms" the backing store's
 // paint of what changed; "painted_widgets" and "painted_kpx" count and measure what repainted
 // per tick, "painted_candidate_rows" the paints under a candidate row (none: the rows follow
-// only whether they run).
+// only whether they run), "slowest_ms" the slowest tick. Each run starts its session on an idle
+// timer and commits it at the end.
+//
+// The build's and the tick's sizes are taken in turn three times in one run.
 #include "planner_bench_file.h"
 #include "page_bench_support.h"
 #include "../tests/services/focus_timer/focus_timer_fakes.h"
@@ -29,8 +35,11 @@
 #include "providers/read_models/routine_read_model_providers.h"
 #include "providers/read_models/task_read_model_providers.h"
 #include "providers/shell/shell_providers.h"
+#include "providers/store_providers.h"
 #include "ui/theme/orvel_theme.h"
 #include "core/platform/app_lifecycle.h"
+#include "data/repositories/sqlite_focus_time_snapshot_repository.h"
+#include "data/repositories/sqlite_focus_weekly_goal_repository.h"
 #include "domain/models/task.h"
 #include "features/focus/focus_data_invalidator.h"
 #include "features/focus/focus_page.h"
@@ -43,6 +52,7 @@
 #include <QPaintEvent>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -50,7 +60,7 @@ using namespace orvel;
 
 namespace {
 
-// The size the build and the reload run at; the tick runs at a tenth, once and ten times that.
+// The size the reload runs at; the build and the tick run at a tenth, once and ten times that.
 constexpr int kFocusBenchTasks = 10000;
 constexpr int kFocusBenchRecordsPerTask = 10;
 
@@ -95,6 +105,17 @@ public:
     }
 };
 
+// The last local noon that has passed, taken once for the run.
+const Instant &focusBenchPresent()
+{
+    static const Instant present = [] {
+        const Instant now = Instant::now();
+        const Instant noon = startOfLocalDay(now).addSeconds(12 * 3600);
+        return noon.isAfter(now) ? localMidnight(now.date().addDays(-1)).addSeconds(12 * 3600) : noon;
+    }();
+    return present;
+}
+
 QString focusBenchNumbers(int count)
 {
     return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(count - 1);
@@ -106,10 +127,11 @@ void fillFocusPlanner(AppDatabase &database, int tasks)
     const int roots = tasks / 10;
     const int records = tasks * kFocusBenchRecordsPerTask;
     const QString created = QStringLiteral("'2023-01-01T00:00:00.000Z'");
-    // Record i ends i × 7 minutes before now and lasts half an hour.
+    // Record i ends i × 7 minutes before the present (?1) and lasts half an hour.
     const QString span = QStringLiteral(
-        "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i * 7 + 30) || ' minutes'), "
-        "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i * 7) || ' minutes'), 1800");
+        "strftime('%Y-%m-%dT%H:%M:%fZ', ?1, '-' || (i * 7 + 30) || ' minutes'), "
+        "strftime('%Y-%m-%dT%H:%M:%fZ', ?1, '-' || (i * 7) || ' minutes'), 1800");
+    const QString present = focusBenchPresent().toUtc().toIsoString();
     database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         db.execute(focusBenchNumbers(50) + QStringLiteral("INSERT INTO categories (name, created_at, sort_order, priority) "
@@ -124,22 +146,25 @@ void fillFocusPlanner(AppDatabase &database, int tasks)
                                     "SELECT i + 1, 'Görev ' || (i + 1), CASE WHEN i % 5 = 4 THEN 'completed' ELSE 'active' END, "
                                     "'2024-01-01T09:00:00.000', '2024-01-01T09:00:00.000', i, "
                                     "CASE WHEN i >= ?1 THEN 1 + i % ?1 END, 1 + i % 50, "
-                                    "CASE WHEN i % 100 = 3 THEN date('now', 'localtime') END FROM n"),
-                   {roots});
+                                    "CASE WHEN i % 100 = 3 THEN ?2 END FROM n"),
+                   {roots, focusBenchPresent().date().toString(Qt::ISODate)});
         const int taskRecords = records * 4 / 10;
         const int otherRecords = records * 3 / 10;
         db.execute(focusBenchNumbers(taskRecords)
                    + QStringLiteral("INSERT INTO time_entries (task_id, category_id, started_at, ended_at, duration_seconds) "
                                     "SELECT 1 + i % ")
-                   + QString::number(tasks) + QStringLiteral(", 1 + i % 50, ") + span + QStringLiteral(" FROM n"));
+                   + QString::number(tasks) + QStringLiteral(", 1 + i % 50, ") + span + QStringLiteral(" FROM n"),
+                   {present});
         db.execute(focusBenchNumbers(otherRecords)
                    + QStringLiteral("INSERT INTO routine_time_entries (routine_id, category_id, started_at, ended_at, "
                                     "duration_seconds) SELECT 1 + i % 100, 1 + i % 50, ")
-                   + span + QStringLiteral(" FROM n"));
+                   + span + QStringLiteral(" FROM n"),
+                   {present});
         db.execute(focusBenchNumbers(otherRecords)
                    + QStringLiteral("INSERT INTO category_time_entries (category_id, started_at, ended_at, duration_seconds) "
                                     "SELECT 1 + i % 50, ")
-                   + span + QStringLiteral(" FROM n"));
+                   + span + QStringLiteral(" FROM n"),
+                   {present});
         transaction.commit();
         db.execute(QStringLiteral("ANALYZE"));
     });
@@ -162,7 +187,7 @@ void settleEvents()
 // and one page shown on it with its data loaded.
 struct FocusBench {
     ManualAppLifecycleSource lifecycle;
-    testing::FakeClocks clocks{Instant::now().addSeconds(-600)};
+    testing::FakeClocks clocks{focusBenchPresent().addSeconds(-600)};
     testing::FakeTickers tickers;
     std::unique_ptr<ProviderContainer> container;
     // Keeps the creator summary, which is let go when nothing watches it, between pages.
@@ -180,7 +205,11 @@ struct FocusBench {
                 .diagnostics = &LocalDiagnostics::instance(),
                 .clock = clocks.clock(),
                 .monotonic = clocks.monotonic(),
-            })});
+            }),
+            focusWeeklyGoalRepositoryProvider.bind(std::shared_ptr<FocusWeeklyGoalRepository>(
+                std::make_shared<SqliteFocusWeeklyGoalRepository>(focusPlannerFile(tasks), clocks.clock()))),
+            focusTimeSnapshotRepositoryProvider.bind(
+                std::make_shared<SqliteFocusTimeSnapshotRepository>(focusPlannerFile(tasks), clocks.clock()))});
         keepCreator = container->listen(creatorWorkspaceSummaryProvider, [](const auto &) {});
         showPage();
         bench::waitFor([&] { return container->read(creatorFeatureProvider) && loaded(); });
@@ -215,7 +244,7 @@ struct FocusBench {
 
 void BM_PageBuild(benchmark::State &state)
 {
-    FocusBench bench;
+    FocusBench bench(int(state.range(0)));
     qint64 buildNs = 0, paintNs = 0;
     QElapsedTimer part;
     for (auto _ : state) {
@@ -254,13 +283,14 @@ void BM_TimerTick(benchmark::State &state)
 {
     FocusBench bench(int(state.range(0)));
     const auto task = bench.container->read(workspaceTasksProvider).value().front();
-    bench.container->controller(focusTimerProvider)->start(task);
+    const auto timer = bench.container->controller(focusTimerProvider);
+    timer->start(task);
     // The first second puts the session's rows and chain on the page, which moves what stands
     // below them; the seconds after it are what the benchmark measures.
     bench.clocks.advance(std::chrono::seconds(1));
     bench.tickers.tick();
     settleEvents();
-    qint64 updateNs = 0;
+    qint64 updateNs = 0, slowestNs = 0;
     ledger.counting = true;
     ledger.reset();
     QElapsedTimer part;
@@ -271,11 +301,17 @@ void BM_TimerTick(benchmark::State &state)
         bench.tickers.tick();
         const qint64 paintBefore = ledger.paintNs;
         settleEvents();
-        updateNs += part.nsecsElapsed() - (ledger.paintNs - paintBefore);
+        const qint64 tickNs = part.nsecsElapsed();
+        updateNs += tickNs - (ledger.paintNs - paintBefore);
+        slowestNs = std::max(slowestNs, tickNs);
         if (bench.container->read(focusTimerDisplayProvider).elapsedSeconds() != before + 1)
             state.SkipWithError("the display did not follow the timer");
     }
     ledger.counting = false;
+    // The next run at this size starts from an idle timer: a session it had to commit first
+    // would reload every value while its ticks are measured.
+    timer->stop();
+    state.counters["slowest_ms"] = double(slowestNs) / 1e6;
     const double perIteration = double(state.iterations());
     state.counters["update_ms"] = double(updateNs) / 1e6 / perIteration;
     state.counters["paint_ms"] = double(ledger.paintNs) / 1e6 / perIteration;
@@ -284,7 +320,6 @@ void BM_TimerTick(benchmark::State &state)
     state.counters["painted_candidate_rows"] = double(ledger.candidateRows) / perIteration;
 }
 
-BENCHMARK(BM_PageBuild)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DataReload)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
@@ -294,8 +329,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVEL_DISABLE_NETWORK", "1");
     TimedApplication application(argc, argv);
-    // The tick at each size, the sizes taken in turn three times over.
+    // The build and the tick at each size, the sizes taken in turn three times over.
     for (int round = 0; round < 3; ++round) {
+        for (const int tasks : {kFocusBenchTasks / 10, kFocusBenchTasks, kFocusBenchTasks * 10})
+            benchmark::RegisterBenchmark("BM_PageBuild", BM_PageBuild)
+                ->Arg(tasks)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
         for (const int tasks : {kFocusBenchTasks / 10, kFocusBenchTasks, kFocusBenchTasks * 10})
             benchmark::RegisterBenchmark("BM_TimerTick", BM_TimerTick)
                 ->Arg(tasks)

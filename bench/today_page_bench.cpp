@@ -11,10 +11,10 @@
 // command's share (`command_ms`) and the whole window's repaint (`repaint_ms`) apart.
 // BM_TimerTick: one second of a running timer on a task of the weekly goal's category, from the
 // ticker's tick to the repainted page, at 1,000, 10,000 and 100,000 tasks with ten records each
-// (today's 400 at every size). Counted per tick: the widgets that were painted
-// (`painted`) and whether any of them lies outside what shows the timer (`outside`: 0 means only
-// the goal card's figures, the tracked time and their parents repainted) and the slowest tick
-// (`slowest_ms`: a minute that turns over changes the most texts).
+// (today's 400 at every size). Counted per tick: the widgets that were painted (`painted`) and
+// their area (`painted_kpx`), whether any of them lies outside what shows the timer (`outside`:
+// 0 means only the goal card's figures, the tracked time and their parents repainted) and the
+// slowest tick (`slowest_ms`: a minute that turns over changes the most texts).
 #include "planner_bench_file.h"
 #include "manual_timer_time.h"
 #include "page_bench_support.h"
@@ -38,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <atomic>
@@ -95,6 +96,7 @@ void fillPlanner(AppDatabase &database, int tasks)
 class PaintCounter : public QObject {
 public:
     int painted = 0;
+    qint64 pixels = 0;
     int outside = 0;
     std::set<QString> names;
 
@@ -103,6 +105,8 @@ protected:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             ++painted;
+            const QRect area = static_cast<QPaintEvent *>(event)->rect();
+            pixels += qint64(area.width()) * area.height();
             const QString owner = ownerOf(static_cast<QWidget *>(watched));
             names.insert(owner);
             if (owner != QStringLiteral("today-goal-section") && owner != QStringLiteral("today-tracked-time-section")
@@ -226,6 +230,7 @@ void BM_TimerTick(benchmark::State &state)
     }
     watchAll(); // the tracked-time rows built meanwhile
     counter.painted = counter.outside = 0;
+    counter.pixels = 0;
     counter.names.clear();
     qint64 slowestNs = 0;
     QElapsedTimer tick;
@@ -237,6 +242,7 @@ void BM_TimerTick(benchmark::State &state)
     }
     state.counters["slowest_ms"] = double(slowestNs) / 1e6;
     state.counters["painted"] = double(counter.painted) / double(state.iterations());
+    state.counters["painted_kpx"] = double(counter.pixels) / 1e3 / double(state.iterations());
     state.counters["outside"] = double(counter.outside) / double(state.iterations());
     QStringList names(counter.names.begin(), counter.names.end());
     fprintf(stderr, "painted per tick, by owner: %s\n", qPrintable(names.join(QStringLiteral(", "))));

@@ -71,7 +71,9 @@ public:
           _tasks(input.taskIndex ? *input.taskIndex : *_ownTasks), _routines(recordsById(input.routines))
     {
         const Instant now = input.now ? input.now->toLocal() : Instant::now();
-        _todayKey = dateKey(localMidnight(now.date()));
+        _todayStart = localMidnight(now.date());
+        _tomorrowStart = localMidnight(now.date().addDays(1));
+        _todayKey = dateKey(_todayStart);
     }
 
     std::vector<TodayFocusTime> build()
@@ -85,6 +87,10 @@ public:
 private:
     qint64 todayShare(qint64 seconds, const Instant &start, const Instant &end) const
     {
+        // A record within today is wholly today's; only one that crosses a midnight is split
+        // by the calendar, which looks the days up in the zone.
+        if (!start.isBefore(_todayStart) && start.isBefore(_tomorrowStart) && !end.isAfter(_tomorrowStart))
+            return seconds < 1 ? 0 : seconds;
         return valueOr(distributeDurationByDate(seconds, start, end), _todayKey);
     }
 
@@ -409,6 +415,8 @@ private:
     const std::optional<TaskIndex> _ownTasks;
     const TaskIndex &_tasks;
     const std::unordered_map<qint64, const Routine *> _routines;
+    Instant _todayStart;
+    Instant _tomorrowStart;
     QString _todayKey;
 
     std::vector<RawRow> _raw;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +36,10 @@ constexpr int kChainPanelIconSize = 22;
 // From this many chains on the strip's thumb stays on screen.
 constexpr std::size_t kChainPanelThumbAlwaysFrom = 5;
 
+// The timeline only measures the gaps between its items, which need no local time.
 QDateTime chainPanelDateTime(const Instant &instant)
 {
-    return QDateTime::fromMSecsSinceEpoch(instant.millisecondsSinceEpoch());
+    return QDateTime::fromMSecsSinceEpoch(instant.millisecondsSinceEpoch(), Qt::UTC);
 }
 
 QWidget *chainPanelHeader(QLabel *count)
@@ -121,13 +123,17 @@ void FocusChainPanel::setChains(const std::vector<FocusChain> &chains)
     const bool reveal = selection.reveal || (!hadChains && !chains.empty());
     const bool animated = _started;
     _started = true;
-    _chains = chains;
+    const std::vector<FocusChain> previous = std::exchange(_chains, chains);
     _selectedId = selection.selectedId;
 
+    // A running session changes one chain a second; the others keep their ids and their cards.
+    const auto unchanged = [&](std::size_t position) {
+        return position < previous.size() && previous[position] == _chains[position];
+    };
     std::vector<QString> ids;
     ids.reserve(_chains.size());
-    for (const FocusChain &chain : _chains)
-        ids.push_back(focusChainId(chain));
+    for (std::size_t position = 0; position < _chains.size(); ++position)
+        ids.push_back(unchanged(position) ? _ids[position] : focusChainId(_chains[position]));
 
     _count->setText(focusChainCountText(_chains.size()));
     _count->setVisible(!_chains.empty());
@@ -139,7 +145,7 @@ void FocusChainPanel::setChains(const std::vector<FocusChain> &chains)
     if (_chains.empty())
         _dropTimeline();
     else if (sameChains)
-        _refreshTimeline();
+        _refreshTimeline(unchanged);
     else
         _rebuildTimeline();
     _scrollbar->setThumbAlwaysShown(_chains.size() >= kChainPanelThumbAlwaysFrom);
@@ -150,8 +156,16 @@ void FocusChainPanel::setChains(const std::vector<FocusChain> &chains)
 void FocusChainPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (_timeline && _shapeFor(width()) != _shape)
+    if (!_timeline)
+        return;
+    const TimelineShape shape = _shapeFor(width());
+    if (shape.axis != _shape.axis) {
         _rebuildTimeline();
+    } else if (shape != _shape) {
+        // Another width on the same axis only widens or narrows the cards.
+        _shape = shape;
+        _timeline->setItemExtent(shape.itemExtent);
+    }
 }
 
 FocusChainPanel::TimelineShape FocusChainPanel::_shapeFor(int width) const
@@ -212,15 +226,19 @@ void FocusChainPanel::_rebuildTimeline()
     _scrollbar->setVisible(horizontal);
 }
 
-void FocusChainPanel::_refreshTimeline()
+void FocusChainPanel::_refreshTimeline(const std::function<bool(std::size_t)> &unchanged)
 {
     // The chains are the same ones (the running one has grown): the timeline keeps its cards
-    // and its spans; only the texts that moved are drawn again.
+    // and its spans; only the cards and the pauses of the chains that moved are drawn again.
     for (std::size_t position = 0; position < _chains.size(); ++position) {
+        if (unchanged(position))
+            continue;
         if (_cards[position])
             _cards[position]->setChain(_chains[position]);
         if (position > 0 && _connectors[position - 1])
             _connectors[position - 1]->setGap(_gapBefore(position));
+        if (position + 1 < _chains.size() && _connectors[position])
+            _connectors[position]->setGap(_gapBefore(position + 1));
     }
     _timeline->setSelectedId(_selectedId);
 }

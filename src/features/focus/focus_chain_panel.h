@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,7 +52,8 @@ private:
     TimelineShape _shapeFor(int width) const;
 
     void _rebuildTimeline();
-    void _refreshTimeline();
+    // Brings the cards of the chains for which `unchanged` does not hold up to date.
+    void _refreshTimeline(const std::function<bool(std::size_t position)> &unchanged);
     void _dropTimeline();
     void _showDetails();
     void _select(const QString &id);

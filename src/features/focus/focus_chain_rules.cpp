@@ -1,6 +1,5 @@
 #include "features/focus/focus_chain_rules.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cstdlib>
 
@@ -36,8 +35,8 @@ QString focusChainDuration(qint64 seconds)
 
 QString focusChainClock(const Instant &instant)
 {
-    const QTime time = QDateTime::fromMSecsSinceEpoch(instant.microsecondsSinceEpoch() / 1000).time();
-    return u"%1:%2"_s.arg(time.hour(), 2, 10, QChar(u'0')).arg(time.minute(), 2, 10, QChar(u'0'));
+    const Instant local = instant.toLocal();
+    return u"%1:%2"_s.arg(local.hour(), 2, 10, QChar(u'0')).arg(local.minute(), 2, 10, QChar(u'0'));
 }
 
 QString focusChainConnectorLabel(qint64 gapMicroseconds)

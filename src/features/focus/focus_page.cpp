@@ -61,6 +61,13 @@ public:
     Impl(FocusPage &page, const ProviderContainer &container, FocusOpenTarget onOpenTarget);
     ~Impl() { _subscriptions.clear(); }
 
+    // Draws the values that came while the page was off screen.
+    void shown()
+    {
+        if (_contentPending)
+            _rebuild();
+    }
+
 private:
     template <class T, class P>
     void _watch(WatchedValue<T> &value, const P &provider);
@@ -87,6 +94,9 @@ private:
     // The values the content was last drawn from; a change of status alone redraws nothing.
     std::optional<std::array<quint64, 7>> _shownGenerations;
     bool _shownCreatorEnabled = false;
+    // Values came while the page was off screen, where neither its width nor the widths of its
+    // panels are known: the content is drawn when the page is shown, once, at those widths.
+    bool _contentPending = false;
 
     QStackedWidget *_stack;
     FocusStateCard *_errorCard;
@@ -102,48 +112,48 @@ private:
 FocusPage::Impl::Impl(FocusPage &page, const ProviderContainer &container, FocusOpenTarget onOpenTarget)
     : _page(page), _container(container), _clock(container.read(focusTimerEnvironmentProvider).clock)
 {
-    _errorCard = new FocusStateCard(FocusStateCard::Form::error, [this] { _retry(); });
-    _loadingCard = new FocusStateCard(FocusStateCard::Form::loading, {});
-
-    _banner = new FocusStateBanner([this] { _retry(); });
-    _bannerHolder = new QWidget;
-    auto *bannerGap = new QVBoxLayout(_bannerHolder);
-    bannerGap->setContentsMargins(0, 0, 0, 12);
-    bannerGap->addWidget(_banner);
-    _bannerHolder->hide();
-    _summary = new FocusSummaryCards(container);
-    _block = new FocusTodayAndWork(
-        container, [this](const FocusCandidate &candidate) { _startCandidate(candidate); }, std::move(onOpenTarget));
-
-    auto *content = new QWidget;
-    content->setObjectName(u"focus-page-content"_s);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(32, 24, 32, 36);
-    column->setSpacing(0);
-    column->addWidget(_bannerHolder);
-    column->addWidget(_summary);
-    column->addSpacing(16);
-    column->addWidget(new WeeklyGoalSection(container));
-    column->addSpacing(12);
-    column->addWidget(_block);
-    column->addStretch(1);
-
-    _scroll = new QScrollArea;
+    // Built from the page down: under the application's style sheet every widget moved to
+    // another parent is styled again with all it holds, so each part is made where it stays.
+    auto *whole = new QVBoxLayout(&page);
+    whole->setContentsMargins(0, 0, 0, 0);
+    _stack = new QStackedWidget(&page);
+    whole->addWidget(_stack);
+    _loadingCard = new FocusStateCard(FocusStateCard::Form::loading, {}, _stack);
+    _errorCard = new FocusStateCard(FocusStateCard::Form::error, [this] { _retry(); }, _stack);
+    _scroll = new QScrollArea(_stack);
+    _stack->addWidget(_loadingCard);
+    _stack->addWidget(_errorCard);
+    _stack->addWidget(_scroll);
     _scroll->setObjectName(u"focus-page-scroll"_s);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(u"focus-page-content"_s);
     _scroll->setWidget(content);
     _scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
 
-    _stack = new QStackedWidget;
-    _stack->addWidget(_loadingCard);
-    _stack->addWidget(_errorCard);
-    _stack->addWidget(_scroll);
-    auto *whole = new QVBoxLayout(&page);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(_stack);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(32, 24, 32, 36);
+    column->setSpacing(0);
+    _bannerHolder = new QWidget(content);
+    auto *bannerGap = new QVBoxLayout(_bannerHolder);
+    bannerGap->setContentsMargins(0, 0, 0, 12);
+    _banner = new FocusStateBanner([this] { _retry(); }, _bannerHolder);
+    bannerGap->addWidget(_banner);
+    _bannerHolder->hide();
+    column->addWidget(_bannerHolder);
+    _summary = new FocusSummaryCards(container, content);
+    column->addWidget(_summary);
+    column->addSpacing(16);
+    column->addWidget(new WeeklyGoalSection(container, content));
+    column->addSpacing(12);
+    _block = new FocusTodayAndWork(
+        container, [this](const FocusCandidate &candidate) { _startCandidate(candidate); }, std::move(onOpenTarget),
+        content);
+    column->addWidget(_block);
+    column->addStretch(1);
 
     _watch(_categories, categoriesProvider);
     _watch(_allCategories, allCategoriesProvider);
@@ -205,6 +215,9 @@ void FocusPage::Impl::_rebuild()
                                              _creator.generation()};
     if (_shownGenerations == generations && _shownCreatorEnabled == _creatorEnabled)
         return;
+    _contentPending = !_page.isVisible();
+    if (_contentPending)
+        return;
     _shownGenerations = generations;
     _shownCreatorEnabled = _creatorEnabled;
 
@@ -244,5 +257,11 @@ FocusPage::FocusPage(const ProviderContainer &container, FocusOpenTarget onOpenT
 }
 
 FocusPage::~FocusPage() = default;
+
+void FocusPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _impl->shown();
+}
 
 } // namespace orvel

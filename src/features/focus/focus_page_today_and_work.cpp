@@ -68,10 +68,12 @@ FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const TaskIndex &ta
 FocusTodayAndWork::FocusTodayAndWork(const ProviderContainer &container, FocusCandidateStart start,
                                      FocusOpenTarget onOpenTarget, QWidget *parent)
     : QWidget(parent), _container(container), _clock(container.read(focusTimerEnvironmentProvider).clock),
-      _today(new TodayFocusPanel(container, start, onOpenTarget)),
-      _prioritization(new FocusPrioritizationPanel(container, start, onOpenTarget)),
-      _subtitle(new QLabel), _note(new QLabel), _workTime(new FocusWorkTimeSections(onOpenTarget)), _chains(new FocusChainPanel(onOpenTarget))
+      _today(new TodayFocusPanel(container, start, onOpenTarget, this)),
+      _prioritization(new FocusPrioritizationPanel(container, start, onOpenTarget, this)),
+      _subtitle(new QLabel(this)), _note(new QLabel(this)), _workTime(new FocusWorkTimeSections(onOpenTarget, this)),
+      _chains(new FocusChainPanel(onOpenTarget, this))
 {
+    // The parts are made under the block, so each is styled once, where it stays.
     setObjectName(u"focus-today-and-work"_s);
     QLabel *heading = sectionHeading(u"Çalışma süresi"_s, u"focus-work-time-heading"_s);
     _subtitle->setObjectName(u"focus-work-time-subtitle"_s);

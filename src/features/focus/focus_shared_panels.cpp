@@ -15,6 +15,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -46,13 +48,15 @@ QLabel *focusPanelEmptyText(const QString &key)
     return label;
 }
 
-// A tile of the dashboard holds its content unframed; the dashboard names the tile itself.
-QWidget *focusPanelTileHolding(QWidget *content)
+// A tile of the dashboard holds its content unframed; the dashboard names the tile itself. The
+// tile is made under the dashboard and `content` under the tile, so what the content builds is
+// styled once, where it stays.
+QWidget *focusPanelTile(QWidget *dashboard, const std::function<QWidget *(QWidget *tile)> &content)
 {
-    auto *tile = new QWidget;
+    auto *tile = new QWidget(dashboard);
     auto *column = new QVBoxLayout(tile);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(content);
+    column->addWidget(content(tile));
     return tile;
 }
 
@@ -144,7 +148,7 @@ private:
 TodayFocusPanel::TodayFocusPanel(const ProviderContainer &container, FocusCandidateStart start,
                                  FocusOpenTarget onOpenTarget, QWidget *parent)
     : QWidget(parent), _container(container),
-      _columns(new PrioritySpanDashboard({.minLaneWidth = kFocusPanelMinColumnWidth, .maxLanes = 2, .gap = 14})),
+      _columns(new PrioritySpanDashboard({.minLaneWidth = kFocusPanelMinColumnWidth, .maxLanes = 2, .gap = 14}, this)),
       _plan(new detail::FocusTodayPlan(container, std::move(start), std::move(onOpenTarget)))
 {
     setObjectName(u"focus-today-panel"_s);
@@ -194,9 +198,12 @@ void TodayFocusPanel::_placeTiles()
             .span = DashboardSpan::oneLane,
             .builder =
                 [this] {
-                    _tracked = new TodayTrackedTimeSection(u"focus-today-tracked"_s, u"Bugün henüz kayıtlı süre yok."_s);
-                    _tracked->setEntries(_rows, false);
-                    return focusPanelTileHolding(_tracked);
+                    return focusPanelTile(_columns, [this](QWidget *tile) {
+                        _tracked = new TodayTrackedTimeSection(u"focus-today-tracked"_s,
+                                                               u"Bugün henüz kayıtlı süre yok."_s, tile);
+                        _tracked->setEntries(_rows, false);
+                        return _tracked;
+                    });
                 },
         });
     }
@@ -206,7 +213,7 @@ void TodayFocusPanel::_placeTiles()
         .lane = 1,
         .span = _rows.empty() ? DashboardSpan::allLanes : DashboardSpan::oneLane,
         // The plan lives as long as the panel; the dashboard only places its holder.
-        .builder = [this] { return focusPanelTileHolding(_plan); },
+        .builder = [this] { return focusPanelTile(_columns, [this](QWidget *) { return _plan; }); },
     });
     _columns->setTiles(std::move(tiles));
 }

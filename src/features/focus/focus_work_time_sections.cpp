@@ -25,12 +25,14 @@ constexpr double kWorkTimeLaneGap = 18;
 // by key, so a new second moves the running row's figures without rebuilding the others.
 class FocusWorkTimeSectionCard : public DashboardCard {
 public:
-    explicit FocusWorkTimeSectionCard(FocusOpenTarget onOpenTarget) : _onOpenTarget(std::move(onOpenTarget))
+    // Made under the dashboard, and its rows under it, so each is styled once where it stays.
+    FocusWorkTimeSectionCard(FocusOpenTarget onOpenTarget, QWidget *dashboard)
+        : DashboardCard(dashboard), _onOpenTarget(std::move(onOpenTarget))
     {
-        _title = new QLabel;
+        _title = new QLabel(this);
         _title->setObjectName(u"focus-work-time-title"_s);
         _title->setFont(mediumTitleFont(_title->font()));
-        _total = new QLabel;
+        _total = new QLabel(this);
         _total->setObjectName(u"focus-work-time-total"_s);
         _total->setFont(mediumTitleFont(_total->font()));
         auto *header = new QHBoxLayout;
@@ -61,7 +63,7 @@ public:
             const QString name = focusWorkTimeRowName(row);
             FocusWorkTimeBar *bar = unused.take(name);
             if (!bar) {
-                bar = new FocusWorkTimeBar(_onOpenTarget);
+                bar = new FocusWorkTimeBar(_onOpenTarget, this);
                 bar->setObjectName(name);
             }
             bar->setRow(row, fractions[index]);
@@ -128,7 +130,7 @@ void FocusWorkTimeSections::setSections(const std::vector<WorkTimeSection> &sect
                          .lane = static_cast<int>(index % 2),
                          .span = DashboardSpan::oneLane,
                          .builder = [this, section] {
-                             auto *card = new FocusWorkTimeSectionCard(_onOpenTarget);
+                             auto *card = new FocusWorkTimeSectionCard(_onOpenTarget, _dashboard);
                              card->setSection(section);
                              return card;
                          }});

@@ -18,6 +18,7 @@ struct DashboardTile {
     int priority = 0; // smaller first
     int lane = 0;     // the preferred lane, 0-based; clamped to the lanes there are
     DashboardSpan span = DashboardSpan::oneLane;
+    // Makes the tile's widget, best as a child of the dashboard, so it is styled once.
     std::function<QWidget *()> builder{};
 };
 

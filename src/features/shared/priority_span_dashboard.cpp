@@ -62,7 +62,10 @@ void PrioritySpanDashboard::setTiles(std::vector<DashboardTile> tiles)
         if (!widget) {
             widget = tile.builder();
             widget->setObjectName(tile.id);
-            widget->setParent(this);
+            // Under the application's style sheet a move to another parent styles the whole tile
+            // again; a builder that made the tile here already spares it that.
+            if (widget->parentWidget() != this)
+                widget->setParent(this);
             widget->show();
         }
         kept.insert(tile.id, widget);

@@ -104,8 +104,31 @@ void SemanticTimelineView::setSpans(std::vector<Span> spans)
         return;
     }
 
+    // The list and its row are put in place before they are filled: under the application's
+    // style sheet a widget moved to another parent is styled again with everything it holds.
     const bool horizontal = _options.axis == SemanticTimelineAxis::horizontal;
-    auto *row = new QWidget;
+    QWidget *row = nullptr;
+    if (horizontal) {
+        _horizontalList = new QScrollArea(this);
+        _horizontalList->setObjectName(u"semantic-timeline-horizontal"_s);
+        _horizontalList->setFrameShape(QFrame::NoFrame);
+        _horizontalList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _horizontalList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        _horizontalList->setFixedHeight(static_cast<int>(std::lround(_options.horizontalHeight)));
+        _horizontalList->setWidgetResizable(true);
+        _horizontalList->setAutoFillBackground(false);
+        _horizontalList->viewport()->setAutoFillBackground(false);
+        row = new QWidget;
+        row->setAutoFillBackground(false);
+        _horizontalList->setWidget(row);
+        _content = _horizontalList;
+    } else {
+        row = new QWidget(this);
+        row->setObjectName(u"semantic-timeline-vertical"_s);
+        _content = row;
+    }
+    layout()->addWidget(_content);
+
     auto *rowLayout = new QBoxLayout(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(0);
@@ -123,26 +146,17 @@ void SemanticTimelineView::setSpans(std::vector<Span> spans)
         _fillButton(index);
         rowLayout->addWidget(button);
     }
-
-    if (horizontal) {
+    if (horizontal)
         rowLayout->addStretch(1);
-        _horizontalList = new QScrollArea;
-        _horizontalList->setObjectName(u"semantic-timeline-horizontal"_s);
-        _horizontalList->setFrameShape(QFrame::NoFrame);
-        _horizontalList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        _horizontalList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        _horizontalList->setFixedHeight(static_cast<int>(std::lround(_options.horizontalHeight)));
-        _horizontalList->setWidgetResizable(true);
-        _horizontalList->setAutoFillBackground(false);
-        _horizontalList->viewport()->setAutoFillBackground(false);
-        row->setAutoFillBackground(false);
-        _horizontalList->setWidget(row);
-        _content = _horizontalList;
-    } else {
-        row->setObjectName(u"semantic-timeline-vertical"_s);
-        _content = row;
-    }
-    layout()->addWidget(_content);
+}
+
+void SemanticTimelineView::setItemExtent(double extent)
+{
+    _options.itemExtent = extent;
+    if (_options.axis != SemanticTimelineAxis::horizontal)
+        return;
+    for (QAbstractButton *button : _buttons)
+        button->setFixedWidth(static_cast<int>(std::lround(extent)));
 }
 
 void SemanticTimelineView::setSelectedId(std::optional<QString> id)

@@ -48,6 +48,8 @@ public:
 
     const std::optional<QString> &selectedId() const { return _selectedId; }
     void setSelectedId(std::optional<QString> id);
+    // Each item's width on the horizontal axis; the cards stay as they are.
+    void setItemExtent(double extent);
 
 protected:
     struct Span {

@@ -32,7 +32,7 @@ constexpr int kBarHeight = 4;
 // A kind's icon in the muted text colour, drawn again when the theme changes.
 class KindIcon : public QLabel {
 public:
-    explicit KindIcon(TodayFocusTimeKind kind) : _icon(iconOf(kind))
+    KindIcon(TodayFocusTimeKind kind, QWidget *parent) : QLabel(parent), _icon(iconOf(kind))
     {
         setObjectName(u"today-tracked-time-icon"_s);
         setFixedSize(kTrackedIconSize, kTrackedIconSize);
@@ -53,9 +53,9 @@ private:
     OrvelIcon _icon;
 };
 
-QProgressBar *thinBar(const QString &name)
+QProgressBar *thinBar(const QString &name, QWidget *parent)
 {
-    auto *bar = new QProgressBar;
+    auto *bar = new QProgressBar(parent);
     bar->setObjectName(name);
     bar->setTextVisible(false);
     bar->setFixedHeight(kBarHeight);
@@ -67,49 +67,52 @@ int trackedTimeBarValue(qint64 seconds, qint64 scale)
     return static_cast<int>(std::lround(trackedTimeShare(seconds, scale) * kBarSteps));
 }
 
-// One entry: indented by its depth, its kind's icon, title over subtitle, the duration at
-// the end, and under the row a bar of its share of the largest entry.
-QWidget *trackedTimeTile(const TodayFocusTime &entry, qint64 scale)
+// One entry, built under the card that holds it, so that each widget is styled once under the
+// application's style sheet rather than again whenever the tile would be moved into the card:
+// indented by its depth, its kind's icon, title over subtitle, the duration at the end, and
+// under the row a bar of its share of the largest entry.
+QWidget *trackedTimeTile(const TodayFocusTime &entry, qint64 scale, QWidget *card)
 {
-    auto *tile = new QWidget;
+    auto *tile = new QWidget(card);
     tile->setObjectName(u"today-tracked-time-tile"_s);
-    auto *icon = new KindIcon(entry.kind);
-    auto *title = new ElidedLabel(entry.label);
+    auto *icon = new KindIcon(entry.kind, tile);
+    auto *title = new ElidedLabel(entry.label, tile);
     title->setObjectName(u"today-tracked-time-title"_s);
-    auto *subtitle = new ElidedLabel(entry.subtitle);
+    auto *subtitle = new ElidedLabel(entry.subtitle, tile);
     subtitle->setObjectName(u"today-tracked-time-subtitle"_s);
     subtitle->setFont(smallBodyFont(subtitle->font()));
     subtitle->setForegroundRole(QPalette::PlaceholderText);
-    subtitle->setVisible(!entry.subtitle.isEmpty());
-    auto *duration = new QLabel(formatRoutineDuration(entry.seconds));
+    if (entry.subtitle.isEmpty())
+        subtitle->hide();
+    auto *duration = new QLabel(formatRoutineDuration(entry.seconds), tile);
     duration->setObjectName(u"today-tracked-time-duration"_s);
     QFont figure = duration->font();
     figure.setWeight(QFont::DemiBold);
     duration->setFont(figure);
-    auto *bar = thinBar(u"today-tracked-time-share"_s);
+    auto *bar = thinBar(u"today-tracked-time-share"_s, tile);
     bar->setRange(0, kBarSteps);
     bar->setValue(trackedTimeBarValue(entry.seconds, scale));
 
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-    row->addLayout(texts, 1);
-    row->addWidget(duration, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout(tile);
     column->setContentsMargins(kInset + trackedTimeIndent(entry.depth), 10, kInset, 10);
     column->setSpacing(8);
+    auto *row = new QHBoxLayout;
     column->addLayout(row);
     column->addWidget(bar);
+    row->setSpacing(12);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    row->addLayout(texts, 1);
+    row->addWidget(duration, 0, Qt::AlignVCenter);
+    texts->setSpacing(1);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
     return tile;
 }
 
-QFrame *divider()
+QFrame *divider(QWidget *card)
 {
-    auto *line = new QFrame;
+    auto *line = new QFrame(card);
     line->setObjectName(u"today-tracked-time-divider"_s);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
@@ -138,18 +141,18 @@ qint64 trackedTimeScale(const std::vector<TodayFocusTime> &entries)
 }
 
 TodayTrackedTimeSection::TodayTrackedTimeSection(const QString &sectionKey, const QString &emptyText, QWidget *parent)
-    : QWidget(parent), _emptyText(emptyText), _card(new DashboardCard)
+    : QWidget(parent), _emptyText(emptyText)
 {
     setObjectName(sectionKey);
-    QLabel *title = sectionHeading(u"Bugün tutulan süreler"_s, u"today-tracked-time-heading"_s);
-    _cardLayout = new QVBoxLayout(_card);
-    _cardLayout->setContentsMargins(0, 4, 0, 4);
-    _cardLayout->setSpacing(0);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(title);
+    column->addWidget(sectionHeading(u"Bugün tutulan süreler"_s, u"today-tracked-time-heading"_s));
+    _card = new DashboardCard(this);
     column->addWidget(_card);
+    _cardLayout = new QVBoxLayout(_card);
+    _cardLayout->setContentsMargins(0, 4, 0, 4);
+    _cardLayout->setSpacing(0);
 }
 
 void TodayTrackedTimeSection::setEntries(std::vector<TodayFocusTime> entries, bool loading)
@@ -162,9 +165,9 @@ void TodayTrackedTimeSection::setEntries(std::vector<TodayFocusTime> entries, bo
         delete item;
     }
     if (loading) {
-        auto *bar = thinBar(u"today-tracked-time-loading"_s);
+        auto *padded = new QWidget(_card);
+        auto *bar = thinBar(u"today-tracked-time-loading"_s, padded);
         bar->setRange(0, 0);
-        auto *padded = new QWidget;
         auto *layout = new QVBoxLayout(padded);
         layout->setContentsMargins(kInset, 14, kInset, 14);
         layout->addWidget(bar);
@@ -172,7 +175,7 @@ void TodayTrackedTimeSection::setEntries(std::vector<TodayFocusTime> entries, bo
         return;
     }
     if (entries.empty()) {
-        auto *empty = new QLabel(_emptyText);
+        auto *empty = new QLabel(_emptyText, _card);
         empty->setObjectName(u"today-tracked-time-empty"_s);
         empty->setWordWrap(true);
         empty->setForegroundRole(QPalette::PlaceholderText);
@@ -183,8 +186,8 @@ void TodayTrackedTimeSection::setEntries(std::vector<TodayFocusTime> entries, bo
     const qint64 scale = trackedTimeScale(entries);
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (index > 0)
-            _cardLayout->addWidget(divider());
-        QWidget *tile = trackedTimeTile(entries[index], scale);
+            _cardLayout->addWidget(divider(_card));
+        QWidget *tile = trackedTimeTile(entries[index], scale, _card);
         _cardLayout->addWidget(tile);
         _tiles.push_back({entries[index], tile->findChild<QLabel *>(u"today-tracked-time-duration"_s),
                           tile->findChild<QProgressBar *>(u"today-tracked-time-share"_s)});

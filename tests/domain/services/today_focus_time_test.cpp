@@ -2,6 +2,7 @@
 
 #include "builder_test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -170,4 +171,32 @@ TEST(TodayFocusTime, IsEmptyWithoutTimeToday)
     f.taskEntries = {taskRecord(10, Instant::local(2024, 3, 3, 9), 600), taskRecord(10, at(9), 0)};
     f.workspace = CreatorWorkspace();
     EXPECT_TRUE(f.build().empty());
+}
+
+// A record counts with the part of it that falls on today: the whole of one that ends by
+// midnight tonight, only the hours before that of one that runs into tomorrow, and only the
+// hours after last midnight of one that began yesterday.
+TEST(TodayFocusTime, CountsTheShareOfARecordThatFallsOnToday)
+{
+    const struct {
+        const char *name;
+        Instant start;
+        qint64 seconds;
+        qint64 today;
+    } cases[] = {
+        {"within today", at(9), 1800, 1800},
+        {"ending at midnight tonight", at(23), 3600, 3600},
+        {"running into tomorrow", at(23, 30), 3600, 1800},
+        {"begun yesterday", Instant::local(2024, 3, 3, 23, 30), 3600, 1800},
+        {"tomorrow", Instant::local(2024, 3, 5, 0, 10), 600, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusTimeFixture f;
+        f.routines = {Routine({.id = 5, .title = u"Yürüyüş"_s})};
+        f.routineEntries = {routineRecord(5, c.start, c.seconds)};
+        const std::vector<TodayFocusTime> rows = f.build();
+        const auto walk = std::find_if(rows.begin(), rows.end(), [](const TodayFocusTime &row) { return row.label == u"Yürüyüş"_s; });
+        EXPECT_EQ(walk == rows.end() ? 0 : walk->seconds, c.today);
+    }
 }

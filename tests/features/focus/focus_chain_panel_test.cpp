@@ -287,6 +287,27 @@ TEST(FocusChainPanel, TheWidthChoosesTheAxisAndHowManyCardsFillIt)
     }
 }
 
+// Dragging the window wider or narrower on the same axis resizes the cards where they stand;
+// only a change of axis builds them again.
+TEST(FocusChainPanel, AnotherWidthOnTheSameAxisKeepsTheCards)
+{
+    PanelProbe probe(1000);
+    probe.show(morning(3));
+    const QPointer<FocusChainSummaryCard> first = probe.card(0);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(probe.buttons()[0]->width(), 285);
+
+    probe.page.page.resize(1360, probe.page.page.height());
+    QApplication::processEvents();
+    EXPECT_EQ(probe.card(0), first.data());
+    EXPECT_EQ(probe.buttons()[0]->width(), 286);
+
+    probe.page.page.resize(700, probe.page.page.height());
+    QApplication::processEvents();
+    EXPECT_TRUE(first.isNull()) << "one under the other, the cards are built for the column";
+    EXPECT_EQ(probe.buttons()[0]->width(), 700);
+}
+
 TEST(FocusChainPanel, TheThumbDragsTheStrip)
 {
     PanelProbe probe(1000, OrvelTheme::dark());

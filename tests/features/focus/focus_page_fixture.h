@@ -110,12 +110,13 @@ struct FocusPageOptions {
     std::vector<std::function<void()>> beforeTeardown{};
 };
 
-// How far back the fake clocks start. The stored figures take the machine's day for today, so
-// the timer's clock stays a little behind the real present, on that same day.
+// How far back the fake clocks start. The candidates' ranking and the routines take the
+// machine's day for today, so the timer's clock stays a little behind the real present, on that
+// same day.
 constexpr qint64 kFocusClockLeadSeconds = 180;
 
 // The focus page over a fresh database in a window of its own, with the timer's clocks and
-// ticker in the test's hands.
+// ticker in the test's hands; today's stored figures and the weekly goal read the timer's clock.
 class FocusPageHarness : public testing::FakeFocusTimerEnvironment {
     testing::ScopedApplicationTheme _theme{OrvelTheme::light()}; // first: the page is built in the theme
 
@@ -132,7 +133,9 @@ public:
     {
         if (!options.creatorEnabled)
             files.execute(QStringLiteral("INSERT OR REPLACE INTO app_settings (key, value) VALUES ('orvel_creator_enabled', '0')"));
-        std::vector<ProviderBinding> bindings{appDatabaseBinding(files.database()), binding()};
+        std::vector<ProviderBinding> bindings = clockedStoreBindings(files.database());
+        bindings.push_back(appDatabaseBinding(files.database()));
+        bindings.push_back(binding());
         for (ProviderBinding &binding : options.bindings)
             bindings.push_back(std::move(binding));
         container = std::make_unique<ProviderContainer>(bindings);
@@ -198,10 +201,11 @@ public:
         EXPECT_TRUE(made.isSuccess());
         return made.isSuccess() ? *made.value().id() : 0;
     }
-    // A finished session on a task that began `minutesAgo` minutes ago, or at midnight when that was yesterday.
+    // A finished session on a task that began `minutesAgo` minutes before the timer's now, or at
+    // midnight when that was yesterday.
     void trackedToday(qint64 taskId, int minutesAgo, qint64 seconds, std::optional<qint64> categoryId = std::nullopt)
     {
-        const Instant now = Instant::now();
+        const Instant now = clocks.clock()();
         const Instant start = later(startOfLocalDay(now), now.addSeconds(-qint64(minutesAgo) * 60));
         files.execute(QStringLiteral("INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds, category_id) "
                                      "VALUES (?, ?, ?, ?, ?)"),

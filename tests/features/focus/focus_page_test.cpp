@@ -89,13 +89,12 @@ TEST(FocusPage, StripsFollowTheRunningTimerEverySecond)
 // After the first, a running second draws only what shows the session: the summary strips, the
 // weekly goal, the running task's tracked rows, its category's work-time bar and the section
 // totals, the running chain's card and the chain details. No candidate row, other tracked row,
-// other bar or other chain card is drawn again.
+// other bar or other chain card is drawn again. The timer's clock stands in an afternoon, so
+// the earlier session lies on the same day whenever the test runs.
 TEST(FocusPage, ATickRepaintsOnlyTheRunningSessionsRowsAndCards)
 {
-    const Instant now = Instant::now();
-    if (startOfLocalDay(now).secondsUntil(now) < 3 * 3600)
-        GTEST_SKIP() << "the earlier session would start yesterday";
-    FocusPageHarness h;
+    const Instant now = Instant::local(2025, 6, 10, 14);
+    FocusPageHarness h({.clockStart = now});
     const qint64 work = h.category("İş");
     const qint64 home = h.category("Ev");
     const qint64 report = h.task("Rapor", {.categoryId = work, .plannedDate = startOfLocalDay(now)});
@@ -281,6 +280,28 @@ TEST(FocusPage, FirstLoadsShowOneCardAndRetryRefreshesEveryFocusProvider)
         h.container->setInvalidationRecorder({});
         EXPECT_TRUE(testing::waitUntil([&] { return h.shows() == u"content"; })) << h.shows().toStdString();
     }
+}
+
+// Values that come while the page is off screen are drawn once it is shown again; off screen,
+// where the widths are not known, nothing is built for them.
+TEST(FocusPage, ValuesThatComeWhileThePageIsHiddenAreDrawnWhenItIsShown)
+{
+    FocusPageHarness h;
+    h.task("Rapor");
+    h.start();
+    h.settleData();
+    ASSERT_EQ(FocusPageHarness::titlesOf(h.tiles("focus-prioritization-grid")), QStringList{u"Rapor"_s});
+
+    h.page->hide();
+    h.task("Okuma");
+    h.settleData();
+    EXPECT_EQ(FocusPageHarness::titlesOf(h.tiles("focus-prioritization-grid")), QStringList{u"Rapor"_s});
+
+    h.page->show();
+    testing::settle();
+    QStringList titles = FocusPageHarness::titlesOf(h.tiles("focus-prioritization-grid"));
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{u"Okuma"_s, u"Rapor"_s}));
 }
 
 TEST(FocusPage, RefreshesKeepTheContentUnderABanner)

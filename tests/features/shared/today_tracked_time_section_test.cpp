@@ -1,6 +1,8 @@
 #include "features/shared/today_tracked_time_section.h"
 #include "shared_components_fixture.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -149,6 +151,38 @@ TEST(TodayTrackedTimeSection, ANewSecondKeepsTheTilesAndMovesOnlyTheirFigures)
     probe.section->setEntries(later, false);
     EXPECT_TRUE(kept.isNull());
     EXPECT_EQ(probe.all<QLabel>("today-tracked-time-title")[2]->text(), u"Başka görev"_s);
+}
+
+// Counts the windows that are shown while it lives.
+class ShownWindows : public QObject {
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            ++count;
+        return false;
+    }
+};
+
+// A regression: each tile's subtitle was shown before the tile had a parent, which opened it as a
+// window of its own for a moment.
+TEST(TodayTrackedTimeSection, BuildingTheTilesOpensNoWindow)
+{
+    SectionProbe probe;
+    {
+        ShownWindows shown;
+        probe.section->setEntries(trackedToday(), false);
+        EXPECT_EQ(shown.count, 0);
+    }
+    probe.page.show();
+    for (const QLabel *subtitle : probe.all<QLabel>("today-tracked-time-subtitle"))
+        EXPECT_TRUE(subtitle->isVisible()) << subtitle->text().toStdString();
 }
 
 TEST(TodayTrackedTimeSection, TheScaleIsTheLargestEntryButAtLeastOneSecond)

@@ -57,14 +57,9 @@ public:
     explicit TodayPageHarness(Instant now = Instant::now(), std::vector<ProviderBinding> extra = {})
         : FakeFocusTimerEnvironment(now)
     {
-        std::vector<ProviderBinding> bindings{
-            appDatabaseBinding(files.database()),
-            binding(),
-            focusWeeklyGoalRepositoryProvider.bind(std::shared_ptr<FocusWeeklyGoalRepository>(
-                std::make_shared<SqliteFocusWeeklyGoalRepository>(files.database(), clocks.clock()))),
-            focusTimeSnapshotRepositoryProvider.bind(
-                std::make_shared<SqliteFocusTimeSnapshotRepository>(files.database(), clocks.clock())),
-        };
+        std::vector<ProviderBinding> bindings = clockedStoreBindings(files.database());
+        bindings.push_back(appDatabaseBinding(files.database()));
+        bindings.push_back(binding());
         bindings.insert(bindings.end(), extra.begin(), extra.end());
         container = std::make_unique<ProviderContainer>(bindings);
     }

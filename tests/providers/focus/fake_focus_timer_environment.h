@@ -2,11 +2,16 @@
 
 #include "providers/container/provider_binding.h"
 #include "providers/focus/focus_timer_providers.h"
+#include "providers/store_providers.h"
 #include "core/platform/app_lifecycle.h"
+#include "data/repositories/sqlite_focus_time_snapshot_repository.h"
+#include "data/repositories/sqlite_focus_weekly_goal_repository.h"
 #include "services/diagnostics/local_diagnostics.h"
 #include "services/focus_timer/focus_timer_fakes.h"
 
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 namespace orvel::testing {
 
@@ -25,6 +30,18 @@ struct FakeFocusTimerEnvironment {
             .clock = clocks.clock(),
             .monotonic = clocks.monotonic(),
         });
+    }
+
+    // The focus stores that pick today and this week themselves, over `database` and reading the
+    // fake wall clock, so today's figures and the weekly goal follow the timer's day.
+    std::vector<ProviderBinding> clockedStoreBindings(AppDatabase &database)
+    {
+        return {
+            focusWeeklyGoalRepositoryProvider.bind(std::shared_ptr<FocusWeeklyGoalRepository>(
+                std::make_shared<SqliteFocusWeeklyGoalRepository>(database, clocks.clock()))),
+            focusTimeSnapshotRepositoryProvider.bind(
+                std::make_shared<SqliteFocusTimeSnapshotRepository>(database, clocks.clock())),
+        };
     }
 
     QTemporaryDir logs;
