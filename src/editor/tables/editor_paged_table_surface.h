@@ -129,6 +129,9 @@ public:
                                       const std::optional<QString> &cellId = std::nullopt) const;
     std::optional<QRectF> activeCaretWorldRect() const;
     const EditorCellSelectionOverlay &selectionOverlay() const { return _selectionOverlay; }
+    // A finger's tap at a canvas point: the cell there becomes the active cell with the caret
+    // where the finger landed, as a click does.
+    void tapAt(QPointF point);
     // One node per cell area in view, keyed as the area.
     QList<EditorTableCellNode> accessibleCells() const override;
     void activateAccessibleCell(const QString &key) override;

@@ -225,6 +225,12 @@ void EditorPagedTableSurface::_activateFromPointer(const EditorPagedTableCellAre
     _revealCaret();
 }
 
+void EditorPagedTableSurface::tapAt(QPointF point)
+{
+    if (const std::optional<EditorPagedTableCellArea> area = _areaAt(point))
+        _activateFromPointer(*area, point, false);
+}
+
 QList<EditorTableCellNode> EditorPagedTableSurface::accessibleCells() const
 {
     QList<EditorTableCellNode> nodes;

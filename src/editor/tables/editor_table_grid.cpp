@@ -385,6 +385,17 @@ void EditorTableGrid::mouseReleaseEvent(QMouseEvent *event)
         _tapCell(*at, mapFromGlobal(pressed->second));
 }
 
+void EditorTableGrid::tapAt(QPointF point)
+{
+    const std::optional<std::pair<int, int>> at = _cellAt(point);
+    if (!at || !_viewport._editable())
+        return;
+    // The cell being edited takes its taps in its own editor.
+    const QString &id = _viewport.displayTable().rows()[at->first].cells()[at->second].id();
+    if (_viewport._activeCellId != id || !_viewport._cellController)
+        _tapCell(*at, point);
+}
+
 void EditorTableGrid::_tapCell(std::pair<int, int> at, QPointF point)
 {
     const DocumentTable &table = _viewport.displayTable();

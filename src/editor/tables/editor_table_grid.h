@@ -56,6 +56,9 @@ public:
     // The style a cell's text is drawn in, the cell editor's included.
     EditorTextStyle cellStyle(const DocumentTableCell &cell, bool header) const;
 
+    // A finger's tap at a point of the grid: the cell there starts editing with the caret where
+    // the finger landed, as a click does.
+    void tapAt(QPointF point);
     // The cells of the rows in or near view, keyed by cell id.
     QList<EditorTableCellNode> accessibleCells() const override;
     void activateAccessibleCell(const QString &cellId) override;
