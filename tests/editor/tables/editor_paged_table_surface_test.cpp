@@ -85,11 +85,15 @@ TEST(EditorPagedTableSurface, RetryOffersThePendingCandidateAgain)
     f.click(u"r1c0"_s, {60, 12});
     f.document.refusal = u"Sonra."_s;
     f.type(u"!"_s);
+    QFrame *bar = f.surface->pendingDraftBar();
+    ASSERT_TRUE(bar->isVisible());
     f.document.refusal.reset();
-    f.surface->pendingDraftBar()->findChild<QToolButton *>(u"creator-paged-table-pending-draft-retry"_s)->click();
+    bar->findChild<QToolButton *>(u"creator-paged-table-pending-draft-retry"_s)->click();
     f.rebuild();
     EXPECT_EQ(f.cell(1, 0), u"üç!"_s);
     EXPECT_FALSE(f.surface->showsDraftActions());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(f.surface->editRejected()) << "the refused cell's outline goes with the draft";
     EXPECT_TRUE(f.document.drafts->entries().isEmpty());
     EXPECT_TRUE(f.surface->flushActiveCell());
 }

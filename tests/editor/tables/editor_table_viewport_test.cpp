@@ -222,6 +222,8 @@ TEST(EditorTableViewport, ARetryTheDocumentNowAcceptsClearsTheDraft)
     f.document.refusal = u"Şimdi olmaz."_s;
     f.type(u"!"_s);
     ASSERT_EQ(f.document.drafts->entries().size(), 1);
+    QLabel *notice = f.find<QLabel>(u"creator-table-edit-error"_s);
+    ASSERT_TRUE(notice->isVisible());
     f.document.refusal.reset();
     f.choose(f.button(u"creator-table-pending-"), u"retry"_s);
     f.rebuild();
@@ -229,6 +231,7 @@ TEST(EditorTableViewport, ARetryTheDocumentNowAcceptsClearsTheDraft)
     EXPECT_TRUE(f.document.drafts->entries().isEmpty());
     EXPECT_FALSE(f.viewport->hasUnacceptedChanges());
     EXPECT_FALSE(f.button(u"creator-table-pending-")->isVisible());
+    EXPECT_FALSE(notice->isVisible()) << "the refusal notice goes with the draft";
 }
 
 TEST(EditorTableViewport, ANarrowPanelScrollsItsGridAndShowsIconButtons)
