@@ -4,6 +4,7 @@
 #include "editor/tables/editor_table_grid.h"
 
 #include <QPointer>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -160,10 +161,11 @@ QAccessibleInterface *EditorTableCellsAccessible::child(int index) const
     if (index - widgets >= cells.size())
         return nullptr;
     // Nodes of cells no longer shown go now, so a long session does not gather them.
+    QSet<QString> shown;
+    for (const EditorTableCellNode &node : cells)
+        shown.insert(node.key);
     for (auto it = _cellIds.begin(); it != _cellIds.end();) {
-        const bool shown = std::any_of(cells.cbegin(), cells.cend(),
-                                       [&](const EditorTableCellNode &node) { return node.key == it.key(); });
-        if (shown) {
+        if (shown.contains(it.key())) {
             ++it;
         } else {
             QAccessible::deleteAccessibleInterface(it.value());
