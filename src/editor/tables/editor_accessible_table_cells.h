@@ -8,7 +8,7 @@ namespace orvel {
 
 // One cell of a table view as assistive technology is told of it.
 struct EditorTableCellNode {
-    // Unique among the view's cells now shown; a cell split over pages has one node per piece.
+    // Unique among the view's cells now shown; a cell over several bands has a node in each.
     QString key;
     QString text;
     // In the view widget's coordinates.
