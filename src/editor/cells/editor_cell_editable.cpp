@@ -443,6 +443,12 @@ void EditorCellEditable::_selectAt(QPointF local, bool extend)
     _preferredX.reset();
 }
 
+void EditorCellEditable::tapAt(QPointF local)
+{
+    _overlay.hide();
+    _selectAt(local);
+}
+
 void EditorCellEditable::_selectWord(QPointF local)
 {
     if (isBlocked() || !geometry())

@@ -66,6 +66,8 @@ public:
     void paste();
     void selectAll();
     void showSelectionToolbar();
+    // A finger's tap at a point of the editor: the caret goes there, as a click puts it.
+    void tapAt(QPointF local);
     // The cell's text layout at its width, or none before the first layout.
     const EditorCellTextLayout *geometry();
     const EditorCellSelectionOverlay &selectionOverlay() const { return _overlay; }

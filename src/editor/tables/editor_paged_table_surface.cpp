@@ -5,6 +5,7 @@
 #include "editor/controller/editor_document_controller.h"
 #include "editor/controller/editor_list_markers.h"
 #include "editor/layout/editor_cell_text_layout.h"
+#include "editor/tables/editor_table_cells_accessible.h"
 
 #include <QFrame>
 #include <QTimer>
@@ -33,6 +34,7 @@ EditorPagedTableSurface::EditorPagedTableSurface(EditorPagedTableSurfaceConfigur
     _latestTable = std::make_shared<const DocumentTable>(_configuration.canonicalTable());
     setFocusPolicy(_editable() ? Qt::StrongFocus : Qt::NoFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    EditorTableCellsAccessible::install();
     _restorePendingDraft(_configuration.restoreDraft);
     _rebuild();
     _afterFrame([this] { _handleFindReveal(); });

@@ -7,6 +7,7 @@
 #include "editor/controller/editor_row.h"
 #include "editor/layout/editor_page_plan.h"
 #include "editor/search/editor_text_search.h"
+#include "editor/tables/editor_accessible_table_cells.h"
 #include "editor/tables/editor_measured_table_layout.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
 #include "editor/tables/editor_table_change.h"
@@ -82,7 +83,7 @@ struct EditorPagedTableCellArea {
 // owner's store receives, with a bar to copy, retry or discard it. Its coordinates are the
 // canvas's; only the bands in view take pointer input, so the pages around them stay the
 // editor view's.
-class EditorPagedTableSurface : public QWidget {
+class EditorPagedTableSurface : public QWidget, public EditorAccessibleTableCells {
     Q_OBJECT
 
 public:
@@ -128,6 +129,12 @@ public:
                                       const std::optional<QString> &cellId = std::nullopt) const;
     std::optional<QRectF> activeCaretWorldRect() const;
     const EditorCellSelectionOverlay &selectionOverlay() const { return _selectionOverlay; }
+    // A finger's tap at a canvas point: the cell there becomes the active cell with the caret
+    // where the finger landed, as a click does.
+    void tapAt(QPointF point);
+    // One node per cell area in view, keyed as the area.
+    QList<EditorTableCellNode> accessibleCells() const override;
+    void activateAccessibleCell(const QString &key) override;
     QFrame *pendingDraftBar() const { return _draftBar; }
 
 protected:

@@ -225,6 +225,37 @@ void EditorPagedTableSurface::_activateFromPointer(const EditorPagedTableCellAre
     _revealCaret();
 }
 
+void EditorPagedTableSurface::tapAt(QPointF point)
+{
+    if (const std::optional<EditorPagedTableCellArea> area = _areaAt(point))
+        _activateFromPointer(*area, point, false);
+}
+
+QList<EditorTableCellNode> EditorPagedTableSurface::accessibleCells() const
+{
+    QList<EditorTableCellNode> nodes;
+    const QList<EditorTablePageBandFragment> &bands = _allBands();
+    for (const EditorPagedTableCellArea &area : cellAreas()) {
+        const EditorTableCellLayout &cell = *bands[area.bandIndex].band.cells[area.cellIndex].cell;
+        const bool active = _activeCellId == area.cellId;
+        nodes.append({.key = area.key,
+                      .text = active ? _editingValue.text : cell.cell.text(),
+                      .rect = area.rect,
+                      .header = cell.isHeader,
+                      .headingLevel = cell.cell.format().headingLevel(),
+                      .selected = active});
+    }
+    return nodes;
+}
+
+void EditorPagedTableSurface::activateAccessibleCell(const QString &key)
+{
+    for (const EditorPagedTableCellArea &area : cellAreas()) {
+        if (area.key == key)
+            return _activateFromPointer(area, area.rect.center(), false);
+    }
+}
+
 void EditorPagedTableSurface::_updateDragSelectionAtWorld(QPointF world)
 {
     if (_inputSuspended() || !_dragCellId || _dragCellId != _activeCellId)

@@ -3,6 +3,7 @@
 #include "editor/cells/editor_cell_editable.h"
 #include "editor/cells/editor_table_viewport_metrics.h"
 #include "editor/layout/editor_cell_text_style.h"
+#include "editor/tables/editor_table_cells_accessible.h"
 #include "editor/tables/editor_table_viewport.h"
 
 #include <QMouseEvent>
@@ -61,6 +62,7 @@ EditorTableGrid::EditorTableGrid(EditorTableViewport &viewport)
         });
     }
     _horizontal->setObjectName(u"creator-table-horizontal-scrollbar"_s);
+    EditorTableCellsAccessible::install();
 }
 
 EditorTableGrid::~EditorTableGrid() = default;
@@ -379,16 +381,59 @@ void EditorTableGrid::mouseReleaseEvent(QMouseEvent *event)
     const std::optional<std::pair<int, int>> at = _cellAt(event->position());
     if (!pressed || !at || event->button() != Qt::LeftButton)
         return;
-    const DocumentTable &table = _viewport.displayTable();
-    const DocumentTableCell &cell = table.rows()[at->first].cells()[at->second];
-    if (cell.id() != pressed->first)
+    if (_viewport.displayTable().rows()[at->first].cells()[at->second].id() == pressed->first)
+        _tapCell(*at, mapFromGlobal(pressed->second));
+}
+
+void EditorTableGrid::tapAt(QPointF point)
+{
+    const std::optional<std::pair<int, int>> at = _cellAt(point);
+    if (!at || !_viewport._editable())
         return;
-    const QRectF text = cellTextRect(at->first, at->second);
-    const RenderEditorCellText &render = _text(cell, table.headerRow() && at->first == 0, text.width());
+    // The cell being edited takes its taps in its own editor.
+    const QString &id = _viewport.displayTable().rows()[at->first].cells()[at->second].id();
+    if (_viewport._activeCellId != id || !_viewport._cellController)
+        _tapCell(*at, point);
+}
+
+void EditorTableGrid::_tapCell(std::pair<int, int> at, QPointF point)
+{
+    const DocumentTable &table = _viewport.displayTable();
+    const DocumentTableCell &cell = table.rows()[at.first].cells()[at.second];
+    const QRectF text = cellTextRect(at.first, at.second);
+    const RenderEditorCellText &render = _text(cell, table.headerRow() && at.first == 0, text.width());
     std::optional<EditorTextPosition> position;
     if (render.geometry())
-        position = render.positionAt(mapFromGlobal(pressed->second) - text.topLeft());
+        position = render.positionAt(point - text.topLeft());
     _viewport._cellTapped(cell.id(), position);
+}
+
+// --- Accessibility ----------------------------------------------------------------------------
+
+QList<EditorTableCellNode> EditorTableGrid::accessibleCells() const
+{
+    QList<EditorTableCellNode> nodes;
+    const DocumentTable &table = _viewport.displayTable();
+    for (int r = 0; r < rowCount(); ++r) {
+        if (!rowIsMounted(r))
+            continue;
+        const QList<DocumentTableCell> &cells = table.rows()[r].cells();
+        for (int c = 0; c < cells.size(); ++c) {
+            nodes.append({.key = cells[c].id(),
+                          .text = cells[c].text(),
+                          .rect = cellRect(r, c),
+                          .header = table.headerRow() && r == 0,
+                          .headingLevel = cells[c].format().headingLevel(),
+                          .selected = _viewport._selectedCellId == cells[c].id()});
+        }
+    }
+    return nodes;
+}
+
+void EditorTableGrid::activateAccessibleCell(const QString &cellId)
+{
+    if (const std::optional<std::pair<int, int>> at = editorTableCellPosition(_viewport.displayTable(), cellId))
+        _tapCell(*at, cellRect(at->first, at->second).center());
 }
 
 } // namespace orvel

@@ -2,6 +2,7 @@
 
 #include "domain/document/document_table_row.h"
 #include "editor/cells/editor_cell_text.h"
+#include "editor/tables/editor_accessible_table_cells.h"
 
 #include <QHash>
 #include <QWidget>
@@ -20,7 +21,7 @@ class EditorTableViewport;
 // paints every visible cell itself and places the viewport's one cell editor over the
 // active cell. Vertical positions are told relative to the viewport's anchor row, so a far
 // row can be brought to the top without reading the rows before it again.
-class EditorTableGrid : public QWidget {
+class EditorTableGrid : public QWidget, public EditorAccessibleTableCells {
     Q_OBJECT
 
 public:
@@ -55,6 +56,13 @@ public:
     // The style a cell's text is drawn in, the cell editor's included.
     EditorTextStyle cellStyle(const DocumentTableCell &cell, bool header) const;
 
+    // A finger's tap at a point of the grid: the cell there starts editing with the caret where
+    // the finger landed, as a click does.
+    void tapAt(QPointF point);
+    // The cells of the rows in or near view, keyed by cell id.
+    QList<EditorTableCellNode> accessibleCells() const override;
+    void activateAccessibleCell(const QString &cellId) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -72,6 +80,8 @@ private:
     EditorCellText _cellText(const DocumentTableCell &cell, bool header) const;
     double _measureRow(const DocumentTableRow &row, bool header);
     std::optional<std::pair<int, int>> _cellAt(QPointF point) const;
+    // Starts editing the cell with the caret nearest to `point`.
+    void _tapCell(std::pair<int, int> at, QPointF point);
     void _updateScrollBars();
     void _placeEditor();
     void _paintCell(QPainter &painter, int row, int column);

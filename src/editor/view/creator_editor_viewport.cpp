@@ -33,6 +33,8 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
       // move its own reference; they reach the canvas where they act.
       _touch({.tapUp =
                   [this](QPointF point) {
+                      if (_tapTableAt(point))
+                          return;
                       _activateTextTap(_canvasPoint(point),
                                        QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
                   },

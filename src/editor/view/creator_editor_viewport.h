@@ -219,6 +219,8 @@ private:
     void _handlePointerMove(QPointF point, bool primaryMouse);
     void _handlePointerUp(QPointF point, bool mouse);
     void _activateTextTap(QPointF point, bool shift);
+    // Hands a finger's tap to the table cell under it; false when no table lies there.
+    bool _tapTableAt(QPointF viewportPoint);
     EditorTextRange _wordAt(QPointF point);
     void _onDoubleTapDown(QPointF point);
     void _onLongPressStart(QPointF point);

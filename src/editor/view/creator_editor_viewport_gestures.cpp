@@ -1,6 +1,9 @@
 #include "editor/view/creator_editor_viewport.h"
 
+#include "editor/cells/editor_cell_editable.h"
 #include "editor/controller/editor_document_controller.h"
+#include "editor/tables/editor_paged_table_surface.h"
+#include "editor/tables/editor_table_grid.h"
 
 #include <QLineF>
 #include <QMouseEvent>
@@ -167,6 +170,31 @@ void CreatorEditorViewport::_handlePointerUp(QPointF point, bool mouse)
     // A prepared A4 layout waits for the pointer to let go.
     if (_preparedPagedLayout)
         _markNeedsBuild();
+}
+
+bool CreatorEditorViewport::_tapTableAt(QPointF viewportPoint)
+{
+    // The view takes every finger on its canvas so that a drag scrolls the document even over a
+    // table; a tap still belongs to the cell under it.
+    if (_gesturesBlocked())
+        return false;
+    for (QWidget *widget = viewport()->childAt(viewportPoint.toPoint()); widget && widget != viewport();
+         widget = widget->parentWidget()) {
+        const QPointF local = widget->mapFrom(viewport(), viewportPoint);
+        if (auto *editor = qobject_cast<EditorCellEditable *>(widget)) {
+            editor->tapAt(local);
+            return true;
+        }
+        if (auto *grid = qobject_cast<EditorTableGrid *>(widget)) {
+            grid->tapAt(local);
+            return true;
+        }
+        if (auto *surface = qobject_cast<EditorPagedTableSurface *>(widget)) {
+            surface->tapAt(local);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CreatorEditorViewport::_activateTextTap(QPointF point, bool shift)

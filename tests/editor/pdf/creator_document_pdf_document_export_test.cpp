@@ -3,12 +3,15 @@
 #include "editor/pdf/creator_document_pdf_export.h"
 
 #include "core/utils/worker_pool.h"
+#include "editor/view/editor_view_fixture.h"
+#include "editor/viewport/editor_paged_viewport_layout.h"
 #include "pdf_document_fixture.h"
 #include "pdf_test_support.h"
 #include "process_events_until.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -181,6 +184,102 @@ TEST(CreatorDocumentPdfDocumentExport, EveryBlockKindAndATableOverAPageBreakAsPa
     for (int page = 1; page <= count; ++page) {
         const QImage image(stem + u"-"_s + QString::number(page) + u".png"_s);
         EXPECT_EQ(image.size(), QSize(794, 1123)) << page;
+    }
+}
+
+// The rows of a picture where text stands: runs of pixel rows holding a dark pixel, as [top, bottom).
+// A run under 4 px is no line of text but a rule, a dot or a cedilla, which the two rasterisers'
+// anti-aliasing may join to the line above or leave apart; those are left out.
+QList<std::pair<int, int>> inkRuns(const QImage &picture)
+{
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    QList<std::pair<int, int>> runs;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar *line = gray.constScanLine(y);
+        const bool ink = std::any_of(line, line + gray.width(), [](uchar value) { return value < 96; });
+        if (!ink)
+            continue;
+        if (!runs.isEmpty() && runs.last().second == y)
+            runs.last().second = y + 1;
+        else
+            runs.append({y, y + 1});
+    }
+    runs.removeIf([](const std::pair<int, int> &run) { return run.second - run.first < 4; });
+    return runs;
+}
+
+QString describeRuns(const QList<std::pair<int, int>> &runs)
+{
+    QStringList parts;
+    for (const auto &[top, bottom] : runs)
+        parts.append(u"%1-%2"_s.arg(top).arg(bottom));
+    return parts.join(u' ');
+}
+
+// The A4 view's pages of the same document, each cropped from the view scrolled to it.
+QList<QImage> a4ViewPages(const QList<CreatorIdeaDocumentBlock> &blocks)
+{
+    // Without fold buttons beside the headings: the PDF has none.
+    const auto paper = [](CreatorEditorViewportConfiguration &c) {
+        c.paperMode = true;
+        c.foldingEnabled = false;
+    };
+    view_test::ViewFixture fixture(blocks, paper, QSize(960, 1400));
+    EXPECT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
+    // No caret: only the document's own ink is compared.
+    fixture.view->clearFocus();
+    fixture.pump();
+    const auto &paged = dynamic_cast<const EditorPagedViewportLayout &>(fixture.view->layout());
+    QList<QImage> pages;
+    for (int page = 0; page < paged.pagePlan()->pages().size(); ++page) {
+        const QRectF canvasPage = paged.geometry().canvasPageRectAt(page).translated(paged.pageOriginX(), 0);
+        fixture.view->verticalScrollBar()->setValue(static_cast<int>(canvasPage.top()));
+        fixture.pump();
+        const QPoint offset(fixture.view->horizontalScrollBar()->value(), fixture.view->verticalScrollBar()->value());
+        const QRect crop(QPoint(static_cast<int>(std::lround(canvasPage.left())),
+                                static_cast<int>(std::lround(canvasPage.top()))) - offset,
+                         QSize(794, 1123));
+        const QImage shown = fixture.grab();
+        EXPECT_TRUE(shown.rect().contains(crop)) << "page " << page + 1 << " lies wholly in the view";
+        pages.append(shown.copy(crop));
+    }
+    return pages;
+}
+
+// The PDF's pages and the A4 view's, side by side in "screenshots/pdf-vs-a4-<page>-pdf.png" and
+// "-view.png" to be looked at. Both come from one paged layout, so every line of text (and every
+// rule of the table) starts on the same pixel row, give or take the rasterisers' anti-aliasing.
+TEST(CreatorDocumentPdfDocumentExport, ThePdfPagesMatchTheA4ViewsPagesLineForLine)
+{
+    const QList<CreatorIdeaDocumentBlock> blocks = everyBlockKind();
+    const ExportedFile file(oneColumn(blocks));
+    QTemporaryDir folder;
+    const QString stem = folder.filePath(u"page"_s);
+    const auto images = runTool(u"pdftoppm"_s, {u"-r"_s, u"96"_s, u"-png"_s, file.path, stem});
+    REQUIRE_TOOL(images, "pdftoppm");
+    ASSERT_EQ(images->exitCode, 0);
+    QList<QImage> pdfPages;
+    for (int page = 1; QFile::exists(stem + u"-%1.png"_s.arg(page)); ++page)
+        pdfPages.append(QImage(stem + u"-%1.png"_s.arg(page)));
+
+    const QList<QImage> viewPages = a4ViewPages(blocks);
+    ASSERT_GE(pdfPages.size(), 2);
+    ASSERT_EQ(viewPages.size(), pdfPages.size());
+    for (int page = 0; page < pdfPages.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_TRUE(savePicture(pdfPages[page], u"pdf-vs-a4-%1-pdf"_s.arg(page + 1)));
+        EXPECT_TRUE(savePicture(viewPages[page], u"pdf-vs-a4-%1-view"_s.arg(page + 1)));
+        const QList<std::pair<int, int>> pdf = inkRuns(pdfPages[page]);
+        const QList<std::pair<int, int>> view = inkRuns(viewPages[page]);
+        const std::string both = "pdf: " + describeRuns(pdf).toStdString() + "\nview: " + describeRuns(view).toStdString();
+        EXPECT_GT(pdf.size(), 3) << both;
+        EXPECT_EQ(pdf.size(), view.size()) << both;
+        if (pdf.size() != view.size())
+            continue;
+        for (qsizetype i = 0; i < pdf.size(); ++i) {
+            EXPECT_NEAR(pdf[i].first, view[i].first, 2) << "ink run " << i << "\n" << both;
+            EXPECT_NEAR(pdf[i].second, view[i].second, 2) << "ink run " << i << "\n" << both;
+        }
     }
 }
 

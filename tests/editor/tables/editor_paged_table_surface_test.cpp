@@ -1,4 +1,5 @@
 #include "editor/tables/editor_paged_table_surface.h"
+#include "accessible_table_cells.h"
 #include "paged_table_fixture.h"
 
 #include <QFrame>
@@ -84,13 +85,49 @@ TEST(EditorPagedTableSurface, RetryOffersThePendingCandidateAgain)
     f.click(u"r1c0"_s, {60, 12});
     f.document.refusal = u"Sonra."_s;
     f.type(u"!"_s);
+    QFrame *bar = f.surface->pendingDraftBar();
+    ASSERT_TRUE(bar->isVisible());
     f.document.refusal.reset();
-    f.surface->pendingDraftBar()->findChild<QToolButton *>(u"creator-paged-table-pending-draft-retry"_s)->click();
+    bar->findChild<QToolButton *>(u"creator-paged-table-pending-draft-retry"_s)->click();
     f.rebuild();
     EXPECT_EQ(f.cell(1, 0), u"üç!"_s);
     EXPECT_FALSE(f.surface->showsDraftActions());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(f.surface->editRejected()) << "the refused cell's outline goes with the draft";
     EXPECT_TRUE(f.document.drafts->entries().isEmpty());
     EXPECT_TRUE(f.surface->flushActiveCell());
+}
+
+TEST(EditorPagedTableSurface, TellsAssistiveTechnologyOfEachCellAndPressingOneActivatesIt)
+{
+    PagedTableFixture f(announcedTable());
+    QList<QAccessibleInterface *> cells = accessibleCellNodes(f.surface.get());
+    // The long cell takes two lines, so its row is two bands: each band's cells are nodes again.
+    EXPECT_EQ(announcedCells(cells), kAnnouncedTableCells + kAnnouncedTableCells.mid(4));
+    ASSERT_EQ(cells.size(), 8);
+    const QRect area = f.area(u"r2c0"_s).rect.toAlignedRect();
+    EXPECT_EQ(cells[4]->rect(), QRect(f.surface->mapToGlobal(area.topLeft()), area.size()));
+    for (QAccessibleInterface *cell : cells)
+        EXPECT_FALSE(cell->state().selected) << "no cell is active yet";
+
+    pressCell(cells[4]);
+    settle();
+    EXPECT_EQ(f.surface->activeCellId(), u"r2c0"_s);
+    const EditorTextSelection caret = f.surface->editingValue().selection;
+    EXPECT_TRUE(caret.isCollapsed());
+    EXPECT_GT(caret.extentOffset, 0) << "at the cell's centre, inside its text";
+    EXPECT_LT(caret.extentOffset, f.cell(2, 0).size());
+    cells = accessibleCellNodes(f.surface.get());
+    ASSERT_EQ(cells.size(), 8);
+    for (int i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(cells[i]->state().selected, i == 4 || i == 6) << "only the active cell's bands are selected: " << i;
+
+    // The active cell is named by the text being typed, before the document has it.
+    f.document.refusal = u"Sonra."_s;
+    f.type(u"!"_s);
+    const QString name = accessibleCellNodes(f.surface.get())[4]->text(QAccessible::Name);
+    EXPECT_EQ(name, f.surface->editingValue().text);
+    EXPECT_NE(name, f.cell(2, 0));
 }
 
 TEST(EditorPagedTableSurface, TabMovesAlongTheCellsAndAppendsARowAfterTheLast)

@@ -2,6 +2,7 @@
 #include "editor/cells/editor_table_viewport_metrics.h"
 #include "editor/tables/editor_table_grid.h"
 #include "editor/tables/editor_table_viewport.h"
+#include "accessible_table_cells.h"
 #include "table_document_fixture.h"
 
 #include <QInputMethodEvent>
@@ -101,6 +102,30 @@ TEST(EditorTableViewport, NamesItsSizeInTheHeaderAndToAccessibility)
     EXPECT_EQ(f.viewport->accessibleName(), u"Tablo, 2 satır, 3 sütun"_s);
 }
 
+TEST(EditorTableViewport, TellsAssistiveTechnologyOfEachCellAndPressingOneEditsIt)
+{
+    ViewportFixture f(announcedTable());
+    QList<QAccessibleInterface *> cells = accessibleCellNodes(f.viewport->grid());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(f.viewport->grid())->role(), QAccessible::Table);
+    EXPECT_EQ(announcedCells(cells), kAnnouncedTableCells);
+    ASSERT_EQ(cells.size(), 6);
+    const QRect cell = cells[4]->rect();
+    EXPECT_EQ(cell, QRect(f.viewport->grid()->mapToGlobal(f.viewport->grid()->cellRect(2, 0).toAlignedRect().topLeft()),
+                          f.viewport->grid()->cellRect(2, 0).toAlignedRect().size()));
+
+    pressCell(cells[4]);
+    settle();
+    EXPECT_EQ(f.viewport->activeCellId(), u"r2c0"_s);
+    ASSERT_NE(f.editor(), nullptr);
+    // The caret stands where a tap at the cell's centre puts it: inside the text, not at an end.
+    const EditorTextSelection caret = f.editor()->configuration().controller->value().selection;
+    EXPECT_TRUE(caret.isCollapsed());
+    EXPECT_GT(caret.extentOffset, 0);
+    EXPECT_LT(caret.extentOffset, cellText(f.document.table(), 2, 0).size());
+    EXPECT_TRUE(accessibleCellNodes(f.viewport->grid())[4]->state().selected);
+    EXPECT_FALSE(accessibleCellNodes(f.viewport->grid())[5]->state().selected);
+}
+
 TEST(EditorTableViewport, AOneRowPanelIsAHeaderAndOneRowTall)
 {
     // Single-spaced 14 px text: a line is under the row's minimum of 36.
@@ -197,6 +222,8 @@ TEST(EditorTableViewport, ARetryTheDocumentNowAcceptsClearsTheDraft)
     f.document.refusal = u"Şimdi olmaz."_s;
     f.type(u"!"_s);
     ASSERT_EQ(f.document.drafts->entries().size(), 1);
+    QLabel *notice = f.find<QLabel>(u"creator-table-edit-error"_s);
+    ASSERT_TRUE(notice->isVisible());
     f.document.refusal.reset();
     f.choose(f.button(u"creator-table-pending-"), u"retry"_s);
     f.rebuild();
@@ -204,6 +231,7 @@ TEST(EditorTableViewport, ARetryTheDocumentNowAcceptsClearsTheDraft)
     EXPECT_TRUE(f.document.drafts->entries().isEmpty());
     EXPECT_FALSE(f.viewport->hasUnacceptedChanges());
     EXPECT_FALSE(f.button(u"creator-table-pending-")->isVisible());
+    EXPECT_FALSE(notice->isVisible()) << "the refusal notice goes with the draft";
 }
 
 TEST(EditorTableViewport, ANarrowPanelScrollsItsGridAndShowsIconButtons)

@@ -5,6 +5,7 @@
 #include "editor/tables/editor_table_grid.h"
 #include "editor/tables/editor_table_viewport.h"
 #include "editor/view/creator_editor_orphan_draft_tray.h"
+#include "editor/view/editor_touch_gestures.h"
 #include "editor/view/editor_view_fixture.h"
 
 #include <QFrame>
@@ -99,6 +100,16 @@ CreatorIdeaDocumentBlock smallTable(const QString &id = u"t"_s, int rows = 2, in
     });
 }
 
+// A finger's tap, pressed and lifted without moving, at a point of `widget`.
+void fingerTap(QWidget *widget, QPoint point)
+{
+    static QPointingDevice *const finger = QTest::createTouchDevice();
+    QTest::touchEvent(widget, finger).press(0, point, widget);
+    QTest::touchEvent(widget, finger).release(0, point, widget);
+    // Past the double-tap window, so the next tap is a tap of its own.
+    QTest::qWait(EditorTouchGestures::kDoubleTapMilliseconds + 100);
+}
+
 } // namespace
 
 TEST(CreatorEditorTables, TheContinuousViewEditsATableInItsPanel)
@@ -121,6 +132,53 @@ TEST(CreatorEditorTables, TheContinuousViewEditsATableInItsPanel)
     EXPECT_EQ(f.table().rows().size(), 3) << "Tab in the last cell appends a row";
     EXPECT_EQ(table->activeCellId(), f.table().rows()[2].cells()[0].id());
     EXPECT_TRUE(editor_test::savePicture(f.fixture->grab(), u"view-continuous-table"_s));
+}
+
+TEST(CreatorEditorTables, AFingerTapInAContinuousCellEditsItWithTheCaretWhereItLanded)
+{
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});
+    auto *table = f.view().viewport()->findChild<EditorTableViewport *>(u"creator-table-%1"_s.arg(f.tableRowKey()));
+    ASSERT_NE(table, nullptr);
+    EditorTableGrid *grid = table->grid();
+
+    fingerTap(grid, (grid->cellTextRect(1, 1).topLeft() + QPointF(1, 6)).toPoint());
+    f.fixture->pump();
+    EXPECT_EQ(table->activeCellId(), u"t-x1-1"_s);
+    ASSERT_NE(table->cellEditor(), nullptr);
+    EXPECT_EQ(table->cellEditor()->configuration().controller->value().selection.extentOffset, 0);
+
+    // A tap in the cell being edited moves its caret, as a click there does.
+    fingerTap(table->cellEditor(), QPoint(table->cellEditor()->width() - 2, 6));
+    f.fixture->pump();
+    EXPECT_EQ(table->activeCellId(), u"t-x1-1"_s);
+    EXPECT_EQ(table->cellEditor()->configuration().controller->value().selection.extentOffset, 3);
+}
+
+TEST(CreatorEditorTables, AFingerTapInAPagedCellMakesItTheActiveCellWithTheCaretWhereItLanded)
+{
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});
+    f.toPaper();
+    f.controller().setSelection(EditorTextSelection::collapsed(2));
+    f.fixture->pump();
+    ASSERT_NE(f.surface(), nullptr);
+    const auto areaOf = [&](const QString &cellId) {
+        for (const EditorPagedTableCellArea &area : f.surface()->cellAreas())
+            if (area.cellId == cellId)
+                return area.rect;
+        ADD_FAILURE() << "no area for " << cellId.toStdString();
+        return QRectF();
+    };
+
+    // Left of the text, then right of another cell's text.
+    fingerTap(f.surface(), (areaOf(u"t-x1-1"_s).topLeft() + QPointF(8, 12)).toPoint());
+    f.fixture->pump();
+    EXPECT_EQ(f.surface()->activeCellId(), u"t-x1-1"_s);
+    EXPECT_EQ(f.surface()->editingValue().selection.extentOffset, 0);
+    fingerTap(f.surface(), (areaOf(u"t-x0-2"_s).topRight() + QPointF(-20, 12)).toPoint());
+    f.fixture->pump();
+    EXPECT_EQ(f.surface()->activeCellId(), u"t-x0-2"_s);
+    EXPECT_EQ(f.surface()->editingValue().selection.extentOffset, 3);
+    EXPECT_EQ(f.controller().value().selection, EditorTextSelection::collapsed(2)) << "the document's caret stays";
 }
 
 TEST(CreatorEditorTables, APendingDraftInA4HoldsItsCellAndTheModeSwitch)
