@@ -10,7 +10,7 @@ namespace orvel {
 namespace {
 
 // A block as the tests write it: every field a block of the editor may set.
-struct BlockSpec {
+struct BlockShape {
     const char *title = "";
     qint64 depth = 0;
     DocumentListStyle list = DocumentListStyle::none;
@@ -24,25 +24,25 @@ struct BlockSpec {
     std::optional<DocumentTable> table{};
 };
 
-CreatorIdeaDocumentBlock block(const BlockSpec &spec)
+CreatorIdeaDocumentBlock block(const BlockShape &shape)
 {
     CreatorIdeaDocumentBlock made;
-    made.title = QString::fromUtf8(spec.title);
-    made.depth = spec.depth;
-    made.blockType = spec.todo ? CreatorIdeaBlockType::todo : CreatorIdeaBlockType::paragraph;
-    made.isCompleted = spec.completed;
+    made.title = QString::fromUtf8(shape.title);
+    made.depth = shape.depth;
+    made.blockType = shape.todo ? CreatorIdeaBlockType::todo : CreatorIdeaBlockType::paragraph;
+    made.isCompleted = shape.completed;
     made.textFormat = DocumentTextFormat(
-        spec.heading, spec.marks,
-        DocumentTextStyle(DocumentBlockStyle(spec.quote, spec.list, spec.alignment, std::nullopt, 0, 0), spec.styles));
-    made.table = spec.table;
+        shape.heading, shape.marks,
+        DocumentTextStyle(DocumentBlockStyle(shape.quote, shape.list, shape.alignment, std::nullopt, 0, 0), shape.styles));
+    made.table = shape.table;
     return made;
 }
 
-QList<CreatorIdeaDocumentBlock> blocks(std::initializer_list<BlockSpec> specs)
+QList<CreatorIdeaDocumentBlock> blocks(std::initializer_list<BlockShape> shapes)
 {
     QList<CreatorIdeaDocumentBlock> made;
-    for (const BlockSpec &spec : specs)
-        made.push_back(block(spec));
+    for (const BlockShape &shape : shapes)
+        made.push_back(block(shape));
     return made;
 }
 
