@@ -9,7 +9,12 @@
 // column. VisibleRows is the pure build over the rows already read. Run the sizes
 // interleaved (--benchmark_enable_random_interleaving=true --benchmark_repetitions=10), so
 // a slow moment of the machine does not fall on one of them only.
+//
+// ListWorkspace and BareWorkspaceStructs also count the heap of one read, per task, outside
+// the timed loop: "peak_bytes_per_task" at its highest point, "held_bytes_per_task" what the
+// list still holds once the read is done.
 #include "application/tasks/task_visible_rows.h"
+#include "heap_meter.h"
 #include "planner_bench_file.h"
 #include "core/database/handle/app_database.h"
 #include "data/repositories/sqlite_task_repository.h"
@@ -106,6 +111,23 @@ struct TreeFile {
     QByteArray path() const { return database->databaseFilePath().toUtf8(); }
 };
 
+// The heap one call of `read` takes at its peak and keeps in what it returns, per task.
+template <class Read>
+void countHeapPerTask(benchmark::State &state, int tasks, Read read)
+{
+    std::int64_t peak = 0;
+    std::int64_t held = 0;
+    {
+        const bench::HeapMeter meter;
+        const auto records = read();
+        peak = meter.peakBytes();
+        held = meter.heldBytes();
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["peak_bytes_per_task"] = double(peak) / tasks;
+    state.counters["held_bytes_per_task"] = double(held) / tasks;
+}
+
 // The file of `size` tasks, made on first use.
 TreeFile &treeFile(int size)
 {
@@ -134,6 +156,7 @@ void BM_ListWorkspace(benchmark::State &state)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(tasks);
     }
+    countHeapPerTask(state, file.size, [&] { return file.tasks.listWorkspace(); });
 }
 
 // The workspace statement prepared on a read-only connection of its own.
@@ -259,7 +282,7 @@ void BM_BareWorkspaceStructs(benchmark::State &state)
               platformId = bare.column("platform_id"), routineId = bare.column("routine_id"),
               routineDate = bare.column("routine_date"),
               statusBeforeArchive = bare.column("status_before_archive");
-    for (auto _ : state) {
+    const auto readAll = [&] {
         std::vector<BareTask> tasks;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             tasks.push_back(BareTask{
@@ -286,10 +309,15 @@ void BM_BareWorkspaceStructs(benchmark::State &state)
             });
         }
         sqlite3_reset(statement);
+        return tasks;
+    };
+    for (auto _ : state) {
+        std::vector<BareTask> tasks = readAll();
         if (tasks.size() != std::size_t(file.size))
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(tasks);
     }
+    countHeapPerTask(state, file.size, readAll);
 }
 
 void BM_VisibleRows(benchmark::State &state)

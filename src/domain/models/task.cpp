@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-Task::Task(TaskFields fields) : _f(std::move(fields)) {}
+Task::Task(TaskFields fields) : _d(new Payload(std::move(fields))) {}
 
 Task Task::fromDatabaseMap(const SqlColumns &row)
 {
@@ -39,34 +39,35 @@ Task Task::fromDatabaseMap(const SqlColumns &row)
 
 SqlRow Task::toDatabaseMap() const
 {
+    const TaskFields &f = fields();
     return SqlRow{
-        {u"title"_s, _f.title},
-        {u"description"_s, _f.description},
-        {u"status"_s, toCode(_f.status)},
-        {u"priority"_s, _f.priority},
-        {u"estimated_minutes"_s, _f.estimatedMinutes},
-        {u"created_at"_s, _f.createdAt.toIsoString()},
-        {u"updated_at"_s, _f.updatedAt.toIsoString()},
-        {u"completed_at"_s, instantValue(_f.completedAt)},
-        {u"planned_date"_s, dayValue(_f.plannedDate)},
-        {u"is_meaningful"_s, flagValue(_f.isMeaningful)},
-        {u"is_current_focus"_s, flagValue(_f.isCurrentFocus)},
-        {u"is_prioritized"_s, flagValue(_f.isPrioritized)},
+        {u"title"_s, f.title},
+        {u"description"_s, f.description},
+        {u"status"_s, toCode(f.status)},
+        {u"priority"_s, f.priority},
+        {u"estimated_minutes"_s, f.estimatedMinutes},
+        {u"created_at"_s, f.createdAt.toIsoString()},
+        {u"updated_at"_s, f.updatedAt.toIsoString()},
+        {u"completed_at"_s, instantValue(f.completedAt)},
+        {u"planned_date"_s, dayValue(f.plannedDate)},
+        {u"is_meaningful"_s, flagValue(f.isMeaningful)},
+        {u"is_current_focus"_s, flagValue(f.isCurrentFocus)},
+        {u"is_prioritized"_s, flagValue(f.isPrioritized)},
         {u"sort_order"_s, sortOrder()},
-        {u"parent_id"_s, _f.parentId},
-        {u"category_id"_s, _f.categoryId},
-        {u"platform_id"_s, _f.platformId},
-        {u"routine_id"_s, _f.routineId},
-        {u"routine_date"_s, dayValue(_f.routineDate)},
-        {u"due_date"_s, dayValue(_f.dueDate)},
-        {u"recurrence_series_id"_s, _f.recurrenceSeriesId},
-        {u"recurrence_occurrence_date"_s, dayValue(_f.recurrenceOccurrenceDate)},
+        {u"parent_id"_s, f.parentId},
+        {u"category_id"_s, f.categoryId},
+        {u"platform_id"_s, f.platformId},
+        {u"routine_id"_s, f.routineId},
+        {u"routine_date"_s, dayValue(f.routineDate)},
+        {u"due_date"_s, dayValue(f.dueDate)},
+        {u"recurrence_series_id"_s, f.recurrenceSeriesId},
+        {u"recurrence_occurrence_date"_s, dayValue(f.recurrenceOccurrenceDate)},
     };
 }
 
 Task Task::copyWith(const TaskChanges &c) const
 {
-    TaskFields f = _f;
+    TaskFields f = fields();
     f.id = c.id ? c.id : f.id;
     f.title = changed(c.title, f.title);
     f.description = changed(c.description, f.description);

@@ -5,6 +5,7 @@
 #include "core/utils/nullable.h"
 #include "domain/models/task_status.h"
 
+#include <QSharedData>
 #include <QString>
 #include <optional>
 
@@ -64,7 +65,8 @@ struct TaskChanges {
 };
 
 // One row of `tasks`. It has no equality of its own: stores that need to know whether
-// a change alters anything compare the fields.
+// a change alters anything compare the fields. The fields are shared and never change, so
+// a copy is a pointer copy: the lists, trees and maps of a page hold one payload per task.
 class Task {
 public:
     explicit Task(TaskFields fields);
@@ -74,35 +76,40 @@ public:
     SqlRow toDatabaseMap() const;
     Task copyWith(const TaskChanges &changes) const;
 
-    const std::optional<qint64> &id() const { return _f.id; }
-    const std::optional<QString> &syncId() const { return _f.syncId; }
-    const QString &title() const { return _f.title; }
-    const QString &description() const { return _f.description; }
-    TaskStatus status() const { return _f.status; }
-    qint64 priority() const { return _f.priority; }
-    const std::optional<qint64> &estimatedMinutes() const { return _f.estimatedMinutes; }
-    const Instant &createdAt() const { return _f.createdAt; }
-    const Instant &updatedAt() const { return _f.updatedAt; }
-    const std::optional<Instant> &completedAt() const { return _f.completedAt; }
-    const std::optional<Instant> &plannedDate() const { return _f.plannedDate; }
-    bool isMeaningful() const { return _f.isMeaningful; }
-    double sortOrder() const { return _f.sortOrder.value_or(0.0); }
-    bool hasSortOrder() const { return _f.sortOrder.has_value(); }
-    bool isCurrentFocus() const { return _f.isCurrentFocus; }
-    bool isPrioritized() const { return _f.isPrioritized; }
-    const std::optional<qint64> &parentId() const { return _f.parentId; }
-    const std::optional<qint64> &categoryId() const { return _f.categoryId; }
-    const std::optional<qint64> &platformId() const { return _f.platformId; }
-    const std::optional<qint64> &routineId() const { return _f.routineId; }
-    const std::optional<Instant> &routineDate() const { return _f.routineDate; }
-    const std::optional<Instant> &dueDate() const { return _f.dueDate; }
-    const std::optional<qint64> &recurrenceSeriesId() const { return _f.recurrenceSeriesId; }
-    const std::optional<Instant> &recurrenceOccurrenceDate() const { return _f.recurrenceOccurrenceDate; }
+    const std::optional<qint64> &id() const { return fields().id; }
+    const std::optional<QString> &syncId() const { return fields().syncId; }
+    const QString &title() const { return fields().title; }
+    const QString &description() const { return fields().description; }
+    TaskStatus status() const { return fields().status; }
+    qint64 priority() const { return fields().priority; }
+    const std::optional<qint64> &estimatedMinutes() const { return fields().estimatedMinutes; }
+    const Instant &createdAt() const { return fields().createdAt; }
+    const Instant &updatedAt() const { return fields().updatedAt; }
+    const std::optional<Instant> &completedAt() const { return fields().completedAt; }
+    const std::optional<Instant> &plannedDate() const { return fields().plannedDate; }
+    bool isMeaningful() const { return fields().isMeaningful; }
+    double sortOrder() const { return fields().sortOrder.value_or(0.0); }
+    bool hasSortOrder() const { return fields().sortOrder.has_value(); }
+    bool isCurrentFocus() const { return fields().isCurrentFocus; }
+    bool isPrioritized() const { return fields().isPrioritized; }
+    const std::optional<qint64> &parentId() const { return fields().parentId; }
+    const std::optional<qint64> &categoryId() const { return fields().categoryId; }
+    const std::optional<qint64> &platformId() const { return fields().platformId; }
+    const std::optional<qint64> &routineId() const { return fields().routineId; }
+    const std::optional<Instant> &routineDate() const { return fields().routineDate; }
+    const std::optional<Instant> &dueDate() const { return fields().dueDate; }
+    const std::optional<qint64> &recurrenceSeriesId() const { return fields().recurrenceSeriesId; }
+    const std::optional<Instant> &recurrenceOccurrenceDate() const { return fields().recurrenceOccurrenceDate; }
 
-    const TaskFields &fields() const { return _f; }
+    const TaskFields &fields() const { return _d->fields; }
 
 private:
-    TaskFields _f;
+    struct Payload : QSharedData {
+        explicit Payload(TaskFields f) : fields(std::move(f)) {}
+        const TaskFields fields;
+    };
+
+    QExplicitlySharedDataPointer<const Payload> _d;
 };
 
 } // namespace orvel

@@ -252,3 +252,19 @@ TEST(Task, WrittenRowNeverCarriesIdentityColumns)
     for (const char16_t *column : {u"id", u"sync_id", u"status_before_archive"})
         EXPECT_FALSE(written.contains(QString::fromUtf16(column))) << QString::fromUtf16(column).toStdString();
 }
+
+TEST(Task, CopiesShareOnePayloadThatOutlivesTheOriginalAndNoChangeReachesIt)
+{
+    std::optional<Task> original = Task::fromDatabaseMap(fullRow());
+    const Task copy = *original;
+    // A copy is a pointer copy: lists and maps of many tasks hold each task's fields once.
+    EXPECT_EQ(&copy.fields(), &original->fields());
+    const Task renamed = copy.copyWith({.title = u"Başka"_s, .categoryId = nullptr});
+    EXPECT_NE(&renamed.fields(), &copy.fields());
+    original.reset();
+    EXPECT_EQ(copy.title(), u"Rapor yaz"_s);
+    EXPECT_EQ(copy.categoryId(), 4);
+    EXPECT_EQ(renamed.title(), u"Başka"_s);
+    EXPECT_EQ(renamed.categoryId(), std::nullopt);
+    EXPECT_EQ(renamed.description(), copy.description());
+}

@@ -164,10 +164,8 @@ SqlValue SqlStatement::column(int index) const
         return SqlValue(qint64(sqlite3_column_int64(_statement, index)));
     case SQLITE_FLOAT:
         return SqlValue(sqlite3_column_double(_statement, index));
-    case SQLITE_TEXT: {
-        const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(_statement, index));
-        return SqlValue(QString::fromUtf16(text, sqlite3_column_bytes16(_statement, index) / 2));
-    }
+    case SQLITE_TEXT:
+        return SqlValue(textColumn(index));
     case SQLITE_BLOB: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(_statement, index));
         return SqlValue(QByteArray(data, sqlite3_column_bytes(_statement, index)));
@@ -175,6 +173,35 @@ SqlValue SqlStatement::column(int index) const
     default:
         return SqlValue();
     }
+}
+
+SqlStatement::ColumnType SqlStatement::columnType(int index) const
+{
+    switch (sqlite3_column_type(_statement, index)) {
+    case SQLITE_INTEGER: return ColumnType::integer;
+    case SQLITE_FLOAT: return ColumnType::real;
+    case SQLITE_TEXT: return ColumnType::text;
+    case SQLITE_BLOB: return ColumnType::blob;
+    default: return ColumnType::null;
+    }
+}
+
+qint64 SqlStatement::integerColumn(int index) const
+{
+    return sqlite3_column_int64(_statement, index);
+}
+
+double SqlStatement::realColumn(int index) const
+{
+    return sqlite3_column_double(_statement, index);
+}
+
+QString SqlStatement::textColumn(int index) const
+{
+    // From the UTF-8 the file holds: asking SQLite for UTF-16 would convert into a buffer of
+    // its own that is then copied again.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_statement, index));
+    return QString::fromUtf8(text, sqlite3_column_bytes(_statement, index));
 }
 
 std::optional<QByteArrayView> SqlStatement::utf8Column(int index) const

@@ -41,9 +41,17 @@ public:
     // Resets the statement for another run; bound values are cleared.
     void reset();
 
+    enum class ColumnType { null, integer, real, text, blob };
+
     int columnCount() const;
     QString columnName(int index) const;
     SqlValue column(int index) const;
+    // Column `index` of the current row read as it is, without a SqlValue: its type, and its
+    // value as the type the caller has checked (another type goes through SQLite's conversion).
+    ColumnType columnType(int index) const;
+    qint64 integerColumn(int index) const;
+    double realColumn(int index) const;
+    QString textColumn(int index) const;
     // Throws StateError when the result has no such column.
     SqlValue column(const QString &name) const;
     // The text of column `index` as the UTF-8 the file holds, none for a value of another

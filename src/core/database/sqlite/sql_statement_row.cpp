@@ -2,6 +2,8 @@
 
 namespace orvel {
 
+using ColumnType = SqlStatement::ColumnType;
+
 SqlStatementRow::SqlStatementRow(const SqlStatement &statement) : _statement(statement)
 {
     const int count = statement.columnCount();
@@ -10,10 +12,70 @@ SqlStatementRow::SqlStatementRow(const SqlStatement &statement) : _statement(sta
         _names.push_back(statement.columnName(i));
 }
 
+SqlValue SqlStatementRow::valueAt(int index) const
+{
+    return index < 0 ? SqlValue() : _statement.column(index);
+}
+
 SqlValue SqlStatementRow::valueOf(const QString &column) const
 {
+    return valueAt(indexOf(column));
+}
+
+qint64 SqlStatementRow::integer(const QString &column) const
+{
     const int index = indexOf(column);
-    return index < 0 ? SqlValue() : _statement.column(index);
+    if (index >= 0 && _statement.columnType(index) == ColumnType::integer)
+        return _statement.integerColumn(index);
+    return valueAt(index).toInteger(column);
+}
+
+std::optional<qint64> SqlStatementRow::optionalInteger(const QString &column) const
+{
+    const int index = indexOf(column);
+    switch (index < 0 ? ColumnType::null : _statement.columnType(index)) {
+    case ColumnType::null: return std::nullopt;
+    case ColumnType::integer: return _statement.integerColumn(index);
+    default: return valueAt(index).toInteger(column);
+    }
+}
+
+double SqlStatementRow::real(const QString &column) const
+{
+    const int index = indexOf(column);
+    const ColumnType type = index < 0 ? ColumnType::null : _statement.columnType(index);
+    if (type == ColumnType::real || type == ColumnType::integer)
+        return _statement.realColumn(index);
+    return valueAt(index).toReal(column);
+}
+
+std::optional<double> SqlStatementRow::optionalReal(const QString &column) const
+{
+    const int index = indexOf(column);
+    switch (index < 0 ? ColumnType::null : _statement.columnType(index)) {
+    case ColumnType::null: return std::nullopt;
+    case ColumnType::real:
+    case ColumnType::integer: return _statement.realColumn(index);
+    default: return valueAt(index).toReal(column);
+    }
+}
+
+QString SqlStatementRow::text(const QString &column) const
+{
+    const int index = indexOf(column);
+    if (index >= 0 && _statement.columnType(index) == ColumnType::text)
+        return _statement.textColumn(index);
+    return valueAt(index).toText(column);
+}
+
+std::optional<QString> SqlStatementRow::optionalText(const QString &column) const
+{
+    const int index = indexOf(column);
+    switch (index < 0 ? ColumnType::null : _statement.columnType(index)) {
+    case ColumnType::null: return std::nullopt;
+    case ColumnType::text: return _statement.textColumn(index);
+    default: return valueAt(index).toText(column);
+    }
 }
 
 QByteArray SqlStatementRow::utf8Text(const QString &column) const
@@ -23,7 +85,7 @@ QByteArray SqlStatementRow::utf8Text(const QString &column) const
         if (const std::optional<QByteArrayView> text = _statement.utf8Column(index))
             return text->toByteArray();
     // NULL or a value of another type: the TypeError that text() throws.
-    return (index < 0 ? SqlValue() : _statement.column(index)).toText(column).toUtf8();
+    return valueAt(index).toText(column).toUtf8();
 }
 
 int SqlStatementRow::indexOf(const QString &column) const

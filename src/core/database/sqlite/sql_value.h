@@ -55,18 +55,19 @@ private:
 
 // A row's columns as the row codecs read them: by name, typed. A missing column counts as
 // NULL; a required reader throws TypeError on NULL or on a value of another type. A SqlRow
-// is one; so is the current row of a statement read in place (SqlStatementRow).
+// is one; so is the current row of a statement read in place (SqlStatementRow), which
+// overrides the typed readers to read the column as it is, without a SqlValue between.
 class SqlColumns {
 public:
     // The column's value; NULL when the row has no such column.
     virtual SqlValue valueOf(const QString &column) const = 0;
 
-    qint64 integer(const QString &column) const;
-    std::optional<qint64> optionalInteger(const QString &column) const;
-    double real(const QString &column) const;
-    std::optional<double> optionalReal(const QString &column) const;
-    QString text(const QString &column) const;
-    std::optional<QString> optionalText(const QString &column) const;
+    virtual qint64 integer(const QString &column) const;
+    virtual std::optional<qint64> optionalInteger(const QString &column) const;
+    virtual double real(const QString &column) const;
+    virtual std::optional<double> optionalReal(const QString &column) const;
+    virtual QString text(const QString &column) const;
+    virtual std::optional<QString> optionalText(const QString &column) const;
     // A text column as UTF-8; a value of another type throws as text() does.
     virtual QByteArray utf8Text(const QString &column) const;
     QByteArray blob(const QString &column) const;
