@@ -5,13 +5,16 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <optional>
 
 namespace orvel {
 
 DatabaseAdmission::DatabaseAdmission(const QString &path)
     : _path(QDir::cleanPath(QFileInfo(path).absoluteFilePath())),
-      _leaseFilePath(leaseFilePathOf(_path))
+      _leaseFilePath(leaseFilePathOf(_path)),
+      _held(_leaseFilePath, [&] {
+          const QString name = QFileInfo(_path).fileName();
+          return QStringList{name, name + QStringLiteral("-wal"), name + QStringLiteral("-shm")};
+      }())
 {
 }
 
@@ -35,10 +38,10 @@ void DatabaseAdmission::runRoot(const std::function<void()> &action) const
         });
 }
 
-void DatabaseAdmission::runHeld(const std::function<void()> &action)
+void DatabaseAdmission::runHeld(const std::function<void(std::optional<quint64>)> &action)
 {
-    _held.enter();
-    runWithCleanup(action, [&] { _held.leave(); });
+    const std::optional<quint64> stamp = _held.enter();
+    runWithCleanup([&] { action(stamp); }, [&] { _held.leave(); });
 }
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace orvel {
 
@@ -26,15 +27,17 @@ public:
     void runRoot(const std::function<void()> &action) const;
     // The same with the lease file kept open between calls, for the lease of a database
     // that stays at its path for the process's lifetime: one lock and one unlock per
-    // operation instead of an opening and a closing as well.
-    void runHeld(const std::function<void()> &action);
+    // operation instead of an opening and a closing as well. `action` gets the stamp of
+    // the watch on the database's files (the database, its -wal and -shm), taken under the
+    // lock: a check of those files that passed at an equal stamp still holds.
+    void runHeld(const std::function<void(std::optional<quint64> stamp)> &action);
     // Closes the file runHeld keeps open; only while no operation is in flight.
     void closeHeld() { _held.close(); }
 
 private:
     QString _path;
     QString _leaseFilePath;
-    HeldLeaseFile _held{_leaseFilePath};
+    HeldLeaseFile _held;
 };
 
 } // namespace orvel

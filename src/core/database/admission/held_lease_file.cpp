@@ -4,26 +4,40 @@
 #include "core/errors/cleanup_failure.h"
 #include "core/utils/fault_point.h"
 
+#include <QFileInfo>
+
 namespace orvel {
 
-void HeldLeaseFile::enter()
+std::optional<quint64> HeldLeaseFile::enter()
 {
     std::lock_guard lock(_mutex);
-    if (_operations == 0)
-        lockFileAtPath();
+    const std::optional<quint64> stamp = _operations == 0 ? lockFileAtPath() : this->stamp();
     ++_operations;
+    return stamp;
 }
 
-void HeldLeaseFile::lockFileAtPath()
+std::optional<quint64> HeldLeaseFile::lockFileAtPath()
 {
     for (;;) {
         if (!_file.isOpen()) {
             _file = openLeaseFile(_path);
             _openedIdentity = _file.identity();
+            _checkedAt.reset();
+            // Watched from after the opening, which may have made the directory; the
+            // first check below looks at the file itself.
+            if (!_watch) {
+                const QFileInfo lease(_path);
+                _watch = std::make_unique<DirectoryChangeWatch>(lease.absolutePath(),
+                                                                _neighbours + QStringList{lease.fileName()});
+            }
         }
         _file.lock(FileLockMode::shared);
-        if (fileIdentity(_path) == _openedIdentity)
-            return;
+        // Looked at only under the lock, so the changes of a restore that held it are heard.
+        const std::optional<quint64> now = stamp();
+        if (unchangedSince(_checkedAt, now) || fileIdentity(_path) == _openedIdentity) {
+            _checkedAt = now;
+            return now;
+        }
         _file.close();
     }
 }
@@ -44,6 +58,7 @@ void HeldLeaseFile::leave()
 void HeldLeaseFile::close()
 {
     std::lock_guard lock(_mutex);
+    _watch.reset();
     _file.close();
 }
 

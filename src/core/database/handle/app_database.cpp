@@ -286,16 +286,16 @@ void AppDatabaseState::exclusive(const ConnectionAction &action)
             if (!currentDatabase())
                 open();
         },
-        [&](ConnectionPtr &replaced) {
+        [&](ConnectionPtr &replaced, const std::optional<quint64> &stamp) {
             std::lock_guard write(writeLock);
             if (!currentDatabase())
                 return LeasedTry::databaseGone;
             const ConnectionPtr connection = open();
-            if (connection->fileHasMoved()) {
+            if (writerFile.hasMoved(connection, stamp)) {
                 replaced = connection;
                 return LeasedTry::fileReplaced;
             }
-            if (walCompanionsLeft(connection))
+            if (walCompanionsLeft(connection, stamp))
                 throw StateError(kWalCompanionsGone);
             action(*connection);
             return LeasedTry::ran;
@@ -314,7 +314,7 @@ void AppDatabaseState::read(const ConnectionAction &action)
             }
             open();
         },
-        [&](ConnectionPtr &replaced) {
+        [&](ConnectionPtr &replaced, const std::optional<quint64> &stamp) {
             ConnectionPtr connection = currentReadDatabase();
             if (!connection) {
                 std::lock_guard write(writeLock);
@@ -323,26 +323,27 @@ void AppDatabaseState::read(const ConnectionAction &action)
             std::lock_guard read(readLock);
             if (connection != currentReadDatabase())
                 return LeasedTry::databaseGone;
-            if (connection->fileHasMoved()) {
+            if (readerFile.hasMoved(connection, stamp)) {
                 replaced = connection;
                 return LeasedTry::fileReplaced;
             }
             // The reader shares the writer's index: what the writer has open counts.
-            if (walCompanionsLeft(currentDatabase()))
+            if (walCompanionsLeft(currentDatabase(), stamp))
                 throw StateError(kWalCompanionsGone);
             action(*connection);
             return LeasedTry::ran;
         });
 }
 
-bool AppDatabaseState::walCompanionsLeft(const ConnectionPtr &writer)
+bool AppDatabaseState::walCompanionsLeft(const ConnectionPtr &writer, const std::optional<quint64> &stamp)
 {
-    return writer && writer->isOpen() && !writer->fileHasMoved()
-        && walCompanions.haveLeft(writer, resolveDatabasePath());
+    return writer && writer->isOpen() && !writerFile.hasMoved(writer, stamp)
+        && walCompanions.haveLeft(writer, resolveDatabasePath(), stamp);
 }
 
-void AppDatabaseState::runOnCurrentFile(const std::function<void()> &prepare,
-                                        const std::function<LeasedTry(ConnectionPtr &)> &body)
+void AppDatabaseState::runOnCurrentFile(
+    const std::function<void()> &prepare,
+    const std::function<LeasedTry(ConnectionPtr &, const std::optional<quint64> &)> &body)
 {
     const MaintenanceGate::Operation operation(gate);
     bool reopened = false;
@@ -352,7 +353,8 @@ void AppDatabaseState::runOnCurrentFile(const std::function<void()> &prepare,
         ConnectionPtr replaced;
         // Under the shared lease no restore can replace the file, so what the body's
         // check finds holds until its action ends.
-        withSharedAdmission(resolveDatabasePath(), [&] { outcome = body(replaced); });
+        withSharedAdmission(resolveDatabasePath(),
+                            [&](std::optional<quint64> stamp) { outcome = body(replaced, stamp); });
         if (outcome == LeasedTry::ran)
             return;
         if (outcome == LeasedTry::fileReplaced) {
@@ -447,6 +449,12 @@ std::shared_ptr<DatabaseAdmission> AppDatabaseState::admissionFor(const QString 
 
 void AppDatabaseState::withSharedAdmission(const QString &path, const std::function<void()> &action)
 {
+    withSharedAdmission(path, [&](std::optional<quint64>) { action(); });
+}
+
+void AppDatabaseState::withSharedAdmission(const QString &path,
+                                           const std::function<void(std::optional<quint64>)> &action)
+{
     std::shared_ptr<DatabaseAdmission> admission;
     bool ownFile = false;
     {
@@ -473,9 +481,9 @@ void AppDatabaseState::withSharedAdmission(const QString &path, const std::funct
     if (admission && ownFile)
         admission->runHeld(action);
     else if (admission)
-        admission->runRoot(action);
+        admission->runRoot([&] { action(std::nullopt); });
     else
-        action(); // the exclusive lease this handle holds covers the operation
+        action(std::nullopt); // the exclusive lease this handle holds covers the operation
 }
 
 void AppDatabaseState::acquireRestoreLease(const QString &databasePath)

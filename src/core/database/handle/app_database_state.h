@@ -4,6 +4,7 @@
 #include "core/database/handle/connection_registry.h"
 #include "core/database/handle/database_handle_role.h"
 #include "core/database/handle/maintenance_gate.h"
+#include "core/database/handle/moved_file_check.h"
 #include "core/database/handle/restore_lease.h"
 #include "core/database/handle/wal_companion_watch.h"
 #include "core/database/restore/restore_intent.h"
@@ -59,8 +60,12 @@ public:
     static SqlOpenOptions connectionOptions(SqlOpenMode mode, bool singleInstance);
 
     // Runs `action` under the shared admission of the file at `path`, or directly when
-    // this handle's restore lease covers that file.
+    // this handle's restore lease covers that file. The stamped form gives the action the
+    // stamp of the watch on the database's own files (nothing for other files, or where
+    // the watch cannot tell), for MovedFileCheck and WalCompanionWatch.
     void withSharedAdmission(const QString &path, const std::function<void()> &action);
+    void withSharedAdmission(const QString &path,
+                             const std::function<void(std::optional<quint64> stamp)> &action);
     void acquireRestoreLease(const QString &databasePath);
 
     // Closes one of the handle's connections. Without a path or a role, both follow
@@ -100,6 +105,8 @@ public:
     ConnectionRegistry connections;
     RestoreLease restoreLease;
     WalCompanionWatch walCompanions;
+    MovedFileCheck writerFile;
+    MovedFileCheck readerFile;
 
 private:
     // How one try of an operation under the shared lease ended.
@@ -117,13 +124,14 @@ private:
     std::shared_ptr<DatabaseAdmission> admissionFor(const QString &path);
     // Whether the -wal or -shm that `writer` uses left the path while its file stayed (a
     // file replaced whole is a restore's, which the operations follow on their own).
-    bool walCompanionsLeft(const ConnectionPtr &writer);
+    bool walCompanionsLeft(const ConnectionPtr &writer, const std::optional<quint64> &stamp = std::nullopt);
     // Runs `prepare`, then `body` under the shared lease of the database path, again as
     // long as `body` finds the connections gone. When `body` finds its connection on a
     // file no longer at the path (and names it), closes the connections so the next try
     // opens the file now there; a second such finding, or no file at the path, fails.
     void runOnCurrentFile(const std::function<void()> &prepare,
-                          const std::function<LeasedTry(ConnectionPtr &replaced)> &body);
+                          const std::function<LeasedTry(ConnectionPtr &replaced,
+                                                        const std::optional<quint64> &stamp)> &body);
     void dropReplacedDatabase(const ConnectionPtr &replaced);
 
     void createPreMigrationBackupIfNeeded(const QString &databasePath);

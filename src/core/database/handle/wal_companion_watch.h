@@ -23,8 +23,11 @@ public:
     // Takes the files at the path as the new `writer`'s.
     void watch(const std::shared_ptr<SqlConnection> &writer, const QString &databasePath);
     // Whether a file taken as `writer`'s is no longer the one at the path; the first look
-    // for a writer takes the files there, as does a look at a file that was missing.
-    bool haveLeft(const std::shared_ptr<SqlConnection> &writer, const QString &databasePath);
+    // for a writer takes the files there, as does a look at a file that was missing. With
+    // the database directory's watch `stamp` equal to that of a look that found nothing
+    // left, nothing is looked at.
+    bool haveLeft(const std::shared_ptr<SqlConnection> &writer, const QString &databasePath,
+                  const std::optional<quint64> &stamp = std::nullopt);
 
 private:
     // Compares the files at the path with those taken, taking those not taken yet.
@@ -33,6 +36,7 @@ private:
     std::mutex _mutex;
     std::weak_ptr<SqlConnection> _writer;
     std::array<std::optional<FileIdentity>, 2> _files; // -wal, -shm
+    std::optional<quint64> _checkedAt;                  // the last look that found them in place
 };
 
 } // namespace orvel
