@@ -331,22 +331,34 @@ void ContainerCore::invalidate(const ProviderId &id)
 
 void ContainerCore::patch(const ProviderId &id, const std::function<bool(ProviderElement &)> &apply)
 {
+    patch({{id, apply}});
+}
+
+void ContainerCore::patch(const std::vector<Patch> &patches)
+{
     _checkThread();
     if (_disposed)
         return;
-    _record(InvalidationAction::patch, id.provider->name(), id.key);
-    ProviderNode *node = _find(id);
-    if (!node)
-        return;
-    if (node->status != ProviderNode::Status::fresh || node->buildError || !apply(*node->element)) {
-        _markDirty(*node);
-        return;
+    std::vector<ProviderNode *> patched;
+    for (const auto &[id, apply] : patches) {
+        _record(InvalidationAction::patch, id.provider->name(), id.key);
+        ProviderNode *node = _find(id);
+        if (!node)
+            continue;
+        if (node->status != ProviderNode::Status::fresh || node->buildError || !apply(*node->element)) {
+            _markDirty(*node);
+            continue;
+        }
+        // Watchers that only awaited the value still rebuild: they hold the replaced one.
+        _markPending(*node);
+        patched.push_back(node);
     }
-    // Watchers that only awaited the value still rebuild: they hold the replaced one.
-    _markPending(*node);
-    const ProviderNode::Edges dependants = node->dependants;
-    for (const auto &[dependant, everyChange] : dependants)
-        _markDirty(*dependant);
+    for (ProviderNode *node : patched) {
+        const ProviderNode::Edges dependants = node->dependants;
+        for (const auto &[dependant, everyChange] : dependants)
+            if (std::find(patched.begin(), patched.end(), dependant) == patched.end())
+                _markDirty(*dependant);
+    }
     _scheduleFlush();
 }
 

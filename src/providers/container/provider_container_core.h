@@ -63,7 +63,11 @@ public:
     void invalidate(const ProviderId &id);
     // Gives the value of `id` what `apply` makes of it in place and rebuilds its watchers as if
     // it had been rebuilt; when `apply` cannot (it returns false), the value is invalidated.
+    using Patch = std::pair<ProviderId, std::function<bool(ProviderElement &)>>;
     void patch(const ProviderId &id, const std::function<bool(ProviderElement &)> &apply);
+    // Patches in order, as one change: a watcher that is patched too keeps its patched value
+    // instead of being rebuilt; one that cannot be patched is invalidated with its watchers.
+    void patch(const std::vector<Patch> &patches);
     // Every value of the provider: all members of a family.
     void invalidateAll(const ProviderBase &provider);
     // Raises the integer value of a state provider by one, building it first when needed.

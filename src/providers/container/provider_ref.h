@@ -104,6 +104,22 @@ public:
             });
     }
 
+    // As `patch`, for a value and a watcher of it that takes the same change (a list and a view
+    // made from it): the watcher gets its patched value instead of its body running again. One
+    // that cannot be patched is invalidated, and the watcher with the value it watches.
+    template <class P, class PatchP, class W, class PatchW>
+    void patch(const P &provider, PatchP &&patch, const W &watcher, PatchW &&watcherPatch) const
+    {
+        if (const auto core = _core.lock())
+            core->patch({{provider.id(),
+                          [&](ProviderElement &element) {
+                              return static_cast<typename P::Element &>(element).patch(patch);
+                          }},
+                         {watcher.id(), [&](ProviderElement &element) {
+                              return static_cast<typename W::Element &>(element).patch(watcherPatch);
+                          }}});
+    }
+
     // Raises an integer state provider by one (building it first when needed); a
     // declared-ahead provider is only recorded.
     template <class T>

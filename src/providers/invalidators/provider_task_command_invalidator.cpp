@@ -26,17 +26,22 @@ void ProviderTaskCommandInvalidator::invalidateTasks(const TaskListInvalidation 
         _ref.invalidate(archivedTaskPageProvider, archivedTaskCountProvider);
 }
 
-// The one changed row, read back from the store, goes into the loaded list: a long list is
-// not read again for it.
+// The one changed row, read back from the store, goes into the loaded list and into the view
+// ordered from it: a long list is not read again for it, nor the view sorted again. The row
+// keeps its place in both, as `patchWorkspaceTask` takes it only then.
 void ProviderTaskCommandInvalidator::_patchWorkspace(qint64 taskId)
 {
-    _ref.patch(workspaceTasksProvider, [&](const std::vector<Task> &loaded) -> std::optional<std::vector<Task>> {
+    std::optional<std::optional<Task>> stored;
+    const auto patched = [&](const std::vector<Task> &loaded) -> std::optional<std::vector<Task>> {
         try {
-            return patchWorkspaceTask(loaded, taskId, _ref.read(taskRepositoryProvider)->findById(taskId));
+            if (!stored)
+                stored = _ref.read(taskRepositoryProvider)->findById(taskId);
+            return patchWorkspaceTask(loaded, taskId, *stored);
         } catch (...) {
             return std::nullopt; // the list is read again instead; the write itself succeeded
         }
-    });
+    };
+    _ref.patch(workspaceTasksProvider, patched, taskWorkspaceViewProvider, patched);
 }
 
 void ProviderTaskCommandInvalidator::invalidateTaskById(qint64 taskId) { _ref.invalidate(taskByIdProvider(taskId)); }

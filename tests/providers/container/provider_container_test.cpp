@@ -312,6 +312,46 @@ TEST_F(ProviderContainerTest, APatchReplacesASettledFutureAndRebuildsItsWatchers
     EXPECT_EQ(container.read(immediateProvider).value(), 5) << "a value nobody built has nothing to patch";
 }
 
+// A value and a watcher of it patched as one change (a list and a view made from it): the
+// watcher takes its own patch instead of running its body; one that cannot be patched is
+// built again, and a value that cannot be patched takes its watcher with it.
+TEST_F(ProviderContainerTest, APatchOfAValueAndItsWatcherRunsNeitherBody)
+{
+    ProviderContainer container;
+    QList<int> sums;
+    const ProviderSubscription watching = container.listen(sumProvider, [&](const AsyncValue<int> &value) {
+        if (value.hasValue())
+            sums << value.value();
+    });
+    ASSERT_TRUE(waitUntil([&] { return sums == QList<int>{42}; }));
+    const auto add = [](int step) { return [step](const int &number) { return std::optional<int>(number + step); }; };
+    const auto none = [](const int &) { return std::optional<int>(); };
+
+    journal.clear();
+    container.ref().patch(slowNumberProvider, add(9), sumProvider, add(9));
+    EXPECT_EQ(container.read(slowNumberProvider).value(), 50);
+    EXPECT_EQ(container.read(sumProvider).value(), 51) << "the watcher's patched value is there at once";
+    ASSERT_TRUE(waitUntil([&] { return sums.size() == 2; }));
+    EXPECT_EQ(sums.last(), 51);
+    EXPECT_EQ(journal, QStringList{}) << "neither body ran";
+
+    container.ref().patch(slowNumberProvider, add(1), sumProvider, none);
+    ASSERT_TRUE(waitUntil([&] { return sums.size() == 3; }));
+    EXPECT_EQ(sums.last(), 52) << "the watcher rebuilt over the patched value";
+    EXPECT_EQ(journal, QStringList{u"sum"_s});
+
+    journal.clear();
+    bool watcherPatched = false;
+    container.ref().patch(slowNumberProvider, none, sumProvider, [&](const int &sum) {
+        watcherPatched = true;
+        return std::optional<int>(sum);
+    });
+    ASSERT_TRUE(waitUntil([&] { return sums.size() == 4; }));
+    EXPECT_FALSE(watcherPatched);
+    EXPECT_EQ(sums.last(), 42);
+    EXPECT_EQ(journal, (QStringList{u"slow"_s, u"sum"_s}));
+}
+
 // The other kinds.
 const StateProvider<qint64> revisionProvider("test:revisionProvider", [](ProviderRef &) { return qint64(0); });
 const Provider<QString> revisionTextProvider("test:revisionTextProvider", [](ProviderRef &ref) {

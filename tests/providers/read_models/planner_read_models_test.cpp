@@ -1,5 +1,6 @@
 #include "providers/command_providers.h"
 #include "providers/provider_database.h"
+#include "providers/read_back_failing_task_repository.h"
 #include "providers/read_models/calendar_days.h"
 #include "providers/read_models/calendar_read_model_providers.h"
 #include "providers/read_models/category_read_model_providers.h"
@@ -9,6 +10,7 @@
 #include "providers/shell/shell_providers.h"
 #include "providers/store_providers.h"
 #include "core/utils/date_key.h"
+#include "application/tasks/task_workspace_view.h"
 #include "domain/recurrence/recurrence_test_support.h"
 
 #include <QStringList>
@@ -105,6 +107,51 @@ TEST(PlannerReadModels, TheWorkspaceListAfterEachTaskCommandIsWhatAFreshReadGive
         EXPECT_EQ(container.read(workspaceTasksProvider).hasValue(), c.patched)
             << "a patched list is there at once; a reloaded one loads";
         EXPECT_EQ(settledList(), fieldsOf(container.read(taskRepositoryProvider)->listWorkspace()));
+    }
+}
+
+// The page's view of the workspace takes the changed row as the list does, at once and without
+// being sorted again; when the row cannot be read back both are read again. Either way the view
+// is what fresh reads give.
+TEST(PlannerReadModels, TheWorkspaceViewTakesTheChangedRowOrIsReadAgainWithTheList)
+{
+    testing::PlannerTestDatabase files;
+    const auto tasks = std::make_shared<testing::ReadBackFailingTaskRepository>(files.database());
+    ProviderContainer container{{appDatabaseBinding(files.database()),
+                                 taskRepositoryProvider.bind(std::shared_ptr<TaskRepository>(tasks))}};
+    const auto commands = container.read(taskCommandsProvider);
+    const auto created = [&](const CommandResult<Task> &result) { return *result.value().id(); };
+    const qint64 report = created(commands->createRoot(u"Rapor"_s));
+    const qint64 draft = created(commands->createChild(report, u"Taslak"_s, std::nullopt));
+    const qint64 mail = created(commands->createRoot(u"E-posta"_s));
+
+    const ProviderSubscription watching = container.listen(taskWorkspaceViewProvider, [](const auto &) {});
+    const auto settledView = [&] {
+        EXPECT_TRUE(waitUntil([&] { return !container.read(taskWorkspaceViewProvider).isLoading(); }));
+        return fieldsOf(container.read(taskWorkspaceViewProvider).value());
+    };
+    const auto freshView = [&] { return fieldsOf(buildTaskWorkspaceView(tasks->listRoutineTasks(), tasks->listWorkspace())); };
+    settledView();
+
+    struct Case {
+        const char *command;
+        std::function<bool()> run;
+        bool readBackFails;
+        bool patched;
+    };
+    const Case cases[] = {
+        {"complete", [&] { return commands->setStatus(draft, TaskStatus::completed).isSuccess(); }, false, true},
+        {"prioritize", [&] { return commands->setPrioritized(mail, true).isSuccess(); }, false, true},
+        {"reopen, not read back", [&] { return commands->setStatus(draft, TaskStatus::active).isSuccess(); }, true, false},
+        {"archive", [&] { return commands->setStatus(mail, TaskStatus::archived).isSuccess(); }, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        tasks->failReadBack = c.readBackFails;
+        ASSERT_TRUE(c.run());
+        EXPECT_EQ(container.read(taskWorkspaceViewProvider).hasValue(), c.patched)
+            << "a patched view is there at once; a reloaded one loads";
+        EXPECT_EQ(settledView(), freshView());
     }
 }
 

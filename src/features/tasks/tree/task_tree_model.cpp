@@ -52,16 +52,37 @@ bool sameTaskTreeRowLook(const TaskTreeRowContext &a, const TaskTreeRowContext &
            a.groupByCategory == b.groupByCategory;
 }
 
-// Whether a task row may be sized differently in `next` than in `shown`, the row context being
-// the same: what its lines show (the order keeps its parent, routine, category and flags). A
-// dense row gives its title one line, whatever it says.
-bool taskRowHeightMayDiffer(const TaskTreeBuild &shown, const Task &a, const TaskTreeBuild &next, const Task &b,
+// How a task row of `shown` shows in `next`, the row context being the same.
+struct TaskRowChange {
+    // Anything else: its task, or what the build adds to it (the subtree's time and progress,
+    // a shown child, the highlight).
+    bool shows = false;
+    // Another height: what its lines show changed (the order keeps its parent, routine, category
+    // and flags). A dense row gives its title one line, whatever it says.
+    bool mayResize = false;
+};
+
+TaskRowChange taskRowChange(const TaskTreeBuild &shown, const Task &a, const TaskTreeBuild &next, const Task &b,
                             bool dense)
 {
-    return (!dense && a.title() != b.title()) || a.createdAt() != b.createdAt() || a.routineDate() != b.routineDate() ||
-           a.plannedDate() != b.plannedDate() || a.estimatedMinutes() != b.estimatedMinutes() ||
-           a.priority() != b.priority() || a.platformId() != b.platformId() ||
-           shown.totalSecondsOf(a) != next.totalSecondsOf(b) || shown.hasShownChild(a) != next.hasShownChild(b);
+    const auto highlighted = [](const TaskTreeBuild &build, const Task &task) {
+        return build.highlightedRow && build.rows[std::size_t(*build.highlightedRow)].task
+               && build.rows[std::size_t(*build.highlightedRow)].task->id() == task.id();
+    };
+    const bool sameTask = a.fields() == b.fields();
+    const bool sameTotals = shown.totalSecondsOf(a) == next.totalSecondsOf(b);
+    const bool shownChild = shown.hasShownChild(a);
+    const bool sameChild = shownChild == next.hasShownChild(b);
+    const bool sameLines = sameTask
+                           || !((!dense && a.title() != b.title()) || a.createdAt() != b.createdAt()
+                                || a.routineDate() != b.routineDate() || a.plannedDate() != b.plannedDate()
+                                || a.estimatedMinutes() != b.estimatedMinutes() || a.priority() != b.priority()
+                                || a.platformId() != b.platformId());
+    TaskRowChange change;
+    change.mayResize = !sameLines || !sameTotals || !sameChild;
+    change.shows = !sameTask || !sameTotals || !sameChild || (shownChild && shown.progressOf(a) != next.progressOf(b))
+                   || highlighted(shown, a) != highlighted(next, b);
+    return change;
 }
 
 } // namespace
@@ -99,9 +120,11 @@ bool TaskTreeModel::_keepsRows(const TaskTreeBuild &build, bool twoColumn) const
 
 void TaskTreeModel::_takeRowsOver(std::shared_ptr<const TaskTreeBuild> build, TaskTreeRowContext context)
 {
-    std::shared_ptr<const TaskTreeBuild> previous = std::exchange(_build, std::move(build));
-    // Another look of the rows (names, warnings, the inline bar) may size any of them anew.
+    // Another look of the rows (names, warnings, the inline bar) may change any of them.
     const bool lookChanged = !sameTaskTreeRowLook(context, _context);
+    if (build == _build && !lookChanged)
+        return;
+    std::shared_ptr<const TaskTreeBuild> previous = std::exchange(_build, std::move(build));
     _context = std::move(context);
     _index = std::make_unique<TaskRowBuildIndex>(*_build);
     const TaskTreeBuild &shown = *previous;
@@ -109,29 +132,48 @@ void TaskTreeModel::_takeRowsOver(std::shared_ptr<const TaskTreeBuild> build, Ta
     _headers.clear();
     for (int section = 0; section < int(next.sections.size()); ++section)
         _headers.push_back(taskSectionHeaderFacts(next, section, _context.groupByCategory, _twoColumn));
-    _facts.assign(_cells.size(), std::nullopt);
+    // Only the rows that show something else are told and worked out again; the others keep
+    // what they worked out, over the new list's tasks.
+    std::vector<std::pair<int, int>> changedRows; // first and last row of each run
     bool resized = false;
     for (int row = 0; row < int(_entries.size()); ++row) {
         const Entry &e = _entries[std::size_t(row)];
-        bool mayDiffer = e.header || lookChanged;
+        bool changed = e.header || lookChanged;
+        bool mayResize = changed;
+        for (int cell = 0; cell < e.cellCount; ++cell) {
+            const Cell &c = _cells[std::size_t(e.firstCell + cell)];
+            const TaskRowChange change =
+                taskRowChange(shown, *c.task, next, next.shape->tasks()[shown.shape->indexOf(*c.task)], _twoColumn);
+            changed = changed || change.shows;
+            mayResize = mayResize || change.mayResize;
+        }
         for (int cell = 0; cell < e.cellCount; ++cell) {
             Cell &c = _cells[std::size_t(e.firstCell + cell)];
-            const Task &task = next.shape->tasks()[shown.shape->indexOf(*c.task)];
-            mayDiffer = mayDiffer || taskRowHeightMayDiffer(shown, *c.task, next, task, _twoColumn);
-            c.task = &task;
+            c.task = &next.shape->tasks()[shown.shape->indexOf(*c.task)];
+            std::optional<TaskRowFacts> &known = _facts[std::size_t(e.firstCell + cell)];
+            if (changed)
+                known.reset();
+            else if (known)
+                known->task = c.task;
         }
-        if (mayDiffer) {
+        if (mayResize) {
             const int before = _heights[std::size_t(row)];
             _heights[std::size_t(row)] = -1;
             resized = resized || (before >= 0 && _measures && rowHeight(row) != before);
         }
+        if (!changed)
+            continue;
+        if (!changedRows.empty() && changedRows.back().second == row - 1)
+            changedRows.back().second = row;
+        else
+            changedRows.emplace_back(row, row);
     }
     if (resized) {
         Q_EMIT layoutAboutToBeChanged();
         Q_EMIT layoutChanged();
     }
-    if (!_entries.empty())
-        Q_EMIT dataChanged(index(0), index(int(_entries.size()) - 1));
+    for (const auto &[first, last] : changedRows)
+        Q_EMIT dataChanged(index(first), index(last));
     releaseTaskTreeBuild(_workers, std::move(previous));
 }
 

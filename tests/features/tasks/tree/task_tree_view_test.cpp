@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -336,6 +337,66 @@ TEST(TaskTreeView, AReloadThatKeepsTheRowsChangesThemInPlace)
         harness.show();
         EXPECT_EQ(reset.count(), 1);
         EXPECT_EQ(harness.rowKeys().at(1), u"task-tree-3"_s);
+    }
+}
+
+// A reload that keeps the rows tells only those that show something else: the completed subtask
+// and its parent, whose progress moved. The others keep what they worked out, over the reloaded
+// list's tasks rather than the list that goes.
+TEST(TaskTreeView, AReloadTellsOnlyTheRowsThatShowSomethingElse)
+{
+    for (const QSize size : {QSize(900, 700), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        TaskTreeHarness harness(size);
+        harness.tasks = tasksFrom({{.id = 1, .title = "Ana"},
+                                   {.id = 2, .title = "Alt", .parent = 1},
+                                   {.id = 3, .title = "Öteki alt", .parent = 1},
+                                   {.id = 4, .title = "Kısa"},
+                                   {.id = 5, .title = "Son"}});
+        harness.inputs.showCompleted = true;
+        harness.show();
+        auto *model = static_cast<TaskTreeModel *>(harness.view.itemView()->model());
+        const auto factsOf = [&](qint64 id) -> const TaskRowFacts & {
+            const auto place = model->locate(id);
+            return model->facts(place->first, place->second);
+        };
+        // The tasks of the rows that show the tasks `ids` (two leaves may share a row).
+        const auto tasksInRowsOf = [&](std::initializer_list<qint64> ids) {
+            std::set<qint64> tasks;
+            for (const qint64 id : ids) {
+                const int row = model->locate(id)->first;
+                for (int cell = 0; cell < model->entry(row).cellCount; ++cell)
+                    tasks.insert(*model->cell(row, cell).task->id());
+            }
+            return tasks;
+        };
+        EXPECT_EQ(factsOf(1).progress, 0.0);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+        harness.tasks[1] = harness.tasks[1].copyWith({.status = TaskStatus::completed});
+        harness.show();
+        EXPECT_EQ(reset.count(), 0);
+        std::set<qint64> told;
+        for (const QList<QVariant> &signal : changed)
+            for (int row = signal.at(0).toModelIndex().row(); row <= signal.at(1).toModelIndex().row(); ++row)
+                for (int cell = 0; cell < model->entry(row).cellCount; ++cell)
+                    told.insert(*model->cell(row, cell).task->id());
+        EXPECT_EQ(told, tasksInRowsOf({1, 2}));
+        EXPECT_FALSE(told.count(4) || told.count(5));
+
+        for (qint64 id = 1; id <= 5; ++id) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(factsOf(id).task, &harness.build->shape->tasks()[std::size_t(id - 1)]);
+        }
+        EXPECT_TRUE(factsOf(2).isCompleted());
+        EXPECT_EQ(factsOf(1).progress, 0.5);
+
+        // The same build again, in the same context: nothing to tell.
+        changed.clear();
+        harness.view.setBuild(harness.build, harness.context);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(reset.count(), 0);
     }
 }
 
