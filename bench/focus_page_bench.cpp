@@ -21,8 +21,12 @@
 // per tick, "painted_candidate_rows" the paints under a candidate row (none: the rows follow
 // only whether they run), "slowest_ms" the slowest tick. Each run starts its session on an idle
 // timer and commits it at the end.
+// BM_PlanAfterSession: the week's plan computed again after a session of ten minutes was
+// stored today (which drops the cached totals of this week and the last), at 1,000, 10,000 and
+// 100,000 tasks, with weekly goals since four weeks back over all 50 categories. The record is
+// taken away again outside the timing, so the other benchmarks see the file as it was.
 //
-// The build's and the tick's sizes are taken in turn three times in one run.
+// The build's, the tick's and the plan's sizes are taken in turn three times in one run.
 #include "planner_bench_file.h"
 #include "page_bench_support.h"
 #include "../tests/services/focus_timer/focus_timer_fakes.h"
@@ -55,6 +59,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <numeric>
 
 using namespace orvel;
 
@@ -320,6 +325,37 @@ void BM_TimerTick(benchmark::State &state)
     state.counters["painted_candidate_rows"] = double(ledger.candidateRows) / perIteration;
 }
 
+void BM_PlanAfterSession(benchmark::State &state)
+{
+    AppDatabase &file = focusPlannerFile(int(state.range(0)));
+    const Instant present = focusBenchPresent();
+    SqliteFocusWeeklyGoalRepository goals(file, [present] { return present; });
+    std::vector<qint64> categories(50);
+    std::iota(categories.begin(), categories.end(), 1);
+    // The goals of the weeks walked, stored the first time their week's plan loads.
+    for (int week = 4; week >= 0; --week) {
+        SqliteFocusWeeklyGoalRepository then(file, [present, week] { return present.addSeconds(-qint64(week) * 7 * 86400); });
+        then.loadCurrent(categories, {}, true);
+    }
+    const QString started = present.addSeconds(-900).toUtc().toIsoString();
+    const QString ended = present.addSeconds(-300).toUtc().toIsoString();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 record = file.exclusive([&](SqlConnection &db) {
+            return db.insert(QStringLiteral("time_entries"), {{QStringLiteral("task_id"), 1},
+                                                             {QStringLiteral("category_id"), 1},
+                                                             {QStringLiteral("started_at"), started},
+                                                             {QStringLiteral("ended_at"), ended},
+                                                             {QStringLiteral("duration_seconds"), 600}});
+        });
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(goals.loadCurrent(categories, {}, true));
+        state.PauseTiming();
+        file.exclusive([&](SqlConnection &db) { db.execute(QStringLiteral("DELETE FROM time_entries WHERE id = ?"), {record}); });
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_DataReload)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
@@ -341,6 +377,11 @@ int main(int argc, char **argv)
                 ->Arg(tasks)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(50);
+        for (const int tasks : {kFocusBenchTasks / 10, kFocusBenchTasks, kFocusBenchTasks * 10})
+            benchmark::RegisterBenchmark("BM_PlanAfterSession", BM_PlanAfterSession)
+                ->Arg(tasks)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -148,6 +148,10 @@ qint64 SqliteFocusWeeklyGoalRepository::_secondsForRange(SqlConnection &db, cons
         return 0;
     const std::set<qint64> expanded = _expandCategoryIds(categories, categoryIds);
     const std::set<qint64> platforms(platformIds.begin(), platformIds.end());
+    // Every read finds its records by their ends, from the range's start on: an index on the
+    // start (with or without the category) would walk every record that began before the
+    // range's end, the whole history for the current week. The unary plus keeps SQLite off
+    // those indexes.
     const std::vector<SqlValue> bounds = {utcInstantValue(rangeStart), utcInstantValue(rangeEnd)};
     const auto overlapOf = [&](const SqlRow &row) {
         return _overlapSeconds(readInstant(row, u"started_at"_s), readInstant(row, u"ended_at"_s),
@@ -160,7 +164,7 @@ qint64 SqliteFocusWeeklyGoalRepository::_secondsForRange(SqlConnection &db, cons
                                           "COALESCE(te.category_id, tasks.category_id) AS category_id, "
                                           "COALESCE(te.platform_id, tasks.platform_id) AS platform_id "
                                           "FROM time_entries te LEFT JOIN tasks ON tasks.id = te.task_id "
-                                          "WHERE te.ended_at > ? AND te.started_at < ?"_s,
+                                          "WHERE te.ended_at > ? AND +te.started_at < ?"_s,
                                           bounds)) {
             if (contains(expanded, row.optionalInteger(u"category_id"_s))
                 || contains(platforms, row.optionalInteger(u"platform_id"_s)))
@@ -173,7 +177,7 @@ qint64 SqliteFocusWeeklyGoalRepository::_secondsForRange(SqlConnection &db, cons
                                params.insert(params.end(), ids.begin(), ids.end());
                                for (const SqlRow &row :
                                     db.query(u"SELECT started_at, ended_at, duration_seconds FROM category_time_entries "
-                                             "WHERE ended_at > ? AND started_at < ? AND category_id IN ("_s
+                                             "WHERE ended_at > ? AND +started_at < ? AND +category_id IN ("_s
                                                  + placeholders + u")"_s,
                                              params))
                                    total += overlapOf(row);
@@ -187,7 +191,7 @@ qint64 SqliteFocusWeeklyGoalRepository::_secondsForRange(SqlConnection &db, cons
                                       "rte.platform_attributions, "
                                       "COALESCE(rte.category_id, routines.category_id) AS category_id "
                                       "FROM routine_time_entries rte LEFT JOIN routines ON routines.id = rte.routine_id "
-                                      "WHERE rte.ended_at > ? AND rte.started_at < ?"_s,
+                                      "WHERE rte.ended_at > ? AND +rte.started_at < ?"_s,
                                       bounds)) {
         const qint64 overlap = overlapOf(row);
         const qint64 duration = readTruncatedInteger(row, u"duration_seconds"_s);
@@ -209,7 +213,7 @@ qint64 SqliteFocusWeeklyGoalRepository::_secondsForRange(SqlConnection &db, cons
         return total;
     const std::vector<SqlRow> creatorRows =
         db.query(u"SELECT idea_id, started_at, ended_at, duration_seconds, platform_attributions "
-                 "FROM creator_time_entries WHERE ended_at > ? AND started_at < ?"_s,
+                 "FROM creator_time_entries WHERE ended_at > ? AND +started_at < ?"_s,
                  bounds);
     std::set<qint64> ideaIds;
     for (const SqlRow &row : creatorRows)

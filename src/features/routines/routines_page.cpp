@@ -28,6 +28,7 @@
 #include "features/shared/busy_circle.h"
 #include "features/shared/routine_assignment.h"
 #include "features/shared/routine_assignment_dropdown.h"
+#include "features/shared/scroll_band_watch.h"
 #include "features/shared/text_styles.h"
 
 #include <QAction>
@@ -36,7 +37,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -163,6 +163,7 @@ private:
     QLabel *_emptyIcon;
     QPushButton *_emptyAction;
     QScrollArea *_listScroll;
+    ScrollBandWatch *_band;
     StableLanesView *_lanes;
     std::vector<ProviderSubscription> _subscriptions;
 };
@@ -241,8 +242,7 @@ RoutinesPage::Impl::Impl(RoutinesPage &page, const ProviderContainer &container,
         }
     });
     // The cards that come into view build their bodies before they are drawn.
-    new ResizeWatch(_listScroll->viewport(), [this] { _showBodiesInView(); });
-    QObject::connect(_listScroll->verticalScrollBar(), &QScrollBar::valueChanged, &page, [this] { _showBodiesInView(); });
+    _band = new ScrollBandWatch(_listScroll, Qt::Vertical, [this] { _showBodiesInView(); }, &page);
     _lanes->setPlacedHandler([this] { _showBodiesInView(); });
 
     auto *toTitle = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), &page);
@@ -513,16 +513,9 @@ void RoutinesPage::Impl::_showBodiesInView()
 {
     if (!_advanced)
         return;
-    // The view and a screen above and below it, so a short scroll finds its cards built.
-    const int screen = _listScroll->viewport()->height();
-    const int top = _listScroll->verticalScrollBar()->value() - screen;
-    const int bottom = top + 3 * screen;
     for (QWidget *widget : _lanes->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         auto *card = dynamic_cast<RoutineCard *>(widget);
-        if (!card || !card->bodyWaits())
-            continue;
-        const QRect placed = card->geometry().translated(_lanes->pos());
-        if (placed.bottom() >= top && placed.top() <= bottom)
+        if (card && card->bodyWaits() && _band->reaches(_lanes, card->geometry()))
             card->showBody();
     }
 }

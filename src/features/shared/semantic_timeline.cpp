@@ -1,5 +1,7 @@
 #include "features/shared/semantic_timeline.h"
 
+#include "features/shared/scroll_band_watch.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QBoxLayout>
@@ -27,6 +29,7 @@ public:
         layout->setSpacing(0);
     }
 
+    bool hasCard() const { return layout()->count() > 0; }
     void setCard(QWidget *card)
     {
         while (QLayoutItem *item = layout()->takeAt(0)) {
@@ -94,6 +97,8 @@ SemanticTimelineView::SemanticTimelineView(SemanticTimelineOptions options, Card
 
 void SemanticTimelineView::setSpans(std::vector<Span> spans)
 {
+    delete _band;
+    _band = nullptr;
     delete _content;
     _content = nullptr;
     _horizontalList = nullptr;
@@ -136,18 +141,42 @@ void SemanticTimelineView::setSpans(std::vector<Span> spans)
         if (index > 0) {
             const Span &previous = _spans[std::size_t(index - 1)];
             const Gap gap{previous.end.msecsTo(_spans[std::size_t(index)].start)};
-            rowLayout->addWidget(_connectorBuilder(index - 1, index, gap, _options.axis));
+            QWidget *connector = _connectorBuilder(index - 1, index, gap, _options.axis);
+            _connectorExtent = connector->sizeHint().width();
+            rowLayout->addWidget(connector);
         }
         auto *button = new TimelineItemButton(row);
         if (horizontal)
             button->setFixedWidth(static_cast<int>(std::lround(_options.itemExtent)));
         QObject::connect(button, &QAbstractButton::clicked, this, [this, index] { _onSelected(index); });
         _buttons.push_back(button);
-        _fillButton(index);
         rowLayout->addWidget(button);
     }
-    if (horizontal)
-        rowLayout->addStretch(1);
+    if (!horizontal) {
+        for (int index = 0; index < static_cast<int>(_spans.size()); ++index)
+            _fillButton(index);
+        return;
+    }
+    rowLayout->addStretch(1);
+    // A long day makes a long strip, of which the view shows a few cards: the cards are made as
+    // the strip comes near them, from the view and one screen to each side.
+    _band = new ScrollBandWatch(_horizontalList, Qt::Horizontal, [this] { _fillInReach(); }, this);
+    _fillInReach();
+}
+
+void SemanticTimelineView::_fillInReach()
+{
+    if (!_horizontalList)
+        return;
+    // The cards and connectors have fixed widths, so where a card stands is known before the
+    // strip is laid out.
+    const int extent = static_cast<int>(std::lround(_options.itemExtent));
+    for (int index = 0; index < static_cast<int>(_buttons.size()); ++index) {
+        auto *button = static_cast<TimelineItemButton *>(_buttons[std::size_t(index)]);
+        if (!button->hasCard()
+            && _band->reaches(button->parentWidget(), QRect(index * (extent + _connectorExtent), 0, extent, 1)))
+            _fillButton(index);
+    }
 }
 
 void SemanticTimelineView::setItemExtent(double extent)
@@ -157,6 +186,7 @@ void SemanticTimelineView::setItemExtent(double extent)
         return;
     for (QAbstractButton *button : _buttons)
         button->setFixedWidth(static_cast<int>(std::lround(extent)));
+    _fillInReach();
 }
 
 void SemanticTimelineView::setSelectedId(std::optional<QString> id)
@@ -168,8 +198,13 @@ void SemanticTimelineView::setSelectedId(std::optional<QString> id)
         was.push_back(_isSelected(index));
     _selectedId = std::move(id);
     for (int index = 0; index < static_cast<int>(_spans.size()); ++index) {
-        if (_isSelected(index) != was[std::size_t(index)])
+        if (_isSelected(index) == was[std::size_t(index)])
+            continue;
+        // A card not made yet is made with its selection when the strip comes to it.
+        if (static_cast<TimelineItemButton *>(_buttons[std::size_t(index)])->hasCard())
             _fillButton(index);
+        else
+            _buttons[std::size_t(index)]->setChecked(_isSelected(index));
     }
 }
 

@@ -14,6 +14,8 @@ class QScrollArea;
 
 namespace orvel {
 
+class ScrollBandWatch;
+
 enum class SemanticTimelineAxis { horizontal, vertical };
 
 template <class T>
@@ -35,7 +37,8 @@ struct SemanticTimelineOptions {
 // that scrolls sideways ("semantic-timeline-horizontal"). Between two neighbours stands
 // their connector. Each card sits in a checkable button, checked while its item is the
 // selected one, that reports a click; the selection itself changes only through
-// `setSelectedId`. No items show nothing.
+// `setSelectedId`. No items show nothing. On the horizontal axis a card is made only once the
+// strip's view comes within a screen of it; until then its button stands empty.
 class SemanticTimelineView : public QWidget {
 public:
     using Gap = std::chrono::milliseconds;
@@ -68,6 +71,8 @@ protected:
 private:
     bool _isSelected(int index) const;
     void _fillButton(int index);
+    // Makes the horizontal strip's cards that have come within reach of its view.
+    void _fillInReach();
 
     SemanticTimelineOptions _options;
     CardBuilder _cardBuilder;
@@ -78,6 +83,8 @@ private:
     QWidget *_content = nullptr;
     QScrollArea *_horizontalList = nullptr;
     std::vector<QAbstractButton *> _buttons;
+    ScrollBandWatch *_band = nullptr;
+    int _connectorExtent = 0; // on the horizontal axis
 };
 
 // Items with a start and an end in time order, over a value of type T.

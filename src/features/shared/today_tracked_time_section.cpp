@@ -5,6 +5,7 @@
 #include "ui/widgets/orvel_icons.h"
 #include "features/shared/dashboard_card.h"
 #include "features/shared/routine_duration_text.h"
+#include "features/shared/scroll_band_watch.h"
 #include "features/shared/text_styles.h"
 
 #include <QEvent>
@@ -12,10 +13,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +31,7 @@ constexpr int kInset = 16;
 constexpr int kTrackedIconSize = 18;
 constexpr int kBarSteps = 1000;
 constexpr int kBarHeight = 4;
+constexpr int kCardPadding = 4;
 
 // A kind's icon in the muted text colour, drawn again when the theme changes.
 class KindIcon : public QLabel {
@@ -151,7 +155,7 @@ TodayTrackedTimeSection::TodayTrackedTimeSection(const QString &sectionKey, cons
     _card = new DashboardCard(this);
     column->addWidget(_card);
     _cardLayout = new QVBoxLayout(_card);
-    _cardLayout->setContentsMargins(0, 4, 0, 4);
+    _cardLayout->setContentsMargins(0, kCardPadding, 0, kCardPadding);
     _cardLayout->setSpacing(0);
 }
 
@@ -159,11 +163,7 @@ void TodayTrackedTimeSection::setEntries(std::vector<TodayFocusTime> entries, bo
 {
     if (!loading && _updateInPlace(entries))
         return;
-    _tiles.clear();
-    while (QLayoutItem *item = _cardLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    _clear();
     if (loading) {
         auto *padded = new QWidget(_card);
         auto *bar = thinBar(u"today-tracked-time-loading"_s, padded);
@@ -183,33 +183,89 @@ void TodayTrackedTimeSection::setEntries(std::vector<TodayFocusTime> entries, bo
         _cardLayout->addWidget(empty);
         return;
     }
-    const qint64 scale = trackedTimeScale(entries);
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (index > 0)
-            _cardLayout->addWidget(divider(_card));
-        QWidget *tile = trackedTimeTile(entries[index], scale, _card);
-        _cardLayout->addWidget(tile);
-        _tiles.push_back({entries[index], tile->findChild<QLabel *>(u"today-tracked-time-duration"_s),
-                          tile->findChild<QProgressBar *>(u"today-tracked-time-share"_s)});
-    }
+    _entries = std::move(entries);
+    _scale = trackedTimeScale(_entries);
+    _followScrolling();
+    _buildInReach();
+}
+
+void TodayTrackedTimeSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _followScrolling();
+    _buildInReach();
 }
 
 bool TodayTrackedTimeSection::_updateInPlace(const std::vector<TodayFocusTime> &entries)
 {
-    const auto sameTile = [](const Tile &tile, const TodayFocusTime &entry) {
-        return tile.entry.label == entry.label && tile.entry.subtitle == entry.subtitle && tile.entry.kind == entry.kind
-               && tile.entry.depth == entry.depth;
+    const auto sameTile = [](const TodayFocusTime &shown, const TodayFocusTime &entry) {
+        return shown.label == entry.label && shown.subtitle == entry.subtitle && shown.kind == entry.kind
+               && shown.depth == entry.depth;
     };
-    if (entries.empty() || !std::equal(_tiles.begin(), _tiles.end(), entries.begin(), entries.end(), sameTile))
+    if (entries.empty() || !std::equal(_entries.begin(), _entries.end(), entries.begin(), entries.end(), sameTile))
         return false;
-    const qint64 scale = trackedTimeScale(entries);
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        Tile &tile = _tiles[index];
-        tile.entry = entries[index];
-        tile.duration->setText(formatRoutineDuration(tile.entry.seconds));
-        tile.share->setValue(trackedTimeBarValue(tile.entry.seconds, scale));
+    _entries = entries;
+    _scale = trackedTimeScale(_entries);
+    for (std::size_t index = 0; index < _tiles.size(); ++index) {
+        const Tile &tile = _tiles[index];
+        tile.duration->setText(formatRoutineDuration(_entries[index].seconds));
+        tile.share->setValue(trackedTimeBarValue(_entries[index].seconds, _scale));
     }
     return true;
+}
+
+void TodayTrackedTimeSection::_clear()
+{
+    _entries.clear();
+    _tiles.clear();
+    _builtBottom = kCardPadding;
+    _rest = nullptr;
+    while (QLayoutItem *item = _cardLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+void TodayTrackedTimeSection::_buildInReach()
+{
+    if (_tiles.size() >= _entries.size())
+        return;
+    // How far down the card the view and the screen below it reach; the whole card outside a
+    // scroll area. The card's place may still be the one before this turn's layout, which
+    // only moves where the building stops by a row or two.
+    const int reach = _band ? _band->bandEnd(_card) : std::numeric_limits<int>::max();
+    delete _rest;
+    _rest = nullptr;
+    std::size_t index = _tiles.size();
+    while (index < _entries.size() && (index == 0 || _builtBottom <= reach)) {
+        if (index > 0) {
+            _cardLayout->addWidget(divider(_card));
+            _builtBottom += 1;
+        }
+        QWidget *tile = trackedTimeTile(_entries[index], _scale, _card);
+        _cardLayout->addWidget(tile);
+        _tiles.push_back({tile->findChild<QLabel *>(u"today-tracked-time-duration"_s),
+                          tile->findChild<QProgressBar *>(u"today-tracked-time-share"_s)});
+        _builtBottom += tile->sizeHint().height();
+        ++index;
+    }
+    if (index == _entries.size())
+        return;
+    // The rows still to come hold about the room of the built ones, so the scroll range is
+    // near its full length from the start.
+    const int row = (_builtBottom - kCardPadding) / int(_tiles.size()) + 1;
+    _rest = new QWidget(_card);
+    _rest->setObjectName(u"today-tracked-time-rest"_s);
+    _rest->setFixedHeight(row * int(_entries.size() - index));
+    _cardLayout->addWidget(_rest);
+}
+
+void TodayTrackedTimeSection::_followScrolling()
+{
+    if (_band)
+        return;
+    if (QScrollArea *scroll = ScrollBandWatch::scrollAreaOf(this))
+        _band = new ScrollBandWatch(scroll, Qt::Vertical, [this] { _buildInReach(); }, this);
 }
 
 } // namespace orvel

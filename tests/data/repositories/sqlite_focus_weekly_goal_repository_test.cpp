@@ -3,6 +3,7 @@
 #include "data/repositories/sqlite_focus_weekly_goal_repository.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +14,34 @@ namespace {
 const Instant kWeek1 = Instant::local(2024, 3, 4);
 const Instant kWeek2 = Instant::local(2024, 3, 11);
 const Instant kWeek3 = Instant::local(2024, 3, 18);
+
+// The virtual machine steps of every statement the writer connection finishes while it is alive:
+// they grow with the rows a statement visits, whether it keeps them or not.
+class WriterSteps {
+public:
+    explicit WriterSteps(AppDatabase &database) : _database(database)
+    {
+        _database.exclusive([this](SqlConnection &db) {
+            sqlite3_trace_v2(db.nativeHandle(), SQLITE_TRACE_PROFILE, &WriterSteps::onFinished, this);
+        });
+    }
+    ~WriterSteps()
+    {
+        _database.exclusive([](SqlConnection &db) { sqlite3_trace_v2(db.nativeHandle(), 0, nullptr, nullptr); });
+    }
+
+    qint64 steps = 0;
+
+private:
+    static int onFinished(unsigned, void *context, void *statement, void *)
+    {
+        static_cast<WriterSteps *>(context)->steps +=
+            sqlite3_stmt_status(static_cast<sqlite3_stmt *>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+        return 0;
+    }
+
+    AppDatabase &_database;
+};
 
 class WeeklyGoalStoreTest : public ::testing::Test {
 protected:
@@ -312,6 +341,66 @@ TEST_F(WeeklyGoalStoreTest, WholeWeeksAreCachedUntilARecordOfTheWeekChanges)
     // ...until a record of that week drops it and the week is measured again.
     track(focus, kWeek2.addSeconds(7200), 100);
     EXPECT_EQ(load().carriedTargetDebtSeconds(), 500);
+}
+
+// Regression: after a session the plan read every record of the scope's categories that began
+// before the end of each week it measured, back to the first one ever kept, and stalled the
+// page for seconds on a long history. Each measurement reads by the records' ends, from the
+// start of the span it measures on.
+TEST_F(WeeklyGoalStoreTest, APlanReadsNoRecordsThatEndedBeforeTheWeeksItMeasures)
+{
+    const qint64 focus = db.insertCategory(u"Odak"_s);
+    const qint64 task = db.insertTaskRow(u"Görev"_s);
+    const qint64 walks = insert(u"routines"_s, {{u"title"_s, u"Yürüyüş"_s},
+                                                {u"created_at"_s, u"2024-03-01T09:00:00.000"_s},
+                                                {u"category_id"_s, focus}});
+    goal(kWeek2, {.targetSeconds = 3000, .limitSeconds = 2000, .categoryIds = {focus}});
+    const auto taskRecord = [&](const Instant &start, qint64 seconds) {
+        insert(u"time_entries"_s, {{u"task_id"_s, task},
+                                   {u"category_id"_s, focus},
+                                   {u"started_at"_s, start.toUtc().toIsoString()},
+                                   {u"ended_at"_s, start.addSeconds(seconds).toUtc().toIsoString()},
+                                   {u"duration_seconds"_s, seconds}});
+    };
+    track(focus, kWeek2.addSeconds(9 * 3600), 400);
+    taskRecord(kWeek2.addSeconds(86400 + 9 * 3600), 300);
+    // Sunday 23:00 to Monday 01:00 with 3,600 stored seconds: half in each week.
+    track(focus, kWeek3.addSeconds(-3600), 7200, 3600);
+    insert(u"routine_time_entries"_s, {{u"routine_id"_s, walks},
+                                       {u"started_at"_s, kWeek3.addSeconds(9 * 3600).toUtc().toIsoString()},
+                                       {u"ended_at"_s, kWeek3.addSeconds(9 * 3600 + 200).toUtc().toIsoString()},
+                                       {u"duration_seconds"_s, 200}});
+    track(focus, Instant::local(2024, 3, 20, 10), 600);
+
+    // Every week measured afresh, as after a session in each of them.
+    const auto measured = [&] {
+        db.execute(u"DELETE FROM focus_weekly_scope_totals"_s);
+        WriterSteps writer(db.database());
+        const FocusWeeklyPlan plan = load();
+        return std::pair{plan, writer.steps};
+    };
+    const auto [plan, steps] = measured();
+    EXPECT_EQ(plan.carriedTargetDebtSeconds(), 500); // 400 + 300 + 1,800 of 3,000
+    EXPECT_EQ(plan.carriedLimitDebtSeconds(), 500);  // 2,500 over 2,000
+    EXPECT_EQ(plan.weekSeconds(), 2600);             // 1,800 + 200 + 600
+    EXPECT_EQ(plan.limitWeekSeconds(), 2600);
+    EXPECT_EQ(plan.todaySeconds(), 600);
+
+    // A long history of the same scope, over a year before the first goal.
+    const Instant old = Instant::local(2023, 1, 2, 9);
+    for (int day = 0; day < 300; ++day) {
+        const Instant start = old.addSeconds(qint64(day) * 86400);
+        track(focus, start, 60);
+        taskRecord(start.addSeconds(3600), 60);
+        insert(u"routine_time_entries"_s, {{u"routine_id"_s, walks},
+                                           {u"started_at"_s, start.addSeconds(7200).toUtc().toIsoString()},
+                                           {u"ended_at"_s, start.addSeconds(7260).toUtc().toIsoString()},
+                                           {u"duration_seconds"_s, 60}});
+    }
+    const auto [again, stepsAgain] = measured();
+    EXPECT_EQ(again, plan);
+    // 900 more records, none of them visited: three measurements reading them cost thousands of steps.
+    EXPECT_LE(stepsAgain, steps + 100) << "steps before the history: " << steps;
 }
 
 // Weeks end at the next Monday's midnight on the calendar. In Europe/Berlin the week of

@@ -2,10 +2,13 @@
 
 #include "ui/widgets/snack_bar_overlay.h"
 #include "features/focus/focus_shared_panels.h"
+#include "features/focus/focus_chain_panel_card.h"
 #include "features/focus/focus_work_time_bar.h"
 #include "ui/widgets/painted_widgets_recorder.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 #include <set>
 
@@ -284,6 +287,57 @@ TEST(FocusPage, FirstLoadsShowOneCardAndRetryRefreshesEveryFocusProvider)
 
 // Values that come while the page is off screen are drawn once it is shown again; off screen,
 // where the widths are not known, nothing is built for them.
+// A long day: sixty sessions on sixty tasks, ten minutes apart, give sixty tracked rows and
+// sixty chains. The page makes the rows and cards near the view; the others are made when the
+// page or the strip is scrolled to them, and are found by their keys like the first ones.
+TEST(FocusPage, RowsAndCardsOutOfViewAreBuiltWhenScrolledTo)
+{
+    const Instant now = Instant::local(2025, 6, 10, 20);
+    FocusPageHarness h({.clockStart = now});
+    constexpr int kSessions = 60;
+    for (int index = 0; index < kSessions; ++index)
+        h.trackedToday(h.task(QStringLiteral("Görev %1").arg(index + 1).toUtf8().constData()),
+                       10 * (kSessions - index), 300);
+    h.start();
+    h.settleData();
+    const auto trackedTitles = [&] {
+        QStringList titles;
+        for (const QWidget *tile :
+             h.find(u"focus-today-tracked"_s)->findChildren<QWidget *>(u"today-tracked-time-tile"_s))
+            titles << tile->findChild<QLabel *>(u"today-tracked-time-title"_s)->text();
+        return titles;
+    };
+    const qsizetype builtFirst = trackedTitles().size();
+    EXPECT_GT(builtFirst, 0);
+    EXPECT_LT(builtFirst, kSessions) << "every row was built at once";
+
+    // Down the page, a screen at a time, as a reader scrolls.
+    QScrollBar *page = h.find<QScrollArea>(u"focus-page-scroll"_s)->verticalScrollBar();
+    for (int step = 0; step < 100 && page->value() < page->maximum(); ++step) {
+        page->setValue(page->value() + page->pageStep());
+        testing::settle();
+    }
+    const QStringList titles = trackedTitles();
+    ASSERT_EQ(titles.size(), kSessions + 1) << "the tasks under the row of the uncategorised";
+    EXPECT_TRUE(titles.contains(u"Görev 1"_s) && titles.contains(u"Görev 60"_s)) << titles.join(u", "_s).toStdString();
+
+    // The strip opens at the newest chain; a card in the middle of the day is made once the
+    // strip is moved to it.
+    const QString middle = u"focus-chain-card-30"_s;
+    const QString last = u"focus-chain-card-%1"_s.arg(kSessions - 1);
+    EXPECT_EQ(h.find<QLabel>(u"focus-chain-count"_s)->text(), u"60 blok"_s);
+    ASSERT_TRUE(h.find(last));
+    EXPECT_FALSE(h.find(middle)) << "every card was built at once";
+    auto *list = h.find<QScrollArea>(u"semantic-timeline-horizontal"_s);
+    QScrollBar *strip = list->horizontalScrollBar();
+    ASSERT_GT(strip->value(), 0);
+    strip->setValue(strip->maximum() / 2);
+    testing::settle();
+    ASSERT_TRUE(h.find(middle));
+    EXPECT_EQ(dynamic_cast<FocusChainSummaryCard *>(h.find(middle))->texts().title, u"Görev 31"_s);
+    EXPECT_TRUE(h.find(last)) << "a card once made stays";
+}
+
 TEST(FocusPage, ValuesThatComeWhileThePageIsHiddenAreDrawnWhenItIsShown)
 {
     FocusPageHarness h;
