@@ -7,6 +7,7 @@
 #include "editor/cells/editor_transition_freeze.h"
 #include "editor/controller/editor_input_lease.h"
 #include "editor/controller/editor_row.h"
+#include "editor/layout/editor_text_paragraph.h"
 #include "editor/layout/editor_text_style.h"
 #include "editor/search/editor_text_search.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
