@@ -7,6 +7,8 @@
 #include "editor/layout/editor_document_fonts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QList>
 #include <QString>
 
@@ -17,6 +19,14 @@
 #include <vector>
 
 namespace orvel::bench {
+
+// The frame after a keystroke: the posted build and its after-frame work, then the repaint of
+// what it marked changed, which the window's update request runs.
+inline void runEditorFrame()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
 
 // The keystroke counters of the editor benchmarks: the median and the slowest keystroke and how
 // many took longer than the 8 ms of a frame.

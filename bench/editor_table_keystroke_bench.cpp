@@ -145,8 +145,7 @@ void BM_TableCellKeystroke(benchmark::State &state, bool paperMode)
         QKeyEvent press(QEvent::KeyPress, typeNext ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
                         typeNext ? u"a"_s : QString());
         QApplication::sendEvent(cell, &press);
-        QCoreApplication::sendPostedEvents();
-        column.view().viewport()->repaint();
+        bench::runEditorFrame();
         keystrokes.push_back(clock.nsecsElapsed() / 1e6);
         typeNext = !typeNext;
         state.PauseTiming();

@@ -118,11 +118,8 @@ void BM_ViewKeystroke(benchmark::State &state, bool paperMode)
         QKeyEvent press(QEvent::KeyPress, typeNext ? Qt::Key_unknown : Qt::Key_Backspace, Qt::NoModifier,
                         typeNext ? QStringLiteral("a") : QString());
         QApplication::sendEvent(&view, &press);
-        // The frame: the posted build and its after-frame work, then the repaint it asked for,
-        // which the window would otherwise run on its next update request.
         const int paintsBefore = counter.paints;
-        QCoreApplication::sendPostedEvents();
-        view.viewport()->repaint();
+        bench::runEditorFrame();
         keystrokes.push_back(clock.nsecsElapsed() / 1e6);
         timedPaints += counter.paints - paintsBefore;
         typeNext = !typeNext;

@@ -229,6 +229,8 @@ QString DocumentTable::fingerprint() const
     return sha256Hex(QByteArray::fromStdString(writeJsonUtf8(toJson())));
 }
 
+bool DocumentTable::fitsStorageBudget() const { return withinStorageBudget(writeJsonUtf8(toJson())); }
+
 SqlValue DocumentTable::toDatabaseValue() const
 {
     const std::string text = writeJsonUtf8(toJson());

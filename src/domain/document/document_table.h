@@ -19,6 +19,8 @@ class DocumentTable {
 public:
     // A table's JSON text has at most this many UTF-16 code units and UTF-8 bytes.
     static constexpr qsizetype kStorageBudget = 1048576;
+    // Whether the table's JSON text stays within kStorageBudget.
+    bool fitsStorageBudget() const;
 
     // FormatError "Tablo verisi geçersiz veya desteklenmiyor." unless every id is an
     // identity, all are distinct, there is a column and a row, and every row has one

@@ -15,13 +15,6 @@ namespace {
 
 FormatError tableBlockError() { return FormatError(u"Tablo bloğu bu şekilde değiştirilemez."_s); }
 
-bool withinTableBudget(const DocumentTable &table)
-{
-    const QString encoded = table.encode();
-    return encoded.size() <= DocumentTable::kStorageBudget
-        && encoded.toUtf8().size() <= DocumentTable::kStorageBudget;
-}
-
 // The object the next installation fills: the installed one itself, moved, when nothing
 // else holds it, else a copy, so a holder keeps the list it took.
 template <class T>
@@ -233,7 +226,7 @@ void checkNewTableIdentities(const DocumentTable &table, QSet<QString> &identiti
 
 void checkTableBudget(const DocumentTable &table)
 {
-    if (!withinTableBudget(table))
+    if (!table.fitsStorageBudget())
         throw FormatError(u"Tablo verisi saklama boyutu sınırını aşıyor."_s);
 }
 

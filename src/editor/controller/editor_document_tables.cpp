@@ -28,7 +28,7 @@ void EditorDocumentController::insertTable(const DocumentTable &table)
 {
     if (!_editable())
         return;
-    table.toDatabaseValue();
+    // The new table's storage budget is checked once, when the rows are assigned.
     const int caretRow = rowAtOffset(_normalizedSelection(_value.selection).start());
     EditorRowList result = rows();
     int at = 0;
@@ -49,7 +49,6 @@ bool EditorDocumentController::updateTable(int localKey, const DocumentTable &ta
     const std::optional<int> index = _tableRowIndex(localKey);
     if (!index)
         return false;
-    table.toDatabaseValue();
     EditorRowList result = rows();
     result[*index] = result[*index].copyWith({.table = table});
     _assign(std::move(result), _value, true);

@@ -293,8 +293,32 @@ void EditorPagedTableSurface::_setActiveCell(const std::optional<QString> &cellI
 
 // --- Configuration updates -------------------------------------------------------------------------
 
+// True when `next` paints what the surface shows now. The editor hands every surface in view a
+// new configuration on each frame; a keystroke in the text around the table changes none of this.
+bool EditorPagedTableSurface::_showsTheSame(const EditorPagedTableSurfaceConfiguration &next) const
+{
+    const EditorPagedTableSurfaceConfiguration &shown = _configuration;
+    const DocumentTable &nextTable = next.canonicalTable();
+    return shown.controller == next.controller && shown.sourceController == next.sourceController &&
+           shown.row.key() == next.row.key() && shown.tableLayout == next.tableLayout &&
+           (_latestTable.get() == &nextTable || *_latestTable == nextTable) &&
+           shown.canvasWidth == next.canvasWidth && shown.canvasHeight == next.canvasHeight &&
+           shown.pageOriginX == next.pageOriginX && shown.textScale == next.textScale &&
+           shown.findMatches == next.findMatches && shown.currentMatch == next.currentMatch &&
+           shown.matchRevealGeneration == next.matchRevealGeneration && shown.colors == next.colors &&
+           static_cast<bool>(shown.onTableChanged) == static_cast<bool>(next.onTableChanged) &&
+           _inputSuspended() == _shownSuspended && _sameBandPlaces(_visibleBandsFor(next), _shownBands);
+}
+
 void EditorPagedTableSurface::setConfiguration(EditorPagedTableSurfaceConfiguration configuration)
 {
+    // Only a surface with no cell open, nothing pending and no draft to restore is left as it is.
+    const bool idle = !_activeCellId && !_pendingSourceTable && !_pendingCandidateTable && !_showsDraftActions &&
+                      !_editRejected && !configuration.restoreDraft && !_dragging;
+    if (idle && _showsTheSame(configuration)) {
+        _configuration = std::move(configuration);
+        return;
+    }
     const EditorPagedTableSurfaceConfiguration old = std::exchange(_configuration, std::move(configuration));
     if (old.controller != _configuration.controller) {
         _freeze.followControllerChange(*old.controller, *_configuration.controller);

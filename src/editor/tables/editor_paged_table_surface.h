@@ -203,8 +203,15 @@ private:
 
     // Bands and painting.
     const QList<EditorTablePageBandFragment> &_allBands() const;
+    const QList<EditorTablePageBandFragment> &_bandsFor(const EditorPagedTableSurfaceConfiguration &configuration) const;
     bool _bandVisible(const EditorTablePageBandFragment &band) const;
+    static bool _bandVisibleIn(const EditorTablePageBandFragment &band,
+                              const EditorPagedTableSurfaceConfiguration &configuration);
     QList<EditorTablePageBandFragment> _visibleBands() const;
+    QList<EditorTablePageBandFragment> _visibleBandsFor(const EditorPagedTableSurfaceConfiguration &configuration) const;
+    static bool _sameBandPlaces(const QList<EditorTablePageBandFragment> &a,
+                                const QList<EditorTablePageBandFragment> &b);
+    bool _showsTheSame(const EditorPagedTableSurfaceConfiguration &next) const;
     void _syncVisiblePainters(const QList<EditorTablePageBandFragment> &visible);
     const CellPainterRecord &_painterFor(const std::shared_ptr<const EditorTableCellLayout> &cellLayout,
                                          const QString &cellId) const;
@@ -260,6 +267,9 @@ private:
     mutable std::shared_ptr<const EditorMeasuredTableLayout> _bandsLayout;
     mutable std::shared_ptr<const EditorPagePlan> _bandsPlan;
     mutable QList<EditorTablePageBandFragment> _bands;
+    // The bands in view and whether input was suspended when the surface was last rebuilt.
+    QList<EditorTablePageBandFragment> _shownBands;
+    bool _shownSuspended = false;
     EditorTableHandle _latestTable;
     std::optional<QString> _activeCellId;
     EditorEditingValue _editingValue;

@@ -41,9 +41,15 @@ EditorTableColors EditorPagedTableSurface::_colors() const
 
 const QList<EditorTablePageBandFragment> &EditorPagedTableSurface::_allBands() const
 {
-    if (_bandsLayout != _configuration.tableLayout || _bandsPlan != _configuration.pagePlan) {
-        _bandsLayout = _configuration.tableLayout;
-        _bandsPlan = _configuration.pagePlan;
+    return _bandsFor(_configuration);
+}
+
+const QList<EditorTablePageBandFragment> &
+EditorPagedTableSurface::_bandsFor(const EditorPagedTableSurfaceConfiguration &configuration) const
+{
+    if (_bandsLayout != configuration.tableLayout || _bandsPlan != configuration.pagePlan) {
+        _bandsLayout = configuration.tableLayout;
+        _bandsPlan = configuration.pagePlan;
         _bands.clear();
         // A plan that does not hold this table yet shows nothing until the view measures again.
         if (_bandsLayout && _bandsPlan) {
@@ -58,21 +64,44 @@ const QList<EditorTablePageBandFragment> &EditorPagedTableSurface::_allBands() c
 
 bool EditorPagedTableSurface::_bandVisible(const EditorTablePageBandFragment &band) const
 {
-    const double top = std::isfinite(_configuration.visibleTop) ? _configuration.visibleTop : 0;
-    const double height = std::isfinite(_configuration.visibleHeight) && _configuration.visibleHeight > 0
-                              ? _configuration.visibleHeight
+    return _bandVisibleIn(band, _configuration);
+}
+
+bool EditorPagedTableSurface::_bandVisibleIn(const EditorTablePageBandFragment &band,
+                                            const EditorPagedTableSurfaceConfiguration &configuration)
+{
+    const double top = std::isfinite(configuration.visibleTop) ? configuration.visibleTop : 0;
+    const double height = std::isfinite(configuration.visibleHeight) && configuration.visibleHeight > 0
+                              ? configuration.visibleHeight
                               : 0;
     return band.rect.bottom() > top && band.rect.top() < top + height;
 }
 
 QList<EditorTablePageBandFragment> EditorPagedTableSurface::_visibleBands() const
 {
+    return _visibleBandsFor(_configuration);
+}
+
+QList<EditorTablePageBandFragment>
+EditorPagedTableSurface::_visibleBandsFor(const EditorPagedTableSurfaceConfiguration &configuration) const
+{
     QList<EditorTablePageBandFragment> visible;
-    for (const EditorTablePageBandFragment &band : _allBands()) {
-        if (_bandVisible(band))
+    for (const EditorTablePageBandFragment &band : _bandsFor(configuration)) {
+        if (_bandVisibleIn(band, configuration))
             visible.append(band);
     }
     return visible;
+}
+
+// Whether two band lists put the same pieces of the same measured table at the same places.
+bool EditorPagedTableSurface::_sameBandPlaces(const QList<EditorTablePageBandFragment> &a,
+                                              const QList<EditorTablePageBandFragment> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
+        return x.fragment.pageIndex == y.fragment.pageIndex && x.fragment.canvasRect == y.fragment.canvasRect &&
+               x.fragment.sourceTop == y.fragment.sourceTop && x.fragment.sourceBottom == y.fragment.sourceBottom &&
+               x.top == y.top && x.bottom == y.bottom && x.rect == y.rect && x.origin == y.origin;
+    });
 }
 
 std::shared_ptr<const EditorTableCellLayout> EditorPagedTableSurface::_cellLayout(const QString &cellId) const
@@ -167,7 +196,9 @@ void EditorPagedTableSurface::_rebuild()
                        static_cast<int>(std::ceil(_configuration.canvasHeight)));
     if (size() != canvas)
         resize(canvas);
+    _shownSuspended = _inputSuspended();
     const QList<EditorTablePageBandFragment> visible = _visibleBands();
+    _shownBands = visible;
     _syncVisiblePainters(visible);
     _updatePendingDraftBar(visible);
     _updateMask(visible);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace orvel {
 namespace {
@@ -74,14 +75,21 @@ void drawIcon(QPainter &p, EditorTableIcon icon, const QColor &color)
 
 QIcon editorTableIcon(EditorTableIcon icon, const QColor &color, int size)
 {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 24.0, size / 24.0);
-    drawIcon(painter, icon, color);
-    painter.end();
+    // The header asks again on every refresh; drawing the paths each time showed in typing.
+    const QString key =
+        QStringLiteral("orvel-table-icon:%1:%2:%3").arg(int(icon)).arg(quint64(color.rgba64()), 0, 16).arg(size);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(size * 2, size * 2);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 24.0, size / 24.0);
+        drawIcon(painter, icon, color);
+        painter.end();
+        QPixmapCache::insert(key, pixmap);
+    }
     return QIcon(pixmap);
 }
 

@@ -35,6 +35,16 @@ constexpr int kCompactHeaderWidth = 480;
 
 QString rowKeyed(const char16_t *prefix, int rowKey) { return QString::fromUtf16(prefix) + QString::number(rowKey); }
 
+QString menuButtonStyle() { return u"QToolButton::menu-indicator { image: none; }"_s; }
+
+// Setting a style sheet re-polishes the widget even when the text is the same, and the header
+// is refreshed on every keystroke of the document.
+void setStyleSheetOnce(QWidget &widget, const QString &styleSheet)
+{
+    if (widget.styleSheet() != styleSheet)
+        widget.setStyleSheet(styleSheet);
+}
+
 // An action button of the header: icon only and 32 x 32 when compact, else icon and label.
 void styleActionButton(QToolButton &button, const QString &tooltip, const QString &label, bool compact,
                        EditorTableIcon icon, const QColor &color)
@@ -52,7 +62,7 @@ void styleActionButton(QToolButton &button, const QString &tooltip, const QStrin
     } else {
         button.setMinimumSize(0, kHeaderButtonSize);
         button.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        button.setStyleSheet(u"QToolButton { padding-left: 6px; padding-right: 6px; }"_s);
+        setStyleSheetOnce(button, u"QToolButton { padding-left: 6px; padding-right: 6px; }"_s);
     }
 }
 
@@ -227,6 +237,10 @@ void EditorTableViewport::_buildHeader()
     }
     _pendingMenuButton->setMenu(_pendingMenu);
     _pendingMenuButton->setPopupMode(QToolButton::InstantPopup);
+    _pendingMenuButton->setToolTip(u"Bekleyen hücre değişikliği"_s);
+    _pendingMenuButton->setAccessibleName(u"Bekleyen hücre değişikliği"_s);
+    _pendingMenuButton->setAutoRaise(true);
+    _pendingMenuButton->setStyleSheet(menuButtonStyle());
     layout->addWidget(_pendingMenuButton);
 
     _addRowButton = new QToolButton(_header);
@@ -303,11 +317,7 @@ void EditorTableViewport::_updateHeader()
 
     _pendingMenuButton->setVisible(_pendingSourceTable != nullptr);
     _pendingMenuButton->setEnabled(!_inputSuspended());
-    _pendingMenuButton->setToolTip(u"Bekleyen hücre değişikliği"_s);
-    _pendingMenuButton->setAccessibleName(u"Bekleyen hücre değişikliği"_s);
     _pendingMenuButton->setIcon(editorTableIcon(EditorTableIcon::moreVertical, label, kCompactButtonIconSize));
-    _pendingMenuButton->setAutoRaise(true);
-    _pendingMenuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
 
     const bool editable = static_cast<bool>(_configuration.onTableChanged);
     const bool structureFree = !_hasActiveComposition() && !_pendingSourceTable;
@@ -323,7 +333,7 @@ void EditorTableViewport::_updateHeader()
                           EditorTableIcon::edit, label);
         _tableMenuButton->setMenu(_tableMenu);
         _tableMenuButton->setPopupMode(QToolButton::InstantPopup);
-        _tableMenuButton->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
+        setStyleSheetOnce(*_tableMenuButton, menuButtonStyle());
         _tableMenuButton->setEnabled(structureFree);
     } else {
         _tableMenuButton->setMenu(nullptr);
@@ -336,6 +346,7 @@ void EditorTableViewport::_rebuild()
 {
     if (_disposed)
         return;
+    _shownSuspended = _inputSuspended();
     const DocumentTable &table = displayTable();
     setAccessibleName(u"Tablo, %1 satır, %2 sütun"_s.arg(table.rows().size()).arg(table.columns().size()));
     update();

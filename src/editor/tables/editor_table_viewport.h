@@ -130,6 +130,8 @@ private:
     EditorPendingTableDraftStore *_ownedDraftStore() const;
     std::optional<EditorRow> _currentRow() const;
     void _rebuild();
+    bool _showsTheSame(const EditorTableViewportConfiguration &shown,
+                       const EditorTableViewportConfiguration &next) const;
     void _buildHeader();
     void _updateHeader();
     void _layOutChildren();
@@ -213,6 +215,8 @@ private:
     // The reason the document gave for the last refusal, shown beside the error sign.
     std::optional<QString> _refusal;
     bool _disposed = false;
+    // Whether input was suspended when the panel was last rebuilt.
+    bool _shownSuspended = false;
     bool _anchorJumpPending = false;
     int _revealAttempts = 0;
     std::optional<int> _handledMatchReveal;

@@ -10,8 +10,30 @@ namespace orvel {
 
 // --- Configuration updates ---------------------------------------------------------------------
 
+// True when `next` shows what `shown` showed: the editor hands every visible table a new
+// configuration on each frame, and a keystroke in the text changes none of this.
+bool EditorTableViewport::_showsTheSame(const EditorTableViewportConfiguration &shown,
+                                        const EditorTableViewportConfiguration &next) const
+{
+    return shown.controller == next.controller && shown.pendingTableDrafts == next.pendingTableDrafts &&
+           (shown.table == next.table || *shown.table == *next.table) && shown.height == next.height &&
+           shown.findMatches == next.findMatches && _sameMatch(shown.currentMatch, next.currentMatch) &&
+           shown.matchRevealGeneration == next.matchRevealGeneration && shown.textScale == next.textScale &&
+           shown.textStyle == next.textStyle && shown.colors == next.colors &&
+           static_cast<bool>(shown.onTableChanged) == static_cast<bool>(next.onTableChanged) &&
+           static_cast<bool>(shown.onOpenTableEditor) == static_cast<bool>(next.onOpenTableEditor) &&
+           _inputSuspended() == _shownSuspended;
+}
+
 void EditorTableViewport::setConfiguration(EditorTableViewportConfiguration configuration)
 {
+    // Only an idle panel is left as it is; one with a cell open or a change waiting follows
+    // every configuration.
+    const bool idle = !_cellController && !_pendingSourceTable && !_retainedDraft && !_editFailed;
+    if (idle && _showsTheSame(_configuration, configuration)) {
+        _configuration = std::move(configuration);
+        return;
+    }
     EditorTableViewportConfiguration previous = std::exchange(_configuration, std::move(configuration));
     const double offsetFromAnchor = _grid->verticalOffset();
     if (previous.height != _configuration.height) {

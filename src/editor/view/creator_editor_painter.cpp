@@ -4,6 +4,7 @@
 #include "editor/layout/editor_page_plan.h"
 #include "editor/viewport/editor_paged_viewport_layout.h"
 
+#include <QMultiHash>
 #include <QPainter>
 #include <algorithm>
 
@@ -24,11 +25,97 @@ int rowLineStart(const EditorCanvasLayout &layout, const EditorRowLayout &row)
 
 int paintedLength(const EditorRowLayout &row) { return static_cast<int>(row.painter->plainText().size()); }
 
+// Glyphs and strokes may reach a little past a row's box.
+constexpr double kRowBleed = 2;
+
+// The heights a row draws between: its box and everything drawn beside it.
+std::pair<double, double> paintedSpan(const EditorRowLayout &row)
+{
+    double top = row.top;
+    double bottom = row.top + row.height;
+    const auto include = [&](const std::optional<QRectF> &rect) {
+        if (rect) {
+            top = std::min(top, rect->top());
+            bottom = std::max(bottom, rect->bottom());
+        }
+    };
+    include(row.checkboxRect);
+    include(row.foldButtonRect);
+    include(row.quoteBarRect);
+    include(row.tableRect);
+    include(row.clipRect);
+    // A paragraph disposed since drew its text inside the row's box.
+    if (!row.painter->isDisposed()) {
+        top = std::min(top, row.textTop);
+        bottom = std::max(bottom, row.textTop + row.painter->height());
+    }
+    if (row.markerPainter && row.markerOffset && !row.markerPainter->isDisposed()) {
+        top = std::min(top, row.markerOffset->y());
+        bottom = std::max(bottom, row.markerOffset->y() + row.markerPainter->height());
+    }
+    return {top - kRowBleed, bottom + kRowBleed};
+}
+
+// Whether two row layouts draw the same pixels: paragraphs are laid out once, so the same
+// paragraph objects at the same places draw the same text.
+bool paintsAlike(const EditorRowLayout &a, const EditorRowLayout &b)
+{
+    return a.index == b.index && a.row.key() == b.row.key() && a.row.isCompleted() == b.row.isCompleted() &&
+           a.painter == b.painter && a.top == b.top && a.height == b.height && a.textLeft == b.textLeft &&
+           a.textTop == b.textTop && a.checkboxRect == b.checkboxRect && a.guides == b.guides &&
+           a.foldButtonRect == b.foldButtonRect && a.quoteBarRect == b.quoteBarRect &&
+           a.markerPainter == b.markerPainter && a.markerOffset == b.markerOffset && a.tableRect == b.tableRect &&
+           a.clipRect == b.clipRect && !a.painter->isDisposed() && !b.painter->isDisposed();
+}
+
+// Adds to `band` the spans of the rows in `rows` that nothing in `others` paints alike.
+void addUnmatchedRows(CreatorEditorRepaint &band, const QList<EditorRowLayout> &rows,
+                      const QList<EditorRowLayout> &others)
+{
+    QMultiHash<int, const EditorRowLayout *> byKey;
+    for (const EditorRowLayout &other : others)
+        byKey.insert(other.row.key(), &other);
+    for (const EditorRowLayout &row : rows) {
+        bool matched = false;
+        for (auto it = byKey.constFind(row.row.key()); it != byKey.cend() && it.key() == row.row.key(); ++it)
+            matched = matched || paintsAlike(row, **it);
+        if (matched)
+            continue;
+        const auto [top, bottom] = paintedSpan(row);
+        band.top = band.isEmpty() ? top : std::min(band.top, top);
+        band.bottom = band.isEmpty() ? bottom : std::max(band.bottom, bottom);
+    }
+}
+
+void addRect(CreatorEditorRepaint &band, const std::optional<QRectF> &rect)
+{
+    if (!rect)
+        return;
+    const double top = rect->top() - kRowBleed;
+    const double bottom = rect->bottom() + kRowBleed;
+    band.top = band.isEmpty() ? top : std::min(band.top, top);
+    band.bottom = band.isEmpty() ? bottom : std::max(band.bottom, bottom);
+}
+
 } // namespace
 
 CreatorEditorPainter::CreatorEditorPainter(CreatorEditorPainterFields fields)
-    : _fields(std::move(fields)), _value(_fields.controller->value()), _revision(_fields.controller->revision())
+    : _fields(std::move(fields)), _value(_fields.controller->value()), _revision(_fields.controller->revision()),
+      _pages(_visiblePages())
 {
+}
+
+QList<QRectF> CreatorEditorPainter::_visiblePages() const
+{
+    const auto *paged = dynamic_cast<const EditorPagedViewportLayout *>(_fields.layout);
+    if (!paged || !paged->pagePlan())
+        return {};
+    const EditorPagePlan &plan = *paged->pagePlan();
+    const QRectF window(0, _fields.viewportTop, plan.geometry().pageWidth(), _fields.viewportHeight);
+    QList<QRectF> pages;
+    for (const int index : plan.visiblePageRangeFor(window).indices())
+        pages.append(plan.pages()[index].canvasRect.translated(paged->pageOriginX(), 0));
+    return pages;
 }
 
 int CreatorEditorPainter::lowerBoundFindMatch(int offset) const
@@ -39,7 +126,7 @@ int CreatorEditorPainter::lowerBoundFindMatch(int offset) const
     return static_cast<int>(found - matches.cbegin());
 }
 
-void CreatorEditorPainter::paint(QPainter &painter, QSizeF size) const
+void CreatorEditorPainter::paint(QPainter &painter, QSizeF size, std::optional<QRectF> exposed) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -47,26 +134,33 @@ void CreatorEditorPainter::paint(QPainter &painter, QSizeF size) const
     _paintPages(painter);
     for (const EditorRowLayout &row : *_fields.rows) {
         // A paragraph the layout dropped since the build paints at the next build instead.
-        if (!row.painter->isDisposed())
-            _paintRow(painter, row);
+        if (row.painter->isDisposed())
+            continue;
+        if (exposed) {
+            const auto [top, bottom] = paintedSpan(row);
+            if (bottom <= exposed->top() || top >= exposed->bottom())
+                continue;
+        }
+        _paintRow(painter, row);
     }
+    if (const std::optional<QRectF> caret = _paintedCaret())
+        painter.fillRect(*caret, QColor::fromRgba(kCaretColor));
+    painter.restore();
+}
+
+std::optional<QRectF> CreatorEditorPainter::_paintedCaret() const
+{
     const EditorTextSelection &selection = _value.selection;
     if (_fields.showCaret && selection.isValid() && selection.isCollapsed() && _fields.caretRect)
-        painter.fillRect(*_fields.caretRect, QColor::fromRgba(kCaretColor));
-    painter.restore();
+        return _fields.caretRect;
+    return std::nullopt;
 }
 
 void CreatorEditorPainter::_paintPages(QPainter &painter) const
 {
-    const auto *paged = dynamic_cast<const EditorPagedViewportLayout *>(_fields.layout);
-    if (!paged || !paged->pagePlan())
-        return;
-    const EditorPagePlan &plan = *paged->pagePlan();
-    const QRectF window(0, _fields.viewportTop, plan.geometry().pageWidth(), _fields.viewportHeight);
     QPen border(_fields.pageBorderColor);
     border.setWidthF(1);
-    for (const int index : plan.visiblePageRangeFor(window).indices()) {
-        const QRectF page = plan.pages()[index].canvasRect.translated(paged->pageOriginX(), 0);
+    for (const QRectF &page : _pages) {
         painter.fillRect(page, _fields.pageColor);
         painter.setPen(border);
         painter.setBrush(Qt::NoBrush);
@@ -186,13 +280,42 @@ void CreatorEditorPainter::_paintTodoBox(QPainter &painter, const EditorRowLayou
 
 bool CreatorEditorPainter::shouldRepaint(const CreatorEditorPainter &previous) const
 {
+    return !repaintAfter(previous).isEmpty();
+}
+
+// Whether everything but the rows, the text and the caret is as before.
+bool CreatorEditorPainter::_drawsTheWholeWindowAlike(const CreatorEditorPainter &previous) const
+{
     const CreatorEditorPainterFields &p = previous._fields;
-    return previous._value != _value || previous._revision != _revision || p.showCaret != _fields.showCaret ||
-           p.layout != _fields.layout || p.pageColor != _fields.pageColor ||
-           p.pageBorderColor != _fields.pageBorderColor || p.rows != _fields.rows ||
-           p.viewportHeight != _fields.viewportHeight || p.viewportTop != _fields.viewportTop ||
-           p.caretRect != _fields.caretRect || p.findMatches != _fields.findMatches ||
-           p.currentMatchIndex != _fields.currentMatchIndex;
+    const auto plainCaret = [](const EditorEditingValue &value) {
+        return !value.composing.isValid() && (!value.selection.isValid() || value.selection.isCollapsed());
+    };
+    // Selections and compositions are drawn from whole-text offsets across rows.
+    return plainCaret(_value) && plainCaret(previous._value) && p.layout == _fields.layout &&
+           p.pageColor == _fields.pageColor && p.pageBorderColor == _fields.pageBorderColor &&
+           p.viewportHeight == _fields.viewportHeight && p.viewportTop == _fields.viewportTop &&
+           p.viewportLeft == _fields.viewportLeft && p.findMatches == _fields.findMatches &&
+           p.currentMatchIndex == _fields.currentMatchIndex && previous._pages == _pages &&
+           // The same rows of a new text were laid out before that text.
+           (p.rows != _fields.rows || (previous._revision == _revision && previous._value.text == _value.text));
+}
+
+CreatorEditorRepaint CreatorEditorPainter::repaintAfter(const CreatorEditorPainter &previous) const
+{
+    if (!_drawsTheWholeWindowAlike(previous))
+        return {.everything = true};
+    CreatorEditorRepaint band;
+    if (previous._fields.rows != _fields.rows) {
+        addUnmatchedRows(band, *_fields.rows, *previous._fields.rows);
+        addUnmatchedRows(band, *previous._fields.rows, *_fields.rows);
+    }
+    const std::optional<QRectF> caret = _paintedCaret();
+    const std::optional<QRectF> previousCaret = previous._paintedCaret();
+    if (caret != previousCaret) {
+        addRect(band, caret);
+        addRect(band, previousCaret);
+    }
+    return band;
 }
 
 } // namespace orvel::detail

@@ -32,10 +32,23 @@ struct CreatorEditorPainterFields {
     bool showCaret = false;
     double viewportHeight = 0;
     double viewportTop = 0;
+    // How far the canvas is scrolled sideways; the painter paints in canvas coordinates, but a
+    // sideways scroll moves everything it drew.
+    double viewportLeft = 0;
     std::optional<QRectF> caretRect{};
     // In the controller's whole text, sorted by start and not overlapping.
     std::shared_ptr<const QList<EditorTextMatch>> findMatches = std::make_shared<const QList<EditorTextMatch>>();
     int currentMatchIndex = -1;
+};
+
+// Where a new painter draws differently from the one before it: everything, or the
+// full-width band [top, bottom) of the canvas (empty when top == bottom).
+struct CreatorEditorRepaint {
+    bool everything = false;
+    double top = 0;
+    double bottom = 0;
+
+    bool isEmpty() const { return !everything && bottom <= top; }
 };
 
 // Draws the text part of a document column on its canvas: the A4 pages behind the text,
@@ -58,9 +71,13 @@ public:
     // Reads the controller's value and revision as they are now.
     explicit CreatorEditorPainter(CreatorEditorPainterFields fields);
 
-    // `size` is the painted canvas size; the painter is in canvas coordinates.
-    void paint(QPainter &painter, QSizeF size) const;
+    // `size` is the painted canvas size; the painter is in canvas coordinates. Rows that
+    // draw nothing inside `exposed` (canvas coordinates) are skipped.
+    void paint(QPainter &painter, QSizeF size, std::optional<QRectF> exposed = std::nullopt) const;
     bool shouldRepaint(const CreatorEditorPainter &previous) const;
+    // A keystroke changes one row and the caret: the rows both painters draw alike, at the
+    // same place, are left out, so the view repaints only what changed.
+    CreatorEditorRepaint repaintAfter(const CreatorEditorPainter &previous) const;
     // The index of the first find match starting at or after `offset`; the match count
     // when there is none.
     int lowerBoundFindMatch(int offset) const;
@@ -78,10 +95,16 @@ private:
     // Fills the boxes of [start, end) of the whole text that lie in the row.
     void _fillRange(QPainter &painter, const EditorRowLayout &row, int start, int end, QColor color) const;
     void _paintTodoBox(QPainter &painter, const EditorRowLayout &row) const;
+    bool _drawsTheWholeWindowAlike(const CreatorEditorPainter &previous) const;
+    // The caret's rectangle when it is drawn.
+    std::optional<QRectF> _paintedCaret() const;
+    QList<QRectF> _visiblePages() const;
 
     CreatorEditorPainterFields _fields;
     EditorEditingValue _value;
     int _revision = 0;
+    // The A4 pages in the window when the painter was made; the layout moves on afterwards.
+    QList<QRectF> _pages;
 };
 
 } // namespace orvel::detail

@@ -233,10 +233,12 @@ void CreatorEditorTables::_placePaged(const CreatorEditorTableFrame &frame, Edit
         } else {
             _publishedDrafts.insert(row.key(), configuration.restoreDraft);
             surface = new EditorPagedTableSurface(std::move(configuration), frame.viewport);
+            // Below the view's own buttons and notices. Lowered once: lowering repaints the
+            // whole canvas-sized surface, and the surfaces in view would take turns.
+            surface->lower();
         }
         surface->move(QPointF(-frame.horizontalOffset, -frame.scrollTop).toPoint());
         surface->show();
-        surface->lower();
         built.insert(row.key());
     }
     // A surface this frame does not need goes; what it held was kept above.

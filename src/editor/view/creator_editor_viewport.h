@@ -215,6 +215,8 @@ private:
     EditorTextPosition _positionForPoint(QPointF point);
     void _handleMousePress(QMouseEvent &event, bool secondClick);
     std::optional<int> _checkboxIndexAt(QPointF point);
+    // Whether a button of the view's own (fold, table header, draft bar) lies under the point.
+    bool _buttonAt(QPointF viewportPoint) const;
     void _handlePointerDown(QPointF point, bool primaryMouse);
     void _handlePointerMove(QPointF point, bool primaryMouse);
     void _handlePointerUp(QPointF point, bool mouse);

@@ -11,6 +11,7 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -344,24 +345,32 @@ void CreatorEditorViewport::_updatePainter(std::optional<QRectF> caretRect)
                                           .showCaret = hasFocus() && _caretBlinkOn,
                                           .viewportHeight = _viewHeight,
                                           .viewportTop = _verticalOffset,
+                                          .viewportLeft = _horizontalOffset,
                                           .caretRect = caretRect,
                                           .findMatches = std::move(matches),
                                           .currentMatchIndex = _activeCaptionFindMatch()});
-    const bool repaint = !_painter || painter.shouldRepaint(*_painter);
+    const detail::CreatorEditorRepaint repaint =
+        _painter ? painter.repaintAfter(*_painter) : detail::CreatorEditorRepaint{.everything = true};
     _painter.emplace(std::move(painter));
-    if (repaint)
+    if (repaint.everything) {
         viewport()->update();
+    } else if (!repaint.isEmpty()) {
+        const int top = static_cast<int>(std::floor(repaint.top - _verticalOffset));
+        const int bottom = static_cast<int>(std::ceil(repaint.bottom - _verticalOffset));
+        viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+    }
 }
 
-void CreatorEditorViewport::paintEvent(QPaintEvent *)
+void CreatorEditorViewport::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const CreatorEditorViewportColors &colors = _configuration.colors;
-    painter.fillRect(viewport()->rect(), isPaperMode() ? colors.background : colors.surface);
+    painter.fillRect(event->rect(), isPaperMode() ? colors.background : colors.surface);
     if (!_painter || _showingPaperFallback)
         return;
     painter.translate(-_horizontalOffset, -_verticalOffset);
-    _painter->paint(painter, QSizeF(_canvasWidth, _canvasHeight));
+    _painter->paint(painter, QSizeF(_canvasWidth, _canvasHeight),
+                    QRectF(event->rect()).translated(_horizontalOffset, _verticalOffset));
 }
 
 std::shared_ptr<const QList<EditorTextMatch>> CreatorEditorViewport::_captionFindMatches() const

@@ -5,6 +5,7 @@
 #include "editor/tables/editor_paged_table_surface.h"
 #include "editor/tables/editor_table_grid.h"
 
+#include <QAbstractButton>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QTouchEvent>
@@ -93,6 +94,12 @@ bool CreatorEditorViewport::viewportEvent(QEvent *event)
         if (touch->points().isEmpty())
             return true;
         const QPointF local = touch->points().first().position();
+        if (event->type() == QEvent::TouchBegin && _buttonAt(local)) {
+            // A button over the canvas takes the finger as a click: a touch nobody accepts
+            // reaches it as mouse events.
+            touch->ignore();
+            return false;
+        }
         const QPointF point = _canvasPoint(local);
         if (event->type() == QEvent::TouchBegin) {
             _handlePointerDown(point, false);
@@ -113,6 +120,16 @@ bool CreatorEditorViewport::viewportEvent(QEvent *event)
     default:
         return QAbstractScrollArea::viewportEvent(event);
     }
+}
+
+bool CreatorEditorViewport::_buttonAt(QPointF viewportPoint) const
+{
+    for (QWidget *widget = viewport()->childAt(viewportPoint.toPoint()); widget && widget != viewport();
+         widget = widget->parentWidget()) {
+        if (qobject_cast<QAbstractButton *>(widget))
+            return true;
+    }
+    return false;
 }
 
 void CreatorEditorViewport::_handlePointerDown(QPointF point, bool primaryMouse)

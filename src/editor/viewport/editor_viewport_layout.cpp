@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <utility>
 
@@ -37,21 +38,20 @@ constexpr double kHeightTolerance = 0.01;
 QHash<int, QString> listMarkerLabels(const EditorRowList &rows)
 {
     QHash<int, QString> labels;
-    QHash<int, int> counters;
+    // The count so far at each depth up to the current row's; 0 where no list counts.
+    std::vector<int> counters;
+    const QString bullet = u"•"_s;
     for (const EditorRow &row : rows) {
-        const int depth = row.depth();
-        for (auto counter = counters.begin(); counter != counters.end();)
-            counter = counter.key() > depth ? counters.erase(counter) : std::next(counter);
+        const auto depth = static_cast<std::size_t>(std::max(row.depth(), 0));
+        counters.resize(depth + 1);
         const DocumentListStyle list = row.isTodo() ? DocumentListStyle::none : row.blockStyle().list();
         if (list == DocumentListStyle::numbered) {
-            const int number = counters.value(depth) + 1;
-            counters.insert(depth, number);
-            labels.insert(row.key(), QString::number(number) + u'.');
+            labels.insert(row.key(), QString::number(++counters[depth]) + u'.');
             continue;
         }
-        counters.remove(depth);
+        counters[depth] = 0;
         if (list == DocumentListStyle::bullet)
-            labels.insert(row.key(), u"•"_s);
+            labels.insert(row.key(), bullet);
     }
     return labels;
 }

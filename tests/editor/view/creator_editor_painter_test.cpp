@@ -218,23 +218,38 @@ TEST(CreatorEditorPainter, DrawsPagesOnlyForALayoutWithAPagePlan)
 TEST(CreatorEditorPainter, RepaintsOnlyWhenSomethingItDrawsChanged)
 {
     PainterFixture fixture(paragraphs({u"aaaa"_s, u"cccc"_s}));
-    const CreatorEditorPainterFields base = fixture.fields();
+    CreatorEditorPainterFields base = fixture.fields();
+    base.showCaret = true;
+    base.caretRect = QRectF(10, 10, 2, 16);
     const CreatorEditorPainter previous(base);
     EXPECT_FALSE(CreatorEditorPainter(base).shouldRepaint(previous));
+    EXPECT_FALSE(CreatorEditorPainter(base).shouldRepaint(CreatorEditorPainter(
+        [&] {
+            CreatorEditorPainterFields copy = base;
+            copy.rows = std::make_shared<const QList<EditorRowLayout>>(*base.rows);
+            return copy;
+        }())))
+        << "a new list of the same rows draws the same";
 
     struct Case {
         const char *name;
         std::function<void(CreatorEditorPainterFields &)> change;
     };
     const Case cases[] = {
-        {"a new row list object",
-         [](CreatorEditorPainterFields &f) { f.rows = std::make_shared<const QList<EditorRowLayout>>(*f.rows); }},
+        {"a row moved down",
+         [](CreatorEditorPainterFields &f) {
+             QList<EditorRowLayout> rows = *f.rows;
+             rows[1].top += 1;
+             rows[1].textTop += 1;
+             f.rows = std::make_shared<const QList<EditorRowLayout>>(rows);
+         }},
         {"another match list object",
          [](CreatorEditorPainterFields &f) {
              f.findMatches = std::make_shared<const QList<EditorTextMatch>>(*f.findMatches);
          }},
-        {"focus", [](CreatorEditorPainterFields &f) { f.showCaret = true; }},
+        {"focus lost", [](CreatorEditorPainterFields &f) { f.showCaret = false; }},
         {"the scroll offset", [](CreatorEditorPainterFields &f) { f.viewportTop = 1; }},
+        {"a sideways scroll", [](CreatorEditorPainterFields &f) { f.viewportLeft = 1; }},
         {"the view height", [](CreatorEditorPainterFields &f) { f.viewportHeight = 10; }},
         {"the caret rectangle", [](CreatorEditorPainterFields &f) { f.caretRect = QRectF(1, 1, 1, 10); }},
         {"the current match", [](CreatorEditorPainterFields &f) { f.currentMatchIndex = 0; }},
@@ -248,12 +263,51 @@ TEST(CreatorEditorPainter, RepaintsOnlyWhenSomethingItDrawsChanged)
         EXPECT_TRUE(CreatorEditorPainter(changed).shouldRepaint(previous));
     }
 
-    // A new selection and a formatting change (same text, new revision) both repaint.
-    fixture.controller->setSelection(EditorTextSelection::collapsed(3));
+    // A selection and a formatting change (same text, new revision) both repaint.
+    fixture.controller->setSelection(EditorTextSelection::range(1, 3));
     EXPECT_TRUE(CreatorEditorPainter(base).shouldRepaint(previous));
     fixture.controller->setSelection(EditorTextSelection::range(0, 4));
     const CreatorEditorPainter selected(base);
     fixture.controller->toggleTextMark(DocumentTextMark::bold);
     EXPECT_EQ(fixture.controller->value().text, selected.value().text);
     EXPECT_TRUE(CreatorEditorPainter(base).shouldRepaint(selected));
+}
+
+TEST(CreatorEditorPainter, AKeystrokeRepaintsTheBandOfTheRowsItChanged)
+{
+    PainterFixture fixture(paragraphs({u"aaaa"_s, u"cccc"_s, u"eeee"_s, u"gggg"_s}));
+    const auto centre = [&](int row) {
+        const EditorRowLayout &layout = fixture.rows->at(row);
+        return layout.textTop + layout.painter->height() / 2;
+    };
+    const auto within = [](const CreatorEditorRepaint &band, double y) { return y >= band.top && y < band.bottom; };
+    // The view keeps its match list object while the matches stay the same.
+    const CreatorEditorPainterFields base = fixture.fields();
+    const auto current = [&] {
+        CreatorEditorPainterFields fields = base;
+        fields.rows = fixture.rows;
+        return fields;
+    };
+    const double first = centre(0);
+    const double third = centre(2);
+
+    // A letter typed into the second row: its band only.
+    fixture.controller->setSelection(EditorTextSelection::collapsed(7));
+    const CreatorEditorPainter placed(current());
+    typeText(*fixture.controller, u"x"_s);
+    fixture.relayout();
+    const CreatorEditorRepaint typed = CreatorEditorPainter(current()).repaintAfter(placed);
+    ASSERT_FALSE(typed.everything);
+    EXPECT_TRUE(within(typed, centre(1)));
+    EXPECT_FALSE(within(typed, first));
+    EXPECT_FALSE(within(typed, third));
+
+    // A line break moves every row below it: the band reaches the last row.
+    const CreatorEditorPainter beforeBreak(current());
+    typeText(*fixture.controller, u"\n"_s);
+    fixture.relayout();
+    const CreatorEditorRepaint broken = CreatorEditorPainter(current()).repaintAfter(beforeBreak);
+    ASSERT_FALSE(broken.everything);
+    EXPECT_FALSE(within(broken, first));
+    EXPECT_TRUE(within(broken, centre(4)));
 }

@@ -154,6 +154,16 @@ TEST(CreatorEditorTables, AFingerTapInAContinuousCellEditsItWithTheCaretWhereItL
     EXPECT_EQ(table->cellEditor()->configuration().controller->value().selection.extentOffset, 3);
 }
 
+TEST(CreatorEditorTables, AFingerTapOnAHeaderButtonRunsItAsAClickDoes)
+{
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});
+    auto *addRow = f.view().viewport()->findChild<QToolButton *>(u"creator-table-add-row-%1"_s.arg(f.tableRowKey()));
+    ASSERT_NE(addRow, nullptr);
+    fingerTap(addRow, addRow->rect().center());
+    f.fixture->pump();
+    EXPECT_EQ(f.table().rows().size(), 3);
+}
+
 TEST(CreatorEditorTables, AFingerTapInAPagedCellMakesItTheActiveCellWithTheCaretWhereItLanded)
 {
     TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});

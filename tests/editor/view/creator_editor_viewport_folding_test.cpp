@@ -120,3 +120,17 @@ TEST(CreatorEditorViewportFolding, TypingIntoHiddenTextIsAppliedAndOpensItsSecti
     EXPECT_EQ(controller.rows()[0].title(), u"Giriş!"_s);
     EXPECT_TRUE(isCollapsed(fixture, 0));
 }
+
+// The canvas takes every finger for its own gestures; a finger's tap on a fold button still folds.
+TEST(CreatorEditorViewportFolding, AFingerTapOnAFoldButtonFoldsItsSection)
+{
+    ViewFixture fixture(twoSections());
+    QToolButton *first = foldButton(fixture, 0);
+    ASSERT_NE(first, nullptr);
+    static QPointingDevice *const finger = QTest::createTouchDevice();
+    const QPoint centre = first->rect().center();
+    QTest::touchEvent(first, finger).press(0, centre, first);
+    QTest::touchEvent(first, finger).release(0, centre, first);
+    fixture.pump();
+    EXPECT_TRUE(isCollapsed(fixture, 0));
+}
