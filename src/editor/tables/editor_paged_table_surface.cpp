@@ -307,7 +307,7 @@ bool EditorPagedTableSurface::_showsTheSame(const EditorPagedTableSurfaceConfigu
            shown.findMatches == next.findMatches && shown.currentMatch == next.currentMatch &&
            shown.matchRevealGeneration == next.matchRevealGeneration && shown.colors == next.colors &&
            static_cast<bool>(shown.onTableChanged) == static_cast<bool>(next.onTableChanged) &&
-           _inputSuspended() == _shownSuspended && _sameBandPlaces(_visibleBandsFor(next), _shownBands);
+           _inputSuspended() == _shownSuspended && _sameBandPlaces(_visibleBandsFor(next));
 }
 
 void EditorPagedTableSurface::setConfiguration(EditorPagedTableSurfaceConfiguration configuration)

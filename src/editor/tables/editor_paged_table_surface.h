@@ -163,6 +163,25 @@ private:
                      const DocumentTextFormat &format, double textScale) const;
     };
     struct ClipboardRequest;
+    // What the surface drew across all its bands when it last asked for a repaint.
+    struct ShownLook {
+        std::optional<QString> activeCellId;
+        bool focused = false;
+        bool editRejected = false;
+        QList<EditorContentMatch> findMatches;
+        std::optional<EditorContentMatch> currentMatch;
+        EditorTableColors colors;
+        double pageOriginX = 0;
+        double textScale = 1.0;
+
+        bool operator==(const ShownLook &other) const = default;
+    };
+    // A band in view and the text layouts its cells were drawn with.
+    struct ShownBand {
+        EditorTablePageBandFragment band;
+        QList<const EditorCellTextLayout *> layouts;
+        bool holdsActiveCell = false;
+    };
 
     // State and drafts.
     // Tables come by value: the state's own fields are passed in and replaced on the way.
@@ -209,8 +228,12 @@ private:
                               const EditorPagedTableSurfaceConfiguration &configuration);
     QList<EditorTablePageBandFragment> _visibleBands() const;
     QList<EditorTablePageBandFragment> _visibleBandsFor(const EditorPagedTableSurfaceConfiguration &configuration) const;
-    static bool _sameBandPlaces(const QList<EditorTablePageBandFragment> &a,
-                                const QList<EditorTablePageBandFragment> &b);
+    static bool _samePlace(const EditorTablePageBandFragment &a, const EditorTablePageBandFragment &b);
+    bool _sameBandPlaces(const QList<EditorTablePageBandFragment> &bands) const;
+    ShownLook _look() const;
+    QList<ShownBand> _shownBandsOf(const QList<EditorTablePageBandFragment> &visible) const;
+    // Asks for the repaint of what looks different since the last one.
+    void _updateChangedBands(const QList<EditorTablePageBandFragment> &visible);
     bool _showsTheSame(const EditorPagedTableSurfaceConfiguration &next) const;
     void _syncVisiblePainters(const QList<EditorTablePageBandFragment> &visible);
     const CellPainterRecord &_painterFor(const std::shared_ptr<const EditorTableCellLayout> &cellLayout,
@@ -268,7 +291,9 @@ private:
     mutable std::shared_ptr<const EditorPagePlan> _bandsPlan;
     mutable QList<EditorTablePageBandFragment> _bands;
     // The bands in view and whether input was suspended when the surface was last rebuilt.
-    QList<EditorTablePageBandFragment> _shownBands;
+    QList<ShownBand> _shownBands;
+    std::optional<ShownLook> _shownLook;
+    EditorEditingValue _shownEditingValue;
     bool _shownSuspended = false;
     EditorTableHandle _latestTable;
     std::optional<QString> _activeCellId;

@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -93,15 +94,19 @@ EditorPagedTableSurface::_visibleBandsFor(const EditorPagedTableSurfaceConfigura
     return visible;
 }
 
-// Whether two band lists put the same pieces of the same measured table at the same places.
-bool EditorPagedTableSurface::_sameBandPlaces(const QList<EditorTablePageBandFragment> &a,
-                                              const QList<EditorTablePageBandFragment> &b)
+// Whether two bands are the same piece of the same measured table at the same place.
+bool EditorPagedTableSurface::_samePlace(const EditorTablePageBandFragment &a, const EditorTablePageBandFragment &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
-        return x.fragment.pageIndex == y.fragment.pageIndex && x.fragment.canvasRect == y.fragment.canvasRect &&
-               x.fragment.sourceTop == y.fragment.sourceTop && x.fragment.sourceBottom == y.fragment.sourceBottom &&
-               x.top == y.top && x.bottom == y.bottom && x.rect == y.rect && x.origin == y.origin;
-    });
+    return a.fragment.pageIndex == b.fragment.pageIndex && a.fragment.canvasRect == b.fragment.canvasRect &&
+           a.fragment.sourceTop == b.fragment.sourceTop && a.fragment.sourceBottom == b.fragment.sourceBottom &&
+           a.top == b.top && a.bottom == b.bottom && a.rect == b.rect && a.origin == b.origin;
+}
+
+// Whether `bands` are the bands in view when the surface last asked for a repaint.
+bool EditorPagedTableSurface::_sameBandPlaces(const QList<EditorTablePageBandFragment> &bands) const
+{
+    return std::equal(bands.begin(), bands.end(), _shownBands.begin(), _shownBands.end(),
+                      [](const auto &band, const ShownBand &shown) { return _samePlace(band, shown.band); });
 }
 
 std::shared_ptr<const EditorTableCellLayout> EditorPagedTableSurface::_cellLayout(const QString &cellId) const
@@ -198,11 +203,69 @@ void EditorPagedTableSurface::_rebuild()
         resize(canvas);
     _shownSuspended = _inputSuspended();
     const QList<EditorTablePageBandFragment> visible = _visibleBands();
-    _shownBands = visible;
     _syncVisiblePainters(visible);
     _updatePendingDraftBar(visible);
     _updateMask(visible);
-    update();
+    _updateChangedBands(visible);
+}
+
+EditorPagedTableSurface::ShownLook EditorPagedTableSurface::_look() const
+{
+    return {.activeCellId = _activeCellId,
+            .focused = hasFocus(),
+            .editRejected = _editRejected,
+            .findMatches = _configuration.findMatches,
+            .currentMatch = _configuration.currentMatch,
+            .colors = _colors(),
+            .pageOriginX = _configuration.pageOriginX,
+            .textScale = _configuration.textScale};
+}
+
+QList<EditorPagedTableSurface::ShownBand>
+EditorPagedTableSurface::_shownBandsOf(const QList<EditorTablePageBandFragment> &visible) const
+{
+    QList<ShownBand> shown;
+    for (const EditorTablePageBandFragment &band : visible) {
+        ShownBand entry{.band = band, .layouts = {}, .holdsActiveCell = false};
+        for (const EditorTableCellBandFragment &fragment : band.band.cells) {
+            const auto painter = _cellPainters.constFind(fragment.cell->cell.id());
+            entry.layouts.append(painter != _cellPainters.cend() ? painter->layout.get() : nullptr);
+            entry.holdsActiveCell = entry.holdsActiveCell || fragment.cell->cell.id() == _activeCellId;
+        }
+        shown.append(std::move(entry));
+    }
+    return shown;
+}
+
+// A keystroke in a cell changes that cell's layout and the bands below it only when its row
+// grows: the rest of a table spread over the pages in view is not painted again.
+void EditorPagedTableSurface::_updateChangedBands(const QList<EditorTablePageBandFragment> &visible)
+{
+    const ShownLook look = _look();
+    QList<ShownBand> shown = _shownBandsOf(visible);
+    const bool everything = !_shownLook || !(*_shownLook == look);
+    const bool editingMoved = !(_shownEditingValue == _editingValue);
+    QRegion changed;
+    if (!everything) {
+        const auto alike = [editingMoved](const ShownBand &a, const ShownBand &b) {
+            return _samePlace(a.band, b.band) && a.layouts == b.layouts && !(editingMoved && a.holdsActiveCell);
+        };
+        const auto addUnmatched = [&](const QList<ShownBand> &bands, const QList<ShownBand> &others) {
+            for (const ShownBand &band : bands) {
+                if (std::none_of(others.begin(), others.end(), [&](const ShownBand &other) { return alike(band, other); }))
+                    changed += band.band.rect.translated(_configuration.pageOriginX, 0).toAlignedRect().adjusted(-2, -2, 2, 2);
+            }
+        };
+        addUnmatched(shown, _shownBands);
+        addUnmatched(_shownBands, shown);
+    }
+    _shownLook = look;
+    _shownBands = std::move(shown);
+    _shownEditingValue = _editingValue;
+    if (everything)
+        update();
+    else if (!changed.isEmpty())
+        update(changed);
 }
 
 std::optional<QRectF>

@@ -191,6 +191,36 @@ TEST(CreatorEditorTables, AFingerTapInAPagedCellMakesItTheActiveCellWithTheCaret
     EXPECT_EQ(f.controller().value().selection, EditorTextSelection::collapsed(2)) << "the document's caret stays";
 }
 
+// Typing in a cell on an A4 page repaints that cell's band; the table's other rows stay as drawn.
+TEST(CreatorEditorTables, TypingInAPagedCellRepaintsItsBandOnly)
+{
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(u"t"_s, 3, 3), pdf_test::paragraph(u"Son"_s)});
+    f.toPaper();
+    f.clickCell(u"t-x1-1"_s);
+    ASSERT_EQ(f.surface()->activeCellId(), u"t-x1-1"_s);
+    const auto areaOf = [&](const QString &cellId) {
+        for (const EditorPagedTableCellArea &area : f.surface()->cellAreas())
+            if (area.cellId == cellId)
+                return area.rect;
+        ADD_FAILURE() << "no area for " << cellId.toStdString();
+        return QRectF();
+    };
+    PaintRecorder recorder;
+    recorder.watch(f.surface());
+
+    f.typeInSurface(u"x"_s);
+    EXPECT_EQ(tableCellText(f.table(), 1, 1), u"h11x"_s);
+    const QList<QRect> painted = recorder.rects.value(f.surface());
+    ASSERT_FALSE(painted.isEmpty());
+    EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [&](const QRect &rect) {
+        return rect.contains(areaOf(u"t-x1-1"_s).center().toPoint());
+    }));
+    for (const QRect &rect : painted) {
+        EXPECT_FALSE(rect.contains(areaOf(u"t-x0-1"_s).center().toPoint())) << "the row above";
+        EXPECT_FALSE(rect.contains(areaOf(u"t-x2-1"_s).center().toPoint())) << "the row below";
+    }
+}
+
 TEST(CreatorEditorTables, APendingDraftInA4HoldsItsCellAndTheModeSwitch)
 {
     TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});

@@ -3,7 +3,6 @@
 #include "editor/tables/editor_table_viewport.h"
 #include "editor/view/editor_view_fixture.h"
 
-#include <QPaintEvent>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -11,27 +10,6 @@ using namespace orvel;
 using namespace orvel::view_test;
 
 namespace {
-
-// The rectangles of the paint events a widget and its children get.
-class PaintRecorder : public QObject {
-public:
-    void watch(QWidget *widget)
-    {
-        widget->installEventFilter(this);
-        for (QWidget *child : widget->findChildren<QWidget *>())
-            child->installEventFilter(this);
-    }
-
-    QHash<QObject *, QList<QRect>> rects;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            rects[watched].append(static_cast<QPaintEvent *>(event)->rect());
-        return false;
-    }
-};
 
 QList<CreatorIdeaDocumentBlock> textOverATable()
 {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -101,6 +102,27 @@ public:
     std::unique_ptr<InMemoryDocumentEditingSession> session;
     std::unique_ptr<CreatorEditorViewport> view;
     QStringList messages;
+};
+
+// The rectangles of the paint events a widget and its children get.
+class PaintRecorder : public QObject {
+public:
+    void watch(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget *child : widget->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+
+    QHash<QObject *, QList<QRect>> rects;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects[watched].append(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
 };
 
 } // namespace orvel::view_test
