@@ -69,17 +69,23 @@ struct TablesView {
                 return surface;
         return nullptr;
     }
+    // Where the visible surface shows a cell, in its own coordinates.
+    QRectF areaOf(const QString &cellId)
+    {
+        for (const EditorPagedTableCellArea &area : surface()->cellAreas())
+            if (area.cellId == cellId)
+                return area.rect;
+        ADD_FAILURE() << "no area for " << cellId.toStdString();
+        return QRectF();
+    }
     void clickCell(const QString &cellId)
     {
-        for (const EditorPagedTableCellArea &area : surface()->cellAreas()) {
-            if (area.cellId == cellId) {
-                // Right of the cell's text: the caret lands at its end.
-                QTest::mouseClick(surface(), Qt::LeftButton, {}, (area.rect.topRight() + QPointF(-20, 12)).toPoint());
-                fixture->pump();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no area for " << cellId.toStdString();
+        const QRectF area = areaOf(cellId);
+        if (area.isNull())
+            return;
+        // Right of the cell's text: the caret lands at its end.
+        QTest::mouseClick(surface(), Qt::LeftButton, {}, (area.topRight() + QPointF(-20, 12)).toPoint());
+        fixture->pump();
     }
     void typeInSurface(const QString &text)
     {
@@ -171,20 +177,13 @@ TEST(CreatorEditorTables, AFingerTapInAPagedCellMakesItTheActiveCellWithTheCaret
     f.controller().setSelection(EditorTextSelection::collapsed(2));
     f.fixture->pump();
     ASSERT_NE(f.surface(), nullptr);
-    const auto areaOf = [&](const QString &cellId) {
-        for (const EditorPagedTableCellArea &area : f.surface()->cellAreas())
-            if (area.cellId == cellId)
-                return area.rect;
-        ADD_FAILURE() << "no area for " << cellId.toStdString();
-        return QRectF();
-    };
 
     // Left of the text, then right of another cell's text.
-    fingerTap(f.surface(), (areaOf(u"t-x1-1"_s).topLeft() + QPointF(8, 12)).toPoint());
+    fingerTap(f.surface(), (f.areaOf(u"t-x1-1"_s).topLeft() + QPointF(8, 12)).toPoint());
     f.fixture->pump();
     EXPECT_EQ(f.surface()->activeCellId(), u"t-x1-1"_s);
     EXPECT_EQ(f.surface()->editingValue().selection.extentOffset, 0);
-    fingerTap(f.surface(), (areaOf(u"t-x0-2"_s).topRight() + QPointF(-20, 12)).toPoint());
+    fingerTap(f.surface(), (f.areaOf(u"t-x0-2"_s).topRight() + QPointF(-20, 12)).toPoint());
     f.fixture->pump();
     EXPECT_EQ(f.surface()->activeCellId(), u"t-x0-2"_s);
     EXPECT_EQ(f.surface()->editingValue().selection.extentOffset, 3);
@@ -198,13 +197,6 @@ TEST(CreatorEditorTables, TypingInAPagedCellRepaintsItsBandOnly)
     f.toPaper();
     f.clickCell(u"t-x1-1"_s);
     ASSERT_EQ(f.surface()->activeCellId(), u"t-x1-1"_s);
-    const auto areaOf = [&](const QString &cellId) {
-        for (const EditorPagedTableCellArea &area : f.surface()->cellAreas())
-            if (area.cellId == cellId)
-                return area.rect;
-        ADD_FAILURE() << "no area for " << cellId.toStdString();
-        return QRectF();
-    };
     PaintRecorder recorder;
     recorder.watch(f.surface());
 
@@ -213,11 +205,11 @@ TEST(CreatorEditorTables, TypingInAPagedCellRepaintsItsBandOnly)
     const QList<QRect> painted = recorder.rects.value(f.surface());
     ASSERT_FALSE(painted.isEmpty());
     EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [&](const QRect &rect) {
-        return rect.contains(areaOf(u"t-x1-1"_s).center().toPoint());
+        return rect.contains(f.areaOf(u"t-x1-1"_s).center().toPoint());
     }));
     for (const QRect &rect : painted) {
-        EXPECT_FALSE(rect.contains(areaOf(u"t-x0-1"_s).center().toPoint())) << "the row above";
-        EXPECT_FALSE(rect.contains(areaOf(u"t-x2-1"_s).center().toPoint())) << "the row below";
+        EXPECT_FALSE(rect.contains(f.areaOf(u"t-x0-1"_s).center().toPoint())) << "the row above";
+        EXPECT_FALSE(rect.contains(f.areaOf(u"t-x2-1"_s).center().toPoint())) << "the row below";
     }
 }
 
