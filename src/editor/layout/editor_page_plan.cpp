@@ -13,6 +13,11 @@ namespace orvel {
 EditorPagePlan::EditorPagePlan(QHash<int, double> blockHeights, EditorPageGeometry geometry, QList<EditorPage> pages)
     : _geometry(geometry), _pages(std::move(pages)), _blockHeights(std::move(blockHeights))
 {
+    qsizetype fragments = 0;
+    for (const EditorPage &page : std::as_const(_pages))
+        fragments += page.fragments.size();
+    _fragments.reserve(fragments);
+    _fragmentsByBlock.reserve(_blockHeights.size());
     for (const EditorPage &page : std::as_const(_pages)) {
         for (const EditorPageFragment &fragment : page.fragments) {
             _fragmentsByBlock[fragment.blockKey].append(fragment);
@@ -24,6 +29,7 @@ EditorPagePlan::EditorPagePlan(QHash<int, double> blockHeights, EditorPageGeomet
 EditorPagePlan EditorPagePlan::paginate(const QList<EditorFlowBlock> &blocks, const EditorPageGeometry &geometry)
 {
     QHash<int, double> heights;
+    heights.reserve(blocks.size());
     for (const EditorFlowBlock &block : blocks) {
         if (heights.contains(block.key()))
             throw EditorPagePlanInputException(QStringLiteral("Duplicate block key %1.").arg(block.key()));

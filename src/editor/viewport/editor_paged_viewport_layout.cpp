@@ -120,6 +120,7 @@ private:
         layout._pageOriginX = std::max(0.0, (_configuration.width - layout._geometry.pageWidth()) / 2);
 
         QSet<int> tableRowKeys;
+        _usedKeys.reserve(_configuration.rows->size());
         for (const EditorRow &row : *_configuration.rows) {
             _usedKeys.insert(row.key());
             if (row.table())
@@ -159,6 +160,10 @@ private:
         layout._rowIndexByBlockKey.clear();
         layout._rowIndexByTableKey.clear();
         layout._tableBandsByPage.clear();
+        // A block a row, and one more for each table.
+        const qsizetype blocks = source().visibleIndices().size() + tableRowKeys.size();
+        _flow.reserve(blocks);
+        layout._rowIndexByBlockKey.reserve(blocks);
     }
 
     // Answers whether the step ends here: after laying out a row that is measured again.
