@@ -1,7 +1,9 @@
 // AppDatabase against the same work on a bare sqlite3 connection. The bare side checks
 // every return code, as the handle's layer does; the layer's own cost (rows as SqlRow)
 // is measured apart, so what is left is what the handle adds: the lease, the locks and
-// the check that the file is still the one at the database path.
+// the check that the file is still the one at the database path. The bare select
+// prepares its statement every time, as code without the layer would; the layer keeps
+// its statements prepared between runs, so its selects do not.
 //
 // Repetitions run interleaved by default (a fresh order of all benchmarks for every
 // repetition), so a slow moment of the machine does not fall on one side only; compare

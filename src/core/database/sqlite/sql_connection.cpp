@@ -26,27 +26,31 @@ int openFlags(SqlOpenMode mode)
 } // namespace
 
 SqlConnection::SqlConnection(sqlite3 *handle, QString path, SqlOpenMode mode)
-    : _handle(handle), _path(std::move(path)), _mode(mode)
+    : _handle(handle), _statements(std::make_unique<SqlStatementCache>(handle)), _path(std::move(path)),
+      _mode(mode)
 {
 }
 
 SqlConnection::~SqlConnection()
 {
+    dropStatements();
     // Deferred close: SQLite frees the handle once its last statement is gone.
     sqlite3_close_v2(_handle);
 }
 
 SqlConnection::SqlConnection(SqlConnection &&other) noexcept
-    : _handle(std::exchange(other._handle, nullptr)), _path(std::move(other._path)),
-      _mode(other._mode)
+    : _handle(std::exchange(other._handle, nullptr)), _statements(std::move(other._statements)),
+      _path(std::move(other._path)), _mode(other._mode)
 {
 }
 
 SqlConnection &SqlConnection::operator=(SqlConnection &&other) noexcept
 {
     if (this != &other) {
+        dropStatements();
         sqlite3_close_v2(_handle);
         _handle = std::exchange(other._handle, nullptr);
+        _statements = std::move(other._statements);
         _path = std::move(other._path);
         _mode = other._mode;
     }
@@ -83,11 +87,22 @@ SqlStatement SqlConnection::prepare(const QString &sql)
     return SqlStatement::prepare(_handle, sql);
 }
 
+SqlStatementCache::Lease SqlConnection::statementFor(const QString &sql)
+{
+    requireOpen();
+    return _statements->take(sql);
+}
+
+void SqlConnection::dropStatements()
+{
+    _statements.reset();
+}
+
 void SqlConnection::execute(const QString &sql, const std::vector<SqlValue> &params)
 {
-    SqlStatement statement = prepare(sql);
-    statement.bindAll(params);
-    while (statement.step()) {
+    SqlStatementCache::Lease statement = statementFor(sql);
+    statement->bindAll(params);
+    while (statement->step()) {
     }
 }
 
@@ -115,24 +130,28 @@ void SqlConnection::executeScript(const QString &sql)
 
 std::vector<SqlRow> SqlConnection::query(const QString &sql, const std::vector<SqlValue> &params)
 {
-    SqlStatement statement = prepare(sql);
-    statement.bindAll(params);
+    SqlStatementCache::Lease statement = statementFor(sql);
+    statement->bindAll(params);
     std::vector<SqlRow> rows;
-    while (statement.step())
-        rows.push_back(statement.row());
+    while (statement->step())
+        rows.push_back(statement->row());
     return rows;
 }
 
 void SqlConnection::forEachRow(const QString &sql, const std::vector<SqlValue> &params,
                                const std::function<void(const SqlColumns &row)> &read)
 {
-    SqlStatement statement = prepare(sql);
-    statement.bindAll(params);
-    SqlStatementRow row(statement);
-    while (statement.step()) {
+    SqlStatementCache::Lease statement = statementFor(sql);
+    statement->bindAll(params);
+    if (!statement->step())
+        return;
+    // Its names are read after the first step, which compiles the statement again when the
+    // schema changed since it was kept.
+    SqlStatementRow row(*statement);
+    do {
         row.startRow();
         read(row);
-    }
+    } while (statement->step());
 }
 
 qint64 SqlConnection::insert(const QString &table, const SqlRow &row)
@@ -206,12 +225,14 @@ bool SqlConnection::close()
 {
     if (!_handle)
         return true;
+    _statements->clear();
     SqlCloseFault fault;
     if (SqlFaults::takeCloseFault(_path, fault)) {
         switch (fault) {
         case SqlCloseFault::failKeepingHandle:
             throwInjectedSqliteError(SQLITE_BUSY);
         case SqlCloseFault::failAfterRelease:
+            dropStatements();
             sqlite3_close_v2(std::exchange(_handle, nullptr));
             throwInjectedSqliteError(SQLITE_IOERR);
         case SqlCloseFault::returnStillOpen:
@@ -221,6 +242,7 @@ bool SqlConnection::close()
     const int code = sqlite3_close(_handle);
     if (code != SQLITE_OK)
         throwSqliteError(_handle, code);
+    dropStatements();
     _handle = nullptr;
     return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/database/sqlite/sql_statement.h"
+#include "core/database/sqlite/sql_statement_cache.h"
 #include "core/database/sqlite/sql_transaction.h"
 #include "core/database/sqlite/sqlite_error.h"
 #include "core/database/sqlite/sql_value.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -22,6 +24,8 @@ enum class SqlOpenMode {
 // One SQLite connection. Move-only; the destructor closes a connection that is
 // still open (ignoring a failure there: callers that care call close()).
 // A connection is used by one thread at a time; the handle that owns it serialises.
+// execute, query and forEachRow keep their statements prepared for the next run of the
+// same text (SqlStatementCache); prepare hands out a statement of the caller's own.
 class SqlConnection {
 public:
     SqlConnection() = default;
@@ -92,8 +96,13 @@ public:
 private:
     SqlConnection(sqlite3 *handle, QString path, SqlOpenMode mode);
     void requireOpen() const;
+    // A statement of `sql` that goes back to the kept ones when the lease ends.
+    SqlStatementCache::Lease statementFor(const QString &sql);
+    // Finalises the kept statements: SQLite closes no connection that has one.
+    void dropStatements();
 
     sqlite3 *_handle = nullptr;
+    std::unique_ptr<SqlStatementCache> _statements; // while _handle is open
     QString _path;
     SqlOpenMode _mode = SqlOpenMode::readWriteCreate;
 };

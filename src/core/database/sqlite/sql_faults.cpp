@@ -36,11 +36,14 @@ void SqlFaults::clear()
 
 bool SqlFaults::shouldFail(SqlCall call, const QString &subject)
 {
-    return sqlFaults().take(pointOf(call), subject).has_value();
+    // Asked several times by every statement: nothing is built unless a fault is armed.
+    return sqlFaults().armed() && sqlFaults().take(pointOf(call), subject).has_value();
 }
 
 bool SqlFaults::takeCloseFault(const QString &path, SqlCloseFault &fault)
 {
+    if (!sqlFaults().armed())
+        return false;
     const auto taken = sqlFaults().take(pointOf(SqlCall::close), path);
     if (taken)
         fault = static_cast<SqlCloseFault>(*taken);

@@ -32,7 +32,7 @@ SqlStatement::~SqlStatement()
 
 SqlStatement::SqlStatement(SqlStatement &&other) noexcept
     : _statement(std::exchange(other._statement, nullptr)), _sql(std::move(other._sql)),
-      _columnNames(std::move(other._columnNames))
+      _columnNames(std::move(other._columnNames)), _columnNamesCompiledAs(other._columnNamesCompiledAs)
 {
 }
 
@@ -43,6 +43,7 @@ SqlStatement &SqlStatement::operator=(SqlStatement &&other) noexcept
         _statement = std::exchange(other._statement, nullptr);
         _sql = std::move(other._sql);
         _columnNames = std::move(other._columnNames);
+        _columnNamesCompiledAs = other._columnNamesCompiledAs;
     }
     return *this;
 }
@@ -51,6 +52,11 @@ SqlStatement SqlStatement::prepare(sqlite3 *connection, const QString &sql)
 {
     if (SqlFaults::shouldFail(SqlCall::prepare, sql))
         throwInjectedSqliteError(SQLITE_ERROR);
+    return compile(connection, sql);
+}
+
+SqlStatement SqlStatement::compile(sqlite3 *connection, const QString &sql)
+{
     sqlite3_stmt *statement = nullptr;
     const int code = sqlite3_prepare16_v2(connection, sql.utf16(), int(sql.size() * 2), &statement,
                                           nullptr);
@@ -148,7 +154,10 @@ int SqlStatement::columnCount() const
 
 QString SqlStatement::columnName(int index) const
 {
-    if (_columnNames.empty()) {
+    const int compiledAs = sqlite3_stmt_status(_statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (_columnNames.empty() || compiledAs != _columnNamesCompiledAs) {
+        _columnNames.clear();
+        _columnNamesCompiledAs = compiledAs;
         const int count = columnCount();
         _columnNames.reserve(count);
         for (int i = 0; i < count; ++i)

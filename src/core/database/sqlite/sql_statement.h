@@ -61,12 +61,18 @@ public:
     SqlRow row() const;
 
 private:
+    // The cache checks the faults of a preparation itself, also when it compiles nothing.
+    friend class SqlStatementCache;
+    // prepare() without the tests' faults.
+    static SqlStatement compile(sqlite3 *connection, const QString &sql);
     SqlStatement(sqlite3_stmt *statement, QString sql);
     void throwIfFailed(int code) const;
 
     sqlite3_stmt *_statement = nullptr;
     QString _sql;
+    // Kept across runs: a statement SQLite compiled again (the schema changed) reads them anew.
     mutable std::vector<QString> _columnNames;
+    mutable int _columnNamesCompiledAs = 0;
 };
 
 } // namespace orvel
