@@ -400,6 +400,49 @@ TEST(TaskTreeView, AReloadTellsOnlyTheRowsThatShowSomethingElse)
     }
 }
 
+// The list keeps what a row shows only for the rows it painted or pointed at, and lets them go
+// as it paints on once it has kept more than a few screens of them. A row let go, a row never
+// painted and a row in view all show the reloaded list's tasks, and a row's height follows its
+// new title though its facts were never kept.
+TEST(TaskTreeView, RowsLetGoWhileScrollingShowTheReloadedTasks)
+{
+    TaskTreeHarness harness(QSize(900, 600));
+    for (qint64 id = 1; id <= 400; ++id)
+        harness.tasks.push_back(taskFrom({.id = id, .title = "Görev"}));
+    harness.inputs.showCompleted = true;
+    harness.show();
+    auto *model = static_cast<TaskTreeModel *>(harness.view.itemView()->model());
+    QScrollBar *scroll = harness.view.itemView()->verticalScrollBar();
+    const auto rectOf = [&](qint64 id) {
+        return harness.view.itemView()->visualRect(model->index(model->locate(id)->first));
+    };
+    const int shortHeight = rectOf(50).height();
+    // The first screen painted, then every screen from the row of 100 on: 13 to 99 never are.
+    harness.viewport()->repaint();
+    for (int value = scroll->value() + rectOf(100).top(); value <= scroll->maximum() + harness.viewport()->height();
+         value += harness.viewport()->height()) {
+        scroll->setValue(value);
+        harness.viewport()->repaint();
+    }
+    ASSERT_EQ(scroll->value(), scroll->maximum());
+
+    const std::pair<qint64, const char *> reloaded[] = {{1, "let go"}, {50, "never painted"}, {400, "in view"}};
+    for (const auto &[id, row] : reloaded)
+        harness.tasks[std::size_t(id - 1)] = harness.tasks[std::size_t(id - 1)].copyWith(
+            {.title = u"Çok uzun bir başlık "_s.repeated(12), .status = TaskStatus::completed});
+    harness.show();
+    for (const auto &[id, row] : reloaded) {
+        SCOPED_TRACE(row);
+        const auto place = model->locate(id);
+        ASSERT_TRUE(place);
+        const TaskRowFacts &facts = model->facts(place->first, place->second);
+        EXPECT_EQ(facts.task, &harness.build->shape->tasks()[std::size_t(id - 1)]);
+        EXPECT_TRUE(facts.isCompleted());
+        EXPECT_GT(rectOf(id).height(), shortHeight);
+    }
+    EXPECT_FALSE(harness.rect(u"task-checkbox-400"_s).isEmpty());
+}
+
 TEST(TaskTreeView, ANewBuildIsLaidOutBeforeItIsPainted)
 {
     // A paint does not lay a list out: rows left to the layout timer would show empty first.
