@@ -759,5 +759,26 @@ TEST(TaskRowTextWidths, WrapsAtBlanksAndCutsWordsTooLongForALine)
     }
 }
 
+// The advances are kept in pages of code points: characters at the same place of different
+// pages, and characters past the pages, each keep their own, on the first look and the next.
+TEST(TaskRowTextWidths, EveryCharacterKeepsItsOwnAdvance)
+{
+    const QFont font(u"Noto Sans"_s, 10);
+    const TaskRowTextWidths widths(font);
+    const QFontMetricsF metrics(font);
+    const QString text = u"AŁсİı–™中"_s; // U+0041, U+0141, U+0441, U+0130, U+0131, U+2013, past the pages
+    for (int look = 0; look < 2; ++look) {
+        SCOPED_TRACE(look);
+        qreal sum = 0;
+        for (const QChar character : text) {
+            SCOPED_TRACE(int(character.unicode()));
+            const qreal advance = metrics.horizontalAdvance(QString(character));
+            EXPECT_EQ(widths.width(QStringView(&character, 1)), advance);
+            sum += advance;
+        }
+        EXPECT_DOUBLE_EQ(widths.width(text), sum);
+    }
+}
+
 } // namespace
 } // namespace orvel::task_tree_view_test
