@@ -14,7 +14,9 @@
 // 1,000, 10,000 and 100,000 tasks. The wall time includes the work on the container's worker
 // threads; the CPU time is the UI thread's share (the command's write, the list's patch, the
 // rebuild, the layout and the paint), which is what a frame waits for. "heap_kb_per_task" is
-// what the container and the page hold on the heap per task once loaded.
+// what the container and the page hold on the heap per task once loaded; "page_heap_kb_per_task"
+// is the same without the window's backing store (1,400 × 900 pixels of four bytes, 4.8 MiB
+// whatever the number of tasks), which any shown window holds.
 // BM_CompletedTaskRepaintWithReload: the same with the whole list read again after each
 // command, as a change the loaded list cannot take in place (a new task, a move) reads it.
 #include "page_bench_support.h"
@@ -33,7 +35,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -84,6 +88,14 @@ qint64 heapInUse()
     return qint64(heap.uordblks + heap.hblkhd);
 }
 
+// The bytes of the image a shown window is painted into, when the platform keeps it in memory.
+qint64 backingStoreBytes(QWidget *window)
+{
+    QBackingStore *store = window->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? static_cast<QImage *>(device)->sizeInBytes() : 0;
+}
+
 // What the next frame does with the list: its pending layout (asking for a row's place runs it,
 // as the layout timer of the event loop would), then the paint.
 void paintFrame(QAbstractItemView *list)
@@ -97,8 +109,10 @@ void paintFrame(QAbstractItemView *list)
 struct LoadedPage {
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<TasksPage> page;
-    // What the container and the page hold on the heap once the lists are loaded and shown.
+    // What the container and the page hold on the heap once the lists are loaded and shown, and
+    // the share of it that is the window's backing store.
     qint64 heapBytes = 0;
+    qint64 windowBytes = 0;
 
     explicit LoadedPage(int tasks = kTasksPageBenchTasks)
     {
@@ -117,6 +131,7 @@ struct LoadedPage {
         for (int round = 0; round < 5; ++round)
             QCoreApplication::processEvents();
         heapBytes = heapInUse() - heapBefore;
+        windowBytes = backingStoreBytes(page.get());
     }
     ~LoadedPage()
     {
@@ -215,6 +230,7 @@ void measureCompletedTaskRepaint(benchmark::State &state, bool reload)
         complete = !complete;
     }
     state.counters["heap_kb_per_task"] = double(loaded.heapBytes) / 1024.0 / tasks;
+    state.counters["page_heap_kb_per_task"] = double(loaded.heapBytes - loaded.windowBytes) / 1024.0 / tasks;
 }
 
 void BM_CompletedTaskRepaint(benchmark::State &state) { measureCompletedTaskRepaint(state, false); }

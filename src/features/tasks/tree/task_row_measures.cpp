@@ -9,6 +9,7 @@ namespace {
 
 // Latin, Latin Extended (Turkish included), IPA, Greek, Cyrillic and the general punctuation.
 constexpr char32_t kTaskRowTableSize = 0x2070;
+constexpr char32_t kTaskRowTablePage = 0x100;
 
 bool isTaskRowBreakBlank(QChar character) { return character == u' ' || character == u'\t' || character == u'\n'; }
 
@@ -21,7 +22,8 @@ QFont taskRowWeightedFont(QFont font, QFont::Weight weight)
 } // namespace
 
 TaskRowTextWidths::TaskRowTextWidths(const QFont &font)
-    : _font(font), _metrics(font), _lineHeight(std::ceil(_metrics.height())), _basic(kTaskRowTableSize, -1.0)
+    : _font(font), _metrics(font), _lineHeight(std::ceil(_metrics.height())),
+      _basic((kTaskRowTableSize + kTaskRowTablePage - 1) / kTaskRowTablePage)
 {
 }
 
@@ -32,7 +34,10 @@ qreal TaskRowTextWidths::_advance(QStringView text, qsizetype index, qsizetype &
     units = pair ? 2 : 1;
     const char32_t code = pair ? QChar::surrogateToUcs4(first, text[index + 1]) : char32_t(first.unicode());
     if (code < kTaskRowTableSize) {
-        qreal &known = _basic[code];
+        std::vector<qreal> &page = _basic[code / kTaskRowTablePage];
+        if (page.empty())
+            page.assign(kTaskRowTablePage, -1.0);
+        qreal &known = page[code % kTaskRowTablePage];
         if (known < 0)
             known = _metrics.horizontalAdvance(text.mid(index, units).toString());
         return known;

@@ -36,7 +36,9 @@ private:
     QFont _font;
     QFontMetricsF _metrics;
     qreal _lineHeight;
-    mutable std::vector<qreal> _basic; // the first code points, -1 until measured
+    // The first code points in pages, each made when one of its characters is first seen (a
+    // list in one script reads one or two of them); -1 until measured.
+    mutable std::vector<std::vector<qreal>> _basic;
     mutable QHash<char32_t, qreal> _other;
 };
 

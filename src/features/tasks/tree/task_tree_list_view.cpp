@@ -639,6 +639,8 @@ bool TaskTreeListView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave && !_drag)
         _setHover({});
+    if (event->type() == QEvent::Paint)
+        _model->forgetFacts();
     return QListView::viewportEvent(event);
 }
 

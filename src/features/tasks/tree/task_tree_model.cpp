@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kTaskTreeSectionSpace = 10; // after each section of the two-column layout
 constexpr int kTaskTreeEndSpace = 12;     // below the last row
+// The facts kept for the rows painted or pointed at: a few screens of the densest layout.
+constexpr std::size_t kTaskTreeKeptFacts = 256;
 
 QString taskTreeRowKeyOf(const Task &task) { return u"task-tree-"_s + QString::number(task.id().value_or(0)); }
 
@@ -150,11 +152,8 @@ void TaskTreeModel::_takeRowsOver(std::shared_ptr<const TaskTreeBuild> build, Ta
         for (int cell = 0; cell < e.cellCount; ++cell) {
             Cell &c = _cells[std::size_t(e.firstCell + cell)];
             c.task = &next.shape->tasks()[shown.shape->indexOf(*c.task)];
-            std::optional<TaskRowFacts> &known = _facts[std::size_t(e.firstCell + cell)];
             if (changed)
-                known.reset();
-            else if (known)
-                known->task = c.task;
+                _facts.erase(e.firstCell + cell); // before its height is asked for again
         }
         if (mayResize) {
             const int before = _heights[std::size_t(row)];
@@ -168,6 +167,9 @@ void TaskTreeModel::_takeRowsOver(std::shared_ptr<const TaskTreeBuild> build, Ta
         else
             changedRows.emplace_back(row, row);
     }
+    // What is left was kept by rows that show the same: it moves over to the new list's tasks.
+    for (auto &[cell, facts] : _facts)
+        facts.task = _cells[std::size_t(cell)].task;
     if (resized) {
         Q_EMIT layoutAboutToBeChanged();
         Q_EMIT layoutChanged();
@@ -211,7 +213,7 @@ void TaskTreeModel::_rebuildEntries()
         if (!_entries.empty())
             _entries.back().spacingAfter += kTaskTreeEndSpace;
     }
-    _facts.assign(_cells.size(), std::nullopt);
+    _facts.clear();
     _heights.assign(_entries.size(), -1);
 }
 
@@ -306,13 +308,23 @@ QVariant TaskTreeModel::data(const QModelIndex &index, int role) const
 
 const TaskRowFacts &TaskTreeModel::facts(int row, int index) const
 {
-    const Entry &e = entry(row);
-    std::optional<TaskRowFacts> &known = _facts[std::size_t(e.firstCell + index)];
-    if (!known) {
-        const Cell &c = cell(row, index);
-        known = taskRowFacts(*c.task, c.depth, e.sectionIndex, _twoColumn, *_index, _context);
-    }
-    return *known;
+    const int cellIndex = entry(row).firstCell + index;
+    auto known = _facts.find(cellIndex);
+    if (known == _facts.end())
+        known = _facts.emplace(cellIndex, _factsOf(row, index)).first;
+    return known->second;
+}
+
+TaskRowFacts TaskTreeModel::_factsOf(int row, int index) const
+{
+    const Cell &c = cell(row, index);
+    return taskRowFacts(*c.task, c.depth, entry(row).sectionIndex, _twoColumn, *_index, _context);
+}
+
+void TaskTreeModel::forgetFacts()
+{
+    if (_facts.size() > kTaskTreeKeptFacts)
+        _facts.clear();
 }
 
 const TaskSectionHeaderFacts &TaskTreeModel::headerFacts(int row) const
@@ -335,7 +347,12 @@ QRect TaskTreeModel::cellRect(int row, int index, const QRect &rowRect) const
 
 int TaskTreeModel::_cellHeight(int row, int index, int width) const
 {
-    return taskRowGeometry(QRect(0, 0, width, 0), facts(row, index), *_measures).height;
+    // Sizing goes over every row of a new build; the facts it works out are not kept.
+    const auto heightOf = [&](const TaskRowFacts &facts) {
+        return taskRowGeometry(QRect(0, 0, width, 0), facts, *_measures).height;
+    };
+    const auto known = _facts.find(entry(row).firstCell + index);
+    return known != _facts.end() ? heightOf(known->second) : heightOf(_factsOf(row, index));
 }
 
 int TaskTreeModel::rowHeight(int row) const

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,8 @@ class WorkerPool;
 // The rows of the task tree's list. In the flat layout every row is one row of the build (a
 // section header or a task); in the two-column layout a section's header is followed by the
 // rows of its two-lane projection, each holding one full-width task or up to two leaves side
-// by side. What a row shows is worked out when it is first asked for and kept for the build.
+// by side. What a row shows is worked out when it is asked for: the heights of all rows are kept,
+// the facts only of the rows painted or pointed at, so ten thousand rows hold a few ints each.
 class TaskTreeModel : public QAbstractListModel {
 public:
     // True for a row that shows the running task's timer button.
@@ -62,6 +64,7 @@ public:
 
     const Entry &entry(int row) const { return _entries[std::size_t(row)]; }
     const Cell &cell(int row, int index) const { return _cells[std::size_t(entry(row).firstCell + index)]; }
+    // Kept until the next build or until `forgetFacts` lets the rows go that were worked out.
     const TaskRowFacts &facts(int row, int index) const;
     const TaskSectionHeaderFacts &headerFacts(int row) const;
     // The share of `rowRect` (the row's rectangle in the view) that cell `index` takes.
@@ -72,6 +75,10 @@ public:
     std::optional<std::pair<int, int>> locate(qint64 taskId) const;
     std::optional<int> rowOfSection(int sectionIndex) const;
     TaskRowReorder reorderOf(const Task &task, int sectionIndex) const;
+
+    // Lets go of the facts kept for earlier paints once they are more than a few screens' worth;
+    // the list calls it as a paint starts, when no one holds a row's facts.
+    void forgetFacts();
 
     // Tells only the rows of the old and the new running task.
     void setRunningTaskId(std::optional<qint64> taskId);
@@ -84,6 +91,7 @@ private:
     void _addFlatEntries();
     void _addTwoColumnEntries();
     int _cellHeight(int row, int index, int width) const;
+    TaskRowFacts _factsOf(int row, int index) const;
 
     WorkerPool &_workers;
     std::shared_ptr<const TaskTreeBuild> _build;
@@ -93,7 +101,7 @@ private:
     std::vector<Entry> _entries;
     std::vector<Cell> _cells;
     mutable QHash<qint64, std::pair<int, int>> _rowOfTask; // made on the first `locate`
-    mutable std::vector<std::optional<TaskRowFacts>> _facts; // by cell
+    mutable std::unordered_map<int, TaskRowFacts> _facts; // by cell, of the rows asked for
     std::vector<TaskSectionHeaderFacts> _headers;             // by section
     const TaskRowMeasures *_measures = nullptr;
     int _width = 0;

@@ -400,6 +400,49 @@ TEST(TaskTreeView, AReloadTellsOnlyTheRowsThatShowSomethingElse)
     }
 }
 
+// The list keeps what a row shows only for the rows it painted or pointed at, and lets them go
+// as it paints on once it has kept more than a few screens of them. A row let go, a row never
+// painted and a row in view all show the reloaded list's tasks, and a row's height follows its
+// new title though its facts were never kept.
+TEST(TaskTreeView, RowsLetGoWhileScrollingShowTheReloadedTasks)
+{
+    TaskTreeHarness harness(QSize(900, 600));
+    for (qint64 id = 1; id <= 400; ++id)
+        harness.tasks.push_back(taskFrom({.id = id, .title = "Görev"}));
+    harness.inputs.showCompleted = true;
+    harness.show();
+    auto *model = static_cast<TaskTreeModel *>(harness.view.itemView()->model());
+    QScrollBar *scroll = harness.view.itemView()->verticalScrollBar();
+    const auto rectOf = [&](qint64 id) {
+        return harness.view.itemView()->visualRect(model->index(model->locate(id)->first));
+    };
+    const int shortHeight = rectOf(50).height();
+    // The first screen painted, then every screen from the row of 100 on: 13 to 99 never are.
+    harness.viewport()->repaint();
+    for (int value = scroll->value() + rectOf(100).top(); value <= scroll->maximum() + harness.viewport()->height();
+         value += harness.viewport()->height()) {
+        scroll->setValue(value);
+        harness.viewport()->repaint();
+    }
+    ASSERT_EQ(scroll->value(), scroll->maximum());
+
+    const std::pair<qint64, const char *> reloaded[] = {{1, "let go"}, {50, "never painted"}, {400, "in view"}};
+    for (const auto &[id, row] : reloaded)
+        harness.tasks[std::size_t(id - 1)] = harness.tasks[std::size_t(id - 1)].copyWith(
+            {.title = u"Çok uzun bir başlık "_s.repeated(12), .status = TaskStatus::completed});
+    harness.show();
+    for (const auto &[id, row] : reloaded) {
+        SCOPED_TRACE(row);
+        const auto place = model->locate(id);
+        ASSERT_TRUE(place);
+        const TaskRowFacts &facts = model->facts(place->first, place->second);
+        EXPECT_EQ(facts.task, &harness.build->shape->tasks()[std::size_t(id - 1)]);
+        EXPECT_TRUE(facts.isCompleted());
+        EXPECT_GT(rectOf(id).height(), shortHeight);
+    }
+    EXPECT_FALSE(harness.rect(u"task-checkbox-400"_s).isEmpty());
+}
+
 TEST(TaskTreeView, ANewBuildIsLaidOutBeforeItIsPainted)
 {
     // A paint does not lay a list out: rows left to the layout timer would show empty first.
@@ -713,6 +756,27 @@ TEST(TaskRowTextWidths, WrapsAtBlanksAndCutsWordsTooLongForALine)
         for (const char *line : c.lines)
             expected.push_back(QString::fromUtf8(line));
         EXPECT_EQ(lines, expected);
+    }
+}
+
+// The advances are kept in pages of code points: characters at the same place of different
+// pages, and characters past the pages, each keep their own, on the first look and the next.
+TEST(TaskRowTextWidths, EveryCharacterKeepsItsOwnAdvance)
+{
+    const QFont font(u"Noto Sans"_s, 10);
+    const TaskRowTextWidths widths(font);
+    const QFontMetricsF metrics(font);
+    const QString text = u"AŁсİı–™中"_s; // U+0041, U+0141, U+0441, U+0130, U+0131, U+2013, past the pages
+    for (int look = 0; look < 2; ++look) {
+        SCOPED_TRACE(look);
+        qreal sum = 0;
+        for (const QChar character : text) {
+            SCOPED_TRACE(int(character.unicode()));
+            const qreal advance = metrics.horizontalAdvance(QString(character));
+            EXPECT_EQ(widths.width(QStringView(&character, 1)), advance);
+            sum += advance;
+        }
+        EXPECT_DOUBLE_EQ(widths.width(text), sum);
     }
 }
 
