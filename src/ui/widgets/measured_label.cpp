@@ -1,5 +1,7 @@
 #include "ui/widgets/measured_label.h"
 
+#include <QTextDocument>
+
 namespace orvel {
 namespace {
 
@@ -12,20 +14,13 @@ MeasuredLabel::MeasuredLabel(const QString &text, QWidget *parent) : QLabel(text
 
 QSize MeasuredLabel::sizeHint() const
 {
-    // Polishing may give the label another font, so the shape is taken after it, as QLabel does.
-    ensurePolished();
-    _follow();
-    if (!_sizeHint)
-        _sizeHint = QLabel::sizeHint();
+    _measureHints();
     return *_sizeHint;
 }
 
 QSize MeasuredLabel::minimumSizeHint() const
 {
-    ensurePolished();
-    _follow();
-    if (!_minimumSizeHint)
-        _minimumSizeHint = QLabel::minimumSizeHint();
+    _measureHints();
     return *_minimumSizeHint;
 }
 
@@ -67,6 +62,49 @@ void MeasuredLabel::_follow() const
     _sizeHint.reset();
     _minimumSizeHint.reset();
     _heights.clear();
+}
+
+void MeasuredLabel::_measureHints() const
+{
+    // Polishing may give the label another font, so the shape is taken after it, as QLabel does.
+    ensurePolished();
+    _follow();
+    if (_sizeHint)
+        return;
+    if (const std::optional<QSize> line = _lineSize()) {
+        _sizeHint = line;
+        _minimumSizeHint = line;
+        return;
+    }
+    // QLabel measures both at once and keeps them until its next change.
+    _sizeHint = QLabel::sizeHint();
+    _minimumSizeHint = QLabel::minimumSizeHint();
+}
+
+std::optional<QSize> MeasuredLabel::_lineSize() const
+{
+    const bool plain = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    if (text().isEmpty() || wordWrap() || !plain || !pixmap().isNull() || buddy())
+        return std::nullopt;
+    // As QLabel counts them: the margin on every side, and the indent (or, framed without one,
+    // about an "x") on the sides the text is aligned to.
+    const QFontMetrics metrics = fontMetrics();
+    int horizontal = 2 * margin();
+    int vertical = 2 * margin();
+    int indentation = indent();
+    if (indentation < 0 && frameWidth())
+        indentation = metrics.horizontalAdvance(u'x') - 2 * margin();
+    if (indentation > 0) {
+        if (alignment() & (Qt::AlignLeft | Qt::AlignRight))
+            horizontal += indentation;
+        if (alignment() & (Qt::AlignTop | Qt::AlignBottom))
+            vertical += indentation;
+    }
+    const QMargins contents = contentsMargins();
+    const QSize around(contents.left() + contents.right(), contents.top() + contents.bottom());
+    const int flags = int(alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+    const QRect text = metrics.boundingRect(0, 0, 2000 - horizontal - around.width(), 2000, flags, this->text());
+    return QSize(text.width() + horizontal, text.height() + vertical) + around;
 }
 
 } // namespace orvel

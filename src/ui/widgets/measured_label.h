@@ -46,6 +46,10 @@ private:
 
     // Drops what was measured when the label's shape changed since.
     void _follow() const;
+    void _measureHints() const;
+    // The size of a line of plain text that does not wrap, which QLabel measures three times
+    // over at widths that cannot change it; nothing for any other label.
+    std::optional<QSize> _lineSize() const;
 
     mutable std::optional<Shape> _measured;
     mutable std::optional<QSize> _sizeHint;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +23,9 @@ void expectSameSizes(const MeasuredLabel &measured, const QLabel &plain)
         EXPECT_EQ(measured.heightForWidth(width), plain.heightForWidth(width)) << "width " << width;
 }
 
-// Each change is made after the label was measured once, so a size kept from before it shows.
-TEST(MeasuredLabel, MeasuresAgainWhateverShapesItsText)
+// Each change is made after the label was measured once, so a size kept from before it shows;
+// every case runs on a wrapped label and on one line, which is measured on a shorter way.
+TEST(MeasuredLabel, MeasuresAsQLabelDoesAfterWhateverShapesItsText)
 {
     const struct {
         const char *change;
@@ -39,20 +41,32 @@ TEST(MeasuredLabel, MeasuresAgainWhateverShapesItsText)
         {"contents margins", [](QLabel &label) { label.setContentsMargins(18, 18, 18, 18); }},
         {"margin", [](QLabel &label) { label.setMargin(9); }},
         {"indent", [](QLabel &label) { label.setIndent(30); }},
-        {"word wrap off", [](QLabel &label) { label.setWordWrap(false); }},
+        {"word wrap switched", [](QLabel &label) { label.setWordWrap(!label.wordWrap()); }},
+        {"no text", [](QLabel &label) { label.clear(); }},
+        {"two lines", [](QLabel &label) { label.setText(u"Bugün\nBu hafta"_s); }},
+        {"rich text", [](QLabel &label) { label.setText(u"<b>Kalın</b> ve düz"_s); }},
+        {"right aligned", [](QLabel &label) { label.setAlignment(Qt::AlignRight | Qt::AlignTop); }},
+        {"frame", [](QLabel &label) { label.setFrameStyle(QFrame::Box | QFrame::Plain); }},
+        {"frame and indent", [](QLabel &label) {
+             label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+             label.setIndent(12);
+             label.setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+         }},
         {"minimum size", [](QLabel &label) { label.setMinimumSize(300, 90); }},
         {"maximum width", [](QLabel &label) { label.setMaximumWidth(150); }},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.change);
-        MeasuredLabel measured(kLongText);
-        QLabel plain(kLongText);
-        for (QLabel *label : {static_cast<QLabel *>(&measured), &plain})
-            label->setWordWrap(true);
-        expectSameSizes(measured, plain);
-        c.apply(measured);
-        c.apply(plain);
-        expectSameSizes(measured, plain);
+    for (const bool wrapped : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.change) + (wrapped ? ", wrapped" : ", one line"));
+            MeasuredLabel measured(kLongText);
+            QLabel plain(kLongText);
+            for (QLabel *label : {static_cast<QLabel *>(&measured), &plain})
+                label->setWordWrap(wrapped);
+            expectSameSizes(measured, plain);
+            c.apply(measured);
+            c.apply(plain);
+            expectSameSizes(measured, plain);
+        }
     }
 }
 
