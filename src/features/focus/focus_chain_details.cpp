@@ -172,12 +172,12 @@ QWidget *chainMetric(const QString &name, const QString &label, QLabel *&value)
 {
     auto *metric = new QWidget;
     metric->setObjectName(name);
-    auto *caption = new QLabel(label);
+    auto *caption = new MeasuredLabel(label);
     caption->setObjectName(u"focus-chain-metric-label"_s);
     caption->setFont(smallBodyFont(caption->font()));
     caption->setForegroundRole(QPalette::PlaceholderText);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value = new QLabel;
+    value = new MeasuredLabel;
     value->setObjectName(u"focus-chain-metric-value"_s);
     value->setFont(smallTitleFont(value->font()));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -2,6 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/adaptive_layout_policy.h"
+#include "ui/widgets/measured_label.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_chain_panel_card.h"
 #include "features/focus/focus_chain_connector.h"
@@ -45,7 +46,7 @@ QDateTime chainPanelDateTime(const Instant &instant)
 QWidget *chainPanelHeader(QLabel *count)
 {
     QLabel *heading = sectionHeading(u"Odak zinciri"_s, u"focus-chain-heading"_s);
-    auto *note = new QLabel(u"Aynı hedefte, arası en fazla 5 dakika olan bugünkü oturumlar tek blokta."_s);
+    auto *note = new MeasuredLabel(u"Aynı hedefte, arası en fazla 5 dakika olan bugünkü oturumlar tek blokta."_s);
     note->setObjectName(u"focus-chain-note"_s);
     note->setFont(smallBodyFont(note->font()));
     note->setForegroundRole(QPalette::PlaceholderText);
@@ -78,7 +79,7 @@ QWidget *chainPanelEmptyCard()
 {
     auto *card = new DashboardCard;
     card->setObjectName(u"focus-chain-empty"_s);
-    auto *text = new QLabel(u"Bugün henüz bir odak zinciri oluşmadı."_s);
+    auto *text = new MeasuredLabel(u"Bugün henüz bir odak zinciri oluşmadı."_s);
     text->setWordWrap(true);
     text->setForegroundRole(QPalette::PlaceholderText);
     auto *column = new QVBoxLayout(card);
@@ -90,7 +91,7 @@ QWidget *chainPanelEmptyCard()
 } // namespace
 
 FocusChainPanel::FocusChainPanel(FocusOpenTarget onOpenTarget, QWidget *parent)
-    : QWidget(parent), _onOpenTarget(std::move(onOpenTarget)), _count(new QLabel), _empty(chainPanelEmptyCard()),
+    : QWidget(parent), _onOpenTarget(std::move(onOpenTarget)), _count(new MeasuredLabel), _empty(chainPanelEmptyCard()),
       _body(new QWidget), _bodyLayout(new QVBoxLayout(_body)), _scrollbar(new FocusChainScrollbar),
       _details(new FocusChainDetails)
 {

@@ -2,6 +2,7 @@
 
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
+#include "ui/widgets/measured_label.h"
 #include "domain/services/live_entry_overlays.h"
 #include "domain/services/today_focus_chains.h"
 #include "domain/services/today_focus_time_builder.h"
@@ -70,7 +71,8 @@ FocusTodayAndWork::FocusTodayAndWork(const ProviderContainer &container, FocusCa
     : QWidget(parent), _container(container), _clock(container.read(focusTimerEnvironmentProvider).clock),
       _today(new TodayFocusPanel(container, start, onOpenTarget, this)),
       _prioritization(new FocusPrioritizationPanel(container, start, onOpenTarget, this)),
-      _subtitle(new QLabel(this)), _note(new QLabel(this)), _workTime(new FocusWorkTimeSections(onOpenTarget, this)),
+      _subtitle(new MeasuredLabel({}, this)), _note(new MeasuredLabel({}, this)),
+      _workTime(new FocusWorkTimeSections(onOpenTarget, this)),
       _chains(new FocusChainPanel(onOpenTarget, this))
 {
     // The parts are made under the block, so each is styled once, where it stays.

@@ -2,6 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/adaptive_equal_grid.h"
+#include "ui/widgets/measured_label.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_candidate_tile.h"
 #include "features/shared/dashboard_card.h"
@@ -27,7 +28,7 @@ constexpr int kFocusPanelEmptyInset = 18;
 
 QLabel *focusPanelMutedText(const QString &key)
 {
-    auto *label = new QLabel;
+    auto *label = new MeasuredLabel;
     label->setObjectName(key);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
@@ -38,7 +39,7 @@ QLabel *focusPanelMutedText(const QString &key)
 
 QLabel *focusPanelEmptyText(const QString &key)
 {
-    auto *label = new QLabel;
+    auto *label = new MeasuredLabel;
     label->setObjectName(key);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);

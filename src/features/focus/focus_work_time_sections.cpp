@@ -1,5 +1,6 @@
 #include "features/focus/focus_work_time_sections.h"
 
+#include "ui/widgets/measured_label.h"
 #include "features/focus/focus_work_time_bar.h"
 #include "features/focus/focus_work_time_sections_rules.h"
 #include "features/shared/dashboard_card.h"
@@ -29,10 +30,10 @@ public:
     FocusWorkTimeSectionCard(FocusOpenTarget onOpenTarget, QWidget *dashboard)
         : DashboardCard(dashboard), _onOpenTarget(std::move(onOpenTarget))
     {
-        _title = new QLabel(this);
+        _title = new MeasuredLabel({}, this);
         _title->setObjectName(u"focus-work-time-title"_s);
         _title->setFont(mediumTitleFont(_title->font()));
-        _total = new QLabel(this);
+        _total = new MeasuredLabel({}, this);
         _total->setObjectName(u"focus-work-time-total"_s);
         _total->setFont(mediumTitleFont(_total->font()));
         auto *header = new QHBoxLayout;
@@ -95,7 +96,7 @@ QString workTimeSectionTileId(const WorkTimeSection &section) { return u"focus-w
 
 FocusWorkTimeSections::FocusWorkTimeSections(FocusOpenTarget onOpenTarget, QWidget *parent)
     : QWidget(parent), _onOpenTarget(std::move(onOpenTarget)),
-      _empty(new QLabel(u"Henüz kronometre kaydı yok"_s)),
+      _empty(new MeasuredLabel(u"Henüz kronometre kaydı yok"_s)),
       _dashboard(new PrioritySpanDashboard(
           {.minLaneWidth = kWorkTimeMinLaneWidth, .maxLanes = kWorkTimeMaxLanes, .gap = kWorkTimeLaneGap}))
 {

@@ -9,6 +9,7 @@
 #include "providers/read_models/focus_read_model_providers.h"
 #include "providers/shell/shell_providers.h"
 #include "ui/theme/orvel_theme.h"
+#include "ui/widgets/measured_label.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "application/focus/focus_weekly_goal_commands.h"
 #include "domain/services/focus_weekly_live_seconds.h"
@@ -88,12 +89,12 @@ private:
 };
 
 WeeklyGoalSection::Impl::Impl(WeeklyGoalSection &section, const ProviderContainer &container)
-    : _section(section), _container(container), _errorText(new QLabel), _columns(new QWidget),
+    : _section(section), _container(container), _errorText(new MeasuredLabel), _columns(new QWidget),
       _columnsLayout(new QBoxLayout(QBoxLayout::TopToBottom, _columns)),
       _target(new WeeklyGoalTargetCard([this] { _editGoal(true); }, [this] { _clearDebt(true); })),
       _limit(new WeeklyGoalLimitCard([this] { _editGoal(false); }, [this] { _clearDebt(false); }))
 {
-    auto *loadingText = new QLabel(u"Haftalık hedef yükleniyor…"_s);
+    auto *loadingText = new MeasuredLabel(u"Haftalık hedef yükleniyor…"_s);
     loadingText->setObjectName(u"focus-weekly-loading-text"_s);
     _loading = weeklySectionStateCard(u"focus-weekly-loading"_s, new BusyCircle(18), loadingText);
     _errorText->setObjectName(u"focus-weekly-error-text"_s);

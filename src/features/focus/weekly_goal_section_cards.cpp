@@ -25,7 +25,7 @@ constexpr int kWeeklyOptionsSize = 34;
 
 QLabel *weeklyCardText(const QString &key, bool small = false)
 {
-    auto *label = new QLabel;
+    auto *label = new MeasuredLabel;
     label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

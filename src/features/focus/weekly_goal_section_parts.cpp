@@ -1,6 +1,7 @@
 #include "features/focus/weekly_goal_section_parts.h"
 
 #include "ui/theme/orvel_theme.h"
+#include "ui/widgets/measured_label.h"
 #include "ui/widgets/orvel_icons.h"
 
 #include <QEvent>
@@ -58,7 +59,7 @@ void setWeeklyGoalBar(QProgressBar &bar, double ratio, const QColor &color)
 
 WeeklyGoalDebtNotice::WeeklyGoalDebtNotice(const QString &key, const QString &clearKey, std::function<void()> clear,
                                            QWidget *parent)
-    : QFrame(parent), _text(new QLabel)
+    : QFrame(parent), _text(new MeasuredLabel)
 {
     setObjectName(key);
     _text->setObjectName(key + u"-text"_s);

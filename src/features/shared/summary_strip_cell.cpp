@@ -77,7 +77,8 @@ QLabel *iconView(const SummaryStripItem &item, bool compact)
 } // namespace
 
 SummaryStripCell::SummaryStripCell(const SummaryStripItem &item, bool compact, QWidget *parent)
-    : QWidget(parent), _compact(compact), _label(compact ? new QLabel : new ElidedLabel), _value(compact ? new QLabel : new ElidedLabel)
+    : QWidget(parent), _compact(compact), _label(compact ? new MeasuredLabel : new ElidedLabel),
+      _value(compact ? new MeasuredLabel : new ElidedLabel)
 {
     setObjectName(u"summary-strip-cell"_s);
     _label->setTextFormat(Qt::PlainText);

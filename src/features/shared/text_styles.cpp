@@ -1,5 +1,7 @@
 #include "features/shared/text_styles.h"
 
+#include "ui/widgets/measured_label.h"
+
 #include <QLabel>
 
 namespace orvel {
@@ -25,7 +27,7 @@ QFont mediumTitleFont(const QFont &base) { return sized(base, 16, QFont::Medium)
 
 QLabel *sectionHeading(const QString &text, const QString &key)
 {
-    auto *heading = new QLabel(text);
+    auto *heading = new MeasuredLabel(text);
     heading->setObjectName(key);
     heading->setFont(mediumTitleFont(heading->font()));
     return heading;

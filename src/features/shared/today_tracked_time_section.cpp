@@ -88,7 +88,7 @@ QWidget *trackedTimeTile(const TodayFocusTime &entry, qint64 scale, QWidget *car
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     if (entry.subtitle.isEmpty())
         subtitle->hide();
-    auto *duration = new QLabel(formatRoutineDuration(entry.seconds), tile);
+    auto *duration = new MeasuredLabel(formatRoutineDuration(entry.seconds), tile);
     duration->setObjectName(u"today-tracked-time-duration"_s);
     QFont figure = duration->font();
     figure.setWeight(QFont::DemiBold);

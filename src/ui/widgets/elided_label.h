@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QLabel>
+#include "ui/widgets/measured_label.h"
 
 namespace orvel {
 
 // One line of text that, when the space is short, shows its start followed by an ellipsis
 // instead of widening its parent.
-class ElidedLabel : public QLabel {
+class ElidedLabel : public MeasuredLabel {
 public:
     explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
 
