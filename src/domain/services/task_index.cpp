@@ -1,28 +1,51 @@
 #include "domain/services/task_index.h"
 
-#include "domain/services/records_by_id.h"
-
 namespace orvel {
 
-TaskIndex::TaskIndex(const std::vector<Task> &tasks) : _byId(recordsById(tasks))
+TaskIndex::TaskIndex(const std::vector<Task> &tasks) : _slots(2 * tasks.size() + 1)
 {
+    // A task's fields are read once: they live apart from the list, and reading them again for
+    // the children cost as much as the whole index.
+    std::vector<std::pair<qint64, const Task *>> childOf;
     for (const Task &task : tasks) {
-        if (task.id() && task.parentId() && _byId.contains(*task.parentId()))
-            _children[*task.parentId()].push_back(&task);
+        if (!task.id())
+            continue;
+        Slot &slot = _slotFor(*task.id());
+        slot.id = *task.id();
+        slot.task = &task;
+        if (task.parentId())
+            childOf.emplace_back(*task.parentId(), &task);
+    }
+    for (const auto &[parentId, child] : childOf) {
+        Slot &parent = _slotFor(parentId);
+        if (!parent.task)
+            continue;
+        if (parent.children == kNoChildren) {
+            parent.children = std::uint32_t(_children.size());
+            _children.emplace_back();
+        }
+        _children[parent.children].push_back(child);
     }
 }
 
-const Task *TaskIndex::find(qint64 id) const
+const TaskIndex::Slot &TaskIndex::_slotFor(qint64 id) const
 {
-    const auto found = _byId.find(id);
-    return found == _byId.end() ? nullptr : found->second;
+    // Fibonacci hashing spreads ids that follow a pattern as evenly as consecutive ones. At
+    // most half the slots are taken, so a free one always ends the walk.
+    const std::uint64_t hash = std::uint64_t(id) * 0x9E3779B97F4A7C15ULL;
+    std::size_t position = std::size_t(hash % _slots.size());
+    while (_slots[position].task && _slots[position].id != id)
+        position = position + 1 == _slots.size() ? 0 : position + 1;
+    return _slots[position];
 }
+
+const Task *TaskIndex::find(qint64 id) const { return _slotFor(id).task; }
 
 const std::vector<const Task *> &TaskIndex::children(qint64 id) const
 {
     static const std::vector<const Task *> none;
-    const auto found = _children.find(id);
-    return found == _children.end() ? none : found->second;
+    const Slot &slot = _slotFor(id);
+    return slot.children == kNoChildren ? none : _children[slot.children];
 }
 
 } // namespace orvel

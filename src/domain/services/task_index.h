@@ -2,7 +2,8 @@
 
 #include "domain/models/task.h"
 
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace orvel {
@@ -15,14 +16,28 @@ public:
     explicit TaskIndex(const std::vector<Task> &tasks);
 
     const Task *find(qint64 id) const;
-    bool contains(qint64 id) const { return _byId.contains(id); }
+    bool contains(qint64 id) const { return find(id) != nullptr; }
     // The stored tasks whose parent is `id`, in the list's order; empty for a parent the list
     // does not hold.
     const std::vector<const Task *> &children(qint64 id) const;
 
 private:
-    std::unordered_map<qint64, const Task *> _byId;
-    std::unordered_map<qint64, std::vector<const Task *>> _children;
+    static constexpr std::uint32_t kNoChildren = UINT32_MAX;
+    // One open-addressed table in one allocation: a page's list of 100,000 tasks is indexed
+    // again whenever it changes, and a node per task made that the larger part of the page's
+    // build.
+    struct Slot {
+        qint64 id = 0;
+        const Task *task = nullptr; // null: the slot is free
+        std::uint32_t children = kNoChildren;
+    };
+
+    // The slot that holds `id`, or the free slot where it would go.
+    const Slot &_slotFor(qint64 id) const;
+    Slot &_slotFor(qint64 id) { return const_cast<Slot &>(std::as_const(*this)._slotFor(id)); }
+
+    std::vector<Slot> _slots;
+    std::vector<std::vector<const Task *>> _children;
 };
 
 } // namespace orvel

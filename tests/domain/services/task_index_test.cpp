@@ -47,3 +47,28 @@ TEST(TaskIndex, FindsTasksAndChildrenInListOrder)
     EXPECT_TRUE(index.children(99).empty()) << "a parent the list does not hold has no children";
     EXPECT_TRUE(index.children(5).empty());
 }
+
+// Ids that share their low bits, and ids on both sides of zero, each find their own task; the
+// ids between them find none, and every parent holds exactly its own children.
+TEST(TaskIndex, FindsEveryTaskOfALargeListAndNoOther)
+{
+    std::vector<Task> tasks;
+    for (qint64 n = -2000; n < 3000; ++n) {
+        const std::optional<qint64> parent = n % 7 == 0 ? std::nullopt : std::optional(n / 7 * 7 * 4096);
+        tasks.push_back(task(n * 4096, {.title = QString::number(n), .parentId = parent}));
+    }
+    const TaskIndex index(tasks);
+
+    std::size_t children = 0, childTasks = 0;
+    for (qint64 n = -2000; n < 3000; ++n) {
+        const Task *found = index.find(n * 4096);
+        ASSERT_NE(found, nullptr) << n;
+        EXPECT_EQ(found->title(), QString::number(n));
+        EXPECT_FALSE(index.contains(n * 4096 + 1)) << n;
+        for (const Task *child : index.children(n * 4096))
+            EXPECT_EQ(*child->parentId(), n * 4096);
+        children += index.children(n * 4096).size();
+        childTasks += n % 7 != 0;
+    }
+    EXPECT_EQ(children, childTasks) << "every task off a multiple of seven hangs under one";
+}
