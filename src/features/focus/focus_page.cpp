@@ -233,7 +233,7 @@ void FocusPage::Impl::_rebuild()
     const std::vector<FocusCandidate> &ranked = _derived.lastValue().value().candidates;
     _summary->setInputs(inputs);
     _block->setInputs(std::move(inputs),
-                      focusPageFirst(buildTodayFocusCandidates(ranked, _clock()), kFocusTodayCandidateLimit),
+                      buildTodayFocusCandidates(ranked, _clock(), kFocusTodayCandidateLimit),
                       focusPageFirst(ranked, kFocusRankedCandidateLimit));
 }
 

@@ -40,13 +40,15 @@ bool focusBelongsToDay(const FocusCandidate &candidate, const FocusDay &day)
 
 } // namespace
 
-std::vector<FocusCandidate> buildTodayFocusCandidates(const std::vector<FocusCandidate> &ranked, const Instant &now)
+std::vector<FocusCandidate> buildTodayFocusCandidates(const std::vector<FocusCandidate> &ranked, const Instant &now,
+                                                      std::size_t limit)
 {
     const QDate date = now.toLocal().date();
     const FocusDay today{date, localMidnight(date), localMidnight(date.addDays(1))};
     std::vector<FocusCandidate> todays;
-    std::copy_if(ranked.begin(), ranked.end(), std::back_inserter(todays),
-                 [&](const FocusCandidate &candidate) { return focusBelongsToDay(candidate, today); });
+    for (auto candidate = ranked.begin(); candidate != ranked.end() && todays.size() < limit; ++candidate)
+        if (focusBelongsToDay(*candidate, today))
+            todays.push_back(*candidate);
     return todays;
 }
 

@@ -6,6 +6,7 @@
 #include "domain/models/focus/focus_timer_snapshot.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,8 +16,10 @@ namespace orvel {
 using FocusCandidateStart = std::function<void(const FocusCandidate &candidate)>;
 
 // The ranked candidates that belong to the local day of `now`, in rank order: tasks planned
-// (or, for a routine's task, dated) that day, every routine, and content ideas planned that day.
-std::vector<FocusCandidate> buildTodayFocusCandidates(const std::vector<FocusCandidate> &ranked, const Instant &now);
+// (or, for a routine's task, dated) that day, every routine, and content ideas planned that day;
+// the first `limit` of them.
+std::vector<FocusCandidate> buildTodayFocusCandidates(const std::vector<FocusCandidate> &ranked, const Instant &now,
+                                                      std::size_t limit = SIZE_MAX);
 
 // The timer's kind for the candidate's own record.
 TimerTargetType focusCandidateTimerKind(FocusCandidateKind kind);

@@ -84,6 +84,12 @@ TEST(TodayFocusCandidates, KeepTodaysInRankOrder)
     for (const FocusCandidate &candidate : buildTodayFocusCandidates(ranked, now))
         titles << candidate.title();
     EXPECT_EQ(titles, (QStringList{u"Rutin 2"_s, u"Görev 3"_s, u"Görev 4"_s, u"Fikir 6"_s, u"Görev 9"_s}));
+
+    titles.clear();
+    for (const FocusCandidate &candidate : buildTodayFocusCandidates(ranked, now, 3))
+        titles << candidate.title();
+    EXPECT_EQ(titles, (QStringList{u"Rutin 2"_s, u"Görev 3"_s, u"Görev 4"_s}))
+        << "a limit counts today's candidates, not the ranked ones it passes over";
 }
 
 TEST(FocusCandidateRunning, OnlyTheCandidatesOwnRecordRuns)
