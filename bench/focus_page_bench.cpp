@@ -8,8 +8,9 @@
 //
 // BM_PageBuild: a page made over values that are already loaded, to its first frame, at 1,000,
 // 10,000 and 100,000 tasks with ten records each: the reads of the providers, the ranking's
-// cut, the strips, the panels and the live overlays ("build_ms"), then the layout and the
-// paint of the window ("paint_ms").
+// cut, the strips, the panels and the live overlays ("build_ms"); from there to the window's
+// first frame, its layout and its paint ("first_frame_ms"), and until what the page builds
+// after that frame has settled and the window is painted again ("paint_ms").
 // BM_DataReload: the page's retry, which invalidates every focus provider, until the page
 // shows the reloaded values. The loads run on the container's worker threads (wall time); the
 // CPU time is the UI thread's share: the deliveries and the page's rebuild.
@@ -77,6 +78,7 @@ struct PaintLedger {
     int widgets = 0;
     qint64 pixels = 0;
     int candidateRows = 0;
+    int frames = 0;
 
     void reset() { *this = PaintLedger{.counting = counting}; }
 };
@@ -106,6 +108,7 @@ public:
         painting.start();
         const bool handled = QApplication::notify(receiver, event);
         ledger.paintNs += painting.nsecsElapsed();
+        ++ledger.frames;
         return handled;
     }
 };
@@ -250,7 +253,7 @@ struct FocusBench {
 void BM_PageBuild(benchmark::State &state)
 {
     FocusBench bench(int(state.range(0)));
-    qint64 buildNs = 0, paintNs = 0;
+    qint64 buildNs = 0, firstFrameNs = 0, paintNs = 0;
     QElapsedTimer part;
     for (auto _ : state) {
         bench.page.reset();
@@ -258,6 +261,14 @@ void BM_PageBuild(benchmark::State &state)
         bench.showPage();
         buildNs += part.nsecsElapsed();
         part.start();
+        ledger.counting = true;
+        ledger.reset();
+        for (int round = 0; round < 50 && ledger.frames == 0; ++round)
+            QCoreApplication::processEvents();
+        ledger.counting = false;
+        firstFrameNs += part.nsecsElapsed();
+        if (ledger.frames == 0)
+            state.SkipWithError("the page painted no frame");
         settleEvents();
         bench.page->repaint();
         paintNs += part.nsecsElapsed();
@@ -266,6 +277,7 @@ void BM_PageBuild(benchmark::State &state)
     }
     const double perIteration = 1e6 * double(state.iterations());
     state.counters["build_ms"] = double(buildNs) / perIteration;
+    state.counters["first_frame_ms"] = double(firstFrameNs) / perIteration;
     state.counters["paint_ms"] = double(paintNs) / perIteration;
     state.counters["candidates"] =
         double(bench.container->read(focusDerivedDataProvider).value().candidates.size());
