@@ -4,10 +4,15 @@ namespace orvel {
 
 TaskIndex::TaskIndex(const std::vector<Task> &tasks) : _slots(2 * tasks.size() + 1)
 {
-    // A task's fields are read once: they live apart from the list, and reading them again for
-    // the children cost as much as the whole index.
+    // A task's fields live apart from the list, and waiting on memory for them was most of the
+    // index's time: each is read once (not again for the children), and asked for a few tasks
+    // ahead so that the reads overlap.
+    constexpr std::size_t kReadAhead = 8;
     std::vector<std::pair<qint64, const Task *>> childOf;
-    for (const Task &task : tasks) {
+    for (std::size_t at = 0; at < tasks.size(); ++at) {
+        if (at + kReadAhead < tasks.size())
+            __builtin_prefetch(&tasks[at + kReadAhead].fields());
+        const Task &task = tasks[at];
         if (!task.id())
             continue;
         Slot &slot = _slotFor(*task.id());
