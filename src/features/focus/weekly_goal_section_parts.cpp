@@ -3,6 +3,7 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/measured_label.h"
 #include "ui/widgets/orvel_icons.h"
+#include "ui/widgets/thin_progress_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -41,9 +42,8 @@ QColor weeklyGoalSecondaryColor(const OrvelTheme &theme)
 
 QProgressBar *weeklyGoalBar(const QString &key)
 {
-    auto *bar = new QProgressBar;
+    auto *bar = new ThinProgressBar;
     bar->setObjectName(key);
-    bar->setTextVisible(false);
     bar->setFixedHeight(kWeeklyGoalBarHeight);
     bar->setRange(0, kWeeklyGoalBarSteps);
     return bar;

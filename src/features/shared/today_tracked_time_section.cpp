@@ -3,6 +3,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/kind_icons.h"
 #include "ui/widgets/orvel_icons.h"
+#include "ui/widgets/thin_progress_bar.h"
 #include "features/shared/dashboard_card.h"
 #include "features/shared/routine_duration_text.h"
 #include "features/shared/scroll_band_watch.h"
@@ -59,9 +60,8 @@ private:
 
 QProgressBar *thinBar(const QString &name, QWidget *parent)
 {
-    auto *bar = new QProgressBar(parent);
+    auto *bar = new ThinProgressBar(parent);
     bar->setObjectName(name);
-    bar->setTextVisible(false);
     bar->setFixedHeight(kBarHeight);
     return bar;
 }
