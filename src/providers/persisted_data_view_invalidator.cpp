@@ -26,6 +26,7 @@ void invalidatePersistedDataViews(const ProviderRef &ref)
                    workspaceTasksProvider,
                    routineTasksProvider,
                    taskWorkspaceViewProvider,
+                   workspaceTaskIndexProvider,
                    taskTreeProvider,
                    archivedTaskPageProvider,
                    archivedTaskCountProvider,

@@ -53,4 +53,9 @@ const std::vector<const Task *> &TaskIndex::children(qint64 id) const
     return slot.children == kNoChildren ? none : _children[slot.children];
 }
 
+IndexedTaskList::IndexedTaskList(std::shared_ptr<const std::vector<Task>> tasks)
+    : _tasks(std::move(tasks)), _index(*_tasks)
+{
+}
+
 } // namespace orvel

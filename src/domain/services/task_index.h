@@ -3,6 +3,7 @@
 #include "domain/models/task.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,22 @@ private:
 
     std::vector<Slot> _slots;
     std::vector<std::vector<const Task *>> _children;
+};
+
+// A task list with its index, made together off the UI thread where the list is loaded, so the
+// pages that follow the list share one index instead of each making its own. The list is
+// shared, not copied, and `indexes` tells whether this is the index of a given list object.
+class IndexedTaskList {
+public:
+    explicit IndexedTaskList(std::shared_ptr<const std::vector<Task>> tasks);
+
+    const std::vector<Task> &tasks() const { return *_tasks; }
+    const TaskIndex &index() const { return _index; }
+    bool indexes(const std::vector<Task> &tasks) const { return _tasks.get() == &tasks; }
+
+private:
+    std::shared_ptr<const std::vector<Task>> _tasks;
+    TaskIndex _index;
 };
 
 } // namespace orvel

@@ -69,6 +69,7 @@ FocusLiveBlock focusLiveBlock(const FocusPageInputs &inputs, const TaskIndex &ta
 FocusTodayAndWork::FocusTodayAndWork(const ProviderContainer &container, FocusCandidateStart start,
                                      FocusOpenTarget onOpenTarget, QWidget *parent)
     : QWidget(parent), _container(container), _clock(container.read(focusTimerEnvironmentProvider).clock),
+      _taskIndex(container),
       _today(new TodayFocusPanel(container, start, onOpenTarget, this)),
       _prioritization(new FocusPrioritizationPanel(container, start, onOpenTarget, this)),
       _subtitle(new MeasuredLabel({}, this)), _note(new MeasuredLabel({}, this)),
@@ -114,7 +115,6 @@ void FocusTodayAndWork::setInputs(FocusPageInputs inputs, std::vector<FocusCandi
 {
     const bool creator = inputs.creatorEnabled;
     _inputs = std::move(inputs);
-    _taskIndex.emplace(_inputs->tasks.value());
     _today->setCandidates(std::move(today), creator);
     _prioritization->setCandidates(std::move(ranked), creator);
     _subtitle->setText(creator ? u"Kategori hiyerarşisi ve platform dağılımı"_s : u"Kategori hiyerarşisi"_s);
@@ -126,7 +126,7 @@ void FocusTodayAndWork::_show(const FocusTimerState &timer)
 {
     if (!_inputs)
         return;
-    FocusLiveBlock block = focusLiveBlock(*_inputs, *_taskIndex, timer, _clock());
+    FocusLiveBlock block = focusLiveBlock(*_inputs, _taskIndex.of(_inputs->tasks), timer, _clock());
     _today->setTrackedRows(std::move(block.todayRows));
     if (_shownSections != block.workTimeSections) {
         _shownSections = block.workTimeSections;

@@ -11,6 +11,7 @@
 #include "features/focus/focus_open_target.h"
 #include "features/focus/focus_page_values.h"
 #include "features/focus/focus_shared_panels_rules.h"
+#include "features/shared/workspace_task_index.h"
 
 #include <QWidget>
 #include <optional>
@@ -62,8 +63,8 @@ private:
     const ProviderContainer &_container;
     Clock _clock;
     std::optional<FocusPageInputs> _inputs;
-    // Made with each new input, so a tick does not walk every task.
-    std::optional<TaskIndex> _taskIndex;
+    // So a tick does not walk every task.
+    WorkspaceTaskIndex _taskIndex;
     TodayFocusPanel *_today;
     FocusPrioritizationPanel *_prioritization;
     QLabel *_subtitle;

@@ -12,6 +12,7 @@
 #include "features/shared/text_styles.h"
 #include "features/shared/today_tracked_time_section.h"
 #include "features/shared/task_texts.h"
+#include "features/shared/workspace_task_index.h"
 #include "features/today/today_focus_card.h"
 #include "features/today/today_goal_card.h"
 #include "features/today/today_page_actions.h"
@@ -83,7 +84,6 @@ private:
     void _rebuild();
     void _showRunning(const FocusTimerSnapshot &timer);
     void _showTracked();
-    const TaskIndex &_taskIndex();
     void _showBusy();
     std::vector<DashboardTile> _tiles();
     void _chooseFocus();
@@ -104,10 +104,8 @@ private:
     }};
     bool _trackedLoading = true;
     std::optional<std::vector<TodayFocusTime>> _trackedShown;
-    // The task list the tracked time was last indexed over, kept so the index's pointers hold;
-    // a tick reuses the index until a new list arrives.
-    AsyncValue<std::vector<Task>> _indexedTasks;
-    std::optional<TaskIndex> _tasksById;
+    // So a tick does not walk every task.
+    WorkspaceTaskIndex _taskIndex;
     std::optional<qint64> _runningTask;
     std::optional<qint64> _runningRoutine;
     std::optional<qint64> _runningIdea;
@@ -129,7 +127,7 @@ private:
 TodayPage::Impl::Impl(TodayPage &page, const ProviderContainer &container, bool creatorEnabled)
     : _page(page), _container(container), _creatorEnabled(creatorEnabled),
       _clock(container.read(focusTimerEnvironmentProvider).clock),
-      _actions(&page, container, _clock, [this] { _showBusy(); })
+      _actions(&page, container, _clock, [this] { _showBusy(); }), _taskIndex(container)
 {
     _sources.creatorEnabled = creatorEnabled;
     _header = new QLabel;
@@ -309,22 +307,10 @@ void TodayPage::Impl::_chooseFocus()
         _actions.chooseFocus(_focusTaskId, buildTodayPageFocusGroups(*_overview, _sources));
 }
 
-const TaskIndex &TodayPage::Impl::_taskIndex()
-{
-    static const std::vector<Task> noTasks;
-    const std::vector<Task> &tasks = _sources.tasks.valueOr(noTasks);
-    const std::vector<Task> &indexed = _indexedTasks.hasValue() ? _indexedTasks.value() : noTasks;
-    if (!_tasksById || &tasks != &indexed) {
-        _indexedTasks = _sources.tasks.lastValue();
-        _tasksById.emplace(tasks);
-    }
-    return *_tasksById;
-}
-
 void TodayPage::Impl::_showTracked()
 {
     std::vector<TodayFocusTime> entries = buildTodayTrackedEntries(
-        _sources, _taskIndex(), _container.read(focusTimerDisplayProvider), _clock().toLocal());
+        _sources, _taskIndex.of(_sources.tasks.lastValue()), _container.read(focusTimerDisplayProvider), _clock().toLocal());
     // A list that did not change is not handed to the section again.
     if (_trackedShown && *_trackedShown == entries && !_trackedLoading)
         return;

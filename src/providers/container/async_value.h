@@ -33,13 +33,15 @@ public:
     bool hasError() const { return bool(_error); }
 
     // The value; rethrows the error, and throws a state error while loading.
-    const T &value() const
+    const T &value() const { return *shared(); }
+    // The value object itself, to share it rather than copy it; throws as `value` does.
+    const std::shared_ptr<const T> &shared() const
     {
         if (_error)
             std::rethrow_exception(_error);
         if (!_value)
             throw StateError(QStringLiteral("The provider's value is still loading."));
-        return *_value;
+        return _value;
     }
     const std::exception_ptr &error() const { return _error; }
 

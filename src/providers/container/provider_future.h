@@ -63,11 +63,13 @@ public:
     explicit ProviderFuture(std::shared_ptr<const ProviderFutureState<T>> state) : _state(std::move(state)) {}
 
     // The value, or the error the awaited provider ended with.
-    const T &get() const
+    const T &get() const { return *share(); }
+    // The value object itself, shared with the awaited provider rather than copied.
+    const std::shared_ptr<const T> &share() const
     {
         if (!_state->isSettled())
             throw StateError(QStringLiteral("An awaited provider has not settled yet."));
-        return _state->outcome().value();
+        return _state->outcome().shared();
     }
 
 private:

@@ -51,13 +51,7 @@ public:
     // The value, or `fallback` (returned as it is, so it must outlive the use) before the first.
     const T &valueOr(const T &fallback) const { return hasValue() ? _state->value.value() : fallback; }
     // The value itself, not a copy (null before the first): the same object until a new value.
-    std::shared_ptr<const T> shared() const
-    {
-        if (!hasValue())
-            return nullptr;
-        const auto owner = std::make_shared<const AsyncValue<T>>(_state->value);
-        return std::shared_ptr<const T>(owner, &owner->value());
-    }
+    std::shared_ptr<const T> shared() const { return hasValue() ? _state->value.shared() : nullptr; }
     // The last value as the provider gave it, or loading before the first.
     const AsyncValue<T> &lastValue() const { return _state->value; }
 

@@ -9,6 +9,12 @@ namespace orvel {
 const FutureProvider<std::vector<Task>> workspaceTasksProvider(
     "workspaceTasksProvider", storeCall(taskRepositoryProvider, [](TaskRepository &tasks) { return tasks.listWorkspace(); }));
 
+const FutureProvider<IndexedTaskList> workspaceTaskIndexProvider(
+    "workspaceTaskIndexProvider", [](ProviderRef &ref) -> FutureWork<IndexedTaskList> {
+        const auto workspace = ref.watchFuture(workspaceTasksProvider);
+        return [workspace] { return IndexedTaskList(workspace.share()); };
+    });
+
 const FutureProvider<std::vector<Task>> routineTasksProvider(
     "routineTasksProvider", storeCall(taskRepositoryProvider, [](TaskRepository &tasks) { return tasks.listRoutineTasks(); }));
 

@@ -7,6 +7,7 @@
 #include "domain/models/task.h"
 #include "domain/models/task_tag.h"
 #include "domain/recurrence/task_recurrence_series.h"
+#include "domain/services/task_index.h"
 
 #include <optional>
 #include <vector>
@@ -15,6 +16,8 @@ namespace orvel {
 
 // The tasks without a routine that are not archived: the current focus first, then canonical order.
 extern const FutureProvider<std::vector<Task>> workspaceTasksProvider;
+// The workspace tasks with their index, made off the UI thread each time the list changes.
+extern const FutureProvider<IndexedTaskList> workspaceTaskIndexProvider;
 // The tasks of routines that are not archived.
 extern const FutureProvider<std::vector<Task>> routineTasksProvider;
 // The workspace and routine tasks in one display order.

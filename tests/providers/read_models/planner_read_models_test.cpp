@@ -155,6 +155,47 @@ TEST(PlannerReadModels, TheWorkspaceViewTakesTheChangedRowOrIsReadAgainWithTheLi
     }
 }
 
+// The shared index is made from the list the list provider holds, not from a copy of it, after
+// the first read, a patched list and a list read again alike, and it finds what that list holds.
+TEST(PlannerReadModels, TheWorkspaceIndexIndexesTheListItselfAfterPatchesAndReloads)
+{
+    ProviderDatabase db;
+    ProviderContainer &container = db.container;
+    const auto commands = container.read(taskCommandsProvider);
+    const qint64 report = *commands->createRoot(u"Rapor"_s).value().id();
+    const qint64 draft = *commands->createChild(report, u"Taslak"_s, std::nullopt).value().id();
+    const auto stored = [&](qint64 id) { return *container.read(taskRepositoryProvider)->findById(id); };
+    const ProviderSubscription watching = container.listen(workspaceTaskIndexProvider, [](const auto &) {});
+
+    struct Case {
+        const char *command;
+        std::function<bool()> run;
+        TaskStatus draftStatus;
+        QString reportTitle;
+    };
+    const Case cases[] = {
+        {"first read", [] { return true; }, TaskStatus::active, u"Rapor"_s},
+        {"complete, patched", [&] { return commands->setStatus(draft, TaskStatus::completed).isSuccess(); },
+         TaskStatus::completed, u"Rapor"_s},
+        {"rename, read again", [&] { return commands->update(stored(report).copyWith({.title = u"Rapor 2"_s})).isSuccess(); },
+         TaskStatus::completed, u"Rapor 2"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(c.run());
+        ASSERT_TRUE(waitUntil([&] {
+            return container.read(workspaceTasksProvider).hasValue() && container.read(workspaceTaskIndexProvider).hasValue();
+        }));
+        const IndexedTaskList &indexed = container.read(workspaceTaskIndexProvider).value();
+        EXPECT_TRUE(indexed.indexes(container.read(workspaceTasksProvider).value()));
+        ASSERT_TRUE(indexed.index().find(draft) && indexed.index().find(report));
+        EXPECT_EQ(indexed.index().find(draft)->status(), c.draftStatus);
+        EXPECT_EQ(indexed.index().find(report)->title(), c.reportTitle);
+        ASSERT_EQ(indexed.index().children(report).size(), 1u);
+        EXPECT_EQ(indexed.index().children(report).front(), indexed.index().find(draft));
+    }
+}
+
 // "2024-03-04 Koşu": the day and title of each event.
 QStringList daysAndTitles(const std::vector<CalendarEvent> &events)
 {

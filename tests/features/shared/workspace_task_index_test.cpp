@@ -1,0 +1,45 @@
+#include "features/shared/workspace_task_index.h"
+
+#include "providers/command_providers.h"
+#include "providers/provider_database.h"
+#include "providers/read_models/task_read_model_providers.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+using testing::ProviderDatabase;
+using testing::waitUntil;
+
+// A page takes the index made where the list was loaded when it indexes the very list the page
+// shows. Any other list, one the shared index has not reached yet or an older one the page still
+// shows, the page indexes itself, and the index it gives finds that list's tasks.
+TEST(WorkspaceTaskIndex, TakesTheSharedIndexOfItsOwnListAndIndexesAnyOtherItself)
+{
+    ProviderDatabase db;
+    ProviderContainer &container = db.container;
+    const auto commands = container.read(taskCommandsProvider);
+    const qint64 report = *commands->createRoot(u"Rapor"_s).value().id();
+    WorkspaceTaskIndex index(container);
+    ASSERT_TRUE(waitUntil([&] {
+        return container.read(workspaceTasksProvider).hasValue() && container.read(workspaceTaskIndexProvider).hasValue();
+    }));
+    const AsyncValue<std::vector<Task>> shown = container.read(workspaceTasksProvider);
+    EXPECT_EQ(&index.of(shown), &container.read(workspaceTaskIndexProvider).value().index());
+
+    const AsyncValue<std::vector<Task>> copy = AsyncValue<std::vector<Task>>::data(shown.value());
+    const TaskIndex &own = index.of(copy);
+    EXPECT_NE(&own, &container.read(workspaceTaskIndexProvider).value().index());
+    ASSERT_NE(own.find(report), nullptr);
+    EXPECT_EQ(own.find(report), &copy.value().front()) << "the own index points into the list it was given";
+    EXPECT_EQ(&index.of(copy), &own) << "a list is indexed once";
+
+    EXPECT_EQ(index.of(AsyncValue<std::vector<Task>>()).find(report), nullptr) << "no list, no tasks";
+    EXPECT_EQ(&index.of(shown), &container.read(workspaceTaskIndexProvider).value().index());
+}
+
+} // namespace
+} // namespace orvel
