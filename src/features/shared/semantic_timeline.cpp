@@ -29,7 +29,6 @@ public:
         layout->setSpacing(0);
     }
 
-    bool hasCard() const { return layout()->count() > 0; }
     void setCard(QWidget *card)
     {
         while (QLayoutItem *item = layout()->takeAt(0)) {
@@ -102,7 +101,10 @@ void SemanticTimelineView::setSpans(std::vector<Span> spans)
     delete _content;
     _content = nullptr;
     _horizontalList = nullptr;
+    _row = nullptr;
     _buttons.clear();
+    _connectors.clear();
+    _connectorExtent = 0;
     _spans = std::move(spans);
     if (_spans.empty()) {
         updateGeometry();
@@ -137,55 +139,108 @@ void SemanticTimelineView::setSpans(std::vector<Span> spans)
     auto *rowLayout = new QBoxLayout(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(0);
-    for (int index = 0; index < static_cast<int>(_spans.size()); ++index) {
-        if (index > 0) {
-            const Span &previous = _spans[std::size_t(index - 1)];
-            const Gap gap{previous.end.msecsTo(_spans[std::size_t(index)].start)};
-            QWidget *connector = _connectorBuilder(index - 1, index, gap, _options.axis);
-            _connectorExtent = connector->sizeHint().width();
-            rowLayout->addWidget(connector);
-        }
-        auto *button = new TimelineItemButton(row);
-        if (horizontal)
-            button->setFixedWidth(static_cast<int>(std::lround(_options.itemExtent)));
-        QObject::connect(button, &QAbstractButton::clicked, this, [this, index] { _onSelected(index); });
-        _buttons.push_back(button);
-        rowLayout->addWidget(button);
-    }
+    _row = row;
     if (!horizontal) {
+        for (int index = 0; index < static_cast<int>(_spans.size()); ++index) {
+            if (index > 0)
+                rowLayout->addWidget(_makeConnector(index));
+            rowLayout->addWidget(_makeButton(index));
+        }
         for (int index = 0; index < static_cast<int>(_spans.size()); ++index)
             _fillButton(index);
         return;
     }
+
+    // A long day makes a long strip, of which the view shows a few items: an item's button with
+    // its card, and each connector, are made as the strip comes near them, from the view and one
+    // screen to each side. Until then a spacer of its width holds its place, so the strip is as
+    // long as it will be. The connectors are all as wide as the first.
+    _buttons.assign(_spans.size(), nullptr);
+    _connectors.assign(_spans.size() - 1, nullptr);
+    const int extent = static_cast<int>(std::lround(_options.itemExtent));
+    for (int index = 0; index < static_cast<int>(_spans.size()); ++index) {
+        if (index == 1) {
+            // Measured in the strip, under the style it is drawn with.
+            QWidget *first = _makeConnector(index);
+            rowLayout->addWidget(first);
+            _connectorExtent = first->sizeHint().width();
+        } else if (index > 1) {
+            rowLayout->addItem(new QSpacerItem(_connectorExtent, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+        }
+        rowLayout->addItem(new QSpacerItem(extent, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    }
     rowLayout->addStretch(1);
-    // A long day makes a long strip, of which the view shows a few cards: the cards are made as
-    // the strip comes near them, from the view and one screen to each side.
     _band = new ScrollBandWatch(_horizontalList, Qt::Horizontal, [this] { _fillInReach(); }, this);
     _fillInReach();
+}
+
+QAbstractButton *SemanticTimelineView::_makeButton(int index)
+{
+    auto *button = new TimelineItemButton(_row);
+    if (_options.axis == SemanticTimelineAxis::horizontal)
+        button->setFixedWidth(static_cast<int>(std::lround(_options.itemExtent)));
+    QObject::connect(button, &QAbstractButton::clicked, this, [this, index] { _onSelected(index); });
+    if (_options.axis == SemanticTimelineAxis::horizontal)
+        _buttons[std::size_t(index)] = button;
+    else
+        _buttons.push_back(button);
+    return button;
+}
+
+QWidget *SemanticTimelineView::_makeConnector(int next)
+{
+    const Span &previous = _spans[std::size_t(next - 1)];
+    const Gap gap{previous.end.msecsTo(_spans[std::size_t(next)].start)};
+    QWidget *connector = _connectorBuilder(next - 1, next, gap, _options.axis);
+    if (_options.axis == SemanticTimelineAxis::horizontal)
+        _connectors[std::size_t(next - 1)] = connector;
+    return connector;
+}
+
+void SemanticTimelineView::_placeInStrip(int slot, QWidget *widget)
+{
+    auto *strip = static_cast<QBoxLayout *>(_row->layout());
+    delete strip->takeAt(slot);
+    strip->insertWidget(slot, widget);
+    // Shown at once: a widget the layout would show later takes no room in the meantime, and
+    // the strip would shrink under its scroll position.
+    if (_row->isVisible())
+        widget->show();
 }
 
 void SemanticTimelineView::_fillInReach()
 {
     if (!_horizontalList)
         return;
-    // The cards and connectors have fixed widths, so where a card stands is known before the
-    // strip is laid out.
+    // The items and connectors have fixed widths, so where each stands is known before the
+    // strip is laid out. In the strip, item i is at slot 2i and the connector before it at 2i − 1.
     const int extent = static_cast<int>(std::lround(_options.itemExtent));
-    for (int index = 0; index < static_cast<int>(_buttons.size()); ++index) {
-        auto *button = static_cast<TimelineItemButton *>(_buttons[std::size_t(index)]);
-        if (!button->hasCard()
-            && _band->reaches(button->parentWidget(), QRect(index * (extent + _connectorExtent), 0, extent, 1)))
+    const int pitch = extent + _connectorExtent;
+    for (int index = 0; index < static_cast<int>(_spans.size()); ++index) {
+        const int left = index * pitch;
+        if (index > 0 && !_connectors[std::size_t(index - 1)]
+            && _band->reaches(_row, QRect(left - _connectorExtent, 0, _connectorExtent, 1)))
+            _placeInStrip(2 * index - 1, _makeConnector(index));
+        if (!_buttons[std::size_t(index)] && _band->reaches(_row, QRect(left, 0, extent, 1))) {
+            _placeInStrip(2 * index, _makeButton(index));
             _fillButton(index);
+        }
     }
 }
 
 void SemanticTimelineView::setItemExtent(double extent)
 {
     _options.itemExtent = extent;
-    if (_options.axis != SemanticTimelineAxis::horizontal)
+    if (_options.axis != SemanticTimelineAxis::horizontal || !_row)
         return;
-    for (QAbstractButton *button : _buttons)
-        button->setFixedWidth(static_cast<int>(std::lround(extent)));
+    const int width = static_cast<int>(std::lround(extent));
+    for (int index = 0; index < static_cast<int>(_buttons.size()); ++index) {
+        if (QAbstractButton *button = _buttons[std::size_t(index)])
+            button->setFixedWidth(width);
+        else
+            _row->layout()->itemAt(2 * index)->spacerItem()->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    }
+    _row->layout()->invalidate();
     _fillInReach();
 }
 
@@ -200,11 +255,9 @@ void SemanticTimelineView::setSelectedId(std::optional<QString> id)
     for (int index = 0; index < static_cast<int>(_spans.size()); ++index) {
         if (_isSelected(index) == was[std::size_t(index)])
             continue;
-        // A card not made yet is made with its selection when the strip comes to it.
-        if (static_cast<TimelineItemButton *>(_buttons[std::size_t(index)])->hasCard())
+        // An item not made yet is made with its selection when the strip comes to it.
+        if (_buttons[std::size_t(index)])
             _fillButton(index);
-        else
-            _buttons[std::size_t(index)]->setChecked(_isSelected(index));
     }
 }
 

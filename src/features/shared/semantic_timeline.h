@@ -37,8 +37,8 @@ struct SemanticTimelineOptions {
 // that scrolls sideways ("semantic-timeline-horizontal"). Between two neighbours stands
 // their connector. Each card sits in a checkable button, checked while its item is the
 // selected one, that reports a click; the selection itself changes only through
-// `setSelectedId`. No items show nothing. On the horizontal axis a card is made only once the
-// strip's view comes within a screen of it; until then its button stands empty.
+// `setSelectedId`. No items show nothing. On the horizontal axis an item's button with its card,
+// and a connector, are made only once the strip's view comes within a screen of them.
 class SemanticTimelineView : public QWidget {
 public:
     using Gap = std::chrono::milliseconds;
@@ -46,7 +46,8 @@ public:
     // The horizontal list, whose horizontal scroll bar drives it; null on the vertical axis
     // and without items.
     QScrollArea *horizontalList() const { return _horizontalList; }
-    // The buttons the cards sit in, in time order.
+    // The buttons the cards sit in, in time order; on the horizontal axis null for an item the
+    // strip has not come near yet.
     const std::vector<QAbstractButton *> &itemButtons() const { return _buttons; }
 
     const std::optional<QString> &selectedId() const { return _selectedId; }
@@ -70,8 +71,13 @@ protected:
 
 private:
     bool _isSelected(int index) const;
+    QAbstractButton *_makeButton(int index);
+    // The connector before item `next`.
+    QWidget *_makeConnector(int next);
     void _fillButton(int index);
-    // Makes the horizontal strip's cards that have come within reach of its view.
+    // Puts `widget` in the horizontal strip in place of the spacer at `slot`.
+    void _placeInStrip(int slot, QWidget *widget);
+    // Makes the horizontal strip's items and connectors that have come within reach of its view.
     void _fillInReach();
 
     SemanticTimelineOptions _options;
@@ -82,7 +88,9 @@ private:
     std::optional<QString> _selectedId;
     QWidget *_content = nullptr;
     QScrollArea *_horizontalList = nullptr;
+    QWidget *_row = nullptr; // holds the buttons and connectors
     std::vector<QAbstractButton *> _buttons;
+    std::vector<QWidget *> _connectors; // on the horizontal axis, null until made
     ScrollBandWatch *_band = nullptr;
     int _connectorExtent = 0; // on the horizontal axis
 };

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -125,6 +127,56 @@ TEST(SemanticTimeline, HorizontalListScrollsSidewaysWithItemsOfTheirExtent)
     EXPECT_LT(probe.timeline->itemButtons().back()->mapTo(list->viewport(), QPoint(0, 0)).x() + 200,
               list->viewport()->width() + 1)
         << "scrolled to the end, the last item is in view";
+}
+
+// A long strip makes only the items and connectors near its view, yet is as long as all of
+// them; scrolling makes those it comes near, where a strip made whole would have them.
+TEST(SemanticTimeline, ALongHorizontalStripMakesOnlyWhatComesNearItsView)
+{
+    TimelineProbe probe(SemanticTimelineAxis::horizontal, 420);
+    std::vector<Item> day;
+    for (int index = 0; index < 40; ++index) {
+        const QDateTime start = at(6, 0).addSecs(qint64(index) * 20 * 60);
+        day.push_back({u"i"_s + QString::number(index), start, start.addSecs(10 * 60), u"Blok"_s});
+    }
+    probe.connections.clear();
+    probe.timeline->setItems(day);
+    QApplication::processEvents();
+    const std::vector<QAbstractButton *> &buttons = probe.timeline->itemButtons();
+    ASSERT_EQ(buttons.size(), day.size());
+    const auto made = [&] { return std::count_if(buttons.begin(), buttons.end(), [](auto *button) { return button; }); };
+    ASSERT_TRUE(buttons[0] && probe.find(u"card-i0"_s));
+    EXPECT_LT(made(), 6);
+    EXPECT_LT(probe.connections.size(), 6u);
+    EXPECT_FALSE(buttons.back());
+
+    QWidget *firstConnector = probe.find(u"connector-i0-i1"_s);
+    ASSERT_TRUE(firstConnector);
+    const int connector = firstConnector->width();
+    const int pitch = 200 + connector;
+    QScrollArea *list = probe.timeline->horizontalList();
+    QScrollBar *bar = list->horizontalScrollBar();
+    EXPECT_EQ(bar->maximum(), 40 * 200 + 39 * connector - list->viewport()->width()) << "as long as all its items";
+    EXPECT_EQ(buttons[1]->x(), pitch);
+
+    const int end = bar->maximum();
+    bar->setValue(end);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), end) << "what is made on the way takes the room its spacer held";
+    ASSERT_TRUE(buttons.back());
+    EXPECT_TRUE(probe.find(u"card-i39"_s));
+    EXPECT_EQ(buttons.back()->x(), 39 * pitch);
+    QWidget *lastConnector = probe.find(u"connector-i38-i39"_s);
+    ASSERT_TRUE(lastConnector);
+    EXPECT_EQ(lastConnector->x(), 39 * pitch - connector);
+    EXPECT_TRUE(lastConnector->isVisible() && buttons.back()->isVisible());
+    EXPECT_FALSE(buttons[20]) << "the middle of the strip is still not made";
+    EXPECT_LT(made(), 12);
+
+    probe.timeline->setItemExtent(150);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), 40 * 150 + 39 * connector - list->viewport()->width()) << "the spacers follow the extent";
+    EXPECT_EQ(buttons.back()->width(), 150);
 }
 
 TEST(SemanticTimeline, ATapReportsTheItemAndTheSelectedIdChecksItsButton)
