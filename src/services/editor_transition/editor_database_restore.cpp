@@ -100,15 +100,16 @@ UiFuture<EditorTransitionResult<bool>> EditorDatabaseRestore::restore(StopTimerO
         releaser->listen(releaser);
     }
     const auto observation = std::make_shared<DatabaseRestoreObservation>();
+    const std::shared_ptr<EditorDatabaseRestore> self = shared_from_this();
     auto result = _coordinator->run<bool>(
-        [this, stopTimer, expected, backupPath, observation](EditorTransitionCommitContext context) {
-            return _replace(std::move(context), stopTimer, expected, backupPath, observation);
+        [self, stopTimer, expected, backupPath, observation](EditorTransitionCommitContext context) {
+            return self->_replace(std::move(context), stopTimer, expected, backupPath, observation);
         },
-        [this, pause, observation] { return _readBinding(pause, observation); },
+        [self, pause, observation] { return self->_readBinding(pause, observation); },
         // The retired editors are replaced by the views, which build new ones for the new
         // database generation.
         [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
-        [this, expected, observation] { return _decide(expected, observation); });
+        [self, expected, observation] { return self->_decide(expected, observation); });
     return releasingSync(std::move(result), std::move(releaser));
 }
 

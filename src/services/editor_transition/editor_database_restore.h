@@ -44,7 +44,10 @@ public:
 // before the file is replaced and is retired afterwards, sync is paused for the whole span
 // (a stay in recoveryRequired included), the focus timer is stopped, and what the database
 // layer observed decides whether the old editors resume, are replaced, or need a recovery.
-class EditorDatabaseRestore final : public EditorDatabaseRestorePort {
+//
+// Made with std::make_shared: a restore keeps its object alive until it has ended.
+class EditorDatabaseRestore final : public EditorDatabaseRestorePort,
+                                    public std::enable_shared_from_this<EditorDatabaseRestore> {
 public:
     // `pauseSync` is given only when sync runs in this process.
     EditorDatabaseRestore(AppDatabase &database, std::shared_ptr<EditorTransitionCoordinator> coordinator,

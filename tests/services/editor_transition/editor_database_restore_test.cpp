@@ -87,10 +87,12 @@ protected:
     std::shared_ptr<EditorTransitionCoordinator> coordinator = std::make_shared<EditorTransitionCoordinator>();
     std::vector<std::shared_ptr<FakeEditor>> editors;
     std::vector<std::shared_ptr<FakeSyncPause>> pauses;
-    EditorDatabaseRestore port{database, coordinator, workers, [this] {
-                                   pauses.push_back(std::make_shared<FakeSyncPause>());
-                                   return pauses.back();
-                               }};
+    std::shared_ptr<EditorDatabaseRestore> restorer =
+        std::make_shared<EditorDatabaseRestore>(database, coordinator, workers, [this] {
+            pauses.push_back(std::make_shared<FakeSyncPause>());
+            return pauses.back();
+        });
+    EditorDatabaseRestore &port = *restorer;
     QString backupPath;
     int timerStops = 0;
 };
