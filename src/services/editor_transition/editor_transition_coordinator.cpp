@@ -122,7 +122,7 @@ void EditorTransitionCoordinator::unregisterParticipant(const std::shared_ptr<Ed
 template <class T>
 UiFuture<T> EditorTransitionCoordinator::_bounded(UiFuture<T> step) const
 {
-    return withTimeLimit(step, _options.stepTimeLimit, _options.delay, stepTimedOut);
+    return withTimeLimit(step, _options.participantTimeLimit, _options.delay, stepTimedOut);
 }
 
 UiFuture<EditorTransitionStatus> EditorTransitionCoordinator::_run(Operation operation,
@@ -262,7 +262,7 @@ UiFuture<bool> EditorTransitionCoordinator::_joinPauses(std::shared_ptr<Attempt>
 
 UiFuture<EditorTransitionBinding> EditorTransitionCoordinator::_readBinding(const Attempt &attempt)
 {
-    return _bounded(uiFutureOf<EditorTransitionBinding>(attempt.readBinding));
+    return uiFutureOf<EditorTransitionBinding>(attempt.readBinding);
 }
 
 bool EditorTransitionCoordinator::_ownershipChanged(const Attempt &attempt, qint64 version,

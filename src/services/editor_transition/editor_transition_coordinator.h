@@ -38,12 +38,13 @@ private:
     std::function<bool()> _ownerCheck;
 };
 
-// How long a participant's pause or checkpoint, or a read of the binding, may take before
-// it counts as failed; a stuck editor never keeps the window locked.
-inline constexpr std::chrono::milliseconds kEditorTransitionStepTimeLimit{30000};
+// How long a participant's pause or checkpoint may take before it counts as failed: a stuck
+// editor never keeps the window locked. The operation and the reads of the binding have no
+// such bound; a binding that could not be read would leave the outcome open for good.
+inline constexpr std::chrono::milliseconds kEditorTransitionParticipantTimeLimit{30000};
 
 struct EditorTransitionCoordinatorOptions {
-    std::chrono::milliseconds stepTimeLimit = kEditorTransitionStepTimeLimit;
+    std::chrono::milliseconds participantTimeLimit = kEditorTransitionParticipantTimeLimit;
     UiDelay delay = eventLoopDelay;
 };
 

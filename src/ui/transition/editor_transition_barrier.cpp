@@ -163,6 +163,7 @@ private:
             _cardLayout->removeWidget(_column);
             _decorated = _decorator(_column);
             _cardLayout->addWidget(_decorated);
+            _decorated->show();
         } else if (!recovery && _decorated) {
             _cardLayout->removeWidget(_decorated);
             _column->setParent(_card);

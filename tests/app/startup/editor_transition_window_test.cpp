@@ -217,5 +217,24 @@ TEST(EditorTransitionWindow, RecoveryRequiredOffersTheSafeRecoveryUntilItSettles
     EXPECT_FALSE(w.overlay()->isVisible());
 }
 
+// An editor that never answers cannot keep the window open: it closes through its handshake.
+TEST(EditorTransitionWindow, TheWindowClosesWhileAnEditorIsStuck)
+{
+    TransitionWindow w;
+    ASSERT_TRUE(w.window);
+    auto stuck = std::make_shared<FakeEditor>(u"stuck"_s, FakeEditorScript{.paused = std::nullopt});
+    w.coordinator->registerParticipant(stuck);
+    const auto result = w.coordinator->run<int>(
+        [](EditorTransitionCommitContext) { return UiFuture<int>::ready(0); },
+        [&] { return UiFuture<EditorTransitionBinding>::ready(readEditorTransitionBinding(w.shell.files.database())); },
+        [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
+        [] { return UiFuture<EditorTransitionRecoveryDecision>::ready({}); });
+    testing::settle();
+    ASSERT_TRUE(w.overlay()->isVisible());
+    w.window->close();
+    EXPECT_TRUE(testing::waitUntil([&] { return !w.window->isVisible(); }));
+    EXPECT_FALSE(result.isDone());
+}
+
 } // namespace
 } // namespace orvel

@@ -32,7 +32,7 @@ enum class Operation { returns, rebinds, throwsBeforeDispatch, throwsAfterDispat
 struct TransitionRig {
     testing::ManualDelay clock;
     std::shared_ptr<EditorTransitionCoordinator> coordinator = std::make_shared<EditorTransitionCoordinator>(
-        EditorTransitionCoordinatorOptions{.stepTimeLimit = 30s, .delay = clock.delay()});
+        EditorTransitionCoordinatorOptions{.participantTimeLimit = 30s, .delay = clock.delay()});
     std::vector<std::shared_ptr<FakeEditor>> editors;
     EditorTransitionBinding binding = bindingAt(0);
     Operation operation = Operation::returns;
