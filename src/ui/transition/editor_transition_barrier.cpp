@@ -5,6 +5,7 @@
 #include "ui/widgets/orvel_icons.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -222,6 +223,7 @@ void EditorTransitionBarrier::_follow()
     const bool active = _coordinator->phase() != EditorTransitionPhase::idle;
     // A disabled workspace holds no focus and takes no input, yet keeps every editor's state.
     _retained->setEnabled(!active);
+    _holdDialogs(active);
     _overlay->follow();
     if (active && !_overlay->isVisible()) {
         _overlay->setGeometry(rect());
@@ -231,6 +233,25 @@ void EditorTransitionBarrier::_follow()
     } else if (!active && _overlay->isVisible()) {
         _overlay->hide();
     }
+}
+
+void EditorTransitionBarrier::_holdDialogs(bool active)
+{
+    // The window's dialogs are windows of their own, out of the overlay's reach.
+    if (active) {
+        for (QDialog *dialog : window()->findChildren<QDialog *>()) {
+            if (dialog->isVisible() && dialog->isEnabled() && !_heldDialogs.contains(dialog)) {
+                dialog->setEnabled(false);
+                _heldDialogs.append(dialog);
+            }
+        }
+        return;
+    }
+    for (const QPointer<QDialog> &dialog : std::as_const(_heldDialogs)) {
+        if (dialog)
+            dialog->setEnabled(true);
+    }
+    _heldDialogs.clear();
 }
 
 } // namespace orvel

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QPushButton;
-class QProgressBar;
+class QDialog;
 
 namespace orvel {
 
@@ -21,7 +21,7 @@ using EditorTransitionRecoveryDecorator = std::function<QWidget *(QWidget *colum
 // transition runs covers it with a modal overlay that takes every pointer and key event and
 // shows the phase. In committing, rebinding and recoveryRequired the workspace is also kept out
 // of sight, so documents of the old binding cannot be read; in recoveryRequired the overlay
-// offers "Güvenli kurtarmayı dene".
+// offers "Güvenli kurtarmayı dene". The window's open dialogs take no input meanwhile either.
 class EditorTransitionBarrier final : public QWidget {
 public:
     EditorTransitionBarrier(std::shared_ptr<EditorTransitionCoordinator> coordinator, QWidget *child,
@@ -36,10 +36,12 @@ protected:
 
 private:
     void _follow();
+    void _holdDialogs(bool active);
 
     std::shared_ptr<EditorTransitionCoordinator> _coordinator;
     QWidget *_retained;
     EditorTransitionOverlay *_overlay;
+    QList<QPointer<QDialog>> _heldDialogs; // the window's open dialogs, disabled until idle
     int _listener = 0;
 };
 

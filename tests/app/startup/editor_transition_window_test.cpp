@@ -7,6 +7,7 @@
 #include "process_events_until.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,8 @@ TEST(EditorTransitionWindow, TheBarrierShowsEachPhaseAndHoldsTheWorkspace)
     auto editor = std::make_shared<FakeEditor>(u"note"_s,
                                                FakeEditorScript{.paused = std::nullopt, .checkpoint = std::nullopt});
     w.coordinator->registerParticipant(editor);
+    auto *dialog = new QDialog(w.window);
+    dialog->show();
 
     UiPromise<int> operation;
     UiPromise<void> rebind;
@@ -139,6 +142,7 @@ TEST(EditorTransitionWindow, TheBarrierShowsEachPhaseAndHoldsTheWorkspace)
         EXPECT_TRUE(w.overlay()->isVisible());
         EXPECT_EQ(w.phaseText(), text);
         EXPECT_FALSE(w.retained()->isEnabled()) << "no input reaches the workspace";
+        EXPECT_FALSE(dialog->isEnabled()) << "nor the window's dialogs";
         EXPECT_TRUE(tab->isVisibleTo(w.retained())) << "the workspace stays mounted";
         const QPoint middle = tab->mapTo(w.window, tab->rect().center());
         EXPECT_FALSE(w.retained()->isAncestorOf(w.window->childAt(middle))) << "the overlay takes the pointer";
@@ -166,6 +170,8 @@ TEST(EditorTransitionWindow, TheBarrierShowsEachPhaseAndHoldsTheWorkspace)
     testing::settle();
     EXPECT_FALSE(w.overlay()->isVisible());
     EXPECT_TRUE(w.retained()->isEnabled());
+    EXPECT_TRUE(dialog->isEnabled());
+    dialog->reject();
 }
 
 TEST(EditorTransitionWindow, RecoveryRequiredOffersTheSafeRecoveryUntilItSettles)
