@@ -57,8 +57,6 @@ public:
     UiFuture<EditorTransitionResult<bool>> restore(StopTimerOperation stopTimer, EditorTransitionBinding expected,
                                                    QString backupPath) override;
 
-    bool pausesSync() const { return static_cast<bool>(_pauseSync); }
-
 private:
     using Observation = std::shared_ptr<DatabaseRestoreObservation>;
 
