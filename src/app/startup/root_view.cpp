@@ -6,10 +6,14 @@
 #include "app/shell/timer_dock_screens.h"
 #include "app/shell/workspace_feature_feed.h"
 #include "app/startup/desktop_workspace_pages.h"
+#include "app/startup/editor_transition_refresh.h"
 #include "app/startup/main_window_size.h"
 #include "app/startup/primary_window_hosts.h"
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
+#include "providers/shell/editor_transition_providers.h"
+#include "ui/transition/editor_transition_barrier.h"
+#include "ui/transition/editor_transition_scope.h"
 #include "ui/workspace/desktop_tab_scope.h"
 #include "ui/workspace/desktop_windows_host.h"
 #include "ui/workspace/desktop_workspace_page.h"
@@ -66,7 +70,11 @@ public:
                     timerDockScreens(container));
                 return withPrimaryWindowHosts(container, scope.windowId, shell);
             });
-        setCentralWidget(host);
+        // A restore or an account change replaces the database under the open editors: the
+        // barrier freezes the whole workspace meanwhile.
+        const auto transitions = container.controller(editorTransitionCoordinatorProvider);
+        setCentralWidget(new EditorTransitionScope(transitions, new EditorTransitionBarrier(transitions, host)));
+        _refresh = std::make_unique<EditorTransitionRefresh>(container);
         new WindowLifecycleNativeHost(_channel.native, this);
         _close = std::make_unique<WindowsCloseLifecycleHost>(
             _channel.program, WindowsCloseLifecycleHostOptions{
@@ -84,6 +92,7 @@ private:
     WorkspaceFeatureSwitches _features;
     ProviderSubscription _creator;
     std::unique_ptr<WindowsCloseLifecycleHost> _close;
+    std::unique_ptr<EditorTransitionRefresh> _refresh;
 };
 
 } // namespace

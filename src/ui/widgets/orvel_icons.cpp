@@ -614,6 +614,20 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
         painter.drawPolyline(QPolygonF({QPointF(8, 4), QPointF(8, 9), QPointF(15, 9), QPointF(15, 4)}));
         painter.drawRect(QRectF(7.5, 13.5, 9, 6.5));
         break;
+    case OrvelIcon::shield: {
+        // A shield with a pointed foot and a tick across it.
+        QPainterPath path;
+        path.moveTo(12, 3.5);
+        path.lineTo(19.5, 6.5);
+        path.lineTo(19.5, 11.5);
+        path.cubicTo(19.5, 16, 16.5, 19.2, 12, 21);
+        path.cubicTo(7.5, 19.2, 4.5, 16, 4.5, 11.5);
+        path.lineTo(4.5, 6.5);
+        path.closeSubpath();
+        painter.drawPath(path);
+        painter.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(11, 14.5), QPointF(15.5, 9.5)}));
+        break;
+    }
     }
 }
 

@@ -40,6 +40,8 @@ enum class OrvelIcon {
     remove,
     // The document export dialog's save action.
     save,
+    // The editor transition barrier's recovery card.
+    shield,
 };
 
 // The icon in `color`; its disabled form in the same colour, faded.

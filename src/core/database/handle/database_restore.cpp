@@ -252,6 +252,8 @@ void DatabaseRestorer::swapInBackup(const QString &backup, const QString &databa
     try {
         createIncomingRestoreSnapshot(backup, incoming);
         _state.verifyBackupSnapshot(incoming);
+        // Its openings run the schema's maintenance, which writes: under the shared lease.
+        _state.withSharedAdmission(database, [&] { requireProgramSchema(incoming); });
         ConnectionPtr reader;
         {
             std::lock_guard lock(_state.mutex);

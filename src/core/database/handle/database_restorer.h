@@ -38,6 +38,9 @@ private:
                           const QString &displacedPath, bool previousMoved, bool liveTouched,
                           const std::exception_ptr &error);
     void createIncomingRestoreSnapshot(const QString &backupPath, const QString &incomingPath);
+    // Refuses a snapshot whose tables, indexes, triggers or views are not the program's own
+    // (database_restore_schema.cpp).
+    void requireProgramSchema(const QString &incomingPath);
     static void rebindRestoredInstallation(SqlConnection &connection);
     void publishRestoreIntent(const RestoreIntent &intent);
     void retireRestoreIntent(const RestoreIntent &intent, const std::function<void()> &check);

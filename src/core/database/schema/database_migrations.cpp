@@ -43,6 +43,9 @@ DatabaseSchema DatabaseMigrations::schema()
             ensureNoteLinkTargetIdentityIndexes(database);
     };
     schema.onOpen = [](SqlConnection &database) { ensureCurrentSchemaOnce(database); };
+    schema.onDeriveObjects = refreshSyncTriggers;
+    // A categories table made before sort orders keeps its first index.
+    schema.legacyObjects = {QStringLiteral("index idx_categories_parent")};
     return schema;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <functional>
 
 namespace orvel {
@@ -18,6 +19,12 @@ struct DatabaseSchema {
     std::function<void(SqlConnection &)> onCreate;
     std::function<void(SqlConnection &, int oldVersion, int newVersion)> onUpgrade;
     std::function<void(SqlConnection &)> onOpen;
+    // Recreates the objects the schema derives from a file's own tables (triggers written
+    // from a table's columns), so a backup's copies of them can be compared with the program's.
+    std::function<void(SqlConnection &)> onDeriveObjects;
+    // Objects ("type name") that older builds made and later ones keep in a file they upgrade,
+    // though a new file lacks them.
+    QStringList legacyObjects;
 };
 
 } // namespace orvel

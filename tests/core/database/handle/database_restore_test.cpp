@@ -234,9 +234,10 @@ TEST_F(DatabaseRestoreTest, FailureAtAnyExchangeStepRollsThePreviousDatabaseBack
 TEST_F(DatabaseRestoreTest, UncertainRestoreIsRecoveredFromItsSafetyCopy)
 {
     FaultPoints::arm(u"restore.exchange.4"_s, FaultAction::throwError);
-    // The check of the incoming copy opens a path that contains the live one; the
-    // next such open is the reopening of the previous file.
-    SqlFaults::failNext(SqlCall::open, 1, dir.databasePath(), 1);
+    // The checks of the incoming copy open three paths that contain the live one (the copy,
+    // the schema's reference and the copy's copy); the next such open is the reopening of the
+    // previous file.
+    SqlFaults::failNext(SqlCall::open, 1, dir.databasePath(), 3);
     EXPECT_THROW(database.restoreFromBackup(backupPath, observation), OrvelError);
     ASSERT_EQ(observation->outcome(), DatabaseRestoreOutcome::uncertain);
     EXPECT_TRUE(QFile::exists(RestoreIntent::filePath(dir.databasePath())));
