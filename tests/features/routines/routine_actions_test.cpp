@@ -110,6 +110,35 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
              s.screen.press(dialog, "routine-schedule-save");
          },
          {}, [](Scene &s) { return s.screen.container->read(routinesProvider).value().front().scheduledWeekdays().size() == 6; }},
+        // Another window renames the routine while the dialog is open: the save keeps that name.
+        {"settings over a rename elsewhere", {},
+         [](Scene &s) {
+             s.menu("settings");
+             QDialog *dialog = s.screen.dialog("routine-schedule-dialog");
+             ASSERT_TRUE(dialog);
+             s.screen.files.execute(u"UPDATE routines SET title = 'Su için' WHERE id = ?"_s, {s.routine});
+             s.screen.click(dialog->findChild<QWidget *>(u"routine-schedule-day-7"_s));
+             s.screen.press(dialog, "routine-schedule-save");
+         },
+         {}, [](Scene &s) {
+             const Routine stored = s.screen.container->read(routinesProvider).value().front();
+             return stored.title() == u"Su için"_s && stored.scheduledWeekdays().size() == 6;
+         }},
+        {"settings over the same target changed elsewhere", {},
+         [](Scene &s) {
+             s.menu("settings");
+             QDialog *dialog = s.screen.dialog("routine-schedule-dialog");
+             ASSERT_TRUE(dialog);
+             s.screen.files.execute(u"UPDATE routines SET completion_target = 5 WHERE id = ?"_s, {s.routine});
+             auto *target = dialog->findChild<QLineEdit *>(u"routine-schedule-repetitions"_s);
+             ASSERT_TRUE(target);
+             target->setText(u"4"_s);
+             s.screen.press(dialog, "routine-schedule-save");
+         },
+         {u"Rutin başka yerde değişti. Güncel kaydı yeniden açın."_s},
+         [](Scene &s) {
+             return s.screen.files.count(u"SELECT completion_target FROM routines WHERE id = ?"_s, {s.routine}) == 5;
+         }},
         {"settings while the timer runs", [](Scene &s) { s.runTimer(); },
          [](Scene &s) {
              s.menu("settings");
@@ -171,6 +200,30 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
              s.screen.press(dialog, "routine-task-save");
          },
          {}, [](Scene &s) { return s.storedTask().title() == u"Sürahiyi doldur"_s; }},
+        // Regression: the rename of a task another window completed meanwhile opened it again.
+        {"rename a task completed elsewhere", {},
+         [](Scene &s) {
+             s.screen.click("routine-task-edit", s.card());
+             QDialog *dialog = s.screen.dialog("routine-task-edit-dialog");
+             ASSERT_TRUE(dialog);
+             s.screen.files.execute(u"UPDATE tasks SET status = 'completed' WHERE id = ?"_s, {s.task});
+             dialog->findChild<QLineEdit *>()->setText(u"Sürahiyi doldur"_s);
+             s.screen.press(dialog, "routine-task-save");
+         },
+         {}, [](Scene &s) {
+             return s.storedTask().title() == u"Sürahiyi doldur"_s && s.storedTask().status() == TaskStatus::completed;
+         }},
+        {"rename a task renamed elsewhere", {},
+         [](Scene &s) {
+             s.screen.click("routine-task-edit", s.card());
+             QDialog *dialog = s.screen.dialog("routine-task-edit-dialog");
+             ASSERT_TRUE(dialog);
+             s.screen.files.execute(u"UPDATE tasks SET title = 'Bardağı doldur' WHERE id = ?"_s, {s.task});
+             dialog->findChild<QLineEdit *>()->setText(u"Sürahiyi doldur"_s);
+             s.screen.press(dialog, "routine-task-save");
+         },
+         {u"Görev başka yerde değişti. Güncel kaydı yeniden açın."_s},
+         [](Scene &s) { return s.storedTask().title() == u"Bardağı doldur"_s; }},
         {"rename a locked task", [](Scene &s) { s.screen.refuseWrites("tasks", "UPDATE"); },
          [](Scene &s) {
              s.screen.click("routine-task-edit", s.card());
