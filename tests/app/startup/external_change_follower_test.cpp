@@ -107,8 +107,8 @@ TEST(ExternalChanges, AWindowFollowsAnotherProcesssRenameAndItsStaleDialogKeepsI
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, std::nullopt) << answer->value_or(QString()).toStdString();
     const Task stored = *SqliteTaskRepository(files.database()).findById(id);
-    EXPECT_EQ(stored.title(), u"Yeni başlık"_s);
-    EXPECT_EQ(stored.description(), u"Sadece açıklama"_s);
+    EXPECT_EQ(stored.title(), u"Yeni başlık"_s) << stored.title().toStdString();
+    EXPECT_EQ(stored.description(), u"Sadece açıklama"_s) << stored.description().toStdString();
 }
 
 // Activating the window asks at once, without waiting for the timer.
