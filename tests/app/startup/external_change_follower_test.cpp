@@ -71,7 +71,7 @@ QDialog *openDialog(const QWidget &window, const QString &name)
 // the first one's rename, and saving its edit dialog (only the description changed) wrote the
 // old title back. The window now follows the other process's commit by itself, and the dialog
 // opened before the rename writes only the description.
-TEST(ExternalChanges, AWindowFollowsAnotherProcesssRenameAndItsStaleDialogKeepsIt)
+TEST(ExternalChanges, AWindowFollowsTheOtherProcessRenameAndItsStaleDialogKeepsIt)
 {
     prepareToolkit();
     testing::KeepApplicationFont font;
