@@ -6,6 +6,7 @@
 #include "providers/core_providers.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/telemetry/telemetry_providers.h"
+#include "app/startup/external_change_follower.h"
 #include "app/startup/startup_stopwatch.h"
 #include "app/startup/startup_window.h"
 #include "ui/theme/application_theme.h"
@@ -95,6 +96,7 @@ void DesktopStartup::_runApp()
     // Where the loading view was, at the size it had: the window does not jump.
     _root->setGeometry(_startupWindow->geometry());
     _root->show();
+    _externalChanges = std::make_unique<ExternalChangeFollower>(*_root, _database, *_container);
     _startupWindow.reset();
     _stage = Stage::running;
     // At the end of the root view's first frame.
@@ -106,6 +108,7 @@ void DesktopStartup::_runApp()
 
 void DesktopStartup::_fail(const std::exception_ptr &error)
 {
+    _externalChanges.reset();
     _root.reset();
     _theme.reset();
     _container.reset();

@@ -10,6 +10,7 @@ namespace orvel {
 
 class AppDatabase;
 class ApplicationTheme;
+class ExternalChangeFollower;
 class KeychainSecureStorage;
 class LocalDiagnostics;
 class SecureStorage;
@@ -23,7 +24,8 @@ class StartupWindow;
 // view over a provider container bound to that database, themed, and takes the start-up time
 // at the end of its first frame. When opening fails: one line "Orvel database bootstrap
 // failed: <error>" on standard error, a "database-bootstrap" entry in the diagnostics log, the
-// database closed, and the failure view for the rest of the process. The program's secrets go
+// database closed, and the failure view for the rest of the process. The running window follows
+// what other processes commit to the database (ExternalChangeFollower). The program's secrets go
 // to `secureStorage`, or, when none is given, to the operating system's keyring. Used on the
 // UI thread.
 class DesktopStartup {
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<ProviderContainer> _container;
     std::unique_ptr<ApplicationTheme> _theme;
     std::unique_ptr<QWidget> _root;
+    std::unique_ptr<ExternalChangeFollower> _externalChanges;
     QObject _context; // deferred steps go with the start-up
 };
 

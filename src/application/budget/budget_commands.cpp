@@ -24,9 +24,10 @@ BudgetCommands::BudgetCommands(BudgetEntryRepository &entries, BudgetSubscriptio
 {
 }
 
-CommandResult<BudgetEntry> BudgetCommands::saveEntry(const BudgetEntry &entry)
+CommandResult<BudgetEntry> BudgetCommands::saveEntry(const BudgetEntry &entry, const std::optional<BudgetEntry> &opened)
 {
-    if (trimUnicode(entry.title()).isEmpty() || entry.amountMinor() <= 0 || invalidOptionalId(entry.id()))
+    if (trimUnicode(entry.title()).isEmpty() || entry.amountMinor() <= 0 || invalidOptionalId(entry.id())
+        || _editOfAnother(entry, opened))
         return validationFailure<BudgetEntry>(u"invalid_budget_entry"_s,
                                               u"Bütçe kaydı için ad ve pozitif tutar gereklidir."_s);
     if (entry.amountMinor() > kBudgetMaxMinorUnits)
@@ -38,8 +39,7 @@ CommandResult<BudgetEntry> BudgetCommands::saveEntry(const BudgetEntry &entry)
         [&] {
             if (!normalized.id())
                 return _entries.create(normalized);
-            _entries.update(normalized);
-            return normalized;
+            return _entries.update(normalized, *opened);
         },
         u"budget_entry_save_failed"_s, [&](const BudgetEntry &) { _refresh(true); });
 }
@@ -52,10 +52,11 @@ CommandResult<void> BudgetCommands::deleteEntry(qint64 entryId)
                                           [&] { _refresh(true); });
 }
 
-CommandResult<BudgetSubscription> BudgetCommands::saveSubscription(const BudgetSubscription &subscription)
+CommandResult<BudgetSubscription> BudgetCommands::saveSubscription(const BudgetSubscription &subscription,
+                                                                   const std::optional<BudgetSubscription> &opened)
 {
     if (trimUnicode(subscription.name()).isEmpty() || subscription.amountMinor() <= 0
-        || invalidOptionalId(subscription.id()))
+        || invalidOptionalId(subscription.id()) || _editOfAnother(subscription, opened))
         return validationFailure<BudgetSubscription>(u"invalid_budget_subscription"_s,
                                                      u"Abonelik için ad ve pozitif tutar gereklidir."_s);
     if (subscription.amountMinor() > kBudgetMaxMinorUnits)
@@ -67,8 +68,7 @@ CommandResult<BudgetSubscription> BudgetCommands::saveSubscription(const BudgetS
         [&] {
             if (!normalized.id())
                 return _subscriptions.create(normalized);
-            _subscriptions.update(normalized);
-            return normalized;
+            return _subscriptions.update(normalized, *opened);
         },
         u"budget_subscription_save_failed"_s, [&](const BudgetSubscription &) { _refresh(false); });
 }
@@ -98,6 +98,12 @@ std::optional<ApplicationFailure> BudgetCommands::_invalidId(qint64 id, const QS
     if (id < 1)
         return ApplicationFailure{ApplicationFailureKind::validation, code, u"Bütçe kaydı kimliği geçersiz."_s};
     return std::nullopt;
+}
+
+template <class Record>
+bool BudgetCommands::_editOfAnother(const Record &edited, const std::optional<Record> &opened)
+{
+    return opened ? opened->id() != edited.id() : edited.id().has_value();
 }
 
 void BudgetCommands::_refresh(bool used) const

@@ -18,6 +18,17 @@ bool hasInvalidId(const FocusWeeklyGoal &goal)
     return false;
 }
 
+// A list given in another order is no change of the goal.
+FocusWeeklyGoal withNormalizedScopes(const FocusWeeklyGoal &goal)
+{
+    return goal.copyWith({
+        .categoryIds = normalizedFocusScopeIds(goal.categoryIds()),
+        .platformIds = normalizedFocusScopeIds(goal.platformIds()),
+        .limitCategoryIds = normalizedFocusScopeIds(goal.limitCategoryIds()),
+        .limitPlatformIds = normalizedFocusScopeIds(goal.limitPlatformIds()),
+    });
+}
+
 bool outOfRange(qint64 seconds)
 {
     return clampFocusWeekSeconds(seconds) != seconds;
@@ -31,7 +42,8 @@ FocusWeeklyGoalCommands::FocusWeeklyGoalCommands(FocusWeeklyGoalRepository &goal
 {
 }
 
-CommandResult<FocusWeeklyPlan> FocusWeeklyGoalCommands::saveCurrent(const FocusWeeklyGoal &goal, bool creatorEnabled)
+CommandResult<FocusWeeklyPlan> FocusWeeklyGoalCommands::saveCurrent(const FocusWeeklyGoal &goal,
+                                                                    const FocusWeeklyGoal &opened, bool creatorEnabled)
 {
     if (goal.id() && *goal.id() < 1)
         return validationFailure<FocusWeeklyPlan>(u"invalid_weekly_goal_id"_s, u"Haftalık hedef kaydı geçersiz."_s);
@@ -41,14 +53,9 @@ CommandResult<FocusWeeklyPlan> FocusWeeklyGoalCommands::saveCurrent(const FocusW
     if (hasInvalidId(goal))
         return validationFailure<FocusWeeklyPlan>(u"invalid_weekly_goal_scope"_s,
                                                   u"Haftalık hedef kapsamında geçersiz bir seçim var."_s);
-    const FocusWeeklyGoal normalized = goal.copyWith({
-        .categoryIds = normalizedFocusScopeIds(goal.categoryIds()),
-        .platformIds = normalizedFocusScopeIds(goal.platformIds()),
-        .limitCategoryIds = normalizedFocusScopeIds(goal.limitCategoryIds()),
-        .limitPlatformIds = normalizedFocusScopeIds(goal.limitPlatformIds()),
-    });
     return executeRepositoryCommand<FocusWeeklyPlan>(
-        [&] { return _goals.saveCurrent(normalized, creatorEnabled); }, u"weekly_goal_save_failed"_s,
+        [&] { return _goals.saveCurrent(withNormalizedScopes(goal), withNormalizedScopes(opened), creatorEnabled); },
+        u"weekly_goal_save_failed"_s,
         [&](const FocusWeeklyPlan &) { _invalidator.invalidateWeeklyGoalData(); });
 }
 

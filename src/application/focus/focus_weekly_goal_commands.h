@@ -11,9 +11,11 @@ class FocusWeeklyGoalCommands {
 public:
     FocusWeeklyGoalCommands(FocusWeeklyGoalRepository &goals, FocusWeeklyGoalCommandInvalidator &invalidator);
 
-    // The four scope lists reach the store without duplicates and ascending.
+    // The four scope lists reach the store without duplicates and ascending. `opened` is the goal
+    // as the editor read it: only what the edit changed from it is written over the stored goal.
     // `creatorEnabled` is the creator feature switch of the editing screen.
-    CommandResult<FocusWeeklyPlan> saveCurrent(const FocusWeeklyGoal &goal, bool creatorEnabled);
+    CommandResult<FocusWeeklyPlan> saveCurrent(const FocusWeeklyGoal &goal, const FocusWeeklyGoal &opened,
+                                               bool creatorEnabled);
     CommandResult<void> clearTargetDebt();
     CommandResult<void> clearLimitDebt();
 

@@ -29,12 +29,12 @@ CommandResult<Routine> RoutineCommands::create(const Routine &routine)
                                              [&](const Routine &) { _refresh(u"routine_created"_s); });
 }
 
-CommandResult<void> RoutineCommands::update(const Routine &routine)
+CommandResult<void> RoutineCommands::update(const Routine &routine, const Routine &opened)
 {
     if (const auto failed = _validateRoutine(routine, true))
         return CommandFailure<void>{*failed};
     const Routine edited = trimmed(routine);
-    return executeRepositoryCommand<void>([&] { _routines.update(edited); }, u"routine_update_failed"_s,
+    return executeRepositoryCommand<void>([&] { _routines.update(edited, opened); }, u"routine_update_failed"_s,
                                           [&] { _refresh(); });
 }
 

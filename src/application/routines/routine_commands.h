@@ -19,7 +19,9 @@ public:
                     RoutineCommandInvalidator &invalidator, UsageTelemetryCallback usageTelemetry = {});
 
     CommandResult<Routine> create(const Routine &routine);
-    CommandResult<void> update(const Routine &routine);
+    // `opened` is the routine as the screen read it: only what the edit changed from it is
+    // written over the routine as stored now.
+    CommandResult<void> update(const Routine &routine, const Routine &opened);
     CommandResult<void> deleteRoutine(qint64 routineId);
     CommandResult<void> deleteTimeEntry(qint64 entryId);
     // Adds a completion on the day with `increment`, else takes the newest one back.

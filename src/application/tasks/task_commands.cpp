@@ -82,7 +82,7 @@ CommandResult<Task> TaskCommands::createRoutineTask(qint64 routineId, const Inst
                    {.workspace = false, .tree = false, .archived = false});
 }
 
-CommandResult<Task> TaskCommands::update(const Task &task)
+CommandResult<Task> TaskCommands::update(const Task &task, const Task &opened)
 {
     if (const Check failed = _validateNullableId(task.id()))
         return refused<Task>(*failed);
@@ -93,7 +93,7 @@ CommandResult<Task> TaskCommands::update(const Task &task)
         return refused<Task>(*failed);
     const Task edited = task.copyWith({.title = trimmed, .description = trimUnicode(task.description())});
     const qint64 id = *task.id();
-    return _execute<Task>([&] { return _tasks.update(edited); },
+    return _execute<Task>([&] { return _tasks.update(edited, opened); },
                           [&](const Task &stored) {
                               // Taking the focus mark takes it off another task's row.
                               _invalidateByRoutine(stored, stored.status() == TaskStatus::archived,

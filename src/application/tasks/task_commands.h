@@ -36,7 +36,9 @@ public:
     CommandResult<Task> createChild(qint64 parentId, const QString &title, std::optional<qint64> categoryId);
     CommandResult<Task> createRoutineTask(qint64 routineId, const Instant &routineDate, const QString &title,
                                           std::optional<qint64> categoryId);
-    CommandResult<Task> update(const Task &task);
+    // `opened` is the task as the editing screen read it: only what the edit changed from it
+    // is written over the task as stored now.
+    CommandResult<Task> update(const Task &edited, const Task &opened);
     CommandResult<Task> setStatus(qint64 taskId, TaskStatus status);
     CommandResult<Task> setCategory(qint64 taskId, std::optional<qint64> categoryId);
     CommandResult<Task> setAssignment(qint64 taskId, std::optional<qint64> categoryId,

@@ -5,7 +5,7 @@
 #include "core/utils/date_key.h"
 #include "core/utils/text.h"
 #include "data/repositories/budget_category_storage.h"
-#include "data/repositories/sql_row_update.h"
+#include "data/repositories/budget_record_update.h"
 #include "domain/models/money.h"
 #include "domain/models/row_codec.h"
 
@@ -147,18 +147,18 @@ BudgetEntry SqliteBudgetEntryRepository::create(const BudgetEntry &entry)
     });
 }
 
-void SqliteBudgetEntryRepository::update(const BudgetEntry &entry)
+BudgetEntry SqliteBudgetEntryRepository::update(const BudgetEntry &edited, const BudgetEntry &opened)
 {
-    if (!entry.id())
+    if (!edited.id())
         throw ArgumentError(u"Bütçe kaydı kimliği gerekli."_s);
-    _database.exclusive([&](SqlConnection &db) {
+    if (opened.id() != edited.id())
+        throw ArgumentError(u"The edited budget entry is not the entry that was opened."_s);
+    return _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        ensureBudgetCategory(db, entry.category(), _clock());
-        updateRow(db, u"budget_entries"_s, entry.toDatabaseMap(), u"id = ?"_s, {*entry.id()});
-        // An edit of an entry another device deleted would otherwise vanish without notice.
-        if (db.changes() == 0)
-            throw StateError(u"Bütçe kaydı bulunamadı."_s);
+        BudgetEntry written = writeBudgetEdit(db, u"budget_entries"_s, edited, opened, u"Bütçe kaydı bulunamadı."_s,
+                                              u"Bütçe kaydı başka yerde değişti. Güncel kaydı yeniden açın."_s, _clock());
         transaction.commit();
+        return written;
     });
 }
 

@@ -21,7 +21,7 @@ public:
     std::vector<BudgetCategorySpending> categoryIncomeSpending(const Instant &month) override;
     BudgetEntryTotals allTimeTotals() override;
     BudgetEntry create(const BudgetEntry &entry) override;
-    void update(const BudgetEntry &entry) override;
+    BudgetEntry update(const BudgetEntry &edited, const BudgetEntry &opened) override;
     void deleteEntry(qint64 entryId) override;
     void renameCategory(const QString &oldName, const QString &newName) override;
 

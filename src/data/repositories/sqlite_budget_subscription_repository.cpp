@@ -2,8 +2,7 @@
 
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"
-#include "data/repositories/budget_category_storage.h"
-#include "data/repositories/sql_row_update.h"
+#include "data/repositories/budget_record_update.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,18 +35,20 @@ BudgetSubscription SqliteBudgetSubscriptionRepository::create(const BudgetSubscr
     });
 }
 
-void SqliteBudgetSubscriptionRepository::update(const BudgetSubscription &subscription)
+BudgetSubscription SqliteBudgetSubscriptionRepository::update(const BudgetSubscription &edited,
+                                                              const BudgetSubscription &opened)
 {
-    if (!subscription.id())
+    if (!edited.id())
         throw ArgumentError(u"Abonelik kimliği gerekli."_s);
-    _database.exclusive([&](SqlConnection &db) {
+    if (opened.id() != edited.id())
+        throw ArgumentError(u"The edited subscription is not the subscription that was opened."_s);
+    return _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        ensureBudgetCategory(db, subscription.category(), _clock());
-        updateRow(db, u"budget_subscriptions"_s, subscription.toDatabaseMap(), u"id = ?"_s, {*subscription.id()});
-        // An edit of a subscription another device deleted would otherwise vanish without notice.
-        if (db.changes() == 0)
-            throw StateError(u"Abonelik bulunamadı."_s);
+        BudgetSubscription written =
+            writeBudgetEdit(db, u"budget_subscriptions"_s, edited, opened, u"Abonelik bulunamadı."_s,
+                            u"Abonelik başka yerde değişti. Güncel kaydı yeniden açın."_s, _clock());
         transaction.commit();
+        return written;
     });
 }
 

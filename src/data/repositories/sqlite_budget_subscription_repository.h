@@ -15,7 +15,7 @@ public:
 
     std::vector<BudgetSubscription> list() override;
     BudgetSubscription create(const BudgetSubscription &subscription) override;
-    void update(const BudgetSubscription &subscription) override;
+    BudgetSubscription update(const BudgetSubscription &edited, const BudgetSubscription &opened) override;
     void deleteSubscription(qint64 subscriptionId) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"
 #include "core/utils/text.h"
+#include "data/repositories/record_edit_merge.h"
 #include "data/repositories/sql_row_update.h"
 #include "data/repositories/sqlite_creator_custom_field_store.h"
 
@@ -14,18 +15,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// Adds `column` to the patch when the user changed it and it is not stored yet; refuses
-// when the same field was changed elsewhere to something else.
-void mergeField(SqlRow &patch, const QString &column, const SqlValue &opened, const SqlValue &edited,
-                const SqlValue &current)
-{
-    if (edited == opened)
-        return;
-    if (current != opened && current != edited)
-        throw StateError(u"İçerik başka yerde değişti. Güncel kaydı yeniden açın."_s);
-    if (edited != current)
-        patch.set(column, edited);
-}
+const QString kIdeaChangedElsewhere = u"İçerik başka yerde değişti. Güncel kaydı yeniden açın."_s;
 
 struct StagePair {
     CreatorContentStatus status;
@@ -79,7 +69,8 @@ CreatorContentIdea SqliteCreatorProductionStageRepository::saveIdeaMetadata(
         const SqlRow currentRow = current->toDatabaseMap();
         SqlRow patch;
         for (const QString &column : {u"title"_s, u"planned_date"_s, u"is_critical"_s})
-            mergeField(patch, column, openedRow.value(column), wantedRow.value(column), currentRow.value(column));
+            mergeEditedColumn(patch, column, openedRow.value(column), wantedRow.value(column), currentRow.value(column),
+                              kIdeaChangedElsewhere);
         const StagePair openedPair = stagePairOf(opened);
         const StagePair wantedPair = stagePairOf(wanted);
         const StagePair currentPair = stagePairOf(*current);

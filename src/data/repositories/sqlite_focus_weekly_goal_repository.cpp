@@ -4,6 +4,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/date_key.h"
 #include "core/utils/text.h"
+#include "data/repositories/record_edit_merge.h"
 #include "data/repositories/sql_row_update.h"
 #include "domain/models/focus/focus_time_snapshot.h"
 
@@ -107,23 +108,33 @@ FocusWeeklyPlan SqliteFocusWeeklyGoalRepository::loadCurrent(const std::vector<q
     return _calculatePlan(week, current, goals, creatorEnabled, now);
 }
 
-FocusWeeklyPlan SqliteFocusWeeklyGoalRepository::saveCurrent(const FocusWeeklyGoal &goal, bool creatorEnabled)
+FocusWeeklyPlan SqliteFocusWeeklyGoalRepository::saveCurrent(const FocusWeeklyGoal &goal, const FocusWeeklyGoal &opened,
+                                                             bool creatorEnabled)
 {
     const Instant now = _clock().toLocal();
     const Instant week = weekOf(now);
     const auto [current, goals] = _database.exclusive([&](SqlConnection &db) {
         if (!goal.weekStart().isAtSameMomentAs(week))
             throw ArgumentError(u"Yalnızca mevcut haftanın hedefi düzenlenebilir."_s);
-        const FocusWeeklyGoal normalized = goal.copyWith({
-            .targetSeconds = clampFocusWeekSeconds(goal.targetSeconds()),
-            .limitSeconds = clampFocusWeekSeconds(goal.limitSeconds()),
-            .categoryIds = normalizedFocusScopeIds(goal.categoryIds()),
-            .platformIds = normalizedFocusScopeIds(goal.platformIds()),
-            .limitCategoryIds = normalizedLimitIds(goal, goal.limitCategoryIds(), goal.categoryIds()),
-            .limitPlatformIds = normalizedLimitIds(goal, goal.limitPlatformIds(), goal.platformIds()),
+        SqlTransaction transaction(db);
+        // Another window may have saved the week since the editor opened; a week without a row
+        // yet takes the edit whole.
+        const std::vector<SqlRow> rows =
+            db.query(u"SELECT * FROM focus_weekly_goals WHERE week_start = ? LIMIT 1"_s, {dateKey(week)});
+        const FocusWeeklyGoal edited =
+            rows.empty() ? goal
+                         : withEditApplied(rows.front(), opened, goal,
+                                           u"Haftalık hedef başka yerde değişti. Güncel kaydı yeniden açın."_s,
+                                           {u"updated_at"_s});
+        const FocusWeeklyGoal normalized = edited.copyWith({
+            .targetSeconds = clampFocusWeekSeconds(edited.targetSeconds()),
+            .limitSeconds = clampFocusWeekSeconds(edited.limitSeconds()),
+            .categoryIds = normalizedFocusScopeIds(edited.categoryIds()),
+            .platformIds = normalizedFocusScopeIds(edited.platformIds()),
+            .limitCategoryIds = normalizedLimitIds(edited, edited.limitCategoryIds(), edited.categoryIds()),
+            .limitPlatformIds = normalizedLimitIds(edited, edited.limitPlatformIds(), edited.platformIds()),
             .updatedAt = now.toUtc(),
         });
-        SqlTransaction transaction(db);
         updateRow(db, u"focus_weekly_goals"_s, normalized.toDatabaseMap(), u"week_start = ?"_s, {dateKey(week)});
         FocusWeeklyGoal saved = normalized;
         if (db.changes() == 0) {

@@ -26,7 +26,8 @@ public:
 
     FocusWeeklyPlan loadCurrent(const std::vector<qint64> &categoryIds, const std::vector<qint64> &platformIds,
                                 bool creatorEnabled) override;
-    FocusWeeklyPlan saveCurrent(const FocusWeeklyGoal &goal, bool creatorEnabled) override;
+    FocusWeeklyPlan saveCurrent(const FocusWeeklyGoal &goal, const FocusWeeklyGoal &opened,
+                                bool creatorEnabled) override;
     void clearTargetDebt() override;
     void clearLimitDebt() override;
 

@@ -4,6 +4,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"
 #include "core/utils/date_key.h"
+#include "data/repositories/record_edit_merge.h"
 #include "data/repositories/sql_id_chunks.h"
 #include "data/repositories/sql_row_update.h"
 #include "domain/models/row_codec.h"
@@ -18,6 +19,8 @@ namespace {
 // An edit that finds no row would otherwise be lost without notice, for example after
 // another device deleted the routine.
 StateError routineNotFound() { return StateError(u"Rutin bulunamadı."_s); }
+
+const QString kRoutineChangedElsewhere = u"Rutin başka yerde değişti. Güncel kaydı yeniden açın."_s;
 
 // A running timer on the routine or on one of its tasks keeps the routine as it is.
 void ensureNoTimerOnRoutine(SqlConnection &transaction, qint64 routineId)
@@ -92,17 +95,26 @@ Routine SqliteRoutineRepository::create(const Routine &routine)
     });
 }
 
-void SqliteRoutineRepository::update(const Routine &routine)
+void SqliteRoutineRepository::update(const Routine &edited, const Routine &opened)
 {
-    if (!routine.id())
+    if (!edited.id())
         throw routineNotFound();
-    const qint64 id = *routine.id();
+    if (opened.id() != edited.id())
+        throw ArgumentError(u"The edited routine is not the routine that was opened."_s);
+    const qint64 id = *edited.id();
     _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         const auto rows = db.query(u"SELECT * FROM routines WHERE id = ? LIMIT 1"_s, {id});
         if (rows.empty())
             throw routineNotFound();
-        const Routine stored = Routine::fromDatabaseMap(rows.front());
+        const std::vector<qint64> storedPlatforms = _platformIdsOf(db, id);
+        const Routine stored = Routine::fromDatabaseMap(rows.front(), storedPlatforms);
+        // The target history is the store's to keep; the screens send none.
+        const Routine routine =
+            withEditApplied(rows.front(), opened, edited, kRoutineChangedElsewhere, {u"completion_target_history"_s})
+                .copyWith({.platformIds = mergedEditField(sortedDistinct(opened.platformIds()),
+                                                          sortedDistinct(edited.platformIds()), storedPlatforms,
+                                                          kRoutineChangedElsewhere)});
         ensureNoTimerOnRoutine(db, id);
         const bool categoryChanged = stored.categoryId() != routine.categoryId();
 
@@ -255,6 +267,15 @@ SqliteRoutineRepository::listPlatformAttributions(const std::vector<qint64> &pla
         });
         return attributions;
     });
+}
+
+std::vector<qint64> SqliteRoutineRepository::_platformIdsOf(SqlConnection &transaction, qint64 routineId)
+{
+    std::vector<qint64> ids;
+    for (const SqlRow &row : transaction.query(
+             u"SELECT platform_id FROM routine_platforms WHERE routine_id = ? ORDER BY platform_id"_s, {routineId}))
+        ids.push_back(row.integer(u"platform_id"_s));
+    return ids;
 }
 
 void SqliteRoutineRepository::_replacePlatforms(SqlConnection &transaction, qint64 routineId,

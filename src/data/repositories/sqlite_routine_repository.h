@@ -23,7 +23,7 @@ public:
 
     std::vector<Routine> list() override;
     Routine create(const Routine &routine) override;
-    void update(const Routine &routine) override;
+    void update(const Routine &edited, const Routine &opened) override;
     void deleteRoutine(qint64 routineId) override;
     void incrementCompletion(qint64 routineId, const Instant &date) override;
     void decrementCompletion(qint64 routineId, const Instant &date) override;
@@ -36,6 +36,7 @@ public:
     std::vector<CreatorPlatformAttribution> listPlatformAttributions(const std::vector<qint64> &platformIds) override;
 
 private:
+    static std::vector<qint64> _platformIdsOf(SqlConnection &transaction, qint64 routineId);
     static void _replacePlatforms(SqlConnection &transaction, qint64 routineId, const std::vector<qint64> &platformIds);
     // The routine's tasks follow its category.
     void _setCategoryAndPropagateTasks(SqlConnection &transaction, qint64 routineId,

@@ -4,6 +4,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/database/record_trees.h"
 #include "core/errors/errors.h"
+#include "data/repositories/record_edit_merge.h"
 #include "data/repositories/sql_row_update.h"
 #include "data/repositories/sqlite_task_sql.h"
 #include "data/repositories/stable_order.h"
@@ -45,6 +46,8 @@ SiblingGroup readSiblingGroup(SqlConnection &transaction, std::optional<qint64> 
     }
     return group;
 }
+
+const QString kTaskChangedElsewhere = u"Görev başka yerde değişti. Güncel kaydı yeniden açın."_s;
 
 bool closesFocus(TaskStatus status) { return status == TaskStatus::completed || status == TaskStatus::archived; }
 
@@ -117,14 +120,21 @@ Task SqliteTaskRepository::create(const Task &task)
     });
 }
 
-Task SqliteTaskRepository::update(const Task &task)
+Task SqliteTaskRepository::update(const Task &edited, const Task &opened)
 {
-    if (!task.id())
+    if (!edited.id())
         throw ArgumentError(u"Kimlik bilgisi olmayan görev güncellenemez."_s);
-    const qint64 id = *task.id();
+    if (opened.id() != edited.id())
+        throw ArgumentError(u"The edited task is not the task that was opened."_s);
+    const qint64 id = *edited.id();
     return _database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        const Task stored = _requireById(db, id);
+        const std::optional<SqlRow> row = _findRowById(db, id);
+        if (!row)
+            throw taskNotFound(id);
+        const Task stored = Task::fromDatabaseMap(*row);
+        // The update time is the store's to stamp.
+        const Task task = withEditApplied(*row, opened, edited, kTaskChangedElsewhere, {u"updated_at"_s});
         ensureActiveTimerDoesNotMatch(db, ActiveTimerCondition::task, id);
         _validateAssignment(db, task.categoryId(), task.platformId());
         _validateParent(db, task.parentId(), task.routineId(), id);
@@ -253,12 +263,20 @@ void SqliteTaskRepository::reorderSiblings(const std::vector<qint64> &expectedOr
     });
 }
 
-std::optional<Task> SqliteTaskRepository::_findById(SqlConnection &transaction, qint64 id)
+std::optional<SqlRow> SqliteTaskRepository::_findRowById(SqlConnection &transaction, qint64 id)
 {
-    const auto rows = transaction.query(u"SELECT * FROM tasks WHERE id = ? LIMIT 1"_s, {id});
+    auto rows = transaction.query(u"SELECT * FROM tasks WHERE id = ? LIMIT 1"_s, {id});
     if (rows.empty())
         return std::nullopt;
-    return Task::fromDatabaseMap(rows.front());
+    return std::move(rows.front());
+}
+
+std::optional<Task> SqliteTaskRepository::_findById(SqlConnection &transaction, qint64 id)
+{
+    const std::optional<SqlRow> row = _findRowById(transaction, id);
+    if (!row)
+        return std::nullopt;
+    return Task::fromDatabaseMap(*row);
 }
 
 Task SqliteTaskRepository::_requireById(SqlConnection &transaction, qint64 id)

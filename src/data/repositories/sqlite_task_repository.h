@@ -27,7 +27,7 @@ public:
     std::vector<Task> listTree(qint64 rootId) override;
 
     Task create(const Task &task) override;
-    Task update(const Task &task) override;
+    Task update(const Task &edited, const Task &opened) override;
     Task setAssignment(qint64 taskId, std::optional<qint64> categoryId, std::optional<qint64> platformId) override;
     Task setPrioritized(qint64 taskId, bool prioritized) override;
     void setCurrentFocus(std::optional<qint64> taskId) override;
@@ -49,6 +49,7 @@ public:
 private:
     Instant _now() const { return _clock().toLocal(); }
 
+    static std::optional<SqlRow> _findRowById(SqlConnection &transaction, qint64 id);
     static std::optional<Task> _findById(SqlConnection &transaction, qint64 id);
     // The stored task, or the not-found state error.
     static Task _requireById(SqlConnection &transaction, qint64 id);

@@ -120,6 +120,7 @@ Routine Routine::copyWith(const RoutineChanges &changes) const
         f.id = changes.id;
     f.title = changed(changes.title, f.title);
     f.completionTargetHistory = changed(changes.completionTargetHistory, f.completionTargetHistory);
+    f.platformIds = changed(changes.platformIds, f.platformIds);
     f.completionTarget = normalizeRoutineCompletionTarget(f.completionMode, f.completionTarget);
     return Routine(std::move(f));
 }

@@ -32,6 +32,7 @@ struct RoutineChanges {
     std::optional<qint64> id{};
     std::optional<QString> title{};
     std::optional<std::vector<RoutineCompletionTargetSnapshot>> completionTargetHistory{};
+    std::optional<std::vector<qint64>> platformIds{};
 };
 
 // A routine with its linked platforms. Built in memory it holds the values as given;

@@ -26,8 +26,10 @@ public:
     virtual std::vector<BudgetCategorySpending> categoryIncomeSpending(const Instant &month) = 0;
     virtual BudgetEntryTotals allTimeTotals() = 0;
     virtual BudgetEntry create(const BudgetEntry &entry) = 0;
-    // Refused for an entry without id or one that is gone.
-    virtual void update(const BudgetEntry &entry) = 0;
+    // Writes the fields `edited` changed from `opened` (the entry as the editor read it) over
+    // the entry as stored now and returns it as written. Refused for an entry without id, one
+    // that is gone, and a field changed elsewhere to another value.
+    virtual BudgetEntry update(const BudgetEntry &edited, const BudgetEntry &opened) = 0;
     // Deleting a missing entry is no error.
     virtual void deleteEntry(qint64 entryId) = 0;
     // Renames the category, whatever its letter case, in entries, subscriptions and the category list.

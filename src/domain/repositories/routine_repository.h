@@ -21,7 +21,9 @@ public:
     // Stores a new routine; without a target history it gets one snapshot of its creation day.
     virtual Routine create(const Routine &routine) = 0;
     // A change of mode or target takes effect from today; refused for a routine that is gone.
-    virtual void update(const Routine &routine) = 0;
+    // Writes what `edited` changed from `opened` (the routine as the screen read it) over the
+    // routine as stored now; a field changed elsewhere to another value refuses the write.
+    virtual void update(const Routine &edited, const Routine &opened) = 0;
     // Deletes the routine with its tasks, completions and time entries.
     virtual void deleteRoutine(qint64 routineId) = 0;
     virtual void incrementCompletion(qint64 routineId, const Instant &date) = 0;

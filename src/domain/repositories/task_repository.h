@@ -26,7 +26,9 @@ public:
 
     // Stores a new task; without an explicit sort order it goes to the end of its siblings.
     virtual Task create(const Task &task) = 0;
-    virtual Task update(const Task &task) = 0;
+    // Writes the fields `edited` changed from `opened` (the task as the editing screen read it)
+    // over the row as stored now; a field changed elsewhere to another value refuses the write.
+    virtual Task update(const Task &edited, const Task &opened) = 0;
     // Moves the task and its whole subtree to one category or one platform, or to neither.
     virtual Task setAssignment(qint64 taskId, std::optional<qint64> categoryId, std::optional<qint64> platformId) = 0;
     virtual Task setPrioritized(qint64 taskId, bool prioritized) = 0;

@@ -406,7 +406,7 @@ void BudgetPage::Impl::_editEntry(const std::optional<BudgetEntry> &entry)
                 .note = draft->note,
                 .createdAt = entry ? entry->createdAt() : Instant::now(),
             });
-            if (_showBudgetFailure(_container.read(budgetCommandsProvider)->saveEntry(saved).failure()))
+            if (_showBudgetFailure(_container.read(budgetCommandsProvider)->saveEntry(saved, entry).failure()))
                 return;
             if (entry)
                 _show(u"Bütçe kaydı güncellendi."_s);
@@ -456,7 +456,8 @@ void BudgetPage::Impl::_editSubscription(const std::optional<BudgetSubscription>
                     .isActive = draft->isActive,
                     .createdAt = subscription ? subscription->createdAt() : Instant::now(),
                 });
-                if (!_showBudgetFailure(_container.read(budgetCommandsProvider)->saveSubscription(saved).failure()))
+                if (!_showBudgetFailure(
+                        _container.read(budgetCommandsProvider)->saveSubscription(saved, subscription).failure()))
                     _show(subscription ? u"Abonelik güncellendi."_s : u"Abonelik eklendi."_s);
             });
     });

@@ -193,17 +193,19 @@ void WeeklyGoalSection::Impl::_editGoal(bool target)
     if (!_plan.hasValue())
         return;
     const bool creatorEnabled = _creatorEnabled;
+    const FocusWeeklyGoal opened = _plan.value()->goal();
     showWeeklyGoalEditor(&_section,
-                         {.goal = _plan.value()->goal(),
+                         {.goal = opened,
                           .categories = _categories(),
                           .platforms = _platforms(),
                           .creatorEnabled = creatorEnabled,
                           .editingTarget = target},
-                         [this, section = QPointer(&_section), creatorEnabled](std::optional<FocusWeeklyGoal> edited) {
+                         [this, section = QPointer(&_section), creatorEnabled,
+                          opened](std::optional<FocusWeeklyGoal> edited) {
                              if (!edited || !section)
                                  return;
-                             const auto result =
-                                 _container.read(focusWeeklyGoalCommandsProvider)->saveCurrent(*edited, creatorEnabled);
+                             const auto result = _container.read(focusWeeklyGoalCommandsProvider)
+                                                     ->saveCurrent(*edited, opened, creatorEnabled);
                              if (!section)
                                  return;
                              // A success shows nothing: the command has invalidated the plan.

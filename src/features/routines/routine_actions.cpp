@@ -104,7 +104,9 @@ void RoutineActions::openSettings(const Routine &routine)
             const Routine changed = routineWith(routine, routine.categoryId(), settings->scheduledWeekdays,
                                                 settings->platformIds, settings->completionMode,
                                                 settings->completionTarget);
-            run([&] { return commandFailureMessage(_container.read(routineCommandsProvider)->update(changed)); });
+            run([&] {
+                return commandFailureMessage(_container.read(routineCommandsProvider)->update(changed, routine));
+            });
         });
 }
 
@@ -118,7 +120,7 @@ void RoutineActions::assign(const Routine &routine, const QString &value)
         platforms.push_back(*assignment.platformId);
     const Routine changed = routineWith(routine, assignment.categoryId, routine.scheduledWeekdays(), platforms,
                                         routine.completionMode(), routine.completionTarget());
-    run([&] { return commandFailureMessage(_container.read(routineCommandsProvider)->update(changed)); });
+    run([&] { return commandFailureMessage(_container.read(routineCommandsProvider)->update(changed, routine)); });
 }
 
 void RoutineActions::changeCompletion(const Routine &routine, const QDate &day, int step)
@@ -158,7 +160,8 @@ void RoutineActions::editTask(const Task &task)
         if (!title || !page || *title == task.title())
             return;
         run([&] {
-            return commandFailureMessage(_container.read(taskCommandsProvider)->update(task.copyWith({.title = *title})));
+            return commandFailureMessage(
+                _container.read(taskCommandsProvider)->update(task.copyWith({.title = *title}), task));
         });
     });
 }

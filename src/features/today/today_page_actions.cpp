@@ -82,8 +82,8 @@ void TodayPageActions::rescheduleTask(const Task &task)
         const Instant now = _clock();
         _runCommand(todayBusyKey(TodayBusyKind::task, task.id()), u"Görev yeniden planlanamadı: "_s,
                     u"Görev "_s + todayRelativeScheduleLabel(day, now.toLocal().date()) + u" taşındı."_s,
-                    [this, changed = task.copyWith({.updatedAt = now, .plannedDate = localMidnight(day)})] {
-                        return commandFailureMessage(_container.read(taskCommandsProvider)->update(changed));
+                    [this, task, changed = task.copyWith({.updatedAt = now, .plannedDate = localMidnight(day)})] {
+                        return commandFailureMessage(_container.read(taskCommandsProvider)->update(changed, task));
                     });
     });
 }

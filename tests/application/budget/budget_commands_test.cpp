@@ -113,7 +113,7 @@ TEST_F(BudgetCommandsTest, SavesStoreTrimmedRecordsAndAnUpdateReturnsThemAsSaved
     EXPECT_EQ(entries.listForMonth(Instant::local(2024, 3, 1)), std::vector<BudgetEntry>{stored});
 
     const BudgetEntry edited = stored.copyWith({.title = u" Pazar "_s});
-    const CommandResult<BudgetEntry> updated = commands.saveEntry(edited);
+    const CommandResult<BudgetEntry> updated = commands.saveEntry(edited, stored);
     ASSERT_TRUE(updated.isSuccess());
     EXPECT_EQ(updated.value(), stored.copyWith({.title = u"Pazar"_s}));
     EXPECT_EQ(entries.listForMonth(Instant::local(2024, 3, 1)).front().title(), u"Pazar"_s);
@@ -140,7 +140,7 @@ TEST_F(BudgetCommandsTest, AnUpdateOfAMissingEntryIsAFailure)
     const BudgetEntry stored = commands.saveEntry(entry({.amountMinor = 100})).value();
     db.execute(u"DELETE FROM budget_entries"_s);
     const int refreshes = invalidator.calls;
-    const std::optional<ApplicationFailure> failure = commands.saveEntry(stored.copyWith({.title = u"x"_s})).failure();
+    const std::optional<ApplicationFailure> failure = commands.saveEntry(stored.copyWith({.title = u"x"_s}), stored).failure();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind, ApplicationFailureKind::repository);
     EXPECT_EQ(failure->code, u"budget_entry_save_failed"_s);
@@ -150,7 +150,8 @@ TEST_F(BudgetCommandsTest, AnUpdateOfAMissingEntryIsAFailure)
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM budget_entries"_s), 0);
 
     const std::optional<ApplicationFailure> subscriptionFailure =
-        commands.saveSubscription(subscription({.id = 77, .amountMinor = 5})).failure();
+        commands.saveSubscription(subscription({.id = 77, .amountMinor = 5}), subscription({.id = 77, .amountMinor = 5}))
+            .failure();
     ASSERT_TRUE(subscriptionFailure);
     EXPECT_EQ(subscriptionFailure->code, u"budget_subscription_save_failed"_s);
     EXPECT_EQ(subscriptionFailure->message, u"Abonelik bulunamadı."_s);

@@ -24,9 +24,10 @@ public:
     {
         throw StateError(u"not used"_s);
     }
-    FocusWeeklyPlan saveCurrent(const FocusWeeklyGoal &goal, bool creatorEnabled) override
+    FocusWeeklyPlan saveCurrent(const FocusWeeklyGoal &goal, const FocusWeeklyGoal &opened, bool creatorEnabled) override
     {
         saved.emplace(goal);
+        savedOpened.emplace(opened);
         savedWithCreator = creatorEnabled;
         return FocusWeeklyPlan({.goal = goal});
     }
@@ -34,6 +35,7 @@ public:
     void clearLimitDebt() override { calls << u"limit"_s; }
 
     std::optional<FocusWeeklyGoal> saved;
+    std::optional<FocusWeeklyGoal> savedOpened;
     bool savedWithCreator = false;
     QStringList calls;
 };
@@ -51,7 +53,7 @@ TEST(FocusWeeklyGoalCommands, ChecksIdSecondsAndScopeInThatOrder)
     FocusWeeklyGoalCommands commands{store, invalidator};
     using Check = testing::ValidationCheck<FocusWeeklyGoalCommands>;
     const auto save = [](FocusWeeklyGoalFields fields) {
-        return [fields](FocusWeeklyGoalCommands &c) { return c.saveCurrent(goalWith(fields), true).failure(); };
+        return [fields](FocusWeeklyGoalCommands &c) { return c.saveCurrent(goalWith(fields), goalWith({}), true).failure(); };
     };
     const Check checks[] = {
         {"id 0 before bad seconds", save({.id = 0, .targetSeconds = -1}), "invalid_weekly_goal_id",
@@ -81,7 +83,7 @@ TEST(FocusWeeklyGoalCommands, ChecksIdSecondsAndScopeInThatOrder)
                   .platformIds = {9, 9},
                   .limitCategoryIds = {7, 2},
                   .limitPlatformIds = {}}),
-        false);
+        goalWith({.id = 4, .categoryIds = {3, 1}, .platformIds = {9}}), false);
     ASSERT_TRUE(plan.isSuccess());
     ASSERT_TRUE(store.saved);
     EXPECT_EQ(store.saved->categoryIds(), (std::vector<qint64>{1, 3}));
@@ -89,6 +91,8 @@ TEST(FocusWeeklyGoalCommands, ChecksIdSecondsAndScopeInThatOrder)
     EXPECT_EQ(store.saved->limitCategoryIds(), (std::vector<qint64>{2, 7}));
     EXPECT_EQ(store.saved->targetSeconds(), 31536000);
     EXPECT_EQ(store.saved->id(), 4);
+    // The goal the editor opened is normalised alike, so a list in another order is no change.
+    EXPECT_EQ(store.savedOpened->categoryIds(), (std::vector<qint64>{1, 3}));
     EXPECT_FALSE(store.savedWithCreator);
     EXPECT_TRUE(commands.clearTargetDebt().isSuccess());
     EXPECT_TRUE(commands.clearLimitDebt().isSuccess());
@@ -106,7 +110,7 @@ TEST(FocusWeeklyGoalCommands, AStoreRefusalIsARepositoryFailureAndRefreshesNothi
 
     const FocusWeeklyGoal current = store.loadCurrent({}, {}, true).goal();
     const FocusWeeklyGoal lastWeek(FocusWeeklyGoalFields{.weekStart = Instant::local(2024, 3, 11)});
-    const std::optional<ApplicationFailure> failure = commands.saveCurrent(lastWeek, true).failure();
+    const std::optional<ApplicationFailure> failure = commands.saveCurrent(lastWeek, lastWeek, true).failure();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind, ApplicationFailureKind::repository);
     EXPECT_EQ(failure->code, u"weekly_goal_save_failed"_s);
@@ -114,7 +118,7 @@ TEST(FocusWeeklyGoalCommands, AStoreRefusalIsARepositoryFailureAndRefreshesNothi
     EXPECT_EQ(telemetry.entries, QStringList{u"error_shown=1"_s});
     EXPECT_EQ(invalidator.calls, 0);
 
-    const CommandResult<FocusWeeklyPlan> saved = commands.saveCurrent(current.copyWith({.targetSeconds = 3600}), true);
+    const CommandResult<FocusWeeklyPlan> saved = commands.saveCurrent(current.copyWith({.targetSeconds = 3600}), current, true);
     ASSERT_TRUE(saved.isSuccess());
     EXPECT_EQ(saved.value().goal().targetSeconds(), 3600);
     EXPECT_TRUE(commands.clearLimitDebt().isSuccess());

@@ -49,9 +49,9 @@ TEST_F(RoutineCommandsTest, ChecksRefuseInTheirOrderWithoutTouchingStoreViewsOrT
         {"create: id 0 before the blank title",
          [&](RoutineCommands &c) { return c.create(r({.id = 0, .title = u" "_s})).failure(); }, "invalid_routine_id",
          u"Rutin kimliği geçersiz."_s},
-        {"update: no id", [&](RoutineCommands &c) { return c.update(r({})).failure(); }, "invalid_routine_id",
+        {"update: no id", [&](RoutineCommands &c) { return c.update(r({}), r({})).failure(); }, "invalid_routine_id",
          u"Rutin kimliği geçersiz."_s},
-        {"update: id -1", [&](RoutineCommands &c) { return c.update(r({.id = -1})).failure(); }, "invalid_routine_id",
+        {"update: id -1", [&](RoutineCommands &c) { return c.update(r({.id = -1}), r({.id = -1})).failure(); }, "invalid_routine_id",
          u"Rutin kimliği geçersiz."_s},
         {"create: blank title before a bad category",
          [&](RoutineCommands &c) { return c.create(Routine({.title = u" \t"_s, .categoryId = 0})).failure(); },
@@ -62,7 +62,7 @@ TEST_F(RoutineCommandsTest, ChecksRefuseInTheirOrderWithoutTouchingStoreViewsOrT
          "invalid_routine_assignment", u"Rutin ataması geçersiz."_s},
         {"update: platform twice before weekday 0",
          [&](RoutineCommands &c) {
-             return c.update(r({.id = 1, .scheduledWeekdays = {0}, .platformIds = {3, 3}})).failure();
+             return c.update(r({.id = 1, .scheduledWeekdays = {0}, .platformIds = {3, 3}}), r({.id = 1})).failure();
          },
          "invalid_routine_assignment", u"Rutin ataması geçersiz."_s},
         {"create: weekday 0", [&](RoutineCommands &c) { return c.create(r({.scheduledWeekdays = {1, 0}})).failure(); },
@@ -73,7 +73,9 @@ TEST_F(RoutineCommandsTest, ChecksRefuseInTheirOrderWithoutTouchingStoreViewsOrT
         {"create: target 0", [&](RoutineCommands &c) { return c.create(r({.completionTarget = 0})).failure(); },
          "invalid_routine_target", u"Rutin hedefi sıfırdan büyük olmalıdır."_s},
         {"update: a history target 0",
-         [&](RoutineCommands &c) { return c.update(r({.id = 1, .completionTargetHistory = zeroTarget})).failure(); },
+         [&](RoutineCommands &c) {
+             return c.update(r({.id = 1, .completionTargetHistory = zeroTarget}), r({.id = 1})).failure();
+         },
          "invalid_routine_target", u"Rutin hedefi sıfırdan büyük olmalıdır."_s},
         {"delete: id 0", [&](RoutineCommands &c) { return c.deleteRoutine(0).failure(); }, "invalid_routine_id",
          u"Rutin veya kayıt kimliği geçersiz."_s},
@@ -98,7 +100,7 @@ TEST_F(RoutineCommandsTest, EachOperationRunsItsStoreCallThenRefreshesAndReports
     EXPECT_EQ(usage, QStringList{u"routine_created"_s});
 
     const qint64 id = *created.value().id();
-    ASSERT_TRUE(commands.update(created.value().copyWith({.title = u" Yürüyüş "_s})).isSuccess());
+    ASSERT_TRUE(commands.update(created.value().copyWith({.title = u" Yürüyüş "_s}), created.value()).isSuccess());
     EXPECT_EQ(routines.list().front().title(), u"Yürüyüş"_s);
 
     const Instant day = Instant::local(2024, 3, 5);
@@ -138,7 +140,7 @@ TEST_F(RoutineCommandsTest, StoreRefusalsBecomeRepositoryFailuresWithTheOperatio
 
     db.execute(u"DELETE FROM routines"_s);
     const std::size_t refreshes = invalidator.refreshes.size();
-    const std::optional<ApplicationFailure> lost = commands.update(created.copyWith({.title = u"Yeni"_s})).failure();
+    const std::optional<ApplicationFailure> lost = commands.update(created.copyWith({.title = u"Yeni"_s}), created).failure();
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->kind, ApplicationFailureKind::repository);
     EXPECT_EQ(lost->code, u"routine_update_failed"_s);

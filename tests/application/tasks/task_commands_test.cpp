@@ -89,6 +89,12 @@ Task withFields(TaskFields fields)
     return Task(std::move(fields));
 }
 
+// An edit from a screen that opened the task as it is given.
+CommandResult<Task> updateAsOpened(TaskCommands &commands, const Task &task)
+{
+    return commands.update(task, task);
+}
+
 const Instant kDay = Instant::local(2024, 3, 5);
 
 // Every check, in the order the commands run them: the first failed check is the answer.
@@ -117,31 +123,31 @@ std::vector<testing::ValidationCheck<TaskCommands>> checkCases()
         {"createRoutineTask: routine 0",
          [](TaskCommands &c) { return failed(c.createRoutineTask(0, kDay, QStringLiteral("t"), std::nullopt)); },
          "invalid_task_id", QStringLiteral("routine_id pozitif olmalıdır.")},
-        {"update: no id", [](TaskCommands &c) { return failed(c.update(withFields({}))); }, "task_id_required",
+        {"update: no id", [](TaskCommands &c) { return failed(updateAsOpened(c, withFields({}))); }, "task_id_required",
          QStringLiteral("Görev kimliği gereklidir.")},
-        {"update: id 0", [](TaskCommands &c) { return failed(c.update(withFields({.id = 0}))); }, "invalid_task_id",
+        {"update: id 0", [](TaskCommands &c) { return failed(updateAsOpened(c, withFields({.id = 0}))); }, "invalid_task_id",
          QStringLiteral("task_id pozitif olmalıdır.")},
         {"update: blank title",
-         [](TaskCommands &c) { return failed(c.update(Task({.id = 1, .title = QStringLiteral("  ")}))); },
+         [](TaskCommands &c) { return failed(updateAsOpened(c, Task({.id = 1, .title = QStringLiteral("  ")}))); },
          "title_required", QStringLiteral("Görev başlığı boş olamaz.")},
-        {"update: parent 0", [](TaskCommands &c) { return failed(c.update(withFields({.id = 1, .parentId = 0}))); },
+        {"update: parent 0", [](TaskCommands &c) { return failed(updateAsOpened(c, withFields({.id = 1, .parentId = 0}))); },
          "invalid_task_id", QStringLiteral("parent_id pozitif olmalıdır.")},
         {"update: routine 0",
-         [](TaskCommands &c) { return failed(c.update(withFields({.id = 1, .routineId = 0, .routineDate = kDay}))); },
+         [](TaskCommands &c) { return failed(updateAsOpened(c, withFields({.id = 1, .routineId = 0, .routineDate = kDay}))); },
          "invalid_task_id", QStringLiteral("routine_id pozitif olmalıdır.")},
         {"update: category and platform",
-         [](TaskCommands &c) { return failed(c.update(withFields({.id = 1, .categoryId = 1, .platformId = 2}))); },
+         [](TaskCommands &c) { return failed(updateAsOpened(c, withFields({.id = 1, .categoryId = 1, .platformId = 2}))); },
          "task_assignment_conflict", QStringLiteral("Görev aynı anda kategori ve platforma atanamaz.")},
-        {"update: its own parent", [](TaskCommands &c) { return failed(c.update(withFields({.id = 1, .parentId = 1}))); },
+        {"update: its own parent", [](TaskCommands &c) { return failed(updateAsOpened(c, withFields({.id = 1, .parentId = 1}))); },
          "invalid_task_parent", QStringLiteral("Görev kendisinin alt görevi olamaz.")},
         {"update: routine day without routine",
-         [](TaskCommands &c) { return failed(c.update(withFields({.id = 1, .routineDate = kDay}))); },
+         [](TaskCommands &c) { return failed(updateAsOpened(c, withFields({.id = 1, .routineDate = kDay}))); },
          "invalid_task_routine_link", QStringLiteral("Rutin görevi için rutin ve gün bilgisi birlikte gereklidir.")},
         {"update: series without occurrence day",
-         [](TaskCommands &c) { return failed(c.update(withFields({.id = 1, .recurrenceSeriesId = 4}))); },
+         [](TaskCommands &c) { return failed(updateAsOpened(c, withFields({.id = 1, .recurrenceSeriesId = 4}))); },
          "invalid_task_recurrence_link", QStringLiteral("Tekrarlı görev için seri ve occurrence günü birlikte gereklidir.")},
         {"update: sort order not a number",
-         [](TaskCommands &c) { return failed(c.update(withFields({.id = 1, .sortOrder = std::nan("")}))); },
+         [](TaskCommands &c) { return failed(updateAsOpened(c, withFields({.id = 1, .sortOrder = std::nan("")}))); },
          "invalid_task_sort_order", QStringLiteral("Görev sırası geçersiz.")},
         {"setStatus: id 0", [](TaskCommands &c) { return failed(c.setStatus(0, TaskStatus::completed)); },
          "invalid_task_id", QStringLiteral("task_id pozitif olmalıdır.")},
@@ -227,11 +233,11 @@ TEST_F(TaskCommandsTest, EachOperationInvalidatesExactlyItsViews)
     };
     const InvalidationCase cases[] = {
         {"update",
-         [&] { return commands.update(store.findById(*task.id())->copyWith({.title = QStringLiteral("yeni")})).isSuccess(); },
+         [&] { return commands.update(task.copyWith({.title = QStringLiteral("yeni")}), task).isSuccess(); },
          {QStringLiteral("tasks(w t)"), QStringLiteral("task#") + id, QStringLiteral("focus"), QStringLiteral("calendar")},
          {}},
         {"update of a routine task",
-         [&] { return commands.update(*store.findById(*routineTask.id())).isSuccess(); },
+         [&] { return updateAsOpened(commands, *store.findById(*routineTask.id())).isSuccess(); },
          {QStringLiteral("tasks(r t)"), QStringLiteral("task#") + routineId, QStringLiteral("focus"), QStringLiteral("calendar")},
          {}},
         {"complete",
@@ -287,7 +293,7 @@ TEST_F(TaskCommandsTest, StoreFailuresBecomeRepositoryFailuresAndRecordErrorShow
     const Task running = stored(QStringLiteral("running"));
     db.startTimerOn(QStringLiteral("task"), *running.id());
     const ApplicationFailure failure =
-        failureOf(commands.update(running.copyWith({.title = QStringLiteral("renamed")})));
+        failureOf(commands.update(running.copyWith({.title = QStringLiteral("renamed")}), running));
     EXPECT_EQ(failure.kind, ApplicationFailureKind::repository);
     EXPECT_EQ(failure.code, QStringLiteral("task_repository_error"));
     EXPECT_EQ(failure.message,
@@ -308,7 +314,7 @@ TEST_F(TaskCommandsTest, ADayOutsideTheStorableYearsIsRefusedWithItsReason)
     EXPECT_EQ(failureOf(commands.createRoot(QStringLiteral("Görev"), {.plannedDate = Instant::local(0, 6, 15)})).message,
               reason);
     const Task task = stored(QStringLiteral("Görev"));
-    EXPECT_EQ(failureOf(commands.update(task.copyWith({.dueDate = Instant::local(10000, 1, 1)}))).message, reason);
+    EXPECT_EQ(failureOf(commands.update(task.copyWith({.dueDate = Instant::local(10000, 1, 1)}), task)).message, reason);
     EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 1);
     EXPECT_FALSE(store.findById(*task.id())->dueDate());
 }

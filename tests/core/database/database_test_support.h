@@ -5,6 +5,7 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_faults.h"
 #include "core/utils/fault_point.h"
+#include "line_peer_process.h"
 
 #include <QDir>
 #include <QProcess>
@@ -128,51 +129,9 @@ private:
 // (helpers/database_peer_main.cpp), driven by one-line commands: "open <data
 // directory>", "set <value>", "get", "close". Each answer is "ok", "ok <value>" or
 // "failed: <error>".
-class DatabasePeer {
+class DatabasePeer : public LinePeerProcess {
 public:
-    DatabasePeer()
-    {
-        _process.start(QStringLiteral(ORVEL_DATABASE_PEER_PATH), QStringList());
-        EXPECT_TRUE(_process.waitForStarted(10000));
-    }
-    ~DatabasePeer()
-    {
-        _process.closeWriteChannel();
-        EXPECT_TRUE(_process.waitForFinished(30000));
-        EXPECT_EQ(_process.exitCode(), 0);
-    }
-    DatabasePeer(const DatabasePeer &) = delete;
-    DatabasePeer &operator=(const DatabasePeer &) = delete;
-
-    // Sends a command without waiting for its answer; answers come in the order sent.
-    void send(const QString &command)
-    {
-        _process.write((command + QLatin1Char('\n')).toUtf8());
-        EXPECT_TRUE(_process.waitForBytesWritten(10000));
-    }
-    // Whether an answer is there, waiting up to `milliseconds` for one.
-    bool hasAnswer(int milliseconds)
-    {
-        return _process.canReadLine() || (_process.waitForReadyRead(milliseconds) && _process.canReadLine());
-    }
-    QString answer()
-    {
-        while (!_process.canReadLine()) {
-            if (!_process.waitForReadyRead(60000)) {
-                ADD_FAILURE() << "the peer process did not answer";
-                return {};
-            }
-        }
-        return QString::fromUtf8(_process.readLine()).trimmed();
-    }
-    QString run(const QString &command)
-    {
-        send(command);
-        return answer();
-    }
-
-private:
-    QProcess _process;
+    DatabasePeer() : LinePeerProcess(QStringLiteral(ORVEL_DATABASE_PEER_PATH)) {}
 };
 
 } // namespace orvel::testing

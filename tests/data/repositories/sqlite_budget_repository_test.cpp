@@ -207,14 +207,16 @@ TEST_F(BudgetStoreTest, UpdatesOfMissingRecordsFailAndLeaveNothingBehind)
     const qint64 categoryRows = db.count(u"SELECT COUNT(*) FROM budget_categories"_s);
 
     const BudgetEntry edited = entry.copyWith({.category = u"Yeni kategori"_s});
-    EXPECT_EQ(errorMessageOf<StateError>([&] { entries.update(edited); }), u"Bütçe kaydı bulunamadı."_s);
-    EXPECT_EQ(errorMessageOf<StateError>([&] { subscriptions.update(sub.copyWith({.category = u"Yeni"_s})); }),
+    EXPECT_EQ(errorMessageOf<StateError>([&] { entries.update(edited, entry); }), u"Bütçe kaydı bulunamadı."_s);
+    EXPECT_EQ(errorMessageOf<StateError>([&] { subscriptions.update(sub.copyWith({.category = u"Yeni"_s}), sub); }),
               u"Abonelik bulunamadı."_s);
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM budget_categories"_s), categoryRows);
-    EXPECT_EQ(errorMessageOf<ArgumentError>([&] { entries.update(BudgetEntry({.title = u"x"_s, .amountMinor = 1})); }),
+    const BudgetEntry withoutId({.title = u"x"_s, .amountMinor = 1});
+    EXPECT_EQ(errorMessageOf<ArgumentError>([&] { entries.update(withoutId, withoutId); }),
               u"Bütçe kaydı kimliği gerekli."_s);
+    const BudgetSubscription subscriptionWithoutId({.name = u"x"_s, .amountMinor = 1});
     EXPECT_EQ(errorMessageOf<ArgumentError>(
-                  [&] { subscriptions.update(BudgetSubscription({.name = u"x"_s, .amountMinor = 1})); }),
+                  [&] { subscriptions.update(subscriptionWithoutId, subscriptionWithoutId); }),
               u"Abonelik kimliği gerekli."_s);
     EXPECT_EQ(db.rowsWrittenBy([&] {
         entries.deleteEntry(*entry.id());
@@ -223,16 +225,61 @@ TEST_F(BudgetStoreTest, UpdatesOfMissingRecordsFailAndLeaveNothingBehind)
               0);
 }
 
+// Regression: a second window's editor wrote its stale amount back over the other one's; an edit
+// writes what it changed over the row as stored now, and refuses a field both changed.
+TEST_F(BudgetStoreTest, AnEditOfAStaleCopyWritesOnlyTheFieldsItChanged)
+{
+    struct Case {
+        const char *name;
+        const char *elsewhere; // what another process writes after the editor opened
+        BudgetEntryChanges edit;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"amount elsewhere, note here", "amount_minor = 2500", {.note = u"haftalık"_s}, false},
+        {"title elsewhere, category here", "title = 'Pazar'", {.category = u"Gıda"_s}, false},
+        {"category renamed elsewhere, title here", "category = 'Mutfak'", {.title = u"Manav"_s}, false},
+        {"title in both", "title = 'Pazar'", {.title = u"Manav"_s}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BudgetEntry opened = expense(u"Market"_s, 1250, u"Ev"_s, Instant::local(2024, 3, 1));
+        db.execute(u"UPDATE budget_entries SET "_s + QString::fromUtf8(c.elsewhere) + u" WHERE id = ?"_s, {*opened.id()});
+        const auto stored = [&] {
+            return BudgetEntry::fromDatabaseMap(
+                db.query(u"SELECT * FROM budget_entries WHERE id = ?"_s, {*opened.id()}).front());
+        };
+        const BudgetEntry first = stored();
+        if (c.refused) {
+            EXPECT_EQ(errorMessageOf<StateError>([&] { entries.update(opened.copyWith(c.edit), opened); }),
+                      u"Bütçe kaydı başka yerde değişti. Güncel kaydı yeniden açın."_s);
+            EXPECT_EQ(stored(), first);
+            continue;
+        }
+        EXPECT_EQ(entries.update(opened.copyWith(c.edit), opened), first.copyWith(c.edit));
+        EXPECT_EQ(stored(), first.copyWith(c.edit));
+    }
+
+    const BudgetSubscription opened = subscription(u"Müzik"_s, u"Eğlence"_s, Instant::local(2024, 3, 5));
+    db.execute(u"UPDATE budget_subscriptions SET amount_minor = 4999 WHERE id = ?"_s, {*opened.id()});
+    EXPECT_EQ(subscriptions.update(opened.copyWith({.note = u"aile paketi"_s}), opened).amountMinor(), 4999);
+    EXPECT_EQ(subscriptions.list().front().note(), u"aile paketi"_s);
+    db.execute(u"UPDATE budget_subscriptions SET name = 'Dizi' WHERE id = ?"_s, {*opened.id()});
+    EXPECT_EQ(errorMessageOf<StateError>([&] { subscriptions.update(opened.copyWith({.name = u"Film"_s}), opened); }),
+              u"Abonelik başka yerde değişti. Güncel kaydı yeniden açın."_s);
+    EXPECT_EQ(subscriptions.list().front().name(), u"Dizi"_s);
+}
+
 TEST_F(BudgetStoreTest, UpdatesWriteTheRecordAndItsCategory)
 {
     const BudgetEntry entry = expense(u"Fatura"_s, 100, u"Ev"_s, Instant::local(2024, 3, 1));
     const BudgetEntry edited = entry.copyWith({.title = u"Elektrik"_s, .category = u"Enerji"_s});
-    entries.update(edited);
+    EXPECT_EQ(entries.update(edited, entry), edited);
     EXPECT_EQ(entries.listForMonth(Instant::local(2024, 3, 1)), std::vector<BudgetEntry>{edited});
     EXPECT_EQ(entries.listCategories(), (std::vector<QString>{u"Enerji"_s, u"Ev"_s}));
 
     const BudgetSubscription sub = subscription(u"Müzik"_s, u""_s, Instant::local(2024, 3, 5));
-    subscriptions.update(sub.copyWith({.category = u"Eğlence"_s}));
+    subscriptions.update(sub.copyWith({.category = u"Eğlence"_s}), sub);
     EXPECT_EQ(subscriptions.list().front().category(), u"Eğlence"_s);
 
     // A refused row (amount 0) leaves no category row behind either.

@@ -90,7 +90,7 @@ TEST_F(WeeklyGoalStoreTest, TheFirstLoadCreatesAnEmptyGoalAndLaterWeeksInheritTh
     EXPECT_EQ(first.carriedLimitDebtSeconds(), 0);
     EXPECT_EQ(db.value(u"SELECT week_start FROM focus_weekly_goals"_s).toText(), u"2024-03-18"_s);
 
-    store.saveCurrent(first.goal().copyWith({.targetSeconds = 7200, .limitSeconds = 3600}), true);
+    store.saveCurrent(first.goal().copyWith({.targetSeconds = 7200, .limitSeconds = 3600}), first.goal(), true);
     EXPECT_EQ(load({9}).goal().targetSeconds(), 7200); // the week's row is kept, not made again
     EXPECT_EQ(rows(u"focus_weekly_goals"_s), 1);
 
@@ -147,12 +147,14 @@ TEST_F(WeeklyGoalStoreTest, SavingKeepsToTheCurrentWeekAndStoresTheEffectiveScop
         FocusWeeklyGoal::fromDatabaseMap(db.query(u"SELECT * FROM focus_weekly_goals WHERE week_start = '2024-03-11'"_s).front());
     const QStringList before = data.dump(u"focus_weekly_goals"_s);
     EXPECT_EQ(testing::errorMessageOf<ArgumentError>(
-                  [&] { store.saveCurrent(lastWeek.copyWith({.targetSeconds = 500}), true); }),
+                  [&] { store.saveCurrent(lastWeek.copyWith({.targetSeconds = 500}), lastWeek, true); }),
               u"Yalnızca mevcut haftanın hedefi düzenlenebilir."_s);
     EXPECT_EQ(data.dump(u"focus_weekly_goals"_s), before);
 
+    // Each edit is made on the goal as stored before it.
     const auto saved = [&](const FocusWeeklyGoalChanges &changes) {
-        store.saveCurrent(current.copyWith(changes), true);
+        const FocusWeeklyGoal opened = load().goal();
+        store.saveCurrent(opened.copyWith(changes), opened, true);
         return FocusWeeklyGoal::fromDatabaseMap(
             db.query(u"SELECT * FROM focus_weekly_goals WHERE week_start = '2024-03-18'"_s).front());
     };
@@ -174,12 +176,33 @@ TEST_F(WeeklyGoalStoreTest, SavingKeepsToTheCurrentWeekAndStoresTheEffectiveScop
     EXPECT_TRUE(stored.limitPlatformIds().empty());
 }
 
+// Regression: the weekly goal editor of a second window wrote its stale target back. A save
+// writes what the editor changed over the goal as stored now; a field both changed refuses it.
+TEST_F(WeeklyGoalStoreTest, AnEditOfAStaleCopyWritesOnlyTheFieldsItChanged)
+{
+    const FocusWeeklyGoal opened = load({4}).goal();
+    const FocusWeeklyGoal fresh = load().goal();
+    store.saveCurrent(fresh.copyWith({.targetSeconds = 7200}), fresh, true);
+    const FocusWeeklyGoal saved =
+        store.saveCurrent(opened.copyWith({.limitSeconds = 3600, .limitCategoryIds = {{4}}}), opened, true).goal();
+    EXPECT_EQ(saved.targetSeconds(), 7200);
+    EXPECT_EQ(saved.limitSeconds(), 3600);
+    EXPECT_EQ(load().goal().targetSeconds(), 7200);
+    EXPECT_EQ(load().goal().limitSeconds(), 3600);
+
+    const QStringList before = data.dump(u"focus_weekly_goals"_s);
+    EXPECT_EQ(testing::errorMessageOf<StateError>(
+                  [&] { store.saveCurrent(opened.copyWith({.targetSeconds = 1800}), opened, true); }),
+              u"Haftalık hedef başka yerde değişti. Güncel kaydı yeniden açın."_s);
+    EXPECT_EQ(data.dump(u"focus_weekly_goals"_s), before);
+}
+
 // Regression: when the week had no row yet (the plan was not loaded this week), the save
 // updated nothing and still reported success.
 TEST_F(WeeklyGoalStoreTest, SavingAWeekThatHasNoRowYetStoresTheGoal)
 {
     const FocusWeeklyGoal edited({.weekStart = kWeek3, .targetSeconds = 7200, .limitSeconds = 600, .categoryIds = {3, 1}});
-    const FocusWeeklyPlan plan = store.saveCurrent(edited, true);
+    const FocusWeeklyPlan plan = store.saveCurrent(edited, edited, true);
 
     ASSERT_EQ(rows(u"focus_weekly_goals"_s), 1);
     const FocusWeeklyGoal stored = FocusWeeklyGoal::fromDatabaseMap(db.query(u"SELECT * FROM focus_weekly_goals"_s).front());
@@ -271,11 +294,12 @@ TEST_F(WeeklyGoalStoreTest, PartialRecordsCountTheirShareOfTheStoredDuration)
     EXPECT_EQ(categoryOnly.weekSeconds(), 3600);
     EXPECT_EQ(categoryOnly.todaySeconds(), 1800);
     const FocusWeeklyPlan withPlatform =
-        store.saveCurrent(categoryOnly.goal().copyWith({.categoryIds = {{}}, .platformIds = {{video}}}), true);
+        store.saveCurrent(categoryOnly.goal().copyWith({.categoryIds = {{}}, .platformIds = {{video}}}),
+                          categoryOnly.goal(), true);
     EXPECT_EQ(withPlatform.weekSeconds(), 33);
     EXPECT_EQ(withPlatform.todaySeconds(), 17);
     // With the creator feature off, platform scopes count nothing.
-    EXPECT_EQ(store.saveCurrent(withPlatform.goal(), false).weekSeconds(), 0);
+    EXPECT_EQ(store.saveCurrent(withPlatform.goal(), withPlatform.goal(), false).weekSeconds(), 0);
 }
 
 TEST_F(WeeklyGoalStoreTest, ScopesReachSubcategoriesAndSplitCreatorTimeOverTheIdeasPlatforms)
@@ -311,10 +335,12 @@ TEST_F(WeeklyGoalStoreTest, ScopesReachSubcategoriesAndSplitCreatorTimeOverTheId
                                        {u"duration_seconds"_s, 10},
                                        {u"platform_attributions"_s, u"[]"_s}});
 
-    const FocusWeeklyGoal goal = load({parent}).goal();
+    load({parent});
     EXPECT_EQ(load().weekSeconds(), 150);
     const auto weekFor = [&](std::vector<qint64> categories, std::vector<qint64> platforms) {
-        return store.saveCurrent(goal.copyWith({.categoryIds = categories, .platformIds = platforms}), true).weekSeconds();
+        const FocusWeeklyGoal opened = load().goal();
+        return store.saveCurrent(opened.copyWith({.categoryIds = categories, .platformIds = platforms}), opened, true)
+            .weekSeconds();
     };
     EXPECT_EQ(weekFor({parent}, {a}), 154);
     EXPECT_EQ(weekFor({}, {a}), 104);

@@ -5,6 +5,7 @@
 
 #include "core/utils/date_key.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -103,17 +104,18 @@ TEST_F(RoutineStoreTest, CreateDatesTheFirstSnapshotAtCreationAndKeepsAGivenHist
 TEST_F(RoutineStoreTest, TargetHistoryKeepsEachChangeFromItsDay)
 {
     const Routine created = routines.create(draft(u"Su"_s, {.completionTarget = 2}));
-    routines.update(stored(*created.id()).copyWith({.title = u"Su iç"_s}));
+    routines.update(stored(*created.id()).copyWith({.title = u"Su iç"_s}), stored(*created.id()));
     EXPECT_EQ(historyKeys(stored(*created.id())), QStringList{u"2024-03-01 2"_s});
 
     // Two changes on one day leave one snapshot of that day, with the last values.
-    const auto withTarget = [&](qint64 target) {
+    const auto updateTarget = [&](qint64 target) {
         const Routine current = stored(*created.id());
-        return Routine({.id = current.id(), .title = current.title(), .createdAt = current.createdAt(),
-                        .completionTarget = target});
+        routines.update(Routine({.id = current.id(), .title = current.title(), .createdAt = current.createdAt(),
+                                 .completionTarget = target}),
+                        current);
     };
-    routines.update(withTarget(4));
-    routines.update(withTarget(5));
+    updateTarget(4);
+    updateTarget(5);
     EXPECT_EQ(historyKeys(stored(*created.id())), (QStringList{u"2024-03-01 2"_s, u"2024-03-05 5"_s}));
     // The stored text holds them so too: the reader would hide a second snapshot of one day.
     EXPECT_EQ(db.count(u"SELECT json_array_length(completion_target_history) FROM routines WHERE id = ?"_s,
@@ -121,15 +123,63 @@ TEST_F(RoutineStoreTest, TargetHistoryKeepsEachChangeFromItsDay)
               2);
 
     now = Instant::local(2024, 3, 9, 7, 0);
-    routines.update(withTarget(6));
+    updateTarget(6);
     const Routine changed = stored(*created.id());
     EXPECT_EQ(historyKeys(changed), (QStringList{u"2024-03-01 2"_s, u"2024-03-05 5"_s, u"2024-03-09 6"_s}));
     EXPECT_EQ(changed.completionTargetFor(Instant::local(2024, 3, 6)).target(), 5);
     EXPECT_EQ(changed.title(), u"Su iç"_s);
 
     // A stale history in the caller's copy plays no part.
-    routines.update(changed.copyWith({.completionTargetHistory = std::vector<RoutineCompletionTargetSnapshot>{}}));
+    routines.update(changed.copyWith({.completionTargetHistory = std::vector<RoutineCompletionTargetSnapshot>{}}),
+                    changed);
     EXPECT_EQ(historyKeys(stored(*created.id())).size(), 3);
+}
+
+// Regression: the "Gün ve hedef ayarları" of a second window wrote its stale title and links
+// back. An edit writes what it changed over the routine as stored now; a field both changed,
+// each to its own value, refuses it.
+TEST_F(RoutineStoreTest, AnEditOfAStaleCopyWritesOnlyTheFieldsItChanged)
+{
+    const qint64 video = platform(u"Video"_s);
+    const auto scheduled = [](const Routine &r, std::vector<int> weekdays, qint64 target) {
+        return Routine({.id = r.id(), .title = r.title(), .createdAt = r.createdAt(), .categoryId = r.categoryId(),
+                        .scheduledWeekdays = std::move(weekdays), .platformIds = r.platformIds(),
+                        .completionMode = r.completionMode(), .completionTarget = target});
+    };
+    struct Case {
+        const char *name;
+        std::function<Routine(const Routine &)> elsewhere;
+        std::function<Routine(const Routine &)> here;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"renamed elsewhere, days and target here", [](const Routine &r) { return r.copyWith({.title = u"Sabah koşusu"_s}); },
+         [&](const Routine &r) { return scheduled(r, {1, 3, 5}, 3); }, false},
+        {"platform linked elsewhere, days here",
+         [&](const Routine &r) { return r.copyWith({.platformIds = std::vector<qint64>{video}}); },
+         [&](const Routine &r) { return scheduled(r, {2, 4}, r.completionTarget()); }, false},
+        {"target in both", [&](const Routine &r) { return scheduled(r, {1, 2, 3, 4, 5, 6, 7}, 4); },
+         [&](const Routine &r) { return scheduled(r, {1, 2, 3, 4, 5, 6, 7}, 6); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Routine opened = stored(*routines.create(draft(u"Koşu"_s, {.completionTarget = 2})).id());
+        routines.update(c.elsewhere(opened), opened);
+        const Routine first = stored(*opened.id());
+        if (c.refused) {
+            EXPECT_EQ(errorMessageOf<StateError>([&] { routines.update(c.here(opened), opened); }),
+                      u"Rutin başka yerde değişti. Güncel kaydı yeniden açın."_s);
+            EXPECT_EQ(stored(*opened.id()), first);
+            continue;
+        }
+        routines.update(c.here(opened), opened);
+        const Routine saved = stored(*opened.id());
+        const Routine expected = c.here(first);
+        EXPECT_EQ(saved.title(), expected.title());
+        EXPECT_EQ(saved.platformIds(), expected.platformIds());
+        EXPECT_EQ(saved.scheduledWeekdays(), expected.scheduledWeekdays());
+        EXPECT_EQ(saved.completionTarget(), expected.completionTarget());
+    }
 }
 
 TEST_F(RoutineStoreTest, ANewCategoryReachesEveryTaskOfTheRoutine)
@@ -145,13 +195,15 @@ TEST_F(RoutineStoreTest, ANewCategoryReachesEveryTaskOfTheRoutine)
 
     // Unchanged category: no task is touched.
     now = Instant::local(2024, 3, 5, 15, 0);
-    EXPECT_EQ(db.rowsWrittenBy([&] { routines.update(stored(*routine.id()).copyWith({.title = u"Temizlik!"_s})); }),
+    const Routine opened = stored(*routine.id());
+    EXPECT_EQ(db.rowsWrittenBy([&] { routines.update(opened.copyWith({.title = u"Temizlik!"_s}), opened); }),
               1);
 
     now = Instant::local(2024, 3, 5, 16, 0);
     const Routine current = stored(*routine.id());
     routines.update(Routine({.id = current.id(), .title = current.title(), .createdAt = current.createdAt(),
-                             .categoryId = work}));
+                             .categoryId = work}),
+                    current);
     for (const Task &task : {open, done}) {
         const Task after = *tasks.findById(*task.id());
         EXPECT_EQ(after.categoryId(), work);
@@ -229,7 +281,7 @@ TEST_F(RoutineStoreTest, RunningTimerOnTheRoutineOrItsTaskBlocksUpdateAndDelete)
     for (const auto &[type, target] : {std::pair{u"routine"_s, *routine.id()}, std::pair{u"task"_s, *task.id()}}) {
         SCOPED_TRACE(type.toStdString());
         db.startTimerOn(type, target);
-        EXPECT_EQ(errorMessageOf<StateError>([&] { routines.update(routine.copyWith({.title = u"x"_s})); }),
+        EXPECT_EQ(errorMessageOf<StateError>([&] { routines.update(routine.copyWith({.title = u"x"_s}), routine); }),
                   kTimerMessage);
         EXPECT_EQ(errorMessageOf<StateError>([&] { routines.deleteRoutine(*routine.id()); }), kTimerMessage);
         db.execute(u"DELETE FROM active_timer"_s);
@@ -250,9 +302,10 @@ TEST_F(RoutineStoreTest, UpdateOfAMissingRoutineFailsWhileDeleteStaysSilent)
 {
     const Routine routine = routines.create(draft(u"Meditasyon"_s));
     routines.deleteRoutine(*routine.id());
-    EXPECT_EQ(errorMessageOf<StateError>([&] { routines.update(routine.copyWith({.title = u"y"_s})); }),
+    EXPECT_EQ(errorMessageOf<StateError>([&] { routines.update(routine.copyWith({.title = u"y"_s}), routine); }),
               u"Rutin bulunamadı."_s);
-    EXPECT_EQ(errorMessageOf<StateError>([&] { routines.update(draft(u"no id"_s)); }), u"Rutin bulunamadı."_s);
+    EXPECT_EQ(errorMessageOf<StateError>([&] { routines.update(draft(u"no id"_s), draft(u"no id"_s)); }),
+              u"Rutin bulunamadı."_s);
     EXPECT_EQ(db.rowsWrittenBy([&] { routines.deleteRoutine(*routine.id()); }), 0);
 }
 

@@ -116,7 +116,7 @@ TEST_F(TaskLifecycleTest, TheRunningTimerGuardsExactlyTheWritesThatTouchItsTask)
     const QString refused =
         QStringLiteral("Çalışan kronometre durdurulmadan bu kayıt değiştirilemez. Önce kronometreyi durdurun.");
     const std::tuple<const char *, std::function<void()>, bool> writes[] = {
-        {"update of the target", [&] { tasks.update(target.copyWith({.title = QStringLiteral("x")})); }, true},
+        {"update of the target", [&] { tasks.update(target.copyWith({.title = QStringLiteral("x")}), target); }, true},
         {"status of the target", [&] { tasks.setStatus(*target.id(), TaskStatus::planned); }, true},
         {"completion of the target", [&] { tasks.complete(*target.id()); }, true},
         {"archive of the target", [&] { tasks.archive(*target.id()); }, true},

@@ -105,7 +105,7 @@ TEST_F(TaskStoreTest, UpdateThatMarksACompletedTaskAsFocusKeepsTheFocusOfAnother
 {
     const Task focus = create(QStringLiteral("focus"), {.isCurrentFocus = true});
     const Task done = tasks.complete(*create(QStringLiteral("done")).id());
-    const Task stored = tasks.update(done.copyWith({.title = QStringLiteral("done, renamed"), .isCurrentFocus = true}));
+    const Task stored = tasks.update(done.copyWith({.title = QStringLiteral("done, renamed"), .isCurrentFocus = true}), done);
     EXPECT_FALSE(stored.isCurrentFocus());
     EXPECT_EQ(focusIds(), std::vector<qint64>{*focus.id()});
 }
@@ -115,18 +115,64 @@ TEST_F(TaskStoreTest, UpdateMovesUnderANewParentToTheEndAndSkipsIdenticalValues)
     const Task parent = create(QStringLiteral("parent"));
     create(QStringLiteral("existing child"), {.parentId = *parent.id()});
     const Task loose = create(QStringLiteral("loose"));
-    Task moved = *tasks.findById(*loose.id());
-    TaskFields fields = moved.fields();
+    const Task opened = *tasks.findById(*loose.id());
+    TaskFields fields = opened.fields();
     fields.parentId = parent.id();
     fields.sortOrder = 42.0;
     now = now.addSeconds(60);
-    moved = tasks.update(Task(fields));
+    const Task moved = tasks.update(Task(fields), opened);
     EXPECT_EQ(moved.sortOrder(), 2.0);
     EXPECT_EQ(moved.updatedAt(), now);
 
     const Task stored = *tasks.findById(*loose.id());
     now = now.addSeconds(60);
-    EXPECT_EQ(db.rowsWrittenBy([&] { EXPECT_EQ(tasks.update(stored).updatedAt(), stored.updatedAt()); }), 0);
+    EXPECT_EQ(db.rowsWrittenBy([&] { EXPECT_EQ(tasks.update(stored, stored).updatedAt(), stored.updatedAt()); }), 0);
+}
+
+// Two windows on one file: the second saves an edit of the task as it read it before the first
+// one wrote. What the second left alone keeps the first one's write; a field both changed, each
+// to its own value, refuses the edit and leaves the row as it is.
+TEST_F(TaskStoreTest, AnEditOfAStaleCopyWritesOnlyTheFieldsItChanged)
+{
+    const QString refusal = QStringLiteral("Görev başka yerde değişti. Güncel kaydı yeniden açın.");
+    struct Case {
+        const char *name;
+        TaskChanges elsewhere;
+        TaskChanges edit;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"renamed elsewhere, description here", {.title = QStringLiteral("Yeni ad")},
+         {.description = QStringLiteral("Not")}, false},
+        {"completed elsewhere, prioritised here", {.status = TaskStatus::completed}, {.isPrioritized = true}, false},
+        {"planned elsewhere, due day cleared here", {.plannedDate = Instant::local(2024, 3, 9)}, {.dueDate = nullptr},
+         false},
+        {"the same rename in both", {.title = QStringLiteral("Aynı")}, {.title = QStringLiteral("Aynı")}, false},
+        {"renamed in both", {.title = QStringLiteral("Birinci")}, {.title = QStringLiteral("İkinci")}, true},
+        {"planned to two days", {.plannedDate = Instant::local(2024, 3, 9)}, {.plannedDate = nullptr}, true},
+    };
+    const auto withoutStamp = [](const Task &task) {
+        SqlRow row = task.toDatabaseMap();
+        row.set(QStringLiteral("updated_at"), SqlValue());
+        return row;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Task opened =
+            create(QStringLiteral("Eski ad"), {.plannedDate = Instant::local(2024, 3, 6), .dueDate = Instant::local(2024, 3, 8)});
+        now = now.addSeconds(60);
+        const Task first = tasks.update(opened.copyWith(c.elsewhere), opened);
+        now = now.addSeconds(60);
+        if (c.refused) {
+            EXPECT_EQ(stateErrorOf([&] { tasks.update(opened.copyWith(c.edit), opened); }), refusal);
+            EXPECT_EQ(tasks.findById(*opened.id())->toDatabaseMap(), first.toDatabaseMap());
+            continue;
+        }
+        const Task saved = tasks.update(opened.copyWith(c.edit), opened);
+        const Task expected = first.copyWith(c.edit);
+        EXPECT_EQ(withoutStamp(saved), withoutStamp(expected));
+        EXPECT_EQ(withoutStamp(*tasks.findById(*opened.id())), withoutStamp(expected));
+    }
 }
 
 TEST_F(TaskStoreTest, UpdateRefusesParentCyclesAndForeignRoutines)
@@ -139,17 +185,17 @@ TEST_F(TaskStoreTest, UpdateRefusesParentCyclesAndForeignRoutines)
         fields.parentId = parentId;
         return Task(fields);
     };
-    EXPECT_EQ(stateErrorOf([&] { tasks.update(withParent(root, *grandchild.id())); }),
+    EXPECT_EQ(stateErrorOf([&] { tasks.update(withParent(root, *grandchild.id()), root); }),
               QStringLiteral("Görev kendi alt görevinin altına taşınamaz."));
-    EXPECT_EQ(stateErrorOf([&] { tasks.update(withParent(root, *root.id())); }),
+    EXPECT_EQ(stateErrorOf([&] { tasks.update(withParent(root, *root.id()), root); }),
               QStringLiteral("Görev kendisinin alt görevi olamaz."));
-    EXPECT_EQ(stateErrorOf([&] { tasks.update(withParent(root, 999)); }), QStringLiteral("Üst görev bulunamadı."));
+    EXPECT_EQ(stateErrorOf([&] { tasks.update(withParent(root, 999), root); }), QStringLiteral("Üst görev bulunamadı."));
     EXPECT_EQ(stateErrorOf([&] {
                   create(QStringLiteral("routine child"),
                          {.parentId = *root.id(), .routineId = 3, .routineDate = Instant::local(2024, 3, 5)});
               }),
               QStringLiteral("Rutin görevi yalnızca aynı rutinin altında bulunabilir."));
-    EXPECT_THROW(tasks.update(newTask(QStringLiteral("no id"))), ArgumentError);
+    EXPECT_THROW(tasks.update(newTask(QStringLiteral("no id")), newTask(QStringLiteral("no id"))), ArgumentError);
 }
 
 // A write aimed at an id without a row must fail, never report success.
@@ -160,7 +206,7 @@ TEST_F(TaskStoreTest, WritesToAMissingTaskFailWithNotFound)
     ghostFields.id = 404;
     const Task ghost(ghostFields);
     const std::pair<const char *, std::function<void()>> writes[] = {
-        {"update", [&] { tasks.update(ghost); }},
+        {"update", [&] { tasks.update(ghost, ghost); }},
         {"setAssignment", [&] { tasks.setAssignment(404, std::nullopt, std::nullopt); }},
         {"setPrioritized", [&] { tasks.setPrioritized(404, true); }},
         {"setCurrentFocus", [&] { tasks.setCurrentFocus(404); }},

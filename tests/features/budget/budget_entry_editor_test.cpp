@@ -126,6 +126,43 @@ TEST(BudgetEntryEditor, ChecksTheTitleFirstAndSavesTrimmedTextsOnTheEntry)
     EXPECT_EQ(harness.message(), u"Bütçe kaydı güncellendi."_s);
 }
 
+// Regression: an editor opened before another window changed the entry saved its stale amount
+// over the other one's ("Bütçe kaydı güncellendi."). The editor now writes only what it changed;
+// a field both changed is refused with the reason.
+TEST(BudgetEntryEditor, AnEditorOpenedBeforeAnotherWindowsChangeKeepsThatChange)
+{
+    BudgetPageHarness harness;
+    const qint64 rent = harness.entry(u"Kira"_s, 1200, BudgetEntryType::expense, u"Ev"_s, Instant::local(2025, 1, 5));
+    harness.start(QSize(1400, 900), std::nullopt, Instant::local(2025, 1, 5));
+    const auto openRent = [&] {
+        const int row = int(harness.keys(u"budget-entry-list"_s).indexOf(u"budget-entry-%1"_s.arg(rent)));
+        FittedListView *list = harness.list(u"budget-entry-list"_s);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
+        return BudgetPageHarness::waitForDialog(u"budget-entry-editor"_s);
+    };
+
+    QDialog *editor = openRent();
+    ASSERT_TRUE(editor);
+    harness.files.execute(u"UPDATE budget_entries SET amount_minor = 150000 WHERE id = ?"_s, {rent});
+    editor->findChild<QPlainTextEdit *>(u"budget-entry-note"_s)->setPlainText(u"ocak kirası"_s);
+    editor->findChild<QPushButton *>(u"budget-entry-editor-save"_s)->click();
+    harness.settleData();
+    EXPECT_EQ(harness.message(), u"Bütçe kaydı güncellendi."_s);
+    const SqlRow stored = harness.files.query(u"SELECT * FROM budget_entries WHERE id = ?"_s, {rent}).front();
+    EXPECT_EQ(stored.integer(u"amount_minor"_s), 150000);
+    EXPECT_EQ(stored.text(u"note"_s), u"ocak kirası"_s);
+
+    editor = openRent();
+    ASSERT_TRUE(editor);
+    harness.files.execute(u"UPDATE budget_entries SET title = 'Ev kirası' WHERE id = ?"_s, {rent});
+    fill(editor, u"budget-entry-title"_s, u"Daire kirası"_s);
+    editor->findChild<QPushButton *>(u"budget-entry-editor-save"_s)->click();
+    harness.settleData();
+    EXPECT_TRUE(harness.message().contains(u"Bütçe kaydı başka yerde değişti. Güncel kaydı yeniden açın."_s))
+        << harness.message().toStdString();
+    EXPECT_EQ(harness.files.value(u"SELECT title FROM budget_entries WHERE id = ?"_s, {rent}).toText(), u"Ev kirası"_s);
+}
+
 // The category field offers at most eight known names that hold the typed text anywhere, in
 // any case but by the plain Unicode rule; a pick replaces the text and leaves the cursor at
 // its end.

@@ -364,6 +364,33 @@ TEST(WeeklyGoalSection, ASaveTheStoreRefusesShowsWhyAndKeepsTheGoal)
     EXPECT_EQ(s.stored(u"target_seconds"_s).toInteger(), 0);
 }
 
+// Regression: the editor of a second window wrote its stale limit back over the other one's.
+// It now writes the half it edits over the goal as stored; the same field changed in both is
+// refused with the reason.
+TEST(WeeklyGoalSection, AnEditorOpenedBeforeAnotherWindowsSaveKeepsThatSave)
+{
+    Section s;
+    s.open();
+    s.click(u"focus-weekly-target-edit"_s);
+    QDialog *editor = s.openDialog(u"focus-weekly-goal-editor"_s);
+    s.files.execute(u"UPDATE focus_weekly_goals SET limit_seconds = 3600 WHERE week_start = '2026-03-16'"_s);
+    s.type(editor, u"focus-weekly-editor-hours"_s, u"5"_s);
+    s.press(editor, u"focus-weekly-editor-save"_s);
+    EXPECT_TRUE(s.reads(u"focus-weekly-target-figures"_s, u"Bu hafta 0 sn / 5 sa 00 dk"_s));
+    EXPECT_EQ(s.snackBar(), u""_s);
+    EXPECT_EQ(s.stored(u"target_seconds"_s).toInteger(), 5 * 3600);
+    EXPECT_EQ(s.stored(u"limit_seconds"_s).toInteger(), 3600);
+
+    s.click(u"focus-weekly-target-edit"_s);
+    editor = s.openDialog(u"focus-weekly-goal-editor"_s);
+    s.files.execute(u"UPDATE focus_weekly_goals SET target_seconds = 7200 WHERE week_start = '2026-03-16'"_s);
+    s.type(editor, u"focus-weekly-editor-hours"_s, u"6"_s);
+    s.press(editor, u"focus-weekly-editor-save"_s);
+    EXPECT_EQ(s.snackBar(),
+              u"Haftalık ayar kaydedilemedi: Haftalık hedef başka yerde değişti. Güncel kaydı yeniden açın."_s);
+    EXPECT_EQ(s.stored(u"target_seconds"_s).toInteger(), 7200);
+}
+
 TEST(WeeklyGoalSection, ClearingADebtAsksFirstAndWritesTheMoment)
 {
     Section s;

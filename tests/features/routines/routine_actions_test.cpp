@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <functional>
 
 namespace orvel::routine_actions_test {
 
@@ -49,6 +50,26 @@ struct Scene {
     {
         return screen.files.count(u"SELECT coalesce(sum(completion_count), 0) FROM routine_completions WHERE routine_id = ?"_s,
                                   {routine});
+    }
+    // Saves the routine's settings dialog after `change`, while another window writes `elsewhere` to the routine.
+    void saveSettingsWhile(const QString &elsewhere, const std::function<void(QDialog *)> &change)
+    {
+        menu("settings");
+        QDialog *dialog = screen.dialog("routine-schedule-dialog");
+        ASSERT_TRUE(dialog);
+        screen.files.execute(elsewhere, {routine});
+        change(dialog);
+        screen.press(dialog, "routine-schedule-save");
+    }
+    // Renames the day task through its dialog while another window writes `elsewhere` to it.
+    void renameTaskWhile(const QString &elsewhere, const QString &title)
+    {
+        screen.click("routine-task-edit", card());
+        QDialog *dialog = screen.dialog("routine-task-edit-dialog");
+        ASSERT_TRUE(dialog);
+        screen.files.execute(elsewhere, {task});
+        dialog->findChild<QLineEdit *>()->setText(title);
+        screen.press(dialog, "routine-task-save");
     }
     Task storedTask()
     {
@@ -110,6 +131,29 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
              s.screen.press(dialog, "routine-schedule-save");
          },
          {}, [](Scene &s) { return s.screen.container->read(routinesProvider).value().front().scheduledWeekdays().size() == 6; }},
+        // Another window renames the routine while the dialog is open: the save keeps that name.
+        {"settings over a rename elsewhere", {},
+         [](Scene &s) {
+             s.saveSettingsWhile(u"UPDATE routines SET title = 'Su için' WHERE id = ?"_s, [&](QDialog *dialog) {
+                 s.screen.click(dialog->findChild<QWidget *>(u"routine-schedule-day-7"_s));
+             });
+         },
+         {}, [](Scene &s) {
+             const Routine stored = s.screen.container->read(routinesProvider).value().front();
+             return stored.title() == u"Su için"_s && stored.scheduledWeekdays().size() == 6;
+         }},
+        {"settings over the same target changed elsewhere", {},
+         [](Scene &s) {
+             s.saveSettingsWhile(u"UPDATE routines SET completion_target = 5 WHERE id = ?"_s, [](QDialog *dialog) {
+                 auto *target = dialog->findChild<QLineEdit *>(u"routine-schedule-repetitions"_s);
+                 ASSERT_TRUE(target);
+                 target->setText(u"4"_s);
+             });
+         },
+         {u"Rutin başka yerde değişti. Güncel kaydı yeniden açın."_s},
+         [](Scene &s) {
+             return s.screen.files.count(u"SELECT completion_target FROM routines WHERE id = ?"_s, {s.routine}) == 5;
+         }},
         {"settings while the timer runs", [](Scene &s) { s.runTimer(); },
          [](Scene &s) {
              s.menu("settings");
@@ -171,6 +215,20 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
              s.screen.press(dialog, "routine-task-save");
          },
          {}, [](Scene &s) { return s.storedTask().title() == u"Sürahiyi doldur"_s; }},
+        // Regression: the rename of a task another window completed meanwhile opened it again.
+        {"rename a task completed elsewhere", {},
+         [](Scene &s) {
+             s.renameTaskWhile(u"UPDATE tasks SET status = 'completed' WHERE id = ?"_s, u"Sürahiyi doldur"_s);
+         },
+         {}, [](Scene &s) {
+             return s.storedTask().title() == u"Sürahiyi doldur"_s && s.storedTask().status() == TaskStatus::completed;
+         }},
+        {"rename a task renamed elsewhere", {},
+         [](Scene &s) {
+             s.renameTaskWhile(u"UPDATE tasks SET title = 'Bardağı doldur' WHERE id = ?"_s, u"Sürahiyi doldur"_s);
+         },
+         {u"Görev başka yerde değişti. Güncel kaydı yeniden açın."_s},
+         [](Scene &s) { return s.storedTask().title() == u"Bardağı doldur"_s; }},
         {"rename a locked task", [](Scene &s) { s.screen.refuseWrites("tasks", "UPDATE"); },
          [](Scene &s) {
              s.screen.click("routine-task-edit", s.card());

@@ -278,7 +278,7 @@ const FailureCase kFailureCases[] = {
          screen.settle();
          return text("Görev yeniden planlanamadı: ")
                 + *commandFailureMessage(screen.container->read(taskCommandsProvider)
-                                             ->update(before.copyWith({.plannedDate = localMidnight(screen.today())})));
+                                             ->update(before.copyWith({.plannedDate = localMidnight(screen.today())}), before));
      },
      [](TodayPageHarness &) { return key("today-reschedule-task-", failedId); }},
     {"skip", false,

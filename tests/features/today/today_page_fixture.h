@@ -253,6 +253,13 @@ public:
         return Task::fromDatabaseMap(rows.front());
     }
 
+    // Edits the stored task through the task commands, as the edit dialog does.
+    bool edit(qint64 id, const TaskChanges &changes)
+    {
+        const Task opened = stored(id);
+        return container->read(taskCommandsProvider)->update(opened.copyWith(changes), opened).isSuccess();
+    }
+
     void screenshot(const QString &name)
     {
         QApplication::processEvents();

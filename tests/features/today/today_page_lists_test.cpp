@@ -88,9 +88,8 @@ TEST(TodayLists, RowsThatLookTheSameStayAndActOnTheNewItem)
     screen.start();
     const QPointer<QWidget> keptRow = screen.find(u"today-task-"_s + id(kept));
     const QPointer<QWidget> renamedRow = screen.find(u"today-task-"_s + id(renamed));
-    const auto commands = screen.container->read(taskCommandsProvider);
-    ASSERT_TRUE(commands->update(screen.stored(renamed).copyWith({.title = u"Yeni ad"_s})).isSuccess());
-    ASSERT_TRUE(commands->update(screen.stored(kept).copyWith({.description = u"Sonradan yazılan not"_s})).isSuccess());
+    ASSERT_TRUE(screen.edit(renamed, {.title = u"Yeni ad"_s}));
+    ASSERT_TRUE(screen.edit(kept, {.description = u"Sonradan yazılan not"_s}));
     screen.settle();
     EXPECT_EQ(screen.find(u"today-task-"_s + id(kept)), keptRow.data()) << "nothing it shows changed";
     EXPECT_FALSE(renamedRow) << "the renamed row was built again";
@@ -115,9 +114,7 @@ TEST(TodayLists, OverdueRowsOfferRescheduleAndSkipWhereTheyApply)
     ASSERT_TRUE(series.isSuccess()) << series.failure()->message.toStdString();
     const qint64 occurrence = *series.value().id();
     const qint64 plain = screen.task("Fatura öde", today.addDays(-4));
-    ASSERT_TRUE(screen.container->read(taskCommandsProvider)
-                    ->update(screen.stored(plain).copyWith({.estimatedMinutes = qint64(25)}))
-                    .isSuccess());
+    ASSERT_TRUE(screen.edit(plain, {.estimatedMinutes = qint64(25)}));
     const qint64 current = screen.task("Bugünkü iş", today);
     screen.start();
 

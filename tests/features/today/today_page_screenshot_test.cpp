@@ -27,11 +27,12 @@ void fillDay(TodayPageHarness &screen)
                          {focus, Instant::local(2026, 12, 14, 8).toUtc().toIsoString(),
                           Instant::local(2026, 12, 14, 8, 40).toUtc().toIsoString(), work});
     const auto commands = screen.container->read(taskCommandsProvider);
-    EXPECT_TRUE(commands->update(screen.stored(focus).copyWith({.estimatedMinutes = qint64(90)})).isSuccess());
+    EXPECT_TRUE(screen.edit(focus, {.estimatedMinutes = qint64(90)}));
     EXPECT_TRUE(commands->setCurrentFocus(focus).isSuccess());
     const FocusWeeklyGoal goal = testing::loaded(*screen.container, focusWeeklyPlanProvider).value().goal();
     EXPECT_TRUE(screen.container->read(focusWeeklyGoalCommandsProvider)
-                    ->saveCurrent(goal.copyWith({.targetSeconds = 14 * 3600, .categoryIds = std::vector{work}}), false)
+                    ->saveCurrent(goal.copyWith({.targetSeconds = 14 * 3600, .categoryIds = std::vector{work}}), goal,
+                                  false)
                     .isSuccess());
     screen.timer()->toggleTask(screen.stored(focus));
 }

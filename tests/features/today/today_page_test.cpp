@@ -116,7 +116,7 @@ TEST(TodayPage, GoalCardFollowsTheRunningTimerInPlace)
     ASSERT_EQ(current.weekStart(), Instant::local(2026, 3, 16));
     const auto saved = screen.container->read(focusWeeklyGoalCommandsProvider)
                            ->saveCurrent(current.copyWith({.targetSeconds = 12600, .categoryIds = std::vector{deep}}),
-                                         false);
+                                         current, false);
     ASSERT_TRUE(saved.isSuccess()) << saved.failure()->message.toStdString();
     screen.start();
     EXPECT_EQ(screen.labelText(u"today-goal-percent"_s), u"100%"_s);
@@ -203,7 +203,7 @@ TEST(TodayPage, FocusCardShowsTheFocusTaskAndFollowsItsTimer)
     const qint64 focus = screen.task("Sunum hazırla", screen.today());
     const qint64 other = screen.task("E-posta", screen.today());
     const auto commands = screen.container->read(taskCommandsProvider);
-    ASSERT_TRUE(commands->update(screen.stored(focus).copyWith({.estimatedMinutes = qint64(25)})).isSuccess());
+    ASSERT_TRUE(screen.edit(focus, {.estimatedMinutes = qint64(25)}));
     ASSERT_TRUE(commands->setCurrentFocus(focus).isSuccess());
     screen.settle();
     EXPECT_EQ(screen.labelText(u"today-focus-title"_s), text("Sunum hazırla"));

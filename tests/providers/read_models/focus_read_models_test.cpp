@@ -178,7 +178,7 @@ TEST(FocusReadModels, ASavedGoalReachesTheWatchedPlan)
     ASSERT_TRUE(waitUntil([&] { return !targets.isEmpty(); }));
     const FocusWeeklyGoal current = week.container.read(focusWeeklyPlanProvider).value().goal();
     ASSERT_TRUE(week.container.read(focusWeeklyGoalCommandsProvider)
-                    ->saveCurrent(current.copyWith({.targetSeconds = 7200}), true)
+                    ->saveCurrent(current.copyWith({.targetSeconds = 7200}), current, true)
                     .isSuccess());
     ASSERT_TRUE(waitUntil([&] { return targets.back() == 7200; }));
 }

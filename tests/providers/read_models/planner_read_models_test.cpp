@@ -91,14 +91,21 @@ TEST(PlannerReadModels, TheWorkspaceListAfterEachTaskCommandIsWhatAFreshReadGive
         {"reopen", [&] { return commands->setStatus(report, TaskStatus::active).isSuccess(); }, true},
         {"prioritize", [&] { return commands->setPrioritized(mail, true).isSuccess(); }, true},
         {"plan it for a day",
-         [&] { return commands->update(stored(mail).copyWith({.plannedDate = Instant::local(2024, 3, 10)})).isSuccess(); },
+         [&] {
+             return commands->update(stored(mail).copyWith({.plannedDate = Instant::local(2024, 3, 10)}), stored(mail))
+                 .isSuccess();
+         },
          true},
         {"archive a subtask", [&] { return commands->setStatus(draft, TaskStatus::archived).isSuccess(); }, true},
         {"bring it back", [&] { return commands->setStatus(draft, TaskStatus::active).isSuccess(); }, false},
-        {"rename", [&] { return commands->update(stored(mail).copyWith({.title = u"Posta"_s})).isSuccess(); }, false},
+        {"rename",
+         [&] { return commands->update(stored(mail).copyWith({.title = u"Posta"_s}), stored(mail)).isSuccess(); }, false},
         {"complete the focus", [&] { return commands->setStatus(call, TaskStatus::completed).isSuccess(); }, false},
         {"take the focus by an edit",
-         [&] { return commands->update(stored(report).copyWith({.isCurrentFocus = true})).isSuccess(); }, false},
+         [&] {
+             return commands->update(stored(report).copyWith({.isCurrentFocus = true}), stored(report)).isSuccess();
+         },
+         false},
         {"move into a category", [&] { return commands->setCategory(report, work).isSuccess(); }, false},
     };
     for (const Case &c : cases) {
@@ -177,7 +184,8 @@ TEST(PlannerReadModels, TheWorkspaceIndexIndexesTheListItselfAfterPatchesAndRelo
         {"first read", [] { return true; }, TaskStatus::active, u"Rapor"_s},
         {"complete, patched", [&] { return commands->setStatus(draft, TaskStatus::completed).isSuccess(); },
          TaskStatus::completed, u"Rapor"_s},
-        {"rename, read again", [&] { return commands->update(stored(report).copyWith({.title = u"Rapor 2"_s})).isSuccess(); },
+        {"rename, read again",
+         [&] { return commands->update(stored(report).copyWith({.title = u"Rapor 2"_s}), stored(report)).isSuccess(); },
          TaskStatus::completed, u"Rapor 2"_s},
     };
     for (const Case &c : cases) {

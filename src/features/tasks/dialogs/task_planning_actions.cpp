@@ -94,12 +94,12 @@ void editTaskWithPlanning(QWidget *context, const ProviderContainer &container, 
     const ProviderContainer *const providers = &container;
     const QPointer<QWidget> view = context;
     if (!task.recurrenceSeriesId()) {
-        showTaskEditDialog(context, task, [providers, view, answer](std::optional<Task> edited) {
+        showTaskEditDialog(context, task, [providers, view, answer, task](std::optional<Task> edited) {
             if (!edited || !view) {
                 answer(std::nullopt);
                 return;
             }
-            answer(commandFailureMessage(providers->read(taskCommandsProvider)->update(*edited)));
+            answer(commandFailureMessage(providers->read(taskCommandsProvider)->update(*edited, task)));
         });
         return;
     }

@@ -301,9 +301,9 @@ TEST(TaskPlanningActions, ArchiveOfASeriesTaskAsksForTheScopeAndConfirms)
 TEST(TaskPlanningActions, ConvertStartsTheRuleOnThePlannedDayOrToday)
 {
     TaskScreen screen;
-    const Task unplanned =
-        screen.createTask(u"Faturalar"_s).copyWith({.dueDate = daysFromToday(2)});
-    ASSERT_TRUE(screen.tasks().update(unplanned).isSuccess());
+    const Task created = screen.createTask(u"Faturalar"_s);
+    const Task unplanned = created.copyWith({.dueDate = daysFromToday(2)});
+    ASSERT_TRUE(screen.tasks().update(unplanned, created).isSuccess());
 
     Answer cancelled;
     convertTaskToRecurring(screen.page.get(), screen.container, unplanned, cancelled.callback());
