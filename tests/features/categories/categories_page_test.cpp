@@ -260,7 +260,7 @@ TEST(CategoriesPage, APriorityChangeIsStoredAndARefusalIsShown)
                           "BEGIN SELECT RAISE(ABORT, 'öncelik yazılamadı'); END"_s);
     harness.click(u"category-priority-%1"_s.arg(work));
     trigger(openMenu(u"category-priority-menu"_s), u"1 · En düşük"_s);
-    EXPECT_TRUE(harness.message().contains(u"öncelik yazılamadı"_s)) << harness.message().toStdString();
+    EXPECT_TRUE(harness.message().contains(u"Veritabanı bu değişikliği kabul etmedi"_s)) << harness.message().toStdString();
     EXPECT_EQ(harness.files.value(u"SELECT priority FROM categories WHERE id = ?"_s, {work}).toInteger(), 4);
 }
 
