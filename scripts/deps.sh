@@ -3,7 +3,7 @@ ORVEL_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
-  fonts-noto-core
+  fonts-noto-core fonts-noto-color-emoji
 )
 # What only the tests need: a display server of their own, a second clipboard client, and the
 # tools that read exported PDF files back.

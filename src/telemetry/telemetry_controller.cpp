@@ -32,6 +32,8 @@ const QString kCountersOwnerKey = u"telemetry_counters_owner_v2"_s;
 
 const QString kGranted = u"granted"_s;
 const QString kDenied = u"denied"_s;
+// Kept on the device beside a refusal: a grant was given and the keyring did not keep it.
+const QString kGrantNotKept = u"grant_not_kept"_s;
 const QString kFirstEditorDocument = u"first_editor_document"_s;
 
 Instant localInstant(const QDateTime &time)
@@ -86,6 +88,7 @@ std::optional<QString> ensureInstallationId(SecureStorage &storage, const std::o
 } // namespace
 
 struct TelemetryController::StoredConsent {
+    bool answered = false; // the keyring answered the read of the consent
     std::optional<QString> consent;
     std::optional<QString> installationId; // read or created only under a stored grant
 };
@@ -129,14 +132,16 @@ void TelemetryController::_start()
         _startupDone();
         return;
     }
+    bool grantNotKept = false;
     try {
         // A refusal kept on the device needs no keyring.
-        const bool refused = _database.exclusive([](SqlConnection &db) {
+        const std::optional<QString> local = _database.exclusive([](SqlConnection &db) {
             db.execute(u"DELETE FROM app_settings WHERE key IN (?, ?, ?)"_s,
                        {u"telemetry_consent_v1"_s, u"telemetry_consent_v2"_s, u"telemetry_installation_v1"_s});
-            return readAppSetting(db, kLocalConsentKey) == kDenied;
+            return readAppSetting(db, kLocalConsentKey);
         });
-        if (refused) {
+        grantNotKept = local == kGrantNotKept;
+        if (local == kDenied) {
             setState(TelemetryConsentState::denied);
             _startupDone();
             return;
@@ -148,15 +153,21 @@ void TelemetryController::_start()
     }
     _keyring.ask<StoredConsent>(
         [](SecureStorage &storage) {
-            StoredConsent stored{.consent = readOrNothing(storage, kConsentKey), .installationId = std::nullopt};
+            StoredConsent stored;
+            try {
+                stored.consent = storage.read(kConsentKey);
+                stored.answered = true;
+            } catch (const std::exception &) {
+                // Read as no value; `answered` tells the keyring's silence apart.
+            }
             if (stored.consent == kGranted)
                 stored.installationId = ensureInstallationId(storage, std::nullopt);
             return stored;
         },
-        [this](const StoredConsent &stored) { _loaded(stored); });
+        [this, grantNotKept](const StoredConsent &stored) { _loaded(stored, grantNotKept); });
 }
 
-void TelemetryController::_loaded(const StoredConsent &stored)
+void TelemetryController::_loaded(const StoredConsent &stored, bool grantNotKept)
 {
     if (!isDisposed()) {
         try {
@@ -166,6 +177,7 @@ void TelemetryController::_loaded(const StoredConsent &stored)
             } else if (stored.consent == kGranted) {
                 _grantWith(stored.installationId);
             } else {
+                _questionDeferred = grantNotKept && !stored.answered;
                 setState(TelemetryConsentState::undecided);
             }
         } catch (...) {
@@ -312,6 +324,8 @@ void TelemetryController::_granted(quint64 decision, const GrantAnswer &answer, 
         return;
     const TelemetryConsentState before = state();
     _grantWith(answer.consentStored ? answer.installationId : std::nullopt);
+    if (state() != TelemetryConsentState::granted)
+        writeAppSetting(_database, kLocalConsentKey, kGrantNotKept); // no secret: only that it was not kept
     // A grant the keyring did not keep leaves the state as it was; the answer is news all the same.
     if (state() == before)
         notifyListeners();

@@ -52,6 +52,10 @@ public:
     bool isAnsweredInThisRun() const { return _answered; }
     // Whether a call to the keyring is still running or waiting.
     bool isWaitingForKeyring() const { return _keyring.isBusy(); }
+    // Whether the question waits for a keyring: a grant given on this device could not be
+    // kept, and the keyring did not answer at this start either. The state is then
+    // undecided, and asking again could only fail the same way.
+    bool isQuestionDeferred() const { return _questionDeferred; }
 
     void dispose() override;
 
@@ -61,7 +65,8 @@ private:
     struct FirstValueAnswer;
 
     void _start();
-    void _loaded(const StoredConsent &stored);
+    // `grantNotKept`: the device kept that a grant was given that the keyring did not keep.
+    void _loaded(const StoredConsent &stored, bool grantNotKept);
     void _startupDone();
     // Keeps `call` for after the start-up while it runs; rethrows the start-up's failure.
     bool _deferUntilReady(std::function<void()> call);
@@ -95,6 +100,7 @@ private:
     bool _firstValueSent = false;
     bool _firstValueAsked = false; // one first-value attempt at a time
     bool _answered = false;
+    bool _questionDeferred = false;
     quint64 _decision = 0; // raised by every setConsent
     QObject _context; // deferred and handed-over calls go with the controller
 };

@@ -452,6 +452,39 @@ TEST_F(TelemetryControllerTest, AKeyringThatDoesNotAnswerKeepsTheQuestionOpenAnd
     }
 }
 
+// Once asked at every start: the device keeps that a grant was not kept, and the question
+// waits until a keyring answers.
+TEST_F(TelemetryControllerTest, AGrantTheKeyringDidNotKeepIsAskedAgainOnlyOnceAKeyringAnswers)
+{
+    keyring.setAnswering(false, false);
+    {
+        auto controller = startController();
+        EXPECT_FALSE(controller->isQuestionDeferred()) << "never asked before";
+        controller->setConsent(true);
+        settle(*controller);
+        EXPECT_EQ(controller->state(), TelemetryConsentState::undecided);
+    }
+    EXPECT_EQ(setting(kLocalConsent), u"grant_not_kept"_s);
+
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        auto controller = startController();
+        EXPECT_EQ(controller->state(), TelemetryConsentState::undecided);
+        EXPECT_TRUE(controller->isQuestionDeferred());
+        controller->record(u"task_created"_s);
+        EXPECT_EQ(setting(kDaily), std::nullopt);
+    }
+
+    keyring.setAnswering(true, true);
+    auto answering = startController();
+    EXPECT_EQ(answering->state(), TelemetryConsentState::undecided);
+    EXPECT_FALSE(answering->isQuestionDeferred());
+    answering->setConsent(true);
+    settle(*answering);
+    EXPECT_EQ(answering->state(), TelemetryConsentState::granted);
+    EXPECT_EQ(setting(kLocalConsent), std::nullopt);
+}
+
 TEST_F(TelemetryControllerTest, AStoredGrantWithoutAnIdThatCanBeCreatedStartsUndecided)
 {
     keyring.write(kConsent, u"granted"_s);

@@ -4,6 +4,7 @@
 #include "app/shell/sidebar.h"
 #include "ui/workspace/desktop_workspace_controller.h"
 #include "ui/workspace/workspace_feature_switches.h"
+#include "ui/workspace/workspace_page_stack.h"
 #include "core/platform/build_info.h"
 
 #include <QHBoxLayout>
@@ -92,7 +93,11 @@ void AppShell::_refresh() { _sidebar->setState(_sidebarState()); }
 
 void AppShell::_select(WorkspaceSection section)
 {
-    _scope.controller.navigateSection(section, _scope.windowId);
+    const std::shared_ptr<WorkspaceTab> tab = _scope.controller.navigateSection(section, _scope.windowId);
+    // The sidebar names a section, so it shows that section's page and not a detail page that
+    // was pushed over it, such as the timer history the dock opened in the tab.
+    if (auto *stack = dynamic_cast<WorkspacePageStack *>(tab->navigator()))
+        stack->popToRoot();
     recordScreenTelemetry(section);
 }
 

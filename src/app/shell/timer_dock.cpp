@@ -271,6 +271,14 @@ QWidget *TimerDock::_buildCompact(bool running)
     _compactEdit = new TimerDockAction(OrvelIcon::edit, {}, TimerDockAction::Look::tonal, edit, kCompactButton, column);
     _compactEdit->setObjectName(u"timer-active-edit-compact"_s);
     layout->addWidget(_compactEdit, 0, Qt::AlignHCenter);
+    // The narrow sidebar keeps the running time in sight, not only in the button's tool tip.
+    _elapsedLabel = new PillLabel(column);
+    _elapsedLabel->setObjectName(u"timer-dock-elapsed-compact"_s);
+    QFont small = _elapsedLabel->font();
+    small.setPixelSize(11);
+    _elapsedLabel->setFont(small);
+    _elapsedLabel->setContentsMargins(5, 1, 5, 1);
+    layout->addWidget(_elapsedLabel, 0, Qt::AlignHCenter);
     auto *stop = new TimerDockAction(OrvelIcon::stop, u"Kronometreyi durdur"_s, TimerDockAction::Look::plain,
                                      [this] { _stop(); }, kCompactButton, column);
     stop->setObjectName(u"timer-stop-compact"_s);

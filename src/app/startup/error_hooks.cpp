@@ -1,6 +1,7 @@
 #include "app/startup/error_hooks.h"
 
 #include "app/startup/stack_trace.h"
+#include "application/common/store_failure_log.h"
 #include "application/common/telemetry_reporter.h"
 #include "services/diagnostics/local_diagnostics.h"
 
@@ -43,10 +44,13 @@ ErrorHooks::ErrorHooks(LocalDiagnostics &diagnostics)
 {
     hookedDiagnostics = &diagnostics;
     previousHandler = qInstallMessageHandler(onMessage);
+    StoreFailureLog::setSink(
+        [&diagnostics](const std::exception_ptr &error) { diagnostics.record(u"database-write"_s, error); });
 }
 
 ErrorHooks::~ErrorHooks()
 {
+    StoreFailureLog::setSink({});
     qInstallMessageHandler(previousHandler.exchange(nullptr));
     hookedDiagnostics = nullptr;
 }

@@ -13,7 +13,9 @@ class LocalDiagnostics;
 //   the stack of the call, and counted as "toolkit_error";
 // - an exception that escapes an event handler (handleUncaughtError, called by
 //   OrvelApplication) is written under "platform-dispatcher", counted as "platform_error" and
-//   taken as handled, so the event loop goes on.
+//   taken as handled, so the event loop goes on;
+// - the text of a write the database refused, which the screens put in Turkish words, is
+//   written under "database-write".
 class ErrorHooks {
 public:
     explicit ErrorHooks(LocalDiagnostics &diagnostics);

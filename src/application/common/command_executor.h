@@ -10,8 +10,9 @@
 namespace orvel {
 
 // The text a user reads for a store error: the message of a state or argument error
-// without prefix, the Turkish explanation of a refused synchronised renumbering, and the
-// full text form of anything else.
+// without prefix, the Turkish explanation of a refused synchronised renumbering, a Turkish
+// sentence for an error of the database itself, whose own text (SQLite's, or a trigger's)
+// goes to the store failure log instead, and the full text form of anything else.
 QString repositoryErrorMessage(const std::exception_ptr &error);
 
 // The error's text form ("Bad state: ...", "Invalid argument(s): ...", ...).

@@ -15,6 +15,8 @@ const QStringList &notoSansFaceFiles()
     return files;
 }
 
+QString notoColorEmojiFaceFile() { return u"NotoColorEmoji.ttf"_s; }
+
 // Debian puts the package's faces under truetype/noto/ of its font folder; a folder that
 // holds the files directly (as the Windows font folder would) is found too.
 QString findNotoSansFace(const QString &file)

@@ -9,6 +9,9 @@ namespace orvel {
 // Debian's fonts-noto-core installs.
 const QStringList &notoSansFaceFiles();
 
+// The colour emoji face that Debian's fonts-noto-color-emoji installs beside them.
+QString notoColorEmojiFaceFile();
+
 // Where a face file lies in the system font folders; empty when it is not installed.
 QString findNotoSansFace(const QString &file);
 

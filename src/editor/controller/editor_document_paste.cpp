@@ -60,6 +60,7 @@ void EditorDocumentController::replaceSelectionWithClipboardText(const QString &
     if (!_editable())
         return;
     requirePastableSize(text);
+    EditorClipboardFragment::requireRowLimit(text);
     replaceSelection(text, parseMarkdown);
 }
 

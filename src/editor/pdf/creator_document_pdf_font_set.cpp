@@ -47,7 +47,10 @@ QFont CreatorDocumentPdfFontSet::font(CreatorDocumentPdfFontFace face, double pi
                        : QFont::Normal);
     font.setItalic(face == CreatorDocumentPdfFontFace::italic || face == CreatorDocumentPdfFontFace::boldItalic);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::NoFontMerging);
+    // The writer maps each glyph back to one character: a ligature glyph would read back as
+    // U+FB01 and its like, so the letters are drawn one glyph each (the run's scale keeps its
+    // measured width).
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
     return font;
 }
 

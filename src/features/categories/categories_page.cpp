@@ -159,8 +159,9 @@ CategoriesPage::Impl::Impl(CategoriesPage &page, const ProviderContainer &contai
     _watch(_categories, categoriesProvider);
     _watch(_counts, categoryUsageCountsProvider);
     _watch(_snapshot, focusTimeSnapshotProvider);
-    // The page is not rebuilt by the timer: the cards follow its seconds and its target in place.
-    _subscriptions.push_back(container.listen(focusTimerDisplayProvider,
+    // The page is not rebuilt by the timer: the cards' timer buttons follow its target in place,
+    // and the running time is counted at the next build.
+    _subscriptions.push_back(container.listen(focusTimerProvider,
                                               [this](const FocusTimerState &timer) { _model->setTimer(timer); }));
     _rebuild();
 }

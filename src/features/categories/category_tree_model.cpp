@@ -69,47 +69,20 @@ bool CategoryTreeModel::_applyTotal(int row)
     return true;
 }
 
-std::vector<int> CategoryTreeModel::_rowsUnder(const std::optional<LiveTime> &live) const
-{
-    std::vector<int> rows;
-    if (!live)
-        return rows;
-    for (const qint64 id : _tree.ancestorsOf(live->categoryId)) {
-        if (const std::optional<int> row = _tree.rowOf(id))
-            rows.push_back(*row);
-    }
-    return rows;
-}
-
 void CategoryTreeModel::setTimer(const FocusTimerState &timer)
 {
-    std::vector<int> touched;
-    const std::optional<LiveTime> live = _liveTimeOf(timer);
-    if (live != _live) {
-        touched = _rowsUnder(_live);
-        std::ranges::copy(_rowsUnder(live), std::back_inserter(touched));
-        _live = live;
-        _liveChain = _live ? _tree.ancestorsOf(_live->categoryId) : std::vector<qint64>{};
-    }
+    // The totals keep the running time as the last content counted it; only the timer buttons
+    // follow the timer.
     const std::optional<qint64> running = _runningCategoryOf(timer);
-    for (const std::optional<qint64> &changed : {_runningCategory, running}) {
-        if (running != _runningCategory && changed) {
-            if (const std::optional<int> row = _tree.rowOf(*changed))
-                touched.push_back(*row);
-        }
-    }
-    _runningCategory = running;
-    std::ranges::sort(touched);
-    touched.erase(std::ranges::unique(touched).begin(), touched.end());
-    for (const int row : touched) {
-        CategoryCardFacts &facts = _facts[std::size_t(row)];
-        const bool runs = _runningCategory == facts.category.id();
-        const bool totalChanged = _applyTotal(row);
-        if (!totalChanged && runs == facts.timerRunning)
+    if (running == _runningCategory)
+        return;
+    const std::optional<qint64> before = std::exchange(_runningCategory, running);
+    for (const std::optional<qint64> &changed : {before, running}) {
+        const std::optional<int> row = changed ? _tree.rowOf(*changed) : std::nullopt;
+        if (!row)
             continue;
-        facts.timerRunning = runs;
-        const QModelIndex at = index(row);
-        // One row at a time: a range would repaint the whole list.
+        _facts[std::size_t(*row)].timerRunning = _runningCategory == changed;
+        const QModelIndex at = index(*row);
         Q_EMIT dataChanged(at, at);
     }
 }

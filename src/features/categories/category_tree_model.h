@@ -36,6 +36,8 @@ public:
     // each category, and the timer as it runs now.
     void setContent(CategoryTree tree, const CategoryUsageCounts &counts, const std::map<qint64, qint64> &directSeconds,
                     const FocusTimerState &timer);
+    // The timer's target: the timer buttons follow it; the totals count the running time only
+    // when the content is set again, so the numbers do not tick.
     void setTimer(const FocusTimerState &timer);
 
     const CategoryTree &tree() const { return _tree; }
@@ -56,7 +58,6 @@ private:
     // Sets a row's total and score from its stored total; whether they changed.
     bool _applyTotal(int row);
     qint64 _liveSecondsFor(qint64 categoryId) const;
-    std::vector<int> _rowsUnder(const std::optional<LiveTime> &live) const;
 
     CategoryTree _tree;
     std::vector<CategoryCardFacts> _facts;

@@ -70,7 +70,8 @@ void TelemetryConsentHost::_tell(Call &&call) const
 
 void TelemetryConsentHost::_evaluate(TelemetryConsentState state)
 {
-    if (_promptScheduled || state != TelemetryConsentState::undecided)
+    if (_promptScheduled || state != TelemetryConsentState::undecided
+        || _container.controller(telemetryControllerProvider)->isQuestionDeferred())
         return;
     _promptScheduled = true;
     QTimer::singleShot(0, this, [this] { _showConsent(); });

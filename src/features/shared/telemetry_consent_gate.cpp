@@ -16,8 +16,9 @@ TelemetryConsentGate::TelemetryConsentGate(const ProviderContainer &container, s
 
 bool TelemetryConsentGate::isSettled() const
 {
+    const TelemetryController &controller = *_container.controller(telemetryControllerProvider);
     return _networkDisabled || isTelemetryConsentSettled(_container.read(telemetryControllerProvider))
-           || _container.controller(telemetryControllerProvider)->isAnsweredInThisRun();
+           || controller.isAnsweredInThisRun() || controller.isQuestionDeferred();
 }
 
 } // namespace orvel

@@ -11,7 +11,8 @@ class ProviderContainer;
 // What the first-run dialogs wait for: the usage-statistics question is answered. With the
 // network switched off nothing is asked, so it counts as answered from the start; otherwise
 // once the telemetry consent is granted or denied, or the user answered in this run (a grant
-// the keyring could not keep stays undecided, and the first run goes on all the same).
+// the keyring could not keep stays undecided, and the first run goes on all the same), or the
+// question waits for a keyring that did not keep an earlier grant.
 // `changed` hears each new consent state and each answer.
 class TelemetryConsentGate {
 public:

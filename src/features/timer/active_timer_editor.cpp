@@ -81,9 +81,9 @@ ActiveTimerEditorDialog::ActiveTimerEditorDialog(QWidget *root, std::vector<Time
     fields->addWidget(_start);
     fields->addWidget(help);
     fields->addWidget(_error);
-    content->setFixedWidth(timerEditorWidth(root ? root->width() : kActiveEditorWidth, kActiveEditorWidth));
+    content->setFixedWidth(timerEditorContentWidth(root ? root->width() : kActiveEditorWidth, kActiveEditorWidth));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
+    column->setContentsMargins(kTimerEditorSideMargin, 24, kTimerEditorSideMargin, 20);
     column->setSpacing(16);
     column->addWidget(title);
     column->addWidget(content);

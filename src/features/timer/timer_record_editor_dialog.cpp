@@ -15,13 +15,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
 
-constexpr int kEditorWideDialog = 600;
+constexpr int kEditorWideContent = 600;
 constexpr int kEditorWideWindow = 700;
 constexpr qint64 kNewRecordSeconds = 1800;
 constexpr qint64 kStartBumpSeconds = 60;
@@ -50,7 +51,10 @@ QWidget *recordCaptioned(const QString &text, QWidget *field, QLabel *below = nu
 
 } // namespace
 
-int timerEditorWidth(int windowWidth, int wide) { return windowWidth >= kEditorWideWindow ? wide : windowWidth; }
+int timerEditorContentWidth(int windowWidth, int wide)
+{
+    return windowWidth >= kEditorWideWindow ? wide : std::max(0, windowWidth - 2 * kTimerEditorSideMargin);
+}
 
 TimerRecordEditorDialog::TimerRecordEditorDialog(QWidget *root, std::vector<TimerRecordTarget> targets,
                                                  std::optional<TimerRecordTarget> initial,
@@ -136,21 +140,23 @@ TimerRecordEditorDialog::TimerRecordEditorDialog(QWidget *root, std::vector<Time
     fieldColumn->addWidget(_error);
     fieldColumn->addStretch(1);
     auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"timer-record-editor-content"_s);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(fields);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
+    column->setContentsMargins(kTimerEditorSideMargin, 24, kTimerEditorSideMargin, 20);
     column->setSpacing(16);
     column->addWidget(title);
     column->addWidget(scroll, 1);
     column->addLayout(dialogActionRow({cancel, save}));
     const QSize window = root ? root->size() : QSize(kEditorWideWindow, 800);
-    const int width = timerEditorWidth(window.width(), kEditorWideDialog);
-    setFixedWidth(width);
-    resize(width, std::min(window.height(), 640));
+    const int content = timerEditorContentWidth(window.width(), kEditorWideContent);
+    scroll->setFixedWidth(content);
+    setFixedWidth(content + 2 * kTimerEditorSideMargin);
+    resize(width(), std::min(window.height(), 640));
 
     _targetField->setTarget(_target);
     _start->setValue(_startedAt);

@@ -53,8 +53,11 @@ private:
     QLabel *_error;
 };
 
+// The left and right margins of the timer editors around their content.
+inline constexpr int kTimerEditorSideMargin = 24;
+
 // The width of a timer editor's content: `wide` from a window of 700 on, below that the whole
-// window (which the dialog's own margins bound).
-int timerEditorWidth(int windowWidth, int wide);
+// window within the dialog's own margins, so the dialog is never wider than its window.
+int timerEditorContentWidth(int windowWidth, int wide);
 
 } // namespace orvel

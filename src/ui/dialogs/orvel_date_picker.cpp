@@ -6,11 +6,14 @@
 #include "ui/widgets/orvel_icons.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QSpinBox>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +40,47 @@ void followTheme(QCalendarWidget &calendar, const OrvelTheme &theme)
     weekend.setForeground(colors.text);
     calendar.setWeekdayTextFormat(Qt::Saturday, weekend);
     calendar.setWeekdayTextFormat(Qt::Sunday, weekend);
+}
+
+// The calendar's year box: Enter takes the typed year, moves the chosen day into it and hands
+// the keys back to the days, instead of reaching the dialog's default button, which would
+// confirm the old year.
+class YearBoxEnter final : public QObject {
+public:
+    YearBoxEnter(QSpinBox *yearBox, QCalendarWidget *calendar) : QObject(yearBox), _calendar(calendar)
+    {
+        yearBox->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return QObject::eventFilter(watched, event);
+        _calendar->setFocus(Qt::OtherFocusReason); // leaving the box finishes its editing
+        const QDate chosen = _calendar->selectedDate();
+        const QDate moved = chosen.addYears(_calendar->yearShown() - chosen.year());
+        _calendar->setSelectedDate(std::clamp(moved, _calendar->minimumDate(), _calendar->maximumDate()));
+        return true;
+    }
+
+private:
+    QCalendarWidget *_calendar;
+};
+
+// The toolkit lays the year box over the year button at the button's height, which the
+// theme's flat buttons make lower than the box needs.
+void fitYearBox(QCalendarWidget &calendar)
+{
+    auto *yearBox = calendar.findChild<QSpinBox *>(u"qt_calendar_yearedit"_s);
+    auto *yearButton = calendar.findChild<QToolButton *>(u"qt_calendar_yearbutton"_s);
+    if (!yearBox || !yearButton)
+        return;
+    yearButton->setMinimumHeight(yearBox->sizeHint().height());
+    new YearBoxEnter(yearBox, &calendar);
 }
 
 } // namespace
@@ -68,6 +112,7 @@ QDialog *showOrvelDatePicker(QWidget *context, const Instant &initialDate, const
         calendar->setDateRange(first, last);
         calendar->setSelectedDate(initial);
         followTheme(*calendar, OrvelTheme::of(root->palette()));
+        fitYearBox(*calendar);
         layout->addWidget(calendar);
 
         // Backing out on the left, the filled confirmation on the right, as in every dialog.

@@ -14,6 +14,19 @@ namespace {
 // About 14 px on a 96 dpi screen, the size of the interface's body text.
 constexpr double kPointSize = 10.5;
 
+// The families the face file registers; none when it is missing or unreadable.
+QStringList registerFace(const QString &file, InterfaceFontLoad &load)
+{
+    const QString path = findNotoSansFace(file);
+    const int id = path.isEmpty() ? -1 : QFontDatabase::addApplicationFont(path);
+    if (id < 0) {
+        load.missing << file;
+        return {};
+    }
+    load.loaded << path;
+    return QFontDatabase::applicationFontFamilies(id);
+}
+
 } // namespace
 
 QString interfaceFontFamily() { return u"Noto Sans"_s; }
@@ -21,15 +34,13 @@ QString interfaceFontFamily() { return u"Noto Sans"_s; }
 InterfaceFontLoad loadInterfaceFont()
 {
     InterfaceFontLoad load;
-    for (const QString &file : notoSansFaceFiles()) {
-        const QString path = findNotoSansFace(file);
-        if (!path.isEmpty() && QFontDatabase::addApplicationFont(path) >= 0)
-            load.loaded << path;
-        else
-            load.missing << file;
-    }
-    if (!load.loaded.isEmpty()) {
+    for (const QString &file : notoSansFaceFiles())
+        registerFace(file, load);
+    const bool text = !load.loaded.isEmpty();
+    const QStringList emoji = registerFace(notoColorEmojiFaceFile(), load);
+    if (text) {
         QFont font(interfaceFontFamily());
+        font.setFamilies(QStringList{interfaceFontFamily()} + emoji);
         font.setPointSizeF(kPointSize);
         QGuiApplication::setFont(font);
     }

@@ -52,6 +52,12 @@ bool WorkspacePageStack::maybePop()
     return true;
 }
 
+void WorkspacePageStack::popToRoot()
+{
+    while (maybePop()) {
+    }
+}
+
 void WorkspacePageStack::_routeChanged() const
 {
     if (_observer)

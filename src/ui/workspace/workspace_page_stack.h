@@ -26,6 +26,8 @@ public:
     // Asks the top pushed page to close; a page refuses by ignoring its close event. Whether
     // it was popped.
     bool maybePop();
+    // Pops from the top down until the root page shows or a page refuses.
+    void popToRoot();
 
     // Hears every push and pop.
     void setRouteObserver(std::function<void()> observer) { _observer = std::move(observer); }

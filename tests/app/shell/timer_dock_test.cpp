@@ -1,6 +1,7 @@
 #include "app/shell/shell_fixture.h"
 #include "app/shell/timer_dock_action.h"
 #include "ui/widgets/snack_bar_overlay.h"
+#include "ui/widgets/widget_screenshot.h"
 #include "domain/models/creator/creator_platform.h"
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,33 @@ TEST(TimerDock, ShowsTheRunningTimerAndFollowsEachWholeSecondRedrawingOnlyItself
     shell.run(1s);
     EXPECT_EQ(edit->toolTip(), u"Raporu bitir · 1:05:10\nDüzenle"_s);
     EXPECT_EQ(shell.find(u"timer-stop-compact"_s)->toolTip(), u"Kronometreyi durdur"_s);
+}
+
+// The compact dock once showed the running time only in a tool tip: at 800 px it keeps the
+// time beside its icons, whole within the sidebar, ticking with the timer.
+TEST(TimerDock, TheCompactDockKeepsTheRunningTimeBesideItsIcons)
+{
+    ShellFixture shell({800, 700});
+    shell.startTask(u"Raporu bitir"_s);
+    shell.run(3909s);
+    auto *elapsed = shell.find<QLabel>(u"timer-dock-elapsed-compact"_s);
+    ASSERT_TRUE(elapsed);
+    EXPECT_TRUE(elapsed->isVisible());
+    EXPECT_EQ(elapsed->text(), u"1:05:09"_s);
+    shell.run(1s);
+    EXPECT_EQ(elapsed->text(), u"1:05:10"_s);
+    QWidget *sidebar = shell.sidebar();
+    const QRect inSidebar(elapsed->mapTo(sidebar, QPoint(0, 0)), elapsed->size());
+    EXPECT_TRUE(sidebar->rect().contains(inSidebar)) << "within the sidebar";
+    EXPECT_GE(elapsed->width(), elapsed->sizeHint().width()) << "not cut";
+    const QWidget *edit = shell.find(u"timer-active-edit-compact"_s);
+    const QWidget *stop = shell.find(u"timer-stop-compact"_s);
+    ASSERT_TRUE(edit && stop);
+    EXPECT_TRUE(edit->isVisible() && stop->isVisible());
+    EXPECT_TRUE(testing::saveScreenshot(*shell.window, u"timer-dock-compact-800"_s));
+
+    shell.resize({1300, 800});
+    EXPECT_FALSE(shell.find(u"timer-dock-elapsed-compact"_s)) << "the full dock has its own pill";
 }
 
 TEST(TimerDock, StopsTheTimerAndExplainsAStopThatFailed)

@@ -103,10 +103,11 @@ TEST(InterfaceFont, TheNotoSansFacesOfTheSystemAreTheApplicationFont)
 {
     const testing::KeepApplicationFont font;
     const InterfaceFontLoad load = loadInterfaceFont();
-    EXPECT_TRUE(load.missing.isEmpty()) << "install fonts-noto-core (scripts/deps.sh); missing: "
-                                        << load.missing.join(u", "_s).toStdString();
-    ASSERT_EQ(load.loaded.size(), 4);
+    EXPECT_TRUE(load.missing.isEmpty()) << "install fonts-noto-core and fonts-noto-color-emoji (scripts/deps.sh); "
+                                        << "missing: " << load.missing.join(u", "_s).toStdString();
+    ASSERT_EQ(load.loaded.size(), 5);
     EXPECT_EQ(QApplication::font().family(), u"Noto Sans"_s);
+    EXPECT_EQ(QApplication::font().families(), (QStringList{u"Noto Sans"_s, u"Noto Color Emoji"_s}));
     for (const bool bold : {false, true})
         for (const bool italic : {false, true}) {
             QFont face = QApplication::font();

@@ -1,6 +1,8 @@
 #include "providers/provider_test_support.h"
 #include "app/startup/error_hooks.h"
+#include "application/common/command_executor.h"
 #include "application/recording_telemetry.h"
+#include "core/database/sqlite/sqlite_error.h"
 #include "core/errors/errors.h"
 #include "services/diagnostics/local_diagnostics.h"
 
@@ -45,6 +47,23 @@ protected:
     LocalDiagnostics diagnostics{[this] { return logs.path(); }};
     testing::RecordingTelemetry telemetry;
 };
+
+// The screens say in Turkish that the database refused a write; its own text is kept in the
+// log while the hooks are in place.
+TEST_F(ErrorHooksTest, TheTextOfARefusedDatabaseWriteGoesToTheLog)
+{
+    const auto refused = std::make_exception_ptr(SqliteError(u"CHECK constraint failed: amount_minor >= 0"_s, 19, 275));
+    {
+        const ErrorHooks hooks(diagnostics);
+        EXPECT_EQ(repositoryErrorMessage(refused),
+                  u"Veritabanı bu değişikliği kabul etmedi; ayrıntılar tanılama günlüğüne yazıldı."_s);
+    }
+    repositoryErrorMessage(refused); // after the hooks are gone: kept nowhere
+    const auto found = entries(logs);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].tag, u"database-write"_s);
+    EXPECT_TRUE(found[0].error.contains(u"CHECK constraint failed: amount_minor >= 0"_s)) << found[0].error.toStdString();
+}
 
 TEST_F(ErrorHooksTest, CriticalMessagesGoToTheLogUnderTheirCategoryWithTheStack)
 {

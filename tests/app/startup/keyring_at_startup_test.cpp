@@ -117,24 +117,30 @@ TEST_F(KeyringAtStartupTest, WithoutAKeyringTheAnswerHoldsAndTheTourFollows)
             shownDialog(*window)->reject();
             testing::settle();
         }
-        testing::StartedProgram next(fresh.database(), &keyring);
-        QWidget *window = next.window();
-        ASSERT_TRUE(window);
+        // A grant that was never kept is asked again only once a keyring answers: not at a
+        // start whose keyring is still silent.
         const bool granting = QByteArray(button) == "telemetry-consent-grant";
-        ProviderContainer &container = *next.startup.container();
-        ASSERT_TRUE(testing::waitUntil(
-            [&] { return container.read(telemetryControllerProvider) != TelemetryConsentState::loading; }));
-        testing::settle();
-        // A grant that was never kept is asked again, once the keyring may be back.
-        EXPECT_EQ(container.read(telemetryControllerProvider),
-                  granting ? TelemetryConsentState::undecided : TelemetryConsentState::denied);
-        if (granting)
-            EXPECT_TRUE(testing::waitUntil([&] { return shownDialogName(*window) == kConsentDialog; }));
-        else
-            EXPECT_NE(shownDialogName(*window), kConsentDialog);
-        for (QDialog *dialog : window->findChildren<QDialog *>())
-            dialog->reject();
-        testing::settle();
+        for (const bool keyringBack : {false, true}) {
+            SCOPED_TRACE(keyringBack ? "the keyring is back" : "still no keyring");
+            keyring.setAnswering(keyringBack, keyringBack);
+            testing::StartedProgram next(fresh.database(), &keyring);
+            QWidget *window = next.window();
+            ASSERT_TRUE(window);
+            ProviderContainer &container = *next.startup.container();
+            ASSERT_TRUE(testing::waitUntil(
+                [&] { return container.read(telemetryControllerProvider) != TelemetryConsentState::loading; }));
+            testing::settle();
+            EXPECT_EQ(container.read(telemetryControllerProvider),
+                      granting ? TelemetryConsentState::undecided : TelemetryConsentState::denied);
+            if (granting && keyringBack)
+                EXPECT_TRUE(testing::waitUntil([&] { return shownDialogName(*window) == kConsentDialog; }));
+            else
+                EXPECT_NE(shownDialogName(*window), kConsentDialog);
+            for (QDialog *dialog : window->findChildren<QDialog *>())
+                dialog->reject();
+            testing::settle();
+        }
+        keyring.setAnswering(false, false);
     }
 }
 

@@ -3,8 +3,11 @@
 #include "providers/provider_test_support.h"
 #include "providers/read_models/task_read_model_providers.h"
 #include "app/startup/started_program.h"
+#include "features/tasks/tree/task_tree_view.h"
 #include "ui/widgets/widget_screenshot.h"
 
+#include <QAbstractItemView>
+#include <QImage>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,39 @@ TEST(TasksPageShell, TheFirstTabShowsTheTasksPage)
     testing::settle();
     EXPECT_TRUE(page->isVisible());
     EXPECT_TRUE(testing::saveScreenshot(*window, u"tasks-page-shell"_s));
+}
+
+// Emoji in a title once drew as boxes in the text's colour; the interface font falls back to
+// the colour emoji face, so the title shows colour that no text of the theme has.
+TEST(TasksPageShell, EmojiInATitleDrawInColour)
+{
+    testing::StartedShell shell;
+    QWidget *window = shell.open();
+    ASSERT_TRUE(window);
+    const ProviderContainer &container = shell.container();
+    const qint64 id = *container.read(taskCommandsProvider)->createRoot(u"🎯 Haftalık hedef 🚀"_s, {}).value().id();
+
+    window->resize(1400, 900);
+    const QString key = u"task-title-"_s + QString::number(id);
+    // The tree is no QObject class of its own: it is found as the owner of its shown list.
+    const auto shownTree = [&]() -> TaskTreeView * {
+        for (const QString &name : {u"desktop-task-flat-list"_s, u"desktop-task-two-column-list"_s})
+            if (QWidget *list = testing::visibleChild(*window, name))
+                return dynamic_cast<TaskTreeView *>(list->parentWidget());
+        return nullptr;
+    };
+    ASSERT_TRUE(testing::waitUntil([&] { return shownTree() && !shownTree()->controlRect(key).isEmpty(); }));
+    testing::settle();
+    TaskTreeView *tree = shownTree();
+    ASSERT_TRUE(tree);
+    const QRect title = tree->controlRect(key);
+    const QImage drawn = tree->itemView()->viewport()->grab(title).toImage();
+    int coloured = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            coloured += drawn.pixelColor(x, y).hsvSaturation() > 150 && drawn.pixelColor(x, y).value() > 120;
+    EXPECT_GT(coloured, 20) << "the emoji drew without colour";
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"tasks-page-emoji-title"_s));
 }
 
 } // namespace orvel::tasks_page_shell_screenshot_test

@@ -1,6 +1,9 @@
 #include "application/common/command_executor.h"
 #include "application/recording_telemetry.h"
 
+#include "application/common/store_failure_log.h"
+#include "core/database/sqlite/sqlite_error.h"
+#include "core/errors/cleanup_failure.h"
 #include "core/errors/errors.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +40,33 @@ TEST(CommandExecutor, RepositoryErrorMessagesDropPrefixesAndExplainARefusedRenum
         SCOPED_TRACE(c.name);
         EXPECT_EQ(repositoryErrorMessage(c.error), c.message);
     }
+}
+
+// A trigger's or SQLite's own text once reached the screens as it was: the user reads a
+// Turkish sentence, and the text goes to the store failure log.
+TEST(CommandExecutor, AWriteTheDatabaseRefusedIsToldInTurkishAndItsTextIsLogged)
+{
+    QStringList logged;
+    StoreFailureLog::setSink([&](const std::exception_ptr &error) { logged << errorTextForm(error); });
+    const std::exception_ptr refusals[] = {
+        std::make_exception_ptr(SqliteError(QStringLiteral("Kayıt kilitli."), 19, 1811)),
+        std::make_exception_ptr(SqliteError(QStringLiteral("database or disk is full"), 13, 13)),
+        std::make_exception_ptr(DatabaseAdmissionFailure(
+            std::make_exception_ptr(SqliteError(QStringLiteral("disk I/O error"), 10, 10)),
+            std::make_exception_ptr(SqliteError(QStringLiteral("cannot rollback"), 1, 1)))),
+    };
+    for (const std::exception_ptr &refusal : refusals) {
+        const CommandResult<void> result =
+            executeRepositoryCommand<void>([&] { std::rethrow_exception(refusal); }, QStringLiteral("save_failed"), [] {});
+        ASSERT_FALSE(result.isSuccess());
+        EXPECT_EQ(result.failure()->message,
+                  QStringLiteral("Veritabanı bu değişikliği kabul etmedi; ayrıntılar tanılama günlüğüne yazıldı."));
+    }
+    StoreFailureLog::setSink({});
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("Kayıt kilitli."))) << logged[0].toStdString();
+    EXPECT_TRUE(logged[1].contains(QStringLiteral("database or disk is full")));
+    EXPECT_TRUE(logged[2].contains(QStringLiteral("cannot rollback")));
 }
 
 TEST(CommandExecutor, SuccessInvalidatesOnceAfterTheStoreAndFailureRecordsErrorShown)

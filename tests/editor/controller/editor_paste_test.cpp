@@ -1,5 +1,6 @@
 #include "editor/controller/editor_test_support.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -217,4 +218,39 @@ TEST(EditorPaste, ClipboardTextPastTheByteLimitIsRefused)
 
     controller->replaceSelectionWithClipboardText(QString(2097152, u'x'), false); // exactly at the limit
     EXPECT_EQ(controller->value().text.size(), 2097153);
+}
+
+// 2 MB of line breaks once built two million rows for seconds without a word.
+TEST(EditorPaste, ClipboardTextPastTheRowLimitIsRefusedQuickly)
+{
+    const QString message = u"Pano satır sayısı sınırı aşıldı."_s;
+    const qsizetype limit = EditorClipboardFragment::kMaxRows;
+    for (const QString lineBreak : {u"\n"_s, u"\r\n"_s, u"\r"_s}) {
+        for (const bool parseMarkdown : {false, true}) {
+            SCOPED_TRACE(lineBreak.size() * 10 + parseMarkdown);
+            auto controller = controllerOf(QStringList{u"a"_s});
+            EXPECT_EQ(formatErrorOf([&] {
+                          controller->replaceSelectionWithClipboardText(lineBreak.repeated(limit), parseMarkdown);
+                      }),
+                      message);
+            EXPECT_EQ(controller->value().text, u"a"_s);
+            EXPECT_EQ(formatErrorOf([&] { EditorClipboardFragment::fromPlainText(lineBreak.repeated(limit)); }),
+                      message);
+        }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (const bool parseMarkdown : {false, true}) {
+        auto controller = controllerOf(QStringList{u"a"_s});
+        EXPECT_EQ(formatErrorOf([&] {
+                      controller->replaceSelectionWithClipboardText(QString(2000000, u'\n'), parseMarkdown);
+                  }),
+                  message);
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+
+    auto controller = controllerOf(QStringList{u"a"_s});
+    controller->setSelection(EditorTextSelection::range(0, 1));
+    controller->replaceSelectionWithClipboardText(u"x\r\n"_s.repeated(limit - 1) + u'x', true); // exactly at the limit
+    EXPECT_EQ(controller->rows().size(), limit);
 }

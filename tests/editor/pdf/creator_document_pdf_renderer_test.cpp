@@ -108,6 +108,20 @@ TEST(CreatorDocumentPdfRenderer, TheTextReadsBackInOrderPageByPage)
     EXPECT_EQ(pages[1].simplified(), u"İkinci sayfa: Işık ve gölge."_s);
 }
 
+// The font draws "fi", "fl" and "ffi" as ligature glyphs, which the file once mapped back to
+// U+FB01 and its like: copied or searched, the text was not the document's.
+TEST(CreatorDocumentPdfRenderer, LigaturesReadBackAsTheLettersTheyDraw)
+{
+    const QString line = u"Ofisteki fikirler aflarla affına kaffle sığar"_s;
+    for (const Face face : {Face::regular, Face::bold, Face::italic, Face::boldItalic}) {
+        SCOPED_TRACE(int(face));
+        const RenderedFile file(CreatorDocumentPdfLayout({CreatorDocumentPdfPage({measuredRun(line, kMargin, 100, face)}, {}, {})}));
+        const auto text = runTool(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, file.path, u"-"_s});
+        REQUIRE_TOOL(text, "pdftotext");
+        EXPECT_EQ(text->output.simplified(), line);
+    }
+}
+
 // The tool's word boxes in points, for the first page.
 struct WordBox {
     QString word;

@@ -202,7 +202,9 @@ TEST(CategoriesPage, AnOrphanAndAParentLoopFlattenIntoOneRowEach)
 
 // A running category timer adds each of its seconds to its category and that category's
 // ancestors as it passes; only those cards paint again.
-TEST(CategoriesPage, ARunningTimerGrowsItsCategoryAndItsAncestorsEverySecond)
+// The running timer's time is counted when the page is built: the numbers do not tick, and
+// the next build shows the category and its ancestors with the time run so far.
+TEST(CategoriesPage, ARunningTimerIsCountedAtTheRebuildAndDoesNotTick)
 {
     CategoriesPageHarness harness;
     const qint64 work = harness.category(u"İş"_s);
@@ -220,26 +222,23 @@ TEST(CategoriesPage, ARunningTimerGrowsItsCategoryAndItsAncestorsEverySecond)
     counting->setParent(harness.tree());
     harness.tree()->setItemDelegate(counting);
     testing::settle();
+    counting->paints.clear();
+    harness.passSeconds(3);
+    EXPECT_EQ(harness.facts(client).totalSeconds, 59 * 60) << "no tick";
+    EXPECT_EQ(harness.facts(work).totalSeconds, 89 * 60);
+    EXPECT_TRUE(counting->paints.empty()) << "no row is drawn again for a second of the timer";
 
-    for (int second = 1; second <= 3; ++second) {
-        counting->paints.clear();
-        harness.passSeconds(1);
-        SCOPED_TRACE(second);
-        EXPECT_EQ(harness.facts(client).totalSeconds, 59 * 60 + second) << "its child's time and its own";
-        EXPECT_EQ(harness.facts(work).totalSeconds, 89 * 60 + second);
-        EXPECT_EQ(harness.facts(project).totalSeconds, 59 * 60);
-        EXPECT_EQ(harness.facts(home).totalSeconds, 0);
-        const std::map<int, int> painted = counting->paints;
-        std::set<int> rows;
-        for (const auto &[row, times] : painted)
-            rows.insert(row);
-        EXPECT_EQ(rows, (std::set<int>{*harness.model()->tree().rowOf(work), *harness.model()->tree().rowOf(client)}));
-    }
+    harness.category(u"Yeni"_s); // the list changes: the page is built again
+    ASSERT_TRUE(testing::waitUntil([&] { return harness.rows().contains(u"Yeni"_s); }));
+    EXPECT_EQ(harness.facts(client).totalSeconds, 59 * 60 + 3) << "its child's time and its own";
+    EXPECT_EQ(harness.facts(work).totalSeconds, 89 * 60 + 3);
+    EXPECT_EQ(harness.facts(project).totalSeconds, 59 * 60);
+    EXPECT_EQ(harness.facts(home).totalSeconds, 0);
+    EXPECT_TRUE(harness.facts(client).timerRunning);
     harness.passSeconds(57);
-    EXPECT_EQ(harness.facts(client).totalSeconds, 3600);
-    EXPECT_TRUE(categoryCardSubtitle(harness.facts(work)).endsWith(u"· 1 sa 30 dk"_s));
-    EXPECT_TRUE(categoryCardSubtitle(harness.facts(client)).endsWith(u"· 1 sa 00 dk"_s));
-    EXPECT_TRUE(categoryCardSubtitle(harness.facts(project)).endsWith(u"· 59 dk"_s));
+    EXPECT_EQ(harness.facts(client).totalSeconds, 59 * 60 + 3);
+    EXPECT_TRUE(categoryCardSubtitle(harness.facts(work)).endsWith(u"· 1 sa 29 dk"_s));
+    EXPECT_TRUE(categoryCardSubtitle(harness.facts(client)).endsWith(u"· 59 dk"_s));
 }
 
 // The flag's menu stores the priority; a refused change says why instead of showing the old
@@ -260,7 +259,7 @@ TEST(CategoriesPage, APriorityChangeIsStoredAndARefusalIsShown)
                           "BEGIN SELECT RAISE(ABORT, 'öncelik yazılamadı'); END"_s);
     harness.click(u"category-priority-%1"_s.arg(work));
     trigger(openMenu(u"category-priority-menu"_s), u"1 · En düşük"_s);
-    EXPECT_TRUE(harness.message().contains(u"öncelik yazılamadı"_s)) << harness.message().toStdString();
+    EXPECT_TRUE(harness.message().contains(u"Veritabanı bu değişikliği kabul etmedi"_s)) << harness.message().toStdString();
     EXPECT_EQ(harness.files.value(u"SELECT priority FROM categories WHERE id = ?"_s, {work}).toInteger(), 4);
 }
 

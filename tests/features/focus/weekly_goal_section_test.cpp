@@ -435,7 +435,7 @@ TEST(WeeklyGoalSection, AClearingTheStoreRefusesShowsWhy)
     s.chooseLimitEntry(u"focus-weekly-limit-menu-clear-debt"_s);
     s.answer(u"focus-weekly-limit-debt-confirm"_s, true);
     EXPECT_TRUE(s.snackBar().startsWith(u"Borç temizlenemedi: "_s)) << s.snackBar().toStdString();
-    EXPECT_TRUE(s.snackBar().contains(u"ayar yazılamadı"_s)) << s.snackBar().toStdString();
+    EXPECT_TRUE(s.snackBar().contains(u"Veritabanı bu değişikliği kabul etmedi"_s)) << s.snackBar().toStdString();
     EXPECT_FALSE(s.setting(u"focus_weekly_limit_debt_cleared_at"_s));
 }
 

@@ -121,7 +121,7 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
              s.screen.click("routine-record-delete", s.card());
              s.screen.press(s.screen.dialog("routine-time-entry-delete-dialog"), "routine-time-entry-delete-confirm");
          },
-         {u"Kayıt kilitli."_s}, [](Scene &s) { return s.screen.files.count(u"SELECT count(*) FROM routine_time_entries"_s) == 1; }},
+         {kRefusedWrite}, [](Scene &s) { return s.screen.files.count(u"SELECT count(*) FROM routine_time_entries"_s) == 1; }},
         {"settings", {},
          [](Scene &s) {
              s.menu("settings");
@@ -178,7 +178,7 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
         {"add a repetition", {}, [](Scene &s) { s.screen.click("routine-add-repetition", s.card()); }, {},
          [](Scene &s) { return s.completions() == 1; }},
         {"add a repetition that is locked", [](Scene &s) { s.screen.refuseWrites("routine_completion_tokens"); },
-         [](Scene &s) { s.screen.click("routine-add-repetition", s.card()); }, {u"Kayıt kilitli."_s},
+         [](Scene &s) { s.screen.click("routine-add-repetition", s.card()); }, {kRefusedWrite},
          [](Scene &s) { return s.completions() == 0; }},
         {"add a day task", {},
          [](Scene &s) {
@@ -197,14 +197,14 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
              field->setText(u"Bardak al"_s);
              QTest::keyClick(field, Qt::Key_Return);
          },
-         {u"Kayıt kilitli."_s}, [](Scene &s) {
+         {kRefusedWrite}, [](Scene &s) {
              return s.screen.find<QLineEdit>(u"routine-task-input-%1-%2"_s.arg(s.routine).arg(dateKey(s.screen.today())))->text()
                     == u"Bardak al"_s;
          }},
         {"tick a task", {}, [](Scene &s) { s.screen.click("routine-task-check", s.card()); }, {},
          [](Scene &s) { return s.storedTask().status() == TaskStatus::completed; }},
         {"tick a locked task", [](Scene &s) { s.screen.refuseWrites("tasks", "UPDATE"); },
-         [](Scene &s) { s.screen.click("routine-task-check", s.card()); }, {u"Kayıt kilitli."_s},
+         [](Scene &s) { s.screen.click("routine-task-check", s.card()); }, {kRefusedWrite},
          [](Scene &s) { return s.storedTask().status() == TaskStatus::active; }},
         {"rename a task", {},
          [](Scene &s) {
@@ -236,7 +236,7 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
              dialog->findChild<QLineEdit *>()->setText(u"Sürahiyi doldur"_s);
              s.screen.press(dialog, "routine-task-save");
          },
-         {u"Kayıt kilitli."_s}, [](Scene &s) { return s.storedTask().title() == u"Şişeyi doldur"_s; }},
+         {kRefusedWrite}, [](Scene &s) { return s.storedTask().title() == u"Şişeyi doldur"_s; }},
         {"rename a locked task to its own title sends nothing", [](Scene &s) { s.screen.refuseWrites("tasks", "UPDATE"); },
          [](Scene &s) {
              s.screen.click("routine-task-edit", s.card());
@@ -256,7 +256,7 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
              s.screen.click("routine-task-delete", s.card());
              s.screen.press(s.screen.dialog("routine-task-delete-dialog"), "routine-task-delete");
          },
-         {u"Kayıt kilitli."_s}, [](Scene &s) { return s.screen.files.count(u"SELECT count(*) FROM tasks"_s) == 1; }},
+         {kRefusedWrite}, [](Scene &s) { return s.screen.files.count(u"SELECT count(*) FROM tasks"_s) == 1; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,7 +267,7 @@ TEST(RoutineActions, EveryFlowReportsItsOutcomeInTheSnackBar)
         scene.screen.settle();
         QStringList shown;
         for (const QString &message : scene.screen.messages)
-            shown << (message.contains(u"Kayıt kilitli."_s) ? u"Kayıt kilitli."_s : message);
+            shown << (message.contains(kRefusedWrite) ? kRefusedWrite : message);
         EXPECT_EQ(shown, c.messages);
         EXPECT_TRUE(c.done(scene));
     }

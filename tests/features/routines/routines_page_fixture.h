@@ -33,6 +33,10 @@
 
 namespace orvel::routines_page_fixture {
 
+// What the pages say of a write the database refused.
+inline const QString kRefusedWrite =
+    QStringLiteral("Veritabanı bu değişikliği kabul etmedi; ayrıntılar tanılama günlüğüne yazıldı.");
+
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
@@ -156,7 +160,8 @@ public:
                       {routineId, start.toUtc().toIsoString(), end.toUtc().toIsoString(), start.secondsUntil(end)});
         return files.count(u"SELECT max(id) FROM routine_time_entries"_s);
     }
-    // Makes every write to `table` fail with "Kayıt kilitli." until the test ends.
+    // Makes every write to `table` fail with the trigger's "Kayıt kilitli." until the test ends;
+    // the page tells it as `kRefusedWrite`.
     void refuseWrites(const char *table, const char *operation = "INSERT")
     {
         files.execute(u"CREATE TEMP TRIGGER refuse_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'Kayıt kilitli.'); END"_s

@@ -77,7 +77,7 @@ TEST(RoutinesPageViewMode, AFailedWriteShowsItsErrorAndKeepsTheStoredView)
     screen.click("routine-view-advanced");
     screen.settle();
     ASSERT_EQ(screen.messages.size(), 1);
-    EXPECT_TRUE(screen.messages.front().contains(u"Kayıt kilitli."_s)) << screen.messages.front().toStdString();
+    EXPECT_TRUE(screen.messages.front().contains(kRefusedWrite)) << screen.messages.front().toStdString();
     EXPECT_FALSE(showsAdvanced(screen, id));
     EXPECT_TRUE(screen.find<QAbstractButton>(u"routine-view-simple"_s)->isChecked());
     EXPECT_FALSE(screen.container->read(routineAdvancedModeProvider));

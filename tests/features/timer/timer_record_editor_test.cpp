@@ -259,10 +259,11 @@ TEST(TimerRecordEditor, AFailedTargetLoadShowsItsMessage)
     EXPECT_GT(harness.message().size(), int(u"Süre kaydı hedefleri yüklenemedi: "_s.size()));
 }
 
-// 600 wide from a window of 700 on; the whole window below.
-TEST(TimerRecordEditor, TheWidthFollowsTheWindow)
+// The content is 600 wide from a window of 700 on; below, the whole window within the
+// dialog's margins (once the dialog was 600 wide and its content 552).
+TEST(TimerRecordEditor, TheContentWidthFollowsTheWindow)
 {
-    for (const auto &[window, width] : std::vector<std::pair<int, int>>{{500, 500}, {699, 699}, {700, 600}, {1200, 600}}) {
+    for (const auto &[window, content] : std::vector<std::pair<int, int>>{{500, 452}, {699, 651}, {700, 600}, {1200, 600}}) {
         SCOPED_TRACE(window);
         TimerScreensHarness harness;
         harness.show(nullptr, QSize(window, 800));
@@ -270,7 +271,8 @@ TEST(TimerRecordEditor, TheWidthFollowsTheWindow)
         showTimerRecordEditor(harness.page, *harness.container, {});
         QDialog *editor = TimerScreensHarness::waitForDialog(u"timer-record-editor"_s);
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->width(), width);
+        EXPECT_EQ(TimerScreensHarness::in(editor, u"timer-record-editor-content"_s)->width(), content);
+        EXPECT_LE(editor->width(), window);
         editor->reject();
         testing::settle();
     }

@@ -141,18 +141,20 @@ TEST_F(ActiveTimerEditorTest, ATargetChangeKeepsTheElapsedTime)
     EXPECT_EQ(timer().state().elapsedSeconds(), 600);
 }
 
-// The editor is 560 wide from a window of 700 on, the window's width below.
+// The content is 560 wide from a window of 700 on; below, the whole window within the
+// dialog's margins, so the editor is never wider than its window (once 698 in 650).
 TEST_F(ActiveTimerEditorTest, TheContentWidthFollowsTheWindow)
 {
     harness.show();
     runTenMinutes();
-    for (const auto &[window, content] : std::vector<std::pair<int, int>>{{699, 699}, {700, 560}}) {
+    for (const auto &[window, content] : std::vector<std::pair<int, int>>{{650, 602}, {699, 651}, {700, 560}}) {
         SCOPED_TRACE(window);
         harness.window->resize(window, 800);
         testing::settle();
         QDialog *editor = open();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(TimerScreensHarness::in(editor, u"active-timer-content"_s)->width(), content);
+        EXPECT_LE(editor->width(), window);
         TimerScreensHarness::click(editor, u"active-timer-cancel"_s);
     }
 }

@@ -8,7 +8,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
@@ -188,6 +191,37 @@ TEST(OrvelDatePicker, ShowsTheCalendarDaysAndGivesTheConfirmedDayWithoutItsTime)
     QTest::mouseClick(third->findChild<QPushButton *>(u"orvel-date-picker-cancel"_s), Qt::LeftButton);
     EXPECT_EQ(picked.size(), 3u);
     EXPECT_EQ(picked.back(), std::nullopt);
+}
+
+// Enter in the year box once pressed the default button and closed the picker on the old
+// year; the box was also narrower than a four-digit year.
+TEST(OrvelDatePicker, TakesATypedYearOnEnterAndShowsTheWholeYearBox)
+{
+    DialogHostWindow workspace;
+    std::vector<std::optional<QDate>> picked;
+    const QPointer<QDialog> dialog =
+        showOrvelDatePicker(workspace.page, Instant::local(2026, 3, 16), Instant::local(2000, 1, 1),
+                            Instant::local(2100, 12, 31), [&](std::optional<QDate> day) { picked.push_back(day); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto *calendar = dialog->findChild<QCalendarWidget *>(u"orvel-date-picker-calendar"_s);
+    auto *yearButton = calendar->findChild<QToolButton *>(u"qt_calendar_yearbutton"_s);
+    auto *yearBox = calendar->findChild<QSpinBox *>(u"qt_calendar_yearedit"_s);
+    ASSERT_TRUE(yearButton && yearBox);
+    QTest::mouseClick(yearButton, Qt::LeftButton);
+    ASSERT_TRUE(yearBox->isVisible());
+    EXPECT_GE(yearBox->width(), yearBox->sizeHint().width()) << "the year box is cut";
+    EXPECT_GE(yearBox->height(), yearBox->sizeHint().height()) << "the year box is cut";
+    yearBox->selectAll();
+    QTest::keyClicks(yearBox, u"2031"_s);
+    QTest::keyClick(yearBox, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog && dialog->isVisible()) << "Enter takes the year, it does not close the picker";
+    EXPECT_TRUE(picked.empty());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(calendar->yearShown(), 2031);
+    EXPECT_FALSE(yearBox->isVisible());
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"orvel-date-picker-confirm"_s), Qt::LeftButton);
+    EXPECT_EQ(picked, std::vector<std::optional<QDate>>{QDate(2031, 3, 16)});
 }
 
 TEST(OrvelTimePicker, KeepsAnInvalidTimeOpenAndGivesTheConfirmedOne)

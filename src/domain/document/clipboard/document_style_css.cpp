@@ -90,6 +90,16 @@ std::optional<qint64> functionalColor(const QString &arguments)
     return (*alpha << 24) | (*red << 16) | (*green << 8) | *blue;
 }
 
+// Characters the HTML parser reads as U+FFFD when they are written as they are, and keeps
+// when they come as a numeric character reference: the control characters other than the
+// white space of HTML, DEL, and the noncharacters.
+bool needsNumericReference(char32_t c)
+{
+    const bool control = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\f' && c != u'\r' && c != 0;
+    const bool noncharacter = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+    return control || c == 0x7F || noncharacter;
+}
+
 } // namespace
 
 QString documentCssNumber(double value)
@@ -133,15 +143,23 @@ QString escapeDocumentHtmlAttribute(const QString &text)
 {
     QString escaped;
     escaped.reserve(text.size());
-    for (const QChar unit : text) {
-        switch (unit.unicode()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        const bool pair = unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(unit, text[i + 1]) : unit.unicode();
+        switch (c) {
         case u'&': escaped += QStringLiteral("&amp;"); break;
         case u'<': escaped += QStringLiteral("&lt;"); break;
         case u'>': escaped += QStringLiteral("&gt;"); break;
         case u'"': escaped += QStringLiteral("&quot;"); break;
         case u'\'': escaped += QStringLiteral("&#39;"); break;
-        default: escaped += unit;
+        default:
+            if (needsNumericReference(c))
+                escaped += QStringLiteral("&#") + QString::number(static_cast<uint>(c)) + u';';
+            else
+                escaped += pair ? text.mid(i, 2) : QString(unit);
         }
+        i += pair ? 1 : 0;
     }
     return escaped;
 }

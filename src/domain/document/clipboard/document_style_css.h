@@ -12,7 +12,8 @@ namespace orvel {
 QString documentInlineStyleCss(const DocumentInlineStyle &style);
 QString documentBlockStyleCss(const DocumentBlockStyle &style);
 
-// "&", "<", ">", the double quote and "'" as character references.
+// "&", "<", ">", the double quote and "'" as character references, and the control
+// characters and noncharacters that the HTML parser would not keep as numeric ones.
 QString escapeDocumentHtmlAttribute(const QString &text);
 
 // A CSS number: the shortest text that reads back as the same double, always with a fraction.

@@ -30,13 +30,22 @@ EditorClipboardFragment::EditorClipboardFragment(QList<EditorClipboardRow> rows,
         throw FormatError(QStringLiteral("Pano tablosu tam blok olmalı."));
 }
 
+void EditorClipboardFragment::requireRowLimit(QStringView text)
+{
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool crBeforeLf = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+        if ((text[i] == u'\n' || text[i] == u'\r') && !crBeforeLf && ++lines > kMaxRows)
+            throw FormatError(QStringLiteral("Pano satır sayısı sınırı aşıldı."));
+    }
+}
+
 EditorClipboardFragment EditorClipboardFragment::fromPlainText(const QString &text)
 {
+    requireRowLimit(text);
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     const QStringList lines = normalised.split(u'\n');
-    if (lines.size() > kMaxRows)
-        throw FormatError(QStringLiteral("Pano satır sayısı sınırı aşıldı."));
     QList<EditorClipboardRow> rows;
     rows.reserve(lines.size());
     for (const QString &line : lines)

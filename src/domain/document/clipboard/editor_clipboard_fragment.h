@@ -30,6 +30,9 @@ public:
 
     // One plain paragraph per line; CR LF and CR count as line breaks.
     static EditorClipboardFragment fromPlainText(const QString &text);
+    // FormatError "Pano satır sayısı sınırı aşıldı." when `text` read as lines, as
+    // `fromPlainText` reads it, holds more rows than a fragment may.
+    static void requireRowLimit(QStringView text);
 
     // The titles, and the tables as tab-separated text, one piece per row.
     QString text() const;

@@ -167,8 +167,11 @@ HtmlNode HtmlNode::child(qsizetype index) const
 
 HtmlFragment::HtmlFragment(const QByteArray &utf8, qsizetype memoryBudget) : _parse(std::make_unique<Parse>())
 {
-    if (scanHtmlNesting(utf8, kMaxScannedNesting) > kMaxScannedNesting)
+    const HtmlMarkupScan scan = scanHtmlMarkup(utf8, kMaxScannedNesting, kMaxAttributesPerTag);
+    if (scan.deepestNesting > kMaxScannedNesting)
         throw FormatError(QStringLiteral("Pano HTML derinlik sınırı aşıldı."));
+    if (scan.mostAttributes > kMaxAttributesPerTag)
+        throw FormatError(QStringLiteral("Pano düğüm sınırı aşıldı."));
     _parse->source = utf8;
     _parse->arena.budget = static_cast<std::size_t>(memoryBudget);
     const GumboOutput *output = parseInArena(_parse->arena, _parse->source.constData(),

@@ -31,19 +31,23 @@ private:
 };
 
 // A text parsed as an HTML fragment in the context of a "div", by the HTML standard's
-// fragment parsing. Parsing first scans the nesting the text asks for and refuses text nested
-// far deeper than any reader accepts, and it bounds the memory the parser may take, so no
-// input builds an unbounded tree.
+// fragment parsing. Parsing first scans the markup and refuses text nested far deeper than
+// any reader accepts or a tag with more attributes than any page writes, and it bounds the
+// memory the parser may take, so no input builds an unbounded tree or holds the parser for
+// long.
 class HtmlFragment {
 public:
     // Nesting the scan lets through: four times what the clipboard reader accepts, so only
     // text that could never be read is refused before it is parsed.
     static constexpr int kMaxScannedNesting = 1024;
+    // Attributes on one tag: the parser checks each new attribute against those before it.
+    static constexpr int kMaxAttributesPerTag = 256;
     // Memory the parser may hold for one fragment.
     static constexpr qsizetype kParserMemoryBudget = qsizetype(256) * 1024 * 1024;
 
     // FormatError "Pano HTML derinlik sınırı aşıldı." when the scan finds deeper nesting,
-    // "Pano düğüm sınırı aşıldı." when the tree would exceed the memory budget.
+    // "Pano düğüm sınırı aşıldı." when it finds a tag with more attributes or when the tree
+    // would exceed the memory budget.
     explicit HtmlFragment(const QByteArray &utf8, qsizetype memoryBudget = kParserMemoryBudget);
     ~HtmlFragment();
     HtmlFragment(const HtmlFragment &) = delete;
@@ -57,8 +61,14 @@ private:
     std::unique_ptr<Parse> _parse;
 };
 
-// The deepest element nesting the text asks for as a tag-level scan sees it, given up past
-// `limit`; it follows the parser's implied closes of paragraphs, list items and table cells.
-int scanHtmlNesting(const QByteArray &utf8, int limit);
+struct HtmlMarkupScan {
+    int deepestNesting = 0;
+    int mostAttributes = 0; // on one tag
+};
+
+// The deepest element nesting the text asks for and the most attributes on one tag, as a
+// tag-level scan sees them, given up once either passes its limit; it follows the parser's
+// implied closes of paragraphs, list items and table cells.
+HtmlMarkupScan scanHtmlMarkup(const QByteArray &utf8, int nestingLimit, int attributeLimit);
 
 } // namespace orvel

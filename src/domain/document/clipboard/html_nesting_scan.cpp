@@ -101,7 +101,8 @@ struct FormattingEntry {
 
 class NestingScan {
 public:
-    NestingScan(std::string_view text, int limit) : _lower(text), _limit(limit)
+    NestingScan(std::string_view text, int nestingLimit, int attributeLimit)
+        : _lower(text), _nestingLimit(nestingLimit), _attributeLimit(attributeLimit)
     {
         for (char &c : _lower)
             if (c >= 'A' && c <= 'Z')
@@ -109,9 +110,9 @@ public:
         _text = _lower;
     }
 
-    int run()
+    HtmlMarkupScan run()
     {
-        while (_at < _text.size() && _deepest <= _limit) {
+        while (_at < _text.size() && _deepest <= _nestingLimit && _mostAttributes <= _attributeLimit) {
             const std::size_t open = std::min(_text.find('<', _at), _text.size());
             if (std::any_of(_text.begin() + static_cast<std::ptrdiff_t>(_at),
                             _text.begin() + static_cast<std::ptrdiff_t>(open), [](char c) { return !isSpace(c); }))
@@ -121,7 +122,7 @@ public:
             _at = open + 1;
             markup();
         }
-        return _deepest;
+        return {.deepestNesting = _deepest, .mostAttributes = _mostAttributes};
     }
 
 private:
@@ -151,14 +152,23 @@ private:
     }
 
     // "<!-->" and "<!--->" are whole comments; otherwise the first "-->" or "--!>" ends one.
+    // One forward pass over the dashes: searching for each ending to the end of the text
+    // from every comment would make a paste of many comments quadratic.
     void skipComment()
     {
         const std::size_t from = _at + 1; // the dashes of the opening count towards "-->"
-        const std::size_t close = _text.find("-->"sv, from);
-        const std::size_t bang = _text.find("--!>"sv, from + 2);
-        const std::size_t end = std::min(close == std::string_view::npos ? _text.size() : close + 3,
-                                         bang == std::string_view::npos ? _text.size() : bang + 4);
-        _at = end;
+        for (std::size_t dashes = _text.find("--"sv, from); dashes != std::string_view::npos;
+             dashes = _text.find("--"sv, dashes + 1)) {
+            if (_text.substr(dashes + 2, 1) == ">"sv) {
+                _at = dashes + 3;
+                return;
+            }
+            if (dashes >= from + 2 && _text.substr(dashes + 2, 2) == "!>"sv) {
+                _at = dashes + 4;
+                return;
+            }
+        }
+        _at = _text.size();
     }
 
     void skipPast(std::string_view terminator)
@@ -181,6 +191,7 @@ private:
     bool skipAttributes()
     {
         bool slash = false;
+        int count = 0;
         while (_at < _text.size()) {
             const char c = _text[_at];
             if (c == '>') {
@@ -192,6 +203,7 @@ private:
                 ++_at;
                 continue;
             }
+            _mostAttributes = std::max(_mostAttributes, ++count);
             ++_at; // the first character of a name may be anything, "=" included
             while (_at < _text.size() && !isSpace(_text[_at]) && _text[_at] != '/' && _text[_at] != '>'
                    && _text[_at] != '=')
@@ -374,19 +386,23 @@ private:
 
     std::string _lower;
     std::string_view _text;
-    int _limit;
+    int _nestingLimit;
+    int _attributeLimit;
     std::size_t _at = 0;
     std::vector<OpenElement> _stack;
     std::vector<FormattingEntry> _formatting;
     long _nextId = 0;
     int _deepest = 0;
+    int _mostAttributes = 0;
 };
 
 } // namespace
 
-int scanHtmlNesting(const QByteArray &utf8, int limit)
+HtmlMarkupScan scanHtmlMarkup(const QByteArray &utf8, int nestingLimit, int attributeLimit)
 {
-    return NestingScan(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), limit).run();
+    return NestingScan(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), nestingLimit,
+                       attributeLimit)
+        .run();
 }
 
 } // namespace orvel

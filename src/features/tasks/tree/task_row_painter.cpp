@@ -236,8 +236,6 @@ void paintTaskRow(QPainter &painter, const TaskRowGeometry &g, const TaskRowFact
         painter.setOpacity(state.dragged ? kTaskRowDraggedHandleOpacity : 1.0);
         drawTaskRowIcon(painter, OrvelIcon::dragIndicator, colors.mutedText, g.handle, kTaskRowHandleIconSize);
         painter.setOpacity(1.0);
-        if (state.handleFocused)
-            drawTaskRowFocusRing(painter, g.handle);
     }
     if (hovered(TaskRowControl::checkbox))
         drawTaskRowHover(painter, g.checkbox, colors.text);
@@ -284,6 +282,8 @@ void paintTaskRow(QPainter &painter, const TaskRowGeometry &g, const TaskRowFact
             painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * share, track.height()), 1.5, 1.5);
         }
     }
+    if (state.focused != TaskRowControl::none)
+        drawTaskRowFocusRing(painter, g.rectOf(state.focused));
     painter.restore();
 }
 

@@ -12,7 +12,7 @@ namespace orvel {
 struct TaskRowPaintState {
     bool timerRunning = false;
     TaskRowControl hovered = TaskRowControl::none;
-    bool handleFocused = false;
+    TaskRowControl focused = TaskRowControl::none; // the control that holds the keyboard focus
     bool dragged = false;    // the row's handle is being dragged
     qreal dropOutline = 0;   // 0..1: how far the outline of a drop target has faded in
 };

@@ -1,5 +1,6 @@
 #include "features/tasks/tree/task_tree_accessible.h"
 
+#include "features/tasks/tree/task_row_tool_tips.h"
 #include "features/tasks/tree/task_tree_list_view.h"
 
 #include <QAccessibleWidget>
@@ -25,8 +26,9 @@ QRect taskTreeRectOnScreen(const TaskTreeListView &view, const QRect &inViewport
     return inViewport.isEmpty() ? QRect() : QRect(view.viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size());
 }
 
-// One reorder handle, known by its task or section, so it stays the same across builds that
-// keep the rows; it is valid while the list offers that handle.
+// One part of a row that takes the focus: a reorder handle, a task's check box or one of its
+// buttons, known by its task or section, so it stays the same across builds that keep the
+// rows; it is valid while the list offers it.
 class TaskHandleAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     TaskHandleAccessible(TaskTreeListView *view, QAccessibleInterface *row, Handle handle)
@@ -43,10 +45,15 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     void setText(QAccessible::Text, const QString &) override {}
-    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::Role role() const override
+    {
+        return _handle.control == TaskRowControl::checkbox ? QAccessible::CheckBox : QAccessible::Button;
+    }
 
     QString text(QAccessible::Text kind) const override
     {
+        if (_handle.control != TaskRowControl::handle)
+            return kind == QAccessible::Name ? _controlName() : QString();
         const std::optional<TaskReorderHandleSemantics> semantics = _semantics();
         if (!semantics)
             return {};
@@ -63,7 +70,7 @@ public:
         if (!hit)
             return {};
         return taskTreeRectOnScreen(*_view, _handle.header ? _view->headerGeometry(hit->row).handle
-                                               : _view->taskGeometry(hit->row, hit->cell).handle);
+                                               : _view->taskGeometry(hit->row, hit->cell).rectOf(_handle.control));
     }
 
     QAccessible::State state() const override
@@ -72,6 +79,11 @@ public:
         state.focusable = true;
         state.focused = _view && _view->hasFocus() && _view->focusedHandle() == _handle;
         state.invisible = !isValid();
+        if (_handle.control == TaskRowControl::checkbox) {
+            const auto hit = _view ? _view->hitOfHandle(_handle) : std::nullopt;
+            state.checkable = true;
+            state.checked = hit && _view->treeModel()->facts(hit->row, hit->cell).isCompleted();
+        }
         return state;
     }
 
@@ -85,6 +97,10 @@ public:
         if (!isValid())
             return {};
         QStringList names{setFocusAction()};
+        if (_handle.control == TaskRowControl::checkbox)
+            names << toggleAction();
+        else if (_handle.control != TaskRowControl::handle)
+            names << pressAction();
         if (_view->canMove(_handle, true))
             names << kTaskHandleMoveUpAction;
         if (_view->canMove(_handle, false))
@@ -98,6 +114,8 @@ public:
             return {u"Up"_s};
         if (action == kTaskHandleMoveDownAction)
             return {u"Down"_s};
+        if (action == toggleAction() || action == pressAction())
+            return {u"Space"_s};
         return {};
     }
 
@@ -108,12 +126,27 @@ public:
         if (action == setFocusAction()) {
             _view->setFocus(Qt::OtherFocusReason);
             _view->focusHandle(_handle);
+        } else if (action == toggleAction() || action == pressAction()) {
+            const std::optional<TaskTreeListView::Hit> hit = _view->hitOfHandle(_handle);
+            _view->activate(*hit, Qt::LeftButton, rect().center());
         } else {
             _view->move(_handle, action == kTaskHandleMoveUpAction);
         }
     }
 
 private:
+    // The check box is named after its task, a button as its tool tip says.
+    QString _controlName() const
+    {
+        const auto hit = _view ? _view->hitOfHandle(_handle) : std::nullopt;
+        if (!hit)
+            return {};
+        const TaskRowFacts &facts = _view->treeModel()->facts(hit->row, hit->cell);
+        if (_handle.control == TaskRowControl::checkbox)
+            return facts.task->title();
+        return taskRowToolTip(_handle.control, facts, _view->paintState(hit->row, hit->cell).timerRunning);
+    }
+
     std::optional<TaskReorderHandleSemantics> _semantics() const
     {
         const auto hit = _view ? _view->hitOfHandle(_handle) : std::nullopt;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +25,12 @@ constexpr int kTaskTreeAutoScrollHalf = 22; // half the 44 px square around the 
 constexpr double kTaskTreeAutoScrollVelocity = 14;
 constexpr int kTaskTreeAutoScrollTickMs = 16;
 constexpr int kTaskTreeDragCardWidth = 360;
+
+// The buttons of a task row that the keyboard reaches after its handle, in reading order.
+constexpr TaskRowControl kTaskRowFocusableControls[] = {
+    TaskRowControl::checkbox, TaskRowControl::prioritize, TaskRowControl::edit,   TaskRowControl::subtask,
+    TaskRowControl::defer,    TaskRowControl::timer,      TaskRowControl::remove, TaskRowControl::chip,
+};
 
 // What follows the pointer during a drag: the row's title or the group's label on a card.
 class TaskTreeDragCard : public QWidget {
@@ -176,7 +183,8 @@ TaskRowPaintState TaskTreeListView::paintState(int row, int cell) const
     state.timerRunning = _model->runningTaskId() && facts.task->id() == _model->runningTaskId();
     if (_hover.row == row && _hover.cell == cell)
         state.hovered = _hover.control;
-    state.handleFocused = hasFocus() && _focusedHandle == Handle{false, facts.id(), 0};
+    if (hasFocus() && _focusedHandle && !_focusedHandle->header && _focusedHandle->taskId == facts.id())
+        state.focused = _focusedHandle->control;
     state.dragged = _drag && _drag->active && _drag->source == Handle{false, facts.id(), 0};
     if (_dropTarget == DropTarget{row, cell})
         state.dropOutline = _dropFade->currentValue().toDouble();
@@ -251,9 +259,12 @@ std::optional<TaskTreeListView::Hit> TaskTreeListView::hitOfHandle(const Handle 
         return Hit{*row, 0, TaskRowControl::none, TaskSectionHeaderControl::handle};
     }
     const auto found = _model->locate(handle.taskId);
-    if (!found || !_model->facts(found->first, found->second).reorderable)
+    if (!found)
         return std::nullopt;
-    return Hit{found->first, found->second, TaskRowControl::handle, TaskSectionHeaderControl::none};
+    const std::vector<TaskRowControl> controls = focusableControls(found->first, found->second);
+    if (std::find(controls.begin(), controls.end(), handle.control) == controls.end())
+        return std::nullopt;
+    return Hit{found->first, found->second, handle.control, TaskSectionHeaderControl::none};
 }
 
 std::vector<TaskTreeListView::Handle> TaskTreeListView::handlesOfRow(int row) const
@@ -266,9 +277,24 @@ std::vector<TaskTreeListView::Handle> TaskTreeListView::handlesOfRow(int row) co
         return handles;
     }
     for (int cell = 0; cell < entry.cellCount; ++cell)
-        if (_model->facts(row, cell).reorderable)
-            handles.push_back({false, _model->facts(row, cell).id(), 0});
+        for (const TaskRowControl control : focusableControls(row, cell))
+            handles.push_back({false, _model->facts(row, cell).id(), 0, control});
     return handles;
+}
+
+std::vector<TaskRowControl> TaskTreeListView::focusableControls(int row, int cell) const
+{
+    const TaskRowFacts &facts = _model->facts(row, cell);
+    std::vector<TaskRowControl> controls;
+    if (facts.reorderable)
+        controls.push_back(TaskRowControl::handle);
+    const TaskRowGeometry geometry = taskGeometry(row, cell);
+    for (const TaskRowControl control : kTaskRowFocusableControls) {
+        const bool disabled = control == TaskRowControl::defer && !facts.canDefer;
+        if (!geometry.rectOf(control).isEmpty() && !disabled)
+            controls.push_back(control);
+    }
+    return controls;
 }
 
 std::optional<TaskTreeListView::Handle> TaskTreeListView::_nextHandle(bool forward) const
@@ -370,7 +396,7 @@ std::optional<TaskGroupReorderDragData> TaskTreeListView::_groupMoveTarget(const
 
 bool TaskTreeListView::canMove(const Handle &handle, bool up) const
 {
-    const std::optional<Hit> at = hitOfHandle(handle);
+    const std::optional<Hit> at = handle.control == TaskRowControl::handle ? hitOfHandle(handle) : std::nullopt;
     if (!at)
         return false;
     return handle.header ? _groupMoveTarget(*at, up).has_value() : _taskMoveTarget(*at, up).has_value();
@@ -378,7 +404,7 @@ bool TaskTreeListView::canMove(const Handle &handle, bool up) const
 
 void TaskTreeListView::move(const Handle &handle, bool up)
 {
-    const std::optional<Hit> at = hitOfHandle(handle);
+    const std::optional<Hit> at = handle.control == TaskRowControl::handle ? hitOfHandle(handle) : std::nullopt;
     if (!at)
         return;
     if (handle.header) {
@@ -591,6 +617,10 @@ void TaskTreeListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (_pressFocusedControl(*event)) {
+        event->accept();
+        return;
+    }
     const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
     if (arrow && (_focusedHandle || _awaitedHandle) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         // While the moved row's order is stored, a held key's repeats are dropped: one place per save.
@@ -600,6 +630,24 @@ void TaskTreeListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+bool TaskTreeListView::_pressFocusedControl(const QKeyEvent &event)
+{
+    const bool space = event.key() == Qt::Key_Space;
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    if ((!space && !enter) || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || _drag)
+        return false;
+    const std::optional<Hit> at = _focusedHandle && !_focusedHandle->header ? hitOfHandle(*_focusedHandle) : std::nullopt;
+    if (!at)
+        return false;
+    Hit pressed = *at;
+    // The handle stands for its row: Space completes the task, Enter opens it as a click would.
+    if (at->control == TaskRowControl::handle)
+        pressed.control = space ? TaskRowControl::checkbox : TaskRowControl::frame;
+    const QRect rect = taskGeometry(at->row, at->cell).rectOf(pressed.control);
+    activate(pressed, Qt::LeftButton, viewport()->mapToGlobal(rect.center()));
+    return true;
 }
 
 bool TaskTreeListView::focusNextPrevChild(bool next)

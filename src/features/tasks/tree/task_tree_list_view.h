@@ -16,8 +16,10 @@ class QVariantAnimation;
 namespace orvel {
 
 // The list that shows the task tree's model: it finds the control under the pointer, drags
-// rows and section groups by their handles onto the rows that accept them, moves a focused
-// handle's row with the arrow keys and tells its owner what the user asked for.
+// rows and section groups by their handles onto the rows that accept them, lets the keyboard
+// walk through each row's handle, check box and buttons (Tab), press them (Space, Enter; Space
+// on a handle completes its task), move a focused handle's row with the arrow keys, and tells
+// its owner what the user asked for.
 class TaskTreeListView : public QListView {
 public:
     // A part of one row: a task cell's control or a header's.
@@ -28,11 +30,13 @@ public:
         TaskSectionHeaderControl header = TaskSectionHeaderControl::none;
         bool operator==(const Hit &) const = default;
     };
-    // A handle that can hold the keyboard focus: a task row's or a section header's.
+    // A part of a row that can hold the keyboard focus: a section header's handle, or a task
+    // row's handle, check box or button (`control`).
     struct Handle {
         bool header = false;
         qint64 taskId = 0;
         int sectionIndex = 0;
+        TaskRowControl control = TaskRowControl::handle;
         bool operator==(const Handle &) const = default;
     };
     struct Callbacks {
@@ -72,10 +76,12 @@ public:
     void focusHandle(const std::optional<Handle> &handle, bool reveal = true);
     // The handles of a row in reading order: a header's, or those of its cells from lane to lane.
     std::vector<Handle> handlesOfRow(int row) const;
+    // The task controls that take the focus in one cell, in reading order.
+    std::vector<TaskRowControl> focusableControls(int row, int cell) const;
     // Where the handle is in this build, if it is offered.
     std::optional<Hit> hitOfHandle(const Handle &handle) const;
     // Whether the handle's task or group has a sibling to move to above (below) it, and the move
-    // there, as the arrow keys make it.
+    // there, as the arrow keys make it; only reorder handles move.
     bool canMove(const Handle &handle, bool up) const;
     void move(const Handle &handle, bool up);
     // Whether the rows of the current build have been laid out (placed and sized) yet.
@@ -113,6 +119,8 @@ private:
     void _updateRow(int row);
     // Tells assistive tools which handle has the focus, as they are told of a focused widget.
     void _announceFocusedHandle();
+    // Space or Enter on the focused task control; whether the key did something.
+    bool _pressFocusedControl(const QKeyEvent &event);
     std::optional<Handle> _handleAt(const Hit &hit) const;
     std::optional<Handle> _nextHandle(bool forward) const;
     // The sibling task or group a move of the handle goes to, as a drop on it.

@@ -147,6 +147,40 @@ TEST(EditorClipboardHtmlEncoder, APartialRowCarriesBothBoundaries)
                 "mid"));
 }
 
+// The parser turns a control character or a noncharacter written as it is into U+FFFD, and
+// keeps it when it comes as a character reference: "a\x06b" once pasted back as "a\uFFFDb".
+TEST(EditorClipboardHtmlEncoder, ControlCharactersAndNoncharactersSurviveACopyAndPaste)
+{
+    const std::optional<EditorClipboardFragment> referenced = EditorClipboardHtmlCodec::decode(q("a&#6;b"));
+    ASSERT_TRUE(referenced);
+    EXPECT_EQ(referenced->rows().first().title(), q("a\x06" "b"));
+
+    const struct {
+        const char *name;
+        QString character;
+        const char *written;
+    } cases[] = {
+        {"U+0001", QString(QChar(0x01)), "&#1;"},
+        {"U+0006", QString(QChar(0x06)), "&#6;"},
+        {"U+000B", QString(QChar(0x0B)), "&#11;"},
+        {"U+001F", QString(QChar(0x1F)), "&#31;"},
+        {"U+007F", QString(QChar(0x7F)), "&#127;"},
+        {"U+FDD0", QString(QChar(0xFDD0)), "&#64976;"},
+        {"U+FFFE", QString(QChar(0xFFFE)), "&#65534;"},
+        {"U+1FFFF", QString::fromUcs4(U"\U0001FFFF"), "&#131071;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = q("a") + c.character + q("b");
+        const QString html =
+            EditorClipboardHtmlCodec::encode(EditorClipboardFragment({EditorClipboardRow(DocumentTextFormat(), title)}));
+        EXPECT_TRUE(html.contains(q("a") + q(c.written) + q("b"))) << html.toStdString();
+        const std::optional<EditorClipboardFragment> read = EditorClipboardHtmlCodec::decode(html);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->rows().first().title(), title);
+    }
+}
+
 TEST(DocumentTableExport, TsvPrefixesEveryLineAndQuotesWhatNeedsIt)
 {
     const DocumentTable table = EditorClipboardTable(true, {{cell("\""), cell("a\tb")}, {cell("x"), cell(",")}})

@@ -11,9 +11,29 @@ using document_test::thrownMessage;
 
 namespace {
 
-int nesting(const char *html) { return scanHtmlNesting(QByteArray(html), 1000); }
+int nesting(const char *html) { return scanHtmlMarkup(QByteArray(html), 1000, 1000).deepestNesting; }
 
 QString repeated(const char *piece, int count) { return q(piece).repeated(count); }
+
+// One tag carrying `count` distinct attributes.
+QString tagWithAttributes(int count)
+{
+    QString tag = q("<p");
+    for (int i = 0; i < count; ++i)
+        tag += q(" a") + QString::number(i);
+    return tag + q(">x</p>");
+}
+
+// The decoder's refusal, or "" when it reads the HTML.
+QString decodeOutcome(const QString &html)
+{
+    try {
+        EditorClipboardHtmlCodec::decode(html);
+        return {};
+    } catch (const FormatError &error) {
+        return error.message();
+    }
+}
 
 } // namespace
 
@@ -104,4 +124,38 @@ TEST(HtmlFragment, GivesUpAParseThatOutgrowsItsMemoryBudget)
     ASSERT_EQ(fragment.root().childCount(), 20000);
     EXPECT_EQ(fragment.root().child(0).localName(), q("p"));
     EXPECT_EQ(fragment.root().child(0).child(0).text(), q("abc"));
+}
+
+TEST(EditorClipboardHtmlDecoder, RefusesATagWithMoreAttributesThanAnyPageWrites)
+{
+    EXPECT_EQ(decodeOutcome(tagWithAttributes(HtmlFragment::kMaxAttributesPerTag)), QString());
+    EXPECT_EQ(decodeOutcome(tagWithAttributes(HtmlFragment::kMaxAttributesPerTag + 1)), q("Pano düğüm sınırı aşıldı."));
+    // The count is per tag: many tags at the limit are no more than many tags.
+    EXPECT_EQ(decodeOutcome(tagWithAttributes(HtmlFragment::kMaxAttributesPerTag).repeated(20)), QString());
+}
+
+// Each of these once held the window for seconds to minutes before any limit refused it.
+TEST(EditorClipboardHtmlDecoder, AnswersAnyPasteOfTwoMegabytesWithinTwoSeconds)
+{
+    const auto fill = [](const QString &piece) { return piece.repeated(2000000 / piece.size()); };
+    struct Case {
+        const char *name;
+        QString html;
+        const char *outcome;
+    };
+    const Case cases[] = {
+        {"empty comments", fill(q("<!---->")), "Pano düğüm sınırı aşıldı."},
+        {"comments with dashes", fill(q("<!-- - -- -->")), "Pano düğüm sınırı aşıldı."},
+        {"one comment left open", q("<p>a</p><!--") + fill(q("-!")), ""},
+        {"a tag with 100000 attributes", tagWithAttributes(100000), "Pano düğüm sınırı aşıldı."},
+        {"tags at the attribute limit", fill(tagWithAttributes(HtmlFragment::kMaxAttributesPerTag)), ""},
+        {"one long paragraph", q("<p>") + fill(q("abc ")), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(decodeOutcome(c.html), q(c.outcome));
+        EXPECT_LT(timer.elapsed(), 2000);
+    }
 }

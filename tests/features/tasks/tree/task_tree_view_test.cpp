@@ -535,12 +535,13 @@ TEST(TaskTreeView, ArrowKeysMoveTheRowOfAFocusedHandleAmongItsSiblings)
         QTest::keyClick(list, c.key);
         EXPECT_EQ(harness.calls, c.call ? std::vector<QString>{QString::fromUtf8(c.call)} : std::vector<QString>{});
     }
-    // Tab walks from handle to handle; without a focused handle the arrows move nothing.
-    harness.click(u"task-grid-drag-1"_s);
+    // Only a focused handle takes the arrows: not the row's other controls that Tab reaches,
+    // nor a list without a focused handle.
+    harness.click(u"task-grid-drag-2"_s);
     QTest::keyClick(list, Qt::Key_Tab);
     harness.calls.clear();
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_EQ(harness.calls, std::vector<QString>{u"reorder 2@0 3@0"_s});
+    EXPECT_TRUE(harness.calls.empty());
     harness.click(u"task-title-2"_s);
     harness.calls.clear();
     QTest::keyClick(list, Qt::Key_Up);
@@ -548,6 +549,80 @@ TEST(TaskTreeView, ArrowKeysMoveTheRowOfAFocusedHandleAmongItsSiblings)
 
     const QString handleName = harness.view.itemView()->model()->index(1, 0).data(Qt::AccessibleDescriptionRole).toString();
     EXPECT_TRUE(handleName.startsWith(u"Bir görevini sırala"_s)) << handleName.toStdString();
+}
+
+// Once Tab reached a row only at its handle and Space did nothing: Tab now walks through the
+// handle, the check box and every button of a row, Space on the handle completes the task,
+// Space or Enter presses the focused control, and assistive tools find and press each one.
+TEST(TaskTreeView, TheKeyboardReachesEveryControlOfARowAndCompletesItsTask)
+{
+    TaskTreeHarness harness;
+    harness.tasks = tasksFrom({{.id = 1, .title = "Bir"}, {.id = 2, .title = "İki"}});
+    harness.show();
+    QWidget *list = harness.view.itemView();
+    const auto shownMenu = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu *>(widget) && widget->isVisible())
+                return qobject_cast<QMenu *>(widget);
+        return static_cast<QMenu *>(nullptr);
+    };
+
+    harness.click(u"task-grid-drag-1"_s);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(harness.calls, std::vector<QString>{u"toggle 1"_s}) << "Space on the handle completes the task";
+    harness.calls.clear();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(harness.calls, std::vector<QString>{u"open 1"_s}) << "Enter on the handle opens it";
+
+    const char *const walk[] = {"toggle 1", "prioritize 1", "edit 1", "subtask 1", "defer 1",
+                                "timer 1",  "remove 1",     nullptr,  "toggle 2"};
+    for (const char *expected : walk) {
+        SCOPED_TRACE(expected ? expected : "the chip");
+        harness.calls.clear();
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_TRUE(list->hasFocus());
+        QTest::keyClick(list, expected ? Qt::Key_Space : Qt::Key_Return);
+        if (expected) {
+            EXPECT_EQ(harness.calls, std::vector<QString>{QString::fromUtf8(expected)});
+            continue;
+        }
+        QMenu *menu = shownMenu(); // the assignment chip opens its menu
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->objectName(), u"task-category-1"_s);
+        menu->close();
+        // The offscreen platform does not give the window back its activation after a popup.
+        list->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(list->window()));
+        list->setFocus(Qt::PopupFocusReason);
+    }
+    harness.calls.clear();
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Backtab); // from the check box back to the handle of row 2
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(harness.calls, std::vector<QString>{u"open 2"_s});
+
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(rows);
+    QAccessibleInterface *first = rows->child(1); // under the section header
+    ASSERT_TRUE(first);
+    QStringList names;
+    for (int index = 0; index < first->childCount(); ++index)
+        names << first->child(index)->text(QAccessible::Name);
+    EXPECT_EQ(names, (QStringList{u"Bir görevini sırala"_s, u"Bir"_s, u"Önceliklendir"_s, u"Görevi düzenle"_s,
+                                  u"Alt görev ekle"_s, u"Görevi sona ertele"_s, u"Bu görev için kronometreyi başlat"_s,
+                                  u"Görevi çöp kutusuna taşı"_s, u"Kategori veya platform seç"_s}));
+    QAccessibleInterface *box = first->child(1);
+    EXPECT_EQ(box->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(box->state().checkable);
+    EXPECT_FALSE(box->state().checked);
+    EXPECT_TRUE(first->rect().contains(box->rect()));
+    harness.calls.clear();
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    first->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(harness.calls, (std::vector<QString>{u"toggle 1"_s, u"edit 1"_s}));
+    first->child(2)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(first->child(2)->state().focused);
+    EXPECT_TRUE(testing::saveScreenshot(harness.view, u"task-tree-focused-button"_s));
 }
 
 // Assistive tools find every handle in its row, with its label and hint, and move its task or
