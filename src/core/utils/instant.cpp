@@ -297,7 +297,7 @@ namespace {
 
 enum class ZonelessText { local, utc };
 
-// The largest distance from the epoch a stored instant may have: 100,000,000 days.
+// The largest distance from the epoch a readable instant may have: 100,000,000 days.
 constexpr qint64 kStoredLimitSeconds = 100000000 * kSecondsPerDay;
 
 std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless)
@@ -328,26 +328,27 @@ std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless
         fraction = digits.toLongLong();
     }
     const bool hasZone = match.capturedLength(8) > 0;
-    if (!hasZone && zoneless == ZonelessText::local) {
-        const qint64 seconds = localSeconds(year, month, day, hour, minute, second);
-        return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, false);
+    const bool local = !hasZone && zoneless == ZonelessText::local;
+    qint64 seconds = 0;
+    if (local) {
+        seconds = localSeconds(year, month, day, hour, minute, second);
+    } else {
+        qint64 offsetMinutes = 0;
+        if (match.capturedLength(9) > 0) {
+            offsetMinutes = number(10) * 60 + number(11);
+            if (match.captured(9) == QLatin1String("-"))
+                offsetMinutes = -offsetMinutes;
+        }
+        seconds = utcSeconds(year, month, day, hour, minute - offsetMinutes, second);
     }
-    qint64 offsetMinutes = 0;
-    if (match.capturedLength(9) > 0) {
-        offsetMinutes = number(10) * 60 + number(11);
-        if (match.captured(9) == QLatin1String("-"))
-            offsetMinutes = -offsetMinutes;
-    }
-    const qint64 seconds = utcSeconds(year, month, day, hour, minute - offsetMinutes, second);
-    if (zoneless == ZonelessText::utc) {
-        const qint64 limit = kStoredLimitSeconds * kMicrosPerSecond;
-        if (seconds > kStoredLimitSeconds || seconds < -kStoredLimitSeconds)
-            return std::nullopt;
-        const qint64 microseconds = seconds * kMicrosPerSecond + fraction;
-        if (microseconds > limit || microseconds < -limit)
-            return std::nullopt;
-    }
-    return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, true);
+    // Checked in seconds first: the microseconds of a six-digit year do not fit 64 bits.
+    const qint64 limit = kStoredLimitSeconds * kMicrosPerSecond;
+    if (seconds > kStoredLimitSeconds || seconds < -kStoredLimitSeconds)
+        return std::nullopt;
+    const qint64 microseconds = seconds * kMicrosPerSecond + fraction;
+    if (microseconds > limit || microseconds < -limit)
+        return std::nullopt;
+    return Instant::fromMicrosecondsSinceEpoch(microseconds, !local);
 }
 
 } // namespace
