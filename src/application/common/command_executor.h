@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/common/command_result.h"
+#include "application/common/stored_record.h"
 #include "application/common/telemetry_reporter.h"
 
 #include <QString>
@@ -20,9 +21,9 @@ QString errorTextForm(const std::exception_ptr &error);
 
 namespace detail {
 
-// Runs the store action; on success calls `invalidate` with its value (none for void) and
-// succeeds, on any error of either fails with what `failureFor` builds from it, so no error
-// escapes a command.
+// Runs the store action; on success calls `invalidate` with its value as stored (none for
+// void) and succeeds, on any error of either fails with what `failureFor` builds from it, so
+// no error escapes a command.
 template <class T, class Action, class Invalidate, class FailureFor>
 CommandResult<T> runCommand(Action &action, Invalidate &invalidate, FailureFor &&failureFor)
 {
@@ -37,7 +38,7 @@ CommandResult<T> runCommand(Action &action, Invalidate &invalidate, FailureFor &
     } else {
         std::optional<T> value;
         try {
-            value.emplace(action());
+            value.emplace(asStoredRecord<T>(action()));
             invalidate(*value);
         } catch (...) {
             return CommandFailure<T>{failureFor(std::current_exception())};

@@ -5,8 +5,10 @@
 #include <QRegularExpression>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace orvel {
@@ -102,8 +104,55 @@ std::optional<qint64> steadyOffsetOfDay(qint64 days)
     return offset;
 }
 
+// The local zone as this thread last saw it: the TZ text, and the offset and name the C
+// library gives a winter and a summer moment.
+struct ZoneStamp {
+    std::optional<std::string> tz;
+    std::array<std::pair<long, std::string>, 2> probes;
+    bool operator==(const ZoneStamp &) const = default;
+};
+
+ZoneStamp currentZoneStamp(const char *tz)
+{
+    ZoneStamp stamp{tz ? std::optional<std::string>(tz) : std::nullopt, {}};
+    // 2024-01-15 and 2024-07-15 at noon UTC.
+    const std::array<std::time_t, 2> moments{1705320000, 1721044800};
+    for (std::size_t i = 0; i < moments.size(); ++i) {
+        std::tm tm{};
+        if (localtime_r(&moments[i], &tm))
+            stamp.probes[i] = {tm.tm_gmtoff, tm.tm_zone ? tm.tm_zone : ""};
+    }
+    return stamp;
+}
+
+// Counts the changes of the local zone this thread has seen. A new TZ text is seen at once;
+// a change of the system zone under an unset TZ within a second, which keeps the C library
+// from looking at its zone file on every call.
+quint64 observeLocalZone()
+{
+    struct Seen {
+        std::optional<ZoneStamp> stamp;
+        std::chrono::steady_clock::time_point checkedAt;
+        quint64 changes = 0;
+    };
+    thread_local Seen seen;
+    const char *tz = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    if (seen.stamp && (tz ? seen.stamp->tz == tz : !seen.stamp->tz) && now - seen.checkedAt < std::chrono::seconds(1))
+        return seen.changes;
+    // localtime_r reads TZ and the zone file only once unless tzset asks it to again.
+    tzset();
+    ZoneStamp stamp = currentZoneStamp(tz);
+    if (seen.stamp != stamp)
+        ++seen.changes;
+    seen.stamp = std::move(stamp);
+    seen.checkedAt = now;
+    return seen.changes;
+}
+
 // Days whose steady offset was looked up, per thread: mktime makes glibc look at the zone
 // file again on every call when TZ is unset, and reading many timestamps keeps to a few days.
+// Dropped when the zone changes.
 struct DayOffset {
     qint64 days = std::numeric_limits<qint64>::min();
     std::optional<qint64> offset;
@@ -112,6 +161,11 @@ struct DayOffset {
 const DayOffset &dayOffset(qint64 days)
 {
     thread_local std::array<DayOffset, 64> cache;
+    thread_local quint64 filledInZone = 0;
+    if (const quint64 zone = observeLocalZone(); zone != filledInZone) {
+        cache.fill(DayOffset{});
+        filledInZone = zone;
+    }
     DayOffset &slot = cache[static_cast<std::size_t>(days) % cache.size()];
     if (slot.days != days)
         slot = {days, steadyOffsetOfDay(days)};
@@ -230,6 +284,8 @@ Instant::Fields Instant::fields() const
         f.second = static_cast<int>(rest % 60);
         return f;
     }
+    // Read in the zone as it is now, not as localtime_r first read it.
+    observeLocalZone();
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -297,7 +353,7 @@ namespace {
 
 enum class ZonelessText { local, utc };
 
-// The largest distance from the epoch a stored instant may have: 100,000,000 days.
+// The largest distance from the epoch a readable instant may have: 100,000,000 days.
 constexpr qint64 kStoredLimitSeconds = 100000000 * kSecondsPerDay;
 
 std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless)
@@ -328,26 +384,27 @@ std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless
         fraction = digits.toLongLong();
     }
     const bool hasZone = match.capturedLength(8) > 0;
-    if (!hasZone && zoneless == ZonelessText::local) {
-        const qint64 seconds = localSeconds(year, month, day, hour, minute, second);
-        return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, false);
+    const bool local = !hasZone && zoneless == ZonelessText::local;
+    qint64 seconds = 0;
+    if (local) {
+        seconds = localSeconds(year, month, day, hour, minute, second);
+    } else {
+        qint64 offsetMinutes = 0;
+        if (match.capturedLength(9) > 0) {
+            offsetMinutes = number(10) * 60 + number(11);
+            if (match.captured(9) == QLatin1String("-"))
+                offsetMinutes = -offsetMinutes;
+        }
+        seconds = utcSeconds(year, month, day, hour, minute - offsetMinutes, second);
     }
-    qint64 offsetMinutes = 0;
-    if (match.capturedLength(9) > 0) {
-        offsetMinutes = number(10) * 60 + number(11);
-        if (match.captured(9) == QLatin1String("-"))
-            offsetMinutes = -offsetMinutes;
-    }
-    const qint64 seconds = utcSeconds(year, month, day, hour, minute - offsetMinutes, second);
-    if (zoneless == ZonelessText::utc) {
-        const qint64 limit = kStoredLimitSeconds * kMicrosPerSecond;
-        if (seconds > kStoredLimitSeconds || seconds < -kStoredLimitSeconds)
-            return std::nullopt;
-        const qint64 microseconds = seconds * kMicrosPerSecond + fraction;
-        if (microseconds > limit || microseconds < -limit)
-            return std::nullopt;
-    }
-    return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + fraction, true);
+    // Checked in seconds first: the microseconds of a six-digit year do not fit 64 bits.
+    const qint64 limit = kStoredLimitSeconds * kMicrosPerSecond;
+    if (seconds > kStoredLimitSeconds || seconds < -kStoredLimitSeconds)
+        return std::nullopt;
+    const qint64 microseconds = seconds * kMicrosPerSecond + fraction;
+    if (microseconds > limit || microseconds < -limit)
+        return std::nullopt;
+    return Instant::fromMicrosecondsSinceEpoch(microseconds, !local);
 }
 
 } // namespace

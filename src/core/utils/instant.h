@@ -22,13 +22,13 @@ public:
                          int millisecond = 0, int microsecond = 0);
     static Instant now(); // local
 
-    // The lenient ISO-8601 reader: a zone designator gives UTC, none gives local.
-    // Throws FormatError for any other text.
+    // The lenient ISO-8601 reader: a zone designator gives UTC, none gives local. Beyond
+    // 100,000,000 days from 1970-01-01 a text reads as nothing. Throws FormatError for any
+    // other text.
     static Instant parse(const QString &text);
     static std::optional<Instant> tryParse(const QString &text);
     // The same grammar read as the stored convention: a text without a zone designator
-    // is UTC, so a legacy row means one moment whatever zone the machine is in. Beyond
-    // 100,000,000 days from 1970-01-01 a text reads as nothing.
+    // is UTC, so a legacy row means one moment whatever zone the machine is in.
     static std::optional<Instant> tryParseStored(const QString &text);
 
     qint64 microsecondsSinceEpoch() const { return _microseconds; }

@@ -2,6 +2,7 @@
 
 #include "core/errors/errors.h"
 #include "core/utils/json_detail.h"
+#include "core/utils/text.h"
 
 #include <QAssociativeIterable>
 #include <QCryptographicHash>
@@ -216,12 +217,12 @@ QString jsonText(const std::string &utf8)
     for (std::size_t i = 0; i < size; ++i) {
         if (!isSurrogateSequence(bytes, i, size))
             continue;
-        text += QString::fromUtf8(utf8.data() + chunkStart, static_cast<qsizetype>(i - chunkStart));
+        text += textFromUtf8(QByteArrayView(utf8.data() + chunkStart, static_cast<qsizetype>(i - chunkStart)));
         text += QChar(static_cast<char16_t>(surrogateOfSequence(bytes, i)));
         i += 2;
         chunkStart = i + 1;
     }
-    text += QString::fromUtf8(utf8.data() + chunkStart, static_cast<qsizetype>(size - chunkStart));
+    text += textFromUtf8(QByteArrayView(utf8.data() + chunkStart, static_cast<qsizetype>(size - chunkStart)));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "core/utils/text.h"
 
+#include <QStringDecoder>
 #include <cmath>
 
 namespace orvel {
@@ -74,6 +75,14 @@ QString replaceLoneSurrogates(const QString &text)
             repaired[i] = QChar::ReplacementCharacter;
     }
     return repaired;
+}
+
+QString textFromUtf8(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    return decoder.decode(utf8);
 }
 
 QString foldTurkish(const QString &text)

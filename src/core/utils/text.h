@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 
@@ -25,6 +26,10 @@ inline bool isBlank(const QString &text) { return trimEcma(text).isEmpty(); }
 // The text with every UTF-16 surrogate that is not half of a pair replaced by U+FFFD, so no
 // encoder can join it with the character beside it; well-formed text comes back as it is.
 QString replaceLoneSurrogates(const QString &text);
+
+// UTF-8 as text, every character kept: QString::fromUtf8 takes a leading U+FEFF for a byte
+// order mark and drops it, though in a stored or sent text it is a character the user gave.
+QString textFromUtf8(QByteArrayView utf8);
 
 // Turkish case folding for search and comparison: İ→i, I→ı, then lower case.
 QString foldTurkish(const QString &text);

@@ -20,70 +20,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// The note's rows as they are stored, the block texts left unparsed: what a save compares
-// with, and what its revision keeps.
-struct StoredNoteRows {
-    SqlRow note;
-    std::vector<NoteBlockRow> blocks; // by position within each column
-};
-
-// The stored content's JSON text put together from the stored block texts, which are the
-// compact JSON of each block: the same text as serialising the decoded content, without
-// decoding or serialising a block.
-// The text is put together in UTF-8, as the file holds the blocks and keeps the snapshot,
-// between `before` and `after` in one buffer reserved for all of it: a long note's snapshot is
-// large, and every extra copy of it is a large allocation on each save.
-QByteArray storedContentJson(const StoredNoteRows &rows, const Json &columns, QByteArrayView before,
-                             QByteArrayView after)
-{
-    QHash<QString, std::vector<const QByteArray *>> grouped;
-    qsizetype blocksSize = 0;
-    for (const NoteBlockRow &row : rows.blocks) {
-        std::vector<const QByteArray *> &group = grouped[row.columnId];
-        if (row.position != qint64(group.size()))
-            throw FormatError(u"Not blok sıralaması geçersiz."_s);
-        group.push_back(&row.blockJson);
-        blocksSize += row.blockJson.size() + 1;
-    }
-    std::vector<std::string> entries;
-    qsizetype entriesSize = 0;
-    for (const Json &column : columns) {
-        if (!column.is_object() || !column.contains("id") || !column["id"].is_string() || !column.contains("weight"))
-            throw FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
-        Json entry = Json::object();
-        entry["id"] = column["id"];
-        entry["weight"] = column["weight"];
-        entries.push_back(writeJsonUtf8(entry));
-        entries.back().pop_back();
-        entriesSize += qsizetype(entries.back().size());
-    }
-    constexpr QByteArrayView head = "{\"version\":1,\"columns\":[";
-    constexpr QByteArrayView blocksKey = ",\"blocks\":[";
-    QByteArray text;
-    text.reserve(before.size() + head.size() + entriesSize + qsizetype(entries.size()) * (blocksKey.size() + 3)
-                 + blocksSize + 2 + after.size());
-    text += before;
-    text += head;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            text += ',';
-        text += QByteArrayView(entries[i]);
-        text += blocksKey;
-        const std::vector<const QByteArray *> group = grouped.take(jsonQString(columns[i]["id"]));
-        for (const QByteArray *block : group) {
-            if (block != group.front())
-                text += ',';
-            text += *block;
-        }
-        text += "]}";
-    }
-    if (!grouped.isEmpty())
-        throw FormatError(u"Not sütun ilişkisi geçersiz."_s);
-    text += "]}";
-    text += after;
-    return text;
-}
-
 // The next state against the sync wire rules when only its changed blocks were checked
 // (_writeContent): the title, ids, times and columns go through the strict wire reader
 // with the columns emptied, and the budget adds the sizes of the block texts.
@@ -181,14 +117,15 @@ NoteDocument SqliteNotesStore::saveContent(const NotesStoreSession &binding, con
 NoteDocument SqliteNotesStore::_mutate(SqlConnection &transaction, const NoteSummary &expected,
                                        const NoteChange &change)
 {
-    // The stored block texts stay unparsed unless the change keeps the content, so a save
-    // decodes and serialises only what it was given.
     const std::vector<SqlRow> notes =
         transaction.query(u"SELECT * FROM note_documents WHERE id = ?"_s, {expected.id()});
     if (notes.empty())
         throw StateError(u"Not bulunamadı."_s);
-    const StoredNoteRows rows{notes.front(), _blockRows(transaction, expected.id())};
-    const NoteSummary stored = NoteSummary::fromDatabaseMap(rows.note);
+    // Read whole and strictly first: a change over a damaged row would keep a revision that
+    // cannot be read back.
+    const std::vector<NoteBlockRow> storedBlocks = _blockRows(transaction, expected.id());
+    const NoteDocument storedDocument = _fromRows(notes.front(), storedBlocks);
+    const NoteSummary &stored = storedDocument.summary;
     _expectRevision(stored, expected);
     // Only a restore may change a note in the trash.
     if (stored.trashedAt() && change.trashed != false)
@@ -204,25 +141,20 @@ NoteDocument SqliteNotesStore::_mutate(SqlConnection &transaction, const NoteSum
                                          .createdAt = stored.createdAt(),
                                          .updatedAt = now,
                                          .trashedAt = trashedAt}),
-                            change.content ? *change.content : _fromRows(rows.note, rows.blocks).content};
+                            change.content ? *change.content : storedDocument.content};
     if (!change.content)
         SqliteNotesSyncAdapter::documentWire(next);
 
-    const Json storedColumns = _decode(rows.note.text(u"columns_json"_s));
-    if (!storedColumns.is_array())
-        throw FormatError(u"Not içeriği geçersiz veya desteklenmiyor."_s);
     const QString snapshotHash = storeDocumentSnapshotBlob(
-        transaction, storedContentJson(rows, storedColumns,
-                                       _revisionSnapshotHead(stored.id(), stored.title(), stored.folderId(),
-                                                             stored.trashedAt()),
-                                       "}"));
+        transaction, _revisionSnapshotJson(stored.id(), stored.title(), stored.folderId(), stored.trashedAt(),
+                                           writeJsonUtf8(storedDocument.content.toJson())));
     const NoteRevisionReason reason = change.reason.value_or(noteRevisionReasonOf(change.trashed));
     const QString nowText = noteStoredTime(now);
     transaction.execute(u"INSERT INTO local_note_revisions (id, document_id, source_revision, snapshot_hash, "
                         "wire_payload_hash, reason, created_at) VALUES (?, ?, ?, ?, NULL, ?, ?)"_s,
                         {_newId(), stored.id(), stored.revision(), snapshotHash, toCode(reason), nowText});
     if (change.content)
-        checkNoteWire(next, _writeContent(transaction, stored.id(), *change.content, rows.blocks, &_blockTexts));
+        checkNoteWire(next, _writeContent(transaction, stored.id(), *change.content, storedBlocks, &_blockTexts));
     // Inside this transaction the row was read and compared above; its change count adds nothing.
     transaction.execute(u"UPDATE note_documents SET title = ?, title_search = ?, folder_id = ?, revision = ?, "
                         "columns_json = ?, updated_at = ?, trashed_at = ? WHERE id = ? AND revision = ?"_s,

@@ -56,7 +56,7 @@ std::optional<QString> percentDecoded(const QString &link)
     }
     if (!QUtf8StringView(bytes).isValidUtf8())
         return std::nullopt;
-    return QString::fromUtf8(bytes);
+    return textFromUtf8(bytes);
 }
 
 struct ParsedUri {

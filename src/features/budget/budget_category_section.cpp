@@ -12,6 +12,7 @@
 #include "features/shared/text_styles.h"
 
 #include <QAbstractListModel>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -36,9 +39,26 @@ public:
             return;
         beginResetModel();
         _rows = std::move(rows);
+        _amountWidth.reset();
         endResetModel();
     }
     const std::vector<BudgetCategoryRowData> &rows() const { return _rows; }
+
+    // The width of the month's and the year's column in every row: the widest figure or
+    // label of the section, so no total loses a digit, and at least the usual width.
+    int amountWidth(const QFont &base) const
+    {
+        if (_amountWidth && _amountWidth->first == base)
+            return _amountWidth->second;
+        const QFontMetrics figures(budgetCategoryFigureFont(base));
+        const QFontMetrics labels(smallBodyFont(base));
+        int width = std::max({kAmountWidth, labels.horizontalAdvance(u"Bu ay"_s), labels.horizontalAdvance(u"Bu yıl"_s)});
+        for (const BudgetCategoryRowData &row : _rows)
+            width = std::max({width, figures.horizontalAdvance(formatBudgetMinorUnits(row.monthMinor)),
+                              figures.horizontalAdvance(formatBudgetMinorUnits(row.yearMinor))});
+        _amountWidth.emplace(base, width);
+        return width;
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_rows.size()); }
     QVariant data(const QModelIndex &index, int role) const override
@@ -54,7 +74,10 @@ public:
     }
 
 private:
+    static constexpr int kAmountWidth = 110;
+
     std::vector<BudgetCategoryRowData> _rows;
+    mutable std::optional<std::pair<QFont, int>> _amountWidth;
 };
 
 namespace {
@@ -62,7 +85,6 @@ namespace {
 constexpr int kSectionRowHeight = 56;
 constexpr int kSectionInset = 16;
 constexpr int kSectionIconSize = 20;
-constexpr int kSectionAmountWidth = 110;
 constexpr int kSectionButtonSize = 34;
 
 class BudgetCategoryRowDelegate : public FittedListDelegate {
@@ -97,8 +119,9 @@ public:
         if (data.renamable)
             painter->drawPixmap(slot.adjusted(7, 7, -7, -7),
                                 orvelIconPixmap(OrvelIcon::edit, option.palette.color(QPalette::ButtonText), kSectionIconSize));
-        const QRect year(slot.left() - 8 - kSectionAmountWidth, row.top(), kSectionAmountWidth, row.height());
-        const QRect month(year.left() - 8 - kSectionAmountWidth, row.top(), kSectionAmountWidth, row.height());
+        const int amountWidth = _model->amountWidth(option.font);
+        const QRect year(slot.left() - 8 - amountWidth, row.top(), amountWidth, row.height());
+        const QRect month(year.left() - 8 - amountWidth, row.top(), amountWidth, row.height());
         _amount(*painter, month, u"Bu ay"_s, data.monthMinor, accent, option.font, colors);
         _amount(*painter, year, u"Bu yıl"_s, data.yearMinor, accent, option.font, colors);
         const QRect name(icon.right() + 13, row.top(), std::max(0, month.left() - icon.right() - 21), row.height());
@@ -124,9 +147,7 @@ private:
         painter.setPen(colors.mutedText);
         painter.drawText(QRect(block.left(), block.top(), block.width(), middle - block.top() - 1),
                          Qt::AlignRight | Qt::AlignBottom, label);
-        QFont figure = smallTitleFont(base);
-        figure.setWeight(QFont::Bold);
-        painter.setFont(figure);
+        painter.setFont(budgetCategoryFigureFont(base));
         painter.setPen(accent);
         painter.drawText(QRect(block.left(), middle + 1, block.width(), block.bottom() - middle),
                          Qt::AlignRight | Qt::AlignTop, formatBudgetMinorUnits(amount));
@@ -216,6 +237,15 @@ void BudgetCategorySection::setContent(const Content &content)
 }
 
 const std::vector<BudgetCategoryRowData> &BudgetCategorySection::shownRows() const { return _model->rows(); }
+
+int BudgetCategorySection::amountWidth() const { return _model->amountWidth(_rows->font()); }
+
+QFont budgetCategoryFigureFont(const QFont &base)
+{
+    QFont figure = smallTitleFont(base);
+    figure.setWeight(QFont::Bold);
+    return figure;
+}
 
 void BudgetCategorySection::setExpanded(bool expanded)
 {

@@ -6,6 +6,7 @@
 #include "features/shared/dashboard_card.h"
 
 #include <QDate>
+#include <QFont>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     bool isExpanded() const { return _expanded; }
     FittedListView *rows() const { return _rows; }
     const std::vector<BudgetCategoryRowData> &shownRows() const;
+    // The width each row gives its month's and its year's total: the widest of them fits.
+    int amountWidth() const;
 
 private:
     void _showState();
@@ -56,6 +59,9 @@ private:
     BudgetCategoryRowModel *_model;
     FittedListView *_rows;
 };
+
+// The bold figures of a category row's totals.
+QFont budgetCategoryFigureFont(const QFont &base);
 
 // "Kategoriyi yeniden adlandır": the new name for `current`, trimmed and never empty, or nothing
 // when the dialog is cancelled or dismissed.

@@ -45,11 +45,26 @@ void NoteDraftJournal::_arm()
         if (!alive.expired() && generation == _timerGeneration)
             flush();
     });
+    if (_maxWaitArmed)
+        return;
+    _maxWaitArmed = true;
+    const quint64 maxWaitGeneration = ++_maxWaitGeneration;
+    _delay(maxWait, [this, maxWaitGeneration, alive = std::weak_ptr<int>(_lifetime)] {
+        if (!alive.expired() && maxWaitGeneration == _maxWaitGeneration)
+            flush();
+    });
+}
+
+void NoteDraftJournal::_cancelTimers()
+{
+    ++_timerGeneration;
+    ++_maxWaitGeneration;
+    _maxWaitArmed = false;
 }
 
 bool NoteDraftJournal::flush()
 {
-    _cancelTimer();
+    _cancelTimers();
     if (_writing)
         return false;
     if (_writtenSequence >= _stagedSequence)
@@ -114,7 +129,7 @@ void NoteDraftJournal::dispose()
     if (_closed)
         return;
     _closed = true;
-    _cancelTimer();
+    _cancelTimers();
     ChangeNotifier::dispose();
     // A write already running reports its own failure once it ends.
     flush();

@@ -13,7 +13,9 @@ namespace orvel {
 
 // Keeps what the user types in an open note safe before the note is saved: the newest
 // staged title and content are written as the draft session's row 150 ms after the last
-// change, and acknowledged once the save they belong to has landed. Sequences only grow,
+// change, and while changes keep coming at the latest 800 ms after the first change not yet
+// written, so steady typing is never more than a second from the file. They are
+// acknowledged once the save they belong to has landed. Sequences only grow,
 // and acknowledged <= written <= staged at every step. flush and acknowledge never
 // throw: a failure becomes errorMessage and false, and the staged state stays for the next
 // attempt. Called on the UI thread only.
@@ -22,6 +24,8 @@ public:
     using FailureLog = std::function<void(const QString &message)>;
 
     static constexpr std::chrono::milliseconds debounce{150};
+    // Below a second, so the write itself and a late timer still land inside it.
+    static constexpr std::chrono::milliseconds maxWait{800};
 
     // `failureLog` receives the failure of the write that dispose starts, which no caller
     // waits for; by default the local diagnostics log.
@@ -57,7 +61,7 @@ private:
     };
 
     void _arm();
-    void _cancelTimer() { ++_timerGeneration; }
+    void _cancelTimers();
     void _notify();
 
     NotesDraftStore &_store;
@@ -67,6 +71,9 @@ private:
     // Lets a timer that fires after the journal is gone do nothing.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
     quint64 _timerGeneration = 0;
+    // The wait that no change restarts: armed by the first change after a write.
+    quint64 _maxWaitGeneration = 0;
+    bool _maxWaitArmed = false;
     bool _writing = false;
     std::optional<Staged> _staged;
     std::optional<NoteDraftReceipt> _lastReceipt;

@@ -108,7 +108,12 @@ StrictInstant readStrictInstant(QStringView text)
     if (!offsetInRange)
         return {StrictInstantFault::invalidOffset, {}};
     const Instant wall = Instant::utc(day.year, day.month, day.day, hour, minute, second);
-    return {StrictInstantFault::none, wall.addMicroseconds(microsecond - qint64(offsetMinutes) * 60 * 1000000)};
+    const Instant moment = wall.addMicroseconds(microsecond - qint64(offsetMinutes) * 60 * 1000000);
+    // The moment itself must fall in the years 1 to 9999 too: its canonical form, which a
+    // staged page is read back from, is then a form this reader takes.
+    if (moment.year() < 1 || moment.year() > 9999)
+        return {StrictInstantFault::invalidField, {}};
+    return {StrictInstantFault::none, moment};
 }
 
 } // namespace orvel

@@ -31,7 +31,8 @@ struct StrictInstant {
 };
 
 // YYYY-MM-DDTHH:MM:SS, an optional fraction of 1 to 6 digits, then "Z", "z" or ±HH:MM, with
-// years 1 to 9999 and no leap second; the result is the UTC moment.
+// years 1 to 9999 and no leap second; the result is the UTC moment, itself in the years 1 to
+// 9999, so its canonical form reads back.
 StrictInstant readStrictInstant(QStringView text);
 
 } // namespace orvel

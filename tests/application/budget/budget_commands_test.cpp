@@ -158,5 +158,28 @@ TEST_F(BudgetCommandsTest, AnUpdateOfAMissingEntryIsAFailure)
     EXPECT_TRUE(commands.deleteEntry(*stored.id()).isSuccess()); // already gone: silent
 }
 
+// The file keeps a lone surrogate of a text as U+FFFD: a save hands back the record as it
+// is stored, created or updated, not the text it was given.
+TEST_F(BudgetCommandsTest, ASaveHandsBackTheRecordAsStored)
+{
+    const QString given = u"Kahve "_s + QChar(0xd83d);
+    const QString kept = u"Kahve "_s + QChar(0xfffd);
+    const auto created = commands.saveEntry(entry({.title = given, .amountMinor = 500, .note = given}));
+    ASSERT_TRUE(created.isSuccess());
+    const std::vector<BudgetEntry> stored = entries.listForMonth(Instant::local(2024, 3, 1));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(created.value(), stored[0]);
+    EXPECT_EQ(created.value().title(), kept);
+
+    const auto updated = commands.saveEntry(created.value().copyWith({.category = QChar(0xdc00) + u"Yemek"_s}));
+    ASSERT_TRUE(updated.isSuccess());
+    EXPECT_EQ(updated.value(), entries.listForMonth(Instant::local(2024, 3, 1)).at(0));
+    EXPECT_EQ(updated.value().category(), QChar(0xfffd) + u"Yemek"_s);
+
+    const auto subscribed = commands.saveSubscription(subscription({.name = given, .amountMinor = 999}));
+    ASSERT_TRUE(subscribed.isSuccess());
+    EXPECT_EQ(subscribed.value().name(), kept);
+}
+
 } // namespace
 } // namespace orvel

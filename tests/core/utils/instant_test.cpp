@@ -257,6 +257,14 @@ TEST(InstantReader, RefusesEveryOtherText)
         u"2024-03-05T09:07:02 UTC",
         u"２０２４-03-05",
         u"2024-03-05T09:07:02\u2028",
+        // Beyond 100,000,000 days from the epoch, where six-digit years also no longer fit
+        // 64 bits of microseconds; a bare ten-digit number is read as such a year.
+        u"4467440737",
+        u"+999999-12-31T23:59:59.999999",
+        u"-999999-01-01T00:00:00Z",
+        u"+275760-09-13T00:00:00.001Z",
+        u"-271821-04-19T23:59:59.999Z",
+        u"+275760-09-14",
     };
     for (const char16_t *text : refused) {
         const QString value = QString::fromUtf16(text);

@@ -48,6 +48,25 @@ TEST(JsonWriter, EscapesControlsAndLoneSurrogatesOnly)
               sha256Hex(QByteArrayLiteral("\"\\udfff\"")));
 }
 
+// A U+FEFF is a character like any other: at the start of a text, doubled, and right after a
+// lone surrogate's escape, where the reader starts a new run of UTF-8.
+TEST(JsonText, KeepsEveryByteOrderMark)
+{
+    const QChar bom(0xfeff);
+    const QString cases[] = {
+        QString(bom) + QStringLiteral("abc"),
+        QString(bom) + bom + QStringLiteral("abc"),
+        QString(bom),
+        QString(QChar(0xd83d)) + bom + QStringLiteral("x"),
+        QStringLiteral("a") + QChar(0xdc00) + bom + bom,
+    };
+    for (const QString &text : cases) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        EXPECT_EQ(jsonText(jsonString(text)), text);
+        EXPECT_EQ(jsonText(parseJsonUtf8(writeJsonUtf8(Json(jsonString(text)))).get<std::string>()), text);
+    }
+}
+
 // The count matches the written text byte for byte, escapes and multi-byte characters included.
 TEST(JsonWriter, FitsInCountsTheBytesTheWriterWrites)
 {

@@ -185,6 +185,19 @@ TEST_F(CreatorDocumentReplacementTest, DeletedBlocksGiveTheirTimeToTheIdeaUnless
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM creator_idea_tasks WHERE idea_id = ?"_s, {idea}), 0);
 }
 
+// The title is stored as given, a leading U+FEFF too, so its bold run still fits it when the
+// document is read again.
+TEST_F(CreatorDocumentReplacementTest, ABlockStartingWithUPlusFeffAndABoldRunReadsBack)
+{
+    CreatorIdeaDocumentBlock bold = fresh(QString(QChar(0xfeff)) + u"Kalın"_s);
+    bold.textFormat = DocumentTextFormat(0, {{0, 6, int(DocumentTextMark::bold)}});
+    replace({outline(intro), bold});
+    const QList<CreatorIdeaTask> stored = rows();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].title(), bold.title);
+    EXPECT_EQ(stored[1].textFormat(), *bold.textFormat);
+}
+
 TEST_F(CreatorDocumentReplacementTest, StoresCompletionOnlyOnToDosAndRunsInTheCallersTransaction)
 {
     CreatorIdeaDocumentBlock paragraph = fresh(u"Not"_s);

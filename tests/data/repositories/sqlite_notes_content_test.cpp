@@ -125,6 +125,22 @@ TEST_F(NotesContentTest, SaveComparesEveryBlockWithTheRowAsStored)
     EXPECT_EQ(store.open(binding, stored.summary.id()).content.encode(), stored.content.encode());
 }
 
+// A block whose text starts with U+FEFF, under a bold run that covers it, keeps every
+// character through the save and the read back, so its run still fits its text.
+TEST_F(NotesContentTest, ATextStartingWithUPlusFeffSavesAndReadsBackWhole)
+{
+    const QString text = QString(QChar(0xfeff)) + u"Kalın"_s;
+    const TextDocumentBlock bold(u"b-1"_s, 0, text, TextDocumentBlockType::paragraph, false, Instant::utc(2024, 3, 1),
+                                 DocumentTextFormat(0, {{0, 6, int(DocumentTextMark::bold)}}));
+    const TextDocumentContent body = content(u"b-col"_s, {bold});
+    NoteDocument stored = note(u"Plan"_s);
+    stored = store.saveContent(binding, stored.summary, body);
+    EXPECT_EQ(stored.content.encode(), body.encode());
+    EXPECT_EQ(store.open(binding, stored.summary.id()).content.encode(), body.encode());
+    stored = store.saveContent(binding, stored.summary, withText(body, u"b-1"_s, text + u"!"_s));
+    EXPECT_EQ(store.open(binding, stored.summary.id()).content.columns()[0].blocks()[0].text(), text + u"!"_s);
+}
+
 // 0.0 and -0.0 are equal numbers but are written apart, so a block that differs from the
 // one saved before only in that sign is written again.
 TEST_F(NotesContentTest, SpacingThatDiffersOnlyInItsSignIsWrittenAgain)

@@ -132,6 +132,57 @@ TEST_F(NotesRevisionsTest, RestoreNeedsTheLoadedStateAndBringsDeletedBlocksBackU
               u"Önce notu çöp kutusundan geri getirin."_s);
 }
 
+// Every change loads the stored note whole first: over a damaged block row it is refused
+// with the reader's message and writes nothing, so no revision is kept that cannot be read.
+TEST_F(NotesRevisionsTest, ChangesOverADamagedBlockRowAreRefusedAndWriteNothing)
+{
+    const NoteDocument original = note(u"Plan"_s, numbered(u"b"_s, 2));
+    const NoteDocument saved = store.saveContent(binding, original.summary, numbered(u"b"_s, 3));
+    const NoteRevisionPreview revision =
+        store.readRevision(binding, original.summary.id(), revisionIdAt(original.summary.id(), 1));
+    const NoteDraftSession session = sqliteStore.bindDraft(binding, saved.summary);
+    sqliteStore.writeDraft(session, saved.summary, numbered(u"b"_s, 1), 1);
+    const NoteDraftPreview draft =
+        store.readDraft(binding, saved.summary.id(), store.listDrafts(binding, saved.summary.id(), 10).at(0).id);
+    const QString intact = db.value(u"SELECT block_json FROM note_blocks WHERE id = 'b-2'"_s).toText();
+
+    struct Damage {
+        const char *name;
+        QString blockJson;
+        QString message;
+    };
+    const Damage damages[] = {
+        {"malformed JSON", u"{\"id\":"_s, u"Not içeriği geçersiz veya desteklenmiyor."_s},
+        {"not an object", u"[\"b-2\"]"_s, u"Not blok kimliği geçersiz."_s},
+        {"another block's id", QString(intact).replace(u"\"b-2\""_s, u"\"b-9\""_s), u"Not blok kimliği geçersiz."_s},
+    };
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"save", [&] { store.saveContent(binding, saved.summary, numbered(u"b"_s, 4)); }},
+        {"revision restore", [&] { store.restoreRevision(binding, saved.summary, revision); }},
+        {"draft restore", [&] { store.restoreDraft(binding, saved.summary, draft); }},
+    };
+    for (const Damage &damage : damages) {
+        db.execute(u"UPDATE note_blocks SET block_json = ? WHERE id = 'b-2'"_s, {damage.blockJson});
+        const QStringList before = noteTables();
+        for (const auto &[name, change] : changes) {
+            SCOPED_TRACE(std::string(damage.name) + ", " + name);
+            EXPECT_EQ(errorMessageOf<FormatError>(change), damage.message);
+            EXPECT_EQ(noteTables(), before);
+        }
+    }
+
+    // A stored row that reads but is not in the compact form: the revision keeps the content's
+    // compact JSON, so it reads back as the content it was.
+    db.execute(u"UPDATE note_blocks SET block_json = ? WHERE id = 'b-2'"_s, {QString(intact).replace(u","_s, u", "_s)});
+    store.saveContent(binding, saved.summary, numbered(u"b"_s, 1));
+    const QString kept = db.value(u"SELECT b.snapshot_json FROM local_note_revisions r JOIN local_document_snapshot_blobs b "
+                                  "ON b.hash = r.snapshot_hash WHERE r.source_revision = 2"_s)
+                             .toText();
+    EXPECT_TRUE(kept.endsWith(u"\"content\":"_s + saved.content.encode() + u"}"_s)) << kept.toStdString();
+    EXPECT_EQ(store.readRevision(binding, saved.summary.id(), revisionIdAt(saved.summary.id(), 2)).content.encode(),
+              saved.content.encode());
+}
+
 TEST_F(NotesRevisionsTest, RevisionPagesGiveEveryRevisionOnceNewestFirst)
 {
     NoteDocument stored = note(u"Plan"_s);

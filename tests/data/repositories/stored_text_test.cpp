@@ -1,6 +1,6 @@
-// Texts with UTF-16 code units that pair with nothing, written through the stores: what
-// reaches the file must be each character as it was, a lone surrogate replaced by U+FFFD,
-// never joined with its neighbour into another character.
+// Texts with UTF-16 code units that pair with nothing or with a U+FEFF, written through the
+// stores: what reaches the file must be each character as it was, a lone surrogate replaced
+// by U+FFFD, never joined with its neighbour into another character.
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_budget_entry_repository.h"
 #include "data/repositories/sqlite_budget_subscription_repository.h"
@@ -27,6 +27,7 @@ struct TextCase {
     const char *name;
     QString written;
     QString stored;
+    bool hasFeff = false;
 };
 
 const char16_t kHigh = 0xD83D;
@@ -40,6 +41,10 @@ const TextCase kTexts[] = {
     {"a pair in the wrong order", units({u'x', kLow, kHigh, u'y'}), units({u'x', kReplacement, kReplacement, u'y'})},
     {"two high surrogates then a low one", units({kHigh, kHigh, kLow}), units({kReplacement, kHigh, kLow})},
     {"a real pair stays", units({u'a', kHigh, kLow, u'b'}), units({u'a', kHigh, kLow, u'b'})},
+    // U+FEFF is a character, not a byte order mark, wherever it stands.
+    {"a leading U+FEFF", units({0xFEFF, u'a'}), units({0xFEFF, u'a'}), true},
+    {"two leading U+FEFF", units({0xFEFF, 0xFEFF}), units({0xFEFF, 0xFEFF}), true},
+    {"U+FEFF after a lone surrogate", units({kLow, 0xFEFF, u'z'}), units({kReplacement, 0xFEFF, u'z'}), true},
 };
 
 // Where a text goes: the table and column it lands in, and the write through a store
@@ -49,6 +54,8 @@ struct TextField {
     const char *table;
     const char *column;
     std::function<qint64(const QString &)> write;
+    // A name whose rule trims and collapses white space, U+FEFF with it.
+    bool trimmed = false;
 };
 
 class StoredTextTest : public ::testing::Test {
@@ -71,7 +78,8 @@ protected:
              [&](const QString &text) {
                  organization.createTag(text);
                  return db.count(u"SELECT MAX(id) FROM tags"_s);
-             }},
+             },
+             true},
             {"budget entry title", "budget_entries", "title",
              [&](const QString &text) { return *entries.create(entry({.title = text})).id(); }},
             {"budget entry category", "budget_entries", "category",
@@ -108,6 +116,8 @@ TEST_F(StoredTextTest, ALoneSurrogateIsStoredAsAReplacementCharacterAndItsNeighb
 {
     for (const TextField &field : fields()) {
         for (const TextCase &text : kTexts) {
+            if (field.trimmed && text.hasFeff)
+                continue;
             SCOPED_TRACE(std::string(field.name) + ": " + text.name);
             const qint64 id = field.write(text.written);
             const QString column = QString::fromLatin1(field.column);

@@ -135,6 +135,27 @@ TEST_F(NoteDraftJournalTest, TheDraftIsWrittenAfter150MillisecondsOfQuietAndNotB
     EXPECT_EQ(hooked.writtenSequences.size(), 1u);
 }
 
+// A key every 100 ms never leaves the 150 ms of quiet; the draft is still written at the
+// latest 800 ms after the first change it does not hold yet.
+TEST_F(NoteDraftJournalTest, SteadyTypingIsWrittenWithoutWaitingForAPause)
+{
+    auto journal = openJournal();
+    QString text;
+    for (int key = 1; key <= 30; ++key) {
+        text += u'a';
+        journal->stage(opened.summary, typed(text));
+        delay.advance(100ms);
+        SCOPED_TRACE(delay.now().count());
+        // Key k was staged at (k - 1) × 100 ms: every key staged 800 ms ago or earlier is written.
+        EXPECT_GE(journal->writtenSequence(), key - 7);
+    }
+    EXPECT_EQ(hooked.writtenSequences, (std::vector<qint64>{8, 16, 24}));
+    delay.advance(150ms);
+    EXPECT_EQ(hooked.writtenSequences, (std::vector<qint64>{8, 16, 24, 30})) << "the pause still writes at once";
+    delay.advance(2s);
+    EXPECT_EQ(hooked.writtenSequences.size(), 4u) << "nothing left, nothing written";
+}
+
 TEST_F(NoteDraftJournalTest, AcknowledgeMarksTheDraftOnlyForTheSaveItBelongsTo)
 {
     auto journal = openJournal();

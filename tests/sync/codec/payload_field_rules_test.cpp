@@ -115,12 +115,17 @@ TEST(PayloadFieldRules, DecoderTakesOnlyTheStrictFormWithAnExplicitOffset)
         {"2024-03-01T07:00:00.120z", "2024-03-01T07:00:00.12Z"},
         {"2024-03-01T07:00:00.000-00:00", "2024-03-01T07:00:00Z"},
         {"2024-02-29T23:59:59-23:59", "2024-03-01T23:58:59Z"},
-        {"0001-01-01T00:00:00+01:00", "0000-12-31T23:00:00Z"},
+        {"0001-01-01T00:00:00-01:00", "0001-01-01T01:00:00Z"},
+        {"0001-01-01T23:59:00+23:59", "0001-01-01T00:00:00Z"},
+        {"9999-12-31T00:00:59.999999-23:59", "9999-12-31T23:59:59.999999Z"},
     };
     for (const auto &c : accepted) {
         SCOPED_TRACE(c.sent);
-        const std::string map = decodedMap("task occurrence", {{"created_at", ("\"" + std::string(c.sent) + "\"").c_str()}});
-        EXPECT_NE(map.find("\"created_at\":\"" + std::string(c.canonical) + "\""), std::string::npos) << map;
+        // What is accepted reads back from its canonical form, as a staged page is read again.
+        for (const char *sent : {c.sent, c.canonical}) {
+            const std::string map = decodedMap("task occurrence", {{"created_at", ("\"" + std::string(sent) + "\"").c_str()}});
+            EXPECT_NE(map.find("\"created_at\":\"" + std::string(c.canonical) + "\""), std::string::npos) << map;
+        }
     }
     const QString form = u"tasks.created_at ISO 8601 tarih-saat ve açık UTC offset içermeli."_s;
     const QString field = u"tasks.created_at geçerli değil."_s;
@@ -142,6 +147,10 @@ TEST(PayloadFieldRules, DecoderTakesOnlyTheStrictFormWithAnExplicitOffset)
         {R"("2024-03-01T10:00:60Z")", field},
         {R"("2023-02-29T10:00:00Z")", field},
         {R"("0000-01-01T10:00:00Z")", field},
+        // Wall clocks inside the years whose moment is outside them.
+        {R"("0001-01-01T00:00:00+01:00")", field},
+        {R"("9999-12-31T23:59:59.999999-23:59")", field},
+        {R"("9999-12-31T00:01:00-23:59")", field},
         {R"("2024-03-01T10:00:00+24:00")", offset},
         {R"("2024-03-01T10:00:00-23:60")", offset},
         {"1709287200", u"tasks.created_at offset içeren ISO 8601 tarih-saat metni olmalı."_s},

@@ -44,7 +44,7 @@ std::optional<QString> stringMember(const Json &object, const char *key)
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string())
         return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
+    return jsonText(it->get<std::string>());
 }
 
 QString deferredDeleteKey(const QString &account, const QString &device, const QString &entityType,

@@ -87,11 +87,11 @@ void SqlStatement::bind(int index, const SqlValue &value)
         code = sqlite3_bind_double(_statement, index, std::get<double>(value.storage()));
         break;
     case 3: {
-        // SQLite's conversion to UTF-8 joins an unpaired surrogate with the unit after it
-        // into another character; repaired first, every other character reaches the file.
-        const QString text = replaceLoneSurrogates(std::get<QString>(value.storage()));
-        code = sqlite3_bind_text16(_statement, index, text.utf16(), int(text.size() * 2),
-                                   SQLITE_TRANSIENT);
+        // An unpaired surrogate becomes U+FFFD, every other character reaches the file. Bound
+        // as UTF-8: SQLite reads a leading U+FEFF of UTF-16 as a byte order mark and drops it.
+        const QByteArray text = replaceLoneSurrogates(std::get<QString>(value.storage())).toUtf8();
+        code = sqlite3_bind_text64(_statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
         break;
     }
     default: {
@@ -208,9 +208,9 @@ double SqlStatement::realColumn(int index) const
 QString SqlStatement::textColumn(int index) const
 {
     // From the UTF-8 the file holds: asking SQLite for UTF-16 would convert into a buffer of
-    // its own that is then copied again.
+    // its own that is then copied again, and drop a leading U+FEFF on the way.
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_statement, index));
-    return QString::fromUtf8(text, sqlite3_column_bytes(_statement, index));
+    return textFromUtf8(QByteArrayView(text, sqlite3_column_bytes(_statement, index)));
 }
 
 std::optional<QByteArrayView> SqlStatement::utf8Column(int index) const

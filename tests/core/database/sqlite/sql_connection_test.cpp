@@ -50,6 +50,32 @@ TEST_F(SqlConnectionTest, RoundTripsEveryValueType)
                                                    u"e"_s, u"te"_s}));
 }
 
+// A leading U+FEFF is text, not a byte order mark: it reaches the file as its UTF-8 bytes
+// and reads back from every reader, however many there are.
+TEST_F(SqlConnectionTest, TextKeepsALeadingByteOrderMark)
+{
+    db.execute(u"CREATE TABLE v (t)"_s);
+    const QChar bom(0xfeff);
+    const std::vector<QString> texts{QString(bom) + u"Başlık"_s, QString(bom) + bom + u"x"_s, QString(bom),
+                                     QString(QChar(0xd83d)) + bom};
+    for (const QString &text : texts)
+        db.insert(u"v"_s, {{u"t"_s, text}});
+    const std::vector<SqlRow> rows = db.query(u"SELECT t, hex(t) AS h FROM v ORDER BY rowid"_s);
+    ASSERT_EQ(rows.size(), texts.size());
+    std::vector<QString> inPlace;
+    db.forEachRow(u"SELECT t FROM v ORDER BY rowid"_s, {}, [&](const SqlColumns &row) {
+        inPlace.push_back(row.text(u"t"_s));
+    });
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        // A lone surrogate is stored as U+FFFD; every other character as it was.
+        const QString stored = QString(texts[i]).replace(QChar(0xd83d), QChar(0xfffd));
+        EXPECT_EQ(rows[i].text(u"t"_s), stored);
+        EXPECT_EQ(inPlace.at(i), stored);
+        EXPECT_EQ(rows[i].text(u"h"_s).toLatin1(), stored.toUtf8().toHex().toUpper());
+    }
+}
+
 // What every typed reader makes of each column in `order`: the value it gives, or what it throws.
 QStringList readingsOf(const SqlColumns &row, const std::vector<QString> &order)
 {
