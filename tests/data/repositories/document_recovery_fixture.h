@@ -4,6 +4,7 @@
 #include "data/repositories/creator_test_data.h"
 #include "data/repositories/sqlite_document_recovery_store.h"
 #include "domain/document/creator_revision_projection.h"
+#include "qstring_printing.h"
 
 #include <QDir>
 #include <QFileInfo>
