@@ -30,7 +30,7 @@ StateError titleTooLong()
     return StateError(u"Belge adı desteklenen sınırı aşıyor. Kaynak geçmişi korundu."_s);
 }
 
-QList<CreatorIdeaTask> storedTasks(SqlConnection &db, qint64 ideaId)
+QList<CreatorIdeaTask> ideaTaskRows(SqlConnection &db, qint64 ideaId)
 {
     QList<CreatorIdeaTask> tasks;
     for (const SqlRow &row : db.query(u"SELECT * FROM creator_idea_tasks WHERE idea_id = ?"_s, {ideaId}))
@@ -38,7 +38,7 @@ QList<CreatorIdeaTask> storedTasks(SqlConnection &db, qint64 ideaId)
     return tasks;
 }
 
-CreatorContentIdea storedIdea(SqlConnection &db, qint64 ideaId)
+CreatorContentIdea recoveredIdea(SqlConnection &db, qint64 ideaId)
 {
     std::optional<CreatorContentIdea> idea = SqliteCreatorProductionStageRepository::readIdeaMetadata(db, ideaId);
     if (!idea)
@@ -140,8 +140,8 @@ SqliteCreatorDocumentRecovery::SqliteCreatorDocumentRecovery(AppDatabase &databa
 CreatorDocumentRecoveryTarget SqliteCreatorDocumentRecovery::readTarget(const DocumentDraftSession &session)
 {
     return _store.inSessionTransaction(session, [&](SqlConnection &db) {
-        const CreatorContentIdea idea = storedIdea(db, session.ideaId());
-        QList<CreatorIdeaTask> tasks = storedTasks(db, session.ideaId());
+        const CreatorContentIdea idea = recoveredIdea(db, session.ideaId());
+        QList<CreatorIdeaTask> tasks = ideaTaskRows(db, session.ideaId());
         std::optional<Json> layout = _workspace.readLayoutInTransaction(db, session.ideaId());
         DocumentRevisionSnapshot snapshot = creatorCanonicalRevision(layout, idea.markdownBody(), tasks, idea.title());
         return CreatorDocumentRecoveryTarget{std::move(tasks), std::move(layout), std::move(snapshot)};
@@ -164,8 +164,8 @@ CreatorDocumentRecoveryResult SqliteCreatorDocumentRecovery::restore(const std::
             throw titleTooLong();
 
         const qint64 ideaId = session.ideaId();
-        const CreatorContentIdea idea = storedIdea(db, ideaId);
-        const QList<CreatorIdeaTask> tasks = storedTasks(db, ideaId);
+        const CreatorContentIdea idea = recoveredIdea(db, ideaId);
+        const QList<CreatorIdeaTask> tasks = ideaTaskRows(db, ideaId);
         const std::optional<Json> layout = _workspace.readLayoutInTransaction(db, ideaId);
         std::map<qint64, std::optional<QString>> storedSyncIds;
         for (const CreatorIdeaTask &task : tasks)
@@ -195,7 +195,7 @@ CreatorDocumentRecoveryResult SqliteCreatorDocumentRecovery::restore(const std::
         _workspace.writeLayoutInTransaction(db, ideaId, layoutFor(selected, written), layout);
 
         const std::optional<Json> layoutBack = _workspace.readLayoutInTransaction(db, ideaId);
-        const CreatorContentIdea ideaBack = storedIdea(db, ideaId);
+        const CreatorContentIdea ideaBack = recoveredIdea(db, ideaId);
         if (!layoutBack)
             throw StateError(u"Geri yüklenen belge doğrulanamadı. İşlem geri alındı."_s);
         const DocumentRevisionSnapshot restored = creatorCanonicalRevision(
@@ -242,7 +242,7 @@ CreatorDocumentRecoveryResult SqliteCreatorDocumentRecovery::createCopyInTransac
     _workspace.writeLayoutInTransaction(transaction, ideaId, layoutFor(renewed, written), std::nullopt);
 
     const std::optional<Json> layoutBack = _workspace.readLayoutInTransaction(transaction, ideaId);
-    const CreatorContentIdea ideaBack = storedIdea(transaction, ideaId);
+    const CreatorContentIdea ideaBack = recoveredIdea(transaction, ideaId);
     if (!layoutBack)
         throw StateError(u"Geri yüklenen belge doğrulanamadı. İşlem geri alındı."_s);
     verifyContent(renewed,

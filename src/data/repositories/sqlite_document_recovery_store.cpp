@@ -3,6 +3,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"
 #include "core/utils/uuid.h"
+#include "data/repositories/exclusive_transaction.h"
 #include "domain/document/creator_document_snapshot.h"
 #include "domain/models/creator/creator_utc_text.h"
 
@@ -125,11 +126,7 @@ void SqliteDocumentRecoveryStore::verifySession(const DocumentDraftSession &sess
 
 void SqliteDocumentRecoveryStore::_runWrite(const std::function<void(SqlConnection &)> &action)
 {
-    _database.exclusive([&](SqlConnection &db) {
-        SqlTransaction transaction(db, SqlTransactionMode::immediate);
-        action(db);
-        transaction.commit();
-    });
+    inExclusiveTransaction(_database, action);
 }
 
 void SqliteDocumentRecoveryStore::_runRead(const std::function<void(SqlConnection &)> &action)

@@ -5,7 +5,9 @@
 #include "core/errors/errors.h"
 #include "core/utils/json.h"
 #include "data/repositories/document_sync_conflict_values.h"
+#include "data/repositories/exclusive_transaction.h"
 #include "data/repositories/sqlite_creator_document_recovery.h"
+#include "data/repositories/stored_row_json.h"
 #include "domain/document/document_json.h"
 #include "domain/document/document_sync_conflict_fingerprint.h"
 #include "sync/recovery/creator_sync_conflict_projection.h"
@@ -32,22 +34,13 @@ Scope readScope(SqlConnection &db)
     return Scope{metadata.front().optionalText(u"account_id"_s), scopes.front().text(u"scope_id"_s)};
 }
 
-Json columnJson(const SqlValue &value)
-{
-    if (value.isInteger())
-        return value.toInteger();
-    if (value.isText())
-        return jsonStringValue(value.toText());
-    return Json();
-}
-
 // SHA-256 of the JSON array of the listed row's id, title, created_at, record_key and fingerprint.
 QString rowHash(const SqlRow &row)
 {
     Json values = Json::array();
     for (const QString &column : {u"id"_s, u"title"_s, u"created_at"_s, u"record_key"_s, u"fingerprint"_s})
-        values.push_back(columnJson(row.value(column)));
-    return sha256Hex(QByteArray::fromStdString(writeJsonUtf8(values)));
+        values.push_back(storedValueJson(row.value(column)));
+    return storedJsonDigest(values);
 }
 
 const QString kUnpreviewable = u"Gelen değişiklik bu sürümde güvenle önizlenemiyor. Ham kayıt korunuyor; varsa yerel "
@@ -60,22 +53,11 @@ SqliteCreatorSyncConflicts::SqliteCreatorSyncConflicts(AppDatabase &database, Cl
 {
 }
 
-template <class Action>
-auto SqliteCreatorSyncConflicts::_transaction(Action &&action)
-{
-    return _database.exclusive([&](SqlConnection &db) {
-        SqlTransaction transaction(db, SqlTransactionMode::immediate);
-        auto result = action(db);
-        transaction.commit();
-        return result;
-    });
-}
-
 CreatorStoredSyncConflictPage SqliteCreatorSyncConflicts::page(std::optional<qint64> beforeId)
 {
     if (beforeId && *beforeId <= 0)
         throw ArgumentError(u"Geçersiz geçmiş sayfası."_s, u"beforeId"_s);
-    return _transaction([&](SqlConnection &db) {
+    return inExclusiveTransaction(_database, [&](SqlConnection &db) {
         const Scope scope = readScope(db);
         std::vector<SqlValue> args{scope.scopeId};
         if (beforeId)
@@ -110,7 +92,7 @@ CreatorStoredSyncConflictPage SqliteCreatorSyncConflicts::page(std::optional<qin
 
 CreatorStoredSyncConflictPreview SqliteCreatorSyncConflicts::read(const CreatorStoredSyncConflictItem &item)
 {
-    return _transaction([&](SqlConnection &db) { return _read(db, item); });
+    return inExclusiveTransaction(_database, [&](SqlConnection &db) { return _read(db, item); });
 }
 
 CreatorStoredSyncConflictPreview SqliteCreatorSyncConflicts::_read(SqlConnection &db,
@@ -151,7 +133,7 @@ CreatorDocumentRecoveryResult SqliteCreatorSyncConflicts::createCopy(bool remote
                                                                      const CreatorStoredSyncConflictItem &item,
                                                                      const DocumentRevisionSnapshot &previewed)
 {
-    return _transaction([&](SqlConnection &db) {
+    return inExclusiveTransaction(_database, [&](SqlConnection &db) {
         const CreatorStoredSyncConflictPreview preview = _read(db, item);
         const std::optional<DocumentRevisionSnapshot> &side = remoteSide ? preview.remote : preview.local;
         if (!side || side->encoded() != previewed.encoded())

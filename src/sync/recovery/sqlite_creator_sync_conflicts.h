@@ -22,8 +22,6 @@ public:
 
 private:
     CreatorStoredSyncConflictPreview _read(SqlConnection &transaction, const CreatorStoredSyncConflictItem &item);
-    template <class Action>
-    auto _transaction(Action &&action);
 
     AppDatabase &_database;
     Clock _clock;
