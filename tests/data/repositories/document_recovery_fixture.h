@@ -4,6 +4,7 @@
 #include "data/repositories/creator_test_data.h"
 #include "data/repositories/sqlite_document_recovery_store.h"
 #include "domain/document/creator_revision_projection.h"
+#include "domain/sync/sync_change.h"
 #include "qstring_printing.h"
 
 #include <QDir>
@@ -73,6 +74,26 @@ protected:
     {
         return typed(text, QStringLiteral("Video planı"), QStringLiteral("device:1"));
     }
+    // A change pulled from a peer; each one a new server event.
+    SyncChange remoteChange(const QString &entityType, const QString &syncId, Json payload,
+                            const QString &operation = QStringLiteral("upsert"))
+    {
+        SyncChange change;
+        change.syncId = syncId;
+        change.entityType = entityType;
+        change.entityKey = syncId;
+        change.operation = operation;
+        change.clientChangedAt = Instant::utc(2024, 3, 5, 8);
+        change.payload = operation == QStringLiteral("delete") ? Json() : std::move(payload);
+        change.serverEventId = ++serverEvents;
+        change.sourceDeviceId = QStringLiteral("peer");
+        change.sourceRequestId = QStringLiteral("request-") + QString::number(serverEvents);
+        return change;
+    }
+    QString syncIdOf(qint64 task)
+    {
+        return db.value(QStringLiteral("SELECT sync_id FROM creator_idea_tasks WHERE id = ?"), {task}).toText();
+    }
     void restoreDatabase()
     {
         const QString backup = QFileInfo(db.database().databaseFilePath()).dir().filePath(QStringLiteral("backup.sqlite"));
@@ -97,6 +118,7 @@ protected:
     Clock clock = [this] { return Instant::utc(2024, 3, 4, 10).addMicroseconds(1000 * ++ticks); };
     SqliteDocumentRecoveryStore store{db.database(), clock};
     qint64 idea = 0, intro = 0, shot = 0, edit = 0;
+    qint64 serverEvents = 0;
 };
 
 } // namespace orvel::testing

@@ -25,21 +25,7 @@ protected:
     SyncChange change(const QString &entityType, const QString &syncId, Json payload,
                       const QString &operation = u"upsert"_s)
     {
-        SyncChange remote;
-        remote.syncId = syncId;
-        remote.entityType = entityType;
-        remote.entityKey = syncId;
-        remote.operation = operation;
-        remote.clientChangedAt = Instant::utc(2024, 3, 5, 8);
-        remote.payload = operation == u"delete"_s ? Json() : std::move(payload);
-        remote.serverEventId = ++events;
-        remote.sourceDeviceId = u"peer"_s;
-        remote.sourceRequestId = u"request-"_s + QString::number(events);
-        return remote;
-    }
-    QString taskSyncId(qint64 task)
-    {
-        return db.value(u"SELECT sync_id FROM creator_idea_tasks WHERE id = ?"_s, {task}).toText();
+        return remoteChange(entityType, syncId, std::move(payload), operation);
     }
     // One apply transaction: each change is announced, then written by `apply`, as the
     // apply store does it.
@@ -73,7 +59,6 @@ protected:
     }
 
     QString ideaSyncId;
-    qint64 events = 0;
 };
 
 TEST_F(CreatorSyncRecoveryTest, APageThatChangesATitleAndTwoBlocksKeepsTheStatesBeforeAndAfter)
@@ -82,9 +67,9 @@ TEST_F(CreatorSyncRecoveryTest, APageThatChangesATitleAndTwoBlocksKeepsTheStates
     title["title"] = "Uzak başlık";
     applyPage({{change(u"creator_content_ideas"_s, ideaSyncId, title),
                 u"UPDATE creator_content_ideas SET title = 'Uzak başlık'"_s},
-               {change(u"creator_idea_tasks"_s, taskSyncId(intro), Json::object()),
+               {change(u"creator_idea_tasks"_s, syncIdOf(intro), Json::object()),
                 u"UPDATE creator_idea_tasks SET title = 'Uzak giriş' WHERE title = 'Giriş'"_s},
-               {change(u"creator_idea_tasks"_s, taskSyncId(edit), Json::object()),
+               {change(u"creator_idea_tasks"_s, syncIdOf(edit), Json::object()),
                 u"UPDATE creator_idea_tasks SET title = 'Uzak kurgu' WHERE title = 'Kurgu'"_s}});
     EXPECT_EQ(revisionReasons(), (std::vector<std::pair<QString, QString>>{{u"conflict"_s, u"Video planı"_s},
                                                                            {u"conflict"_s, u"Uzak başlık"_s}}));
@@ -93,7 +78,7 @@ TEST_F(CreatorSyncRecoveryTest, APageThatChangesATitleAndTwoBlocksKeepsTheStates
     EXPECT_EQ(stored.text(u"owner_sync_id"_s), ideaSyncId);
 
     // A page that leaves the content as the latest revision holds it adds nothing.
-    applyPage({{change(u"creator_idea_tasks"_s, taskSyncId(intro), Json::object()), u"SELECT 1"_s}});
+    applyPage({{change(u"creator_idea_tasks"_s, syncIdOf(intro), Json::object()), u"SELECT 1"_s}});
     EXPECT_EQ(revisionReasons().size(), 2u);
 }
 
@@ -121,7 +106,7 @@ TEST_F(CreatorSyncRecoveryTest, AMovedTaskTouchesBothIdeasAndANewIdeaNothingBefo
     moved["idea_sync_id"] = jsonString(otherSyncId);
     Json created = Json::object();
     created["title"] = "Sayfayla gelen";
-    applyPage({{change(u"creator_idea_tasks"_s, taskSyncId(edit), moved),
+    applyPage({{change(u"creator_idea_tasks"_s, syncIdOf(edit), moved),
                 u"UPDATE creator_idea_tasks SET idea_id = "_s + QString::number(other) + u" WHERE title = 'Kurgu'"_s},
                {change(u"creator_content_ideas"_s, u"peer:new"_s, created),
                 u"INSERT INTO creator_content_ideas (sync_id, title, created_at) "
@@ -139,7 +124,7 @@ TEST_F(CreatorSyncRecoveryTest, ARefusedChangeIsStoredOnceWithBothSides)
     db.execute(u"UPDATE creator_idea_tasks SET title = 'Yerel giriş' WHERE id = ?"_s, {intro});
     Json payload = Json::object();
     payload["title"] = "Uzak giriş";
-    const SyncChange refused = change(u"creator_idea_tasks"_s, taskSyncId(intro), payload);
+    const SyncChange refused = change(u"creator_idea_tasks"_s, syncIdOf(intro), payload);
     applyPage({}, {refused});
     ASSERT_EQ(rows(u"local_document_sync_conflicts"_s), 1);
     const SqlRow row = db.query(u"SELECT * FROM local_document_sync_conflicts"_s).front();

@@ -23,24 +23,11 @@ protected:
         ideaSyncId = storedIdea().syncId().value();
     }
 
-    QString syncIdOf(qint64 task)
-    {
-        return db.value(u"SELECT sync_id FROM creator_idea_tasks WHERE id = ?"_s, {task}).toText();
-    }
+    // A change whose payload is the wire text `payload`.
     SyncChange change(const QString &entityType, const QString &syncId, const QString &payload,
                       const QString &operation = u"upsert"_s)
     {
-        SyncChange remote;
-        remote.syncId = syncId;
-        remote.entityType = entityType;
-        remote.entityKey = syncId;
-        remote.operation = operation;
-        remote.clientChangedAt = Instant::utc(2024, 3, 5, 8);
-        remote.payload = payload.isEmpty() ? Json() : parseJson(payload);
-        remote.serverEventId = ++events;
-        remote.sourceDeviceId = u"peer"_s;
-        remote.sourceRequestId = u"request"_s;
-        return remote;
+        return remoteChange(entityType, syncId, payload.isEmpty() ? Json() : parseJson(payload), operation);
     }
     SyncChange renamed(const QString &title)
     {
@@ -73,7 +60,6 @@ protected:
 
     SqliteCreatorSyncConflicts conflicts{db.database(), clock};
     QString ideaSyncId;
-    qint64 events = 0;
 };
 
 TEST_F(CreatorSyncConflictsTest, ConflictsArePagedNewestFirstByTheirIds)
