@@ -181,6 +181,21 @@ TEST_F(CreatorSyncRecoveryTest, TheCaptureRefusesWithoutAnAccountAndAfterItsFini
         });
     }),
               u"Eşitleme kurtarma kapsamı değişti."_s);
+    bool capturedBefore = false;
+    EXPECT_EQ(errorMessageOf<StateError>([&] {
+        db.database().exclusive([&](SqlConnection &connection) {
+            SqlTransaction transaction(connection);
+            auto recovery = SqliteCreatorSyncRecovery::begin(db.database(), connection);
+            connection.execute(u"UPDATE creator_content_ideas SET created_at = '2024-03-01T10:00:00.000+01:00'"_s);
+            recovery->before(change(u"creator_content_ideas"_s, ideaSyncId, Json::object()));
+            capturedBefore = true;
+            connection.execute(u"UPDATE creator_content_ideas SET created_at = '2024-03-01T09:00:00.001Z'"_s);
+            recovery->finish();
+        });
+    }),
+              u"Eşitleme kurtarma kaynağının kimliği değişti."_s)
+        << "another moment is another document";
+    EXPECT_TRUE(capturedBefore) << "the same moment written otherwise is the same document";
     EXPECT_EQ(errorMessageOf<StateError>([&] {
         db.database().exclusive([&](SqlConnection &connection) {
             SqlTransaction transaction(connection);
