@@ -24,6 +24,7 @@
 #include "core/platform/method_channel.h"
 #include "core/platform/window_lifecycle_channel.h"
 #include "services/close/windows_close_lifecycle_host.h"
+#include "services/recovery/pending_editor_saves.h"
 
 #include <QLocale>
 #include <QMainWindow>
@@ -62,7 +63,11 @@ public:
                         .isSectionEnabled = [this](WorkspaceSection section) {
                             return _pages.isOffered(section, _features.state());
                         },
-                        .onCloseTab = workspaceTabCloser(scope),
+                        .onCloseTab = workspaceTabCloser(
+                            scope, {.flushSaves =
+                                        [](int tabId, std::function<void(bool)> answer) {
+                                            PendingEditorSaves::instance().flushScope(tabId, std::move(answer));
+                                        }}),
                         .tabScopeBuilder = [](const std::shared_ptr<WorkspaceTab> &tab, QWidget *navigator) -> QWidget * {
                             return new DesktopTabScope(tab, navigator);
                         },
@@ -79,6 +84,9 @@ public:
         _close = std::make_unique<WindowsCloseLifecycleHost>(
             _channel.program, WindowsCloseLifecycleHostOptions{
                                   .closeCheck = [] { return std::optional<bool>(true); },
+                                  .editorFlushes = {[](std::function<void(bool)> done) {
+                                      PendingEditorSaves::instance().flushAll(std::move(done));
+                                  }},
                                   .checkpoint = focusTimerShutdownCheckpoint(container),
                               });
     }

@@ -3,6 +3,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/errors/errors.h"
 #include "core/utils/json.h"
+#include "data/repositories/stored_row_json.h"
 #include "domain/models/creator/custom_fields/creator_custom_field_rules.h"
 #include "domain/models/creator/custom_fields/creator_custom_field_value.h"
 
@@ -28,17 +29,6 @@ ScopeTables tablesOf(CreatorCustomFieldScope scope)
         return {u"creator_collaborations"_s, u"collaboration_id"_s};
     }
     return {u"creator_devices"_s, u"device_id"_s};
-}
-
-Json jsonOf(const SqlValue &value)
-{
-    if (value.isText())
-        return jsonString(value.toText());
-    if (value.isInteger())
-        return value.toInteger();
-    if (value.isReal())
-        return value.toReal();
-    return nullptr;
 }
 
 } // namespace
@@ -129,15 +119,15 @@ CreatorCustomFieldDefinition SqliteCreatorCustomFieldStore::definitionFromRow(co
     const SqlValue &options = row.value(u"options_json"_s);
     const SqlValue &archived = row.value(u"is_archived"_s);
     const Json json{
-        {"sync_id", jsonOf(row.value(u"sync_id"_s))},
-        {"scope", jsonOf(row.value(u"scope"_s))},
-        {"field_type", jsonOf(row.value(u"field_type"_s))},
-        {"name", jsonOf(row.value(u"name"_s))},
+        {"sync_id", storedValueJson(row.value(u"sync_id"_s))},
+        {"scope", storedValueJson(row.value(u"scope"_s))},
+        {"field_type", storedValueJson(row.value(u"field_type"_s))},
+        {"name", storedValueJson(row.value(u"name"_s))},
         {"options", options.isText() ? parseJson(options.toText()) : Json(nullptr)},
-        {"sort_order", jsonOf(row.value(u"sort_order"_s))},
+        {"sort_order", storedValueJson(row.value(u"sort_order"_s))},
         {"is_archived", archived.isInteger() && archived.toInteger() == 1},
-        {"created_at", jsonOf(row.value(u"created_at"_s))},
-        {"updated_at", jsonOf(row.value(u"updated_at"_s))},
+        {"created_at", storedValueJson(row.value(u"created_at"_s))},
+        {"updated_at", storedValueJson(row.value(u"updated_at"_s))},
     };
     return CreatorCustomFieldDefinition::fromJson(json).copyWith({.id = row.optionalInteger(u"id"_s)});
 }

@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sql_value.h"
 #include "core/utils/json.h"
 #include "golden_payloads.h"
+#include "qstring_printing.h"
 #include "sync/codec/canonical_payload_codec.h"
 #include "sync/codec/canonical_payload_decoder.h"
 #include "sync/codec/canonical_payload_exception.h"
@@ -13,11 +14,6 @@
 #include <ostream>
 #include <vector>
 
-// Failures show texts as texts, not as arrays of UTF-16 units.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace orvel::testing {
 

@@ -1,0 +1,163 @@
+#include "services/recovery/document_recovery_journal.h"
+
+#include "core/errors/errors.h"
+#include "services/diagnostics/local_diagnostics.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+DocumentRecoveryJournal::DocumentRecoveryJournal(DocumentDraftSession session, CreatorRecoveryStorePort &store,
+                                                 DocumentRecoveryJournalHooks hooks)
+    : _session(std::move(session)), _store(store), _hooks(std::move(hooks))
+{
+    if (!_hooks.finalFlushFailed)
+        _hooks.finalFlushFailed = [](const QString &message) {
+            LocalDiagnostics::instance().record(u"document_recovery_journal.dispose"_s, message);
+        };
+    _pendingFlush = std::make_shared<const EditorFlush>(
+        [this, alive = std::weak_ptr<int>(_lifetime)](std::function<void(bool)> done) {
+            done(!alive.expired() && flush());
+        });
+    if (_hooks.saves)
+        _hooks.saves->registerEditor(this, _pendingFlush, _hooks.onBlocked, _hooks.saveScope);
+}
+
+DocumentRecoveryJournal::~DocumentRecoveryJournal()
+{
+    if (_hooks.saves)
+        _hooks.saves->unregisterEditor(this);
+}
+
+void DocumentRecoveryJournal::stage(const DocumentRevisionSnapshot &snapshot)
+{
+    if (_closed)
+        throw StateError(u"Kurtarma oturumu kapalı."_s);
+    _stagedSnapshot = snapshot;
+    _stagedBuilder = nullptr;
+    _staged();
+}
+
+void DocumentRecoveryJournal::stageBuilder(std::function<DocumentRevisionSnapshot()> builder)
+{
+    if (_closed)
+        throw StateError(u"Kurtarma oturumu kapalı."_s);
+    _stagedSnapshot.reset();
+    _stagedBuilder = std::move(builder);
+    _staged();
+}
+
+void DocumentRecoveryJournal::_staged()
+{
+    ++_stagedSequence;
+    _arm(_debounceGeneration, debounce);
+    if (!_maxWaitArmed) {
+        _maxWaitArmed = true;
+        _arm(_maxWaitGeneration, maxWait);
+    }
+}
+
+void DocumentRecoveryJournal::_arm(quint64 &generation, std::chrono::milliseconds after)
+{
+    const quint64 armed = ++generation;
+    _hooks.delay(after, [this, &generation, armed, alive = std::weak_ptr<int>(_lifetime)] {
+        if (!alive.expired() && armed == generation)
+            flush();
+    });
+}
+
+void DocumentRecoveryJournal::_cancelTimers()
+{
+    ++_debounceGeneration;
+    ++_maxWaitGeneration;
+    _maxWaitArmed = false;
+}
+
+bool DocumentRecoveryJournal::flush()
+{
+    _cancelTimers();
+    if (_writing)
+        return false;
+    const bool complete = _writeStaged();
+    // After dispose the register keeps the journal only while its last write is missing.
+    if (_closed && complete && _hooks.saves)
+        _hooks.saves->unregisterEditor(this);
+    else if (_closed && !complete)
+        _hooks.finalFlushFailed(*_errorMessage);
+    return complete;
+}
+
+bool DocumentRecoveryJournal::_writeStaged()
+{
+    if (_writtenSequence >= _stagedSequence)
+        return true;
+    _writing = true;
+    bool succeeded = true;
+    for (;;) {
+        const qint64 target = _stagedSequence;
+        if (_writtenSequence >= target) {
+            _errorMessage.reset();
+            break;
+        }
+        try {
+            if (!_stagedSnapshot)
+                _stagedSnapshot = std::exchange(_stagedBuilder, nullptr)();
+            // A copy: a stage made while the store writes replaces the staged state.
+            const DocumentRevisionSnapshot snapshot = *_stagedSnapshot;
+            std::optional<DocumentDraftReceipt> receipt = _store.writeDraft(_session, target, snapshot);
+            if (!receipt)
+                throw StateError(u"stale draft"_s);
+            _writtenSequence = target;
+            _lastWritten = snapshot;
+            _lastReceipt = std::move(receipt);
+        } catch (const std::exception &) {
+            _errorMessage = u"Kurtarma kopyası kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s;
+            succeeded = false;
+            break;
+        }
+    }
+    _writing = false;
+    _notify();
+    return succeeded && _writtenSequence >= _stagedSequence;
+}
+
+bool DocumentRecoveryJournal::acknowledgePersisted(const DocumentRevisionSnapshot &saved)
+{
+    if (!flush())
+        return false;
+    if (!_lastReceipt || !_lastWritten || !_lastWritten->matchesPersistedResult(saved))
+        return false;
+    if (_acknowledgedSequence >= _lastReceipt->draftSequence)
+        return true;
+    const DocumentDraftReceipt receipt = *_lastReceipt;
+    try {
+        const bool marked = _store.acknowledgeSaved(_session, receipt, saved);
+        if (marked)
+            _acknowledgedSequence = std::max(_acknowledgedSequence, receipt.draftSequence);
+        _errorMessage.reset();
+        _notify();
+        return marked;
+    } catch (const std::exception &) {
+        _errorMessage = u"Belge kaydedildi; kurtarma kopyasının durumu güncellenemedi. Yeniden deneyin."_s;
+        _notify();
+        return false;
+    }
+}
+
+void DocumentRecoveryJournal::dispose()
+{
+    if (_closed)
+        return;
+    _closed = true;
+    _cancelTimers();
+    ChangeNotifier::dispose();
+    flush();
+}
+
+void DocumentRecoveryJournal::_notify()
+{
+    if (!_closed)
+        notifyListeners();
+}
+
+} // namespace orvel

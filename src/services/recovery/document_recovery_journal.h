@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/utils/change_notifier.h"
+#include "domain/repositories/creator_recovery_store_port.h"
+#include "services/close/ui_delay.h"
+#include "services/recovery/pending_editor_saves.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvel {
+
+// How a journal takes part in closing its tab or the window, and where a failed last write
+// goes: its owner shows it to the user.
+struct DocumentRecoveryJournalHooks {
+    UiDelay delay = eventLoopDelay;
+    PendingEditorSaves *saves = &PendingEditorSaves::instance();
+    std::optional<qint64> saveScope{};
+    PendingEditorSaves::OnBlocked onBlocked{};
+    std::function<void(const QString &message)> finalFlushFailed{};
+};
+
+// The crash-recovery writer of one open creator document: every staged state is written as
+// the session's recovery draft 150 ms after the last change, and at the latest `maxWait` after
+// the first change not yet written, so steady typing is never unprotected until a pause. Once
+// the document is saved the draft is acknowledged. Counters only grow, and
+// acknowledged <= written <= staged at every step. flush and acknowledgePersisted never throw.
+//
+// The journal registers its flush in the pending-saves register for as long as it lives, so a
+// tab or window close waits for it; after dispose it stays there only while its last write has
+// failed, which is also reported through `finalFlushFailed`. UI thread only.
+class DocumentRecoveryJournal : public ChangeNotifier {
+public:
+    static constexpr std::chrono::milliseconds debounce{150};
+    // Below one second, so that the write and a late timer still land within the second.
+    static constexpr std::chrono::milliseconds maxWait{900};
+
+    DocumentRecoveryJournal(DocumentDraftSession session, CreatorRecoveryStorePort &store,
+                            DocumentRecoveryJournalHooks hooks = {});
+    ~DocumentRecoveryJournal() override;
+
+    // StateError "Kurtarma oturumu kapalı." once disposed.
+    void stage(const DocumentRevisionSnapshot &snapshot);
+    // The snapshot is built when it is written, at most once per stage.
+    void stageBuilder(std::function<DocumentRevisionSnapshot()> builder);
+    // Writes what is staged now; true when everything staged is in the store. Asked again
+    // from inside the running write, it cannot wait for it and answers false; the running
+    // write still takes up what was staged meanwhile.
+    bool flush();
+    // After the document was saved as `saved`: marks the last written draft as saved.
+    bool acknowledgePersisted(const DocumentRevisionSnapshot &saved);
+    // Closes the journal after one last write of what is staged.
+    void dispose() override;
+
+    const DocumentDraftSession &session() const { return _session; }
+    qint64 stagedSequence() const { return _stagedSequence; }
+    qint64 writtenSequence() const { return _writtenSequence; }
+    qint64 acknowledgedSequence() const { return _acknowledgedSequence; }
+    const std::optional<QString> &errorMessage() const { return _errorMessage; }
+    bool isClosed() const { return _closed; }
+
+private:
+    void _staged();
+    // The write loop: writes until the written sequence reaches the staged one or a write fails.
+    bool _writeStaged();
+    void _arm(quint64 &generation, std::chrono::milliseconds after);
+    void _cancelTimers();
+    void _notify();
+
+    DocumentDraftSession _session;
+    CreatorRecoveryStorePort &_store;
+    DocumentRecoveryJournalHooks _hooks;
+    PendingEditorSaves::PendingFlush _pendingFlush;
+    // Lets a timer that fires after the journal is gone do nothing.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
+    quint64 _debounceGeneration = 0;
+    quint64 _maxWaitGeneration = 0;
+    bool _maxWaitArmed = false;
+    bool _writing = false;
+    std::optional<DocumentRevisionSnapshot> _stagedSnapshot;
+    std::function<DocumentRevisionSnapshot()> _stagedBuilder;
+    std::optional<DocumentRevisionSnapshot> _lastWritten;
+    std::optional<DocumentDraftReceipt> _lastReceipt;
+    qint64 _stagedSequence = 0;
+    qint64 _writtenSequence = 0;
+    qint64 _acknowledgedSequence = 0;
+    bool _closed = false;
+    std::optional<QString> _errorMessage;
+};
+
+} // namespace orvel

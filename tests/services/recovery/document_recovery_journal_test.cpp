@@ -1,0 +1,156 @@
+#include "services/recovery/document_recovery_journal.h"
+
+#include "core/errors/errors.h"
+#include "data/repositories/document_recovery_fixture.h"
+#include "services/close/manual_delay.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace orvel {
+namespace {
+
+using testing::errorMessageOf;
+
+class DocumentRecoveryJournalTest : public testing::DocumentRecoveryTest {
+protected:
+    std::unique_ptr<DocumentRecoveryJournal> openJournal()
+    {
+        auto journal = std::make_unique<DocumentRecoveryJournal>(
+            bind(), store,
+            DocumentRecoveryJournalHooks{.delay = delay.delay(),
+                                         .saves = &saves,
+                                         .saveScope = 4,
+                                         .onBlocked = [this] { ++blocked; },
+                                         .finalFlushFailed = [this](const QString &message) { told << message; }});
+        journal->addListener([raw = journal.get()] {
+            EXPECT_LE(raw->acknowledgedSequence(), raw->writtenSequence());
+            EXPECT_LE(raw->writtenSequence(), raw->stagedSequence());
+        });
+        return journal;
+    }
+    SqlRow draftRow() { return db.query(u"SELECT * FROM local_document_drafts"_s).front(); }
+    // Writes of drafts fail in the database itself until allowWrites.
+    void refuseWrites()
+    {
+        db.execute(u"CREATE TRIGGER refuse_drafts BEFORE INSERT ON local_document_drafts "
+                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s);
+        db.execute(u"CREATE TRIGGER refuse_draft_updates BEFORE UPDATE ON local_document_drafts "
+                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s);
+    }
+    void allowWrites()
+    {
+        db.execute(u"DROP TRIGGER refuse_drafts"_s);
+        db.execute(u"DROP TRIGGER refuse_draft_updates"_s);
+    }
+
+    testing::ManualDelay delay;
+    PendingEditorSaves saves;
+    int blocked = 0;
+    QStringList told;
+};
+
+TEST_F(DocumentRecoveryJournalTest, ABurstOfStagesIsOneDraftThatTheSaveAcknowledges)
+{
+    auto journal = openJournal();
+    const QString word = u"abcdefghij"_s;
+    for (int typedLength = 1; typedLength <= 10; ++typedLength) {
+        if (typedLength > 1)
+            delay.advance(10ms);
+        journal->stage(typed(word.left(typedLength)));
+    }
+    EXPECT_EQ(rows(u"local_document_drafts"_s), 0);
+    delay.advance(149ms);
+    EXPECT_EQ(rows(u"local_document_drafts"_s), 0) << "150 ms after the last stage, not before";
+    delay.advance(1ms);
+    ASSERT_EQ(rows(u"local_document_drafts"_s), 1);
+    EXPECT_EQ(draftRow().integer(u"draft_sequence"_s), 10);
+    EXPECT_EQ(draftRow().text(u"draft_json"_s), typed(word).encoded());
+    EXPECT_EQ(journal->writtenSequence(), 10);
+    EXPECT_TRUE(journal->flush()) << "nothing new staged";
+
+    EXPECT_FALSE(journal->acknowledgePersisted(saved(u"başka"_s))) << "not what the draft held";
+    EXPECT_EQ(journal->acknowledgedSequence(), 0);
+    EXPECT_TRUE(journal->acknowledgePersisted(saved(word)));
+    EXPECT_EQ(journal->acknowledgedSequence(), 10);
+    EXPECT_EQ(draftRow().integer(u"saved_sequence"_s), 10);
+    EXPECT_TRUE(draftRow().value(u"draft_json"_s).isNull());
+    const QStringList acknowledged = dump();
+    EXPECT_TRUE(journal->acknowledgePersisted(saved(word))) << "already acknowledged: nothing to write";
+    EXPECT_EQ(dump(), acknowledged);
+}
+
+TEST_F(DocumentRecoveryJournalTest, SteadyTypingIsWrittenWithinASecond)
+{
+    auto journal = openJournal();
+    int builds = 0;
+    for (int stage = 1; stage <= 25; ++stage) {
+        journal->stageBuilder([&builds, stage] {
+            ++builds;
+            return typed(QString(stage, u'x'));
+        });
+        delay.advance(100ms);
+        // The oldest change not written is never older than the journal's longest wait.
+        if (delay.now() >= DocumentRecoveryJournal::maxWait) {
+            EXPECT_GE(journal->writtenSequence(), stage - 9) << "at " << delay.now().count() << " ms";
+        }
+    }
+    EXPECT_GE(journal->writtenSequence(), 18);
+    EXPECT_LE(builds, 3) << "only the snapshots written were built";
+    delay.advance(150ms);
+    EXPECT_EQ(journal->writtenSequence(), 25);
+    EXPECT_EQ(draftRow().text(u"draft_json"_s), typed(QString(25, u'x')).encoded());
+}
+
+TEST_F(DocumentRecoveryJournalTest, AFailedWriteKeepsTheStagedStateAndSaysSo)
+{
+    auto journal = openJournal();
+    refuseWrites();
+    journal->stage(typed(u"a"_s));
+    EXPECT_FALSE(journal->flush());
+    EXPECT_EQ(journal->errorMessage(), u"Kurtarma kopyası kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s);
+    EXPECT_EQ(journal->writtenSequence(), 0);
+    std::optional<bool> closed;
+    saves.flushScope(4, [&](bool saved) { closed = saved; });
+    EXPECT_EQ(closed, false) << "the tab close waits for the journal";
+    EXPECT_EQ(blocked, 1);
+
+    allowWrites();
+    EXPECT_TRUE(journal->flush());
+    EXPECT_EQ(journal->errorMessage(), std::nullopt);
+    EXPECT_EQ(draftRow().text(u"draft_json"_s), typed(u"a"_s).encoded());
+
+    // A draft the store already holds newer counts as a failed write, never as written.
+    store.writeDraft(journal->session(), 5, typed(u"başka pencere"_s));
+    journal->stage(typed(u"ab"_s));
+    EXPECT_FALSE(journal->flush());
+    EXPECT_EQ(journal->writtenSequence(), 1);
+    EXPECT_EQ(draftRow().integer(u"draft_sequence"_s), 5);
+}
+
+TEST_F(DocumentRecoveryJournalTest, TheLastWriteAfterDisposeIsWaitedForAndAFailureIsTold)
+{
+    auto journal = openJournal();
+    journal->stage(typed(u"son"_s));
+    refuseWrites();
+    journal->dispose();
+    EXPECT_EQ(told, QStringList{u"Kurtarma kopyası kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s});
+    EXPECT_EQ(errorMessageOf<StateError>([&] { journal->stage(typed(u"x"_s)); }), u"Kurtarma oturumu kapalı."_s);
+    EXPECT_TRUE(saves.isRegistered(journal.get())) << "the window close still waits for the unwritten draft";
+
+    allowWrites();
+    std::optional<bool> closed;
+    saves.flushAll([&](bool saved) { closed = saved; });
+    EXPECT_EQ(closed, true);
+    EXPECT_EQ(draftRow().text(u"draft_json"_s), typed(u"son"_s).encoded());
+    EXPECT_FALSE(saves.isRegistered(journal.get()));
+
+    auto quiet = openJournal();
+    quiet->dispose();
+    EXPECT_FALSE(saves.isRegistered(quiet.get())) << "nothing staged: nothing to wait for";
+}
+
+} // namespace
+} // namespace orvel
