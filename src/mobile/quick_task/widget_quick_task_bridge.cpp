@@ -3,7 +3,7 @@
 #include "core/errors/cleanup_failure.h"
 #include "core/errors/errors.h"
 #include "mobile/channel/awaited_provider.h"
-#include "mobile/channel/channel_values.h"
+#include "core/platform/channel_values.h"
 #include "providers/command_providers.h"
 #include "providers/creator/creator_read_model_providers.h"
 #include "providers/read_models/category_read_model_providers.h"

@@ -1,7 +1,7 @@
 #include "mobile/task_action/android_routine_completion_event.h"
 
 #include "core/utils/text.h"
-#include "mobile/channel/channel_values.h"
+#include "core/platform/channel_values.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "mobile/task_action/android_task_completion_event.h"
 
-#include "mobile/channel/channel_values.h"
+#include "core/platform/channel_values.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include "core/database/schema/database_migrations.h"
 #include "core/errors/errors.h"
 #include "data/planner_test_database.h"
-#include "mobile/widget_channel_peer.h"
+#include "widget_channel_peer.h"
 #include "services/diagnostics/local_diagnostics.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/date_key.h"
 #include "data/planner_test_database.h"
-#include "mobile/widget_channel_peer.h"
+#include "widget_channel_peer.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

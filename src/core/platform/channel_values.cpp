@@ -1,4 +1,4 @@
-#include "mobile/channel/channel_values.h"
+#include "core/platform/channel_values.h"
 
 #include "core/utils/text.h"
 

@@ -14,15 +14,17 @@
 namespace orvel::testing {
 
 // The native side of a widget channel, played by the test: it sends calls and waits for their
-// answers, and records (and answers with null) what the program sends it.
+// answers, and records what the program sends it ("method" and "method(arguments)") and
+// answers it with `answer` (null by default).
 class WidgetChannelPeer {
 public:
     explicit WidgetChannelPeer(const QString &channelName) : ends(MethodChannel::connect(channelName))
     {
         ends.native->setMethodCallHandler([this](const MethodCall &call) {
             received << call.method;
+            sent << call.method + u'(' + (call.arguments.is_null() ? QString() : writeJson(call.arguments)) + u')';
             if (call.reply)
-                call.reply(MethodResult::success(nullptr));
+                call.reply(answer);
         });
     }
 
@@ -46,6 +48,8 @@ public:
 
     MethodChannel::Ends ends;
     QStringList received;
+    QStringList sent;
+    MethodResult answer = MethodResult::success(nullptr);
 };
 
 // The process's open files under `directory` whose names start with "orvel.sqlite": the
