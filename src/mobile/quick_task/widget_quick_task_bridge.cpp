@@ -9,7 +9,6 @@
 #include "providers/read_models/category_read_model_providers.h"
 #include "services/diagnostics/local_diagnostics.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -244,13 +243,6 @@ ProviderContainer &WidgetQuickTaskBridge::_openDatabase()
 void WidgetQuickTaskBridge::_record(const QString &tag, const std::exception_ptr &error)
 {
     _diagnostics.record(tag, error);
-}
-
-int runWidgetQuickTaskBridge(const std::shared_ptr<MethodChannel> &channel)
-{
-    WidgetQuickTaskBridge bridge(channel);
-    bridge.start();
-    return QCoreApplication::exec();
 }
 
 } // namespace orvel

@@ -69,7 +69,4 @@ private:
     bool _closed = false;
 };
 
-// Runs the bridge over `channel` until the event loop ends; the entry's whole work.
-int runWidgetQuickTaskBridge(const std::shared_ptr<MethodChannel> &channel);
-
 } // namespace orvel

@@ -9,7 +9,6 @@
 #include "providers/read_models/task_read_model_providers.h"
 #include "providers/telemetry/telemetry_providers.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -91,13 +90,6 @@ Json WidgetTaskActionHost::_completeRoutine(ProviderContainer &container, const 
         },
         now);
     return outcome.toMap();
-}
-
-int runWidgetTaskActionHost(const std::shared_ptr<MethodChannel> &channel)
-{
-    WidgetTaskActionHost host(channel);
-    host.run();
-    return QCoreApplication::exec();
 }
 
 } // namespace orvel

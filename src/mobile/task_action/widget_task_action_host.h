@@ -48,7 +48,4 @@ private:
     WidgetCallQueue _calls;
 };
 
-// Runs the host over `channel` until the event loop ends; the entry's whole work.
-int runWidgetTaskActionHost(const std::shared_ptr<MethodChannel> &channel);
-
 } // namespace orvel
