@@ -22,24 +22,33 @@ std::optional<QString> widgetEntryArgument(int argc, char **argv)
     return std::nullopt;
 }
 
+namespace {
+
+// Serves a host made on the program's end of the channel `name` while the widget host speaks the
+// native end over the standard streams; `start` starts the host.
+template <class Host, class Start>
+int serveOverStandardStreams(const QString &name, Start start)
+{
+    const MethodChannel::Ends channel = MethodChannel::connect(name);
+    StdioChannelAdapter native(channel.native, writeStandardOutputLine);
+    native.readFrom(stdin);
+    Host host(channel.program);
+    start(host);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
 int widgetTaskActionMain()
 {
-    const MethodChannel::Ends channel = MethodChannel::connect(widget_task_action::channelName());
-    StdioChannelAdapter host(channel.native, writeStandardOutputLine);
-    host.readFrom(stdin);
-    WidgetTaskActionHost entry(channel.program);
-    entry.run();
-    return QCoreApplication::exec();
+    return serveOverStandardStreams<WidgetTaskActionHost>(widget_task_action::channelName(),
+                                                          [](WidgetTaskActionHost &host) { host.run(); });
 }
 
 int widgetQuickTaskBridgeMain()
 {
-    const MethodChannel::Ends channel = MethodChannel::connect(widget_quick_task_bridge::channelName());
-    StdioChannelAdapter host(channel.native, writeStandardOutputLine);
-    host.readFrom(stdin);
-    WidgetQuickTaskBridge bridge(channel.program);
-    bridge.start();
-    return QCoreApplication::exec();
+    return serveOverStandardStreams<WidgetQuickTaskBridge>(widget_quick_task_bridge::channelName(),
+                                                           [](WidgetQuickTaskBridge &bridge) { bridge.start(); });
 }
 
 int runHeadlessWidgetEntry(const QString &name)

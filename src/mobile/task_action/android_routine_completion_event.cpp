@@ -1,7 +1,8 @@
 #include "mobile/task_action/android_routine_completion_event.h"
 
-#include "core/utils/text.h"
 #include "core/platform/channel_values.h"
+#include "core/utils/text.h"
+#include "mobile/task_action/widget_event_header.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,16 +26,12 @@ bool matchesDatePattern(const QString &text)
 
 std::optional<AndroidRoutineCompletionEvent> AndroidRoutineCompletionEvent::tryParse(const Json &value)
 {
-    if (!value.is_object())
-        return std::nullopt;
-    const auto eventId = nonEmptyText(channelEntry(value, "eventId"));
-    const auto kind = nonEmptyText(channelEntry(value, "kind"));
-    const auto action = nonEmptyText(channelEntry(value, "action"));
+    const auto eventId = widgetEventId(value, u"routineCompletion"_s, u"increment"_s);
     const auto routineDate = nonEmptyText(channelEntry(value, "routineDate"));
     const auto targetId = integerValue(channelEntry(value, "targetId"));
     const auto expectedCount = integerValue(channelEntry(value, "expectedCount"));
-    if (!eventId || kind != u"routineCompletion"_s || action != u"increment"_s || !targetId || *targetId < 1
-        || !expectedCount || *expectedCount < 0 || !routineDate || !matchesDatePattern(*routineDate))
+    if (!eventId || !targetId || *targetId < 1 || !expectedCount || *expectedCount < 0 || !routineDate
+        || !matchesDatePattern(*routineDate))
         return std::nullopt;
     return AndroidRoutineCompletionEvent(*targetId, *routineDate, *expectedCount);
 }

@@ -1,6 +1,7 @@
 #include "mobile/task_action/android_task_completion_event.h"
 
 #include "core/platform/channel_values.h"
+#include "mobile/task_action/widget_event_header.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,16 +9,11 @@ namespace orvel {
 
 std::optional<AndroidTaskCompletionEvent> AndroidTaskCompletionEvent::tryParse(const Json &value)
 {
-    if (!value.is_object())
-        return std::nullopt;
-    const auto eventId = nonEmptyText(channelEntry(value, "eventId"));
-    const auto kind = nonEmptyText(channelEntry(value, "kind"));
-    const auto action = nonEmptyText(channelEntry(value, "action"));
+    const auto eventId = widgetEventId(value, u"taskCompletion"_s, u"complete"_s);
     const auto expected = nonEmptyText(channelEntry(value, "expectedUpdatedAt"));
     const auto taskId = integerValue(channelEntry(value, "taskId"));
     const auto expectedUpdatedAt = expected ? Instant::tryParse(*expected) : std::nullopt;
-    if (!eventId || kind != u"taskCompletion"_s || action != u"complete"_s || !taskId || *taskId < 1
-        || !expectedUpdatedAt)
+    if (!eventId || !taskId || *taskId < 1 || !expectedUpdatedAt)
         return std::nullopt;
     return AndroidTaskCompletionEvent(*eventId, *taskId, *expectedUpdatedAt);
 }
