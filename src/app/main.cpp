@@ -12,6 +12,8 @@
 #include "core/platform/build_info.h"
 #include "core/platform/process_heap.h"
 #include "mobile/widget_entries.h"
+#include "providers/telemetry/telemetry_providers.h"
+#include "ui/platform/keychain_secure_storage.h"
 #include "services/diagnostics/local_diagnostics.h"
 
 #include <QCoreApplication>
@@ -95,15 +97,20 @@ int main(int argc, char **argv)
     }
     // The home-screen widget's entries run instead of the window, each over its own channel.
     if (const auto entry = widgetEntryArgument(argc, argv)) {
+        const auto keyring = [](KeychainSecureStorage &system) {
+            return std::vector{secureStorageProvider.bind(static_cast<SecureStorage *>(&system))};
+        };
         if (*entry == QStringLiteral("quick-task")) {
             OrvelApplication application(argc, argv);
             prepareToolkit();
             prepareSqlite();
-            return widgetQuickTaskMain();
+            KeychainSecureStorage system;
+            return widgetQuickTaskMain(keyring(system));
         }
         QCoreApplication application(argc, argv);
         prepareSqlite();
-        return runHeadlessWidgetEntry(*entry);
+        KeychainSecureStorage system;
+        return runHeadlessWidgetEntry(*entry, keyring(system));
     }
     OrvelApplication application(argc, argv);
     prepareToolkit();

@@ -27,36 +27,37 @@ namespace {
 // Serves a host made on the program's end of the channel `name` while the widget host speaks the
 // native end over the standard streams; `start` starts the host.
 template <class Host, class Start>
-int serveOverStandardStreams(const QString &name, Start start)
+int serveOverStandardStreams(const QString &name, typename Host::Options options, Start start)
 {
     const MethodChannel::Ends channel = MethodChannel::connect(name);
     StdioChannelAdapter native(channel.native, writeStandardOutputLine);
     native.readFrom(stdin);
-    Host host(channel.program);
+    Host host(channel.program, std::move(options));
     start(host);
     return QCoreApplication::exec();
 }
 
 } // namespace
 
-int widgetTaskActionMain()
+int widgetTaskActionMain(const std::vector<ProviderBinding> &bindings)
 {
-    return serveOverStandardStreams<WidgetTaskActionHost>(widget_task_action::channelName(),
+    return serveOverStandardStreams<WidgetTaskActionHost>(widget_task_action::channelName(), {.bindings = bindings},
                                                           [](WidgetTaskActionHost &host) { host.run(); });
 }
 
-int widgetQuickTaskBridgeMain()
+int widgetQuickTaskBridgeMain(const std::vector<ProviderBinding> &bindings)
 {
     return serveOverStandardStreams<WidgetQuickTaskBridge>(widget_quick_task_bridge::channelName(),
+                                                           {.bindings = bindings},
                                                            [](WidgetQuickTaskBridge &bridge) { bridge.start(); });
 }
 
-int runHeadlessWidgetEntry(const QString &name)
+int runHeadlessWidgetEntry(const QString &name, const std::vector<ProviderBinding> &bindings)
 {
     if (name == u"task-action"_s)
-        return widgetTaskActionMain();
+        return widgetTaskActionMain(bindings);
     if (name == u"quick-task-bridge"_s)
-        return widgetQuickTaskBridgeMain();
+        return widgetQuickTaskBridgeMain(bindings);
     std::fprintf(stderr, "Unknown widget entry: %s\n", name.toLocal8Bit().constData());
     return 2;
 }

@@ -13,7 +13,7 @@
 
 namespace orvel {
 
-int widgetQuickTaskMain()
+int widgetQuickTaskMain(const std::vector<ProviderBinding> &bindings)
 {
     QApplication::setPalette(OrvelTheme::dark().palette());
     qApp->setStyleSheet(OrvelTheme::dark().styleSheet());
@@ -21,7 +21,9 @@ int widgetQuickTaskMain()
     AppDatabase database(DatabaseMigrations::schema(), false);
     int code = 0;
     {
-        ProviderContainer container({appDatabaseBinding(database)});
+        std::vector<ProviderBinding> containerBindings{appDatabaseBinding(database)};
+        containerBindings.insert(containerBindings.end(), bindings.begin(), bindings.end());
+        ProviderContainer container(containerBindings);
         const MethodChannel::Ends channel = MethodChannel::connect(widget_quick_task::channelName());
         StdioChannelAdapter native(channel.native, writeStandardOutputLine);
         QPointer<QWidget> window;

@@ -12,8 +12,9 @@ std::unique_ptr<AppDatabase> widgetAppDatabase()
 }
 
 WidgetDatabaseSession::WidgetDatabaseSession(HeadlessWidgetDatabaseOwner::Factory factory, QString ownerLabel,
-                                             QString missingDatabase)
-    : _owner(std::move(factory), std::move(ownerLabel)), _missingDatabase(std::move(missingDatabase))
+                                             QString missingDatabase, std::vector<ProviderBinding> bindings)
+    : _owner(std::move(factory), std::move(ownerLabel)), _missingDatabase(std::move(missingDatabase)),
+      _bindings(std::move(bindings))
 {
 }
 
@@ -23,8 +24,11 @@ ProviderContainer &WidgetDatabaseSession::open()
     AppDatabase *const database = _owner.database();
     if (!database)
         throw StateError(_missingDatabase);
-    if (!_container)
-        _container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{appDatabaseBinding(*database)});
+    if (!_container) {
+        std::vector<ProviderBinding> bindings{appDatabaseBinding(*database)};
+        bindings.insert(bindings.end(), _bindings.begin(), _bindings.end());
+        _container = std::make_unique<ProviderContainer>(bindings);
+    }
     return *_container;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace orvel {
 
@@ -17,8 +18,10 @@ std::unique_ptr<AppDatabase> widgetAppDatabase();
 // next; both are let go when the call ends.
 class WidgetDatabaseSession {
 public:
-    // `missingDatabase`: the state error's text when the owner publishes no database.
-    WidgetDatabaseSession(HeadlessWidgetDatabaseOwner::Factory factory, QString ownerLabel, QString missingDatabase);
+    // `missingDatabase`: the state error's text when the owner publishes no database;
+    // `bindings`: what every container binds beside the database (the program's keyring).
+    WidgetDatabaseSession(HeadlessWidgetDatabaseOwner::Factory factory, QString ownerLabel, QString missingDatabase,
+                          std::vector<ProviderBinding> bindings = {});
 
     // Opens the database and gives the container bound to it.
     ProviderContainer &open();
@@ -30,6 +33,7 @@ public:
 private:
     HeadlessWidgetDatabaseOwner _owner;
     QString _missingDatabase;
+    std::vector<ProviderBinding> _bindings;
     std::unique_ptr<ProviderContainer> _container;
 };
 

@@ -53,7 +53,7 @@ WidgetQuickTaskBridge::WidgetQuickTaskBridge(std::shared_ptr<MethodChannel> chan
     : _channel(std::move(channel)),
       _diagnostics(options.diagnostics ? *options.diagnostics : LocalDiagnostics::instance()),
       _database(std::move(options.databaseFactory), u"widget-quick-task"_s,
-                u"Quick-task database owner yayımlanmadı."_s),
+                u"Quick-task database owner yayımlanmadı."_s, std::move(options.bindings)),
       _calls([this](const MethodCall &call) { return _dispatch(call); })
 {
 }

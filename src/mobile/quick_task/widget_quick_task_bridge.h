@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -28,6 +29,8 @@ class WidgetQuickTaskBridge {
 public:
     struct Options {
         HeadlessWidgetDatabaseOwner::Factory databaseFactory = widgetAppDatabase;
+        // What every call's container binds beside the database: the program's keyring.
+        std::vector<ProviderBinding> bindings{};
         // The log of the failures the native side only hears of as a Turkish message; the
         // process-wide one when null.
         LocalDiagnostics *diagnostics = nullptr;

@@ -3,11 +3,11 @@
 #include "core/errors/cleanup_failure.h"
 #include "core/errors/errors.h"
 #include "mobile/channel/awaited_provider.h"
+#include "mobile/channel/widget_telemetry.h"
 #include "mobile/task_action/widget_task_completion.h"
 #include "providers/command_providers.h"
 #include "providers/read_models/routine_read_model_providers.h"
 #include "providers/read_models/task_read_model_providers.h"
-#include "providers/telemetry/telemetry_providers.h"
 
 #include <algorithm>
 
@@ -17,7 +17,8 @@ namespace orvel {
 
 WidgetTaskActionHost::WidgetTaskActionHost(std::shared_ptr<MethodChannel> channel, Options options)
     : _channel(std::move(channel)), _clock(std::move(options.clock)),
-      _database(std::move(options.databaseFactory), u"widget-task-action"_s, u"Widget database owner yayımlanmadı."_s),
+      _database(std::move(options.databaseFactory), u"widget-task-action"_s, u"Widget database owner yayımlanmadı."_s,
+                std::move(options.bindings)),
       _calls([this](const MethodCall &call) { return _handleAction(call); })
 {
 }
@@ -63,7 +64,7 @@ Json WidgetTaskActionHost::_completeTask(ProviderContainer &container, const Jso
         [&](qint64 taskId) { return container.read(taskCommandsProvider)->setStatus(taskId, TaskStatus::completed); },
         [&](qint64 taskId) { return *awaitProvider(container, taskByIdProvider(taskId)); });
     if (outcome.changed)
-        container.controller(telemetryControllerProvider)->record(u"widget_task_completed"_s);
+        recordWidgetEvent(container, u"widget_task_completed"_s);
     return outcome.toMap();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace orvel {
 
@@ -24,6 +25,8 @@ class WidgetTaskActionHost {
 public:
     struct Options {
         HeadlessWidgetDatabaseOwner::Factory databaseFactory = widgetAppDatabase;
+        // What every call's container binds beside the database: the program's keyring.
+        std::vector<ProviderBinding> bindings{};
         Clock clock = systemClock;
     };
 

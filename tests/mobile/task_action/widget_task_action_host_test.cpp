@@ -2,8 +2,12 @@
 
 #include "core/database/schema/database_migrations.h"
 #include "core/errors/errors.h"
+#include "core/platform/in_memory_secure_storage.h"
 #include "core/utils/date_key.h"
 #include "data/planner_test_database.h"
+#include "data/settings/app_settings.h"
+#include "providers/telemetry/telemetry_providers.h"
+#include "scoped_environment_variable.h"
 #include "widget_channel_peer.h"
 
 #include <QFileInfo>
@@ -151,6 +155,30 @@ TEST_F(WidgetTaskActionHostTest, RoutineCallsBackToBackIncrementOnceThenFindTheC
     yesterday["routineDate"] = jsonString(dateKey(now.date().addDays(-1)));
     EXPECT_EQ(widget.callText(u"completeRoutine"_s, yesterday),
               uR"({"handled":true,"changed":false,"retryable":false,"message":"Gün değişti; widget yenilendi."})"_s);
+}
+
+TEST_F(WidgetTaskActionHostTest, OnlyACompletionThatChangedTheTaskIsCountedUnderAGrantedConsent)
+{
+    const testing::ScopedEnvironmentVariable network("ORVEL_DISABLE_NETWORK", std::nullopt);
+    InMemorySecureStorage keyring;
+    keyring.write(u"orvel.telemetry.consent.v2"_s, u"granted"_s);
+    keyring.write(u"orvel.telemetry.installation.v2"_s, u"installation-1"_s);
+    const qint64 id = shownTask();
+    files.database().close();
+    testing::WidgetChannelPeer counted{u"counted"_s};
+    WidgetTaskActionHost host(counted.ends.program, {.bindings = {secureStorageProvider.bind(&keyring)}});
+    host.run();
+
+    counted.call(u"completeTask"_s, completeTask(id, "2025-06-10T09:00:00Z")); // stale
+    EXPECT_FALSE(readAppSetting(files.database(), u"telemetry_daily_counters_v1"_s)
+                     .value_or(QString())
+                     .contains(u"widget_task_completed"_s));
+    files.database().close();
+    EXPECT_EQ(counted.callText(u"completeTask"_s, completeTask(id, "2025-06-10T10:00:00Z")),
+              uR"({"handled":true,"changed":true,"retryable":false})"_s);
+    const QString counters = readAppSetting(files.database(), u"telemetry_daily_counters_v1"_s).value_or(QString());
+    EXPECT_TRUE(counters.contains(u"\"widget_task_completed\":1"_s)) << counters.toStdString();
+    expectDatabaseClosed();
 }
 
 TEST_F(WidgetTaskActionHostTest, AFailedOpeningIsTheCallsErrorAndTheNextCallIsServed)
