@@ -112,6 +112,9 @@ QDialog *showWidgetAssignmentSheet(QWidget *context, const std::vector<WidgetCat
         list->setModel(model);
         list->setItemDelegate(new IndentedRowDelegate(list));
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // The check mark shows the current row; a tap picks, nothing stays selected.
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setFocusPolicy(Qt::NoFocus);
         list->setFrameShape(QFrame::NoFrame);
         QObject::connect(list, &QListView::clicked, sheet, [choices, pop](const QModelIndex &index) {
             if (const auto &choice = (*choices)[std::size_t(index.row())])

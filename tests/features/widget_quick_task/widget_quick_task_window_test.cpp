@@ -62,8 +62,8 @@ protected:
         QLineEdit *input = find<QLineEdit>(u"widget-quick-task-input"_s);
         input->setText(title);
     }
-    // Picks the sheet's row with `key`.
-    void pickAssignment(const QString &key)
+    // Picks the sheet's row with `key`; with `screenshot`, the sheet is kept as a picture first.
+    void pickAssignment(const QString &key, const QString &screenshot = {})
     {
         click(u"widget-quick-task-assignment"_s);
         QDialog *sheet = nullptr;
@@ -76,6 +76,8 @@ protected:
         const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), widget_assignment_sheet::keyRole,
                                                           key, 1, Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1) << key.toStdString();
+        if (!screenshot.isEmpty())
+            EXPECT_TRUE(testing::saveScreenshotWith(host, *sheet, screenshot));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.front()).center());
         ASSERT_TRUE(testing::processEventsUntil([&] { return !sheet->isVisible(); }));
     }
@@ -182,7 +184,7 @@ TEST_F(WidgetQuickTaskWindowTest, APlatformPickedAfterACategoryIsTheOneSent)
     reset();
     type(u"Video kurgusu"_s);
     pickAssignment(u"widget-quick-task-assignment-category-4"_s);
-    pickAssignment(u"widget-quick-task-assignment-platform-9"_s);
+    pickAssignment(u"widget-quick-task-assignment-platform-9"_s, u"widget_quick_task_assignment_sheet"_s);
     EXPECT_EQ(find<QPushButton>(u"widget-quick-task-assignment"_s)->accessibleName(), u"Kategori veya platform: YouTube"_s);
     click(u"widget-quick-task-submit"_s);
     ASSERT_TRUE(testing::processEventsUntil([&] { return finished(); }));
