@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QEasingCurve>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,7 +36,9 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-// The capsule that stands for the widget while the card grows out of it; it ignores touches.
+// The entrance, drawn over the page while it runs: a picture of the card, faded in and cut to
+// the rectangle on its way from the widget to the card's place, and above it the capsule that
+// stands for the widget, faded out. It ignores touches.
 class WidgetEntranceOverlay : public QWidget {
 public:
     explicit WidgetEntranceOverlay(QWidget *parent) : QWidget(parent)
@@ -45,9 +46,11 @@ public:
         setObjectName(u"widget-quick-task-source-capsule"_s);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    void show(const QRectF &rect, double entrance)
+    void setCard(QPixmap card) { _card = std::move(card); }
+    void show(const QRectF &rect, const QRectF &target, double entrance)
     {
         _rect = rect;
+        _target = target;
         _entrance = entrance;
         update();
     }
@@ -60,6 +63,13 @@ protected:
         const ThemeColors &colors = OrvelTheme::dark().colors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (_entrance > 0) {
+            painter.save();
+            painter.setOpacity(_entrance);
+            painter.setClipRect(_rect.intersected(_target));
+            painter.drawPixmap(_target.topLeft(), _card);
+            painter.restore();
+        }
         painter.setOpacity(1 - _entrance);
         const double radius = 28 * (1 - _entrance) + 12 * _entrance;
         painter.setPen(Qt::NoPen);
@@ -71,7 +81,9 @@ protected:
     }
 
 private:
+    QPixmap _card;
     QRectF _rect;
+    QRectF _target;
     double _entrance = 0;
 };
 
@@ -155,7 +167,11 @@ void WidgetQuickTaskPage::_build()
     _card->setAttribute(Qt::WA_NoMousePropagation); // a tap on the card is not a tap beside it
     _card->setAttribute(Qt::WA_StyledBackground);
     _card->setStyleSheet(cardStyleSheet());
-    _card->setGraphicsEffect(new QGraphicsOpacityEffect(_card));
+    // Until the entrance ends the overlay draws the card; its place stays taken meanwhile.
+    QSizePolicy keepsItsPlace = _card->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    _card->setSizePolicy(keepsItsPlace);
+    _card->hide();
     outer->addWidget(_card, 0, Qt::AlignTop | Qt::AlignHCenter);
     outer->addStretch(1);
 
@@ -240,6 +256,13 @@ void WidgetQuickTaskPage::_build()
     _assignment->setObjectName(u"widget-quick-task-assignment"_s);
     _assignment->setIcon(orvelIcon(OrvelIcon::accountTree, colors.text));
     _assignment->setMinimumHeight(40);
+    auto *expand = new QLabel(_assignment);
+    expand->setPixmap(orvelIconPixmap(OrvelIcon::expandMore, colors.mutedText, 20));
+    expand->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *expandRow = new QHBoxLayout(_assignment);
+    expandRow->setContentsMargins(0, 0, 12, 0);
+    expandRow->addStretch(1);
+    expandRow->addWidget(expand);
     connect(_assignment, &QPushButton::clicked, this, [this] { _pickAssignment(); });
     layout->addWidget(_assignment);
 
@@ -478,15 +501,10 @@ QRectF WidgetQuickTaskPage::_sourceRect() const
 void WidgetQuickTaskPage::_setEntrance(double value)
 {
     _entrance = value;
-    static_cast<QGraphicsOpacityEffect *>(_card->graphicsEffect())->setOpacity(value);
-    const QRectF shown = lerp(_sourceRect(), _targetRect(), value);
-    if (value <= 0 || value >= 1) {
-        _card->clearMask();
-    } else {
-        const QRectF inCard = shown.translated(-QPointF(_card->mapTo(this, QPoint(0, 0))));
-        _card->setMask(QRegion(inCard.toAlignedRect().intersected(_card->rect())));
-    }
-    _overlay->show(shown, value);
+    if (value >= 1)
+        _card->show();
+    const QRectF target = _targetRect();
+    _overlay->show(lerp(_sourceRect(), target, value), target, value);
     update();
 }
 
@@ -526,7 +544,10 @@ void WidgetQuickTaskPage::showEvent(QShowEvent *event)
     if (std::exchange(_entranceStarted, true))
         return;
     // The card's place is known once it is laid out, after the first show.
-    QTimer::singleShot(0, this, [this] { _entranceAnimation.start(); });
+    QTimer::singleShot(0, this, [this] {
+        _overlay->setCard(_card->grab());
+        _entranceAnimation.start();
+    });
 }
 
 } // namespace orvel

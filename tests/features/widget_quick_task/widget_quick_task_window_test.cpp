@@ -39,13 +39,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
         ASSERT_TRUE(testing::processEventsUntil([&] { return opened > 0; }));
     }
-    // Starts a session and waits for the card to be in place.
-    WidgetQuickTaskPage *reset(const char *sessionId = "s-1")
+    // Starts a session and waits for the card to be in place; with `screenshot`, a picture of
+    // the card growing out of the widget is kept on the way.
+    WidgetQuickTaskPage *reset(const char *sessionId = "s-1", const QString &screenshot = {})
     {
         const Json bounds = {{"left", 40}, {"top", 400}, {"right", 440}, {"bottom", 520}};
         EXPECT_EQ(widget.callText(u"reset"_s, {{"sessionId", sessionId}, {"sourceBounds", bounds}}),
                   u"{\"sessionId\":\""_s + QString::fromUtf8(sessionId).trimmed() + u"\",\"reset\":true}"_s);
         WidgetQuickTaskPage *page = host.page();
+        if (!screenshot.isEmpty()) {
+            EXPECT_TRUE(testing::processEventsUntil([&] { return page->entrance() >= 0.4; }));
+            EXPECT_TRUE(testing::saveScreenshot(host, screenshot));
+        }
         EXPECT_TRUE(testing::processEventsUntil([&] { return page->entrance() >= 1; }));
         return page;
     }
@@ -110,7 +115,7 @@ TEST_F(WidgetQuickTaskWindowTest, OnlyAResetWithAnIdStartsAFreshPageEvenForTheSa
     showWindow();
     EXPECT_EQ(widget.received, QStringList{u"bridgeReady"_s});
     EXPECT_EQ(host.page(), nullptr);
-    WidgetQuickTaskPage *first = reset(" s-1 ");
+    WidgetQuickTaskPage *first = reset(" s-1 ", u"widget_quick_task_entrance"_s);
     type(u"Yarım kalan başlık"_s);
 
     EXPECT_EQ(widget.callText(u"reset"_s, {{"sessionId", "   "}}), uR"({"reset":false})"_s);

@@ -84,6 +84,7 @@ protected:
 TEST_F(WidgetTaskActionHostTest, AStaleTaskRefreshesTheWidgetAndAFreshOneIsCompletedEachCallClosingTheDatabase)
 {
     EXPECT_EQ(widget.received, QStringList{u"bridgeReady"_s});
+    EXPECT_EQ(bridgeReadyAnswer, MethodResult::success(nullptr));
     const qint64 id = shownTask();
     files.database().close();
 
@@ -197,7 +198,12 @@ TEST_F(WidgetTaskActionHostTest, AFailedOpeningIsTheCallsErrorAndTheNextCallIsSe
                                                           }
                                                           return std::make_unique<AppDatabase>(DatabaseMigrations::schema(), false);
                                                       }});
-    failing.run();
+    // A refused "bridgeReady" leaves the handler serving.
+    other.answer = MethodResult::error(u"error"_s, u"widget gone"_s);
+    std::optional<MethodResult> ready;
+    failing.run([&](const MethodResult &result) { ready = result; });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return ready.has_value(); }));
+    EXPECT_EQ(ready->message, u"widget gone"_s);
     EXPECT_EQ(other.callText(u"completeTask"_s, completeTask(id, "2025-06-10T10:00:00Z")),
               u"error: Bad state: bakım başarısız"_s);
     EXPECT_EQ(other.callText(u"completeTask"_s, completeTask(id, "2025-06-10T10:00:00Z")),
