@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -545,6 +546,12 @@ void WidgetQuickTaskPage::showEvent(QShowEvent *event)
         return;
     // The card's place is known once it is laid out, after the first show.
     QTimer::singleShot(0, this, [this] {
+        // A style that turns animations off (a zero duration) gets the card in place at once.
+        if (style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, this) == 0) {
+            _setEntrance(1);
+            _focusTitleWhenSettled();
+            return;
+        }
         _overlay->setCard(_card->grab());
         _entranceAnimation.start();
     });
