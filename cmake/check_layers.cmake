@@ -20,10 +20,12 @@ set(allowed_editor domain core)
 set(allowed_providers editor update telemetry services application sync data domain core)
 set(allowed_ui providers editor update telemetry services application sync data domain core)
 set(allowed_features ui providers editor update telemetry services application sync data domain core)
-set(allowed_app features ui providers editor update telemetry services application sync data domain core)
-set(allowed_mobile application sync data domain core)
+set(allowed_app mobile features ui providers editor update telemetry services application sync data domain core)
+# The widget entries read their commands, read models and telemetry through a provider container
+# of their own; the quick-task window, a screen, lives with the screens.
+set(allowed_mobile providers telemetry services application sync data domain core)
 # Layers that stay free of QtGui and QtWidgets.
-set(headless_layers core domain data sync application services telemetry providers)
+set(headless_layers core domain data sync application services telemetry providers mobile)
 
 function(feature_of relative out)
   if(relative MATCHES "^features/([a-z_]+)/")

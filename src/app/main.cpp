@@ -4,12 +4,16 @@
 #include "app/startup/root_view.h"
 #include "app/startup/startup_stopwatch.h"
 #include "app/startup/toolkit_setup.h"
+#include "app/startup/widget_quick_task_main.h"
 #include "core/database/files/database_checks.h"
 #include "core/database/handle/app_database.h"
 #include "core/database/schema/database_migrations.h"
 #include "core/errors/errors.h"
 #include "core/platform/build_info.h"
 #include "core/platform/process_heap.h"
+#include "mobile/widget_entries.h"
+#include "providers/telemetry/telemetry_providers.h"
+#include "ui/platform/keychain_secure_storage.h"
 #include "services/diagnostics/local_diagnostics.h"
 
 #include <QCoreApplication>
@@ -90,6 +94,23 @@ int main(int argc, char **argv)
         QCoreApplication application(argc, argv);
         prepareSqlite();
         return runSelfCheck();
+    }
+    // The home-screen widget's entries run instead of the window, each over its own channel.
+    if (const auto entry = widgetEntryArgument(argc, argv)) {
+        const auto keyring = [](KeychainSecureStorage &system) {
+            return std::vector{secureStorageProvider.bind(static_cast<SecureStorage *>(&system))};
+        };
+        if (*entry == QStringLiteral("quick-task")) {
+            OrvelApplication application(argc, argv);
+            prepareToolkit();
+            prepareSqlite();
+            KeychainSecureStorage system;
+            return widgetQuickTaskMain(keyring(system));
+        }
+        QCoreApplication application(argc, argv);
+        prepareSqlite();
+        KeychainSecureStorage system;
+        return runHeadlessWidgetEntry(*entry, keyring(system));
     }
     OrvelApplication application(argc, argv);
     prepareToolkit();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <mutex>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +38,12 @@ void MethodChannel::setMethodCallHandler(Handler handler)
     _shared->handlers[_side] = std::move(handler);
 }
 
-void MethodChannel::invokeMethod(const QString &method, const QVariant &arguments)
+void MethodChannel::invokeMethod(const QString &method, const Json &arguments)
+{
+    invokeMethod(method, arguments, {});
+}
+
+void MethodChannel::invokeMethod(const QString &method, const Json &arguments, MethodReply onResult)
 {
     const int receiver = 1 - _side;
     {
@@ -49,10 +55,21 @@ void MethodChannel::invokeMethod(const QString &method, const QVariant &argument
     QObject *const uiThread = QCoreApplication::instance();
     if (!uiThread)
         throw StateError(u"The channel \""_s + _shared->name + u"\" needs a running application."_s);
+    MethodReply reply;
+    if (onResult) {
+        // The answer travels back through the event loop too, so the caller never hears of
+        // it within its own call; a second answer is a fault of the receiver and is dropped.
+        reply = [uiThread, onResult = std::move(onResult), answered = std::make_shared<bool>(false)](
+                    const MethodResult &result) {
+            if (std::exchange(*answered, true))
+                return;
+            QMetaObject::invokeMethod(uiThread, [onResult, result] { onResult(result); }, Qt::QueuedConnection);
+        };
+    }
     // A call still queued when both ends are gone is dropped.
     QMetaObject::invokeMethod(
         uiThread,
-        [weak = std::weak_ptr(_shared), receiver, call = MethodCall{method, arguments}] {
+        [weak = std::weak_ptr(_shared), receiver, call = MethodCall{method, arguments, std::move(reply)}] {
             const auto shared = weak.lock();
             if (!shared)
                 return;
@@ -63,6 +80,8 @@ void MethodChannel::invokeMethod(const QString &method, const QVariant &argument
             }
             if (handler)
                 handler(call);
+            else if (call.reply)
+                call.reply(MethodResult::notImplemented(u"No handler listens for \""_s + call.method + u"\"."_s));
         },
         Qt::QueuedConnection);
 }

@@ -27,7 +27,7 @@ protected:
     static void record(MethodChannel &end, QStringList &calls)
     {
         end.setMethodCallHandler([&calls](const MethodCall &call) {
-            calls << call.method + u'(' + call.arguments.toString() + u')';
+            calls << call.method + u'(' + (call.arguments.is_null() ? QString() : writeJson(call.arguments)) + u')';
         });
     }
 
@@ -77,6 +77,35 @@ TEST_F(MethodChannelTest, ACallFromAnotherThreadArrivesOnTheUiThread)
     std::thread([&] { ends.native->invokeMethod(u"requestClose"_s); }).join();
     deliver();
     EXPECT_EQ(handledOn, QThread::currentThread());
+}
+
+TEST_F(MethodChannelTest, AnswersComeBackLaterWithKeyOrderAndNumberKindsKept)
+{
+    ends.program->setMethodCallHandler([](const MethodCall &call) {
+        if (call.method == u"echo"_s)
+            call.reply(MethodResult::success(call.arguments));
+        else
+            call.reply(MethodResult::notImplemented(u"Unknown: "_s + call.method));
+        call.reply(MethodResult::error(u"late"_s, u"a second answer"_s)); // dropped
+    });
+    std::vector<MethodResult> answers;
+    const auto keep = [&](const MethodResult &result) { answers.push_back(result); };
+    const Json arguments = Json::parse(R"({"z":1,"a":1.0,"m":[true,null,"x"]})");
+    ends.native->invokeMethod(u"echo"_s, arguments, keep);
+    ends.native->invokeMethod(u"other"_s, {}, keep);
+    EXPECT_TRUE(answers.empty());
+    deliver();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], MethodResult::success(arguments));
+    EXPECT_EQ(writeJson(answers[0].value), u"{\"z\":1,\"a\":1.0,\"m\":[true,null,\"x\"]}"_s);
+    EXPECT_EQ(answers[1], MethodResult::notImplemented(u"Unknown: other"_s));
+
+    // A call that arrives after the handler went away is answered as not implemented.
+    ends.native->invokeMethod(u"echo"_s, 1, keep);
+    ends.program->setMethodCallHandler({});
+    deliver();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[2].kind, MethodResult::Kind::notImplemented);
 }
 
 } // namespace

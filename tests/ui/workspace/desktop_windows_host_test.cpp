@@ -47,7 +47,7 @@ TEST(DesktopWindowsHost, EveryTabSelectionAsksTheNativeSideToActivateThePrimaryW
     QStringList received;
     ends.native->setMethodCallHandler([&](const MethodCall &call) {
         received << call.method;
-        EXPECT_FALSE(call.arguments.isValid());
+        EXPECT_TRUE(call.arguments.is_null());
     });
     DesktopWindowsHost host(ends.program, {});
     host.controller().selectTab(1); // already active: sent all the same
