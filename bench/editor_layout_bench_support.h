@@ -88,7 +88,7 @@ struct EditorBenchBlock {
 };
 
 // The document of the layout benchmarks: per section a heading, two paragraphs, three list
-// items and a three-column table of four rows. 212 sections fill 100 A4 pages.
+// items and a three-column table of four rows. 193 sections fill 100 A4 pages.
 inline QList<EditorBenchBlock> editorBenchDocument(int sections)
 {
     using Kind = EditorBenchBlock::Kind;

@@ -29,7 +29,7 @@ namespace {
 // The benchmark document as the controller's blocks.
 QList<CreatorIdeaDocumentBlock> hundredPageBlocks()
 {
-    return bench::editorBenchDocumentBlocks(212);
+    return bench::editorBenchDocumentBlocks(193);
 }
 
 EditorLayoutConfiguration configurationOf(const EditorDocumentController &controller)

@@ -38,8 +38,8 @@ constexpr int kColumns = 3;
 // The document has seven rows a section; the keys go to the section in its middle.
 constexpr int kRowsPerSection = 7;
 
-// The layout benchmarks' document fills 110 pages with 212 sections.
-int sectionsForPages(int pages) { return (pages * 212 + 55) / 110; }
+// The layout benchmarks' document fills 100 pages with 193 sections.
+int sectionsForPages(int pages) { return (pages * 193 + 50) / 100; }
 
 // Counts the viewport's paints, so the figures show the repaint is inside the timing.
 class PaintCounter : public QObject {
