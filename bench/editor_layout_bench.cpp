@@ -181,8 +181,8 @@ void BM_LayOutHundredPageDocument(benchmark::State &state)
     state.counters["pages"] = static_cast<double>(pages);
     state.counters["blocks"] = static_cast<double>(document.size());
 }
-// 212 sections fill 100 A4 pages.
-BENCHMARK(BM_LayOutHundredPageDocument)->Arg(212)->Unit(benchmark::kMillisecond);
+// 193 sections fill 100 A4 pages.
+BENCHMARK(BM_LayOutHundredPageDocument)->Arg(193)->Unit(benchmark::kMillisecond);
 
 void BM_RelayOutOneEditedParagraph(benchmark::State &state)
 {

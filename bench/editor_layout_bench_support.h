@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QString>
@@ -15,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -28,16 +31,52 @@ inline void runEditorFrame()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
-// The keystroke counters of the editor benchmarks: the median and the slowest keystroke and how
-// many took longer than the 8 ms of a frame.
-inline void reportEditorKeystrokes(benchmark::State &state, std::vector<double> milliseconds)
+// One keystroke's time on the wall and on the CPU of the thread that ran it, so a keystroke the
+// machine preempted is told apart from one that worked longer.
+struct EditorKeystrokeTime {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+class EditorKeystrokeClock {
+public:
+    EditorKeystrokeClock()
+    {
+        _wall.start();
+        _cpuStart = threadCpuMs();
+    }
+    EditorKeystrokeTime elapsed() const { return {_wall.nsecsElapsed() / 1e6, threadCpuMs() - _cpuStart}; }
+
+private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    QElapsedTimer _wall;
+    double _cpuStart = 0;
+};
+
+// The keystroke counters of the editor benchmarks, of the wall time and of the thread's CPU
+// time ("_cpu"): the median and the slowest keystroke and how many took longer than the 8 ms of
+// a frame.
+inline void reportEditorKeystrokes(benchmark::State &state, const std::vector<EditorKeystrokeTime> &keystrokes)
 {
     constexpr double kFrameTargetMilliseconds = 8;
-    std::sort(milliseconds.begin(), milliseconds.end());
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-    state.counters["slowest_ms"] = milliseconds.back();
-    state.counters["over_8ms"] = static_cast<double>(std::count_if(
-        milliseconds.begin(), milliseconds.end(), [](double ms) { return ms > kFrameTargetMilliseconds; }));
+    const auto report = [&](const char *suffix, auto time) {
+        std::vector<double> milliseconds;
+        for (const EditorKeystrokeTime &keystroke : keystrokes)
+            milliseconds.push_back(time(keystroke));
+        std::sort(milliseconds.begin(), milliseconds.end());
+        state.counters[std::string("median") + suffix + "_ms"] = milliseconds[milliseconds.size() / 2];
+        state.counters[std::string("slowest") + suffix + "_ms"] = milliseconds.back();
+        state.counters[std::string("over_8ms") + suffix] = static_cast<double>(std::count_if(
+            milliseconds.begin(), milliseconds.end(), [](double ms) { return ms > kFrameTargetMilliseconds; }));
+    };
+    report("", [](const EditorKeystrokeTime &k) { return k.wallMs; });
+    report("_cpu", [](const EditorKeystrokeTime &k) { return k.cpuMs; });
 }
 
 // One block of the benchmark document.
@@ -49,7 +88,7 @@ struct EditorBenchBlock {
 };
 
 // The document of the layout benchmarks: per section a heading, two paragraphs, three list
-// items and a three-column table of four rows. 212 sections fill 100 A4 pages.
+// items and a three-column table of four rows. 193 sections fill 100 A4 pages.
 inline QList<EditorBenchBlock> editorBenchDocument(int sections)
 {
     using Kind = EditorBenchBlock::Kind;

@@ -29,7 +29,7 @@ namespace {
 // The benchmark document as the controller's blocks.
 QList<CreatorIdeaDocumentBlock> hundredPageBlocks()
 {
-    return bench::editorBenchDocumentBlocks(212);
+    return bench::editorBenchDocumentBlocks(193);
 }
 
 EditorLayoutConfiguration configurationOf(const EditorDocumentController &controller)
@@ -139,6 +139,8 @@ void BM_PagedReentryFromSnapshot(benchmark::State &state)
 }
 BENCHMARK(BM_PagedReentryFromSnapshot)->Unit(benchmark::kMillisecond);
 
+// A character typed, then taken back with a Backspace on the next iteration, so the paragraph
+// stays as long as it was; the edit is timed with the layout's pass that follows it.
 void BM_PagedKeystroke(benchmark::State &state)
 {
     EditorDocumentController controller(hundredPageBlocks());
@@ -149,19 +151,25 @@ void BM_PagedKeystroke(benchmark::State &state)
     // The caret in the middle of the second paragraph of section 100.
     const int row = 100 * 7 + 2;
     const int offset = controller.lineStarts()[row] + 40;
-    int typed = 0;
+    const qsizetype length = controller.value().text.size();
+    bool typing = true;
     int paragraphs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        controller.setSelection(EditorTextSelection::collapsed(offset + typed));
-        controller.replaceSelection(QStringLiteral("a"));
-        ++typed;
         const int builtBefore = layout.sourceLayout().paragraphsBuilt();
-        state.ResumeTiming();
+        if (typing) {
+            controller.setSelection(EditorTextSelection::collapsed(offset));
+            controller.replaceSelection(QStringLiteral("a"));
+        } else {
+            controller.setSelection(EditorTextSelection::range(offset, offset + 1));
+            controller.replaceSelection(QString());
+        }
+        typing = !typing;
         layout.setMeasurementContext(&controller, controller.revision());
         layout.configure(configurationOf(controller));
         paragraphs = layout.sourceLayout().paragraphsBuilt() - builtBefore;
     }
+    if (controller.value().text.size() - length > 1)
+        state.SkipWithError("the paragraph grew over the run");
     state.counters["paragraphs_built"] = paragraphs;
     state.counters["rows"] = static_cast<double>(controller.rows().size());
 }

@@ -2,11 +2,17 @@
 // sections of a heading, two paragraphs, three bullet items and a three-column table): the
 // whole export as the dialog's PDF action runs it (the columns projected onto the editor's
 // pages, the glyphs checked, every page drawn and the file serialised), and the projection
-// alone, which is the part on the UI thread. Time over pages shows whether the cost is linear.
+// alone. BM_PdfExportFromWindow runs the export as the dialog starts it, the work on a worker
+// pool, to the bytes handed back on the UI thread; "ui_call_ms" is what the call held the UI
+// thread (the rest runs on the workers). Time over pages shows whether the cost is linear.
 #include "editor_layout_bench_support.h"
 
+#include "core/utils/worker_pool.h"
+#include "editor/pdf/creator_document_pdf_export.h"
 #include "editor/pdf/creator_document_pdf_projection.h"
 #include "editor/pdf/creator_document_pdf_renderer.h"
+
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +57,31 @@ void BM_PdfProjection(benchmark::State &state)
     reportPages(state, pages);
 }
 BENCHMARK(BM_PdfProjection)->Arg(19)->Arg(193)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PdfExportFromWindow(benchmark::State &state)
+{
+    const QList<CreatorDocumentExportColumn> columns = benchColumns(static_cast<int>(state.range(0)));
+    WorkerPool workers;
+    qint64 callNs = 0;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        bool answered = false;
+        QElapsedTimer call;
+        call.start();
+        exportCreatorDocumentPdf(columns, workers, nullptr, [&](QByteArray pdf, std::exception_ptr failure) {
+            answered = true;
+            bytes = failure ? 0 : pdf.size();
+        });
+        callNs += call.nsecsElapsed();
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (bytes == 0)
+        state.SkipWithError("the export failed");
+    state.counters["ui_call_ms"] = double(callNs) / 1e6 / double(state.iterations());
+    state.counters["kib"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_PdfExportFromWindow)->Arg(19)->Arg(193)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // and the surface that draws the table. The counters give the median and the slowest
 // keystroke and how many took longer than 8 ms.
 #include "editor_layout_bench_support.h"
+#include "editor_view_bench_support.h"
 
 #include "editor/cells/editor_cell_editable.h"
 #include "editor/controller/editor_document_controller.h"
@@ -38,11 +39,6 @@ constexpr int kTableRows = 200;
 constexpr int kTableColumns = 3;
 constexpr int kEditedRow = 100;
 
-void drainFrames()
-{
-    for (int i = 0; i < 50; ++i)
-        QApplication::processEvents();
-}
 
 QList<CreatorIdeaDocumentBlock> tableDocument()
 {
@@ -73,53 +69,19 @@ public:
         waiting.start();
         while (paperMode && !_view->isPaperMode() && waiting.elapsed() < 120000)
             QApplication::processEvents();
-        drainFrames();
+        bench::drainEditorFrames();
     }
 
     CreatorEditorViewport &view() { return *_view; }
     EditorDocumentController &controller() { return _session.document(); }
 
     // Clicks into the cell and answers the widget that then takes its keys.
-    QWidget *editCell(bool paperMode)
+    QWidget *editCell()
     {
-        const QString cellId = u"x%1-0"_s.arg(kEditedRow);
-        if (paperMode) {
-            auto *surface = _view->viewport()->findChild<EditorPagedTableSurface *>();
-            for (const EditorTablePageBandFragment &band :
-                 surface->configuration().tableLayout->pageBandFragments(*surface->configuration().pagePlan)) {
-                if (band.band.cells.first().cell->cell.id() == cellId) {
-                    _view->verticalScrollBar()->setValue(static_cast<int>(band.rect.top() - 200));
-                    break;
-                }
-            }
-            drainFrames();
-            for (const EditorPagedTableCellArea &area : surface->cellAreas()) {
-                if (area.cellId == cellId) {
-                    click(surface, area.rect.topRight() + QPointF(-10, 10));
-                    return surface;
-                }
-            }
-            return nullptr;
-        }
-        auto *table = _view->viewport()->findChild<EditorTableViewport *>();
-        EditorTableGrid *grid = table->grid();
-        grid->jumpVertical(grid->rowTop(kEditedRow) - grid->rowTop(0) - 60);
-        drainFrames();
-        click(grid, grid->cellRect(kEditedRow, 0).center());
-        return table->cellEditor();
+        return bench::clickIntoTableCell(*_view, 1, u"t"_s, kEditedRow, u"x%1-0"_s.arg(kEditedRow));
     }
 
 private:
-    static void click(QWidget *widget, QPointF point)
-    {
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, point, widget->mapToGlobal(point), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(widget, &event);
-        }
-        drainFrames();
-    }
-
     InMemoryDocumentEditingSession _session;
     std::unique_ptr<CreatorEditorViewport> _view;
 };
@@ -131,25 +93,24 @@ void BM_TableCellKeystroke(benchmark::State &state, bool paperMode)
         state.SkipWithError("The A4 pages were not ready.");
         return;
     }
-    QWidget *cell = column.editCell(paperMode);
+    QWidget *cell = column.editCell();
     if (!cell) {
         state.SkipWithError("The cell was not in view.");
         return;
     }
     const QString before = column.controller().rows()[1].table()->rows()[kEditedRow].cells()[0].text();
-    std::vector<double> keystrokes;
+    std::vector<bench::EditorKeystrokeTime> keystrokes;
     bool typeNext = true;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+        const bench::EditorKeystrokeClock clock;
         QKeyEvent press(QEvent::KeyPress, typeNext ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
                         typeNext ? u"a"_s : QString());
         QApplication::sendEvent(cell, &press);
         bench::runEditorFrame();
-        keystrokes.push_back(clock.nsecsElapsed() / 1e6);
+        keystrokes.push_back(clock.elapsed());
         typeNext = !typeNext;
         state.PauseTiming();
-        drainFrames();
+        bench::drainEditorFrames();
         state.ResumeTiming();
     }
     const QString after = column.controller().rows()[1].table()->rows()[kEditedRow].cells()[0].text();
@@ -161,7 +122,7 @@ void BM_TableCellKeystroke(benchmark::State &state, bool paperMode)
                                                                   ->pages()
                                                                   .size())
                                         : 0;
-    bench::reportEditorKeystrokes(state, std::move(keystrokes));
+    bench::reportEditorKeystrokes(state, keystrokes);
 }
 BENCHMARK_CAPTURE(BM_TableCellKeystroke, continuous, false)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK_CAPTURE(BM_TableCellKeystroke, paper, true)->Unit(benchmark::kMillisecond)->Iterations(200);

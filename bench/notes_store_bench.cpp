@@ -81,7 +81,8 @@ void BM_OpenNote(benchmark::State &state)
     }
 }
 
-// One block's text changes on every iteration; rows_written comes from SQLite's count of
+// One block's text changes on every iteration, to a text no earlier save of the process wrote
+// (a repeated text would find its snapshot blob stored and write a row less); rows_written comes from SQLite's count of
 // changed rows (no account is bound, so no trigger writes an outbox row). revision_bytes is
 // the UTF-8 size of the last save's revision snapshot: what every save hashes and writes
 // as the note's previous state, which grows with the note. page_faults counts the pages
@@ -99,6 +100,7 @@ void BM_SaveOneBlock(benchmark::State &state)
         getrusage(RUSAGE_SELF, &usage);
         return qint64(usage.ru_minflt + usage.ru_majflt);
     };
+    static qint64 edits = 0; // across repetitions and lengths
     qint64 saves = 0;
     qint64 written = 0;
     qint64 faults = 0;
@@ -106,7 +108,7 @@ void BM_SaveOneBlock(benchmark::State &state)
         state.PauseTiming();
         QList<TextDocumentBlock> list = current.content.columns().front().blocks();
         const TextDocumentBlock &old = list[blocks / 2];
-        list[blocks / 2] = TextDocumentBlock(old.id(), 0, QStringLiteral("Düzenleme %1").arg(saves),
+        list[blocks / 2] = TextDocumentBlock(old.id(), 0, QStringLiteral("Düzenleme %1").arg(++edits),
                                              TextDocumentBlockType::paragraph, false, old.createdAt());
         const TextDocumentContent edited({TextDocumentColumn(current.content.columns().front().id(), 1.0, list)});
         const qint64 before = totalChanges();

@@ -3,14 +3,14 @@
 // two bare sqlite3 reads of the same rows, and the rows one move writes in a sibling group
 // of 10,000.
 //
-// Compare the medians of one size: listWorkspace / BareWorkspaceStructs is what the store
-// adds over the fastest honest read of the rows (the lease and locks of AppDatabase, the
-// row decoding, the Task codec with its timestamps); BareWorkspaceRead only touches every
-// column. VisibleRows is the pure build over the rows already read. Run the sizes
+// Compare the medians of one size: listWorkspace / BareWorkspaceRead is what the store adds
+// over stepping the same statement and touching every column (the lease and locks of
+// AppDatabase, the row decoding, the Task codec with its timestamps): a floor no read that
+// hands out records can go under. VisibleRows is the pure build over the rows already read. Run the sizes
 // interleaved (--benchmark_enable_random_interleaving=true --benchmark_repetitions=10), so
 // a slow moment of the machine does not fall on one of them only.
 //
-// ListWorkspace and BareWorkspaceStructs also count the heap of one read, per task, outside
+// ListWorkspace also counts the heap of one read, per task, outside
 // the timed loop: "peak_bytes_per_task" at its highest point, "held_bytes_per_task" what the
 // list still holds once the read is done.
 #include "application/tasks/task_visible_rows.h"
@@ -21,7 +21,6 @@
 #include "data/repositories/stable_order.h"
 
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <map>
 #include <sqlite3.h>
 
@@ -177,15 +176,6 @@ struct BareStatement {
         sqlite3_finalize(statement);
         sqlite3_close(db);
     }
-    // The index of the result column `name`.
-    int column(const char *name) const
-    {
-        for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
-            if (std::strcmp(sqlite3_column_name(statement, column), name) == 0)
-                return column;
-        }
-        std::abort();
-    }
 };
 
 // The same statement, every column read once.
@@ -213,111 +203,6 @@ void BM_BareWorkspaceRead(benchmark::State &state)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(checksum);
     }
-}
-
-// What a task row holds, in plain types: the texts as QString, the timestamps left as text.
-struct BareTask {
-    qint64 id = 0;
-    QString title;
-    QString description;
-    QString status;
-    qint64 priority = 0;
-    std::optional<qint64> estimatedMinutes;
-    QString createdAt;
-    QString updatedAt;
-    std::optional<QString> completedAt;
-    std::optional<QString> plannedDate;
-    bool isMeaningful = false;
-    bool isCurrentFocus = false;
-    bool isPrioritized = false;
-    double sortOrder = 0;
-    std::optional<qint64> parentId;
-    std::optional<qint64> categoryId;
-    std::optional<qint64> platformId;
-    std::optional<qint64> routineId;
-    std::optional<QString> routineDate;
-    std::optional<QString> statusBeforeArchive;
-};
-
-QString textAt(sqlite3_stmt *statement, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                             sqlite3_column_bytes(statement, column));
-}
-
-// NULL as nothing, any other value as `read` gives it.
-template <class Read>
-auto optionalAt(sqlite3_stmt *statement, int column, Read read) -> std::optional<decltype(read(statement, column))>
-{
-    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
-        return std::nullopt;
-    return read(statement, column);
-}
-
-std::optional<QString> optionalTextAt(sqlite3_stmt *statement, int column)
-{
-    return optionalAt(statement, column, textAt);
-}
-
-std::optional<qint64> optionalIntegerAt(sqlite3_stmt *statement, int column)
-{
-    return optionalAt(statement, column, sqlite3_column_int64);
-}
-
-// The same statement, every row read by column index into a BareTask: the floor of any
-// read that hands out records.
-void BM_BareWorkspaceStructs(benchmark::State &state)
-{
-    const TreeFile &file = treeFile(int(state.range(0)));
-    BareStatement bare(state, file.path());
-    sqlite3_stmt *statement = bare.statement;
-    const int id = bare.column("id"), title = bare.column("title"),
-              description = bare.column("description"), status = bare.column("status"),
-              priority = bare.column("priority"), estimatedMinutes = bare.column("estimated_minutes"),
-              createdAt = bare.column("created_at"), updatedAt = bare.column("updated_at"),
-              completedAt = bare.column("completed_at"), plannedDate = bare.column("planned_date"),
-              isMeaningful = bare.column("is_meaningful"), isCurrentFocus = bare.column("is_current_focus"),
-              isPrioritized = bare.column("is_prioritized"), sortOrder = bare.column("sort_order"),
-              parentId = bare.column("parent_id"), categoryId = bare.column("category_id"),
-              platformId = bare.column("platform_id"), routineId = bare.column("routine_id"),
-              routineDate = bare.column("routine_date"),
-              statusBeforeArchive = bare.column("status_before_archive");
-    const auto readAll = [&] {
-        std::vector<BareTask> tasks;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            tasks.push_back(BareTask{
-                .id = sqlite3_column_int64(statement, id),
-                .title = textAt(statement, title),
-                .description = textAt(statement, description),
-                .status = textAt(statement, status),
-                .priority = sqlite3_column_int64(statement, priority),
-                .estimatedMinutes = optionalIntegerAt(statement, estimatedMinutes),
-                .createdAt = textAt(statement, createdAt),
-                .updatedAt = textAt(statement, updatedAt),
-                .completedAt = optionalTextAt(statement, completedAt),
-                .plannedDate = optionalTextAt(statement, plannedDate),
-                .isMeaningful = sqlite3_column_int64(statement, isMeaningful) != 0,
-                .isCurrentFocus = sqlite3_column_int64(statement, isCurrentFocus) != 0,
-                .isPrioritized = sqlite3_column_int64(statement, isPrioritized) != 0,
-                .sortOrder = sqlite3_column_double(statement, sortOrder),
-                .parentId = optionalIntegerAt(statement, parentId),
-                .categoryId = optionalIntegerAt(statement, categoryId),
-                .platformId = optionalIntegerAt(statement, platformId),
-                .routineId = optionalIntegerAt(statement, routineId),
-                .routineDate = optionalTextAt(statement, routineDate),
-                .statusBeforeArchive = optionalTextAt(statement, statusBeforeArchive),
-            });
-        }
-        sqlite3_reset(statement);
-        return tasks;
-    };
-    for (auto _ : state) {
-        std::vector<BareTask> tasks = readAll();
-        if (tasks.size() != std::size_t(file.size))
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(tasks);
-    }
-    countHeapPerTask(state, file.size, readAll);
 }
 
 void BM_VisibleRows(benchmark::State &state)
@@ -394,6 +279,5 @@ void BM_SingleMoveInTenThousandSiblings(benchmark::State &state)
 
 BENCHMARK(BM_ListWorkspace)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_BareWorkspaceRead)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_BareWorkspaceStructs)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_VisibleRows)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SingleMoveInTenThousandSiblings)->Unit(benchmark::kMillisecond)->Iterations(200);

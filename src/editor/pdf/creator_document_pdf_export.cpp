@@ -6,7 +6,6 @@
 #include "editor/pdf/creator_document_pdf_renderer.h"
 
 #include <memory>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -14,28 +13,25 @@ namespace orvel {
 
 namespace {
 
-// The steps on the UI thread (the faces registered and read, then the layout made), then the
-// render on `workers`. A failure of the first steps travels the same way as one of the render,
-// so it too arrives after this call.
-void renderCreatorDocumentPdfOnWorkers(const std::function<CreatorDocumentPdfLayout()> &prepare, WorkerPool &workers,
+// The faces registered on the UI thread, which keeps the font database's registrations; then on
+// `workers` the faces read, the layout made and the render, so a long document never holds up
+// the window. A failure of any step travels the same way, so it too arrives after this call.
+void renderCreatorDocumentPdfOnWorkers(std::function<CreatorDocumentPdfLayout()> prepare, WorkerPool &workers,
                                        QObject *context, CreatorDocumentPdfDone done)
 {
-    std::optional<EditorDocumentFontAssets> assets;
-    std::optional<CreatorDocumentPdfLayout> layout;
-    std::exception_ptr prepareFailure;
+    std::exception_ptr registrationFailure;
     try {
         ensureEditorDocumentFontsLoaded();
-        assets.emplace(loadEditorDocumentFontAssets());
-        layout.emplace(prepare());
     } catch (...) {
-        prepareFailure = std::current_exception();
+        registrationFailure = std::current_exception();
     }
     const auto bytes = std::make_shared<QByteArray>();
     workers.run(
-        [bytes, layout = std::move(layout), assets = std::move(assets), prepareFailure] {
-            if (prepareFailure)
-                std::rethrow_exception(prepareFailure);
-            *bytes = renderCreatorDocumentPdf(*layout, *assets);
+        [bytes, prepare = std::move(prepare), registrationFailure] {
+            if (registrationFailure)
+                std::rethrow_exception(registrationFailure);
+            const EditorDocumentFontAssets assets = loadEditorDocumentFontAssets();
+            *bytes = renderCreatorDocumentPdf(prepare(), assets);
         },
         [bytes, done = std::move(done)](std::exception_ptr failure) {
             done(failure ? QByteArray() : std::move(*bytes), failure);
@@ -48,13 +44,14 @@ void renderCreatorDocumentPdfOnWorkers(const std::function<CreatorDocumentPdfLay
 void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool &workers, QObject *context,
                                     CreatorDocumentPdfDone done)
 {
-    renderCreatorDocumentPdfOnWorkers([&layout] { return std::move(layout); }, workers, context, std::move(done));
+    auto made = std::make_shared<CreatorDocumentPdfLayout>(std::move(layout));
+    renderCreatorDocumentPdfOnWorkers([made] { return std::move(*made); }, workers, context, std::move(done));
 }
 
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
                               QObject *context, CreatorDocumentPdfDone done)
 {
-    renderCreatorDocumentPdfOnWorkers([&columns] { return projectCreatorDocumentPdfLayout(columns); }, workers,
+    renderCreatorDocumentPdfOnWorkers([columns] { return projectCreatorDocumentPdfLayout(columns); }, workers,
                                       context, std::move(done));
 }
 

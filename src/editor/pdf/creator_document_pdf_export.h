@@ -20,15 +20,15 @@ using CreatorDocumentPdfDone = std::function<void(QByteArray bytes, std::excepti
 // Renders a document's PDF and reports through the callback.
 using CreatorDocumentPdfRender = std::function<void(CreatorDocumentPdfDone done)>;
 
-// Renders `layout` as renderCreatorDocumentPdf does. The document faces are registered and read
-// here, on the UI thread; the glyph check, the drawing and the serialisation run on `workers`,
-// so a long document never holds up the window. `done` is never called within this call, and
-// not at all once `context` is gone.
+// Renders `layout` as renderCreatorDocumentPdf does. The document faces are registered here, on
+// the UI thread; reading them, the glyph check, the drawing and the serialisation run on
+// `workers`, so a long document never holds up the window. `done` is never called within this
+// call, and not at all once `context` is gone.
 void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool &workers, QObject *context,
                                     CreatorDocumentPdfDone done);
 
-// A document's PDF: the faces registered and read, the columns projected onto the editor's A4
-// pages (projectCreatorDocumentPdfLayout) on the UI thread, then rendered as
+// A document's PDF: the columns projected onto the editor's A4 pages
+// (projectCreatorDocumentPdfLayout) on `workers` too, then rendered as
 // exportCreatorDocumentPdfLayout does. A projection failure reaches `done` as well.
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
                               QObject *context, CreatorDocumentPdfDone done);

@@ -239,7 +239,7 @@ void RoutineCard::_render(bool sourcesChanged)
             _advanced = _buildAdvancedBody();
             _bodies->addWidget(_advanced);
         }
-        _bodies->setCurrentWidget(_advanced);
+        _showBody(_advanced);
         _dropPlaceholder();
         _renderAdvanced();
         if (building || daysChanged)
@@ -247,8 +247,7 @@ void RoutineCard::_render(bool sourcesChanged)
         if (building || recordsChanged)
             _renderRecords();
     } else {
-        _bodies->setCurrentWidget(_simple);
-        // A stack is as tall as its tallest page: the placeholder would stretch the simple view.
+        _showBody(_simple);
         _dropPlaceholder();
         _simple->setDay(_sources.routine, localMidnight(_facts.today), _facts.dayCount, _facts.daySeconds,
                         _facts.running, _sources.dense);
@@ -264,7 +263,19 @@ void RoutineCard::_showPlaceholder()
         _placeholder->setFixedHeight(kWaitingBodyHeight);
         _bodies->addWidget(_placeholder);
     }
-    _bodies->setCurrentWidget(_placeholder);
+    _showBody(_placeholder);
+}
+
+void RoutineCard::_showBody(QWidget *body)
+{
+    // A stack is as tall as its tallest page: the pages not shown ask for no room, or an
+    // advanced body once built would stretch the simple view.
+    for (int index = 0; index < _bodies->count(); ++index) {
+        QWidget *page = _bodies->widget(index);
+        const QSizePolicy::Policy policy = page == body ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        page->setSizePolicy(policy, policy);
+    }
+    _bodies->setCurrentWidget(body);
 }
 
 void RoutineCard::_dropPlaceholder()

@@ -79,6 +79,7 @@ private:
     // Draws again what the inputs change; with unchanged sources, nothing when the facts stay.
     void _render(bool sourcesChanged);
     void _showPlaceholder();
+    void _showBody(QWidget *body);
     void _dropPlaceholder();
     void _renderHeader();
     void _renderChips();

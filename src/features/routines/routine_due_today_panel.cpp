@@ -102,7 +102,9 @@ void RoutineDueTodayPanel::setRoutines(std::vector<Routine> routines)
     _count->setText(QString::number(_routines.size()) + u" tamamlanmamış rutin"_s);
     _expandIcon->setPixmap(orvelIconPixmap(_expanded ? OrvelIcon::expandLess : OrvelIcon::expandMore,
                                            palette().color(QPalette::WindowText), 20));
-    if (!sameTitles || _rowsLayout->isEmpty())
+    _rowsShowList &= sameTitles;
+    // A closed panel builds no rows: with many routines due, that was much of opening the page.
+    if (_expanded && !_rowsShowList)
         _fillRows();
 }
 
@@ -134,6 +136,7 @@ void RoutineDueTodayPanel::_fillRows()
     for (const auto &[id, gone] : _rowById)
         delete gone; // its layout item goes with it
     _rowById = std::move(shown);
+    _rowsShowList = true;
 }
 
 QPushButton *RoutineDueTodayPanel::_newRow(qint64 id, const QString &title)
@@ -165,6 +168,8 @@ QPushButton *RoutineDueTodayPanel::_newRow(qint64 id, const QString &title)
 void RoutineDueTodayPanel::toggle()
 {
     _expanded = !_expanded;
+    if (_expanded && !_rowsShowList)
+        _fillRows();
     _expandIcon->setPixmap(orvelIconPixmap(_expanded ? OrvelIcon::expandLess : OrvelIcon::expandMore,
                                            palette().color(QPalette::WindowText), 20));
     _animateTo(_expanded);

@@ -43,6 +43,7 @@ private:
     QWidget *_rows;
     QVBoxLayout *_rowsLayout;
     std::map<qint64, QPushButton *> _rowById;
+    bool _rowsShowList = false; // whether the rows are those of `_routines`
     QVariantAnimation _height;
 };
 

@@ -39,6 +39,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +49,9 @@ namespace {
 
 constexpr double kRoutineLaneGap = 16;
 constexpr double kCardGap = 14;
+// What a card not built yet takes before any card is built: about a dense card's height, so the
+// first placing builds a screen's worth and not many more.
+constexpr int kFirstCardHeight = 160;
 
 QWidget *centredState(QWidget *content, const QString &key)
 {
@@ -104,6 +108,8 @@ private:
     void _showDueToday();
     void _showList(const std::vector<Routine> &visible, const QDate &today);
     void _showBodiesInView();
+    bool _inReach(const QRect &place) const;
+    void _fillBand();
     void _showTimer(const FocusTimerSnapshot &timer, bool tick);
     void _showNewRoutineSettings();
     void _addRoutine();
@@ -127,6 +133,12 @@ private:
     WatchedValue<std::vector<CreatorPlatform>> _platforms;
     WatchedValue<std::map<qint64, qint64>> _todayCounts;
     WatchedValue<std::map<qint64, qint64>> _todaySeconds;
+    // What each listed card shows, for the cards built later as they come near the view.
+    std::map<QString, RoutineCardSources> _cardSources;
+    QDate _cardsDay;
+    // Until the list's first frame, only what the view shows is built; what lies a screen
+    // around it follows right after that frame.
+    bool _firstFrameShown = false;
     std::shared_ptr<const std::vector<Category>> _sharedCategories;
     quint64 _categoriesGeneration = 0;
     std::shared_ptr<const std::vector<CreatorPlatform>> _sharedPlatforms;
@@ -214,6 +226,8 @@ RoutinesPage::Impl::Impl(RoutinesPage &page, const ProviderContainer &container,
         [this](const QString &identity) -> QWidget * {
             auto *card = new RoutineCard(_container, identity.toLongLong(), _cardActions());
             card->setTimer(_timer);
+            if (const auto sources = _cardSources.find(identity); sources != _cardSources.end())
+                card->setSources(sources->second, _cardsDay);
             return card;
         },
         kRoutineLaneGap);
@@ -241,8 +255,14 @@ RoutinesPage::Impl::Impl(RoutinesPage &page, const ProviderContainer &container,
             _rebuilds.schedule();
         }
     });
-    // The cards that come into view build their bodies before they are drawn.
-    _band = new ScrollBandWatch(_listScroll, Qt::Vertical, [this] { _showBodiesInView(); }, &page);
+    // The cards, and in the advanced view their bodies, are built as they come near the view,
+    // before they are drawn: most of a long list is never looked at.
+    _band = new ScrollBandWatch(_listScroll, Qt::Vertical, [this] {
+        _lanes->buildInReach();
+        _showBodiesInView();
+    }, &page);
+    _lanes->setOnDemand({.reaches = [this](const QRect &place) { return _inReach(place); },
+                         .firstHeight = kFirstCardHeight});
     _lanes->setPlacedHandler([this] { _showBodiesInView(); });
 
     auto *toTitle = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), &page);
@@ -480,33 +500,50 @@ void RoutinesPage::Impl::_showList(const std::vector<Routine> &visible, const QD
     std::vector<QString> identities;
     std::map<QString, double> weights;
     const Instant todayMidnight = localMidnight(today);
+    _cardSources.clear();
+    _cardsDay = today;
     for (const Routine &routine : visible) {
-        const QString identity = QString::number(routine.id().value_or(0));
+        const qint64 id = routine.id().value_or(0);
+        const QString identity = QString::number(id);
         identities.push_back(identity);
-        const auto own = tasks.find(routine.id().value_or(0));
-        weights[identity] = routineLaneWeight(own == tasks.end() ? noTasks : own->second, todayMidnight);
+        const auto ownTasks = tasks.find(id);
+        const auto ownEntries = entries.find(id);
+        const std::vector<Task> &own = ownTasks == tasks.end() ? noTasks : ownTasks->second;
+        weights[identity] = routineLaneWeight(own, todayMidnight);
+        _cardSources.emplace(identity, RoutineCardSources{
+                                           .routine = routine,
+                                           .categories = categories,
+                                           .platforms = platforms,
+                                           .tasks = own,
+                                           .entries = ownEntries == entries.end() ? noEntries : ownEntries->second,
+                                           .dense = dense,
+                                           .advanced = _advanced,
+                                           .creatorOn = _creatorEnabled,
+                                       });
     }
     _lanes->setLanes(stableItemLanes(identities, layout.twoLanes ? 2 : 1, kCardGap,
                                      [&](const QString &identity) -> std::optional<double> { return weights[identity]; }));
-    for (const Routine &routine : visible) {
-        auto *card = static_cast<RoutineCard *>(_lanes->itemWidget(QString::number(routine.id().value_or(0))));
-        const qint64 id = routine.id().value_or(0);
-        const auto ownTasks = tasks.find(id);
-        const auto ownEntries = entries.find(id);
-        card->setSources({.routine = routine,
-                          .categories = categories,
-                          .platforms = platforms,
-                          .tasks = ownTasks == tasks.end() ? noTasks : ownTasks->second,
-                          .entries = ownEntries == entries.end() ? noEntries : ownEntries->second,
-                          .dense = dense,
-                          .advanced = _advanced,
-                          .creatorOn = _creatorEnabled},
-                         today);
-    }
+    for (const auto &[identity, sources] : _cardSources)
+        if (auto *card = static_cast<RoutineCard *>(_lanes->itemWidget(identity)))
+            card->setSources(sources, today);
     // Placed again at the heights the cards now ask for, so the bodies in view are built in this
     // turn, before the first frame shows the list.
     _lanes->place();
     _showBodiesInView();
+    if (!_firstFrameShown)
+        QTimer::singleShot(0, &_page, [this] {
+            _firstFrameShown = true;
+            _fillBand();
+        });
+}
+
+void RoutinesPage::Impl::_fillBand()
+{
+    // A card a turn, so no turn of the window holds it for long.
+    if (!_lanes->buildInReach(1))
+        return;
+    _showBodiesInView();
+    QTimer::singleShot(0, &_page, [this] { _fillBand(); });
 }
 
 void RoutinesPage::Impl::_showBodiesInView()
@@ -515,9 +552,14 @@ void RoutinesPage::Impl::_showBodiesInView()
         return;
     for (QWidget *widget : _lanes->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         auto *card = dynamic_cast<RoutineCard *>(widget);
-        if (card && card->bodyWaits() && _band->reaches(_lanes, card->geometry()))
+        if (card && card->bodyWaits() && _inReach(card->geometry()))
             card->showBody();
     }
+}
+
+bool RoutinesPage::Impl::_inReach(const QRect &place) const
+{
+    return _firstFrameShown ? _band->reaches(_lanes, place) : _band->shows(_lanes, place);
 }
 
 void RoutinesPage::Impl::_showNewRoutineSettings()

@@ -21,14 +21,23 @@ ScrollBandWatch::ScrollBandWatch(QScrollArea *scroll, Qt::Orientation axis, std:
 
 bool ScrollBandWatch::reaches(const QWidget *widget, const QRect &rect) const
 {
+    return _meets(widget, rect, _scroll ? _band() : QRect());
+}
+
+bool ScrollBandWatch::shows(const QWidget *widget, const QRect &rect) const
+{
+    return _meets(widget, rect, _scroll ? _view() : QRect());
+}
+
+bool ScrollBandWatch::_meets(const QWidget *widget, const QRect &rect, const QRect &area) const
+{
     const QWidget *content = _scroll ? _scroll->widget() : nullptr;
     if (!content || (widget != content && !content->isAncestorOf(widget)))
         return true;
     const QRect placed(widget->mapTo(content, rect.topLeft()), rect.size());
-    const QRect band = _band();
     if (_axis == Qt::Vertical)
-        return placed.bottom() >= band.top() && placed.top() <= band.bottom();
-    return placed.right() >= band.left() && placed.left() <= band.right();
+        return placed.bottom() >= area.top() && placed.top() <= area.bottom();
+    return placed.right() >= area.left() && placed.left() <= area.right();
 }
 
 int ScrollBandWatch::bandEnd(const QWidget *widget) const
@@ -57,12 +66,16 @@ bool ScrollBandWatch::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-QRect ScrollBandWatch::_band() const
+QRect ScrollBandWatch::_view() const
 {
-    const QWidget *viewport = _scroll->viewport();
     const QWidget *content = _scroll->widget();
     // The content stands at minus the scroll offset in the viewport.
-    QRect view(content ? -content->pos() : QPoint(0, 0), viewport->size());
+    return {content ? -content->pos() : QPoint(0, 0), _scroll->viewport()->size()};
+}
+
+QRect ScrollBandWatch::_band() const
+{
+    const QRect view = _view();
     if (_axis == Qt::Vertical)
         return view.adjusted(0, -view.height(), 0, view.height());
     return view.adjusted(-view.width(), 0, view.width(), 0);

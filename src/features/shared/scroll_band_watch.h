@@ -23,6 +23,8 @@ public:
     // Whether `rect`, in the coordinates of `widget` (which stands in the scrolled content),
     // reaches into the band.
     bool reaches(const QWidget *widget, const QRect &rect) const;
+    // Whether `rect` reaches into the view itself, without the screens around it.
+    bool shows(const QWidget *widget, const QRect &rect) const;
     // The band's far end along the axis (its bottom, or its right edge), in `widget`'s coordinates.
     int bandEnd(const QWidget *widget) const;
 
@@ -33,6 +35,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool _meets(const QWidget *widget, const QRect &rect, const QRect &area) const;
+    // What the viewport shows, in the coordinates of the scrolled content.
+    QRect _view() const;
     // The band in the coordinates of the scrolled content.
     QRect _band() const;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvel {
 
@@ -58,31 +59,80 @@ void StableLanesView::setLanes(const StableLaneEntries &lanes)
             if (kept.contains(entry.identity))
                 continue; // identities are meant to be unique; a repeat shares the one card
             QWidget *widget = _widgets.take(entry.identity);
-            if (!widget) {
-                widget = _itemBuilder(entry.identity);
-                widget->setParent(this);
-                widget->installEventFilter(this);
-                widget->show();
-            }
-            kept.insert(entry.identity, widget);
+            if (!widget && !_onDemand.reaches)
+                widget = _build(entry.identity);
+            if (widget)
+                kept.insert(entry.identity, widget);
         }
     }
     qDeleteAll(_widgets);
     _widgets = kept;
+    _orderTabs();
+    place();
+}
+
+bool StableLanesView::buildInReach(std::optional<int> most)
+{
+    if (!_onDemand.reaches)
+        return false;
+    int built = 0;
+    // Each pass places the cards it built at their own heights, which may bring others near.
+    for (bool more = true; more && (!most || built < *most);) {
+        std::vector<QString> near;
+        for (const QString &identity : readingOrder())
+            if (!_widgets.contains(identity) && _onDemand.reaches(_places.value(identity)))
+                near.push_back(identity);
+        std::ranges::stable_sort(near, {}, [&](const QString &identity) { return _places.value(identity).top(); });
+        if (most)
+            near.resize(std::min<std::size_t>(near.size(), std::size_t(*most - built)));
+        for (const QString &identity : near)
+            _widgets.insert(identity, _build(identity));
+        built += static_cast<int>(near.size());
+        more = !near.empty();
+        if (more) {
+            _orderTabs();
+            _place(width(), true);
+            updateGeometry();
+        }
+    }
+    return built > 0;
+}
+
+int StableLanesView::_waitingHeight(int laneWidth) const
+{
+    for (const QString &identity : readingOrder())
+        if (const QWidget *widget = _widgets.value(identity))
+            return heightAtWidth(*widget, laneWidth);
+    return _onDemand.firstHeight;
+}
+
+QWidget *StableLanesView::_build(const QString &identity)
+{
+    QWidget *widget = _itemBuilder(identity);
+    widget->setParent(this);
+    widget->installEventFilter(this);
+    widget->show();
+    return widget;
+}
+
+void StableLanesView::_orderTabs()
+{
     QWidget *previous = nullptr;
     for (const QString &identity : readingOrder()) {
         QWidget *widget = _widgets.value(identity);
+        if (!widget)
+            continue;
         if (previous)
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
-    place();
 }
 
 void StableLanesView::place()
 {
     _place(width(), true);
     updateGeometry();
+    buildInReach();
 }
 
 QStringList StableLanesView::readingOrder() const
@@ -107,6 +157,7 @@ void StableLanesView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _place(width(), true);
+    buildInReach();
     if (_placed)
         _placed();
 }
@@ -131,16 +182,25 @@ int StableLanesView::_place(int width, bool move) const
 {
     const int columns = static_cast<int>(_lanes.size());
     int tallest = 0;
+    if (move)
+        _places.clear();
     for (int lane = 0; lane < columns; ++lane) {
         const ColumnSpan span = equalColumnSpan(width, columns, _laneGap, lane);
+        std::optional<int> waiting;
         double y = 0;
         const auto &entries = _lanes[static_cast<std::size_t>(lane)];
         for (std::size_t index = 0; index < entries.size(); ++index) {
             QWidget *widget = _widgets.value(entries[index].identity);
-            const int height = heightAtWidth(*widget, span.width);
+            if (!widget && !waiting)
+                waiting = _waitingHeight(span.width);
+            const int height = widget ? heightAtWidth(*widget, span.width) : *waiting;
             const int top = static_cast<int>(std::lround(y));
-            if (move)
-                widget->setGeometry(span.left, top, span.width, height);
+            if (move) {
+                const QRect place(span.left, top, span.width, height);
+                _places.insert(entries[index].identity, place);
+                if (widget)
+                    widget->setGeometry(place);
+            }
             y = top + height;
             if (index + 1 < entries.size()) // no space after a lane's last card
                 y += entries[index].spacingAfter;

@@ -10,6 +10,7 @@
 #include "process_events_until.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -281,6 +282,29 @@ TEST(CreatorDocumentPdfDocumentExport, ThePdfPagesMatchTheA4ViewsPagesLineForLin
             EXPECT_NEAR(pdf[i].second, view[i].second, 2) << "ink run " << i << "\n" << both;
         }
     }
+}
+
+// The window's thread only hands the export over: laying a long document out on the pages runs
+// on the workers with the drawing, so the call returns long before the PDF arrives.
+TEST(CreatorDocumentPdfDocumentExport, ALongDocumentIsLaidOutOffTheWindowsThread)
+{
+    QList<CreatorIdeaDocumentBlock> blocks;
+    for (int i = 0; i < 60; ++i)
+        blocks.append(paragraph(softLines(u"Uzun belge satırı"_s, 40)));
+    WorkerPool workers;
+    bool answered = false;
+    QByteArray pdf;
+    QElapsedTimer clock;
+    clock.start();
+    exportCreatorDocumentPdf(oneColumn(blocks), workers, nullptr, [&](QByteArray bytes, std::exception_ptr error) {
+        answered = true;
+        pdf = error ? QByteArray() : std::move(bytes);
+    });
+    const qint64 call = clock.elapsed();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return answered; }, 60000));
+    const qint64 whole = clock.elapsed();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_LT(call * 4, whole) << "call " << call << " ms of " << whole << " ms";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QComboBox>
+#include <algorithm>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -204,6 +205,8 @@ TEST(RoutineDueTodayPanel, ARoutineThatStaysDueKeepsItsRow)
     RoutineDueTodayPanel panel([&](const Routine &routine) { opened.push_back(routine); });
     const auto routine = [](qint64 id, const char *title) { return Routine(RoutineFields{.id = id, .title = text(title)}); };
     panel.setRoutines({routine(1, "Su iç"), routine(2, "Okuma")});
+    EXPECT_FALSE(panel.findChild<QPushButton *>(u"routine-due-today-2"_s)) << "a closed panel builds no rows";
+    panel.toggle();
     auto *reading = panel.findChild<QPushButton *>(u"routine-due-today-2"_s);
     ASSERT_TRUE(reading);
     panel.setRoutines({routine(2, "Kitap okuma"), routine(3, "Esneme")});
@@ -254,34 +257,72 @@ TEST(RoutinesPage, OneColumnBelowNineHundredAndTwoLanesFromThere)
     }
 }
 
-// In the advanced view the cards far below the view keep a placeholder in place of their body;
-// those in or near the view have it, and a card that a scroll brings near has it in that turn,
-// before it is drawn.
-TEST(RoutinesPage, OnlyTheCardsInOrNearTheViewBuildTheirBodies)
+// A long list builds its cards, and in the advanced view their bodies, only as they come near
+// the view: the first frame only those it shows, the screen around it right after, and a card
+// that a scroll brings near in that turn, before it is drawn. A card not built yet holds a built
+// card's height, so the scroll range stays as the cards are built.
+TEST(RoutinesPage, OnlyTheCardsInOrNearTheViewAreBuilt)
+{
+    RoutinesPageHarness screen;
+    std::vector<qint64> ids;
+    for (int i = 0; i < 30; ++i)
+        ids.push_back(screen.routine("Su iç"));
+    screen.container->controller(routineAdvancedModeProvider)->setAdvanced(true);
+    screen.start(QSize(kOneColumn.width(), 700));
+    const auto builtCards = [&] {
+        return std::ranges::count_if(ids, [&](qint64 id) { return screen.card(id) != nullptr; });
+    };
+    EXPECT_TRUE(screen.inCard(ids.front(), "routine-heatmap"));
+    EXPECT_TRUE(screen.shows(screen.inCard(ids.front(), "routine-add-repetition")));
+    EXPECT_FALSE(screen.card(ids.back()));
+    const auto nearView = builtCards();
+    EXPECT_GE(nearView, 2);
+    EXPECT_LT(nearView, 10);
+
+    QScrollBar *bar = screen.find<QScrollArea>(u"routines-scroll"_s)->verticalScrollBar();
+    const int range = bar->maximum();
+    EXPECT_GT(range, 20 * 400) << "the cards not built take their room";
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(screen.card(ids.back())) << "built on the scroll itself";
+    EXPECT_TRUE(screen.inCard(ids.back(), "routine-heatmap"));
+    EXPECT_FALSE(screen.card(ids[15])) << "the middle of the list is never built";
+    screen.settle();
+    EXPECT_EQ(bar->maximum(), range);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the view stays at the end";
+    EXPECT_TRUE(screen.shows(screen.inCard(ids.back(), "routine-add-repetition")));
+}
+
+// A card built in the simple view keeps a placeholder in place of its advanced body until it
+// comes near the view; back in the simple view, no card keeps the room of a body it built.
+TEST(RoutinesPage, ACardFarFromTheViewWaitsForItsAdvancedBody)
 {
     RoutinesPageHarness screen;
     std::vector<qint64> ids;
     for (int i = 0; i < 12; ++i)
         ids.push_back(screen.routine("Su iç"));
-    screen.container->controller(routineAdvancedModeProvider)->setAdvanced(true);
     screen.start(QSize(kOneColumn.width(), 700));
-    const auto built = [&](qint64 id) { return screen.inCard(id, "routine-heatmap") != nullptr; };
-    EXPECT_TRUE(built(ids.front()));
-    EXPECT_TRUE(screen.shows(screen.inCard(ids.front(), "routine-add-repetition")));
-    EXPECT_FALSE(built(ids.back()));
-    EXPECT_TRUE(screen.inCard(ids.back(), "routine-body-placeholder"));
-
     QScrollBar *bar = screen.find<QScrollArea>(u"routines-scroll"_s)->verticalScrollBar();
     bar->setValue(bar->maximum());
-    EXPECT_TRUE(built(ids.back())) << "built on the scroll itself";
-    EXPECT_FALSE(screen.inCard(ids.back(), "routine-body-placeholder"));
     screen.settle();
-    EXPECT_TRUE(screen.shows(screen.inCard(ids.back(), "routine-add-repetition")));
+    ASSERT_TRUE(screen.card(ids.front()));
+    ASSERT_TRUE(screen.card(ids.back()));
+
+    bar->setValue(0);
+    screen.container->controller(routineAdvancedModeProvider)->setAdvanced(true);
+    screen.settle();
+    EXPECT_TRUE(screen.inCard(ids.front(), "routine-heatmap"));
+    EXPECT_TRUE(screen.inCard(ids.back(), "routine-body-placeholder"));
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(screen.inCard(ids.back(), "routine-body-placeholder")) << "built on the scroll itself";
+    EXPECT_TRUE(screen.inCard(ids.back(), "routine-heatmap"));
 
     screen.container->controller(routineAdvancedModeProvider)->setAdvanced(false);
     screen.settle();
-    EXPECT_FALSE(screen.inCard(ids[6], "routine-body-placeholder")) << "the simple view keeps no placeholder";
-    EXPECT_LT(screen.card(ids[6])->height(), 300);
+    for (const qint64 id : {ids.front(), ids[6], ids.back()}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(screen.inCard(id, "routine-body-placeholder")) << "the simple view keeps no placeholder";
+        EXPECT_LT(screen.card(id)->height(), 300);
+    }
 }
 
 TEST(RoutinesPage, AFailedLoadShowsTheErrorView)

@@ -97,6 +97,39 @@ TEST(StableLanesView, TabVisitsTheCardsLaneByLane)
     EXPECT_EQ(visited, (QStringList{u"a"_s, u"c"_s, u"b"_s, u"d"_s}));
 }
 
+// Built on demand, only the cards whose places reach the band are made, top first; the others
+// hold the first built card's height, so the view is as tall as when every card is built.
+TEST(StableLanesView, OnDemandBuildsOnlyTheCardsInReachAndHoldsThePlacesOfTheOthers)
+{
+    LanesProbe probe;
+    int reach = 100;
+    probe.lanes->setOnDemand({.reaches = [&](const QRect &place) { return place.top() < reach; }, .firstHeight = 300});
+    std::vector<QString> identities;
+    for (int i = 0; i < 10; ++i)
+        identities.push_back(u"c%1"_s.arg(i));
+    probe.lanes->setLanes(stableItemLanes(identities, 1, 10));
+    // Placed at 300 first, only c0 reaches; placed at its own 40, c1 (at 50) reaches too.
+    EXPECT_EQ(probe.built, 2);
+    EXPECT_FALSE(probe.lanes->itemWidget(u"c2"_s));
+    EXPECT_EQ(probe.lanes->heightForWidth(610), 10 * 40 + 9 * 10);
+
+    reach = 400;
+    EXPECT_TRUE(probe.lanes->buildInReach(1));
+    EXPECT_EQ(probe.built, 3) << "at most the one asked for";
+    EXPECT_TRUE(probe.lanes->itemWidget(u"c2"_s));
+    EXPECT_TRUE(probe.lanes->buildInReach());
+    EXPECT_EQ(probe.built, 8);
+    EXPECT_EQ(probe.at(u"c7"_s), QRect(0, 350, 610, 40));
+    EXPECT_FALSE(probe.lanes->buildInReach()) << "nothing more in reach";
+
+    // Kept while its identity stays, however far it is now.
+    reach = 0;
+    probe.lanes->setLanes(stableItemLanes({u"c7"_s, u"new"_s}, 1, 10));
+    EXPECT_EQ(probe.built, 8);
+    EXPECT_TRUE(probe.lanes->itemWidget(u"c7"_s));
+    EXPECT_FALSE(probe.lanes->itemWidget(u"new"_s));
+}
+
 TEST(StableLanesView, GroupedLanesKeepAGroupTogetherWithTheGroupGapBetween)
 {
     LanesProbe probe;
