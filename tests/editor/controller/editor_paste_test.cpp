@@ -225,7 +225,7 @@ TEST(EditorPaste, ClipboardTextPastTheRowLimitIsRefusedQuickly)
 {
     const QString message = u"Pano satır sayısı sınırı aşıldı."_s;
     const qsizetype limit = EditorClipboardFragment::kMaxRows;
-    for (const QString lineBreak : {u"\n"_s, u"\r\n"_s, u"\r"_s}) {
+    for (const QString &lineBreak : {u"\n"_s, u"\r\n"_s, u"\r"_s}) {
         for (const bool parseMarkdown : {false, true}) {
             SCOPED_TRACE(lineBreak.size() * 10 + parseMarkdown);
             auto controller = controllerOf(QStringList{u"a"_s});

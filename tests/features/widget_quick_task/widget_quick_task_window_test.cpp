@@ -81,8 +81,9 @@ protected:
         const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), widget_assignment_sheet::keyRole,
                                                           key, 1, Qt::MatchExactly);
         ASSERT_EQ(rows.size(), 1) << key.toStdString();
-        if (!screenshot.isEmpty())
+        if (!screenshot.isEmpty()) {
             EXPECT_TRUE(testing::saveScreenshotWith(host, *sheet, screenshot));
+        }
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.front()).center());
         ASSERT_TRUE(testing::processEventsUntil([&] { return !sheet->isVisible(); }));
     }
