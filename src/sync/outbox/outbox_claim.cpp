@@ -32,7 +32,8 @@ SyncOutboxClaim SqliteSyncRepository::claim(int limit, Duration lease)
 {
     const QString token = _newClaimToken();
     const int bounded = std::clamp(limit, 1, kMaxClaimLimit);
-    return _exclusive([&](SqlConnection &db) {
+    QStringList faults;
+    SyncOutboxClaim claimed = _exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db, SqlTransactionMode::immediate);
         const Instant now = _nowUtc();
         const QString leaseUntil = now.addMicroseconds(lease.count()).toIsoString();
@@ -50,11 +51,17 @@ SyncOutboxClaim SqliteSyncRepository::claim(int limit, Duration lease)
                            u"WHERE id = ? AND state IN ('pending', 'failed')"_s,
                            {token, leaseUntil, requestId, row.value(u"id"_s)});
             }
-            result.entries = _claimedEntries(db, released, token, now);
+            result.entries = _claimedEntries(db, released, token, now, faults);
         }
         transaction.commit();
         return result;
     });
+    // Written once the claim stands, and outside the database lock.
+    if (_reportFault) {
+        for (const QString &fault : faults)
+            _reportFault(u"sync.outbox.changed_at"_s, fault);
+    }
+    return claimed;
 }
 
 std::vector<SqlRow> SqliteSyncRepository::_dueRetryableOutboxRows(SqlConnection &transaction,
@@ -74,7 +81,8 @@ std::vector<SqlRow> SqliteSyncRepository::_dueRetryableOutboxRows(SqlConnection 
 
 std::vector<SyncOutboxEntry> SqliteSyncRepository::_claimedEntries(SqlConnection &transaction,
                                                                    const ReleasedSyncEntities &released,
-                                                                   const QString &token, const Instant &now) const
+                                                                   const QString &token, const Instant &now,
+                                                                   QStringList &faults) const
 {
     const std::vector<SqlRow> claimed =
         transaction.query(u"SELECT * FROM sync_outbox WHERE claim_token = ? AND state = 'in_flight' "_s
@@ -92,11 +100,9 @@ std::vector<SyncOutboxEntry> SqliteSyncRepository::_claimedEntries(SqlConnection
             // Sent as the epoch it would land before every other change on the server; the
             // claim's time is the closest honest answer, and the row keeps it for the receipt.
             const QString claimedAt = now.toIsoString();
-            if (_reportFault)
-                _reportFault(u"sync.outbox.changed_at"_s,
-                             u"Outbox row %1 (%2/%3) has an unreadable changed_at \"%4\"; it is sent as %5."_s.arg(
-                                 QString::number(row.integer(u"id"_s)), row.text(u"entity_type"_s),
-                                 row.text(u"entity_key"_s), row.value(u"changed_at"_s).debugText(), claimedAt));
+            faults << u"Outbox row %1 (%2/%3) has an unreadable changed_at %4; it is sent as %5."_s.arg(
+                QString::number(row.integer(u"id"_s)), row.text(u"entity_type"_s), row.text(u"entity_key"_s),
+                row.value(u"changed_at"_s).debugText(), claimedAt);
             transaction.execute(u"UPDATE sync_outbox SET changed_at = ? WHERE id = ?"_s,
                                 {claimedAt, row.value(u"id"_s)});
             row.set(u"changed_at"_s, claimedAt);

@@ -7,6 +7,7 @@
 #include "sync/released_sync_entities.h"
 #include "sync/sync_release_gate.h"
 
+#include <QStringList>
 #include <functional>
 
 namespace orvel {
@@ -70,8 +71,10 @@ private:
     void _recoverExpiredClaims(SqlConnection &transaction, const Instant &now) const;
     std::vector<SqlRow> _dueRetryableOutboxRows(SqlConnection &transaction, const ReleasedSyncEntities &released,
                                                 int limit, const Instant &now) const;
+    // The claimed rows read back and materialised; a row whose change time cannot be read
+    // takes the claim's time and leaves a line in `faults`.
     std::vector<SyncOutboxEntry> _claimedEntries(SqlConnection &transaction, const ReleasedSyncEntities &released,
-                                                 const QString &token, const Instant &now) const;
+                                                 const QString &token, const Instant &now, QStringList &faults) const;
     static std::optional<Instant> _storedCooldown(SqlConnection &db);
     // One more failed attempt of an in-flight row held by `token`; false when none matched.
     bool _failAttempt(SqlConnection &transaction, qint64 id, const QString &error, const QString &token,
