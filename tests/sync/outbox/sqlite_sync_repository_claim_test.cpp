@@ -71,16 +71,28 @@ TEST(SqliteSyncRepositoryClaim, ACycleAndADeepChainClaimWithoutHanging)
         f.db.execute(u"UPDATE tasks SET parent_id = ? WHERE id = ?"_s, {parent, task});
         parent = task;
     }
+    // A task that is its own parent is a root.
+    const qint64 selfParent = f.db.insertTaskRow(u"Kendi"_s);
+    f.db.execute(u"UPDATE tasks SET parent_id = id WHERE id = ?"_s, {selfParent});
+    f.db.execute(u"UPDATE sync_outbox SET changed_at = '2099-01-01T00:00:00.000Z' WHERE entity_key = ?"_s,
+                 {f.syncIdOf(u"tasks"_s, selfParent)});
     // The deepest task changed first of all.
     f.db.execute(u"UPDATE sync_outbox SET changed_at = '2024-01-01T00:00:00.000Z' WHERE entity_key = ?"_s,
                  {f.syncIdOf(u"tasks"_s, parent)});
 
     const SyncOutboxClaim claim = f.store.claim(1000, seconds(300));
-    ASSERT_EQ(claim.entries.size(), 302u);
+    ASSERT_EQ(claim.entries.size(), 303u);
     EXPECT_EQ(claim.entries[0].entityType(), u"categories"_s);
     EXPECT_EQ(claim.entries[1].entityType(), u"categories"_s);
     EXPECT_EQ(claim.entries[2].entityKey(), root);
-    EXPECT_EQ(claim.entries[3].entityKey(), f.syncIdOf(u"tasks"_s, 2));
+    EXPECT_EQ(claim.entries[3].entityKey(), f.syncIdOf(u"tasks"_s, selfParent));
+    // Then one task per depth, each after its parent; beyond 255 ancestors the depth stops
+    // growing and the change time decides: the deepest task, changed first, leads that tier.
+    for (int depth = 1; depth < 255; ++depth)
+        ASSERT_EQ(claim.entries[3 + depth].entityKey(), f.syncIdOf(u"tasks"_s, depth + 1)) << depth;
+    EXPECT_EQ(claim.entries[258].entityKey(), f.syncIdOf(u"tasks"_s, 300));
+    EXPECT_EQ(claim.entries[259].entityKey(), f.syncIdOf(u"tasks"_s, 256));
+    EXPECT_EQ(claim.entries[302].entityKey(), f.syncIdOf(u"tasks"_s, 299));
 }
 
 TEST(SqliteSyncRepositoryClaim, PicksOnlyDueRowsUpsertsFirstAndDeletesChildrenFirst)
