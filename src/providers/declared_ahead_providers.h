@@ -13,13 +13,11 @@ inline constexpr DeclaredAheadProvider notesDataRevisionProvider{"notesDataRevis
 inline constexpr DeclaredAheadProvider notesBindingProvider{"notesBindingProvider"};
 
 // Sync.
-inline constexpr DeclaredAheadProvider syncRepositoryProvider{"syncRepositoryProvider"};
 inline constexpr DeclaredAheadProvider syncAccountControllerProvider{"syncAccountControllerProvider"};
 
 inline constexpr std::array table{
     &notesDataRevisionProvider,
     &notesBindingProvider,
-    &syncRepositoryProvider,
     &syncAccountControllerProvider,
 };
 

@@ -3,6 +3,7 @@
 #include "providers/creator/creator_read_model_providers.h"
 #include "providers/creator/creator_store_port_providers.h"
 #include "providers/declared_ahead_providers.h"
+#include "providers/store_providers.h"
 #include "providers/read_models/budget_read_model_providers.h"
 #include "providers/read_models/calendar_read_model_providers.h"
 #include "providers/read_models/category_read_model_providers.h"
@@ -90,7 +91,7 @@ void invalidateCreatorDataViews(const ProviderRef &ref)
 
 void invalidateRestoredSyncInstallation(const ProviderRef &ref)
 {
-    ref.invalidate(declared_ahead::notesBindingProvider, declared_ahead::syncRepositoryProvider);
+    ref.invalidate(declared_ahead::notesBindingProvider, syncRepositoryProvider);
     // The account controller exists only in a run with sync enabled.
     if (!isNetworkDisabled())
         ref.invalidate(declared_ahead::syncAccountControllerProvider);

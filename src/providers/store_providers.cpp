@@ -20,6 +20,8 @@
 #include "data/repositories/sqlite_task_repository.h"
 #include "data/repositories/sqlite_time_entry_repository.h"
 #include "data/repositories/sqlite_timer_history_repository.h"
+#include "services/diagnostics/local_diagnostics.h"
+#include "sync/outbox/sqlite_sync_repository.h"
 
 namespace orvel {
 namespace {
@@ -79,6 +81,13 @@ const Provider<std::shared_ptr<CreatorCollaborationLinksRepository>> creatorColl
 const Provider<std::shared_ptr<CreatorWorkflowPackageStore>> creatorWorkflowPackageStoreProvider(
     "creatorWorkflowPackageStoreProvider",
     storeOnDatabase<SqliteCreatorWorkflowPackageStore, CreatorWorkflowPackageStore>);
+const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider(
+    "syncRepositoryProvider", [](ProviderRef &ref) -> std::shared_ptr<SyncRepository> {
+        AppDatabase &database = *ref.watch(appDatabaseProvider);
+        return std::make_shared<SqliteSyncRepository>(
+            database, database.restoreGeneration(), systemClock, secureRandom, SyncReleaseGate(),
+            [](const QString &tag, const QString &message) { LocalDiagnostics::instance().record(tag, message); });
+    });
 const Provider<std::shared_ptr<NotesStorePort>> notesStoreFactoryProvider(
     "notesStoreFactoryProvider", storeOnDatabase<SqliteNotesStore, NotesStorePort>);
 

@@ -16,6 +16,7 @@
 #include "domain/repositories/notes_store_port.h"
 #include "domain/repositories/routine_repository.h"
 #include "domain/repositories/routine_time_entry_repository.h"
+#include "domain/repositories/sync_repository.h"
 #include "domain/repositories/task_organization_repository.h"
 #include "domain/repositories/task_recurrence_repository.h"
 #include "domain/repositories/task_repository.h"
@@ -47,6 +48,9 @@ extern const Provider<std::shared_ptr<CreatorProductionStageRepository>> creator
 extern const Provider<std::shared_ptr<CreatorCollaborationRepository>> creatorCollaborationRepositoryProvider;
 extern const Provider<std::shared_ptr<CreatorCollaborationLinksRepository>> creatorCollaborationLinksRepositoryProvider;
 extern const Provider<std::shared_ptr<CreatorWorkflowPackageStore>> creatorWorkflowPackageStoreProvider;
+// The outbox store keeps the restore generation it was built with: after a restore the
+// provider is invalidated, and an instance built before refuses work.
+extern const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider;
 // A new database object gets a new notes store, whose bindings the old store's never pass.
 extern const Provider<std::shared_ptr<NotesStorePort>> notesStoreFactoryProvider;
 

@@ -40,6 +40,13 @@ public:
 
     explicit SqliteNotesStore(AppDatabase &database, Clock clock = systemClock, IdSource newId = newUuidV4);
 
+    // The store's row reader: a note_documents row and its block rows by position; the
+    // outbox builds a note's payload through it. FormatError when they do not fit together.
+    static NoteDocument documentFromRows(const SqlRow &note, const std::vector<NoteBlockRow> &blocks)
+    {
+        return _fromRows(note, blocks);
+    }
+
     NotesStoreSession bind() override;
     void validateBinding(const NotesStoreSession &binding) override;
     NoteDocument open(const NotesStoreSession &binding, const QString &noteId) override;

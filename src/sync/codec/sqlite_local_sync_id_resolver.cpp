@@ -9,9 +9,10 @@ namespace orvel {
 namespace {
 
 // The tables whose rows a payload names by sync id; only these names reach SQL text.
-const std::array<const char16_t *, 10> kReferencedTables = {
+const std::array<const char16_t *, 12> kReferencedTables = {
     u"tasks", u"categories", u"creator_platforms", u"routines", u"task_recurrence_series", u"tags",
     u"creator_content_ideas", u"creator_idea_tasks", u"creator_devices", u"creator_collaborations",
+    u"creator_device_categories", u"creator_platform_goals",
 };
 
 bool isReferencedTable(const QString &table)

@@ -3,6 +3,7 @@
 
 #include "core/errors/errors.h"
 #include "sync/codec/sqlite_local_sync_id_resolver.h"
+#include "sync/outbox/outbox_relation_columns.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -32,6 +33,22 @@ TEST(SqliteLocalSyncIdResolver, ResolvesStoredRowsForTheEncoder)
         // The legacy instant without zone is the stored UTC.
         EXPECT_EQ(payload["created_at"], "2024-01-01T00:00:00.000Z");
         EXPECT_EQ(CanonicalPayloadDecoder().decode(u"tasks"_s, payload)->syncId(), u"t-1"_s);
+    });
+}
+
+// Every table an outbox payload names by local id is one the resolver answers; it once refused
+// the inventory categories of a device and the platform goals of a progress event.
+TEST(SqliteLocalSyncIdResolver, AnswersEveryTableTheOutboxRelationsName)
+{
+    PlannerTestDatabase db;
+    db.database().exclusive([](SqlConnection &connection) {
+        SqliteLocalSyncIdResolver resolver(connection);
+        const std::vector<QString> tables = referencedRelationTables();
+        EXPECT_EQ(tables.size(), 12u);
+        for (const QString &table : tables) {
+            SCOPED_TRACE(table.toStdString());
+            EXPECT_EQ(resolver.resolve(table, 1), std::nullopt);
+        }
     });
 }
 

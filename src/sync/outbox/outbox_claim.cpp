@@ -1,0 +1,158 @@
+#include "sync/outbox/sqlite_sync_repository.h"
+
+#include "core/database/schema/schema_support.h"
+#include "core/utils/uuid.h"
+#include "sync/outbox/outbox_order.h"
+#include "sync/outbox/outbox_payload_materializer.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+// Blocked upserts of these types become sendable once their local row exists; each needs the
+// tables listed after it.
+struct PromotedType {
+    const char16_t *entityType;
+    std::vector<const char16_t *> requiredTables;
+};
+const PromotedType kPromotedTypes[] = {
+    {u"tasks", {u"tasks"}},
+    {u"routines", {u"routines", u"routine_platforms"}},
+    {u"time_entries", {u"tasks", u"time_entries"}},
+    {u"routine_time_entries", {u"routine_time_entries"}},
+    {u"platform_time_entries", {u"platform_time_entries"}},
+};
+
+} // namespace
+
+SyncOutboxClaim SqliteSyncRepository::claim(int limit, Duration lease)
+{
+    const QString token = _newClaimToken();
+    const int bounded = std::clamp(limit, 1, kMaxClaimLimit);
+    QStringList faults;
+    SyncOutboxClaim claimed = _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        const Instant now = _nowUtc();
+        const QString leaseUntil = now.addMicroseconds(lease.count()).toIsoString();
+        const ReleasedSyncEntities released = _released();
+        _refreshCapabilityStates(db);
+        _recoverExpiredClaims(db, now);
+        SyncOutboxClaim result{token, {}};
+        const std::vector<SqlRow> due = _dueRetryableOutboxRows(db, released, bounded, now);
+        if (!due.empty()) {
+            for (const SqlRow &row : due) {
+                const std::optional<QString> stored = row.optionalText(u"request_id"_s);
+                const QString requestId = stored && !stored->trimmed().isEmpty() ? *stored : newUuidV4();
+                db.execute(u"UPDATE sync_outbox SET state = 'in_flight', claim_token = ?, lease_until = ?, "
+                           u"request_id = COALESCE(NULLIF(request_id, ''), ?) "
+                           u"WHERE id = ? AND state IN ('pending', 'failed')"_s,
+                           {token, leaseUntil, requestId, row.value(u"id"_s)});
+            }
+            result.entries = _claimedEntries(db, released, token, now, faults);
+        }
+        transaction.commit();
+        return result;
+    });
+    // Written once the claim stands, and outside the database lock.
+    if (_reportFault) {
+        for (const QString &fault : faults)
+            _reportFault(u"sync.outbox.changed_at"_s, fault);
+    }
+    return claimed;
+}
+
+std::vector<SqlRow> SqliteSyncRepository::_dueRetryableOutboxRows(SqlConnection &transaction,
+                                                                  const ReleasedSyncEntities &released, int limit,
+                                                                  const Instant &now) const
+{
+    std::vector<SqlValue> arguments = released.whereArgs();
+    arguments.insert(arguments.end(), {kMaxAttempts, now.toIsoString(), limit});
+    return transaction.query(
+        u"SELECT id, request_id, next_attempt_at FROM sync_outbox WHERE "_s + released.where()
+            + u" AND state IN ('pending', 'failed') AND attempt_count < ? AND (next_attempt_at IS NULL "
+              u"OR TRIM(next_attempt_at) = '' OR julianday(TRIM(next_attempt_at)) IS NULL "
+              u"OR julianday(TRIM(next_attempt_at)) <= julianday(?)) "_s
+            + outboxOrderBy(released) + u" LIMIT ?"_s,
+        arguments);
+}
+
+std::vector<SyncOutboxEntry> SqliteSyncRepository::_claimedEntries(SqlConnection &transaction,
+                                                                   const ReleasedSyncEntities &released,
+                                                                   const QString &token, const Instant &now,
+                                                                   QStringList &faults) const
+{
+    const std::vector<SqlRow> claimed =
+        transaction.query(u"SELECT * FROM sync_outbox WHERE claim_token = ? AND state = 'in_flight' "_s
+                              + outboxOrderBy(released),
+                          {token});
+    std::vector<SyncOutboxEntry> entries;
+    for (MaterializedOutboxRow &materialized : OutboxPayloadMaterializer(released).materialize(transaction, claimed)) {
+        SqlRow &row = materialized.row;
+        // A row that cannot be encoded fails alone, so one poison row never stops every push.
+        if (materialized.refusal) {
+            _failAttempt(transaction, row.integer(u"id"_s), materialized.refusalMessage, token, now);
+            continue;
+        }
+        if (!SyncOutboxEntry::parseOptionalTimestamp(row.value(u"changed_at"_s))) {
+            // Sent as the epoch it would land before every other change on the server; the
+            // claim's time is the closest honest answer, and the row keeps it for the receipt.
+            const QString claimedAt = now.toIsoString();
+            faults << u"Outbox row %1 (%2/%3) has an unreadable changed_at %4; it is sent as %5."_s.arg(
+                QString::number(row.integer(u"id"_s)), row.text(u"entity_type"_s), row.text(u"entity_key"_s),
+                row.value(u"changed_at"_s).debugText(), claimedAt);
+            transaction.execute(u"UPDATE sync_outbox SET changed_at = ? WHERE id = ?"_s,
+                                {claimedAt, row.value(u"id"_s)});
+            row.set(u"changed_at"_s, claimedAt);
+        }
+        entries.push_back(SyncOutboxEntry::fromDatabaseMap(row));
+    }
+    return entries;
+}
+
+void SqliteSyncRepository::_refreshCapabilityStates(SqlConnection &transaction) const
+{
+    for (const PromotedType &promoted : kPromotedTypes) {
+        const bool tablesExist = std::ranges::all_of(promoted.requiredTables, [&](const char16_t *table) {
+            return tableExists(transaction, QString::fromUtf16(table));
+        });
+        if (!tablesExist)
+            continue;
+        const QString type = QString::fromUtf16(promoted.entityType);
+        transaction.execute(u"UPDATE sync_outbox SET state = 'pending', attempt_count = 0, last_error = NULL, "
+                            u"request_id = NULL, claim_token = NULL, lease_until = NULL, next_attempt_at = NULL "
+                            u"WHERE state = 'blocked_local_only' AND operation = 'upsert' AND entity_type = ? "
+                            u"AND EXISTS (SELECT 1 FROM "_s
+                                + type + u" AS local WHERE local.sync_id = sync_outbox.entity_key)"_s,
+                            {type});
+    }
+}
+
+void SqliteSyncRepository::_recoverExpiredClaims(SqlConnection &transaction, const Instant &now) const
+{
+    const std::vector<SqlRow> inFlight = transaction.query(
+        u"SELECT id, entity_type, entity_key, attempt_count, lease_until FROM sync_outbox WHERE state = 'in_flight'"_s);
+    for (const SqlRow &row : inFlight) {
+        const std::optional<Instant> lease = SyncOutboxEntry::parseOptionalTimestamp(row.value(u"lease_until"_s));
+        if (lease && lease->isAfter(now))
+            continue;
+        const bool superseded = !transaction
+                                     .query(u"SELECT 1 FROM sync_outbox WHERE entity_type = ? AND entity_key = ? "
+                                            u"AND state IN ('pending', 'blocked_local_only') LIMIT 1"_s,
+                                            {row.value(u"entity_type"_s), row.value(u"entity_key"_s)})
+                                     .empty();
+        if (superseded) {
+            transaction.execute(u"DELETE FROM sync_outbox WHERE id = ? AND state = 'in_flight'"_s, {row.value(u"id"_s)});
+            continue;
+        }
+        const int attempts = int(row.optionalInteger(u"attempt_count"_s).value_or(0));
+        transaction.execute(u"UPDATE sync_outbox SET state = 'failed', last_error = ?, next_attempt_at = ?, "
+                            u"claim_token = NULL, lease_until = NULL WHERE id = ? AND state = 'in_flight'"_s,
+                            {u"Sync worker lease süresi doldu; yeniden deneniyor."_s,
+                             now.addMicroseconds(retryDelay(attempts + 1).count()).toIsoString(), row.value(u"id"_s)});
+    }
+}
+
+} // namespace orvel

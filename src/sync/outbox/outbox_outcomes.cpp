@@ -1,0 +1,162 @@
+#include "sync/outbox/sqlite_sync_repository.h"
+
+#include "core/database/sqlite/sqlite_error.h"
+#include "core/utils/json.h"
+#include "data/repositories/sql_id_chunks.h"
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+constexpr qint64 kReceiptDays = 30;
+constexpr int kReceiptLimit = 5000;
+constexpr qsizetype kErrorLimit = 2000;
+
+QString storedError(const QString &error)
+{
+    return error.size() > kErrorLimit ? error.left(kErrorLimit) + u'…' : error;
+}
+
+std::vector<SqlValue> idsThenToken(const std::vector<SqlValue> &ids, const QString &token)
+{
+    std::vector<SqlValue> arguments = ids;
+    arguments.emplace_back(token);
+    return arguments;
+}
+
+} // namespace
+
+void SqliteSyncRepository::acknowledgeClaim(const QString &claimToken, const std::vector<qint64> &ids,
+                                            const std::optional<QString> &sourceRequestId)
+{
+    if (ids.empty())
+        return;
+    _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        const Instant now = _nowUtc();
+        const QString acknowledgedAt = now.toIsoString();
+        const QString requestId = sourceRequestId ? sourceRequestId->trimmed() : QString();
+        forEachIdChunk(ids, [&](const QString &placeholders, const std::vector<SqlValue> &values) {
+            const QString held = u"id IN ("_s + placeholders + u") AND state = 'in_flight' AND claim_token = ?"_s;
+            if (!requestId.isEmpty()) {
+                for (const SqlRow &row : db.query(u"SELECT entity_type, entity_key, operation, payload_json, "
+                                                  u"changed_at FROM sync_outbox WHERE "_s + held,
+                                                  idsThenToken(values, claimToken))) {
+                    const bool upsert = row.value(u"operation"_s) == SqlValue(u"upsert"_s);
+                    const Json pushed = upsert ? parseJson(row.text(u"payload_json"_s)) : Json(nullptr);
+                    db.execute(u"INSERT OR REPLACE INTO local_sync_ack_receipts (request_id, entity_type, "
+                               u"entity_key, operation, payload_sha256, changed_at, acknowledged_at) "
+                               u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                               {requestId, row.value(u"entity_type"_s), row.value(u"entity_key"_s),
+                                row.value(u"operation"_s), canonicalJsonSha256(pushed), row.value(u"changed_at"_s),
+                                acknowledgedAt});
+                }
+            }
+            db.execute(u"DELETE FROM sync_outbox WHERE "_s + held, idsThenToken(values, claimToken));
+        });
+        db.execute(u"DELETE FROM local_sync_ack_receipts WHERE acknowledged_at < ?"_s,
+                   {now.addSeconds(-kReceiptDays * 86400).toIsoString()});
+        db.execute(u"DELETE FROM local_sync_ack_receipts WHERE rowid IN (SELECT rowid FROM local_sync_ack_receipts "
+                   u"ORDER BY acknowledged_at DESC, request_id DESC LIMIT -1 OFFSET ?)"_s,
+                   {kReceiptLimit});
+        transaction.commit();
+    });
+}
+
+bool SqliteSyncRepository::_failAttempt(SqlConnection &transaction, qint64 id, const QString &error,
+                                        const QString &token, const Instant &now) const
+{
+    const std::vector<SqlRow> rows = transaction.query(
+        u"SELECT attempt_count FROM sync_outbox WHERE id = ? AND state = 'in_flight' AND claim_token = ? LIMIT 1"_s,
+        {id, token});
+    if (rows.empty())
+        return false;
+    const int attempt = int(rows.front().optionalInteger(u"attempt_count"_s).value_or(0)) + 1;
+    const SqlValue nextAttempt = attempt < kMaxAttempts
+                                     ? SqlValue(now.addMicroseconds(retryDelay(attempt).count()).toIsoString())
+                                     : SqlValue();
+    transaction.execute(u"UPDATE sync_outbox SET state = CASE WHEN attempt_count + 1 >= 8 THEN 'dead_letter' "
+                        u"ELSE 'failed' END, attempt_count = attempt_count + 1, last_error = ?, next_attempt_at = ?, "
+                        u"claim_token = NULL, lease_until = NULL WHERE id = ? AND state = 'in_flight' "
+                        u"AND claim_token = ?"_s,
+                        {storedError(error), nextAttempt, id, token});
+    return true;
+}
+
+void SqliteSyncRepository::markFailed(qint64 id, const QString &error, const QString &claimToken)
+{
+    _exclusive([&](SqlConnection &db) { _failAttempt(db, id, error, claimToken, _nowUtc()); });
+}
+
+void SqliteSyncRepository::markFailedWithRetry(qint64 id, const QString &error, const QString &claimToken,
+                                               const std::optional<Duration> &retryAfter)
+{
+    // Rate limiting counts no attempt, so it never leads to a dead letter.
+    const Duration delay = retryDelay(1, retryAfter.value_or(std::chrono::seconds(30)));
+    _exclusive([&](SqlConnection &db) {
+        db.execute(u"UPDATE sync_outbox SET state = 'failed', last_error = ?, next_attempt_at = ?, claim_token = NULL, "
+                   u"lease_until = NULL WHERE id = ? AND state = 'in_flight' AND claim_token = ?"_s,
+                   {storedError(error), _nowUtc().addMicroseconds(delay.count()).toIsoString(), id, claimToken});
+    });
+}
+
+void SqliteSyncRepository::releaseClaim(const QString &claimToken, const std::vector<qint64> &ids)
+{
+    if (ids.empty())
+        return;
+    _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        // Row by row: a row whose entity has a newer queued change collides with the one
+        // queued row per entity and stays in flight until recovery drops it; the others go.
+        for (const qint64 id : ids) {
+            try {
+                db.execute(u"UPDATE sync_outbox SET state = CASE WHEN attempt_count > 0 THEN 'failed' ELSE 'pending' "
+                           u"END, claim_token = NULL, lease_until = NULL, next_attempt_at = NULL "
+                           u"WHERE id = ? AND state = 'in_flight' AND claim_token = ?"_s,
+                           {id, claimToken});
+            } catch (const SqliteError &error) {
+                if (error.code() != SQLITE_CONSTRAINT)
+                    throw;
+            }
+        }
+        transaction.commit();
+    });
+}
+
+void SqliteSyncRepository::resetInFlight()
+{
+    _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        _recoverExpiredClaims(db, _nowUtc());
+        transaction.commit();
+    });
+}
+
+void SqliteSyncRepository::retryDeadLetters()
+{
+    _exclusive([&](SqlConnection &db) {
+        const ReleasedSyncEntities released = _released();
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        db.execute(u"UPDATE sync_outbox SET state = 'pending', attempt_count = 0, last_error = NULL, claim_token = NULL, "
+                   u"lease_until = NULL, next_attempt_at = NULL WHERE state = 'dead_letter' AND "_s
+                       + released.where(),
+                   released.whereArgs());
+        _refreshCapabilityStates(db);
+        transaction.commit();
+    });
+}
+
+void SqliteSyncRepository::releaseRetryBackoff()
+{
+    _exclusive([&](SqlConnection &db) {
+        const ReleasedSyncEntities released = _released();
+        db.execute(u"UPDATE sync_outbox SET next_attempt_at = NULL WHERE state = 'failed' "
+                   u"AND next_attempt_at IS NOT NULL AND "_s + released.where(),
+                   released.whereArgs());
+    });
+}
+
+} // namespace orvel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/database/sqlite/sql_value.h"
+#include "sync/released_sync_entities.h"
+
+#include <exception>
+#include <vector>
+
+namespace orvel {
+
+class SqlConnection;
+
+// One outbox row after materialisation: the row with its canonical payload_json and
+// "payload_is_canonical" 1, the row unchanged when there was nothing to build, or the
+// refusal that kept this row, and only this row, from a payload.
+struct MaterializedOutboxRow {
+    SqlRow row;
+    std::exception_ptr refusal;
+    QString refusalMessage;
+};
+
+// Builds the canonical payloads of a batch of outbox rows from the local rows as they are now,
+// inside the caller's transaction: every local row, child row and referenced sync id the batch
+// needs is read in one query per table, then each row is encoded on its own and its payload
+// stored when it changed. A row that cannot be encoded is refused alone; database errors end
+// the batch.
+class OutboxPayloadMaterializer {
+public:
+    explicit OutboxPayloadMaterializer(ReleasedSyncEntities released) : _released(std::move(released)) {}
+
+    std::vector<MaterializedOutboxRow> materialize(SqlConnection &transaction, const std::vector<SqlRow> &rows) const;
+    // The payload of one queued row, for a conflict record; its refusal is thrown.
+    QString captureConflictPayload(SqlConnection &transaction, const SqlRow &row) const;
+
+private:
+    ReleasedSyncEntities _released;
+};
+
+} // namespace orvel
