@@ -3,6 +3,7 @@ ORVEL_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   fonts-noto-core
 )
 # What only the tests need: a display server of their own, a second clipboard client, and the
