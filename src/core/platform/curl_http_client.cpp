@@ -185,6 +185,10 @@ struct CurlHttpClient::Loop {
         if (request.body) {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body->size()));
             curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body->constData());
+        } else if (request.method == "POST" || request.method == "PATCH") {
+            // Declares the empty body (Content-Length: 0); without it a server waits for one.
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, "");
         }
         for (const auto &[name, value] : request.headers)
             transfer.headerList = curl_slist_append(transfer.headerList, (name + ": " + value).constData());
