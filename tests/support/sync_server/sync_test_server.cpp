@@ -120,6 +120,12 @@ void SyncTestServer::releaseStalls()
     _stallReleased.notify_all();
 }
 
+void SyncTestServer::setRequestObserver(std::function<void(const RecordedRequest &)> observer)
+{
+    const std::lock_guard guard(_mutex);
+    _observer = std::move(observer);
+}
+
 std::vector<RecordedRequest> SyncTestServer::requests() const
 {
     const std::lock_guard guard(_mutex);
@@ -157,10 +163,14 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     for (const auto &[name, value] : request.headers)
         recorded.headers.emplace(QByteArray::fromStdString(name).toLower().toStdString(), value);
     recorded.body = request.body;
+    std::function<void(const RecordedRequest &)> observer;
     {
         const std::lock_guard guard(_mutex);
         _requests.push_back(recorded);
+        observer = _observer;
     }
+    if (observer)
+        observer(recorded);
 
     const std::optional<ScriptedAnswer> scripted = _takeScript(recorded.method, recorded.path);
     if (scripted && scripted->stall.count() > 0) {

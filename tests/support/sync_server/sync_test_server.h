@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,9 @@ public:
     void clearScripts();
     void releaseStalls();
 
+    // Called with each request as it arrives, on the server's thread, before it is answered.
+    void setRequestObserver(std::function<void(const RecordedRequest &)> observer);
+
     std::vector<RecordedRequest> requests() const;
     void clearRequests();
 
@@ -91,6 +95,7 @@ private:
     bool _stopping = false;
     std::vector<std::pair<std::pair<std::string, std::string>, ScriptedAnswer>> _scripts;
     std::vector<RecordedRequest> _requests;
+    std::function<void(const RecordedRequest &)> _observer;
 };
 
 } // namespace orvel::testing
