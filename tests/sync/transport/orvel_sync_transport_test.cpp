@@ -131,25 +131,32 @@ TEST_F(SyncServerTest, MapsEveryAnswerToOneResultOrFailure)
 TEST_F(SyncServerTest, SyncRequestsCarryTheCapabilityHeaderAndAuthRequestsDoNot)
 {
     const SyncTokens tokens = signUp();
-    server.clearRequests();
     transport->account(tokens.accessToken);
+    transport->devices(tokens.accessToken);
     transport->pull(tokens.accessToken, 0, 500);
-    const std::vector<RecordedRequest> requests = server.requests();
-    ASSERT_EQ(requests.size(), 2u);
+    transport->acknowledgePull(tokens.accessToken, 0);
+    transport->push(tokens.accessToken, u"batch-1"_s, tokens.deviceId,
+                    {{u"s-1"_s, u"task"_s, u"k"_s, u"upsert"_s, Instant::utc(2026, 8, 20), Json::object(), u"{}"_s}});
+    const SyncSnapshotStart snapshot = transport->startSnapshot(tokens.accessToken);
+    transport->snapshotPage(tokens.accessToken, snapshot.snapshotId, 10);
 
-    const RecordedRequest &auth = requests[0];
-    EXPECT_EQ(auth.target, "/v1/auth/account");
-    EXPECT_FALSE(auth.header("x-orvel-sync-capabilities"));
-    EXPECT_EQ(auth.header("accept"), "application/json");
-    EXPECT_EQ(auth.header("content-type"), "application/json; charset=utf-8");
-    EXPECT_EQ(auth.header("authorization"), "Bearer " + tokens.accessToken.toStdString());
-
-    const RecordedRequest &sync = requests[1];
-    EXPECT_EQ(sync.target, "/v1/sync/pull?cursor=0&limit=500");
-    EXPECT_EQ(sync.header("x-orvel-sync-capabilities"), SyncReleaseGate::capabilities().join(u',').toStdString());
-    EXPECT_EQ(QString::fromStdString(*sync.header("x-orvel-sync-capabilities")).count(u',') + 1, 20);
-    EXPECT_EQ(sync.header("accept"), "application/json");
-    EXPECT_EQ(sync.header("authorization"), "Bearer " + tokens.accessToken.toStdString());
+    const std::string capabilities = SyncReleaseGate::capabilities().join(u',').toStdString();
+    EXPECT_EQ(QString::fromStdString(capabilities).split(u',').size(), 20);
+    int syncRequests = 0;
+    for (const RecordedRequest &request : server.requests()) {
+        SCOPED_TRACE(request.target);
+        EXPECT_EQ(request.header("accept"), "application/json");
+        EXPECT_EQ(request.header("content-type"), "application/json; charset=utf-8");
+        if (request.target.rfind("/v1/sync/", 0) == 0) {
+            ++syncRequests;
+            EXPECT_EQ(request.header("x-orvel-sync-capabilities"), capabilities);
+            EXPECT_EQ(request.header("authorization"), "Bearer " + tokens.accessToken.toStdString());
+        } else {
+            EXPECT_FALSE(request.header("x-orvel-sync-capabilities"));
+        }
+    }
+    EXPECT_EQ(syncRequests, 5);
+    EXPECT_EQ(server.requests().back().target, "/v1/sync/snapshot/" + snapshot.snapshotId.toStdString() + "?limit=10");
 
     // A request without a token sends no Authorization header.
     server.clearRequests();
@@ -211,13 +218,17 @@ TEST_F(SyncServerTest, PushSendsTheOutboxPayloadTextsByteForByte)
               R"({"sync_id":"s-2","entity_type":"tag","entity_key":"k-2","operation":"delete",)"
               R"("client_changed_at":"2026-08-20T07:05:03.120005Z","payload":null}]})");
 
-    // Another device pulls both changes back, in order, with the server's event ids.
-    const SyncPullResult pulled = transport->pull(tokens.accessToken, 0, 10);
+    // Another device of the account pulls both changes, in order, with the server's event ids.
+    const SyncTokens other =
+        transport->pair(u"device-b"_s, u"Orvel Windows"_s, transport->createPairingCode(tokens.accessToken).code);
+    const SyncPullResult pulled = transport->pull(other.accessToken, 0, 10);
     ASSERT_EQ(pulled.changes.size(), 2u);
     EXPECT_EQ(pulled.changes[0].payload, parseJson(u"{\"b\":1.0,\"a\":\"ğ\"}"_s));
     EXPECT_FALSE(pulled.changes[1].payload);
+    EXPECT_EQ(pulled.changes[1].sourceDeviceId, u"device-a"_s);
+    EXPECT_EQ(pulled.changes[1].sourceRequestId, u"batch-1"_s);
     EXPECT_EQ(pulled.nextCursor, pulled.changes[1].serverEventId);
-    EXPECT_EQ(transport->acknowledgePull(tokens.accessToken, pulled.nextCursor).appliedCursor, pulled.nextCursor);
+    EXPECT_EQ(transport->acknowledgePull(other.accessToken, pulled.nextCursor).appliedCursor, pulled.nextCursor);
 }
 
 TEST_F(SyncServerTest, IdsTravelAsOnePathComponent)
