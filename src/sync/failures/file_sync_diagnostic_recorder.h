@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/app_runtime.h"
 #include "core/utils/clock.h"
 #include "sync/failures/sync_failure_presentation.h"
 
@@ -15,7 +16,8 @@ class FileSyncDiagnosticRecorder {
 public:
     static constexpr int kLineLimit = 100;
 
-    explicit FileSyncDiagnosticRecorder(std::function<QString()> supportDirectory, Clock clock = systemClock);
+    explicit FileSyncDiagnosticRecorder(std::function<QString()> supportDirectory = AppRuntime::supportDirectory,
+                                        Clock clock = systemClock);
 
     // Adds the record and keeps the newest kLineLimit lines. Never throws: a record that cannot
     // be written is lost. Blocks on the file; callers off the UI thread.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/app_runtime.h"
 #include "sync/session/sync_secure_value_store.h"
 #include "sync/transport/sync_wire_records.h"
 
@@ -22,8 +23,9 @@ class SecureSyncSessionStore {
 public:
     static constexpr std::chrono::milliseconds kLockTimeout{5000};
 
-    SecureSyncSessionStore(SyncSecureValueStore &values, std::function<QString()> supportDirectory,
-                           std::chrono::milliseconds lockTimeout = kLockTimeout);
+    explicit SecureSyncSessionStore(SyncSecureValueStore &values,
+                                    std::function<QString()> supportDirectory = AppRuntime::supportDirectory,
+                                    std::chrono::milliseconds lockTimeout = kLockTimeout);
 
     template <class Action>
     auto withExclusiveLock(Action &&action) -> decltype(action())

@@ -26,7 +26,7 @@ QString formComponent(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text, " ").replace(' ', '+'));
 }
 
-Json object(std::initializer_list<std::pair<const char *, Json>> fields)
+Json wireObject(std::initializer_list<std::pair<const char *, Json>> fields)
 {
     Json json = Json::object();
     for (const auto &[key, value] : fields)
@@ -34,7 +34,7 @@ Json object(std::initializer_list<std::pair<const char *, Json>> fields)
     return json;
 }
 
-Json text(const QString &value) { return Json(jsonString(value)); }
+Json wireText(const QString &value) { return Json(jsonString(value)); }
 
 QString strictUtf8(const QByteArray &bytes)
 {
@@ -43,6 +43,18 @@ QString strictUtf8(const QByteArray &bytes)
     if (decoder.hasError())
         throw FormatError(u"invalid UTF-8"_s);
     return decoded;
+}
+
+// Each element of a list answer read as a record; anything but a list is refused with `refusal`.
+template <class Record>
+std::vector<Record> recordsOf(const Json &list, const QString &refusal)
+{
+    if (!list.is_array())
+        throw SyncProtocolException(refusal);
+    std::vector<Record> records;
+    for (const Json &element : list)
+        records.push_back(Record::fromJson(element));
+    return records;
 }
 
 // Blocks on one request and holds its whole body, refusing more than `limit` bytes: a declared
@@ -261,10 +273,10 @@ SyncRegistration OrvelSyncTransport::startRegistration(const QString &email, con
                                                        bool privacyNoticeAcknowledged,
                                                        bool crossBorderTransferNoticeAcknowledged)
 {
-    const Json body = object({{"email", text(email)},
-                              {"password", text(password)},
-                              {"device_id", text(deviceId)},
-                              {"device_name", text(deviceName)},
+    const Json body = wireObject({{"email", wireText(email)},
+                              {"password", wireText(password)},
+                              {"device_id", wireText(deviceId)},
+                              {"device_name", wireText(deviceName)},
                               {"privacy_notice_version", "2026-08-20"},
                               {"privacy_notice_acknowledged", privacyNoticeAcknowledged},
                               {"cross_border_transfer_notice_version", "2026-08-20"},
@@ -279,29 +291,29 @@ void OrvelSyncTransport::confirmRegistration(const QString &registrationId, cons
     if (id.isEmpty() || trimmedCode.isEmpty())
         throw SyncConfigurationException(u"Kayıt doğrulama kimliği ve kodu boş olamaz."_s);
     _requestJson("POST", u"/v1/auth/registrations/"_s + pathComponent(id) + u"/confirm"_s,
-                 {.body = object({{"code", text(trimmedCode)}}), .allowEmptyResponse = true});
+                 {.body = wireObject({{"code", wireText(trimmedCode)}}), .allowEmptyResponse = true});
 }
 
 SyncTokens OrvelSyncTransport::login(const QString &deviceId, const QString &deviceName, const QString &email,
                                      const QString &password)
 {
-    const Json body = object({{"email", text(email)},
-                              {"password", text(password)},
-                              {"device_id", text(deviceId)},
-                              {"device_name", text(deviceName)}});
+    const Json body = wireObject({{"email", wireText(email)},
+                              {"password", wireText(password)},
+                              {"device_id", wireText(deviceId)},
+                              {"device_name", wireText(deviceName)}});
     return SyncTokens::fromJson(_requestJson("POST", u"/v1/auth/login"_s, {.body = body}));
 }
 
 SyncTokens OrvelSyncTransport::pair(const QString &deviceId, const QString &deviceName, const QString &pairingCode)
 {
-    const Json body = object(
-        {{"pairing_code", text(pairingCode)}, {"device_id", text(deviceId)}, {"device_name", text(deviceName)}});
+    const Json body = wireObject(
+        {{"pairing_code", wireText(pairingCode)}, {"device_id", wireText(deviceId)}, {"device_name", wireText(deviceName)}});
     return SyncTokens::fromJson(_requestJson("POST", u"/v1/auth/pair"_s, {.body = body}));
 }
 
 SyncTokens OrvelSyncTransport::refresh(const QString &clientRequestId, const QString &refreshToken)
 {
-    const Json body = object({{"refresh_token", text(refreshToken)}, {"client_request_id", text(clientRequestId)}});
+    const Json body = wireObject({{"refresh_token", wireText(refreshToken)}, {"client_request_id", wireText(clientRequestId)}});
     return SyncTokens::fromJson(_requestJson("POST", u"/v1/auth/refresh"_s, {.body = body}));
 }
 
@@ -312,19 +324,14 @@ SyncAccount OrvelSyncTransport::account(const QString &accessToken)
 
 std::vector<SyncDevice> OrvelSyncTransport::devices(const QString &accessToken)
 {
-    const Json list = _requestJson("GET", u"/v1/auth/devices"_s, {.accessToken = accessToken});
-    if (!list.is_array())
-        throw SyncProtocolException(u"devices yanıtı liste olmalı."_s);
-    std::vector<SyncDevice> devices;
-    for (const Json &device : list)
-        devices.push_back(SyncDevice::fromJson(device));
-    return devices;
+    return recordsOf<SyncDevice>(_requestJson("GET", u"/v1/auth/devices"_s, {.accessToken = accessToken}),
+                                 u"devices yanıtı liste olmalı."_s);
 }
 
 void OrvelSyncTransport::updateCurrentDeviceName(const QString &accessToken, const QString &deviceName)
 {
     _requestJson("PATCH", u"/v1/auth/devices/current"_s,
-                 {.accessToken = accessToken, .body = object({{"device_name", text(deviceName)}}),
+                 {.accessToken = accessToken, .body = wireObject({{"device_name", wireText(deviceName)}}),
                   .allowEmptyResponse = true});
 }
 
@@ -348,7 +355,7 @@ SyncPairingCode OrvelSyncTransport::createPairingCode(const QString &accessToken
 void OrvelSyncTransport::claimAccount(const QString &accessToken, const QString &email, const QString &password)
 {
     _requestJson("POST", u"/v1/auth/claim"_s,
-                 {.accessToken = accessToken, .body = object({{"email", text(email)}, {"password", text(password)}}),
+                 {.accessToken = accessToken, .body = wireObject({{"email", wireText(email)}, {"password", wireText(password)}}),
                   .allowEmptyResponse = true});
 }
 
@@ -357,7 +364,7 @@ void OrvelSyncTransport::changePassword(const QString &accessToken, const QStrin
 {
     _requestJson("POST", u"/v1/auth/password"_s,
                  {.accessToken = accessToken,
-                  .body = object({{"current_password", text(currentPassword)}, {"new_password", text(newPassword)}}),
+                  .body = wireObject({{"current_password", wireText(currentPassword)}, {"new_password", wireText(newPassword)}}),
                   .allowEmptyResponse = true,
                   .completedStatusCodes = std::set{204}});
 }
@@ -365,13 +372,13 @@ void OrvelSyncTransport::changePassword(const QString &accessToken, const QStrin
 void OrvelSyncTransport::requestPasswordReset(const QString &email)
 {
     _requestJson("POST", u"/v1/auth/password-reset/request"_s,
-                 {.body = object({{"email", text(email)}}), .allowEmptyResponse = true});
+                 {.body = wireObject({{"email", wireText(email)}}), .allowEmptyResponse = true});
 }
 
 void OrvelSyncTransport::confirmPasswordReset(const QString &code, const QString &email, const QString &newPassword)
 {
     _requestJson("POST", u"/v1/auth/password-reset/confirm"_s,
-                 {.body = object({{"email", text(email)}, {"code", text(code)}, {"new_password", text(newPassword)}}),
+                 {.body = wireObject({{"email", wireText(email)}, {"code", wireText(code)}, {"new_password", wireText(newPassword)}}),
                   .allowEmptyResponse = true,
                   .completedStatusCodes = std::set{204}});
 }
@@ -385,24 +392,20 @@ void OrvelSyncTransport::requestEmailVerification(const QString &accessToken)
 void OrvelSyncTransport::confirmEmailVerification(const QString &accessToken, const QString &code)
 {
     _requestJson("POST", u"/v1/auth/email-verification/confirm"_s,
-                 {.accessToken = accessToken, .body = object({{"code", text(code)}}), .allowEmptyResponse = true});
+                 {.accessToken = accessToken, .body = wireObject({{"code", wireText(code)}}), .allowEmptyResponse = true});
 }
 
 std::vector<SyncAccountAuditEvent> OrvelSyncTransport::accountAuditEvents(const QString &accessToken)
 {
-    const Json list = _requestJson("GET", u"/v1/auth/audit-events?limit=50"_s, {.accessToken = accessToken});
-    if (!list.is_array())
-        throw SyncProtocolException(u"Hesap hareketleri yanıtı liste olmalı."_s);
-    std::vector<SyncAccountAuditEvent> events;
-    for (const Json &event : list)
-        events.push_back(SyncAccountAuditEvent::fromJson(event));
-    return events;
+    return recordsOf<SyncAccountAuditEvent>(
+        _requestJson("GET", u"/v1/auth/audit-events?limit=50"_s, {.accessToken = accessToken}),
+        u"Hesap hareketleri yanıtı liste olmalı."_s);
 }
 
 void OrvelSyncTransport::deleteAccount(const QString &accessToken, const QString &password)
 {
     _requestJson("DELETE", u"/v1/auth/account"_s,
-                 {.accessToken = accessToken, .body = object({{"password", text(password)}}),
+                 {.accessToken = accessToken, .body = wireObject({{"password", wireText(password)}}),
                   .allowEmptyResponse = true, .completedStatusCodes = std::set{204}});
 }
 
@@ -420,7 +423,7 @@ SyncPullAckResult OrvelSyncTransport::acknowledgePull(const QString &accessToken
         throw SyncConfigurationException(u"Uygulanmış pull cursor negatif olamaz."_s);
     return SyncPullAckResult::fromJson(
         _requestJson("POST", u"/v1/sync/pull/ack"_s,
-                     {.accessToken = accessToken, .body = object({{"applied_cursor", appliedCursor}})}));
+                     {.accessToken = accessToken, .body = wireObject({{"applied_cursor", appliedCursor}})}));
 }
 
 SyncPushResult OrvelSyncTransport::push(const QString &accessToken, const QString &clientRequestId,
@@ -432,8 +435,8 @@ SyncPushResult OrvelSyncTransport::push(const QString &accessToken, const QStrin
     for (const SyncMutation &mutation : mutations)
         encoded.append(mutation.toCanonicalJson());
     // The payload texts go out as the outbox holds them: never decoded and encoded again.
-    const QString batch = u"{\"schema_version\":1,\"device_id\":"_s + writeJson(text(deviceId))
-        + u",\"client_request_id\":"_s + writeJson(text(clientRequestId)) + u",\"mutations\":["_s
+    const QString batch = u"{\"schema_version\":1,\"device_id\":"_s + writeJson(wireText(deviceId))
+        + u",\"client_request_id\":"_s + writeJson(wireText(clientRequestId)) + u",\"mutations\":["_s
         + encoded.join(u',') + u"]}"_s;
     return SyncPushResult::fromJson(
         _requestJson("POST", u"/v1/sync/push"_s, {.accessToken = accessToken, .encodedBody = batch.toUtf8()}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <thread>
@@ -79,7 +80,8 @@ TEST_F(DiagnosticRecorderTest, RecordsArrivingTogetherAreAllKept)
     for (std::thread &thread : threads)
         thread.join();
     EXPECT_EQ(lines().size(), 40);
-    EXPECT_FALSE(QFile::exists(recorder.path() + u".tmp"_s));
+    // Each record went through a file of its own renamed over the old one; none is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"sync-diagnostics.jsonl"_s});
 }
 
 TEST_F(DiagnosticRecorderTest, AnUnwritableDirectoryLosesTheRecordQuietly)

@@ -128,6 +128,15 @@ TEST_F(SyncServerTest, MapsEveryAnswerToOneResultOrFailure)
     }
 }
 
+TEST(SyncRetryAfter, AnHttpDateIsAWaitFromNow)
+{
+    const Instant now = Instant::utc(2026, 10, 21, 7, 26);
+    EXPECT_EQ(detail::parseRetryAfter(u" Wed, 21 Oct 2026 07:28:00 GMT "_s, now), std::chrono::seconds(120));
+    EXPECT_EQ(detail::parseRetryAfter(u"Wed, 21 Oct 2026 09:28:00 GMT"_s, now), std::chrono::seconds(3600));
+    EXPECT_EQ(detail::parseRetryAfter(u"  "_s, now), std::nullopt);
+    EXPECT_EQ(detail::parseRetryAfter(std::nullopt, now), std::nullopt);
+}
+
 TEST_F(SyncServerTest, SyncRequestsCarryTheCapabilityHeaderAndAuthRequestsDoNot)
 {
     const SyncTokens tokens = signUp();
