@@ -94,7 +94,11 @@ std::optional<std::chrono::microseconds> parseRetryAfter(const std::optional<QSt
     bool isNumber = false;
     qint64 seconds = trimmed.toLongLong(&isNumber);
     if (!isNumber) {
-        const QDateTime date = QDateTime::fromString(trimmed, Qt::RFC2822Date);
+        // An HTTP date names its zone "GMT", which Qt's RFC 2822 reader only takes as "+0000".
+        QString dateText = trimmed;
+        if (dateText.endsWith(u" GMT"_s))
+            dateText = dateText.chopped(3) + u"+0000"_s;
+        const QDateTime date = QDateTime::fromString(dateText, Qt::RFC2822Date);
         if (!date.isValid())
             return std::nullopt;
         const qint64 waitMicroseconds = date.toMSecsSinceEpoch() * 1000 - now.microsecondsSinceEpoch();

@@ -4,6 +4,7 @@
 #include "sync/transport/sync_server_fixture.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <typeindex>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +45,8 @@ ScriptedAnswer answer(int status, std::string body, std::vector<std::pair<std::s
 TEST_F(SyncServerTest, MapsEveryAnswerToOneResultOrFailure)
 {
     const std::string tooLarge(2097153, 'x');
-    const QString pastDate = QDateTime::currentDateTimeUtc().addSecs(-120).toString(Qt::RFC2822Date);
+    const QString pastDate =
+        QLocale::c().toString(QDateTime::currentDateTimeUtc().addSecs(-120), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s);
     const AnswerCase cases[] = {
         {"401 with a server message", answer(401, R"({"detail":"Token süresi doldu"})"),
          typeid(SyncUnauthorizedException), u"Sync yetkilendirmesi geçersiz."_s, 401},
