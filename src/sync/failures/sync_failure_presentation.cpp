@@ -1,6 +1,7 @@
 #include "sync/failures/sync_failure_presentation.h"
 
 #include "core/platform/file_system_error.h"
+#include "core/platform/http_client.h"
 #include "sync/failures/sync_exceptions.h"
 #include "sync/failures/sync_store_exceptions.h"
 
@@ -211,7 +212,7 @@ SyncFailurePresentation SyncFailurePresentation::fromError(const std::exception 
     if (isExactly<SyncUnauthorizedException>(error) || isExactly<SyncSessionIdentityException>(error)
         || isExactly<SyncSessionExpiredException>(error) || isExactly<SyncSessionMissingException>(error))
         return sessionVerification();
-    if (isExactly<SyncConnectionException>(error))
+    if (isExactly<SyncConnectionException>(error) || isExactly<HttpConnectionError>(error))
         return network();
     if (isExactly<SyncTimeoutException>(error))
         return timeout();

@@ -1,4 +1,5 @@
 #include "core/platform/file_system_error.h"
+#include "core/platform/http_client.h"
 #include "sync/failures/sync_exceptions.h"
 #include "sync/failures/sync_failure_presentation.h"
 #include "sync/failures/sync_store_exceptions.h"
@@ -40,6 +41,8 @@ TEST(SyncFailurePresentation, MapsEveryFailureToItsCodeInRuleOrder)
         {"session expired", raising<SyncSessionExpiredException>(), "SYNC-SESSION"},
         {"identity", raising<SyncSessionIdentityException>(), "SYNC-SESSION"},
         {"connection", raising<SyncConnectionException>(), "SYNC-NETWORK"},
+        {"socket error of the client", raising<HttpConnectionError>(u"reset"_s), "SYNC-NETWORK"},
+        {"time-out of the client itself", raising<HttpTimeoutError>(u"slow"_s), "SYNC-UNKNOWN"},
         {"timeout", raising<SyncTimeoutException>(), "SYNC-TIMEOUT"},
         {"storage", raising<SyncSessionStorageException>(u"x"_s), "SYNC-STORAGE"},
         {"file system", [] { throw FileSystemError(u"open"_s, u"/x"_s, 13, u"denied"_s); }, "SYNC-STORAGE"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
@@ -131,6 +132,21 @@ TEST_F(SessionStoreTest, AKeyringThatDoesNotAnswerIsAStorageFailure)
     EXPECT_EQ(storageMessage([&] { store.read(); }), u"Güvenli Sync oturumu okunamadı."_s);
     EXPECT_EQ(storageMessage([&] { store.write(sampleTokens()); }), u"Güvenli Sync oturumu kaydedilemedi."_s);
     EXPECT_EQ(storageMessage([&] { store.clear(); }), u"Güvenli Sync oturumu silinemedi."_s);
+}
+
+TEST_F(SessionStoreTest, ALockFileThatCannotBeMadeIsAStorageFailure)
+{
+    QFile blocker(dir.filePath(u"not-a-directory"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SecureSyncSessionStore misplaced(values, [this] { return dir.filePath(u"not-a-directory/support"_s); });
+    bool ran = false;
+    EXPECT_EQ(storageMessage([&] { misplaced.withExclusiveLock([&] { ran = true; }); }),
+              u"Güvenli Sync oturum kilidi alınamadı."_s);
+    EXPECT_FALSE(ran);
+    // A failed lock leaves the in-process chain free: the next caller fails the same way at once
+    // instead of waiting out the deadline behind it.
+    EXPECT_EQ(storageMessage([&] { misplaced.withExclusiveLock([] {}); }), u"Güvenli Sync oturum kilidi alınamadı."_s);
 }
 
 TEST_F(SessionStoreTest, WaitersInOneProcessAreServedInOrderAndGiveUpAtTheirDeadline)
