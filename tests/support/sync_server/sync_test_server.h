@@ -45,7 +45,9 @@ struct ScriptedAnswer {
     bool chunked = false;
     // Waits this long (or until releaseStalls) before anything else.
     std::chrono::milliseconds stall{0};
-    // Closes the connection without an answer, before the endpoint ran or after it ran.
+    // Closes the connection without an answer, before the endpoint ran or after it ran. On a
+    // kept-alive connection the client's HTTP library sends such a request once more by itself,
+    // so a drop the caller must see is scripted for two requests (times = 2).
     Drop drop = Drop::none;
     // How many requests it answers; -1 for every one.
     int times = 1;

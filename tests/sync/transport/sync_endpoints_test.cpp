@@ -102,6 +102,14 @@ TEST_F(SyncServerTest, ASnapshotIsReadPageByPage)
     EXPECT_FALSE(rest.nextAfterSyncId);
 }
 
+TEST_F(SyncServerTest, APullBelowTheServersChangeFloorNeedsASnapshot)
+{
+    const SyncTokens tokens = signUp();
+    server.store().setChangeFloor(5);
+    EXPECT_THROW(transport->pull(tokens.accessToken, 4, 100), SyncSnapshotRequiredException);
+    EXPECT_NO_THROW(transport->pull(tokens.accessToken, 5, 100));
+}
+
 TEST_F(SyncServerTest, TheExportIsSavedWholeOrNotAtAll)
 {
     const SyncTokens tokens = signUp();
