@@ -196,6 +196,8 @@ struct CurlHttpClient::Loop {
         transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        if (request.freshConnection)
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

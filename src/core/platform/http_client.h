@@ -42,6 +42,10 @@ struct HttpRequest {
     // within this; for a long download, each chunk of the body must come within it instead.
     std::chrono::milliseconds phaseTimeout{15000};
     bool timeoutBetweenChunks = false;
+    // On a fresh connection of its own. A request whose kept-alive connection closes before any
+    // answer is otherwise sent once more by the client itself, which a request that must not be
+    // carried out twice cannot allow.
+    bool freshConnection = false;
 };
 
 struct HttpResponseHead {

@@ -209,6 +209,9 @@ Json OrvelSyncTransport::_requestJson(const QByteArray &method, const QString &p
         request.method = method;
         request.url = _uri(path);
         request.phaseTimeout = _seam.requestTimeout;
+        // Sync requests and the refresh carry ids that make a repeat harmless; an account change
+        // sent twice could fail the second time although the first one was carried out.
+        request.freshConnection = method != "GET" && !isSyncPath(path) && path != u"/v1/auth/refresh"_s;
         request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
         request.headers.emplace_back("Accept", "application/json");
         if (options.accessToken)

@@ -281,6 +281,19 @@ TEST_F(SyncServerTest, NetworkFailuresBecomeConnectionAndTimeoutFailures)
     EXPECT_THROW(unreachable.account(u"t"_s), SyncConnectionException);
 }
 
+TEST_F(SyncServerTest, AnAccountChangeCutOffIsNotSentTwice)
+{
+    const SyncTokens tokens = signUp();
+    server.clearRequests();
+    ScriptedAnswer cutOff;
+    cutOff.drop = ScriptedAnswer::Drop::afterApplying;
+    cutOff.times = 2;
+    server.script("POST", "/v1/auth/password", cutOff);
+    EXPECT_THROW(transport->changePassword(tokens.accessToken, u"parola-uzun-12"_s, u"yeni-parola-123"_s),
+                 SyncConnectionException);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(SyncServerTest, ACompletedStatusOtherThanTheExpectedOneIsUnconfirmed)
 {
     server.script("DELETE", "/v1/auth/devices/d", answer(200, "{}"));
