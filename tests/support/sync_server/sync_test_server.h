@@ -46,8 +46,9 @@ struct ScriptedAnswer {
     // Waits this long (or until releaseStalls) before anything else.
     std::chrono::milliseconds stall{0};
     // Closes the connection without an answer, before the endpoint ran or after it ran. On a
-    // kept-alive connection the client's HTTP library sends such a request once more by itself,
-    // so a drop the caller must see is scripted for two requests (times = 2).
+    // kept-alive connection the client's HTTP library may send such a request again by itself
+    // (requests it may repeat safely), so a drop the caller must see is scripted for every
+    // request (times = -1) until the test clears it.
     Drop drop = Drop::none;
     // How many requests it answers; -1 for every one.
     int times = 1;

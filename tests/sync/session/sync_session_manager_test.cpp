@@ -1,5 +1,6 @@
 #include "core/platform/in_memory_secure_storage.h"
 #include "core/utils/json.h"
+#include "core/utils/uuid.h"
 #include "sync/failures/sync_exceptions.h"
 #include "sync/failures/sync_failure_presentation.h"
 #include "sync/session/sync_session_manager.h"
@@ -85,9 +86,9 @@ TEST_F(SessionManagerTest, ARefreshCutOffIsRepeatedUnderTheSameId)
     expiringSession();
     ScriptedAnswer cutOff;
     cutOff.drop = ScriptedAnswer::Drop::afterApplying;
-    // Twice: the HTTP client sends a request once more by itself when a reused connection closes
-    // before any answer.
-    cutOff.times = 2;
+    // Until cleared: the HTTP client sends a request again by itself when a reused connection
+    // closes before any answer.
+    cutOff.times = -1;
     server.script("POST", "/v1/auth/refresh", cutOff);
     EXPECT_THROW(manager.validSession(), SyncConnectionException);
     const std::optional<QString> kept = store.readRefreshRequestId();
@@ -185,13 +186,14 @@ TEST_F(SessionManagerTest, RefreshesFromExactlySixtySecondsBeforeTheEnd)
 
 TEST_F(SessionManagerTest, AFailedDeviceActionBlocksThatDevicesSessions)
 {
-    SyncTokens tokens = signUp(u"cihaz@example.test"_s, u"device-unresolved"_s);
-    store.write(tokens);
+    // The block lasts for the rest of the process: a device of its own for each run.
+    const QString device = u"device-"_s + randomHex32();
+    store.write(signUp(u"cihaz@example.test"_s, device));
     EXPECT_THROW(manager.withWriter([&](SyncSessionWriter &writer) {
-        writer.deviceMutation(u"device-unresolved"_s, [] { throw SyncConnectionException(); });
+        writer.deviceMutation(device, [] { throw SyncConnectionException(); });
     }),
                  SyncConnectionException);
-    EXPECT_TRUE(manager.deviceActionUnresolved(u"device-unresolved"_s));
+    EXPECT_TRUE(manager.deviceActionUnresolved(device));
     EXPECT_THROW(manager.validSession(), SyncSessionDeviceActionUnresolvedException);
 }
 

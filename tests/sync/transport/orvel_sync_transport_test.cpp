@@ -287,7 +287,7 @@ TEST_F(SyncServerTest, AnAccountChangeCutOffIsNotSentTwice)
     server.clearRequests();
     ScriptedAnswer cutOff;
     cutOff.drop = ScriptedAnswer::Drop::afterApplying;
-    cutOff.times = 2;
+    cutOff.times = -1;
     server.script("POST", "/v1/auth/password", cutOff);
     EXPECT_THROW(transport->changePassword(tokens.accessToken, u"parola-uzun-12"_s, u"yeni-parola-123"_s),
                  SyncConnectionException);
