@@ -3,6 +3,8 @@
 #include "sync/config/sync_release_gate.h"
 #include "sync/failures/sync_exceptions.h"
 
+#include "scoped_environment_variable.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -25,6 +27,22 @@ TEST(SyncAccountConfig, NetworkSwitchIsTrimmedAndExact)
             environment.insert(u"ORVEL_DISABLE_NETWORK"_s, *c.value);
         EXPECT_EQ(SyncAccountConfig::resolveRuntimeEnabled(environment), c.enabled);
     }
+}
+
+TEST(SyncAccountConfig, GivesNoServerWhileTheNetworkIsSwitchedOff)
+{
+    {
+        const testing::ScopedEnvironmentVariable off("ORVEL_DISABLE_NETWORK", QByteArray(" 1\t"));
+        EXPECT_FALSE(SyncAccountConfig::enabled());
+        try {
+            SyncAccountConfig::requireBaseUri();
+            ADD_FAILURE();
+        } catch (const SyncAccountConfigurationException &error) {
+            EXPECT_EQ(error.message(), u"Deneysel Orvel Sync bu derlemede kapalı."_s);
+        }
+    }
+    const testing::ScopedEnvironmentVariable on("ORVEL_DISABLE_NETWORK", std::nullopt);
+    EXPECT_EQ(SyncAccountConfig::requireBaseUri(), QUrl(SyncAccountConfig::serverAddress()));
 }
 
 TEST(SyncAccountConfig, AcceptsOnlyABareHttpsRoot)
