@@ -3,12 +3,13 @@ ORVEL_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
-  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   fonts-noto-core
 )
 # What only the tests need: a display server of their own, a second clipboard client, and the
 # tools that read exported PDF files back.
 ORVEL_TEST_PACKAGES=(xvfb xclip xauth poppler-utils qpdf)
+# The sync transport's HTTPS client and TLS, and the sync server the tests talk to.
+ORVEL_PACKAGES+=(libcurl4-openssl-dev libssl-dev libcpp-httplib-dev)
 
 # orvel_install_missing [extra packages...]: ORVEL_PACKAGES and the extra ones.
 orvel_install_missing() {
