@@ -8,6 +8,8 @@ ORVEL_PACKAGES=(
 # What only the tests need: a display server of their own, a second clipboard client, and the
 # tools that read exported PDF files back.
 ORVEL_TEST_PACKAGES=(xvfb xclip xauth poppler-utils qpdf)
+# The sync transport's HTTPS client and TLS, and the sync server the tests talk to.
+ORVEL_PACKAGES+=(libcurl4-openssl-dev libssl-dev libcpp-httplib-dev)
 
 # orvel_install_missing [extra packages...]: ORVEL_PACKAGES and the extra ones.
 orvel_install_missing() {

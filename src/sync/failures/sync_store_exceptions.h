@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/errors/errors.h"
+#include "core/utils/instant.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+
+namespace orvel {
+
+// The failures of the outbox and apply stores that the failure presentation tells apart.
+
+// This device's local data is bound to another sync account.
+class SyncLocalProfileBindingException : public OrvelError {
+public:
+    SyncLocalProfileBindingException()
+        : OrvelError(QStringLiteral("Bu cihazdaki Orvel verileri başka bir hesaba bağlı. Verileri korumak için önce o "
+                                    "hesapla giriş yapın veya güvenli bir profil aktarımı kullanın."))
+    {
+    }
+};
+
+// Only a full snapshot can repair the local state.
+class SyncSnapshotRecoveryRequiredException : public OrvelError {
+public:
+    explicit SyncSnapshotRecoveryRequiredException(
+        QString message = QStringLiteral("Yerel Sync durumu yalnızca tam snapshot ile onarılabilir."))
+        : OrvelError(std::move(message))
+    {
+    }
+};
+
+// An inbound inventory category's name collides, ignoring case, with another category.
+class CreatorCategoryNameConflictException : public SyncSnapshotRecoveryRequiredException {
+public:
+    explicit CreatorCategoryNameConflictException(QString categoryName)
+        : SyncSnapshotRecoveryRequiredException(QStringLiteral("Envanter kategorisi adı başka bir kayıtla çakışıyor.")),
+          _categoryName(std::move(categoryName))
+    {
+    }
+    const QString &categoryName() const { return _categoryName; }
+
+private:
+    QString _categoryName;
+};
+
+class SyncApplyException : public OrvelError {
+public:
+    using OrvelError::OrvelError;
+    QString text() const { return QStringLiteral("SyncApplyException: ") + message(); }
+};
+
+namespace detail {
+
+// A pulled change met an outbox entry of the same entity that a push still holds.
+class LiveLeaseException : public SyncApplyException {
+public:
+    LiveLeaseException(const QString &entityType, const QString &entityKey, std::optional<Instant> leaseUntil)
+        : SyncApplyException(entityType + QStringLiteral("/") + entityKey + QStringLiteral(" pull sırasında hâlâ in-flight.")),
+          _leaseUntil(leaseUntil)
+    {
+    }
+    const std::optional<Instant> &leaseUntil() const { return _leaseUntil; }
+
+private:
+    std::optional<Instant> _leaseUntil;
+};
+
+} // namespace detail
+
+} // namespace orvel

@@ -1,0 +1,247 @@
+#include "sync/transport/sync_wire_records.h"
+
+#include "sync/transport/sync_wire_reader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+QString operationOf(const SyncWireObject &object, const QString &refusal)
+{
+    const QString operation = object.string("operation");
+    if (operation != u"upsert"_s && operation != u"delete"_s)
+        throw FormatError(refusal);
+    return operation;
+}
+
+std::optional<Json> payloadOf(const SyncWireObject &object)
+{
+    const Json &payload = object.value("payload");
+    if (payload.is_null())
+        return std::nullopt;
+    return SyncWireObject::object(payload, object.context() + u".payload"_s);
+}
+
+qint64 schemaVersionOf(const SyncWireObject &object, const QString &context)
+{
+    const qint64 version = object.integer("schema_version");
+    if (version != 1)
+        throw FormatError(context + u".schema_version desteklenmiyor: "_s + QString::number(version) + u"."_s);
+    return version;
+}
+
+QStringList textListOf(const SyncWireObject &object, const char *key)
+{
+    QStringList texts;
+    for (const Json &element : object.list(key)) {
+        if (!element.is_string())
+            object.fail(key, u" yalnızca metin içermeli."_s);
+        texts.append(jsonText(element.get<std::string>()));
+    }
+    return texts;
+}
+
+} // namespace
+
+QString syncWireInstant(const Instant &instant) { return instant.toUtc().toIsoString(); }
+
+SyncTokens SyncTokens::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"tokens"_s,
+                           {u"account_id"_s, u"device_id"_s, u"access_token"_s, u"access_expires_at"_s,
+                            u"refresh_token"_s, u"refresh_expires_at"_s});
+    SyncTokens tokens;
+    tokens.accountId = o.string("account_id");
+    tokens.deviceId = o.string("device_id");
+    tokens.accessToken = o.string("access_token");
+    tokens.accessExpiresAt = o.date("access_expires_at");
+    tokens.refreshToken = o.string("refresh_token");
+    tokens.refreshExpiresAt = o.date("refresh_expires_at");
+    return tokens;
+}
+
+bool SyncTokens::operator==(const SyncTokens &other) const
+{
+    return accountId == other.accountId && deviceId == other.deviceId && accessToken == other.accessToken
+        && accessExpiresAt.isAtSameMomentAs(other.accessExpiresAt) && refreshToken == other.refreshToken
+        && refreshExpiresAt.isAtSameMomentAs(other.refreshExpiresAt);
+}
+
+SyncRegistration SyncRegistration::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"registration"_s, {u"registration_id"_s, u"expires_at"_s});
+    return {o.string("registration_id"), o.date("expires_at")};
+}
+
+SyncPairingCode SyncPairingCode::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"pairing_code"_s, {u"pairing_code"_s, u"expires_at"_s});
+    return {o.string("pairing_code"), o.date("expires_at")};
+}
+
+SyncAccount SyncAccount::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"account"_s,
+                           {u"account_id"_s, u"has_credentials"_s, u"email_verified"_s, u"plan_code"_s,
+                            u"active_device_count"_s, u"device_limit"_s},
+                           {u"email"_s});
+    SyncAccount account;
+    account.accountId = o.string("account_id");
+    account.email = o.nullableString("email");
+    account.hasCredentials = o.boolean("has_credentials");
+    account.emailVerified = o.boolean("email_verified");
+    o.string("plan_code");
+    account.activeDeviceCount = o.integer("active_device_count");
+    account.deviceLimit = o.integer("device_limit");
+    return account;
+}
+
+SyncDevice SyncDevice::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"device"_s, {u"device_id"_s, u"first_seen_at"_s, u"last_seen_at"_s},
+                           {u"device_name"_s, u"revoked_at"_s, u"is_current"_s});
+    SyncDevice device;
+    device.deviceId = o.string("device_id");
+    device.deviceName = o.nullableString("device_name");
+    o.date("first_seen_at");
+    device.lastSeenAt = o.date("last_seen_at");
+    if (!o.isNull("revoked_at"))
+        device.revokedAt = o.date("revoked_at");
+    device.isCurrent = !o.isNull("is_current") && o.boolean("is_current");
+    return device;
+}
+
+SyncAccountAuditEvent SyncAccountAuditEvent::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"audit_event"_s,
+                           {u"id"_s, u"event_type"_s, u"details"_s, u"created_at"_s}, {u"actor_device_id"_s});
+    o.integer("id");
+    SyncAccountAuditEvent event;
+    event.eventType = o.string("event_type");
+    event.actorDeviceId = o.nullableString("actor_device_id");
+    SyncWireObject::object(o.value("details"), u"audit_event.details"_s);
+    event.createdAt = o.date("created_at");
+    return event;
+}
+
+SyncChange SyncChange::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"pull change"_s,
+                           {u"payload"_s, u"operation"_s, u"sync_id"_s, u"entity_type"_s, u"entity_key"_s,
+                            u"client_changed_at"_s, u"server_event_id"_s, u"source_device_id"_s,
+                            u"source_request_id"_s});
+    SyncChange change;
+    change.payload = payloadOf(o);
+    change.operation = operationOf(o, u"pull change.operation geçersiz."_s);
+    change.syncId = o.string("sync_id");
+    change.entityType = o.string("entity_type");
+    change.entityKey = o.string("entity_key");
+    change.clientChangedAt = o.date("client_changed_at");
+    change.serverEventId = o.integer("server_event_id");
+    change.sourceDeviceId = o.string("source_device_id");
+    change.sourceRequestId = o.string("source_request_id");
+    return change;
+}
+
+SyncPullResult SyncPullResult::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"pull"_s, {u"schema_version"_s, u"changes"_s, u"has_more"_s, u"next_cursor"_s});
+    SyncPullResult result;
+    result.schemaVersion = schemaVersionOf(o, u"pull"_s);
+    const Json &changes = o.list("changes");
+    result.hasMore = o.boolean("has_more");
+    for (const Json &change : changes)
+        result.changes.push_back(SyncChange::fromJson(change));
+    result.nextCursor = o.integer("next_cursor");
+    return result;
+}
+
+SyncPullAckResult SyncPullAckResult::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"pull ack"_s, {u"applied_cursor"_s});
+    return {o.integer("applied_cursor")};
+}
+
+SyncPushResult SyncPushResult::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"push"_s, {u"accepted_sync_ids"_s, u"ignored_sync_ids"_s, u"next_cursor"_s});
+    SyncPushResult result;
+    result.acceptedSyncIds = textListOf(o, "accepted_sync_ids");
+    result.ignoredSyncIds = textListOf(o, "ignored_sync_ids");
+    o.integer("next_cursor");
+    return result;
+}
+
+SyncSnapshotStart SyncSnapshotStart::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"snapshot start"_s, {u"snapshot_cursor"_s, u"snapshot_id"_s, u"expires_at"_s});
+    SyncSnapshotStart start;
+    start.snapshotCursor = o.integer("snapshot_cursor");
+    start.snapshotId = o.string("snapshot_id");
+    start.expiresAt = o.date("expires_at");
+    return start;
+}
+
+SyncSnapshotRecord SyncSnapshotRecord::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"snapshot record"_s,
+                           {u"operation"_s, u"payload"_s, u"sync_id"_s, u"entity_type"_s, u"entity_key"_s,
+                            u"client_changed_at"_s, u"source_device_id"_s, u"source_request_id"_s});
+    SyncSnapshotRecord record;
+    record.operation = operationOf(o, u"snapshot record.operation geçersiz."_s);
+    record.payload = payloadOf(o);
+    if (record.operation == u"delete"_s && record.payload)
+        throw FormatError(u"snapshot delete payload null olmalı."_s);
+    if (record.operation == u"upsert"_s && !record.payload)
+        throw FormatError(u"snapshot upsert payload nesne olmalı."_s);
+    record.syncId = o.string("sync_id");
+    record.entityType = o.string("entity_type");
+    record.entityKey = o.string("entity_key");
+    record.clientChangedAt = o.date("client_changed_at");
+    record.sourceDeviceId = o.string("source_device_id");
+    record.sourceRequestId = o.string("source_request_id");
+    return record;
+}
+
+SyncSnapshotPage SyncSnapshotPage::fromJson(const Json &json)
+{
+    const SyncWireObject o(json, u"snapshot page"_s,
+                           {u"schema_version"_s, u"has_more"_s, u"records"_s, u"snapshot_id"_s,
+                            u"snapshot_cursor"_s, u"next_after_sync_id"_s});
+    SyncSnapshotPage page;
+    page.schemaVersion = schemaVersionOf(o, u"snapshot"_s);
+    if (!o.value("has_more").is_boolean())
+        throw FormatError(u"snapshot.has_more boolean olmalı."_s);
+    page.hasMore = o.value("has_more").get<bool>();
+    const Json &records = o.list("records");
+    page.snapshotId = o.string("snapshot_id");
+    page.snapshotCursor = o.integer("snapshot_cursor");
+    for (const Json &record : records)
+        page.records.push_back(SyncSnapshotRecord::fromJson(record));
+    if (!o.isNull("next_after_sync_id"))
+        page.nextAfterSyncId = o.string("next_after_sync_id");
+    return page;
+}
+
+QString SyncMutation::toCanonicalJson() const
+{
+    const auto text = [](const QString &value) { return writeJson(Json(jsonString(value))); };
+    return u"{\"sync_id\":"_s + text(syncId) + u",\"entity_type\":"_s + text(entityType) + u",\"entity_key\":"_s
+        + text(entityKey) + u",\"operation\":"_s + text(operation) + u",\"client_changed_at\":"_s
+        + text(syncWireInstant(clientChangedAt)) + u",\"payload\":"_s + payloadJson + u"}"_s;
+}
+
+Json SyncMutation::toJson() const
+{
+    Json json = Json::object();
+    json["sync_id"] = jsonString(syncId);
+    json["entity_type"] = jsonString(entityType);
+    json["entity_key"] = jsonString(entityKey);
+    json["operation"] = jsonString(operation);
+    json["client_changed_at"] = jsonString(syncWireInstant(clientChangedAt));
+    json["payload"] = payload ? *payload : Json(nullptr);
+    return json;
+}
+
+} // namespace orvel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/database/sqlite/sql_connection.h"
+#include "core/utils/json.h"
+
+#include <QString>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvel::testing {
+
+struct ServerRequest {
+    std::string method;
+    // The path's components, percent-decoded one by one.
+    std::vector<std::string> segments;
+    std::map<std::string, std::string> query;
+    std::optional<std::string> bearerToken;
+    std::string body;
+};
+
+struct ServerAnswer {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+// The sync server's state in one SQLite file: accounts with their devices, sessions and audit
+// events, registrations and one-time codes, the event log with increasing ids that devices pull
+// from and push to, and snapshots. Safe to call from the server's threads.
+class SyncServerStore {
+public:
+    explicit SyncServerStore(const QString &databasePath);
+
+    ServerAnswer handle(const ServerRequest &request);
+
+    // What a user would read in an e-mail.
+    QString registrationCode(const QString &registrationId);
+    QString passwordResetCode(const QString &email);
+    QString emailVerificationCode(const QString &accountId);
+
+    void setAccessLifetime(std::chrono::seconds lifetime);
+    // Pulls from below this cursor answer 409 snapshot_required.
+    void setChangeFloor(qint64 cursor);
+    // Refresh requests the server carried out (replays of a known request id not counted).
+    int refreshesCarriedOut() const;
+
+private:
+    struct Caller {
+        QString accountId;
+        QString deviceId;
+    };
+    std::optional<Caller> _authenticate(const ServerRequest &request);
+    ServerAnswer _route(const ServerRequest &request, const Json &body);
+    ServerAnswer _auth(const ServerRequest &request, const Json &body);
+    ServerAnswer _sync(const Caller &caller, const ServerRequest &request, const Json &body);
+    Json _issueTokens(const QString &accountId, const QString &deviceId, const QString &deviceName);
+    void _audit(const QString &accountId, const QString &eventType, const std::optional<QString> &deviceId);
+    Json _account(const QString &accountId);
+
+    mutable std::mutex _mutex;
+    SqlConnection _db;
+    std::chrono::seconds _accessLifetime{900};
+    qint64 _changeFloor = 0;
+    int _refreshes = 0;
+};
+
+} // namespace orvel::testing

@@ -1,0 +1,220 @@
+#include "support/sync_server/sync_test_server.h"
+
+#include <QDir>
+#include <arpa/inet.h>
+#include <csignal>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace orvel::testing {
+namespace {
+
+std::string percentDecoded(const std::string &component)
+{
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(component)).toStdString();
+}
+
+std::vector<std::string> segmentsOf(const std::string &path)
+{
+    std::vector<std::string> segments;
+    for (const QByteArray &part : QByteArray::fromStdString(path).split('/'))
+        if (!part.isEmpty())
+            segments.push_back(percentDecoded(part.toStdString()));
+    return segments;
+}
+
+std::map<std::string, std::string> queryOf(const std::string &target)
+{
+    std::map<std::string, std::string> query;
+    const size_t start = target.find('?');
+    if (start == std::string::npos)
+        return query;
+    for (QByteArray pair : QByteArray::fromStdString(target.substr(start + 1)).split('&')) {
+        pair.replace('+', ' ');
+        const qsizetype equals = pair.indexOf('=');
+        query[percentDecoded(pair.left(equals).toStdString())] =
+            equals < 0 ? std::string() : percentDecoded(pair.mid(equals + 1).toStdString());
+    }
+    return query;
+}
+
+// cpp-httplib gives a handler no way to drop its connection; find the server side of it (the
+// socket of this process whose peer is the client's port and whose own port is the server's)
+// and shut it down, as a crash or a lost network would.
+void dropConnection(int serverPort, int clientPort)
+{
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_in peer{}, own{};
+        socklen_t peerLength = sizeof peer, ownLength = sizeof own;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 || peer.sin_family != AF_INET)
+            continue;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLength) != 0)
+            continue;
+        if (ntohs(peer.sin_port) == clientPort && ntohs(own.sin_port) == serverPort)
+            shutdown(fd, SHUT_RDWR);
+    }
+}
+
+} // namespace
+
+std::optional<std::string> RecordedRequest::header(const std::string &lowerCaseName) const
+{
+    const auto found = headers.find(lowerCaseName);
+    return found == headers.end() ? std::nullopt : std::optional(found->second);
+}
+
+SyncTestServer::SyncTestServer(const QString &dataDirectory)
+    : _store(std::make_unique<SyncServerStore>(QDir(dataDirectory).filePath(QStringLiteral("sync-server.sqlite"))))
+{
+    // A dropped connection must fail the write, not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
+    _server = std::make_unique<httplib::SSLServer>(_identity.certificate(), _identity.key());
+    _server->set_keep_alive_timeout(30);
+    // Every method and path reaches one handler, after the body was read.
+    const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
+        _handle(&request, &response);
+    };
+    _server->Get(".*", handler);
+    _server->Post(".*", handler);
+    _server->Patch(".*", handler);
+    _server->Delete(".*", handler);
+    _port = _server->bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server->listen_after_bind(); });
+    while (!_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+SyncTestServer::~SyncTestServer()
+{
+    {
+        const std::lock_guard guard(_mutex);
+        _stopping = true;
+    }
+    _stallReleased.notify_all();
+    _server->stop();
+    _thread.join();
+}
+
+QString SyncTestServer::baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(_port); }
+
+void SyncTestServer::script(const std::string &method, const std::string &path, ScriptedAnswer answer)
+{
+    const std::lock_guard guard(_mutex);
+    _scripts.push_back({{method, path}, std::move(answer)});
+}
+
+void SyncTestServer::clearScripts()
+{
+    const std::lock_guard guard(_mutex);
+    _scripts.clear();
+}
+
+void SyncTestServer::releaseStalls()
+{
+    {
+        const std::lock_guard guard(_mutex);
+        _stallsReleased = true;
+    }
+    _stallReleased.notify_all();
+}
+
+void SyncTestServer::setRequestObserver(std::function<void(const RecordedRequest &)> observer)
+{
+    const std::lock_guard guard(_mutex);
+    _observer = std::move(observer);
+}
+
+std::vector<RecordedRequest> SyncTestServer::requests() const
+{
+    const std::lock_guard guard(_mutex);
+    return _requests;
+}
+
+void SyncTestServer::clearRequests()
+{
+    const std::lock_guard guard(_mutex);
+    _requests.clear();
+}
+
+std::optional<ScriptedAnswer> SyncTestServer::_takeScript(const std::string &method, const std::string &path)
+{
+    const std::lock_guard guard(_mutex);
+    for (auto it = _scripts.begin(); it != _scripts.end(); ++it) {
+        if (it->first.first != method || it->first.second != path)
+            continue;
+        ScriptedAnswer answer = it->second;
+        if (it->second.times > 0 && --it->second.times == 0)
+            _scripts.erase(it);
+        return answer;
+    }
+    return std::nullopt;
+}
+
+void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
+{
+    const auto &request = *static_cast<const httplib::Request *>(rawRequest);
+    auto &response = *static_cast<httplib::Response *>(rawResponse);
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.target = request.target;
+    recorded.path = request.target.substr(0, request.target.find('?'));
+    for (const auto &[name, value] : request.headers)
+        recorded.headers.emplace(QByteArray::fromStdString(name).toLower().toStdString(), value);
+    recorded.body = request.body;
+    std::function<void(const RecordedRequest &)> observer;
+    {
+        const std::lock_guard guard(_mutex);
+        _requests.push_back(recorded);
+        observer = _observer;
+    }
+    if (observer)
+        observer(recorded);
+
+    const std::optional<ScriptedAnswer> scripted = _takeScript(recorded.method, recorded.path);
+    if (scripted && scripted->stall.count() > 0) {
+        std::unique_lock guard(_mutex);
+        _stallReleased.wait_for(guard, scripted->stall, [&] { return _stallsReleased || _stopping; });
+    }
+    if (scripted && scripted->drop == ScriptedAnswer::Drop::beforeApplying) {
+        dropConnection(_port, request.remote_port);
+        response.status = 500;
+        return;
+    }
+    if (!scripted || scripted->drop == ScriptedAnswer::Drop::afterApplying) {
+        ServerRequest serverRequest{recorded.method, segmentsOf(recorded.path), queryOf(recorded.target), {},
+                                    recorded.body};
+        const std::optional<std::string> authorization = recorded.header("authorization");
+        if (authorization && authorization->rfind("Bearer ", 0) == 0)
+            serverRequest.bearerToken = authorization->substr(7);
+        const ServerAnswer answer = _store->handle(serverRequest);
+        if (scripted) {
+            dropConnection(_port, request.remote_port);
+            response.status = 500;
+            return;
+        }
+        response.status = answer.status;
+        if (!answer.body.empty())
+            response.set_content(answer.body, answer.contentType);
+        return;
+    }
+    response.status = scripted->status;
+    for (const auto &[name, value] : scripted->headers)
+        response.set_header(name, value);
+    if (scripted->chunked) {
+        const auto body = std::make_shared<std::string>(scripted->body);
+        response.set_chunked_content_provider("application/json", [body](size_t offset, httplib::DataSink &sink) {
+            const size_t piece = std::min<size_t>(65536, body->size() - offset);
+            if (piece > 0)
+                sink.write(body->data() + offset, piece);
+            if (offset + piece >= body->size())
+                sink.done();
+            return true;
+        });
+    } else if (!scripted->body.empty()) {
+        response.set_content(scripted->body, "application/json");
+    }
+}
+
+} // namespace orvel::testing

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "support/sync_server/sync_server_store.h"
+#include "support/sync_server/test_tls_identity.h"
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace orvel::testing {
+
+// One request as it reached the server.
+struct RecordedRequest {
+    std::string method;
+    // The request target as sent: the path still percent-encoded, with its query.
+    std::string target;
+    std::string path; // the target without its query
+    std::multimap<std::string, std::string> headers; // names in lower case
+    std::string body;
+
+    std::optional<std::string> header(const std::string &lowerCaseName) const;
+};
+
+// What the server does instead of its endpoint for one request.
+struct ScriptedAnswer {
+    enum class Drop { none, beforeApplying, afterApplying };
+
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // Sent in chunks without a declared length.
+    bool chunked = false;
+    // Waits this long (or until releaseStalls) before anything else.
+    std::chrono::milliseconds stall{0};
+    // Closes the connection without an answer, before the endpoint ran or after it ran. On a
+    // kept-alive connection the client's HTTP library may send such a request again by itself
+    // (requests it may repeat safely), so a drop the caller must see is scripted for every
+    // request (times = -1) until the test clears it.
+    Drop drop = Drop::none;
+    // How many requests it answers; -1 for every one.
+    int times = 1;
+};
+
+// The sync server of the tests: HTTPS on 127.0.0.1 with an ephemeral port and a certificate
+// made for the run, every endpoint the client uses over its own SQLite file, a record of each
+// request, and answers scripted per method and path for fault tests.
+class SyncTestServer {
+public:
+    // The SQLite file lives in `dataDirectory`.
+    explicit SyncTestServer(const QString &dataDirectory);
+    ~SyncTestServer();
+    SyncTestServer(const SyncTestServer &) = delete;
+    SyncTestServer &operator=(const SyncTestServer &) = delete;
+
+    int port() const { return _port; }
+    QString baseUrl() const;
+    // The authority a client must trust to talk to this server.
+    const QByteArray &certificatePem() const { return _identity.certificatePem(); }
+
+    // `path` is the request path as sent (percent-encoded), without its query.
+    void script(const std::string &method, const std::string &path, ScriptedAnswer answer);
+    void clearScripts();
+    void releaseStalls();
+
+    // Called with each request as it arrives, on the server's thread, before it is answered.
+    void setRequestObserver(std::function<void(const RecordedRequest &)> observer);
+
+    std::vector<RecordedRequest> requests() const;
+    void clearRequests();
+
+    SyncServerStore &store() { return *_store; }
+
+private:
+    void _handle(const void *request, void *response);
+    std::optional<ScriptedAnswer> _takeScript(const std::string &method, const std::string &path);
+
+    TestTlsIdentity _identity;
+    std::unique_ptr<SyncServerStore> _store;
+    std::unique_ptr<httplib::SSLServer> _server;
+    std::thread _thread;
+    int _port = 0;
+    mutable std::mutex _mutex;
+    std::condition_variable _stallReleased;
+    bool _stallsReleased = false;
+    bool _stopping = false;
+    std::vector<std::pair<std::pair<std::string, std::string>, ScriptedAnswer>> _scripts;
+    std::vector<RecordedRequest> _requests;
+    std::function<void(const RecordedRequest &)> _observer;
+};
+
+} // namespace orvel::testing
