@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/database/sqlite/sql_value.h"
-#include "sync/sync_release_gate.h"
+#include "sync/config/sync_release_gate.h"
 
 #include <QSet>
 #include <QString>

@@ -8,7 +8,8 @@
 
 namespace orvel {
 
-// One change pulled from the sync server.
+// One change pulled from the sync server. The transport reads it from the wire strictly
+// (syncChangeFromJson); the recovery stores keep it as `toJson` writes it.
 struct SyncChange {
     QString syncId;
     QString entityType;
@@ -22,8 +23,8 @@ struct SyncChange {
 
     bool isDelete() const { return operation == QStringLiteral("delete"); }
 
-    // An object of exactly the nine wire keys; FormatError for anything else.
-    static SyncChange fromJson(const Json &value);
+    bool operator==(const SyncChange &) const = default;
+
     // The wire object, keys in wire order, the change instant as UTC ISO-8601 text.
     Json toJson() const;
 };

@@ -1,20 +1,11 @@
 #include "sync/config/sync_release_gate.h"
 
-#include <QSet>
-
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
 
-// Capabilities held back from this build; empty until a capability ships disabled.
-const QSet<QString> &deferredCapabilities()
-{
-    static const QSet<QString> deferred;
-    return deferred;
-}
-
-} // namespace
+// Capabilities held back from this build: none until a capability ships disabled.
+SyncReleaseGate::SyncReleaseGate() = default;
 
 const QStringList &SyncReleaseGate::capabilities()
 {
@@ -33,12 +24,7 @@ const QStringList &SyncReleaseGate::capabilities()
     return names;
 }
 
-bool SyncReleaseGate::isCapabilityReleased(const std::optional<QString> &capability)
-{
-    return !capability || !deferredCapabilities().contains(*capability);
-}
-
-QString SyncReleaseGate::releasedCapabilityList()
+QString SyncReleaseGate::releasedCapabilityList() const
 {
     QStringList released;
     for (const QString &name : capabilities())

@@ -5,7 +5,7 @@
 #include "core/errors/errors.h"
 #include "data/settings/app_settings.h"
 #include "sync/outbox/outbox_setting_keys.h"
-#include "sync/outbox/sync_local_profile_binding_exception.h"
+#include "sync/failures/sync_store_exceptions.h"
 
 using namespace Qt::StringLiterals;
 

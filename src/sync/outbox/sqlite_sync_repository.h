@@ -5,7 +5,7 @@
 #include "core/utils/random_source.h"
 #include "domain/repositories/sync_repository.h"
 #include "sync/released_sync_entities.h"
-#include "sync/sync_release_gate.h"
+#include "sync/config/sync_release_gate.h"
 
 #include <QStringList>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "core/database/handle/app_database.h"
 #include "core/database/schema/document_snapshot_blobs.h"
+#include "sync/transport/sync_wire_records.h"
 #include "core/errors/errors.h"
 #include "core/utils/json.h"
 #include "data/repositories/document_sync_conflict_values.h"
@@ -120,7 +121,7 @@ CreatorStoredSyncConflictPreview SqliteCreatorSyncConflicts::_read(SqlConnection
         }
     }
     try {
-        const SyncChange change = SyncChange::fromJson(parseJson(row.text(u"remote_change_json"_s)));
+        const SyncChange change = syncChangeFromJson(parseJson(row.text(u"remote_change_json"_s)));
         CreatorSyncConflictProjection projection = creatorSyncConflictProjection(change, local);
         return CreatorStoredSyncConflictPreview{local, std::move(projection.snapshot), std::move(projection.notice)};
     } catch (const std::exception &) {

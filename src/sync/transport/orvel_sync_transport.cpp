@@ -178,7 +178,7 @@ void OrvelSyncTransport::close()
     _syncClient->close(false);
 }
 
-QString OrvelSyncTransport::syncCapabilities() { return SyncReleaseGate::releasedCapabilityList(); }
+QString OrvelSyncTransport::syncCapabilities() { return SyncReleaseGate().releasedCapabilityList(); }
 
 void OrvelSyncTransport::_ensureOpen() const
 {

@@ -125,14 +125,14 @@ SyncAccountAuditEvent SyncAccountAuditEvent::fromJson(const Json &json)
     return event;
 }
 
-SyncChange SyncChange::fromJson(const Json &json)
+SyncChange syncChangeFromJson(const Json &json)
 {
     const SyncWireObject o(json, u"pull change"_s,
                            {u"payload"_s, u"operation"_s, u"sync_id"_s, u"entity_type"_s, u"entity_key"_s,
                             u"client_changed_at"_s, u"server_event_id"_s, u"source_device_id"_s,
                             u"source_request_id"_s});
     SyncChange change;
-    change.payload = payloadOf(o);
+    change.payload = payloadOf(o).value_or(Json());
     change.operation = operationOf(o, u"pull change.operation geçersiz."_s);
     change.syncId = o.string("sync_id");
     change.entityType = o.string("entity_type");
@@ -152,7 +152,7 @@ SyncPullResult SyncPullResult::fromJson(const Json &json)
     const Json &changes = o.list("changes");
     result.hasMore = o.boolean("has_more");
     for (const Json &change : changes)
-        result.changes.push_back(SyncChange::fromJson(change));
+        result.changes.push_back(syncChangeFromJson(change));
     result.nextCursor = o.integer("next_cursor");
     return result;
 }

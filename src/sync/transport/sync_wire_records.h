@@ -2,6 +2,7 @@
 
 #include "core/utils/instant.h"
 #include "core/utils/json.h"
+#include "domain/sync/sync_change.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,22 +79,9 @@ struct SyncAccountAuditEvent {
     bool operator==(const SyncAccountAuditEvent &) const = default;
 };
 
-// One change of the server's event log. Its payload is not tied to its operation here; the
-// apply store decides what a delete with a payload means.
-struct SyncChange {
-    std::optional<Json> payload;
-    QString operation;
-    QString syncId;
-    QString entityType;
-    QString entityKey;
-    Instant clientChangedAt;
-    qint64 serverEventId = 0;
-    QString sourceDeviceId;
-    QString sourceRequestId;
-
-    static SyncChange fromJson(const Json &json);
-    bool operator==(const SyncChange &) const = default;
-};
+// One change of the server's event log, read strictly. Its payload is not tied to its operation
+// here; the apply store decides what a delete with a payload means.
+SyncChange syncChangeFromJson(const Json &json);
 
 struct SyncPullResult {
     qint64 schemaVersion = 1;

@@ -79,10 +79,10 @@ TEST(SyncReleaseGate, ReleasesEveryCapabilityInHeaderOrder)
 {
     EXPECT_EQ(SyncReleaseGate::capabilities().size(), 20);
     for (const QString &name : SyncReleaseGate::capabilities())
-        EXPECT_TRUE(SyncReleaseGate::isCapabilityReleased(name));
-    EXPECT_TRUE(SyncReleaseGate::isCapabilityReleased(u"not-in-the-list-v9"_s));
-    EXPECT_TRUE(SyncReleaseGate::isCapabilityReleased(std::nullopt));
-    const QString header = SyncReleaseGate::releasedCapabilityList();
+        EXPECT_TRUE(SyncReleaseGate().isCapabilityReleased(name));
+    EXPECT_TRUE(SyncReleaseGate().isCapabilityReleased(u"not-in-the-list-v9"_s));
+    EXPECT_TRUE(SyncReleaseGate().isCapabilityReleased(std::nullopt));
+    const QString header = SyncReleaseGate().releasedCapabilityList();
     EXPECT_TRUE(header.startsWith(u"routine-target-history-v1,task-recurrence-v1,task-organization-v1,"_s));
     EXPECT_TRUE(header.endsWith(u",creator-flex-columns-v1,notes-v1,notes-links-v1"_s));
     EXPECT_FALSE(header.contains(u' '));

@@ -1,7 +1,7 @@
 #include "outbox_store_fixture.h"
 
 #include "core/database/restore/database_restore_observation.h"
-#include "sync/outbox/sync_local_profile_binding_exception.h"
+#include "sync/failures/sync_store_exceptions.h"
 
 #include <QDir>
 #include <QFileInfo>

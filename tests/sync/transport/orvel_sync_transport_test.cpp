@@ -235,7 +235,7 @@ TEST_F(SyncServerTest, PushSendsTheOutboxPayloadTextsByteForByte)
     const SyncPullResult pulled = transport->pull(other.accessToken, 0, 10);
     ASSERT_EQ(pulled.changes.size(), 2u);
     EXPECT_EQ(pulled.changes[0].payload, parseJson(u"{\"b\":1.0,\"a\":\"ğ\"}"_s));
-    EXPECT_FALSE(pulled.changes[1].payload);
+    EXPECT_TRUE(pulled.changes[1].payload.is_null());
     EXPECT_EQ(pulled.changes[1].sourceDeviceId, u"device-a"_s);
     EXPECT_EQ(pulled.changes[1].sourceRequestId, u"batch-1"_s);
     EXPECT_EQ(pulled.nextCursor, pulled.changes[1].serverEventId);

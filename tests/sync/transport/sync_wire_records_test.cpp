@@ -23,6 +23,11 @@ std::function<void(const Json &)> reader()
     return [](const Json &json) { Record::fromJson(json); };
 }
 
+std::function<void(const Json &)> changeReader()
+{
+    return [](const Json &json) { syncChangeFromJson(json); };
+}
+
 const char *kAccount = R"("account_id":"a","has_credentials":true,"email_verified":false,"plan_code":"free","active_device_count":1)";
 const char *kChange = R"("operation":"upsert","sync_id":"s","entity_type":"task","entity_key":"k","client_changed_at":"2026-08-20T07:05:03.120Z","server_event_id":3,"source_device_id":"d","source_request_id":"r")";
 const char *kRecord = R"("sync_id":"s","entity_type":"task","entity_key":"k","client_changed_at":"2026-08-20T07:05:03.120Z","source_device_id":"d","source_request_id":"r")";
@@ -73,8 +78,8 @@ TEST(SyncWireRecords, RefusesWhatTheServerMayNotSend)
          R"({"schema_version":1,"has_more":1,"records":[],"snapshot_id":"s","snapshot_cursor":0,"next_after_sync_id":null})",
          "snapshot.has_more boolean olmalı."},
         {"pull change operation", reader<SyncPullResult>(), renamed, "pull change.operation geçersiz."},
-        {"pull delete with payload", reader<SyncChange>(), with(kChange, R"(,"payload":{"a":1})").replace(14, 6, "delete"), nullptr},
-        {"pull payload a list", reader<SyncChange>(), with(kChange, R"(,"payload":[1])"), "pull change.payload bir JSON nesnesi olmalı."},
+        {"pull delete with payload", changeReader(), with(kChange, R"(,"payload":{"a":1})").replace(14, 6, "delete"), nullptr},
+        {"pull payload a list", changeReader(), with(kChange, R"(,"payload":[1])"), "pull change.payload bir JSON nesnesi olmalı."},
         {"snapshot delete with payload", reader<SyncSnapshotRecord>(),
          R"({"operation":"delete","payload":{},"sync_id":"s","entity_type":"t","entity_key":"k","client_changed_at":"2026-08-20T07:05:03Z","source_device_id":"d","source_request_id":"r"})",
          "snapshot delete payload null olmalı."},
@@ -128,6 +133,23 @@ TEST(SyncWireRecords, MutationKeepsItsPayloadTextInBothForms)
     EXPECT_EQ(mutation.toCanonicalJson(),
               uR"({"sync_id":"s\"1","entity_type":"task","entity_key":"k","operation":"upsert","client_changed_at":"2026-08-20T07:05:03.120Z","payload":{"z":1,"a":2}})"_s);
     EXPECT_EQ(writeJson(mutation.toJson()), mutation.toCanonicalJson());
+}
+
+// A change read from the wire is kept by the recovery stores as its wire form and read back alike.
+TEST(SyncChangeWire, ReadsTheWireFormAndWritesItBackInWireOrder)
+{
+    const SyncChange change = syncChangeFromJson(parseJson(QString::fromUtf8(
+        R"({"sync_id":"idea-1","entity_type":"creator_content_ideas","entity_key":"idea-1",)"
+        R"("operation":"upsert","client_changed_at":"2024-03-05T09:00:00+01:00",)"
+        R"("payload":{"title":"Uzak"},"server_event_id":42,"source_device_id":"peer","source_request_id":"req-9"})")));
+    EXPECT_EQ(change.clientChangedAt, Instant::utc(2024, 3, 5, 8));
+    EXPECT_EQ(change.serverEventId, 42);
+    const QString written = writeJson(change.toJson());
+    EXPECT_EQ(written,
+              uR"({"sync_id":"idea-1","entity_type":"creator_content_ideas","entity_key":"idea-1","operation":"upsert",)"
+              uR"("client_changed_at":"2024-03-05T08:00:00.000Z","payload":{"title":"Uzak"},"server_event_id":42,)"
+              uR"("source_device_id":"peer","source_request_id":"req-9"})"_s);
+    EXPECT_EQ(syncChangeFromJson(parseJson(written)), change);
 }
 
 } // namespace
