@@ -19,16 +19,17 @@ void FocusTimerController::_restore()
         _store->readLocked([&](SqlConnection &db, const SqlRow &row) {
             reading = readActiveTimerRow(db, row, _deps.clock().toLocal());
         });
-    } catch (const std::exception &) {
+    } catch (const std::exception &unread) {
         // The row could not even be read: offer the same retry as for a protected row
         // rather than leaving the timer unusable until the next start. No row copy is kept,
         // which is what tells a discard that the row was never read.
         if (_disposed)
             return;
         _recoveryRow.reset();
-        // The database's reason as a command words it, without "Bad state: ".
+        // The database's own reason, without "Bad state: ": a read failed, no change was refused.
+        const auto *known = dynamic_cast<const OrvelError *>(&unread);
         const QString reason = u"Aktif kronometre kaydı veritabanından okunamadı ("_s
-                               + repositoryErrorMessage(std::current_exception()) + u")."_s;
+                               + (known ? known->message() : errorTextForm(std::current_exception())) + u")."_s;
         _publish(FocusTimerState({}, unrestorableActiveTimer(SqlRow{}, reason).recovery));
         return;
     }

@@ -171,7 +171,8 @@ TEST_F(BudgetCommandsTest, ASaveHandsBackTheRecordAsStored)
     EXPECT_EQ(created.value(), stored[0]);
     EXPECT_EQ(created.value().title(), kept);
 
-    const auto updated = commands.saveEntry(created.value().copyWith({.category = QChar(0xdc00) + u"Yemek"_s}));
+    const auto updated =
+        commands.saveEntry(created.value().copyWith({.category = QChar(0xdc00) + u"Yemek"_s}), created.value());
     ASSERT_TRUE(updated.isSuccess());
     EXPECT_EQ(updated.value(), entries.listForMonth(Instant::local(2024, 3, 1)).at(0));
     EXPECT_EQ(updated.value().category(), QChar(0xfffd) + u"Yemek"_s);
