@@ -75,10 +75,10 @@ void SyncSessionManager::withWriter(const std::function<void(SyncSessionWriter &
         try {
             action(writer);
         } catch (...) {
-            writer._active = false;
+            *writer._active = false;
             throw;
         }
-        writer._active = false;
+        *writer._active = false;
     });
 }
 
@@ -148,14 +148,14 @@ SyncTokens SyncSessionManager::_validSessionLocked(bool forceRefresh)
 
 void SyncSessionWriter::_checkActive() const
 {
-    if (!_active)
+    if (!*_active)
         throw StateError(u"Credential writer kapsamı kapalı."_s);
 }
 
 SyncSessionSnapshot SyncSessionWriter::readSnapshot()
 {
     _checkActive();
-    SyncSessionSnapshot snapshot{_manager._store.read(), _manager._store.readRefreshRequestId()};
+    SyncSessionSnapshot snapshot{_manager->_store.read(), _manager->_store.readRefreshRequestId()};
     _checkActive();
     return snapshot;
 }
@@ -173,7 +173,7 @@ bool SyncSessionWriter::replaceIfCurrent(const SyncSessionSnapshot &expected, co
         assertDeviceAvailable(next.tokens->deviceId);
     if (expected == next)
         return true;
-    SecureSyncSessionStore &store = _manager._store;
+    SecureSyncSessionStore &store = _manager->_store;
     if (!expected.tokens) {
         if (next.tokens)
             store.write(*next.tokens);
@@ -197,7 +197,7 @@ bool SyncSessionWriter::replaceIfCurrent(const SyncSessionSnapshot &expected, co
 SyncTokens SyncSessionWriter::validSession()
 {
     _checkActive();
-    return _manager._validSessionLocked(false);
+    return _manager->_validSessionLocked(false);
 }
 
 void SyncSessionWriter::assertDeviceAvailable(const QString &deviceId)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace orvel {
 
@@ -28,11 +29,12 @@ public:
 
 private:
     friend class SyncSessionManager;
-    explicit SyncSessionWriter(SyncSessionManager &manager) : _manager(manager) {}
+    explicit SyncSessionWriter(SyncSessionManager &manager) : _manager(&manager) {}
     void _checkActive() const;
 
-    SyncSessionManager &_manager;
-    bool _active = true;
+    SyncSessionManager *_manager;
+    // Shared by every copy: a copy kept past the writer's scope is refused, never left dangling.
+    std::shared_ptr<bool> _active = std::make_shared<bool>(true);
 };
 
 // Hands out a usable session: refreshes the tokens when the access token ends within 60 seconds,

@@ -200,9 +200,9 @@ TEST_F(SessionManagerTest, AFailedDeviceActionBlocksThatDevicesSessions)
 TEST_F(SessionManagerTest, AWriterReplacesTheSessionOnlyWhileItIsCurrent)
 {
     const SyncTokens tokens = signUp();
-    SyncSessionWriter *kept = nullptr;
+    std::optional<SyncSessionWriter> kept;
     manager.withWriter([&](SyncSessionWriter &writer) {
-        kept = &writer;
+        kept = writer;
         const SyncSessionSnapshot none = writer.readSnapshot();
         EXPECT_FALSE(none.tokens);
         EXPECT_EQ(none.toString(), u"SyncSessionSnapshot(redacted)"_s);
