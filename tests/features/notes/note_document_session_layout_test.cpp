@@ -95,6 +95,13 @@ TEST_F(NoteSessionLayoutTest, ACountOutsideTheRangeOrTheSameCountChangesNothing)
     }
     EXPECT_TRUE(session->setColumnCount(2));
     EXPECT_EQ(storedRevision(note), 1);
+
+    // Within the count's range, but the note's sync form would pass 1 MiB.
+    EXPECT_FALSE(session->setColumnCount(NoteDocumentSession::maxColumnCount));
+    EXPECT_EQ(session->errorMessage(), u"Bu düzen notun 1 MiB sınırını aşıyor. Metin korunuyor."_s);
+    EXPECT_EQ(session->columns().size(), 2);
+    EXPECT_EQ(storedColumns(note).size(), 2u);
+    EXPECT_TRUE(draftRows().empty());
 }
 
 TEST_F(NoteSessionLayoutTest, ANewerStoredVersionFoundBeforeTheChangeIsAConflict)

@@ -185,6 +185,20 @@ TEST_F(NoteDocumentSessionTest, ClosingWithUnsavedTextLeavesItInTheDraftAndTheNo
     EXPECT_EQ(errorMessageOf<StateError>([&] { session->columnAt(0); }), u"Not editörü kapalı."_s);
 }
 
+TEST_F(NoteDocumentSessionTest, ADisposedPaneHasNothingLeftToSave)
+{
+    NoteEditingPane &pane = session->paneAt(0);
+    int heard = 0;
+    pane.addListener([&] { ++heard; });
+    type(pane.document(), u"x"_s);
+    EXPECT_GT(heard, 0) << "the pane passes the session's changes on";
+    EXPECT_TRUE(pane.hasUnsavedChanges());
+    pane.dispose();
+    EXPECT_TRUE(pane.flush());
+    EXPECT_EQ(storedRevision(note), 1) << "disposing a pane leaves the session as it is";
+    EXPECT_TRUE(session->hasUnsavedChanges());
+}
+
 TEST_F(NoteDocumentSessionTest, ATrashedNoteDoesNotOpen)
 {
     const NoteDocument trashed = store.setTrashed(binding, note.summary, true);
