@@ -108,6 +108,33 @@ TEST_F(NoteDocumentSessionTest, ASaveRefusedBecauseTheRevisionMovedOnTurnsIntoTh
     EXPECT_TRUE(draftRows().at(0).text(u"content_json"_s).contains(u"Benim"_s));
 }
 
+TEST_F(NoteDocumentSessionTest, WhatHappensWhileASaveIsInFlightIsDecidedByItsAnswer)
+{
+    EditorDocumentController &controller = session->columnAt(0).controller();
+    SqliteNotesStore elsewhere(db.database(), clock);
+    bool acted = false;
+    session->addListener([&] {
+        if (!session->isSaving() || std::exchange(acted, true))
+            return;
+        // The user types on, and the page hands in the note as this very save will store it.
+        type(controller, u"!"_s);
+        NoteDocument reread = elsewhere.open(elsewhere.bind(), note.summary.id());
+        session->receive(NoteDocument{NoteSummary(NoteSummaryFields{.id = reread.summary.id(),
+                                                                    .title = reread.summary.title(),
+                                                                    .revision = reread.summary.revision() + 1,
+                                                                    .createdAt = reread.summary.createdAt(),
+                                                                    .updatedAt = reread.summary.updatedAt()}),
+                                      reread.content});
+    });
+    type(controller, u"Selam"_s);
+    EXPECT_TRUE(session->flush());
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(session->hasConflict()) << "the session's own save raised the revision";
+    EXPECT_EQ(storedContent(note).columns()[0].blocks()[0].text(), u"Selam!"_s) << "saved again in the same run";
+    EXPECT_EQ(storedRevision(note), 3);
+    EXPECT_FALSE(session->hasUnsavedChanges());
+}
+
 TEST_F(NoteDocumentSessionTest, ReceivingDecidesByRevisionAndRefusesAnotherNote)
 {
     session->receive(store.open(binding, note.summary.id()));
