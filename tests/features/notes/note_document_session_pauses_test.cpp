@@ -123,6 +123,22 @@ TEST_F(NoteSessionPausesTest, ATransitionCheckpointSavesASuspendedSessionAndReti
     EXPECT_EQ(after.at(0).value(u"sequence"_s).toInteger(), before.at(0).value(u"sequence"_s).toInteger());
 }
 
+TEST_F(NoteSessionPausesTest, ANewInputLeaseDuringTheCheckpointFailsIt)
+{
+    typeAtEnd(u" son"_s);
+    session->pauseForRecovery();
+    const auto lease = controller.suspendInput();
+    std::shared_ptr<EditorInputLease> second;
+    session->addListener([&] {
+        if (session->isSaving() && !second)
+            second = controller.suspendInput();
+    });
+    EXPECT_FALSE(session->checkpointForTransition());
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(session->retireAfterTransitionCheckpoint());
+    EXPECT_TRUE(session->isPaused()) << "the caller resumes";
+}
+
 TEST_F(NoteSessionPausesTest, ACheckpointIsRefusedWithoutACheckpointedPause)
 {
     const auto lease = controller.suspendInput();
