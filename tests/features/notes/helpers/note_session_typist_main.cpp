@@ -1,5 +1,5 @@
 // A second process that types into an open note until it is killed, for the crash tests:
-//   orvel_note_typist <note id> <text>
+//   orvel_note_session_typist <note id> <text>
 // Opens the database of ORVEL_DATA_DIR, opens the note into a session with the event loop's
 // timers, types the text at the end of its first column one character every 15 ms, prints
 // "typed" after the last keystroke and keeps the event loop running.
