@@ -24,8 +24,12 @@ TEST(WorkspaceTaskIndex, TakesTheSharedIndexOfItsOwnListAndIndexesAnyOtherItself
     const auto commands = container.read(taskCommandsProvider);
     const qint64 report = *commands->createRoot(u"Rapor"_s).value().id();
     WorkspaceTaskIndex index(container);
+    // Under load the index may still hold an earlier load of the list while the newest is already
+    // shown; the shared index is the page's once it indexes the list on show.
     ASSERT_TRUE(waitUntil([&] {
-        return container.read(workspaceTasksProvider).hasValue() && container.read(workspaceTaskIndexProvider).hasValue();
+        const auto tasks = container.read(workspaceTasksProvider);
+        const auto indexed = container.read(workspaceTaskIndexProvider);
+        return tasks.hasValue() && indexed.hasValue() && indexed.value().indexes(tasks.value());
     }));
     const AsyncValue<std::vector<Task>> shown = container.read(workspaceTasksProvider);
     EXPECT_EQ(&index.of(shown), &container.read(workspaceTaskIndexProvider).value().index());
