@@ -29,7 +29,7 @@ QList<CreatorIdeaTask> fourTasks()
 }
 
 template <class Action>
-QString stateErrorOf(Action &&action)
+QString columnStateErrorOf(Action &&action)
 {
     try {
         action();
@@ -160,7 +160,7 @@ TEST(CreatorColumnDocument, RefusesAnAnswerThatDoesNotMapOneToOneAndChangesNothi
         QList<CreatorIdeaDocumentBlock> column1 = CreatorColumnDocument::blocksFor(document.columns(1));
         column1.push_back(newBlock(u"yeni"_s));
 
-        EXPECT_EQ(stateErrorOf([&] { document.saveColumn(1, column1, document.columns(1)); }),
+        EXPECT_EQ(columnStateErrorOf([&] { document.saveColumn(1, column1, document.columns(1)); }),
                   u"Sütun kayıt yanıtı doğrulanamadı."_s);
         EXPECT_EQ(store.calls, 1);
         EXPECT_EQ(writeJson(document.layout()), layoutBefore);
@@ -175,12 +175,12 @@ TEST(CreatorColumnDocument, RefusesBeforeSendingAStaleColumnOrAnIdSentTwice)
                                    fourTasks());
     QList<CreatorIdeaTask> stale = document.columns(1);
     stale[0] = stale[0].copyWith({.title = u"eski"_s});
-    EXPECT_EQ(stateErrorOf([&] { document.saveColumn(1, {newBlock(u"x"_s)}, stale); }),
+    EXPECT_EQ(columnStateErrorOf([&] { document.saveColumn(1, {newBlock(u"x"_s)}, stale); }),
               u"Sütun başka bir yerde değişti. Taslak korunuyor."_s);
-    EXPECT_EQ(stateErrorOf([&] { document.saveColumn(2, {}, {}); }),
+    EXPECT_EQ(columnStateErrorOf([&] { document.saveColumn(2, {}, {}); }),
               u"Sütun başka bir yerde değişti. Taslak korunuyor."_s);
     // Column 1 claims block 12 of column 0.
-    EXPECT_EQ(stateErrorOf([&] {
+    EXPECT_EQ(columnStateErrorOf([&] {
                   document.saveColumn(1, {{.id = 12, .title = u"a"_s, .createdAt = testing::documentCreatedAt()}},
                                       document.columns(1));
               }),
@@ -214,7 +214,7 @@ TEST(CreatorColumnDocument, RemovingColumnsKeepsContentAndMovesOnlyBlankParagrap
     const QList<CreatorIdeaTask> withTodo{ideaTask(12, u"a"_s),
                                           ideaTask(13, u""_s, std::nullopt, 1, CreatorIdeaBlockType::todo)};
     CreatorColumnDocument todo(parseJson(uR"({"count":2,"assignments":{"13":1}})"_s), store.saveFunction(), withTodo);
-    EXPECT_EQ(stateErrorOf([&] { todo.setCount(1); }),
+    EXPECT_EQ(columnStateErrorOf([&] { todo.setCount(1); }),
               u"Kaldırılacak sütunlarda içerik var. Önce içeriği taşıyın veya sütunları boşaltın."_s);
     EXPECT_EQ(writeJson(todo.layout()), uR"({"count":2,"assignments":{"12":0,"13":1}})"_s);
 }
@@ -232,7 +232,7 @@ TEST(CreatorColumnDocument, ImportedTemplateColumnsStandBehindTheExistingContent
 
     CreatorIdeaDocumentBlock carried = newBlock(u"x"_s);
     carried.id = 12;
-    EXPECT_EQ(stateErrorOf([&] { document.importColumns({{carried}}); }),
+    EXPECT_EQ(columnStateErrorOf([&] { document.importColumns({{carried}}); }),
               u"Şablon mevcut madde kimliği içeremez; hiçbir içerik değiştirilmedi."_s);
     EXPECT_EQ(store.calls, 1);
 }
