@@ -51,8 +51,8 @@ CreatorNativeDocumentSession::CreatorNativeDocumentSession(CreatorDocumentSave s
 {
     _draftListener = _pendingTableDrafts->addListener([this] { _notify(); });
     if (!tasks.isEmpty())
-        _ownerIdeaId = tasks.front().ideaId();
-    _rememberRecoveryIdentities(tasks);
+        _recoveryIdentities.ownerIdeaId = tasks.front().ideaId();
+    _recoveryIdentities.remember(tasks);
     _baselineSignature = creatorDocumentSnapshot(tasks);
     _setBaselineContent(_document->exportBlocks());
     _observedRevision = _document->revision();
@@ -240,7 +240,7 @@ bool CreatorNativeDocumentSession::_saveOnce(const QList<CreatorIdeaDocumentBloc
             _observedRevision = _document->revision();
         }
         _persistedTasks = result;
-        _rememberRecoveryIdentities(result);
+        _recoveryIdentities.remember(result);
         _baselineSignature = creatorDocumentSnapshot(result);
         if (idsByLocalKey.isEmpty() && expected.size() == result.size())
             _setBaselineContent(blocks);
@@ -304,7 +304,7 @@ void CreatorNativeDocumentSession::_loadIncoming()
     }
     _observedRevision = _document->revision();
     _persistedTasks = *_deferredIncoming;
-    _rememberRecoveryIdentities(_persistedTasks);
+    _recoveryIdentities.remember(_persistedTasks);
     _baselineSignature = *_deferredIncomingSignature;
     _setBaselineContent(_document->exportBlocks());
     _deferredIncoming.reset();
@@ -328,27 +328,15 @@ bool CreatorNativeDocumentSession::_hasDifferentDeferredIncoming() const
     return _deferredIncomingSignature && *_deferredIncomingSignature != _baselineSignature;
 }
 
-void CreatorNativeDocumentSession::_rememberRecoveryIdentities(const QList<CreatorIdeaTask> &tasks)
+EditorRowList CreatorNativeDocumentSession::recoveryRows() const
 {
-    for (const CreatorIdeaTask &task : tasks) {
-        if (!task.id())
-            continue;
-        if (!_ownerIdeaId)
-            _ownerIdeaId = task.ideaId();
-        if (task.ideaId() != *_ownerIdeaId)
-            continue;
-        const CreatorRecoveryIdentityKey key{*task.id(), task.createdAt().microsecondsSinceEpoch(), task.ideaId()};
-        if (_ambiguousRecoveryIdentities.contains(key))
-            continue;
-        const auto known = _recoveryIdentities.find(key);
-        if (known != _recoveryIdentities.end() && known->second.syncId != task.syncId()) {
-            _recoveryIdentities.erase(known);
-            _ambiguousRecoveryIdentities.insert(key);
-            continue;
-        }
-        _recoveryIdentities.insert_or_assign(key, CreatorRecoveryTaskIdentity{*task.id(), task.syncId(), task.ideaId(),
-                                                                              task.createdAt()});
-    }
+    return creatorRecoveryRows(_document->rows(), _pendingTableDrafts->entries());
+}
+
+QList<CreatorIdeaTask> CreatorNativeDocumentSession::recoveryPersistedTasks() const
+{
+    return creatorRecoveryPersistedTasks(recoveryRows(), _pendingTableDrafts->entries(), _persistedTasks,
+                                         _recoveryIdentities);
 }
 
 void CreatorNativeDocumentSession::pauseForRecovery()
@@ -429,7 +417,6 @@ void CreatorNativeDocumentSession::dispose()
     _pendingTableDrafts->dispose();
     _document->dispose();
     _recoveryIdentities.clear();
-    _ambiguousRecoveryIdentities.clear();
 }
 
 } // namespace orvel

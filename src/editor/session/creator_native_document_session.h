@@ -3,30 +3,16 @@
 #include "core/utils/clock.h"
 #include "editor/controller/editor_row.h"
 #include "editor/session/creator_column_document.h"
+#include "editor/session/creator_session_recovery_rows.h"
 #include "editor/session/document_editing_session.h"
 #include "editor/session/editor_session_delay.h"
 
 #include <QList>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <tuple>
 
 namespace orvel {
-
-// What the session last saw of a stored task; kept after the task has left the column, so
-// that a recovery copy can still name it.
-struct CreatorRecoveryTaskIdentity {
-    qint64 id = 0;
-    std::optional<QString> syncId{};
-    qint64 ideaId = 0;
-    Instant createdAt{};
-};
-
-// (task id, createdAt in microseconds since the epoch, idea id).
-using CreatorRecoveryIdentityKey = std::tuple<qint64, qint64, qint64>;
 
 // One open column of a creator document: its controller, view memory and refused table-cell
 // drafts. Saves the column 550 ms after the last change, one save at a time, checks that the
@@ -61,9 +47,9 @@ public:
     // Drops the local edits and loads the stored state kept aside.
     void discardAndReload();
 
-    // What a recovery copy records (creator_session_recovery_rows.cpp): the rows with every
-    // retained table draft laid over them, and the persisted tasks those rows refer to.
-    // StateError with the Turkish reason when a draft or an identity cannot be placed.
+    // What a recovery copy records: the rows with every retained table draft laid over them,
+    // and the persisted tasks those rows refer to. StateError with the Turkish reason when a
+    // draft or an identity cannot be placed.
     EditorRowList recoveryRows() const;
     QList<CreatorIdeaTask> recoveryPersistedTasks() const;
 
@@ -100,7 +86,6 @@ private:
     void _loadIncoming();
     bool _hasDifferentDeferredIncoming() const;
     void _receiveDeferredAgain();
-    void _rememberRecoveryIdentities(const QList<CreatorIdeaTask> &tasks);
     void _notify();
 
     std::unique_ptr<EditorDocumentController> _document;
@@ -129,9 +114,7 @@ private:
     bool _pausedForRecovery = false;
     bool _retired = false;
     std::optional<QString> _errorMessage;
-    std::optional<qint64> _ownerIdeaId;
-    std::map<CreatorRecoveryIdentityKey, CreatorRecoveryTaskIdentity> _recoveryIdentities;
-    std::set<CreatorRecoveryIdentityKey> _ambiguousRecoveryIdentities;
+    CreatorRecoveryIdentities _recoveryIdentities;
     int _documentListener = 0;
     int _draftListener = 0;
     // Outlives nothing: a timer that fires after the session is gone finds it expired.
