@@ -92,7 +92,7 @@ QList<CreatorIdeaTask> CreatorColumnDocument::saveColumn(int index, const QList<
         ColumnBlocks sentColumns(static_cast<std::size_t>(_count));
         QList<CreatorIdeaDocumentBlock> sent;
         for (int column = 0; column < _count; ++column) {
-            sentColumns[std::size_t(column)] = column == index ? blocks : _columnBlocks(column);
+            sentColumns[std::size_t(column)] = column == index ? blocks : _columnBlocks[std::size_t(column)];
             sent += sentColumns[std::size_t(column)];
         }
         if (!hasDistinctCreatorBlockIds(sent))
@@ -118,7 +118,7 @@ void CreatorColumnDocument::importColumns(const QList<QList<CreatorIdeaDocumentB
         for (int column = 0; column < newCount; ++column) {
             QList<CreatorIdeaDocumentBlock> &blocks = sentColumns[std::size_t(column)];
             if (column < _count)
-                blocks = _columnBlocks(column);
+                blocks = _columnBlocks[std::size_t(column)];
             if (column < columns.size())
                 blocks += columns[column];
             sent += blocks;
@@ -164,7 +164,7 @@ void CreatorColumnDocument::setCount(qint64 count)
         throw StateError(u"Belge kaydı sürüyor."_s);
     validateCreatorColumnCount(count);
     for (qint64 column = count; column < _count; ++column)
-        if (creatorColumnHasContent(_columnBlocks(int(column))))
+        if (creatorColumnHasContent(_columnBlocks[std::size_t(column)]))
             throw StateError(u"Kaldırılacak sütunlarda içerik var. Önce içeriği taşıyın veya sütunları boşaltın."_s);
     if (count == _count)
         return;
@@ -273,14 +273,6 @@ void CreatorColumnDocument::_installSaved(const QList<CreatorIdeaTask> &ordered,
     _partition(assignments);
 }
 
-const QList<CreatorIdeaDocumentBlock> &CreatorColumnDocument::_columnBlocks(int index) const
-{
-    std::optional<QList<CreatorIdeaDocumentBlock>> &cached = _columnBlockCache[std::size_t(index)];
-    if (!cached)
-        cached = blocksFor(_columns[std::size_t(index)]);
-    return *cached;
-}
-
 void CreatorColumnDocument::_setTasks(const QList<CreatorIdeaTask> &tasks, QString signature)
 {
     _tasks = tasks;
@@ -303,6 +295,8 @@ void CreatorColumnDocument::_partition(const QHash<qint64, int> &assignments)
         if (_tasks[i].id())
             indexById.insert(*_tasks[i].id(), i);
     std::vector<QList<CreatorIdeaTask>> columns(static_cast<std::size_t>(_count));
+    // A column's blocks are its share of the document's blocks, in the same order and depths.
+    std::vector<QList<CreatorIdeaDocumentBlock>> columnBlocks(static_cast<std::size_t>(_count));
     std::vector<std::pair<qint64, int>> placed;
     placed.reserve(std::size_t(_tasks.size()));
     int current = 0;
@@ -314,11 +308,12 @@ void CreatorColumnDocument::_partition(const QHash<qint64, int> &assignments)
             current = std::clamp(assignments.value(*block.id, 0), 0, _count - 1);
         QList<CreatorIdeaTask> &column = columns[std::size_t(current)];
         column.push_back(_tasks[*found].copyWith({.sortOrder = double(column.size())}));
+        columnBlocks[std::size_t(current)].push_back(block);
         placed.emplace_back(*block.id, current);
     }
     _columns = std::move(columns);
     _assignments = std::move(placed);
-    _columnBlockCache.assign(std::size_t(_count), std::nullopt);
+    _columnBlocks = std::move(columnBlocks);
 }
 
 } // namespace orvel

@@ -70,7 +70,6 @@ private:
     static bool _resultMapsOneToOne(const QList<CreatorIdeaDocumentBlock> &sent, const QList<CreatorIdeaTask> &result);
     // Installs stored tasks and rebuilds the assignments from the column each block was sent in.
     void _installSaved(const QList<CreatorIdeaTask> &ordered, const ColumnBlocks &sentColumns);
-    const QList<CreatorIdeaDocumentBlock> &_columnBlocks(int index) const;
     void _setTasks(const QList<CreatorIdeaTask> &tasks, QString signature);
     QHash<qint64, int> _assignmentMap() const;
     void _partition(const QHash<qint64, int> &assignments);
@@ -79,9 +78,9 @@ private:
     QList<CreatorIdeaTask> _tasks;
     QString _tasksSignature;
     std::vector<QList<CreatorIdeaTask>> _columns;
-    // The blocks of each column, made on first need after a partition; a save sends every
-    // other column's blocks and most of them do not change between saves.
-    mutable std::vector<std::optional<QList<CreatorIdeaDocumentBlock>>> _columnBlockCache;
+    // The blocks of each column, kept from the partition: a save sends every other column's
+    // blocks, and a thousand columns must not cost a thousand exports.
+    std::vector<QList<CreatorIdeaDocumentBlock>> _columnBlocks;
     // One entry per task of `_tasks`, in document order.
     std::vector<std::pair<qint64, int>> _assignments;
     int _count = 1;
