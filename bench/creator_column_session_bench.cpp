@@ -9,6 +9,8 @@
 #include "editor/controller/editor_document_controller.h"
 #include "editor/session/creator_workspace_sessions.h"
 
+#include "../tests/editor/session/creator_document_test_store.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,35 +21,8 @@ namespace {
 
 const Instant kCreated = Instant::utc(2024, 3, 1);
 
-// Stores the blocks as they come: kept ids, new ids counted on, parents by depth.
-QList<CreatorIdeaTask> storeInMemory(const QList<CreatorIdeaDocumentBlock> &blocks, qint64 &nextId)
-{
-    QList<CreatorIdeaTask> stored;
-    stored.reserve(blocks.size());
-    QList<qint64> parents;
-    QList<int> siblings{0};
-    for (const CreatorIdeaDocumentBlock &block : blocks) {
-        const qint64 id = block.id ? *block.id : nextId++;
-        parents.resize(block.depth);
-        siblings.resize(block.depth + 1);
-        stored.push_back(CreatorIdeaTask(CreatorIdeaTaskFields{
-            .id = id,
-            .syncId = QStringLiteral("s%1").arg(id),
-            .ideaId = 1,
-            .parentId = block.depth == 0 ? std::nullopt : std::optional<qint64>(parents.back()),
-            .title = block.title,
-            .sortOrder = double(siblings[block.depth]++),
-            .createdAt = block.createdAt,
-            .blockType = block.blockType,
-            .textFormat = block.textFormat.value_or(DocumentTextFormat())}));
-        parents.push_back(id);
-        siblings.push_back(0);
-    }
-    return stored;
-}
-
 struct ColumnWorkspace {
-    qint64 nextId = 1;
+    testing::InMemoryIdeaDocument store;
     std::unique_ptr<CreatorWorkspaceSessions> pool;
     CreatorNativeDocumentSession *session = nullptr;
     std::string layoutText;
@@ -60,15 +35,12 @@ struct ColumnWorkspace {
             for (int i = 0; i < blocksPerColumn; ++i)
                 blocks.push_back({.title = QStringLiteral("Sütun %1, satır %2: çekim planı ve notlar").arg(column).arg(i),
                                   .createdAt = kCreated});
-        const QList<CreatorIdeaTask> tasks = storeInMemory(blocks, nextId);
+        const QList<CreatorIdeaTask> tasks = store.replace(blocks, {});
         for (qsizetype i = 0; i < tasks.size(); ++i)
             assignments[std::to_string(*tasks[i].id())] = int(i / blocksPerColumn);
         auto document = std::make_unique<CreatorColumnDocument>(
             Json{{"count", columns}, {"assignments", assignments}},
-            [this](const QList<CreatorIdeaDocumentBlock> &sent, const QList<CreatorIdeaTask> &) {
-                return storeInMemory(sent, nextId);
-            },
-            tasks);
+            store.saveFunction(), tasks);
         CreatorColumnDocument *columnsDocument = document.get();
         pool = std::make_unique<CreatorWorkspaceSessions>(
             [this, columnsDocument] { layoutText = writeJsonUtf8(columnsDocument->layout()); }, std::move(document),

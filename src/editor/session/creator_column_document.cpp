@@ -69,9 +69,12 @@ CreatorColumnDocument::CreatorColumnDocument(const std::optional<Json> &layout, 
 
 Json CreatorColumnDocument::layout() const
 {
+    // Every task id stands once, so entries are appended without the map's linear key search.
     Json assignments = Json::object();
+    Json::object_t &entries = assignments.get_ref<Json::object_t &>();
+    entries.reserve(_assignments.size());
     for (const auto &[id, column] : _assignments)
-        assignments[std::to_string(id)] = column;
+        entries.emplace_back(std::to_string(id), column);
     return Json{{"count", _count}, {"assignments", std::move(assignments)}};
 }
 
