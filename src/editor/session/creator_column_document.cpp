@@ -63,7 +63,7 @@ CreatorColumnDocument::CreatorColumnDocument(const std::optional<Json> &layout, 
     : _save(std::move(save)), _count(readLayoutCount(layout))
 {
     const QHash<qint64, int> assignments = readLayoutAssignments(layout, _count);
-    _setTasks(tasks, creatorDocumentSnapshot(tasks));
+    _setTasks(tasks, std::nullopt);
     _partition(assignments);
 }
 
@@ -150,7 +150,7 @@ void CreatorColumnDocument::receiveTasks(const QList<CreatorIdeaTask> &tasks)
     if (isDisposed())
         return;
     QString signature = creatorDocumentSnapshot(tasks);
-    if (signature == _tasksSignature)
+    if (signature == _signature())
         return;
     if (_saving) {
         _deferredTasks = tasks;
@@ -272,11 +272,18 @@ void CreatorColumnDocument::_installSaved(const QList<CreatorIdeaTask> &ordered,
     for (std::size_t column = 0; column < sentColumns.size(); ++column)
         for (qsizetype i = 0; i < sentColumns[column].size(); ++i)
             assignments.insert(*ordered[k++].id(), int(column));
-    _setTasks(ordered, creatorDocumentSnapshot(ordered));
+    _setTasks(ordered, std::nullopt);
     _partition(assignments);
 }
 
-void CreatorColumnDocument::_setTasks(const QList<CreatorIdeaTask> &tasks, QString signature)
+const QString &CreatorColumnDocument::_signature() const
+{
+    if (!_tasksSignature)
+        _tasksSignature = creatorDocumentSnapshot(_tasks);
+    return *_tasksSignature;
+}
+
+void CreatorColumnDocument::_setTasks(const QList<CreatorIdeaTask> &tasks, std::optional<QString> signature)
 {
     _tasks = tasks;
     _tasksSignature = std::move(signature);

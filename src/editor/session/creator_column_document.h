@@ -70,13 +70,15 @@ private:
     static bool _resultMapsOneToOne(const QList<CreatorIdeaDocumentBlock> &sent, const QList<CreatorIdeaTask> &result);
     // Installs stored tasks and rebuilds the assignments from the column each block was sent in.
     void _installSaved(const QList<CreatorIdeaTask> &ordered, const ColumnBlocks &sentColumns);
-    void _setTasks(const QList<CreatorIdeaTask> &tasks, QString signature);
+    // A save replaces the tasks; their signature is only needed when a stored list arrives.
+    void _setTasks(const QList<CreatorIdeaTask> &tasks, std::optional<QString> signature);
+    const QString &_signature() const;
     QHash<qint64, int> _assignmentMap() const;
     void _partition(const QHash<qint64, int> &assignments);
 
     CreatorDocumentSave _save;
     QList<CreatorIdeaTask> _tasks;
-    QString _tasksSignature;
+    mutable std::optional<QString> _tasksSignature;
     std::vector<QList<CreatorIdeaTask>> _columns;
     // The blocks of each column, kept from the partition: a save sends every other column's
     // blocks, and a thousand columns must not cost a thousand exports.
