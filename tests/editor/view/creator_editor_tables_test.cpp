@@ -99,7 +99,7 @@ QString tableCellText(const DocumentTable &table, int row, int column)
     return table.rows()[row].cells()[column].text();
 }
 
-CreatorIdeaDocumentBlock smallTable(const QString &id = u"t"_s, int rows = 2, int columns = 3)
+CreatorIdeaDocumentBlock smallTableBlock(const QString &id = u"t"_s, int rows = 2, int columns = 3)
 {
     return pdf_test::tableBlock(id, rows, columns, false, [](const QString &cell, int r, int c) {
         return DocumentTableCell(cell, u"h%1%2"_s.arg(r).arg(c));
@@ -120,7 +120,7 @@ void fingerTap(QWidget *widget, QPoint point)
 
 TEST(CreatorEditorTables, TheContinuousViewEditsATableInItsPanel)
 {
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock(), pdf_test::paragraph(u"Son"_s)});
     auto *table = f.view().viewport()->findChild<EditorTableViewport *>(u"creator-table-%1"_s.arg(f.tableRowKey()));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->accessibleName(), u"Tablo, 2 satır, 3 sütun"_s);
@@ -142,7 +142,7 @@ TEST(CreatorEditorTables, TheContinuousViewEditsATableInItsPanel)
 
 TEST(CreatorEditorTables, AFingerTapInAContinuousCellEditsItWithTheCaretWhereItLanded)
 {
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock(), pdf_test::paragraph(u"Son"_s)});
     auto *table = f.view().viewport()->findChild<EditorTableViewport *>(u"creator-table-%1"_s.arg(f.tableRowKey()));
     ASSERT_NE(table, nullptr);
     EditorTableGrid *grid = table->grid();
@@ -162,7 +162,7 @@ TEST(CreatorEditorTables, AFingerTapInAContinuousCellEditsItWithTheCaretWhereItL
 
 TEST(CreatorEditorTables, AFingerTapOnAHeaderButtonRunsItAsAClickDoes)
 {
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock(), pdf_test::paragraph(u"Son"_s)});
     auto *addRow = f.view().viewport()->findChild<QToolButton *>(u"creator-table-add-row-%1"_s.arg(f.tableRowKey()));
     ASSERT_NE(addRow, nullptr);
     fingerTap(addRow, addRow->rect().center());
@@ -172,7 +172,7 @@ TEST(CreatorEditorTables, AFingerTapOnAHeaderButtonRunsItAsAClickDoes)
 
 TEST(CreatorEditorTables, AFingerTapInAPagedCellMakesItTheActiveCellWithTheCaretWhereItLanded)
 {
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock(), pdf_test::paragraph(u"Son"_s)});
     f.toPaper();
     f.controller().setSelection(EditorTextSelection::collapsed(2));
     f.fixture->pump();
@@ -193,7 +193,7 @@ TEST(CreatorEditorTables, AFingerTapInAPagedCellMakesItTheActiveCellWithTheCaret
 // Typing in a cell on an A4 page repaints that cell's band; the table's other rows stay as drawn.
 TEST(CreatorEditorTables, TypingInAPagedCellRepaintsItsBandOnly)
 {
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(u"t"_s, 3, 3), pdf_test::paragraph(u"Son"_s)});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock(u"t"_s, 3, 3), pdf_test::paragraph(u"Son"_s)});
     f.toPaper();
     f.clickCell(u"t-x1-1"_s);
     ASSERT_EQ(f.surface()->activeCellId(), u"t-x1-1"_s);
@@ -215,7 +215,7 @@ TEST(CreatorEditorTables, TypingInAPagedCellRepaintsItsBandOnly)
 
 TEST(CreatorEditorTables, APendingDraftInA4HoldsItsCellAndTheModeSwitch)
 {
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(), pdf_test::paragraph(u"Son"_s)});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock(), pdf_test::paragraph(u"Son"_s)});
     f.toPaper();
     f.clickCell(u"t-x0-0"_s);
     EXPECT_EQ(f.surface()->activeCellId(), u"t-x0-0"_s);
@@ -246,7 +246,7 @@ TEST(CreatorEditorTables, APendingDraftInA4HoldsItsCellAndTheModeSwitch)
 TEST(CreatorEditorTables, UndoingATableUnderAPendingCellKeepsItsText)
 {
     TablesView f({pdf_test::paragraph(u"Giriş"_s)});
-    f.controller().insertTable(*smallTable(u"u"_s).table);
+    f.controller().insertTable(*smallTableBlock(u"u"_s).table);
     f.fixture->pump();
     f.toPaper();
     f.clickCell(u"u-x1-2"_s);
@@ -277,8 +277,8 @@ TEST(CreatorEditorTables, UndoingATableUnderAPendingCellKeepsItsText)
 
 TEST(CreatorEditorTables, ASuspensionOneTableRefusesLeavesNothingFrozen)
 {
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable(u"a"_s), pdf_test::paragraph(u"Orta"_s),
-                  smallTable(u"b"_s)});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock(u"a"_s), pdf_test::paragraph(u"Orta"_s),
+                  smallTableBlock(u"b"_s)});
     QList<EditorTableViewport *> tables = f.view().viewport()->findChildren<EditorTableViewport *>();
     ASSERT_EQ(tables.size(), 2);
     // The second table stands for another document's controller, frozen by that one's transition.
@@ -303,7 +303,7 @@ TEST(CreatorEditorTables, ASuspensionOneTableRefusesLeavesNothingFrozen)
 
 TEST(CreatorEditorTables, AResumeThawsEveryTableEvenWhenOneRefuses)
 {
-    TablesView f({smallTable(u"a"_s), pdf_test::paragraph(u"Orta"_s), smallTable(u"b"_s)});
+    TablesView f({smallTableBlock(u"a"_s), pdf_test::paragraph(u"Orta"_s), smallTableBlock(u"b"_s)});
     QList<EditorTableViewport *> tables = f.view().viewport()->findChildren<EditorTableViewport *>();
     ASSERT_EQ(tables.size(), 2);
     auto lease = f.controller().suspendInput();
@@ -329,7 +329,7 @@ TEST(CreatorEditorTables, AControllerSwapKeepsARefusedCellEditAsItsDraft)
     // The session swapped to outlives the view that shows it.
     InMemoryDocumentEditingSession next(std::make_unique<EditorDocumentController>(
         QList<CreatorIdeaDocumentBlock>{pdf_test::paragraph(u"Yeni belge"_s)}));
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable()});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock()});
     f.toPaper();
     f.clickCell(u"t-x1-0"_s);
     f.refusal = u"Hayır."_s;
@@ -387,7 +387,7 @@ TEST(CreatorEditorTables, ATableSplitOverAPageBreakWithAPendingDraft)
 
 TEST(CreatorEditorTables, ARevealedFindMatchSelectsItsCellOnThePage)
 {
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable()});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock()});
     f.toPaper();
     const QList<EditorContentMatch> matches = f.controller().findContentMatches(u"12"_s, true);
     ASSERT_EQ(matches.size(), 1);
@@ -400,7 +400,7 @@ TEST(CreatorEditorTables, ARevealedFindMatchSelectsItsCellOnThePage)
 
 TEST(CreatorEditorTables, TheOwnerHearsOnceOfEachCompositionInACell)
 {
-    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTable()});
+    TablesView f({pdf_test::paragraph(u"Giriş"_s), smallTableBlock()});
     f.toPaper();
     f.clickCell(u"t-x0-1"_s);
     for (const QString &preedit : {u"ğ"_s, u"ğü"_s}) {

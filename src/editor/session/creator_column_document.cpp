@@ -1,0 +1,329 @@
+#include "editor/session/creator_column_document.h"
+
+#include "core/errors/errors.h"
+#include "domain/document/creator_document_snapshot.h"
+#include "domain/models/creator/templates/creator_column_rules.h"
+#include "editor/controller/editor_document_controller.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+int readLayoutCount(const std::optional<Json> &layout)
+{
+    if (!layout || !layout->is_object())
+        return 1;
+    const auto found = layout->find("count");
+    if (found == layout->end() || found->is_null())
+        return 1;
+    if (!found->is_number_integer())
+        throw FormatError(u"Belge sütun sayısı tam sayı olmalı."_s);
+    const qint64 count = found->is_number_unsigned() ? qint64(std::min<quint64>(found->get<quint64>(), INT64_MAX))
+                                                     : found->get<qint64>();
+    validateCreatorColumnCount(count);
+    return int(count);
+}
+
+std::optional<qint64> parseAssignmentKey(const std::string &key)
+{
+    bool ok = false;
+    const qint64 id = QString::fromStdString(key).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QHash<qint64, int> readLayoutAssignments(const std::optional<Json> &layout, int count)
+{
+    QHash<qint64, int> assignments;
+    if (!layout || !layout->is_object())
+        return assignments;
+    const auto found = layout->find("assignments");
+    if (found == layout->end() || !found->is_object())
+        return assignments;
+    for (const auto &[key, value] : found->items()) {
+        const std::optional<qint64> id = parseAssignmentKey(key);
+        if (!id || !value.is_number())
+            continue;
+        const double truncated = std::trunc(value.get<double>());
+        assignments.insert(*id, int(std::clamp(truncated, 0.0, double(count - 1))));
+    }
+    return assignments;
+}
+
+StateError unverifiedColumnSave() { return StateError(u"Sütun kayıt yanıtı doğrulanamadı."_s); }
+
+} // namespace
+
+CreatorColumnDocument::CreatorColumnDocument(const std::optional<Json> &layout, CreatorDocumentSave save,
+                                             const QList<CreatorIdeaTask> &tasks)
+    : _save(std::move(save)), _count(readLayoutCount(layout))
+{
+    const QHash<qint64, int> assignments = readLayoutAssignments(layout, _count);
+    _setTasks(tasks, std::nullopt);
+    _partition(assignments);
+}
+
+Json CreatorColumnDocument::layout() const
+{
+    // Every task id stands once, so entries are appended without the map's linear key search.
+    Json assignments = Json::object();
+    Json::object_t &entries = assignments.get_ref<Json::object_t &>();
+    entries.reserve(_assignments.size());
+    for (const auto &[id, column] : _assignments)
+        entries.emplace_back(std::to_string(id), column);
+    return Json{{"count", _count}, {"assignments", std::move(assignments)}};
+}
+
+QList<CreatorIdeaDocumentBlock> CreatorColumnDocument::blocksFor(const QList<CreatorIdeaTask> &tasks)
+{
+    if (tasks.isEmpty())
+        return {};
+    return EditorDocumentController::fromTasks(tasks)->exportBlocks();
+}
+
+QList<CreatorIdeaTask> CreatorColumnDocument::saveColumn(int index, const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                         const QList<CreatorIdeaTask> &expected)
+{
+    return _runOperation([&] {
+        if (index < 0 || index >= _count
+            || creatorDocumentSnapshot(expected) != creatorDocumentSnapshot(_columns[std::size_t(index)]))
+            throw StateError(u"Sütun başka bir yerde değişti. Taslak korunuyor."_s);
+        ColumnBlocks sentColumns(static_cast<std::size_t>(_count));
+        QList<CreatorIdeaDocumentBlock> sent;
+        for (int column = 0; column < _count; ++column) {
+            sentColumns[std::size_t(column)] = column == index ? blocks : _columnBlocks[std::size_t(column)];
+            sent += sentColumns[std::size_t(column)];
+        }
+        if (!hasDistinctCreatorBlockIds(sent))
+            throw unverifiedColumnSave();
+        const QList<CreatorIdeaTask> result = _save(sent, _tasks);
+        if (!_resultMapsOneToOne(sent, result))
+            throw unverifiedColumnSave();
+        _installSaved(_orderedResult(sent, result, false), sentColumns);
+        return _columns[std::size_t(index)];
+    });
+}
+
+void CreatorColumnDocument::importColumns(const QList<QList<CreatorIdeaDocumentBlock>> &columns)
+{
+    _runOperation([&] {
+        for (const auto &column : columns)
+            if (std::ranges::any_of(column, [](const CreatorIdeaDocumentBlock &block) { return block.id.has_value(); }))
+                throw StateError(u"Şablon mevcut madde kimliği içeremez; hiçbir içerik değiştirilmedi."_s);
+        const qint64 newCount = std::max<qint64>(_count, columns.size());
+        validateCreatorColumnCount(newCount);
+        ColumnBlocks sentColumns(static_cast<std::size_t>(newCount));
+        QList<CreatorIdeaDocumentBlock> sent;
+        for (int column = 0; column < newCount; ++column) {
+            QList<CreatorIdeaDocumentBlock> &blocks = sentColumns[std::size_t(column)];
+            if (column < _count)
+                blocks = _columnBlocks[std::size_t(column)];
+            if (column < columns.size())
+                blocks += columns[column];
+            sent += blocks;
+        }
+        QSet<qint64> existing;
+        for (const CreatorIdeaTask &task : _tasks)
+            if (task.id())
+                existing.insert(*task.id());
+        QSet<qint64> carried;
+        for (const CreatorIdeaDocumentBlock &block : sent)
+            if (block.id)
+                carried.insert(*block.id);
+        if (!hasDistinctCreatorBlockIds(sent) || carried != existing)
+            throw StateError(u"Mevcut belge bütünüyle korunamadığı için şablon eklenmedi."_s);
+        const QList<CreatorIdeaTask> result = _save(sent, _tasks);
+        if (!_resultMapsOneToOne(sent, result))
+            throw StateError(u"Şablon kayıt yanıtı doğrulanamadı."_s);
+        const QList<CreatorIdeaTask> ordered = _orderedResult(sent, result, true);
+        _count = int(newCount);
+        _installSaved(ordered, sentColumns);
+    });
+}
+
+void CreatorColumnDocument::receiveTasks(const QList<CreatorIdeaTask> &tasks)
+{
+    if (isDisposed())
+        return;
+    QString signature = creatorDocumentSnapshot(tasks);
+    if (signature == _signature())
+        return;
+    if (_saving) {
+        _deferredTasks = tasks;
+        return;
+    }
+    _setTasks(tasks, std::move(signature));
+    _partition(_assignmentMap());
+    notifyListeners();
+}
+
+void CreatorColumnDocument::setCount(qint64 count)
+{
+    if (_saving)
+        throw StateError(u"Belge kaydı sürüyor."_s);
+    validateCreatorColumnCount(count);
+    for (qint64 column = count; column < _count; ++column)
+        if (creatorColumnHasContent(_columnBlocks[std::size_t(column)]))
+            throw StateError(u"Kaldırılacak sütunlarda içerik var. Önce içeriği taşıyın veya sütunları boşaltın."_s);
+    if (count == _count)
+        return;
+    _count = int(count);
+    _partition(_assignmentMap());
+    notifyListeners();
+}
+
+void CreatorColumnDocument::dispose()
+{
+    ChangeNotifier::dispose();
+}
+
+template <class Operation>
+auto CreatorColumnDocument::_runOperation(Operation &&operation) -> decltype(operation())
+{
+    // Saves are calls on the UI thread, so the only way to start one while another runs is
+    // from inside the save function; such a save would interleave with the one it sits in.
+    if (_saving)
+        throw StateError(u"Belge kaydı sürüyor."_s);
+    _saving = true;
+    const auto finish = [this] {
+        _saving = false;
+        std::optional<QList<CreatorIdeaTask>> deferred = std::exchange(_deferredTasks, std::nullopt);
+        if (isDisposed())
+            return;
+        if (deferred)
+            receiveTasks(*deferred);
+        notifyListeners();
+    };
+    try {
+        if constexpr (std::is_void_v<decltype(operation())>) {
+            operation();
+            finish();
+        } else {
+            auto result = operation();
+            finish();
+            return result;
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+}
+
+bool CreatorColumnDocument::_resultMapsOneToOne(const QList<CreatorIdeaDocumentBlock> &sent,
+                                                const QList<CreatorIdeaTask> &result)
+{
+    if (result.size() != sent.size())
+        return false;
+    QSet<qint64> resultIds;
+    for (const CreatorIdeaTask &task : result) {
+        if (!task.id() || resultIds.contains(*task.id()))
+            return false;
+        resultIds.insert(*task.id());
+    }
+    qsizetype newBlocks = 0;
+    qsizetype sentIds = 0;
+    for (const CreatorIdeaDocumentBlock &block : sent) {
+        if (!block.id) {
+            ++newBlocks;
+            continue;
+        }
+        if (!resultIds.contains(*block.id))
+            return false;
+        ++sentIds;
+    }
+    return resultIds.size() - sentIds == newBlocks;
+}
+
+QList<CreatorIdeaTask> CreatorColumnDocument::_orderedResult(const QList<CreatorIdeaDocumentBlock> &sent,
+                                                             const QList<CreatorIdeaTask> &result,
+                                                             bool newIdsInDocumentOrder)
+{
+    QSet<qint64> sentIds;
+    for (const CreatorIdeaDocumentBlock &block : sent)
+        if (block.id)
+            sentIds.insert(*block.id);
+    QHash<qint64, CreatorIdeaTask> byId;
+    QList<qint64> newIds;
+    for (const CreatorIdeaTask &task : result) {
+        byId.insert(*task.id(), task);
+        if (!newIdsInDocumentOrder && !sentIds.contains(*task.id()))
+            newIds.push_back(*task.id());
+    }
+    if (newIdsInDocumentOrder)
+        for (const CreatorIdeaDocumentBlock &block : blocksFor(result))
+            if (!sentIds.contains(*block.id))
+                newIds.push_back(*block.id);
+    QList<CreatorIdeaTask> ordered;
+    ordered.reserve(sent.size());
+    qsizetype nextNew = 0;
+    for (const CreatorIdeaDocumentBlock &block : sent)
+        ordered.push_back(*byId.constFind(block.id ? *block.id : newIds[nextNew++]));
+    return ordered;
+}
+
+void CreatorColumnDocument::_installSaved(const QList<CreatorIdeaTask> &ordered, const ColumnBlocks &sentColumns)
+{
+    QHash<qint64, int> assignments;
+    qsizetype k = 0;
+    for (std::size_t column = 0; column < sentColumns.size(); ++column)
+        for (qsizetype i = 0; i < sentColumns[column].size(); ++i)
+            assignments.insert(*ordered[k++].id(), int(column));
+    _setTasks(ordered, std::nullopt);
+    _partition(assignments);
+}
+
+const QString &CreatorColumnDocument::_signature() const
+{
+    if (!_tasksSignature)
+        _tasksSignature = creatorDocumentSnapshot(_tasks);
+    return *_tasksSignature;
+}
+
+void CreatorColumnDocument::_setTasks(const QList<CreatorIdeaTask> &tasks, std::optional<QString> signature)
+{
+    _tasks = tasks;
+    _tasksSignature = std::move(signature);
+}
+
+QHash<qint64, int> CreatorColumnDocument::_assignmentMap() const
+{
+    QHash<qint64, int> map;
+    map.reserve(qsizetype(_assignments.size()));
+    for (const auto &[id, column] : _assignments)
+        map.insert(id, column);
+    return map;
+}
+
+void CreatorColumnDocument::_partition(const QHash<qint64, int> &assignments)
+{
+    QHash<qint64, qsizetype> indexById;
+    for (qsizetype i = 0; i < _tasks.size(); ++i)
+        if (_tasks[i].id())
+            indexById.insert(*_tasks[i].id(), i);
+    std::vector<QList<CreatorIdeaTask>> columns(static_cast<std::size_t>(_count));
+    // A column's blocks are its share of the document's blocks, in the same order and depths.
+    std::vector<QList<CreatorIdeaDocumentBlock>> columnBlocks(static_cast<std::size_t>(_count));
+    std::vector<std::pair<qint64, int>> placed;
+    placed.reserve(std::size_t(_tasks.size()));
+    int current = 0;
+    for (const CreatorIdeaDocumentBlock &block : blocksFor(_tasks)) {
+        const auto found = block.id ? indexById.constFind(*block.id) : indexById.constEnd();
+        if (found == indexById.constEnd())
+            throw StateError(u"A block of the document is not among its tasks."_s);
+        if (block.depth == 0)
+            current = std::clamp(assignments.value(*block.id, 0), 0, _count - 1);
+        QList<CreatorIdeaTask> &column = columns[std::size_t(current)];
+        column.push_back(_tasks[*found].copyWith({.sortOrder = double(column.size())}));
+        columnBlocks[std::size_t(current)].push_back(block);
+        placed.emplace_back(*block.id, current);
+    }
+    _columns = std::move(columns);
+    _assignments = std::move(placed);
+    _columnBlocks = std::move(columnBlocks);
+}
+
+} // namespace orvel

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/utils/change_notifier.h"
+#include "core/utils/json.h"
+#include "domain/models/creator/creator_idea_document_block.h"
+#include "domain/models/creator/creator_idea_task.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orvel {
+
+// Stores the given blocks as the idea's whole document, with the tasks the caller expects to
+// be stored now, and answers the stored tasks, one per block sent; throws on failure.
+using CreatorDocumentSave =
+    std::function<QList<CreatorIdeaTask>(const QList<CreatorIdeaDocumentBlock> &, const QList<CreatorIdeaTask> &)>;
+
+// One content idea's document as a row of columns: the idea's task tree split into `count`
+// column lists by the layout's assignments (task id to column). A column is saved by sending
+// the whole document, all columns in column order, and the answer is verified one to one
+// before anything changes. Listeners hear of every change of the tasks, columns or count,
+// and of every finished save or import. UI thread only.
+class CreatorColumnDocument : public ChangeNotifier {
+public:
+    // FormatError "Belge sütun sayısı tam sayı olmalı." for a count that is not an integer;
+    // the column-count ArgumentError outside 1 … 524,288.
+    CreatorColumnDocument(const std::optional<Json> &layout, CreatorDocumentSave save,
+                          const QList<CreatorIdeaTask> &tasks);
+
+    int count() const { return _count; }
+    const QList<CreatorIdeaTask> &tasks() const { return _tasks; }
+    // The task list of one column; each task's sortOrder is its position in the column.
+    const QList<CreatorIdeaTask> &columns(int index) const { return _columns.at(std::size_t(index)); }
+    // {"count", "assignments"}: every task id as decimal text to its column, in document order.
+    Json layout() const;
+
+    // The tasks in document order with their depths, as the editor's controller exports them.
+    static QList<CreatorIdeaDocumentBlock> blocksFor(const QList<CreatorIdeaTask> &tasks);
+
+    // Saves one column's blocks; answers the column's new task list. StateError
+    // "Sütun başka bir yerde değişti. Taslak korunuyor." (nothing sent) for a stale column,
+    // "Sütun kayıt yanıtı doğrulanamadı." for an answer that does not map one to one.
+    QList<CreatorIdeaTask> saveColumn(int index, const QList<CreatorIdeaDocumentBlock> &blocks,
+                                      const QList<CreatorIdeaTask> &expected);
+    // Appends a template's columns behind the existing content, widening the document.
+    void importColumns(const QList<QList<CreatorIdeaDocumentBlock>> &columns);
+    // The idea's tasks as they now stand in the database; held back while a save runs.
+    void receiveTasks(const QList<CreatorIdeaTask> &tasks);
+    // StateError "Belge kaydı sürüyor." during a save; StateError for removed columns that
+    // still hold content.
+    void setCount(qint64 count);
+
+    void dispose() override;
+
+private:
+    using ColumnBlocks = std::vector<QList<CreatorIdeaDocumentBlock>>;
+
+    // Runs one save or import; the document stays as it was unless `operation` succeeds.
+    template <class Operation>
+    auto _runOperation(Operation &&operation) -> decltype(operation());
+    // The stored answer in the order of the sent blocks; `newIdsInDocumentOrder` takes the
+    // new ids in the answer's document order instead of its list order.
+    static QList<CreatorIdeaTask> _orderedResult(const QList<CreatorIdeaDocumentBlock> &sent,
+                                                 const QList<CreatorIdeaTask> &result, bool newIdsInDocumentOrder);
+    static bool _resultMapsOneToOne(const QList<CreatorIdeaDocumentBlock> &sent, const QList<CreatorIdeaTask> &result);
+    // Installs stored tasks and rebuilds the assignments from the column each block was sent in.
+    void _installSaved(const QList<CreatorIdeaTask> &ordered, const ColumnBlocks &sentColumns);
+    // A save replaces the tasks; their signature is only needed when a stored list arrives.
+    void _setTasks(const QList<CreatorIdeaTask> &tasks, std::optional<QString> signature);
+    const QString &_signature() const;
+    QHash<qint64, int> _assignmentMap() const;
+    void _partition(const QHash<qint64, int> &assignments);
+
+    CreatorDocumentSave _save;
+    QList<CreatorIdeaTask> _tasks;
+    mutable std::optional<QString> _tasksSignature;
+    std::vector<QList<CreatorIdeaTask>> _columns;
+    // The blocks of each column, kept from the partition: a save sends every other column's
+    // blocks, and a thousand columns must not cost a thousand exports.
+    std::vector<QList<CreatorIdeaDocumentBlock>> _columnBlocks;
+    // One entry per task of `_tasks`, in document order.
+    std::vector<std::pair<qint64, int>> _assignments;
+    int _count = 1;
+    bool _saving = false;
+    std::optional<QList<CreatorIdeaTask>> _deferredTasks;
+};
+
+} // namespace orvel

@@ -1,0 +1,185 @@
+#include "editor/session/creator_workspace_sessions.h"
+
+#include "core/errors/cleanup_failure.h"
+#include "core/errors/errors.h"
+#include "editor/session/session_error_text.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+CreatorWorkspaceSessions::CreatorWorkspaceSessions(std::function<void()> afterColumnSaved,
+                                                   std::unique_ptr<CreatorColumnDocument> document,
+                                                   SessionChanged onSessionChanged, EditorSessionDelay delay,
+                                                   Clock clock)
+    : _afterColumnSaved(std::move(afterColumnSaved)), _document(std::move(document)),
+      _onSessionChanged(std::move(onSessionChanged)), _delay(std::move(delay)), _clock(std::move(clock))
+{
+    _documentListener = _document->addListener([this] { _receive(); });
+}
+
+CreatorWorkspaceSessions::~CreatorWorkspaceSessions()
+{
+    if (_closed)
+        return;
+    try {
+        close();
+    } catch (...) {
+        // A destructor cannot report; the owner closes the pool when it wants to hear.
+    }
+}
+
+CreatorNativeDocumentSession &CreatorWorkspaceSessions::at(int index)
+{
+    if (_closed)
+        throw StateError(u"Editor workspace is closed."_s);
+    if (index < 0 || index >= _document->count())
+        throw RangeError(u"Column index out of range."_s, u"index"_s, QString::number(index));
+    if (const Entry *existing = _entry(index))
+        return *existing->session;
+    auto session = std::make_shared<CreatorNativeDocumentSession>(
+        [this, index](const QList<CreatorIdeaDocumentBlock> &blocks, const QList<CreatorIdeaTask> &expected) {
+            return _saveColumn(index, blocks, expected);
+        },
+        _document->columns(index), _delay, _clock);
+    CreatorNativeDocumentSession *raw = session.get();
+    const int listener = session->addListener([this, index, raw] {
+        if (!_closed && _onSessionChanged)
+            _onSessionChanged(index, *raw);
+    });
+    _sessions.push_back({index, std::move(session), listener});
+    return *raw;
+}
+
+CreatorNativeDocumentSession *CreatorWorkspaceSessions::peek(int index) const
+{
+    const Entry *entry = _entry(index);
+    return entry ? entry->session.get() : nullptr;
+}
+
+QList<CreatorNativeDocumentSession *> CreatorWorkspaceSessions::opened() const
+{
+    QList<CreatorNativeDocumentSession *> sessions;
+    for (const Entry &entry : _sessions)
+        sessions.push_back(entry.session.get());
+    return sessions;
+}
+
+QList<std::pair<int, CreatorNativeDocumentSession *>> CreatorWorkspaceSessions::openedEntries() const
+{
+    QList<std::pair<int, CreatorNativeDocumentSession *>> entries;
+    for (const Entry &entry : _sessions)
+        entries.push_back({entry.index, entry.session.get()});
+    return entries;
+}
+
+bool CreatorWorkspaceSessions::hasPendingChanges() const
+{
+    return _layoutPending || std::ranges::any_of(_sessions, [](const Entry &entry) {
+               return entry.session->hasUnsavedChanges() || entry.session->isSaving();
+           });
+}
+
+bool CreatorWorkspaceSessions::flush()
+{
+    if (_layoutPending && !_writeLayout())
+        return false;
+    const std::vector<Entry> sessions = _sessions;
+    for (const Entry &entry : sessions)
+        if (!entry.session->flush(true))
+            return false;
+    return !_layoutPending;
+}
+
+void CreatorWorkspaceSessions::trim(const Disposer &disposer)
+{
+    const std::vector<Entry> sessions = _sessions;
+    for (const Entry &entry : sessions) {
+        if (entry.index < _document->count())
+            continue;
+        if (entry.session->hasUnsavedChanges() || entry.session->isSaving())
+            throw StateError(u"Kaydedilmemiş sütun kapatılamaz."_s);
+        entry.session->removeListener(entry.listener);
+        std::erase_if(_sessions, [&](const Entry &kept) { return kept.index == entry.index; });
+        disposer([session = entry.session] { session->dispose(); });
+    }
+}
+
+void CreatorWorkspaceSessions::close()
+{
+    if (_closed)
+        return;
+    _closed = true;
+    _document->removeListener(_documentListener);
+    for (const Entry &entry : _sessions)
+        entry.session->removeListener(entry.listener);
+    runWithCleanup(
+        [&] {
+            for (const Entry &entry : _sessions)
+                entry.session->flush(true);
+            if (_layoutPending)
+                _writeLayout();
+        },
+        [&] {
+            ++_layoutRetryGeneration;
+            for (const Entry &entry : _sessions)
+                entry.session->dispose();
+            _sessions.clear();
+            _document->dispose();
+        });
+}
+
+QList<CreatorIdeaTask> CreatorWorkspaceSessions::_saveColumn(int index, const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                             const QList<CreatorIdeaTask> &expected)
+{
+    QList<CreatorIdeaTask> saved = _document->saveColumn(index, blocks, expected);
+    // The column is stored now; a layout that cannot be written yet must not fail the
+    // column's save, or the session would take the stored column for a change from elsewhere
+    // and offer to load it over the writer's text. The layout is written again instead.
+    _layoutPending = true;
+    if (!_writeLayout())
+        _scheduleLayoutRetry();
+    return saved;
+}
+
+bool CreatorWorkspaceSessions::_writeLayout()
+{
+    try {
+        _afterColumnSaved();
+    } catch (const std::exception &error) {
+        _layoutWriteError = sessionErrorText(error);
+        return false;
+    }
+    _layoutPending = false;
+    _layoutWriteError.reset();
+    return true;
+}
+
+void CreatorWorkspaceSessions::_scheduleLayoutRetry()
+{
+    const quint64 generation = ++_layoutRetryGeneration;
+    _delay(kLayoutRetryDelay, [this, generation, alive = std::weak_ptr<int>(_lifetime)] {
+        if (alive.expired() || generation != _layoutRetryGeneration || _closed || !_layoutPending)
+            return;
+        if (!_writeLayout())
+            _scheduleLayoutRetry();
+    });
+}
+
+void CreatorWorkspaceSessions::_receive()
+{
+    const std::vector<Entry> sessions = _sessions;
+    for (const Entry &entry : sessions)
+        if (entry.index < _document->count())
+            entry.session->receiveTasks(_document->columns(entry.index));
+}
+
+const CreatorWorkspaceSessions::Entry *CreatorWorkspaceSessions::_entry(int index) const
+{
+    const auto found = std::ranges::find(_sessions, index, &Entry::index);
+    return found == _sessions.end() ? nullptr : &*found;
+}
+
+} // namespace orvel

@@ -1,0 +1,141 @@
+#include "editor/session/creator_workspace_sessions.h"
+
+#include "core/errors/errors.h"
+#include "editor/controller/editor_document_controller.h"
+#include "editor/session/creator_document_test_store.h"
+#include "qstring_printing.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+using testing::ideaTask;
+using testing::InMemoryIdeaDocument;
+
+void appendText(CreatorNativeDocumentSession &session, const QString &text)
+{
+    EditorDocumentController &controller = session.document();
+    controller.setSelection(EditorTextSelection::collapsed(int(controller.value().text.size())));
+    controller.replaceSelection(text);
+}
+
+// Three columns holding "a", "b" and "c"; autosaves never fire, flushes save.
+struct ThreeColumns {
+    InMemoryIdeaDocument store;
+    int layoutWrites = 0;
+    QList<int> changed;
+    CreatorColumnDocument *document = nullptr;
+    std::unique_ptr<CreatorWorkspaceSessions> pool;
+
+    ThreeColumns()
+    {
+        auto columns = std::make_unique<CreatorColumnDocument>(
+            parseJson(uR"({"count":3,"assignments":{"12":0,"13":1,"14":2}})"_s), store.saveFunction(),
+            QList<CreatorIdeaTask>{ideaTask(12, u"a"_s), ideaTask(13, u"b"_s, std::nullopt, 1),
+                                   ideaTask(14, u"c"_s, std::nullopt, 2)});
+        document = columns.get();
+        pool = std::make_unique<CreatorWorkspaceSessions>(
+            [this] { ++layoutWrites; }, std::move(columns),
+            [this](int index, CreatorNativeDocumentSession &) { changed << index; },
+            [](std::chrono::milliseconds, std::function<void()>) {});
+    }
+};
+
+TEST(CreatorWorkspaceSessions, MakesOneSessionPerColumnOnlyWhenAsked)
+{
+    ThreeColumns f;
+    EXPECT_EQ(f.pool->peek(1), nullptr);
+    EXPECT_TRUE(f.pool->opened().isEmpty());
+    CreatorNativeDocumentSession &second = f.pool->at(1);
+    EXPECT_EQ(&f.pool->at(1), &second);
+    EXPECT_EQ(f.pool->peek(1), &second);
+    EXPECT_EQ(second.document().rows().front().title(), u"b"_s);
+    EXPECT_THROW(f.pool->at(3), RangeError);
+    EXPECT_EQ(f.pool->opened().size(), 1);
+}
+
+TEST(CreatorWorkspaceSessions, AColumnSaveStoresTheLayoutAndReachesTheOtherSessions)
+{
+    ThreeColumns f;
+    CreatorNativeDocumentSession &first = f.pool->at(0);
+    CreatorNativeDocumentSession &third = f.pool->at(2);
+    appendText(first, u"!"_s);
+    EXPECT_TRUE(f.pool->flush());
+    EXPECT_EQ(f.layoutWrites, 1);
+    EXPECT_EQ(f.store.calls, 1);
+    EXPECT_TRUE(f.changed.contains(0));
+    EXPECT_FALSE(third.hasConflict());
+
+    // A change of column 2 stored elsewhere reaches its clean session at once.
+    f.document->receiveTasks({f.document->tasks()[0], f.document->tasks()[1], ideaTask(14, u"uzak"_s, std::nullopt, 2)});
+    EXPECT_EQ(third.document().rows().front().title(), u"uzak"_s);
+}
+
+TEST(CreatorWorkspaceSessions, FlushStopsAtTheFirstColumnThatCannotBeStored)
+{
+    ThreeColumns f;
+    f.store.answer = [](QList<CreatorIdeaTask> stored) {
+        if (std::ranges::any_of(stored, [](const CreatorIdeaTask &t) { return t.title().contains(u"boom"_s); }))
+            throw StateError(u"Kayıt başarısız."_s);
+        return stored;
+    };
+    appendText(f.pool->at(0), u"1"_s);
+    appendText(f.pool->at(1), u"boom"_s);
+    appendText(f.pool->at(2), u"3"_s);
+    EXPECT_FALSE(f.pool->flush());
+    EXPECT_EQ(f.store.calls, 2);
+    EXPECT_EQ(f.pool->at(1).errorMessage(), u"Kayıt başarısız."_s);
+    EXPECT_TRUE(f.pool->at(2).hasUnsavedChanges()) << "not flushed";
+    EXPECT_TRUE(f.pool->hasPendingChanges());
+}
+
+TEST(CreatorWorkspaceSessions, TrimRemovesTheSessionsOfRemovedColumnsUnlessTheyHoldWork)
+{
+    ThreeColumns f;
+    f.document->receiveTasks({f.document->tasks()[0], f.document->tasks()[1], ideaTask(14, u""_s, std::nullopt, 2)});
+    CreatorNativeDocumentSession &third = f.pool->at(2);
+    f.document->setCount(2);
+    EXPECT_EQ(third.document().rows().front().title(), u""_s) << "left alone, not handed column 1";
+
+    appendText(third, u"x"_s);
+    std::vector<std::function<void()>> disposals;
+    const auto disposer = [&](std::function<void()> dispose) { disposals.push_back(std::move(dispose)); };
+    try {
+        f.pool->trim(disposer);
+        ADD_FAILURE() << "trimmed";
+    } catch (const StateError &error) {
+        EXPECT_EQ(error.message(), u"Kaydedilmemiş sütun kapatılamaz."_s);
+    }
+    EXPECT_EQ(f.pool->peek(2), &third);
+
+    third.document().deleteBackward();
+    ASSERT_TRUE(third.flush());
+    f.pool->trim(disposer);
+    EXPECT_EQ(f.pool->peek(2), nullptr);
+    ASSERT_EQ(disposals.size(), 1u);
+    disposals.front()();
+}
+
+TEST(CreatorWorkspaceSessions, ClosingFlushesThenDisposesEverything)
+{
+    ThreeColumns f;
+    CreatorNativeDocumentSession &first = f.pool->at(0);
+    appendText(first, u"!"_s);
+    f.changed.clear();
+    f.pool->close();
+    EXPECT_EQ(f.store.calls, 1) << "the pending edit was stored";
+    EXPECT_TRUE(f.document->isDisposed());
+    EXPECT_TRUE(f.changed.isEmpty());
+    try {
+        f.pool->at(0);
+        ADD_FAILURE() << "a closed pool made a session";
+    } catch (const StateError &error) {
+        EXPECT_EQ(error.message(), u"Editor workspace is closed."_s);
+    }
+}
+
+} // namespace
+} // namespace orvel
