@@ -230,6 +230,7 @@ TEST(CategoriesPage, ARunningTimerIsCountedAtTheRebuildAndDoesNotTick)
 
     harness.category(u"Yeni"_s); // the list changes: the page is built again
     ASSERT_TRUE(testing::waitUntil([&] { return harness.rows().contains(u"Yeni"_s); }));
+    harness.settleData(); // a slower load may still build the page once more, at this same moment
     EXPECT_EQ(harness.facts(client).totalSeconds, 59 * 60 + 3) << "its child's time and its own";
     EXPECT_EQ(harness.facts(work).totalSeconds, 89 * 60 + 3);
     EXPECT_EQ(harness.facts(project).totalSeconds, 59 * 60);
