@@ -156,8 +156,7 @@ void EditorViewportLayout::_configure(const EditorLayoutConfiguration &configura
         configuration.lineStarts ? configuration.lineStarts : std::make_shared<const QList<int>>();
     validateLineStarts(*rows, *lineStarts);
 
-    // A NaN width never equals the stored one, so it always measures afresh. Rows kept as
-    // estimates are estimated again only by a full pass, so a change of estimating does one.
+    // A NaN width never equals the stored one, so it always measures afresh.
     const bool fullInvalidation = !_configured || pageMeasurement != _pageMeasurement ||
                                   !(configuration.width == _width) || configuration.baseStyle != _baseStyle ||
                                   configuration.textScale != _textScale || _fontGeneration != _appliedFontGeneration ||
@@ -166,6 +165,8 @@ void EditorViewportLayout::_configure(const EditorLayoutConfiguration &configura
     _pageMeasurement = pageMeasurement;
     _measuringPages = pageMeasurement;
     _textScale = configuration.textScale;
+    // Rows kept as estimates are estimated again only by a pass over every row, so a change
+    // of estimating takes one.
     qsizetype firstChanged = 0;
     if (fullInvalidation || skipEstimates != _skipEstimates) {
         _configureAllRows(*rows, configuration.baseStyle, skipEstimates, fullInvalidation);
@@ -210,23 +211,16 @@ void EditorViewportLayout::_configureAllRows(const EditorRowList &rows, const Ed
     for (qsizetype i = 0; i < _rows->size(); ++i)
         oldIndexByKey.insert(_rows->at(i).key(), static_cast<int>(i));
 
-    QList<double> heights;
-    QList<bool> measured;
-    heights.reserve(rows.size());
-    measured.reserve(rows.size());
+    RowHeights next;
+    next.heights.reserve(rows.size());
+    next.measured.reserve(rows.size());
     for (const EditorRow &row : rows) {
         const auto old = oldIndexByKey.constFind(row.key());
         const bool existed = old != oldIndexByKey.cend();
-        if (!fullInvalidation && existed && _heightMeasured[*old] && sameGeometryInput(_rows->at(*old), row) &&
-            _markerLabels.value(row.key()) == labels.value(row.key())) {
-            heights.append(_heights[*old]);
-            measured.append(true);
-            continue;
-        }
-        heights.append(skipEstimates ? 0.0 : _estimateHeight(row, base));
-        measured.append(false);
-        if (existed)
-            _removePainter(row.key());
+        const bool kept = !fullInvalidation && existed && _heightMeasured[*old] &&
+                          sameGeometryInput(_rows->at(*old), row) &&
+                          _markerLabels.value(row.key()) == labels.value(row.key());
+        _appendRowHeight(next, row, existed, kept ? std::optional<qsizetype>(*old) : std::nullopt, base, skipEstimates);
     }
     if (!fullInvalidation) {
         QSet<int> keys;
@@ -241,8 +235,23 @@ void EditorViewportLayout::_configureAllRows(const EditorRowList &rows, const Ed
             _removePainter(key);
     }
     _markerLabels = std::move(labels);
-    _heights = std::move(heights);
-    _heightMeasured = std::move(measured);
+    _heights = std::move(next.heights);
+    _heightMeasured = std::move(next.measured);
+}
+
+void EditorViewportLayout::_appendRowHeight(RowHeights &into, const EditorRow &row, bool existed,
+                                            std::optional<qsizetype> kept, const EditorTextStyle &base,
+                                            bool skipEstimates)
+{
+    if (kept) {
+        into.heights.append(_heights[*kept]);
+        into.measured.append(true);
+        return;
+    }
+    into.heights.append(skipEstimates ? 0.0 : _estimateHeight(row, base));
+    into.measured.append(false);
+    if (existed)
+        _removePainter(row.key());
 }
 
 qsizetype EditorViewportLayout::_configureChangedRows(const EditorRowList &rows, bool skipEstimates)
@@ -277,23 +286,16 @@ qsizetype EditorViewportLayout::_configureChangedRows(const EditorRowList &rows,
     QHash<int, qsizetype> replacedIndexByKey;
     for (qsizetype i = first; i < beforeEnd; ++i)
         replacedIndexByKey.insert(before[i].key(), i);
-    QList<double> heights;
-    QList<bool> measured;
+    RowHeights span;
     QSet<int> keptKeys;
     for (qsizetype i = first; i < afterEnd; ++i) {
         const EditorRow &row = rows[i];
         keptKeys.insert(row.key());
         const auto old = replacedIndexByKey.constFind(row.key());
         const bool existed = old != replacedIndexByKey.cend();
-        if (existed && _heightMeasured[*old] && sameGeometryInput(before[*old], row) && !labelChanged(i)) {
-            heights.append(_heights[*old]);
-            measured.append(true);
-            continue;
-        }
-        heights.append(skipEstimates ? 0.0 : _estimateHeight(row, _baseStyle));
-        measured.append(false);
-        if (existed)
-            _removePainter(row.key());
+        const bool kept = existed && _heightMeasured[*old] && sameGeometryInput(before[*old], row) && !labelChanged(i);
+        _appendRowHeight(span, row, existed, kept ? std::optional<qsizetype>(*old) : std::nullopt, _baseStyle,
+                         skipEstimates);
     }
     for (qsizetype i = first; i < beforeEnd; ++i)
         if (!keptKeys.contains(before[i].key()))
@@ -301,8 +303,8 @@ qsizetype EditorViewportLayout::_configureChangedRows(const EditorRowList &rows,
     // As a full pass does, a paragraph only built ahead of a row still estimated goes.
     for (const int key : QSet<int>(_paintersAhead))
         _removePainter(key);
-    spliceList(_heights, first, beforeEnd - first, heights);
-    spliceList(_heightMeasured, first, beforeEnd - first, measured);
+    spliceList(_heights, first, beforeEnd - first, span.heights);
+    spliceList(_heightMeasured, first, beforeEnd - first, span.measured);
 
     // A row left as it was whose label changed lays out again.
     for (qsizetype i = afterEnd; i < windowEnd; ++i) {

@@ -130,7 +130,15 @@ private:
         double foldGutter = 0;
     };
 
+    struct RowHeights {
+        QList<double> heights;
+        QList<bool> measured;
+    };
+
     void _configure(const EditorLayoutConfiguration &configuration, bool skipEstimates, bool pageMeasurement);
+    // The height the row had at old index `kept`, else its estimate (and its paragraph goes).
+    void _appendRowHeight(RowHeights &into, const EditorRow &row, bool existed, std::optional<qsizetype> kept,
+                          const EditorTextStyle &base, bool skipEstimates);
     // Every row's height and label against the last configure's, by key.
     void _configureAllRows(const EditorRowList &rows, const EditorTextStyle &base, bool skipEstimates,
                            bool fullInvalidation);

@@ -57,6 +57,8 @@ void expectSameLayouts(EditorViewportLayout &changed, EditorViewportLayout &fres
         EXPECT_DOUBLE_EQ(a.textLeft, b.textLeft);
         EXPECT_DOUBLE_EQ(a.painter->width(), b.painter->width());
         EXPECT_EQ(changed.markerLabel(a.row.key()), fresh.markerLabel(b.row.key()));
+        EXPECT_EQ(a.markerPainter ? a.markerPainter->plainText() : QString(),
+                  b.markerPainter ? b.markerPainter->plainText() : QString());
     }
     EXPECT_DOUBLE_EQ(changed.totalHeight(), fresh.totalHeight());
 }
