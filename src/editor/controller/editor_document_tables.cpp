@@ -2,6 +2,7 @@
 
 #include "editor/controller/editor_row_list.h"
 #include "editor/controller/editor_row_offsets.h"
+#include "editor/controller/editor_row_replacement.h"
 
 namespace orvel {
 namespace {
@@ -49,9 +50,10 @@ bool EditorDocumentController::updateTable(int localKey, const DocumentTable &ta
     const std::optional<int> index = _tableRowIndex(localKey);
     if (!index)
         return false;
-    EditorRowList result = rows();
-    result[*index] = result[*index].copyWith({.table = table});
-    _assign(std::move(result), _value, true);
+    // A cell edit replaces its one row: checking the whole document again would tie a
+    // keystroke in a cell to the document's length.
+    _assignReplacement(_normalizedReplacement({*index, *index + 1, {rows()[*index].copyWith({.table = table})}}), _value,
+                       true);
     return true;
 }
 

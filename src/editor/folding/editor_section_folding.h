@@ -23,11 +23,15 @@ class EditorSectionFolding {
 public:
     const std::shared_ptr<const EditorRowList> &rows() const { return _rows; }
     const QHash<int, EditorHeadingSection> &sections() const { return _sections; }
+    // The keys of the headings that head a section: one set object while the sections
+    // stand, so a layout tells it unchanged at once.
+    const QSet<int> &headingKeys() const { return _headingKeys; }
     const QSet<int> &hiddenRowKeys() const { return _hiddenRowKeys; }
     QSet<int> collapsedKeys() const { return _collapsed; }
     int version() const { return _version; }
 
-    // Nothing happens for the list object already held.
+    // Nothing happens for the list object already held; an edit that keeps every heading
+    // and the row count (typing in a row) keeps the sections as they were.
     void updateRows(const std::shared_ptr<const EditorRowList> &rows);
     // False when the key heads no section.
     bool toggle(int headingKey);
@@ -39,6 +43,7 @@ private:
 
     std::shared_ptr<const EditorRowList> _rows = std::make_shared<const EditorRowList>();
     QHash<int, EditorHeadingSection> _sections;
+    QSet<int> _headingKeys;
     QSet<int> _collapsed;
     QSet<int> _hiddenRowKeys;
     int _version = 0;

@@ -455,6 +455,9 @@ EditorMessageSink CreatorEditorTables::_messageSink()
 
 void CreatorEditorTables::_removeMissingPagedTableSurfaces()
 {
+    // Without surfaces there is nothing to drop, and no reason to read every row.
+    if (_pagedSurfaces.isEmpty())
+        return;
     QHash<int, EditorRow> tableRows;
     for (const EditorRow &row : _controller->rows()) {
         if (row.table())

@@ -160,13 +160,12 @@ bool CreatorEditorViewport::_configureLayoutIfNeeded(double width, const EditorT
                 creatorEditorTableGeometryOverrides(_ownedPendingTableDrafts(), controller.rows()));
             paged->setMeasurementContext(&controller, controller.revision());
         }
-        const QList<int> headings = _folding->sections().keys();
         _layout->configure({.rows = controller.rowList(),
                             .lineStarts = controller.lineStartList(),
                             .baseStyle = style,
                             .textScale = scale,
                             .width = canvasWidth,
-                            .foldableHeadingKeys = QSet<int>(headings.cbegin(), headings.cend()),
+                            .foldableHeadingKeys = _folding->headingKeys(),
                             .hiddenRowKeys = _folding->hiddenRowKeys()});
     } catch (const EditorPagePlanInputException &) {
         _paperLayoutFailure();

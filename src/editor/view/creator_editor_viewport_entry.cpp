@@ -119,7 +119,6 @@ void CreatorEditorViewport::_startEntryPreparation(const CreatorEditorViewportEn
     auto staging = std::make_unique<EditorPagedViewportLayout>(EditorPageGeometry::a4(), _memory().measurementCache);
     staging->setMeasurementContext(&controller, key.revision);
     staging->setTableGeometryOverrides(creatorEditorTableGeometryOverrides(_ownedPendingTableDrafts(), *key.rows));
-    const QList<int> headings = _folding->sections().keys();
     const double bodyWidth = std::max({1.0, key.width - kScrollBarReserve, EditorPageGeometry::a4().pageWidth()});
     _entryPreparation = EditorPagedViewportLayout::beginPreparation(
         std::move(staging), {.rows = key.rows,
@@ -127,7 +126,7 @@ void CreatorEditorViewport::_startEntryPreparation(const CreatorEditorViewportEn
                              .baseStyle = key.style,
                              .textScale = scale,
                              .width = bodyWidth,
-                             .foldableHeadingKeys = QSet<int>(headings.cbegin(), headings.cend()),
+                             .foldableHeadingKeys = _folding->headingKeys(),
                              .hiddenRowKeys = _folding->hiddenRowKeys()});
     EditorPagedViewportPreparation *preparation = _entryPreparation.get();
     const EditorInputCapability capability = controller.captureInputCapability();

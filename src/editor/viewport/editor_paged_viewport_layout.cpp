@@ -24,9 +24,23 @@ constexpr int kReusedRowsPerStep = 16;
 // Whether a row measured earlier has the text a new row would be measured from.
 bool sameMeasuredInput(const EditorRow &measured, const EditorRow &row)
 {
+    if (measured.isSameObject(row))
+        return true;
     return measured.title() == row.title() && measured.depth() == row.depth() &&
            measured.blockType() == row.blockType() && measured.isCompleted() == row.isCompleted() &&
            measured.textFormat() == row.textFormat();
+}
+
+// Removes the entries whose key `gone` answers true for, without detaching a hash that
+// loses none.
+template <class Value, class Gone> void removeEntriesOf(QHash<int, Value> &hash, Gone gone)
+{
+    QList<int> keys;
+    for (auto entry = hash.cbegin(); entry != hash.cend(); ++entry)
+        if (gone(entry.key()))
+            keys.append(entry.key());
+    for (const int key : keys)
+        hash.remove(key);
 }
 
 } // namespace
@@ -126,9 +140,6 @@ private:
             if (row.table())
                 tableRowKeys.insert(row.key());
         }
-        layout._textBlocks.removeIf([this](const auto &entry) { return !_usedKeys.contains(entry.key()); });
-        layout._measuredLabels.removeIf([this](const auto &entry) { return !_usedKeys.contains(entry.key()); });
-        layout._tables.removeIf([&tableRowKeys](const auto &entry) { return !tableRowKeys.contains(entry.key()); });
 
         if (layout._tableGeometryOverrides.isEmpty() && layout._measurementCache && layout._measurementController &&
             layout._measurementRevision) {
@@ -145,6 +156,12 @@ private:
                                                    .foldableHeadingKeys = _configuration.foldableHeadingKeys};
             _snapshot = layout._measurementCache->matching(*_key);
         }
+
+        // After the cache let go of a stale snapshot, which shares these, so dropping the
+        // entries of rows that are gone copies none of them.
+        removeEntriesOf(layout._textBlocks, [this](int key) { return !_usedKeys.contains(key); });
+        removeEntriesOf(layout._measuredLabels, [this](int key) { return !_usedKeys.contains(key); });
+        removeEntriesOf(layout._tables, [&tableRowKeys](int key) { return !tableRowKeys.contains(key); });
 
         const bool skipEstimates = !_snapshot && layout._textBlocks.isEmpty();
         EditorLayoutConfiguration atBodyWidth = _configuration;

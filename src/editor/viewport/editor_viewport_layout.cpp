@@ -2,6 +2,7 @@
 
 #include "core/errors/errors.h"
 #include "editor/cells/editor_table_viewport_metrics.h"
+#include "editor/controller/editor_row_replacement.h"
 #include "editor/layout/editor_cell_text_style.h"
 #include "editor/layout/editor_text_paragraph.h"
 #include "editor/layout/editor_visual_line_preparation.h"
@@ -35,25 +36,53 @@ constexpr double kHeightTolerance = 0.01;
 
 // The label each list row draws before its text: numbers count on per depth across
 // deeper rows in between and restart after any other row at the same or a lower depth.
+class ListMarkerCounter {
+public:
+    std::optional<QString> next(const EditorRow &row)
+    {
+        const auto depth = static_cast<std::size_t>(std::max(row.depth(), 0));
+        _counters.resize(depth + 1);
+        const DocumentListStyle list = row.isTodo() ? DocumentListStyle::none : row.blockStyle().list();
+        if (list == DocumentListStyle::numbered)
+            return QString::number(++_counters[depth]) + u'.';
+        _counters[depth] = 0;
+        if (list == DocumentListStyle::bullet)
+            return u"•"_s;
+        return std::nullopt;
+    }
+
+    // Whether the count after the row is the one a document starts with: a row at depth 0
+    // that is not numbered clears every counter, so the rows after it are labelled alike
+    // whatever came before it.
+    static bool restartsCount(const EditorRow &row)
+    {
+        return row.depth() <= 0 && (row.isTodo() || row.blockStyle().list() != DocumentListStyle::numbered);
+    }
+
+private:
+    // The count so far at each depth up to the current row's; 0 where no list counts.
+    std::vector<int> _counters;
+};
+
 QHash<int, QString> listMarkerLabels(const EditorRowList &rows)
 {
     QHash<int, QString> labels;
-    // The count so far at each depth up to the current row's; 0 where no list counts.
-    std::vector<int> counters;
-    const QString bullet = u"•"_s;
-    for (const EditorRow &row : rows) {
-        const auto depth = static_cast<std::size_t>(std::max(row.depth(), 0));
-        counters.resize(depth + 1);
-        const DocumentListStyle list = row.isTodo() ? DocumentListStyle::none : row.blockStyle().list();
-        if (list == DocumentListStyle::numbered) {
-            labels.insert(row.key(), QString::number(++counters[depth]) + u'.');
-            continue;
-        }
-        counters[depth] = 0;
-        if (list == DocumentListStyle::bullet)
-            labels.insert(row.key(), bullet);
-    }
+    ListMarkerCounter counter;
+    for (const EditorRow &row : rows)
+        if (std::optional<QString> label = counter.next(row))
+            labels.insert(row.key(), std::move(*label));
     return labels;
+}
+
+// Replaces `removed` items at `first` by `inserted`, moving the tail at most once.
+template <class T> void spliceList(QList<T> &list, qsizetype first, qsizetype removed, const QList<T> &inserted)
+{
+    if (inserted.size() > removed)
+        list.insert(first + removed, inserted.size() - removed, T{});
+    else if (removed > inserted.size())
+        list.remove(first + inserted.size(), removed - inserted.size());
+    for (qsizetype i = 0; i < inserted.size(); ++i)
+        list[first + i] = inserted[i];
 }
 
 // Whether a row lays out exactly as before: its key and everything its geometry reads.
@@ -126,49 +155,77 @@ void EditorViewportLayout::_configure(const EditorLayoutConfiguration &configura
     const std::shared_ptr<const QList<int>> lineStarts =
         configuration.lineStarts ? configuration.lineStarts : std::make_shared<const QList<int>>();
     validateLineStarts(*rows, *lineStarts);
-    QHash<int, QString> labels = listMarkerLabels(*rows);
 
     // A NaN width never equals the stored one, so it always measures afresh.
     const bool fullInvalidation = !_configured || pageMeasurement != _pageMeasurement ||
                                   !(configuration.width == _width) || configuration.baseStyle != _baseStyle ||
                                   configuration.textScale != _textScale || _fontGeneration != _appliedFontGeneration ||
                                   configuration.foldableHeadingKeys != _foldableHeadingKeys;
+    // Estimates read these.
+    _pageMeasurement = pageMeasurement;
+    _measuringPages = pageMeasurement;
+    _textScale = configuration.textScale;
+    // Rows kept as estimates are estimated again only by a pass over every row, so a change
+    // of estimating takes one.
+    qsizetype firstChanged = 0;
+    if (fullInvalidation || skipEstimates != _skipEstimates) {
+        _configureAllRows(*rows, configuration.baseStyle, skipEstimates, fullInvalidation);
+    } else {
+        firstChanged = _configureChangedRows(*rows, skipEstimates);
+    }
+    _skipEstimates = skipEstimates;
+
+    _protectedRowKeys.clear();
+    _width = std::isfinite(configuration.width) && configuration.width > 0 ? configuration.width : 1.0;
+    _baseStyle = configuration.baseStyle;
+    _rows = rows;
+    _lineStarts = lineStarts;
+    const bool allWereVisible = _visibleIndices.size() == _visibleIndexByRow.size();
+    _hiddenRowKeys = configuration.hiddenRowKeys;
+    _foldableHeadingKeys = configuration.foldableHeadingKeys;
+    if (!_updateVisibleIndices(allWereVisible))
+        firstChanged = 0;
+
+    if (skipEstimates || pageMeasurement) {
+        _prefixHeights = QList<double>(rows->size() + 1, 0.0);
+        _prefixDirty = true;
+        _prefixDirtyFrom = 0;
+    } else {
+        _rebuildPrefix(firstChanged);
+    }
+    _configured = true;
+    _appliedFontGeneration = _fontGeneration;
+}
+
+void EditorViewportLayout::_configureAllRows(const EditorRowList &rows, const EditorTextStyle &base,
+                                             bool skipEstimates, bool fullInvalidation)
+{
+    QHash<int, QString> labels = listMarkerLabels(rows);
     if (fullInvalidation) {
         _protectedRowKeys.clear();
         _clearPainters();
         _tableHeights.clear();
     }
-
     QHash<int, int> oldIndexByKey;
     oldIndexByKey.reserve(_rows->size());
     for (qsizetype i = 0; i < _rows->size(); ++i)
         oldIndexByKey.insert(_rows->at(i).key(), static_cast<int>(i));
-    _pageMeasurement = pageMeasurement;
-    _measuringPages = pageMeasurement;
-    _textScale = configuration.textScale;
 
-    QList<double> heights;
-    QList<bool> measured;
-    heights.reserve(rows->size());
-    measured.reserve(rows->size());
-    for (const EditorRow &row : *rows) {
+    RowHeights next;
+    next.heights.reserve(rows.size());
+    next.measured.reserve(rows.size());
+    for (const EditorRow &row : rows) {
         const auto old = oldIndexByKey.constFind(row.key());
         const bool existed = old != oldIndexByKey.cend();
-        if (!fullInvalidation && existed && _heightMeasured[*old] && sameGeometryInput(_rows->at(*old), row) &&
-            _markerLabels.value(row.key()) == labels.value(row.key())) {
-            heights.append(_heights[*old]);
-            measured.append(true);
-            continue;
-        }
-        heights.append(skipEstimates ? 0.0 : _estimateHeight(row, configuration.baseStyle));
-        measured.append(false);
-        if (existed)
-            _removePainter(row.key());
+        const bool kept = !fullInvalidation && existed && _heightMeasured[*old] &&
+                          sameGeometryInput(_rows->at(*old), row) &&
+                          _markerLabels.value(row.key()) == labels.value(row.key());
+        _appendRowHeight(next, row, existed, kept ? std::optional<qsizetype>(*old) : std::nullopt, base, skipEstimates);
     }
     if (!fullInvalidation) {
         QSet<int> keys;
-        keys.reserve(rows->size());
-        for (const EditorRow &row : *rows)
+        keys.reserve(rows.size());
+        for (const EditorRow &row : rows)
             keys.insert(row.key());
         QList<int> gone;
         for (const auto &[key, entry] : _painters)
@@ -177,35 +234,120 @@ void EditorViewportLayout::_configure(const EditorLayoutConfiguration &configura
         for (const int key : gone)
             _removePainter(key);
     }
-
-    _protectedRowKeys.clear();
-    _width = std::isfinite(configuration.width) && configuration.width > 0 ? configuration.width : 1.0;
-    _baseStyle = configuration.baseStyle;
-    _rows = rows;
     _markerLabels = std::move(labels);
-    _lineStarts = lineStarts;
-    _heights = std::move(heights);
-    _heightMeasured = std::move(measured);
-    _hiddenRowKeys = configuration.hiddenRowKeys;
-    _foldableHeadingKeys = configuration.foldableHeadingKeys;
+    _heights = std::move(next.heights);
+    _heightMeasured = std::move(next.measured);
+}
 
+void EditorViewportLayout::_appendRowHeight(RowHeights &into, const EditorRow &row, bool existed,
+                                            std::optional<qsizetype> kept, const EditorTextStyle &base,
+                                            bool skipEstimates)
+{
+    if (kept) {
+        into.heights.append(_heights[*kept]);
+        into.measured.append(true);
+        return;
+    }
+    into.heights.append(skipEstimates ? 0.0 : _estimateHeight(row, base));
+    into.measured.append(false);
+    if (existed)
+        _removePainter(row.key());
+}
+
+qsizetype EditorViewportLayout::_configureChangedRows(const EditorRowList &rows, bool skipEstimates)
+{
+    const EditorRowList &before = *_rows;
+    const EditorRowReplacement change = editorRowsDifference(before, rows);
+    const qsizetype first = change.first;
+    const qsizetype beforeEnd = change.end;
+    const qsizetype afterEnd = first + change.rows.size();
+
+    // The labels of a window around the change: from the last restart of the count before
+    // it to the first restart after it, past which every row is labelled as before.
+    qsizetype windowStart = first;
+    while (windowStart > 0 && !ListMarkerCounter::restartsCount(rows[windowStart - 1]))
+        --windowStart;
+    QList<std::optional<QString>> windowLabels;
+    ListMarkerCounter counter;
+    qsizetype windowEnd = windowStart;
+    while (windowEnd < rows.size()) {
+        const EditorRow &row = rows[windowEnd];
+        windowLabels.append(counter.next(row));
+        ++windowEnd;
+        if (windowEnd > afterEnd && ListMarkerCounter::restartsCount(row))
+            break;
+    }
+    const auto labelChanged = [&](qsizetype index) {
+        const auto old = _markerLabels.constFind(rows[index].key());
+        const std::optional<QString> &label = windowLabels[index - windowStart];
+        return old == _markerLabels.cend() ? label.has_value() : label != *old;
+    };
+
+    QHash<int, qsizetype> replacedIndexByKey;
+    for (qsizetype i = first; i < beforeEnd; ++i)
+        replacedIndexByKey.insert(before[i].key(), i);
+    RowHeights span;
+    QSet<int> keptKeys;
+    for (qsizetype i = first; i < afterEnd; ++i) {
+        const EditorRow &row = rows[i];
+        keptKeys.insert(row.key());
+        const auto old = replacedIndexByKey.constFind(row.key());
+        const bool existed = old != replacedIndexByKey.cend();
+        const bool kept = existed && _heightMeasured[*old] && sameGeometryInput(before[*old], row) && !labelChanged(i);
+        _appendRowHeight(span, row, existed, kept ? std::optional<qsizetype>(*old) : std::nullopt, _baseStyle,
+                         skipEstimates);
+    }
+    for (qsizetype i = first; i < beforeEnd; ++i)
+        if (!keptKeys.contains(before[i].key()))
+            _removePainter(before[i].key());
+    // As a full pass does, a paragraph only built ahead of a row still estimated goes.
+    for (const int key : QSet<int>(_paintersAhead))
+        _removePainter(key);
+    spliceList(_heights, first, beforeEnd - first, span.heights);
+    spliceList(_heightMeasured, first, beforeEnd - first, span.measured);
+
+    // A row left as it was whose label changed lays out again.
+    for (qsizetype i = afterEnd; i < windowEnd; ++i) {
+        if (!labelChanged(i))
+            continue;
+        _heights[i] = skipEstimates ? 0.0 : _estimateHeight(rows[i], _baseStyle);
+        _heightMeasured[i] = false;
+        _removePainter(rows[i].key());
+    }
+    for (qsizetype i = first; i < beforeEnd; ++i)
+        _markerLabels.remove(before[i].key());
+    for (qsizetype i = windowStart; i < windowEnd; ++i) {
+        if (const std::optional<QString> &label = windowLabels[i - windowStart])
+            _markerLabels.insert(rows[i].key(), *label);
+        else
+            _markerLabels.remove(rows[i].key());
+    }
+    return first;
+}
+
+bool EditorViewportLayout::_updateVisibleIndices(bool allWereVisible)
+{
+    const qsizetype count = _rows->size();
+    if (_hiddenRowKeys.isEmpty() && allWereVisible) {
+        // Every row shows before and after: both lists stay the identity, only their length
+        // follows the rows.
+        _visibleIndices.resize(std::min(count, _visibleIndices.size()));
+        _visibleIndexByRow.resize(_visibleIndices.size());
+        for (qsizetype i = _visibleIndices.size(); i < count; ++i) {
+            _visibleIndices.append(static_cast<int>(i));
+            _visibleIndexByRow.append(static_cast<int>(i));
+        }
+        return true;
+    }
     _visibleIndices.clear();
-    _visibleIndexByRow = QList<int>(rows->size(), -1);
-    for (qsizetype i = 0; i < rows->size(); ++i) {
-        if (_hiddenRowKeys.contains(rows->at(i).key()))
+    _visibleIndexByRow = QList<int>(count, -1);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (_hiddenRowKeys.contains(_rows->at(i).key()))
             continue;
         _visibleIndexByRow[i] = static_cast<int>(_visibleIndices.size());
         _visibleIndices.append(static_cast<int>(i));
     }
-
-    if (skipEstimates || pageMeasurement) {
-        _prefixHeights = QList<double>(rows->size() + 1, 0.0);
-        _prefixDirty = true;
-    } else {
-        _rebuildPrefix();
-    }
-    _configured = true;
-    _appliedFontGeneration = _fontGeneration;
+    return false;
 }
 
 EditorTextStyle EditorViewportLayout::_rowStyle(const EditorRow &row, const EditorTextStyle &base) const
@@ -324,6 +466,7 @@ const EditorViewportLayout::PainterEntry &EditorViewportLayout::_painterForRow(i
 
 void EditorViewportLayout::_removePainter(int rowKey)
 {
+    _paintersAhead.remove(rowKey);
     if (std::optional<PainterEntry> entry = _painters.take(rowKey)) {
         _cachedParagraphs -= entry->paragraphCount();
         entry->dispose();
@@ -335,6 +478,7 @@ void EditorViewportLayout::_clearPainters()
     for (const auto &[key, entry] : _painters)
         entry.dispose();
     _painters.clear();
+    _paintersAhead.clear();
     _cachedParagraphs = 0;
 }
 
@@ -376,17 +520,19 @@ template <class Function> auto EditorViewportLayout::_withProtectedPainter(int r
     return function();
 }
 
-void EditorViewportLayout::_rebuildPrefix()
+void EditorViewportLayout::_rebuildPrefix(qsizetype from)
 {
-    if (_prefixDeferrals > 0 || _measuringPages) {
-        _prefixDirty = true;
+    _prefixDirtyFrom = _prefixDirty ? std::min(_prefixDirtyFrom, from) : from;
+    _prefixDirty = true;
+    if (_prefixDeferrals > 0 || _measuringPages)
         return;
-    }
     _prefixDirty = false;
-    QList<double> prefix(_rows->size() + 1, 0.0);
-    for (qsizetype i = 0; i < _rows->size(); ++i)
-        prefix[i + 1] = prefix[i] + (_visibleIndexByRow[i] < 0 ? 0.0 : _heights[i]);
-    _prefixHeights = std::move(prefix);
+    // The tops above the first changed row stand; only those below it add up again.
+    const qsizetype count = _rows->size();
+    _prefixHeights.resize(count + 1);
+    _prefixHeights[0] = 0;
+    for (qsizetype i = std::clamp<qsizetype>(_prefixDirtyFrom, 0, count); i < count; ++i)
+        _prefixHeights[i + 1] = _prefixHeights[i] + (_visibleIndexByRow[i] < 0 ? 0.0 : _heights[i]);
 }
 
 void EditorViewportLayout::withDeferredPrefixUpdates(const std::function<void()> &function)
@@ -397,7 +543,7 @@ void EditorViewportLayout::withDeferredPrefixUpdates(const std::function<void()>
         ~Resume()
         {
             if (--layout._prefixDeferrals == 0 && layout._prefixDirty)
-                layout._rebuildPrefix();
+                layout._rebuildPrefix(layout._prefixDirtyFrom);
         }
     } resume{*this};
     function();
@@ -408,7 +554,7 @@ void EditorViewportLayout::finishPageMeasurement()
     _checkUsable();
     _measuringPages = false;
     if (_prefixDirty)
-        _rebuildPrefix();
+        _rebuildPrefix(_prefixDirtyFrom);
 }
 
 void EditorViewportLayout::protectVisibleRowKeys(const QSet<int> &rowKeys) { _protectedRowKeys = rowKeys; }
@@ -455,7 +601,8 @@ EditorRowLayout EditorViewportLayout::layoutRow(int index)
     if (!_heightMeasured[index] || std::abs(_heights[index] - height) > kHeightTolerance) {
         _heights[index] = height;
         _heightMeasured[index] = true;
-        _rebuildPrefix();
+        _paintersAhead.remove(row.key());
+        _rebuildPrefix(index);
     }
 
     const double top = _prefixHeights[index];
@@ -570,8 +717,11 @@ void EditorViewportLayout::precacheRow(int index)
 {
     _checkConfigured();
     _checkIndex(index);
-    if (isRowVisible(index))
-        _painterForRow(index);
+    if (!isRowVisible(index))
+        return;
+    _painterForRow(index);
+    if (!_heightMeasured[index])
+        _paintersAhead.insert(_rows->at(index).key());
 }
 
 QList<EditorVisualLine> EditorViewportLayout::visualLinesForRow(int index)

@@ -130,7 +130,23 @@ private:
         double foldGutter = 0;
     };
 
+    struct RowHeights {
+        QList<double> heights;
+        QList<bool> measured;
+    };
+
     void _configure(const EditorLayoutConfiguration &configuration, bool skipEstimates, bool pageMeasurement);
+    // The height the row had at old index `kept`, else its estimate (and its paragraph goes).
+    void _appendRowHeight(RowHeights &into, const EditorRow &row, bool existed, std::optional<qsizetype> kept,
+                          const EditorTextStyle &base, bool skipEstimates);
+    // Every row's height and label against the last configure's, by key.
+    void _configureAllRows(const EditorRowList &rows, const EditorTextStyle &base, bool skipEstimates,
+                           bool fullInvalidation);
+    // Only the rows that are not the last configure's row objects, and the rows whose list
+    // label they changed; answers the first changed index.
+    qsizetype _configureChangedRows(const EditorRowList &rows, bool skipEstimates);
+    // False when the rows that show were listed afresh, which moves every top.
+    bool _updateVisibleIndices(bool allWereVisible);
     void _checkUsable() const;
     void _checkConfigured() const;
     void _checkIndex(int index) const;
@@ -149,7 +165,8 @@ private:
     void _evictPaintersIfNeeded();
     template <class Function> auto _withProtectedPainter(int rowKey, Function &&function);
 
-    void _rebuildPrefix();
+    // Adds the row tops up again from row `from` down (at once, or when the hold ends).
+    void _rebuildPrefix(qsizetype from);
 
     int _overscanRows;
     bool _disposed = false;
@@ -171,10 +188,15 @@ private:
     QHash<int, QString> _markerLabels;
     EditorRecencyMap<int, PainterEntry> _painters;
     int _cachedParagraphs = 0;
+    // The cached paragraphs of rows whose height is still an estimate (built ahead of a
+    // scroll); a configure lets them go.
+    QSet<int> _paintersAhead;
     EditorRecencyMap<EditorTableIdentity, double> _tableHeights;
     QSet<int> _protectedRowKeys;
     int _prefixDeferrals = 0;
     bool _prefixDirty = false;
+    qsizetype _prefixDirtyFrom = 0;
+    bool _skipEstimates = false;
     bool _pageMeasurement = false;
     bool _measuringPages = false;
     int _paragraphsBuilt = 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace orvel;
 using namespace orvel::editor_test;
@@ -111,4 +113,43 @@ TEST(EditorSectionFolding, FoldsFollowTheirHeadingAcrossEdits)
     folding.updateRows(controller->rowList());
     EXPECT_TRUE(folding.collapsedKeys().isEmpty());
     EXPECT_TRUE(folding.hiddenRowKeys().isEmpty());
+}
+
+// The sections an edit keeps are not worked out again, so after each edit of the table, on
+// top of the ones before, they and the rows a fold hides equal a fresh folding's.
+TEST(EditorSectionFolding, AnEditedFoldingMatchesAFreshOne)
+{
+    auto controller = headedOutline({u"H1"_s, u"P"_s, u"H2"_s, u"P"_s, u"P"_s, u"H1"_s, u"P"_s, u"H2"_s, u"P"_s});
+    EditorRowList rows = controller->rows();
+    const auto heading = [](int level) { return EditorRowChanges{.textFormat = DocumentTextFormat(level)}; };
+    struct Edit {
+        const char *name;
+        std::function<void(EditorRowList &)> apply;
+    };
+    const Edit edits[] = {
+        {"typing in a folded row", [](EditorRowList &rows) { rows[3] = rows[3].copyWith({.title = u"Pa"_s}); }},
+        {"typing in a heading", [](EditorRowList &rows) { rows[2] = rows[2].copyWith({.title = u"H2 uzun"_s}); }},
+        {"a paragraph becomes a heading", [&](EditorRowList &rows) { rows[4] = rows[4].copyWith(heading(3)); }},
+        {"a heading changes its level", [&](EditorRowList &rows) { rows[2] = rows[2].copyWith(heading(1)); }},
+        {"a heading becomes a paragraph", [&](EditorRowList &rows) { rows[7] = rows[7].copyWith(heading(0)); }},
+        {"a row is inserted", [](EditorRowList &rows) { rows.insert(1, EditorRow({.localKey = 100, .title = u"yeni"_s})); }},
+        {"a row is removed", [](EditorRowList &rows) { rows.removeAt(3); }},
+    };
+    EditorSectionFolding folding;
+    folding.updateRows(std::make_shared<const EditorRowList>(rows));
+    folding.toggle(rows[0].localKey());
+    folding.toggle(rows[5].localKey());
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.apply(rows);
+        const auto list = std::make_shared<const EditorRowList>(rows);
+        folding.updateRows(list);
+        EditorSectionFolding fresh;
+        fresh.updateRows(list);
+        for (const int key : folding.collapsedKeys())
+            fresh.toggle(key);
+        EXPECT_EQ(folding.sections(), fresh.sections());
+        EXPECT_EQ(folding.headingKeys(), QSet<int>(fresh.sections().keyBegin(), fresh.sections().keyEnd()));
+        EXPECT_EQ(folding.hiddenRowKeys(), fresh.hiddenRowKeys());
+    }
 }
