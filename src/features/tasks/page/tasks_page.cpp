@@ -209,8 +209,9 @@ void TasksPage::_rebuild(bool tree)
     // goes to the rows of the build shown.
     if (tree || !_build) {
         _treeDirty = false;
-        // The last build's shape serves as long as the list, sort mode, grouping and categories stay.
-        _build = std::make_shared<const TaskTreeBuild>(buildTaskTree({
+        // The last build's shape serves as long as the list, sort mode, grouping and categories
+        // stay; a list that changed in a few tasks patches the last build.
+        _build = std::make_shared<const TaskTreeBuild>(buildTaskTreeAfter({
             .tasks = _tasks.shared(),
             .sortMode = sortMode,
             .categories = categories,
@@ -221,7 +222,7 @@ void TasksPage::_rebuild(bool tree)
             .groupByCategory = _groupByCategory,
             .isSavingOrder = _isSavingOrder,
             .highlightTaskId = _highlightTaskId,
-        }, _build ? _build->shape : nullptr));
+        }, _build));
     }
     TaskTreeRowContext context{
         .categories = categories,

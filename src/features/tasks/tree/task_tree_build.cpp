@@ -4,6 +4,7 @@
 #include "core/utils/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 
@@ -11,6 +12,16 @@ namespace orvel {
 namespace {
 
 bool isCompleted(const Task &task) { return task.status() == TaskStatus::completed; }
+
+// Patching costs a pass per changed task up its ancestry; past this share of the list, one
+// walk over all of it is cheaper.
+constexpr std::size_t kTaskTreePatchShare = 8;
+
+std::uint64_t nextTaskTreeGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 // Regular tasks first, then routine tasks, each in tree order for the mode; ungrouped, all at once.
 std::vector<const Task *> pageOrderOf(const std::vector<Task> &tasks, TaskSortMode mode, bool groupByCategory)
@@ -28,6 +39,14 @@ std::vector<const Task *> pageOrderOf(const std::vector<Task> &tasks, TaskSortMo
     return order;
 }
 
+std::map<qint64, QString> loweredTaskCategoryNames(const std::map<qint64, QString> &names)
+{
+    std::map<qint64, QString> lowered;
+    for (const auto &[id, name] : names)
+        lowered.emplace(id, name.toLower());
+    return lowered;
+}
+
 std::shared_ptr<const std::vector<Task>> taskTreeListOrEmpty(const std::shared_ptr<const std::vector<Task>> &tasks)
 {
     return tasks ? tasks : std::make_shared<const std::vector<Task>>();
@@ -41,6 +60,21 @@ bool taskTreeOrdersAlike(const Task &a, const Task &b)
            a.categoryId() == b.categoryId() && a.isPrioritized() == b.isPrioritized() &&
            a.sortOrder() == b.sortOrder() && a.createdAt() == b.createdAt() && a.plannedDate() == b.plannedDate() &&
            a.routineDate() == b.routineDate() && archived(a) == archived(b);
+}
+
+// Everything of the inputs a patched build keeps but the list and the recorded time.
+bool sameTaskTreeFilters(const TaskTreeInputs &a, const TaskTreeInputs &b)
+{
+    return a.sortMode == b.sortMode && a.groupByCategory == b.groupByCategory && a.showCompleted == b.showCompleted &&
+           a.isSavingOrder == b.isSavingOrder && a.highlightTaskId == b.highlightTaskId &&
+           trimEcma(a.searchText).toLower() == trimEcma(b.searchText).toLower() && a.categories == b.categories &&
+           a.categoryNames == b.categoryNames;
+}
+
+qint64 ownTaskSeconds(const std::map<qint64, qint64> &timeTotals, const Task &task)
+{
+    const auto found = task.id() ? timeTotals.find(*task.id()) : timeTotals.end();
+    return found == timeTotals.end() ? 0 : found->second;
 }
 
 // The visibility walk from the roots, with the ids on the current path to stop at a cycle.
@@ -118,6 +152,7 @@ public:
             if (_state[index].counted && _counts[index].second > 0)
                 metrics.progress[index] = double(_counts[index].first) / double(_counts[index].second);
         metrics.totalSeconds = std::move(_totals);
+        metrics.descendants = std::move(_counts);
         return metrics;
     }
 
@@ -188,15 +223,20 @@ TaskTreeShape::Order::Order(const TaskTreeInputs &inputs, const std::vector<Task
                             const std::vector<const Task *> &ordered)
     : sortMode(inputs.sortMode), groupByCategory(inputs.groupByCategory), categories(inputs.categories),
       sectionPlan(categories, groupByCategory, ordered, sortMode), childrenOfPlace(tasks.size()),
-      siblingsOfPlace(tasks.size())
+      siblingsOfPlace(tasks.size()), rootAt(tasks.size(), false)
 {
     const auto placeOf = [&tasks](const Task *task) { return std::uint32_t(task - tasks.data()); };
+    placeOfId.reserve(tasks.size());
+    for (std::size_t place = 0; place < tasks.size(); ++place)
+        if (tasks[place].id() && !placeOfId.try_emplace(*tasks[place].id(), std::uint32_t(place)).second)
+            uniqueIds = false;
     pageOrder.reserve(ordered.size());
     for (const Task *task : ordered)
         pageOrder.push_back(placeOf(task));
     for (const std::size_t place : sectionPlan.roots()) {
         const Task *root = ordered[place];
         roots.push_back(placeOf(root));
+        rootAt[placeOf(root)] = true;
         if (!root->routineId() && !root->parentId())
             reorderableRoots.push_back(placeOf(root));
     }
@@ -247,7 +287,9 @@ TaskTreeShape::TaskTreeShape(const TaskTreeInputs &inputs, const TaskTreeShape *
 {
     const std::vector<Task> &tasks = *_tasks;
     const bool alike = previous && previous->_order->fits(inputs) && previous->tasks().size() == tasks.size() &&
-                       std::equal(tasks.begin(), tasks.end(), previous->tasks().begin(), taskTreeOrdersAlike);
+                       std::equal(tasks.begin(), tasks.end(), previous->tasks().begin(), [](const Task &a, const Task &b) {
+                           return &a.fields() == &b.fields() || taskTreeOrdersAlike(a, b); // shared fields are alike
+                       });
     if (alike) {
         _order = previous->_order;
     } else {
@@ -261,8 +303,11 @@ TaskTreeShape::TaskTreeShape(const TaskTreeInputs &inputs, const TaskTreeShape *
             pointers.push_back(&tasks[place]);
         return pointers;
     };
-    if (alike)
+    if (alike) {
         _pageOrder = tasksAt(_order->pageOrder);
+        if (_categoryNames == previous->_categoryNames)
+            _takeSearchTextsOver(*previous);
+    }
     _roots = tasksAt(_order->roots);
     _reorderableRoots = tasksAt(_order->reorderableRoots);
     _children = tasksAt(_order->children);
@@ -286,22 +331,64 @@ std::vector<TaskCategorySectionRoots> TaskTreeShape::sections(const std::functio
     return _order->sectionPlan.sections(_pageOrder, isVisible);
 }
 
+TaskTreeShape::SearchTexts TaskTreeShape::_searchTextsOf(const Task &task,
+                                                         const std::map<qint64, QString> &loweredNames) const
+{
+    const auto name = task.categoryId() ? loweredNames.find(*task.categoryId()) : loweredNames.end();
+    return {task.title().toLower(), task.description().toLower(), name == loweredNames.end() ? QString() : name->second};
+}
+
+// A list ordered alike keeps the lowered texts of the tasks it shares with `previous`: a search
+// over a patched list lowers only the tasks that changed.
+void TaskTreeShape::_takeSearchTextsOver(const TaskTreeShape &previous)
+{
+    if (previous._searchTexts.empty())
+        return;
+    _searchTexts = previous._searchTexts;
+    const std::map<qint64, QString> loweredNames = loweredTaskCategoryNames(_categoryNames);
+    for (std::size_t index = 0; index < _tasks->size(); ++index) {
+        const Task &task = (*_tasks)[index];
+        if (&task.fields() != &previous.tasks()[index].fields())
+            _searchTexts[index] = _searchTextsOf(task, loweredNames);
+    }
+}
+
 bool TaskTreeShape::matchesSearch(const Task &task, const QString &loweredQuery) const
 {
     if (_searchTexts.empty()) {
-        std::map<qint64, QString> loweredNames;
-        for (const auto &[id, name] : _categoryNames)
-            loweredNames.emplace(id, name.toLower());
+        const std::map<qint64, QString> loweredNames = loweredTaskCategoryNames(_categoryNames);
         _searchTexts.reserve(_tasks->size());
-        for (const Task &each : *_tasks) {
-            const auto name = each.categoryId() ? loweredNames.find(*each.categoryId()) : loweredNames.end();
-            _searchTexts.push_back({each.title().toLower(), each.description().toLower(),
-                                    name == loweredNames.end() ? QString() : name->second});
-        }
+        for (const Task &each : *_tasks)
+            _searchTexts.push_back(_searchTextsOf(each, loweredNames));
     }
     const SearchTexts &texts = _searchTexts[indexOf(task)];
     return texts.title.contains(loweredQuery) || texts.description.contains(loweredQuery) ||
            texts.categoryName.contains(loweredQuery);
+}
+
+const Task *TaskTreeShape::taskWithId(qint64 id) const
+{
+    const auto found = _order->placeOfId.find(id);
+    return found == _order->placeOfId.end() || !_order->uniqueIds ? nullptr : &(*_tasks)[found->second];
+}
+
+std::optional<std::vector<const Task *>> TaskTreeShape::ancestryOf(const Task &task) const
+{
+    if (!_order->uniqueIds || !task.id())
+        return std::nullopt;
+    std::vector<const Task *> chain{&task};
+    // A chain longer than the list has met a cycle.
+    while (chain.size() <= _tasks->size()) {
+        const Task &last = *chain.back();
+        const Task *parent = last.parentId() ? taskWithId(*last.parentId()) : nullptr;
+        if (!parent) {
+            if (!_order->rootAt[indexOf(last)])
+                return std::nullopt;
+            return chain;
+        }
+        chain.push_back(parent);
+    }
+    return std::nullopt;
 }
 
 std::vector<const Task *> TaskTreeBuild::shownChildren(const Task &task) const
@@ -364,6 +451,8 @@ TaskTreeBuild buildTaskTree(const TaskTreeInputs &inputs, std::shared_ptr<const 
     TaskTreeBuild build;
     build.shape =
         shape && shape->fits(inputs) ? std::move(shape) : std::make_shared<const TaskTreeShape>(inputs, shape.get());
+    build.inputs = inputs;
+    build.generation = nextTaskTreeGeneration();
     const TaskTreeShape &tree = *build.shape;
     build.noTasks = tree.tasks().empty();
     if (build.noTasks)
@@ -391,6 +480,132 @@ TaskTreeBuild buildTaskTree(const TaskTreeInputs &inputs, std::shared_ptr<const 
         if (root->id() && build.isVisible(*root))
             ++(isCompleted(*root) ? build.rootCounts.completed : build.rootCounts.open);
     return build;
+}
+
+namespace {
+
+// The places whose task or recorded seconds differ between the list of `was` and the list of
+// `now`, ordered alike; none past the share a patch is worth.
+std::optional<std::vector<std::size_t>> changedTaskPlaces(const TaskTreeBuild &was, const TaskTreeShape &now,
+                                                          const std::map<qint64, qint64> &timeTotals)
+{
+    const std::vector<Task> &before = was.shape->tasks();
+    const std::vector<Task> &after = now.tasks();
+    const std::size_t limit = after.size() / kTaskTreePatchShare + 1;
+    std::vector<std::size_t> places;
+    // An unchanged task of a patched list shares its fields with the one it was copied from.
+    for (std::size_t place = 0; place < after.size() && places.size() <= limit; ++place)
+        if (&before[place].fields() != &after[place].fields() && before[place].fields() != after[place].fields())
+            places.push_back(place);
+    const std::map<qint64, qint64> &timed = was.inputs.timeTotals;
+    auto a = timed.begin();
+    auto b = timeTotals.begin();
+    // Both maps in id order: an id in one only, or with other seconds, changed.
+    while ((a != timed.end() || b != timeTotals.end()) && places.size() <= limit) {
+        qint64 id = 0;
+        if (b == timeTotals.end() || (a != timed.end() && a->first < b->first)) {
+            id = (a++)->first;
+        } else if (a == timed.end() || b->first < a->first) {
+            id = (b++)->first;
+        } else {
+            id = a->first;
+            const bool same = (a++)->second == (b++)->second;
+            if (same)
+                continue;
+        }
+        if (const Task *task = now.taskWithId(id))
+            places.push_back(now.indexOf(*task));
+    }
+    if (places.size() > limit)
+        return std::nullopt;
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
+}
+
+// `was` over the list of `shape` (ordered alike, under the same filters), its visibility, metrics
+// and counts redone along the ancestry of each changed task; none when a task is shown or hidden
+// by the change, or its ancestry is not a plain chain up to a root.
+std::optional<TaskTreeBuild> patchTaskTree(const TaskTreeBuild &was, const TaskTreeInputs &inputs,
+                                           std::shared_ptr<const TaskTreeShape> shape)
+{
+    const TaskTreeShape &now = *shape;
+    if (!now.hasUniqueIds())
+        return std::nullopt;
+    const std::optional<std::vector<std::size_t>> places = changedTaskPlaces(was, now, inputs.timeTotals);
+    if (!places)
+        return std::nullopt;
+    const QString query = trimEcma(inputs.searchText).toLower();
+    TaskTreeBuild build;
+    build.visible = was.visible;
+    build.metrics = was.metrics;
+    build.rootCounts = was.rootCounts;
+    for (const std::size_t place : *places) {
+        const Task &before = was.shape->tasks()[place];
+        const Task &after = now.tasks()[place];
+        const std::optional<std::vector<const Task *>> chain = now.ancestryOf(after);
+        if (!chain)
+            return std::nullopt;
+        const std::span<const Task *const> children = now.childrenOf(after);
+        const bool shown = ((query.isEmpty() || now.matchesSearch(after, query)) &&
+                            (inputs.showCompleted || !isCompleted(after))) ||
+                           std::any_of(children.begin(), children.end(),
+                                       [&](const Task *child) { return build.visible[now.indexOf(*child)]; }) ||
+                           after.id() == inputs.highlightTaskId;
+        if (shown != build.visible[place])
+            return std::nullopt; // rows come or go
+        const qint64 seconds = ownTaskSeconds(inputs.timeTotals, after) - ownTaskSeconds(was.inputs.timeTotals, before);
+        const int completed = int(isCompleted(after)) - int(isCompleted(before));
+        for (std::size_t link = 0; link < chain->size(); ++link) {
+            const std::size_t at = now.indexOf(*(*chain)[link]);
+            build.metrics.totalSeconds[at] += seconds;
+            if (link > 0 && completed != 0) {
+                auto &[done, all] = build.metrics.descendants[at];
+                done += completed;
+                build.metrics.progress[at] = all > 0 ? double(done) / double(all) : 0.0;
+            }
+            build.patchedTasks.push_back((*chain)[link]);
+        }
+        if (chain->size() == 1 && shown && completed != 0) {
+            build.rootCounts.completed += completed;
+            build.rootCounts.open -= completed;
+        }
+    }
+    std::sort(build.patchedTasks.begin(), build.patchedTasks.end());
+    build.patchedTasks.erase(std::unique(build.patchedTasks.begin(), build.patchedTasks.end()), build.patchedTasks.end());
+
+    // The rows and sections stay, over the new list's tasks.
+    const auto taken = [&](const Task *task) { return task ? &now.tasks()[was.shape->indexOf(*task)] : nullptr; };
+    build.sections = was.sections;
+    for (TaskCategorySectionRoots &section : build.sections)
+        for (const Task *&root : section.roots)
+            root = taken(root);
+    build.rows = was.rows;
+    for (TaskVisibleRowRef &row : build.rows)
+        row.task = taken(row.task);
+    build.shape = std::move(shape);
+    build.manualOrderingAllowed = was.manualOrderingAllowed;
+    build.highlightedRow = was.highlightedRow;
+    build.noTasks = was.noTasks;
+    build.inputs = inputs;
+    build.generation = nextTaskTreeGeneration();
+    build.patchedFrom = was.generation;
+    return build;
+}
+
+} // namespace
+
+TaskTreeBuild buildTaskTreeAfter(const TaskTreeInputs &inputs, const std::shared_ptr<const TaskTreeBuild> &previous)
+{
+    if (!previous)
+        return buildTaskTree(inputs);
+    std::shared_ptr<const TaskTreeShape> shape = previous->shape->fits(inputs)
+                                                     ? previous->shape
+                                                     : std::make_shared<const TaskTreeShape>(inputs, previous->shape.get());
+    if (!previous->noTasks && shape->sharesOrderWith(*previous->shape) && sameTaskTreeFilters(previous->inputs, inputs))
+        if (std::optional<TaskTreeBuild> patched = patchTaskTree(*previous, inputs, shape))
+            return std::move(*patched);
+    return buildTaskTree(inputs, std::move(shape));
 }
 
 } // namespace orvel

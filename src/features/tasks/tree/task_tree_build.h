@@ -86,6 +86,15 @@ public:
     // The query lower-cased, matched against the lower-cased title, description and category name.
     bool matchesSearch(const Task &task, const QString &loweredQuery) const;
 
+    // Whether no id is held by two tasks of the list: only then does a parent id name one task.
+    bool hasUniqueIds() const { return _order->uniqueIds; }
+    // The task with `id`, when the list holds it once.
+    const Task *taskWithId(qint64 id) const;
+    // `task` (one of `tasks()`) and its ancestors by parent id, up to the root the tree walks
+    // reach it from; none when the chain meets a cycle or an id held twice, or ends at a task
+    // that is not a root.
+    std::optional<std::vector<const Task *>> ancestryOf(const Task &task) const;
+
 private:
     using Range = std::pair<std::uint32_t, std::uint32_t>; // into `_children`
     // The order of one list as places in it (see the source), shared by later lists ordered alike.
@@ -104,6 +113,9 @@ private:
         std::unordered_map<qint64, Range> childRanges;  // by parent id
         std::vector<Range> childrenOfPlace;             // by place in the list
         std::vector<Range> siblingsOfPlace;             // by place in the list
+        std::unordered_map<qint64, std::uint32_t> placeOfId; // the first place of each id
+        std::vector<bool> rootAt;                             // by place in the list
+        bool uniqueIds = true;
     };
     struct SearchTexts {
         QString title;
@@ -120,6 +132,9 @@ private:
     std::vector<const Task *> _children; // grouped by parent, as the order's ranges say
     mutable std::vector<SearchTexts> _searchTexts; // by index, filled on the first search
 
+    void _takeSearchTextsOver(const TaskTreeShape &previous);
+    SearchTexts _searchTextsOf(const Task &task, const std::map<qint64, QString> &loweredNames) const;
+
     std::span<const Task *const> _span(const std::vector<Range> &ranges, const Task &task) const
     {
         const Range &range = ranges[indexOf(task)];
@@ -132,6 +147,7 @@ private:
 struct TaskTreeMetrics {
     std::vector<double> progress{};
     std::vector<qint64> totalSeconds{};
+    std::vector<std::pair<qint64, qint64>> descendants{}; // completed and all, as the progress reads them
 };
 
 // Everything the page shows of its task list for one build.
@@ -144,6 +160,15 @@ struct TaskTreeBuild {
     bool manualOrderingAllowed = false;
     std::optional<int> highlightedRow{}; // index into rows
     TaskRootCounts rootCounts{};         // the toolbar's open and completed visible roots
+    TaskTreeInputs inputs{};             // what it was built from
+
+    // Told apart from every other build of the process, so a later build can name it.
+    std::uint64_t generation = 0;
+    // Set when this build was patched from the build of that generation: then the rows are
+    // that build's rows, and only the rows of `patchedTasks` (the changed tasks and their
+    // ancestors, of this build's list) may show anything else.
+    std::optional<std::uint64_t> patchedFrom{};
+    std::vector<const Task *> patchedTasks{};
 
     // No task at all: the page's first empty state.
     bool noTasks = true;
@@ -163,6 +188,12 @@ struct TaskTreeBuild {
 // a keystroke redoes only the visibility, the metrics, the sections and the rows. Otherwise over
 // a new shape, which takes over the order of `shape` where it can.
 TaskTreeBuild buildTaskTree(const TaskTreeInputs &inputs, std::shared_ptr<const TaskTreeShape> shape = nullptr);
+
+// The build of `inputs` after `previous`, the build shown. When the list changed in a few tasks
+// only and in nothing that moves a row or shows or hides one (a task ticked that stays in view,
+// renamed, or timed), `previous` is patched at those tasks and their ancestors, in time that
+// follows them rather than the list; otherwise `buildTaskTree` over its shape.
+TaskTreeBuild buildTaskTreeAfter(const TaskTreeInputs &inputs, const std::shared_ptr<const TaskTreeBuild> &previous);
 
 // Lets go of a build. When this was its last holder the build, and with it the task list its
 // shape kept, is freed on a worker thread: ten thousand tasks would cost the UI thread a frame.

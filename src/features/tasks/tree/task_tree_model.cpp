@@ -3,6 +3,7 @@
 #include "features/tasks/tree/task_row_geometry.h"
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -115,9 +116,28 @@ void TaskTreeModel::setBuild(std::shared_ptr<const TaskTreeBuild> build, TaskTre
 
 bool TaskTreeModel::_keepsRows(const TaskTreeBuild &build, bool twoColumn) const
 {
-    // Rows stay only over the same order: the same places in a list ordered alike.
+    // Rows stay only over the same order: the same places in a list ordered alike. A build
+    // patched from the one shown has its rows by construction.
     return _build && twoColumn == _twoColumn && build.shape->sharesOrderWith(*_build->shape) &&
-           build.manualOrderingAllowed == _build->manualOrderingAllowed && sameTaskTreeRows(*_build, build);
+           build.manualOrderingAllowed == _build->manualOrderingAllowed &&
+           (build.patchedFrom == _build->generation || sameTaskTreeRows(*_build, build));
+}
+
+std::vector<int> TaskTreeModel::_rowsToCheck(const TaskTreeBuild &shown, const TaskTreeBuild &next, bool all) const
+{
+    std::vector<int> rows;
+    if (all || next.patchedFrom != shown.generation) {
+        rows.resize(_entries.size());
+        std::iota(rows.begin(), rows.end(), 0);
+        return rows;
+    }
+    // Only the patched tasks' rows may show anything else; the headers show the same sections.
+    for (const Task *task : next.patchedTasks)
+        if (const auto found = locate(task->id().value_or(0)))
+            rows.push_back(found->first);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 void TaskTreeModel::_takeRowsOver(std::shared_ptr<const TaskTreeBuild> build, TaskTreeRowContext context)
@@ -138,23 +158,23 @@ void TaskTreeModel::_takeRowsOver(std::shared_ptr<const TaskTreeBuild> build, Ta
     // what they worked out, over the new list's tasks.
     std::vector<std::pair<int, int>> changedRows; // first and last row of each run
     bool resized = false;
-    for (int row = 0; row < int(_entries.size()); ++row) {
+    const std::vector<Task> &nextTasks = next.shape->tasks();
+    for (Cell &c : _cells)
+        c.task = &nextTasks[shown.shape->indexOf(*c.task)];
+    for (const int row : _rowsToCheck(shown, next, lookChanged)) {
         const Entry &e = _entries[std::size_t(row)];
         bool changed = e.header || lookChanged;
         bool mayResize = changed;
         for (int cell = 0; cell < e.cellCount; ++cell) {
             const Cell &c = _cells[std::size_t(e.firstCell + cell)];
             const TaskRowChange change =
-                taskRowChange(shown, *c.task, next, next.shape->tasks()[shown.shape->indexOf(*c.task)], _twoColumn);
+                taskRowChange(shown, shown.shape->tasks()[next.shape->indexOf(*c.task)], next, *c.task, _twoColumn);
             changed = changed || change.shows;
             mayResize = mayResize || change.mayResize;
         }
-        for (int cell = 0; cell < e.cellCount; ++cell) {
-            Cell &c = _cells[std::size_t(e.firstCell + cell)];
-            c.task = &next.shape->tasks()[shown.shape->indexOf(*c.task)];
-            if (changed)
+        if (changed)
+            for (int cell = 0; cell < e.cellCount; ++cell)
                 _facts.erase(e.firstCell + cell); // before its height is asked for again
-        }
         if (mayResize) {
             const int before = _heights[std::size_t(row)];
             _heights[std::size_t(row)] = -1;

@@ -87,6 +87,9 @@ public:
 private:
     bool _keepsRows(const TaskTreeBuild &build, bool twoColumn) const;
     void _takeRowsOver(std::shared_ptr<const TaskTreeBuild> build, TaskTreeRowContext context);
+    // The rows of `shown` that `next`, which keeps them, may show otherwise: all of them, unless
+    // it was patched from `shown`.
+    std::vector<int> _rowsToCheck(const TaskTreeBuild &shown, const TaskTreeBuild &next, bool all) const;
     void _rebuildEntries();
     void _addFlatEntries();
     void _addTwoColumnEntries();

@@ -90,7 +90,7 @@ public:
         context.categoryNames = inputs.categoryNames;
         context.groupByCategory = inputs.groupByCategory;
         // Over the last build's shape, as the page builds.
-        build = std::make_shared<const TaskTreeBuild>(buildTaskTree(inputs, build ? build->shape : nullptr));
+        build = std::make_shared<const TaskTreeBuild>(buildTaskTreeAfter(inputs, build));
         view.setBuild(build, context);
         QApplication::processEvents();
     }
