@@ -159,7 +159,8 @@ struct LoadedToday {
             qFatal("the today page's values did not load");
         const auto plan = container->read(focusWeeklyPlanProvider).value();
         container->read(focusWeeklyGoalCommandsProvider)
-            ->saveCurrent(plan.goal().copyWith({.targetSeconds = 20 * 3600, .categoryIds = std::vector<qint64>{1}}), true);
+            ->saveCurrent(plan.goal().copyWith({.targetSeconds = 20 * 3600, .categoryIds = std::vector<qint64>{1}}),
+                          plan.goal(), true);
         // A run before this one may have left its session in the file, restored running.
         const auto timer = container->controller(focusTimerProvider);
         if (!timer->state().isRunning())
