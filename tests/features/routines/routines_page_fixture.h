@@ -49,7 +49,8 @@ class RoutinesPageHarness {
     testing::ScopedApplicationTheme _theme{OrvelTheme::light()}; // first: the page is built in the theme
 
 public:
-    RoutinesPageHarness() : clocks(Instant::now())
+    // Today's noon, so that no test's running timer crosses into the next day whenever it runs.
+    RoutinesPageHarness() : clocks(localMidnight(Instant::now().toLocal().date()).addSeconds(12 * 3600))
     {
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
             appDatabaseBinding(files.database()),
