@@ -267,22 +267,27 @@ void upsertRoutineTimeEntry(SqlConnection &transaction, const CanonicalRoutineTi
     insertOrValidate(transaction, syncId, u"routine_time_entries"_s, columns);
 }
 
+// A record of one owner row alone: a category or a platform.
+void upsertOwnedRecord(SqlConnection &transaction, const QString &table, const QString &ownerColumn,
+                       const QString &ownerTable, const char *ownerKey, const QString &syncId,
+                       const QString &ownerSyncId, const CanonicalTimerRecord &record)
+{
+    SqlRow columns{{ownerColumn, relation(transaction, ownerTable, syncId, std::optional(ownerSyncId), ownerKey)}};
+    appendSpan(columns, record);
+    appendRecordTail(columns, record);
+    insertOrValidate(transaction, syncId, table, columns);
+}
+
 void upsertCategoryTimeEntry(SqlConnection &transaction, const CanonicalCategoryTimeEntryFields &payload)
 {
-    SqlRow columns{{u"category_id"_s, relation(transaction, u"categories"_s, payload.syncId,
-                                               std::optional(payload.categorySyncId), "category_sync_id")}};
-    appendSpan(columns, payload.record);
-    appendRecordTail(columns, payload.record);
-    insertOrValidate(transaction, payload.syncId, u"category_time_entries"_s, columns);
+    upsertOwnedRecord(transaction, u"category_time_entries"_s, u"category_id"_s, u"categories"_s, "category_sync_id",
+                      payload.syncId, payload.categorySyncId, payload.record);
 }
 
 void upsertPlatformTimeEntry(SqlConnection &transaction, const CanonicalPlatformTimeEntryFields &payload)
 {
-    SqlRow columns{{u"platform_id"_s, relation(transaction, u"creator_platforms"_s, payload.syncId,
-                                               std::optional(payload.platformSyncId), "platform_sync_id")}};
-    appendSpan(columns, payload.record);
-    appendRecordTail(columns, payload.record);
-    insertOrValidate(transaction, payload.syncId, u"platform_time_entries"_s, columns);
+    upsertOwnedRecord(transaction, u"platform_time_entries"_s, u"platform_id"_s, u"creator_platforms"_s,
+                      "platform_sync_id", payload.syncId, payload.platformSyncId, payload.record);
 }
 
 void upsertCreatorTimeEntry(SqlConnection &transaction, const CanonicalCreatorTimeEntryFields &payload)
