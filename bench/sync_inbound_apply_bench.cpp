@@ -102,7 +102,7 @@ void reset(AppDatabase &database, int doomed)
         db.execute(u"DELETE FROM categories"_s);
         db.execute(bench::numbersUpTo(doomed)
                        + u"INSERT INTO tasks (sync_id, title, status, created_at, updated_at) "
-                         u"SELECT 'doomed:' || i, 'Silinecek', 'active', ?, ? FROM n"_s,
+                         u"SELECT 'doomed:' || (i + 1), 'Silinecek', 'active', ?, ? FROM n"_s,
                    {kAt, kAt});
         db.execute(u"DELETE FROM sync_outbox"_s);
         db.execute(u"UPDATE sync_metadata SET account_id = 'bench-account' WHERE id = 1"_s);
