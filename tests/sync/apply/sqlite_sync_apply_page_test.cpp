@@ -144,3 +144,16 @@ TEST(SqliteSyncApplyPage, CursorTextsAndAnOldStoreAreRefused)
     EXPECT_EQ(ApplyStoreFixture::refusal([&] { stale.currentCursor(); }),
               u"SyncApplyException: Yerel kurulum geri yüklendi; eski eşitleme turu uygulanamaz."_s);
 }
+
+TEST(SqliteSyncApplyPage, OnlyTheNewestChangeOfALinkInAPageTakesEffect)
+{
+    ApplyStoreFixture f;
+    // Neither the note nor the idea of the link exists: had the upsert been kept, the page
+    // would wait for them.
+    const Json link = parseJson(QString::fromUtf8(goldenPayload("note link").payload));
+    const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page(
+        {ApplyStoreFixture::upsert(u"note_links"_s, link, 7),
+         ApplyStoreFixture::removal(u"note_links"_s, QString::fromLatin1(kGoldenNoteLinkSyncId), 9)}));
+    EXPECT_EQ(result, (SyncApplyResult{.cursor = 9, .touchedEntityTypes = {}}));
+    EXPECT_EQ(f.apply.currentCursor(), 9);
+}
