@@ -94,14 +94,22 @@ SqlRow span(const SqlRow &incoming)
     return {{kStartedAt, incoming.value(kStartedAt)}, {kEndedAt, incoming.value(kEndedAt)}};
 }
 
-void insertOrValidate(SqlConnection &transaction, const QString &syncId, const QString &table, const SqlRow &columns)
+// Inserts a new record; the stored one when it differs from the incoming one, else nothing.
+std::optional<SqlRow> insertOrDiffering(SqlConnection &transaction, const QString &syncId, const QString &table,
+                                        const SqlRow &columns)
 {
     const std::optional<SqlRow> stored = storedRow(transaction, table, syncId, columns);
     if (!stored) {
         sync_rows::writeById(transaction, table, std::nullopt, syncId, columns);
-        return;
+        return std::nullopt;
     }
-    if (sameExcept(*stored, columns, {}))
+    return sameExcept(*stored, columns, {}) ? std::nullopt : stored;
+}
+
+void insertOrValidate(SqlConnection &transaction, const QString &syncId, const QString &table, const SqlRow &columns)
+{
+    const std::optional<SqlRow> stored = insertOrDiffering(transaction, syncId, table, columns);
+    if (!stored)
         return;
     if (!sameExcept(*stored, columns, {kStartedAt, kEndedAt}) || !spanConverges(*stored, columns))
         throw detail::SyncChangeRefusedException(refusal(table, syncId));
@@ -315,12 +323,8 @@ void upsertCreatorTimeEntry(SqlConnection &transaction, const CanonicalCreatorTi
     columns.set(u"target_title_snapshot"_s, payload.targetTitleSnapshot);
     appendRecordTail(columns, payload.record);
 
-    const std::optional<SqlRow> stored = storedRow(transaction, table, syncId, columns);
-    if (!stored) {
-        sync_rows::writeById(transaction, table, std::nullopt, syncId, columns);
-        return;
-    }
-    if (sameExcept(*stored, columns, {}))
+    const std::optional<SqlRow> stored = insertOrDiffering(transaction, syncId, table, columns);
+    if (!stored)
         return;
     const bool retarget = stored->value(u"target_type"_s) == SqlValue(u"task"_s) && ideaTarget
         && stored->value(u"idea_id"_s) == idea && target == idea;
