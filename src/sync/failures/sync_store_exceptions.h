@@ -4,6 +4,7 @@
 #include "core/utils/instant.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -65,6 +66,40 @@ public:
 
 private:
     std::optional<Instant> _leaseUntil;
+};
+
+// The page waits for entities that neither it nor the local tables hold; the first five,
+// each as "type/sync id".
+class UnresolvedSyncDependenciesException : public SyncApplyException {
+public:
+    explicit UnresolvedSyncDependenciesException(QStringList dependencies)
+        : SyncApplyException(QStringLiteral("Pull ilişkileri çözülemedi: ") + dependencies.join(QStringLiteral(", "))),
+          _dependencies(std::move(dependencies))
+    {
+    }
+    const QStringList &dependencies() const { return _dependencies; }
+
+private:
+    QStringList _dependencies;
+};
+
+// A remote delete that must wait: local rows still depend on its target.
+class DeferredDeleteBlockedException : public SyncApplyException {
+public:
+    using SyncApplyException::SyncApplyException;
+};
+
+// The running focus timer holds the delete's target or a row that would leave with it.
+class ActiveTimerDeleteBlockedException : public DeferredDeleteBlockedException {
+public:
+    using DeferredDeleteBlockedException::DeferredDeleteBlockedException;
+};
+
+// A remote change this device refuses for good (an immutable record that differs, a link
+// whose sync id names other ends): it is set aside with its reason, the page goes on.
+class SyncChangeRefusedException : public SyncApplyException {
+public:
+    using SyncApplyException::SyncApplyException;
 };
 
 } // namespace detail

@@ -1,0 +1,269 @@
+#include "sync/apply/local_conflict_rules.h"
+
+#include "core/database/sqlite/sql_connection.h"
+#include "core/errors/errors.h"
+#include "core/utils/json.h"
+#include "domain/models/sync_outbox_entry.h"
+#include "sync/apply/inbound_page_checks.h"
+#include "sync/apply/remote_deletes.h"
+#include "sync/apply/sync_apply_context.h"
+#include "sync/failures/sync_store_exceptions.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+constexpr int kConflictRowsKept = 1000;
+const QString kQueuedStates = u"'pending', 'failed', 'dead_letter', 'blocked_local_only'"_s;
+
+bool hasText(const SqlValue &value)
+{
+    return value.isText() && !value.toText().isEmpty();
+}
+
+// The payload the outbox would push for `row` now, built for the change's entity.
+QString capturedPayload(SyncApplyContext &context, const SyncChange &change, SqlRow row)
+{
+    row.set(u"entity_type"_s, change.entityType);
+    row.set(u"entity_key"_s, change.entityKey);
+    return context.materializer.captureConflictPayload(context.transaction, row);
+}
+
+// Whether an outbox intent or an acknowledgement receipt is the change coming back.
+bool isOwnEchoOfPendingMutation(SyncApplyContext &context, const SqlRow &row, const SyncChange &change,
+                                bool requireRequestId = false)
+{
+    if (requireRequestId
+        && (!hasText(row.value(u"request_id"_s)) || row.text(u"request_id"_s) != change.sourceRequestId))
+        return false;
+    if (row.value(u"operation"_s) != SqlValue(change.operation))
+        return false;
+    const std::optional<Instant> changedAt = SyncOutboxEntry::parseOptionalTimestamp(row.value(u"changed_at"_s));
+    if (!changedAt || !changedAt->isAtSameMomentAs(change.clientChangedAt))
+        return false;
+    if (row.contains(u"payload_sha256"_s) && row.value(u"payload_sha256"_s).isText())
+        return row.text(u"payload_sha256"_s) == canonicalJsonSha256(change.payload);
+    if (row.value(u"operation"_s) == SqlValue(u"delete"_s))
+        return true;
+    if (!row.value(u"payload_json"_s).isText() || row.text(u"payload_json"_s).trimmed().isEmpty())
+        return false;
+    try {
+        QString payload = row.text(u"payload_json"_s);
+        if (payload.trimmed() == u"{}"_s)
+            payload = capturedPayload(context, change, row);
+        return canonicalPayloadText(parseJson(payload)) == canonicalPayloadText(change.payload);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool hasNewerLocalIntent(SyncApplyContext &context, const std::vector<SqlRow> &intents, const SyncChange &change)
+{
+    for (const SqlRow &intent : intents) {
+        const std::optional<Instant> changedAt =
+            SyncOutboxEntry::parseOptionalTimestamp(intent.value(u"changed_at"_s));
+        if (!changedAt || changedAt->isAfter(change.clientChangedAt))
+            return true;
+        if (changedAt->isBefore(change.clientChangedAt))
+            continue;
+        const SqlValue &requestId = intent.value(u"request_id"_s);
+        if ((hasText(requestId) && requestId.toText() != change.sourceRequestId)
+            || !isOwnEchoOfPendingMutation(context, intent, change))
+            return true;
+    }
+    return false;
+}
+
+bool currentLocalStateMatchesReceipt(SyncApplyContext &context, const SyncChange &change, const SqlRow &receipt)
+{
+    try {
+        if (change.isDelete())
+            return !deleteTargetWouldChange(context.transaction, change);
+        const SqlValue &digest = receipt.value(u"payload_sha256"_s);
+        if (!digest.isText() || digest.toText().size() != 64)
+            return false;
+        const QString local =
+            capturedPayload(context, change, {{u"operation"_s, u"upsert"_s}, {u"payload_json"_s, u"{}"_s}});
+        return canonicalJsonSha256(parseJson(local)) == digest.toText();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool consumeAcknowledgedOwnEcho(SyncApplyContext &context, const SyncChange &change, bool newerIntent)
+{
+    if (!change.sourceRequestId || change.sourceRequestId->isEmpty())
+        return false;
+    const std::vector<QString> keys{*change.sourceRequestId, change.entityType, change.entityKey};
+    const std::vector<SqlRow> receipts = context.transaction.query(
+        u"SELECT request_id, entity_type, entity_key, operation, payload_sha256, changed_at "
+        u"FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ? LIMIT 1"_s,
+        {keys[0], keys[1], keys[2]});
+    if (receipts.empty() || !isOwnEchoOfPendingMutation(context, receipts.front(), change, true))
+        return false;
+    const bool matches = currentLocalStateMatchesReceipt(context, change, receipts.front());
+    context.transaction.execute(
+        u"DELETE FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ?"_s,
+        {keys[0], keys[1], keys[2]});
+    return matches || newerIntent;
+}
+
+void recordConflict(SyncApplyContext &context, const SyncChange &change, const SqlRow &intent,
+                    const QString &resolution)
+{
+    const QString localPayload = capturedPayload(context, change, intent);
+    const SqlValue &operation = intent.value(u"operation"_s);
+    if ((operation != SqlValue(u"upsert"_s) && operation != SqlValue(u"delete"_s))
+        || !intent.value(u"changed_at"_s).isText())
+        throw SyncApplyException(change.entityType + u'/' + change.entityKey + u" yerel çakışma kaydı bozuk."_s);
+    context.transaction.execute(
+        u"INSERT OR IGNORE INTO sync_conflicts (remote_event_id, entity_type, entity_key, source_device_id, "
+        u"local_operation, local_payload_json, local_changed_at, remote_operation, remote_payload_json, "
+        u"remote_changed_at, resolution, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        {change.serverEventId, change.entityType, change.entityKey, change.sourceDeviceId.value_or(QString()),
+         operation, localPayload, intent.value(u"changed_at"_s), change.operation,
+         canonicalPayloadText(change.payload), change.clientChangedAt.toUtc().toIsoString(), resolution,
+         context.now.toUtc().toIsoString()});
+    context.transaction.execute(
+        u"DELETE FROM sync_conflicts WHERE id <= COALESCE((SELECT id FROM sync_conflicts ORDER BY id DESC "
+        u"LIMIT 1 OFFSET ?), 0)"_s,
+        {kConflictRowsKept});
+}
+
+void dropQueuedLocalChanges(SyncApplyContext &context, const SyncChange &change)
+{
+    context.transaction.execute(u"DELETE FROM sync_outbox WHERE entity_type = ? AND entity_key = ? AND state IN ("_s
+                                    + kQueuedStates + u')',
+                                {change.entityType, change.entityKey});
+}
+
+bool ignoredClaimHolds(const SyncApplyContext &context, const SqlRow &intent)
+{
+    const SqlValue &token = intent.value(u"claim_token"_s);
+    const auto ignored = context.ignoredClaims.constFind(intent.integer(u"id"_s));
+    return intent.value(u"state"_s) == SqlValue(u"in_flight"_s) && token.isText()
+        && ignored != context.ignoredClaims.constEnd() && *ignored == token.toText();
+}
+
+std::optional<Instant> latestLease(const std::vector<SqlRow> &rows)
+{
+    std::optional<Instant> latest;
+    for (const SqlRow &row : rows)
+        if (const auto lease = SyncOutboxEntry::parseOptionalTimestamp(row.value(u"lease_until"_s)))
+            if (!latest || lease->isAfter(*latest))
+                latest = lease->toUtc();
+    return latest;
+}
+
+// The rule for package-seeded definitions; nothing when it does not decide.
+std::optional<LocalConflictDecision> packageSeedDecision(SyncApplyContext &context, const SyncChange &change,
+                                                         const std::vector<SqlRow> &relevant)
+{
+    static const QStringList seededTypes = {u"creator_device_categories"_s, u"creator_production_stages"_s,
+                                            u"creator_workspace_documents"_s};
+    if (change.isDelete() || !seededTypes.contains(change.entityType))
+        return std::nullopt;
+    const auto seed = change.payload.find("package_seed");
+    const bool remoteSeeded = seed != change.payload.end() && seed->is_boolean() && seed->get<bool>();
+    if (!remoteSeeded && relevant.empty())
+        return std::nullopt;
+    const bool localDelete = std::any_of(relevant.begin(), relevant.end(), [](const SqlRow &row) {
+        return row.value(u"operation"_s) == SqlValue(u"delete"_s);
+    });
+    if (remoteSeeded && localDelete)
+        return LocalConflictDecision::keepLocal;
+    const std::vector<SqlRow> local = context.transaction.query(
+        u"SELECT package_seed FROM "_s + change.entityType + u" WHERE sync_id = ? LIMIT 1"_s, {change.syncId});
+    if (local.empty())
+        return std::nullopt;
+    const bool localSeeded = local.front().value(u"package_seed"_s) == SqlValue(1);
+    if (remoteSeeded && !localSeeded) {
+        if (!relevant.empty())
+            recordConflict(context, change, relevant.front(), u"local_pending"_s);
+        return LocalConflictDecision::keepLocal;
+    }
+    if (localSeeded) {
+        if (!relevant.empty()) {
+            recordConflict(context, change, relevant.front(), u"remote_won"_s);
+            dropQueuedLocalChanges(context, change);
+        }
+        return LocalConflictDecision::applyRemote;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isReversibleLink(const QString &entityType)
+{
+    return entityType == u"note_links"_s || entityType == u"creator_collaboration_ideas"_s
+        || entityType == u"creator_collaboration_devices"_s;
+}
+
+LocalConflictDecision prepareLocalConflict(SyncApplyContext &context, const SyncChange &change,
+                                           const LocalConflictOptions &options)
+{
+    const bool ownDevice = options.ownDeviceId && !options.ownDeviceId->isEmpty()
+        && change.sourceDeviceId == options.ownDeviceId;
+    const std::vector<SqlRow> intents = context.transaction.query(
+        u"SELECT id, state, operation, payload_json, changed_at, request_id, lease_until, claim_token "
+        u"FROM sync_outbox WHERE entity_type = ? AND entity_key = ? AND state IN ('pending', 'failed', "
+        u"'in_flight', 'dead_letter', 'blocked_local_only') ORDER BY changed_at DESC, id DESC"_s,
+        {change.entityType, change.entityKey});
+
+    if (ownDevice) {
+        const bool newer = hasNewerLocalIntent(context, intents, change);
+        if (consumeAcknowledgedOwnEcho(context, change, newer))
+            return LocalConflictDecision::keepLocalOwn;
+        for (const SqlRow &intent : intents)
+            if (isOwnEchoOfPendingMutation(context, intent, change))
+                return LocalConflictDecision::keepLocalOwn;
+    }
+
+    const bool reversible = isReversibleLink(change.entityType);
+    if (reversible || (change.isDelete() && change.entityType == u"creator_custom_field_values"_s))
+        for (const SqlRow &intent : intents)
+            if (ignoredClaimHolds(context, intent))
+                context.transaction.execute(
+                    u"DELETE FROM sync_outbox WHERE id = ? AND state = 'in_flight' AND claim_token = ?"_s,
+                    {intent.value(u"id"_s), intent.value(u"claim_token"_s)});
+
+    std::vector<SqlRow> relevant;
+    std::copy_if(intents.begin(), intents.end(), std::back_inserter(relevant),
+                 [&](const SqlRow &intent) { return !ignoredClaimHolds(context, intent); });
+    std::vector<SqlRow> inFlight;
+    std::copy_if(relevant.begin(), relevant.end(), std::back_inserter(inFlight),
+                 [](const SqlRow &row) { return row.value(u"state"_s) == SqlValue(u"in_flight"_s); });
+    if (!inFlight.empty())
+        throw detail::LiveLeaseException(change.entityType, change.entityKey, latestLease(inFlight));
+
+    // The merge of custom field options into a local definition joins here with the creator
+    // upserts; until then a definition follows the general rule.
+    if (const auto seeded = packageSeedDecision(context, change, relevant))
+        return *seeded;
+    if (relevant.empty())
+        return LocalConflictDecision::applyRemote;
+
+    const SqlRow &newest = relevant.front();
+    if (change.isDelete() && (!reversible || options.forceFinalDelete)) {
+        recordConflict(context, change, newest, u"remote_delete_won"_s);
+        dropQueuedLocalChanges(context, change);
+        return LocalConflictDecision::applyRemote;
+    }
+    const std::optional<Instant> local = SyncOutboxEntry::parseOptionalTimestamp(newest.value(u"changed_at"_s));
+    if (!local)
+        throw SyncApplyException(change.entityType + u'/' + change.entityKey + u" yerel mutation tarihi geçersiz."_s);
+    const bool sameInstant = local->isAtSameMomentAs(change.clientChangedAt);
+    if (local->isBefore(change.clientChangedAt) || (change.isDelete() && sameInstant)) {
+        recordConflict(context, change, newest, u"remote_won"_s);
+        dropQueuedLocalChanges(context, change);
+        return LocalConflictDecision::applyRemote;
+    }
+    recordConflict(context, change, newest, u"local_pending"_s);
+    return LocalConflictDecision::keepLocal;
+}
+
+} // namespace orvel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/utils/instant.h"
+#include "sync/outbox/outbox_payload_materializer.h"
+
+#include <QHash>
+#include <QString>
+
+namespace orvel {
+
+class SqlConnection;
+
+// What every step of one apply transaction shares: the open transaction, the moment of the
+// apply, this device and the bound account as read before the triggers were suspended, and
+// the outbox's own payload builder for conflict records and echo checks.
+struct SyncApplyContext {
+    SqlConnection &transaction;
+    Instant now;
+    QString deviceId;
+    QString accountId;
+    OutboxPayloadMaterializer materializer{ReleasedSyncEntities()};
+    // Push claims whose ids the server ignored: outbox id to claim token (snapshot finalize only).
+    QHash<qint64, QString> ignoredClaims{};
+};
+
+// A savepoint of the apply transaction: what ran inside it is undone unless it is released.
+class ApplySavepoint {
+public:
+    explicit ApplySavepoint(SqlConnection &transaction);
+    ~ApplySavepoint();
+    ApplySavepoint(const ApplySavepoint &) = delete;
+    ApplySavepoint &operator=(const ApplySavepoint &) = delete;
+
+    void release();
+    void rollback();
+
+private:
+    SqlConnection &_transaction;
+    bool _open = true;
+};
+
+} // namespace orvel

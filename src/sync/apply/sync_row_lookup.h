@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/database/sqlite/sql_value.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace orvel {
+
+class SqlConnection;
+
+// Local rows found by their sync id inside the apply transaction. Table names come from the
+// registry or the writers' own constants, never from a payload.
+namespace sync_rows {
+
+std::optional<qint64> entityId(SqlConnection &transaction, const QString &table, const QString &syncId);
+// Null for a null sync id; "<label> yerelde çözülemedi: <sync id>." when no row has it.
+SqlValue requiredRelationId(SqlConnection &transaction, const QString &table, const std::optional<QString> &syncId,
+                            const QString &label);
+std::vector<qint64> requiredRelationIds(SqlConnection &transaction, const QString &table,
+                                        const std::vector<QString> &syncIds, const QString &label);
+// Inserts `sync_id` and the columns, or updates the row of that sync id by its id.
+void upsertBySyncId(SqlConnection &transaction, const QString &table, const QString &syncId, const SqlRow &columns);
+// Updates the local row `id` with the columns, or inserts them with the sync id when `id` is empty.
+void writeById(SqlConnection &transaction, const QString &table, const std::optional<qint64> &id,
+               const QString &syncId, const SqlRow &columns);
+// Equal values, or two texts that denote the same instant.
+bool sameTimestamp(const SqlValue &a, const SqlValue &b);
+
+} // namespace sync_rows
+
+} // namespace orvel

@@ -1,0 +1,159 @@
+#include "apply_store_fixture.h"
+#include "../codec/golden_payloads.h"
+
+using namespace orvel;
+using namespace orvel::testing;
+using namespace Qt::StringLiterals;
+
+TEST(SqliteSyncApplyPage, AChildBeforeItsParentsIsAppliedWholeWithoutEchoes)
+{
+    ApplyStoreFixture f;
+    const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page({
+        ApplyStoreFixture::upsert(u"tasks"_s, ApplyStoreFixture::taskPayload(u"r:child"_s, u"Alt"_s, u"r:parent"_s, u"r:cat"_s), 4),
+        ApplyStoreFixture::upsert(u"tasks"_s, ApplyStoreFixture::taskPayload(u"r:parent"_s, u"Üst"_s), 5),
+        ApplyStoreFixture::upsert(u"categories"_s, ApplyStoreFixture::categoryPayload(u"r:cat"_s), 6),
+    }));
+
+    EXPECT_EQ(result.cursor, 6);
+    EXPECT_EQ(result.appliedCount, 3);
+    EXPECT_EQ(result.touchedEntityTypes, (QSet<QString>{u"tasks"_s, u"categories"_s}));
+    EXPECT_EQ(f.serverCursor(), SqlValue(u"6"_s));
+    EXPECT_EQ(f.rows(u"sync_inbox_page"_s) + f.rows(u"sync_inbox_items"_s), 0);
+    EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
+    EXPECT_EQ(f.db.value(u"SELECT account_id FROM sync_metadata"_s), SqlValue(u"account-1"_s));
+    const SqlRow child = f.db.query(u"SELECT * FROM tasks WHERE sync_id = 'r:child'"_s).front();
+    EXPECT_EQ(child.value(u"parent_id"_s), SqlValue(f.taskId(u"r:parent"_s)));
+    EXPECT_EQ(child.value(u"category_id"_s), f.db.value(u"SELECT id FROM categories WHERE sync_id = 'r:cat'"_s));
+    EXPECT_EQ(child.text(u"created_at"_s), kChangedAt);
+    EXPECT_EQ(f.apply.currentCursor(), 6);
+}
+
+TEST(SqliteSyncApplyPage, AMissingParentLeavesThePageWaitingUntilItResolves)
+{
+    ApplyStoreFixture f;
+    const SyncPullResult page =
+        ApplyStoreFixture::page({ApplyStoreFixture::upsert(u"tasks"_s, ApplyStoreFixture::taskPayload(u"r:t"_s, u"Plan"_s, {}, u"r:cat"_s), 3)});
+
+    EXPECT_EQ(ApplyStoreFixture::refusal([&] { f.apply.applyPage(page); }),
+              u"SyncApplyException: Pull ilişkileri çözülemedi: tasks/r:t"_s);
+    const SqlRow header = f.db.query(u"SELECT * FROM sync_inbox_page"_s).front();
+    EXPECT_EQ(header.text(u"state"_s) + u'|' + QString::number(header.integer(u"attempt_count"_s)) + u'|'
+                  + header.text(u"waiting_dependencies_json"_s),
+              u"waiting_dependency|1|[\"tasks/r:t\"]"_s);
+    EXPECT_EQ(header.text(u"last_error"_s), u"SyncApplyException: Pull ilişkileri çözülemedi: tasks/r:t"_s);
+    EXPECT_EQ(f.apply.currentCursor(), 0);
+    EXPECT_EQ(f.rows(u"tasks"_s), 0);
+    EXPECT_EQ(f.db.value(u"SELECT account_id FROM sync_metadata"_s), SqlValue(u"account-1"_s));
+
+    // The category arrives by another road; the staged page then resumes on its own.
+    f.db.execute(u"INSERT INTO categories (sync_id, name, created_at) VALUES ('r:cat', 'İş', ?)"_s, {kChangedAt});
+    f.clearOutbox();
+    const std::optional<SyncApplyResult> resumed = f.apply.resumePendingPage();
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->appliedCount, 1);
+    EXPECT_EQ(f.apply.currentCursor(), 3);
+    EXPECT_FALSE(f.apply.resumePendingPage());
+}
+
+TEST(SqliteSyncApplyPage, RefusedPagesStageNothing)
+{
+    const Json category = ApplyStoreFixture::categoryPayload(u"r:cat"_s);
+    struct Case {
+        const char *name;
+        SyncPullResult page;
+        QString error;
+    } cases[] = {
+        {"repeated event id",
+         {1, {ApplyStoreFixture::upsert(u"categories"_s, category, 5), ApplyStoreFixture::removal(u"tags"_s, u"g"_s, 5)}, false, 5},
+         u"SyncApplyException: Pull olayları kesin artan sırada olmalı: 5."_s},
+        {"cursor past the last event",
+         {1, {ApplyStoreFixture::upsert(u"categories"_s, category, 7)}, false, 9},
+         u"SyncApplyException: next_cursor son olay kimliğiyle eşleşmiyor: 7 != 9."_s},
+        {"schema", {2, {}, false, 0}, u"SyncApplyException: Desteklenmeyen pull şeması: 2."_s},
+        {"unknown entity",
+         {1, {ApplyStoreFixture::removal(u"widgets"_s, u"w"_s, 1)}, false, 1},
+         u"SyncApplyException: Desteklenmeyen Sync varlığı: widgets."_s},
+        {"payload refused by the decoder",
+         {1, {ApplyStoreFixture::upsert(u"categories"_s, Json{{"sync_id", "r:cat"}}, 1)}, false, 1},
+         u"SyncApplyException: categories/r:cat snapshot payload geçersiz: "_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStoreFixture f;
+        const QString error = ApplyStoreFixture::refusal([&] { f.apply.applyPage(c.page); });
+        EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+        EXPECT_EQ(f.rows(u"sync_inbox_page"_s) + f.rows(u"sync_inbox_items"_s), 0);
+    }
+}
+
+TEST(SqliteSyncApplyPage, APageStagedAgainMustBeTheSamePage)
+{
+    ApplyStoreFixture f;
+    SyncChange task = ApplyStoreFixture::upsert(u"tasks"_s, ApplyStoreFixture::taskPayload(u"r:t"_s, u"Plan"_s, {}, u"r:cat"_s), 3);
+    EXPECT_FALSE(ApplyStoreFixture::refusal([&] { f.apply.applyPage(ApplyStoreFixture::page({task})); }).isEmpty());
+
+    SyncChange later = task;
+    later.clientChangedAt = task.clientChangedAt.addMicroseconds(1);
+    EXPECT_EQ(ApplyStoreFixture::refusal([&] { f.apply.applyPage(ApplyStoreFixture::page({later})); }),
+              u"SyncApplyException: Bekleyen Sync sayfası yeni sunucu sayfasıyla eşleşmiyor."_s);
+
+    // The same change with its payload keys in another order is the staged page.
+    SyncChange reordered = task;
+    reordered.payload = Json::object();
+    for (auto it = task.payload.rbegin(); it != task.payload.rend(); ++it)
+        reordered.payload[it.key()] = it.value();
+    ASSERT_NE(writeJson(reordered.payload), writeJson(task.payload));
+    f.db.execute(u"INSERT INTO categories (sync_id, name, created_at) VALUES ('r:cat', 'İş', ?)"_s, {kChangedAt});
+    f.clearOutbox();
+    EXPECT_EQ(f.apply.applyPage(ApplyStoreFixture::page({reordered})).appliedCount, 1);
+    EXPECT_EQ(f.apply.currentCursor(), 3);
+}
+
+TEST(SqliteSyncApplyPage, AnEmptyPageMovesTheCursorAndAPayloadWithoutWriterFailsThePage)
+{
+    ApplyStoreFixture f;
+    EXPECT_EQ(f.apply.applyPage(ApplyStoreFixture::page({}, 12)), (SyncApplyResult{.cursor = 12, .touchedEntityTypes = {}}));
+    EXPECT_EQ(f.apply.currentCursor(), 12);
+
+    // Budget categories are decoded but not yet written here: the page fails instead of
+    // counting them as applied.
+    const Json budget = parseJson(QString::fromUtf8(goldenPayload("budget category").payload));
+    const std::vector<SyncChange> changes = {ApplyStoreFixture::upsert(u"budget_categories"_s, budget, 13)};
+    const QString error = ApplyStoreFixture::refusal([&] { f.apply.applyPage(ApplyStoreFixture::page(changes)); });
+    EXPECT_TRUE(error.endsWith(u" için bu kurulumda yerel yazıcı yok; değişiklik uygulanmadı."_s)) << error.toStdString();
+    EXPECT_EQ(f.apply.currentCursor(), 12);
+    EXPECT_EQ(f.db.value(u"SELECT state FROM sync_inbox_page"_s), SqlValue(u"failed"_s));
+}
+
+TEST(SqliteSyncApplyPage, CursorTextsAndAnOldStoreAreRefused)
+{
+    ApplyStoreFixture f;
+    for (const QString &stored : {u"-1"_s, u"abc"_s}) {
+        f.db.execute(u"UPDATE sync_metadata SET server_cursor = ?"_s, {stored});
+        EXPECT_EQ(ApplyStoreFixture::refusal([&] { f.apply.currentCursor(); }),
+                  u"SyncApplyException: Yerel Sync cursor geçersiz: "_s + stored + u'.');
+    }
+    f.db.execute(u"UPDATE sync_metadata SET server_cursor = NULL"_s);
+    EXPECT_EQ(f.apply.currentCursor(), 0);
+
+    f.db.execute(u"UPDATE sync_metadata SET account_id = NULL"_s);
+    EXPECT_EQ(ApplyStoreFixture::refusal([&] { f.apply.applyPage(ApplyStoreFixture::page({}, 1)); }),
+              u"SyncApplyException: Pull saklanmadan önce Sync hesabı etkinleştirilmeli."_s);
+
+    SqliteSyncApplyRepository stale(f.db.database(), f.db.database().restoreGeneration() - 1);
+    EXPECT_EQ(ApplyStoreFixture::refusal([&] { stale.currentCursor(); }),
+              u"SyncApplyException: Yerel kurulum geri yüklendi; eski eşitleme turu uygulanamaz."_s);
+}
+
+TEST(SqliteSyncApplyPage, OnlyTheNewestChangeOfALinkInAPageTakesEffect)
+{
+    ApplyStoreFixture f;
+    // Neither the note nor the idea of the link exists: had the upsert been kept, the page
+    // would wait for them.
+    const Json link = parseJson(QString::fromUtf8(goldenPayload("note link").payload));
+    const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page(
+        {ApplyStoreFixture::upsert(u"note_links"_s, link, 7),
+         ApplyStoreFixture::removal(u"note_links"_s, QString::fromLatin1(kGoldenNoteLinkSyncId), 9)}));
+    EXPECT_EQ(result, (SyncApplyResult{.cursor = 9, .touchedEntityTypes = {}}));
+    EXPECT_EQ(f.apply.currentCursor(), 9);
+}
