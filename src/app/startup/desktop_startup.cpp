@@ -70,6 +70,7 @@ void DesktopStartup::_openDatabaseAndRunApp()
     _container = std::make_unique<ProviderContainer>(std::vector{
         appDatabaseBinding(_database),
         secureStorageProvider.bind(_secureStorage),
+        telemetryUploadProvider.bind(std::optional(TelemetryUploadSetup::builtIn())),
         focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
             .lifecycle = _lifecycle.get(), .tickers = eventLoopTickerFactory(), .diagnostics = &_diagnostics}),
     });
