@@ -5,11 +5,12 @@
 #include "features/onboarding/app_tour_dialog.h"
 #include "features/onboarding/telemetry_consent_dialog.h"
 #include "features/settings/settings_backup.h"
-#include "features/settings/settings_row.h"
+#include "features/shared/settings_row.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/task_confirmation.h"
 #include "features/timer/timer_history_page.h"
 #include "features/update/release_highlights_settings_row.h"
+#include "features/update/update_settings_row.h"
 #include "core/database/files/backup_names.h"
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
@@ -234,6 +235,7 @@ SettingsCard *SettingsPage::Impl::buildPreferences()
         card->addRow(usageRow);
         QObject::connect(usageSwitch, &QCheckBox::clicked, &page, [this](bool on) { setUsageStatistics(on); });
     }
+    card->addRow(new UpdateSettingsRow(container));
     card->addRow(new ReleaseHighlightsSettingsRow(container));
 
     showTheme(container.read(themeModeProvider));

@@ -1,4 +1,4 @@
-#include "features/settings/settings_row.h"
+#include "features/shared/settings_row.h"
 
 #include "ui/widgets/elided_label.h"
 
