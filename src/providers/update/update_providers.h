@@ -6,8 +6,8 @@
 
 namespace orvel {
 
-// What the updater works with: the build's own by default; tests bind a loopback server, a
-// key of their own and a handover that does not end the process.
+// What the updater works with. The program binds the build's source at start-up; unbound
+// (tests) nothing is fetched; tests of the updater bind a loopback server and a key of their own.
 extern const Provider<UpdateEnvironment> updateEnvironmentProvider;
 // The one update controller of the program.
 extern const ControllerProvider<UpdateController> updateControllerProvider;
