@@ -1,5 +1,7 @@
 #include "features/settings/settings_backup.h"
 #include "features/settings/settings_page.h"
+#include "features/onboarding/telemetry_consent_dialog.h"
+#include "providers/telemetry/telemetry_providers.h"
 
 #include "core/database/files/database_checks.h"
 #include "core/database/sqlite/sql_connection.h"
@@ -22,6 +24,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -39,7 +42,7 @@ QStringList leftBackupDirectories()
 // test and the open dialog answering with `picked`.
 struct SettingsHarness : testing::FakeFocusTimerEnvironment {
     testing::ScopedApplicationTheme theme{OrvelTheme::light()};
-    testing::ScopedEnvironmentVariable network{"ORVEL_DISABLE_NETWORK", QByteArray("1")};
+    testing::ScopedEnvironmentVariable network;
     testing::PlannerTestDatabase files;
     std::unique_ptr<ProviderContainer> container;
     std::shared_ptr<InMemorySaveFileDialog> saver = std::make_shared<InMemorySaveFileDialog>();
@@ -48,7 +51,9 @@ struct SettingsHarness : testing::FakeFocusTimerEnvironment {
     SettingsPage *page = nullptr;
     std::unique_ptr<QWidget> window;
 
-    explicit SettingsHarness(QSize size = {1100, 800}) : FakeFocusTimerEnvironment(Instant::local(2025, 1, 8, 12, 0))
+    explicit SettingsHarness(QSize size = {1100, 800}, bool networkOn = false)
+        : FakeFocusTimerEnvironment(Instant::local(2025, 1, 8, 12, 0)),
+          network("ORVEL_DISABLE_NETWORK", networkOn ? std::nullopt : std::optional(QByteArray("1")))
     {
         container = std::make_unique<ProviderContainer>(
             std::vector<ProviderBinding>{appDatabaseBinding(files.database()), binding()});
@@ -222,6 +227,31 @@ TEST(SettingsPage, TheCardsStandSideBySideFrom980Pixels)
         EXPECT_EQ(h.find(u"settings-usage-row"_s), nullptr) << "no usage statistics with the network off";
         EXPECT_TRUE(testing::saveScreenshot(*h.window, u"settings_page_%1"_s.arg(width)));
     }
+}
+
+// With the network on the usage statistics row is there; switching it on asks first, and a
+// refusal leaves it off and the consent undecided.
+TEST(SettingsPage, UsageStatisticsAskBeforeTheyAreSwitchedOn)
+{
+    SettingsHarness h({1100, 800}, true);
+    auto *usage = h.find<QAbstractButton>(u"settings-usage-switch"_s);
+    ASSERT_TRUE(usage);
+    const auto controller = h.container->controller(telemetryControllerProvider);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return controller->state() == TelemetryConsentState::undecided; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return usage->isEnabled(); })) << "usable once the consent is known";
+    EXPECT_FALSE(usage->isChecked());
+
+    usage->click();
+    QDialog *question = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        question = h.window->findChild<QDialog *>(u"telemetry-consent-dialog"_s);
+        return question && question->isVisible();
+    }));
+    EXPECT_FALSE(usage->isChecked()) << "the switch follows the answer, not the click";
+    static_cast<TelemetryConsentDialog *>(question)->denyButton()->click();
+    testing::settle();
+    EXPECT_FALSE(usage->isChecked());
+    EXPECT_EQ(controller->state(), TelemetryConsentState::undecided) << "a refusal in the dialog stores nothing";
 }
 
 } // namespace
