@@ -1,6 +1,7 @@
 #include "app/startup/desktop_startup.h"
 #include "app/startup/error_hooks.h"
 #include "app/startup/orvel_application.h"
+#include "app/startup/program_network.h"
 #include "app/startup/root_view.h"
 #include "app/startup/startup_stopwatch.h"
 #include "app/startup/toolkit_setup.h"
@@ -117,7 +118,8 @@ int main(int argc, char **argv)
     prepareSqlite();
     const ErrorHooks hooks(LocalDiagnostics::instance());
     AppDatabase database(DatabaseMigrations::schema());
-    DesktopStartup startup(database, buildRootView, LocalDiagnostics::instance(), StartupStopwatch::process());
+    DesktopStartup startup(database, buildRootView, LocalDiagnostics::instance(), StartupStopwatch::process(), nullptr,
+                           programNetworkBindings());
     startup.start();
     return application.exec();
 }

@@ -1,6 +1,7 @@
 #include "telemetry/telemetry_controller.h"
 
 #include "core/database/handle/app_database.h"
+#include "core/platform/http_client.h"
 #include "core/platform/network_switch.h"
 #include "core/platform/secure_storage.h"
 #include "core/utils/date_key.h"
@@ -9,6 +10,7 @@
 #include "data/settings/app_settings.h"
 #include "telemetry/telemetry_counter_map.h"
 #include "telemetry/telemetry_events.h"
+#include "telemetry/telemetry_upload.h"
 
 #include <QThread>
 #include <QTimer>
@@ -105,9 +107,10 @@ struct TelemetryController::FirstValueAnswer {
 };
 
 TelemetryController::TelemetryController(AppDatabase &database, SecureStorage &secureStorage, WorkerPool &workers,
-                                         LocalClock now)
-    : StateController(TelemetryConsentState::loading), _database(database), _keyring(secureStorage, workers),
-      _now(std::move(now)), _networkEnabled(!isNetworkDisabled())
+                                         LocalClock now, std::optional<TelemetryUploadSetup> upload)
+    : StateController(TelemetryConsentState::loading), _database(database), _workers(workers),
+      _keyring(secureStorage, workers), _upload(std::move(upload)), _now(std::move(now)),
+      _networkEnabled(!isNetworkDisabled())
 {
     if (!_networkEnabled)
         setState(TelemetryConsentState::denied); // for the whole run
@@ -120,6 +123,8 @@ TelemetryController::~TelemetryController() { TelemetryReporter::unregisterTarge
 void TelemetryController::dispose()
 {
     TelemetryReporter::unregisterTarget(this);
+    if (_httpClient)
+        _httpClient->close(true);
     StateController::dispose();
 }
 
@@ -190,6 +195,7 @@ void TelemetryController::_loaded(const StoredConsent &stored, bool grantNotKept
 void TelemetryController::_startupDone()
 {
     _ready = true;
+    retryPendingDeletion();
     for (const std::function<void()> &call : std::exchange(_deferred, {})) {
         try {
             call();
@@ -295,8 +301,10 @@ void TelemetryController::setConsent(bool granted, std::function<void()> decided
         return;
     _answered = true;
     const quint64 decision = ++_decision;
+    retryPendingDeletion();
     if (!granted) {
         _withdraw();
+        retryPendingDeletion();
         if (decided)
             decided();
         return;
@@ -381,6 +389,114 @@ void TelemetryController::_addToToday(const std::vector<std::pair<QString, qint6
             addTelemetryCount(map, day, event, count);
         trimAndWriteCounterMap(db, kDailyCountersKey, std::move(map));
     });
+    flush();
+}
+
+std::shared_ptr<HttpClient> TelemetryController::_client()
+{
+    if (!_httpClient)
+        _httpClient = _upload->makeClient();
+    return _httpClient;
+}
+
+void TelemetryController::flush()
+{
+    if (_flushing) {
+        _flushAgain = true;
+        return;
+    }
+    _flushing = true;
+    _runFlushPass();
+}
+
+void TelemetryController::_runFlushPass()
+{
+    _flushAgain = false;
+    if (!_ready) {
+        _deferred.push_back([this] { _runFlushPass(); });
+        _start();
+        return;
+    }
+    if (!_upload || !_counting() || !_installationId)
+        return _flushPassDone();
+    try {
+        const QString installationId = *_installationId;
+        _ensureCountersOwner(installationId);
+        const TelemetryCounterMap pending = _database.exclusive([](SqlConnection &db) {
+            return pendingTelemetryDays(readCounterMap(db, kDailyCountersKey), readCounterMap(db, kAcknowledgedCountersKey));
+        });
+        if (pending.empty())
+            return _flushPassDone();
+        const std::shared_ptr<HttpClient> client = _client();
+        auto accepted = std::make_shared<std::optional<TelemetryCounterMap>>();
+        _workers.run(
+            [client, config = _upload->config, installationId, pending, accepted] {
+                *accepted = TelemetryUploader(*client, config).upload(installationId, telemetryDeviceContext(), pending);
+            },
+            [this, accepted](std::exception_ptr) {
+                // A failed send leaves every day pending, for the next trigger.
+                try {
+                    if (*accepted && _counting()) {
+                        _database.exclusive([&](SqlConnection &db) {
+                            TelemetryCounterMap acknowledged = readCounterMap(db, kAcknowledgedCountersKey);
+                            acknowledgeTelemetryDays(acknowledged, **accepted);
+                            trimAndWriteCounterMap(db, kAcknowledgedCountersKey, std::move(acknowledged));
+                        });
+                    }
+                } catch (const std::exception &) {
+                    // The days stay pending; the next pass sends them again.
+                }
+                _flushPassDone();
+            },
+            &_context);
+    } catch (const std::exception &) {
+        _flushPassDone();
+    }
+}
+
+void TelemetryController::_flushPassDone()
+{
+    if (_flushAgain && !isDisposed())
+        return _runFlushPass();
+    _flushing = false;
+}
+
+void TelemetryController::retryPendingDeletion()
+{
+    if (!_networkEnabled || !_upload || isDisposed())
+        return;
+    ++_deletions;
+    _keyring.ask<std::optional<QString>>(
+        [](SecureStorage &storage) { return readOrNothing(storage, kPendingDeletionKey); },
+        [this](const std::optional<QString> &pendingId) {
+            if (!pendingId || pendingId->isEmpty() || isDisposed()) {
+                --_deletions;
+                return;
+            }
+            std::shared_ptr<HttpClient> client;
+            try {
+                client = _client();
+            } catch (const std::exception &) {
+                --_deletions;
+                return;
+            }
+            auto deleted = std::make_shared<bool>(false);
+            _workers.run(
+                [client, config = _upload->config, id = *pendingId, deleted] {
+                    *deleted = TelemetryUploader(*client, config).deleteRemote(id);
+                },
+                [this, id = *pendingId, deleted](std::exception_ptr) {
+                    // A later withdrawal may have put another id there meanwhile; that one stays.
+                    if (*deleted) {
+                        _keyring.tell([id](SecureStorage &storage) {
+                            if (readOrNothing(storage, kPendingDeletionKey) == id)
+                                tryRemove(storage, kPendingDeletionKey);
+                        });
+                    }
+                    --_deletions;
+                },
+                &_context);
+        });
 }
 
 void TelemetryController::_tryRecordFirstValue(const QString &event)

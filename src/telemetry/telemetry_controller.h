@@ -3,6 +3,7 @@
 #include "application/common/telemetry_reporter.h"
 #include "core/platform/secure_storage_queue.h"
 #include "core/utils/state_controller.h"
+#include "telemetry/telemetry_config.h"
 #include "telemetry/telemetry_consent_state.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 namespace orvel {
 
 class AppDatabase;
+class HttpClient;
 
 // The usage-statistics consent, the anonymous installation identity and the daily counters.
 // The consent and the identity live in the secure store, the counters in app_settings; a
@@ -34,8 +36,10 @@ public:
     // Registers itself as the reporter's target and starts its start-up work at the next
     // turn of the event loop; a call that comes earlier starts it at once. The keyring is
     // asked on `workers`.
+    // Without an upload setup nothing leaves the device (the program gives its built-in one).
     TelemetryController(AppDatabase &database, SecureStorage &secureStorage, WorkerPool &workers,
-                        LocalClock now = &QDateTime::currentDateTime);
+                        LocalClock now = &QDateTime::currentDateTime,
+                        std::optional<TelemetryUploadSetup> upload = std::nullopt);
     ~TelemetryController() override;
 
     // Counts an event for the current local day, only under a granted consent.
@@ -57,6 +61,15 @@ public:
     // undecided, and asking again could only fail the same way.
     bool isQuestionDeferred() const { return _questionDeferred; }
 
+    // Sends the days the server has not accepted yet, off the UI thread. A flush asked while one
+    // runs adds exactly one more pass; a failed pass is silent and waits for the next trigger.
+    void flush();
+    bool isFlushing() const { return _flushing; }
+    // Asks the server to delete the data of a withdrawn installation, and forgets that request
+    // once the server agreed; otherwise it stays for the next attempt.
+    void retryPendingDeletion();
+    bool isDeleting() const { return _deletions > 0; }
+
     void dispose() override;
 
 private:
@@ -68,6 +81,9 @@ private:
     // `grantNotKept`: the device kept that a grant was given that the keyring did not keep.
     void _loaded(const StoredConsent &stored, bool grantNotKept);
     void _startupDone();
+    void _runFlushPass();
+    void _flushPassDone();
+    std::shared_ptr<HttpClient> _client();
     // Keeps `call` for after the start-up while it runs; rethrows the start-up's failure.
     bool _deferUntilReady(std::function<void()> call);
     void _granted(quint64 decision, const GrantAnswer &answer, const std::function<void()> &decided);
@@ -87,7 +103,13 @@ private:
     bool _handOver(std::function<void()> call);
 
     AppDatabase &_database;
+    WorkerPool &_workers;
     SecureStorageQueue _keyring;
+    std::optional<TelemetryUploadSetup> _upload;
+    std::shared_ptr<HttpClient> _httpClient; // made on first use, closed on dispose
+    bool _flushing = false;
+    bool _flushAgain = false;
+    int _deletions = 0; // deletion attempts under way
     LocalClock _now;
     const bool _networkEnabled;
     bool _started = false;

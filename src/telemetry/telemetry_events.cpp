@@ -32,6 +32,16 @@ const QSet<QString> &telemetryEvents()
 
 } // namespace
 
+bool isLegacyTelemetryEvent(const QString &name)
+{
+    static const QSet<QString> newer = {
+        u"app_open_cold"_s, u"app_resume"_s, u"first_task_completed"_s, u"first_routine_completed"_s,
+        u"first_editor_document"_s, u"first_value_minutes"_s, u"widget_task_added"_s, u"widget_task_completed"_s,
+        u"widget_opened_app"_s, u"error_shown"_s, u"feedback_telegram_opened"_s, u"feedback_email_opened"_s,
+    };
+    return isTelemetryEvent(name) && !newer.contains(name);
+}
+
 bool isTelemetryEvent(const QString &name) { return telemetryEvents().contains(name); }
 
 std::optional<QString> firstValueEventFor(const QString &name)

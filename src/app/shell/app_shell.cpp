@@ -1,5 +1,7 @@
 #include "app/shell/app_shell.h"
 
+#include "features/update/update_banner.h"
+
 #include "app/shell/shell_section.h"
 #include "app/shell/sidebar.h"
 #include "ui/workspace/desktop_workspace_controller.h"
@@ -55,6 +57,9 @@ AppShell::AppShell(const ProviderContainer &container, const DesktopWorkspaceSco
     auto *content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
+    // The update banner stands above the workspace of the first window only.
+    if (scope.windowId == 0)
+        content->addWidget(new UpdateBanner(container, this));
     _view = new DesktopWorkspaceView(scope.controller, scope.windowId, std::move(viewInputs), this);
     content->addWidget(_view, 1);
     content->addWidget(versionLabel(this));

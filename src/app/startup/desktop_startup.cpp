@@ -34,9 +34,10 @@ void writeErrorLine(const QString &line)
 } // namespace
 
 DesktopStartup::DesktopStartup(AppDatabase &database, RootViewBuilder rootView, LocalDiagnostics &diagnostics,
-                               StartupStopwatch &stopwatch, SecureStorage *secureStorage)
+                               StartupStopwatch &stopwatch, SecureStorage *secureStorage,
+                               std::vector<ProviderBinding> networkBindings)
     : _database(database), _rootView(std::move(rootView)), _diagnostics(diagnostics), _stopwatch(stopwatch),
-      _secureStorage(secureStorage)
+      _secureStorage(secureStorage), _networkBindings(std::move(networkBindings))
 {
 }
 
@@ -67,12 +68,14 @@ void DesktopStartup::_openDatabaseAndRunApp()
         _systemKeyring = std::make_unique<KeychainSecureStorage>();
         _secureStorage = _systemKeyring.get();
     }
-    _container = std::make_unique<ProviderContainer>(std::vector{
+    std::vector<ProviderBinding> bindings{
         appDatabaseBinding(_database),
         secureStorageProvider.bind(_secureStorage),
         focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
             .lifecycle = _lifecycle.get(), .tickers = eventLoopTickerFactory(), .diagnostics = &_diagnostics}),
-    });
+    };
+    bindings.insert(bindings.end(), _networkBindings.begin(), _networkBindings.end());
+    _container = std::make_unique<ProviderContainer>(std::move(bindings));
     // Recovery, the safety copy, migrations and maintenance can take a while: off the UI thread.
     _container->workers().run([this] { _database.databaseFilePath(); },
                               [this](std::exception_ptr error) { _opened(error); }, &_context);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "providers/container/provider_binding.h"
+
 #include <QObject>
 #include <QWidget>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orvel {
 
@@ -26,7 +29,8 @@ class StartupWindow;
 // failed: <error>" on standard error, a "database-bootstrap" entry in the diagnostics log, the
 // database closed, and the failure view for the rest of the process. The running window follows
 // what other processes commit to the database (ExternalChangeFollower). The program's secrets go
-// to `secureStorage`, or, when none is given, to the operating system's keyring. Used on the
+// to `secureStorage`, or, when none is given, to the operating system's keyring; the usage
+// figures and the update checks go where `networkBindings` say, nowhere without them. Used on the
 // UI thread.
 class DesktopStartup {
 public:
@@ -34,7 +38,8 @@ public:
     enum class Stage { loading, running, failed };
 
     DesktopStartup(AppDatabase &database, RootViewBuilder rootView, LocalDiagnostics &diagnostics,
-                   StartupStopwatch &stopwatch, SecureStorage *secureStorage = nullptr);
+                   StartupStopwatch &stopwatch, SecureStorage *secureStorage = nullptr,
+                   std::vector<ProviderBinding> networkBindings = {});
     // Waits for an opening still under way.
     ~DesktopStartup();
     DesktopStartup(const DesktopStartup &) = delete;
@@ -64,6 +69,9 @@ private:
     std::unique_ptr<QtAppLifecycleSource> _lifecycle;
     // The program's secrets go to the keyring; it outlives the container.
     SecureStorage *_secureStorage;
+    // Where the program's network features go (the telemetry endpoint, the update source); a
+    // start-up without them (tests) sends nothing.
+    std::vector<ProviderBinding> _networkBindings;
     std::unique_ptr<KeychainSecureStorage> _systemKeyring;
     std::unique_ptr<ProviderContainer> _container;
     std::unique_ptr<ApplicationTheme> _theme;

@@ -6,6 +6,7 @@
 #include "features/categories/categories_page.h"
 #include "features/focus/focus_page.h"
 #include "features/routines/routines_page.h"
+#include "features/settings/settings_page.h"
 #include "features/tasks/page/tasks_page.h"
 #include "features/today/today_page.h"
 #include "ui/workspace/desktop_workspace_routes.h"
@@ -54,6 +55,9 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
         // The calendar's budget and subscription events leave their key and date as the location.
         return new BudgetPage(container, context.location ? context.location->budgetEventKey : std::nullopt,
                               context.location ? context.location->budgetDate : std::nullopt);
+    });
+    pages.add(WorkspaceSection::settings, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
+        return new SettingsPage(container, desktopSettingsFileDialogs());
     });
     return pages;
 }

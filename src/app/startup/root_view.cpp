@@ -1,5 +1,9 @@
 #include "app/startup/root_view.h"
 
+#include "core/platform/network_switch.h"
+#include "providers/update/update_providers.h"
+#include <QTimer>
+
 #include "app/close/focus_timer_shutdown_checkpoint.h"
 #include "app/close/window_lifecycle_native_host.h"
 #include "app/shell/app_shell.h"
@@ -80,6 +84,9 @@ public:
         const auto transitions = container.controller(editorTransitionCoordinatorProvider);
         setCentralWidget(new EditorTransitionScope(transitions, new EditorTransitionBarrier(transitions, host)));
         _refresh = std::make_unique<EditorTransitionRefresh>(container);
+        // The run's one automatic update check, after the first frame.
+        if (!isNetworkDisabled())
+            QTimer::singleShot(0, this, [&container] { container.controller(updateControllerProvider)->check(); });
         new WindowLifecycleNativeHost(_channel.native, this);
         _close = std::make_unique<WindowsCloseLifecycleHost>(
             _channel.program, WindowsCloseLifecycleHostOptions{

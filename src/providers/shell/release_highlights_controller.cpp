@@ -1,5 +1,6 @@
 #include "providers/shell/release_highlights_controller.h"
 
+#include "core/platform/automated_run.h"
 #include "core/platform/build_info.h"
 #include "data/settings/app_settings.h"
 
@@ -16,11 +17,10 @@ const QString kSeenVersionKey = u"release_highlights_seen_version"_s;
 
 QString releaseHighlightsVersion()
 {
-    const QString version = buildVersionText();
-    return version.startsWith(u'v') ? version.mid(1) : version;
+    return buildVersionNumber();
 }
 
-bool releaseHighlightsAutoShowEnabled() { return qEnvironmentVariable("ORVEL_AUTOMATED_RUN").toLower() != u"true"_s; }
+bool releaseHighlightsAutoShowEnabled() { return !isAutomatedRun(); }
 
 ReleaseHighlightsController::ReleaseHighlightsController(AppDatabase *database)
     : StateController(ReleaseHighlightsState::loading), _database(database), _enabled(releaseHighlightsAutoShowEnabled())

@@ -10,10 +10,14 @@ const Provider<SecureStorage *> secureStorageProvider("secureStorageProvider", [
     return &forgottenWithTheProcess;
 });
 
+const Provider<std::optional<TelemetryUploadSetup>> telemetryUploadProvider(
+    "telemetryUploadProvider", [](ProviderRef &) -> std::optional<TelemetryUploadSetup> { return std::nullopt; });
+
 const ControllerProvider<TelemetryController> telemetryControllerProvider(
     "telemetryControllerProvider", [](ProviderRef &ref) {
         return std::make_shared<TelemetryController>(*ref.watch(appDatabaseProvider),
-                                                     *ref.watch(secureStorageProvider), ref.workers());
+                                                     *ref.watch(secureStorageProvider), ref.workers(),
+                                                     &QDateTime::currentDateTime, ref.watch(telemetryUploadProvider));
     });
 
 } // namespace orvel

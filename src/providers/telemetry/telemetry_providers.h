@@ -12,6 +12,9 @@ class SecureStorage;
 // default (tests, the self-check) an in-memory store that forgets everything with the process.
 extern const Provider<SecureStorage *> secureStorageProvider;
 
+// Where the usage figures are uploaded. The program binds the build's endpoint; by default
+// (tests, the self-check) nothing leaves the device.
+extern const Provider<std::optional<TelemetryUploadSetup>> telemetryUploadProvider;
 // The one telemetry controller of the database.
 extern const ControllerProvider<TelemetryController> telemetryControllerProvider;
 

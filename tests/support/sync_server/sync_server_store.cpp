@@ -162,10 +162,23 @@ ServerAnswer SyncServerStore::_route(const ServerRequest &request, const Json &b
     const auto &s = request.segments;
     if (s.size() >= 2 && s[0] == "v1" && s[1] == "auth")
         return _auth(request, body);
+    if (s.size() >= 3 && s[0] == "v1" && s[1] == "public" && s[2] == "telemetry")
+        return _telemetry(request);
     if (s.size() >= 2 && s[0] == "v1" && s[1] == "sync") {
         const std::optional<Caller> caller = _authenticate(request);
         return caller ? _sync(*caller, request, body) : unauthorized();
     }
+    return notFound();
+}
+
+// The usage-statistics endpoint keeps nothing: it accepts an upload and a deletion request.
+ServerAnswer SyncServerStore::_telemetry(const ServerRequest &request)
+{
+    const auto &s = request.segments;
+    if (request.method == "POST" && s.size() == 3)
+        return {201, R"({"accepted":true})"};
+    if (request.method == "DELETE" && s.size() == 5 && s[3] == "windows" && !s[4].empty())
+        return {204, ""};
     return notFound();
 }
 

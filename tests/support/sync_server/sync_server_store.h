@@ -56,6 +56,7 @@ private:
     std::optional<Caller> _authenticate(const ServerRequest &request);
     ServerAnswer _route(const ServerRequest &request, const Json &body);
     ServerAnswer _auth(const ServerRequest &request, const Json &body);
+    ServerAnswer _telemetry(const ServerRequest &request);
     ServerAnswer _sync(const Caller &caller, const ServerRequest &request, const Json &body);
     Json _issueTokens(const QString &accountId, const QString &deviceId, const QString &deviceName);
     void _audit(const QString &accountId, const QString &eventType, const std::optional<QString> &deviceId);

@@ -1,0 +1,249 @@
+#include "update/update_transfer.h"
+
+#include "core/platform/http_client.h"
+#include "update/update_failure.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+
+namespace {
+
+constexpr qint64 kMaxManifestBytes = 1'048'576;
+constexpr qint64 kMaxSignatureBytes = 16'384;
+
+[[noreturn]] void fail(UpdateFailureCode code, const QString &message) { throw UpdateFailureError(code, message); }
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *ours = dynamic_cast<const OrvelError *>(&error))
+        return ours->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// GETs `url`, handing each chunk of a 200 answer to `onChunk`; any other status fails with
+// `statusMessage` and the status.
+void get(HttpClient &client, const QByteArray &url, const QByteArray &accept, std::chrono::milliseconds timeout,
+         const QString &statusPrefix, const std::function<void(const HttpResponseHead &)> &onHead,
+         const HttpClient::ChunkReceiver &onChunk)
+{
+    const HttpRequest request{.method = "GET",
+                              .url = url,
+                              .headers = {{"accept", accept}},
+                              .body = std::nullopt,
+                              .phaseTimeout = timeout,
+                              .timeoutBetweenChunks = true};
+    client.send(
+        request,
+        [&](const HttpResponseHead &head) {
+            if (head.status != 200)
+                fail(UpdateFailureCode::httpStatus, statusPrefix + QString::number(head.status) + u" döndürdü."_s);
+            if (onHead)
+                onHead(head);
+        },
+        onChunk);
+}
+
+QString installerFileName(const UpdateManifest &manifest)
+{
+    return u"OrvelSetup-"_s + manifest.latestVersion.toString() + u".exe"_s;
+}
+
+QString sha256File(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(UpdateFailureCode::integrityMismatch, u"Installer doğrulama dosyası bulunamadı."_s);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool signatureVerifies(const QString &path, const QByteArray &signature, const QByteArray &publisherKeyPem)
+{
+    if (signature.isEmpty() || publisherKeyPem.isEmpty())
+        return false;
+    const std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publisherKeyPem.constData(),
+                                                                        int(publisherKeyPem.size())),
+                                                        &BIO_free);
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, &EVP_PKEY_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty() || EVP_DigestVerifyUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
+            return false;
+    }
+    return EVP_DigestVerifyFinal(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                                 size_t(signature.size()))
+           == 1;
+}
+
+} // namespace
+
+UpdateManifest fetchUpdateManifest(HttpClient &client, const UpdateConfig &config)
+{
+    if (!isSafeUpdateAddress(config.manifestUri))
+        fail(UpdateFailureCode::invalidConfiguration, u"Güncelleme manifest URL’si güvenli değil."_s);
+    QByteArray body;
+    try {
+        get(client, config.manifestUri.toEncoded(), "application/json", std::chrono::seconds(10),
+            u"Güncelleme sunucusu HTTP "_s, {}, [&body](QByteArrayView chunk) {
+                body.append(chunk);
+                if (body.size() > kMaxManifestBytes)
+                    fail(UpdateFailureCode::malformedManifest, u"Güncelleme manifesti izin verilen boyutu aşıyor."_s);
+            });
+        return UpdateManifest::fromJson(parseJsonUtf8(body.toStdString()), config.installerHost);
+    } catch (const UpdateFailureError &) {
+        throw;
+    } catch (const HttpTimeoutError &) {
+        fail(UpdateFailureCode::network, u"Güncelleme sunucusu zaman aşımına uğradı."_s);
+    } catch (const HttpConnectionError &error) {
+        fail(UpdateFailureCode::network, u"Güncelleme sunucusuna bağlanılamadı: "_s + error.message());
+    } catch (const FormatError &) {
+        fail(UpdateFailureCode::malformedManifest, u"Güncelleme manifesti geçerli JSON değil."_s);
+    } catch (const std::exception &error) {
+        fail(UpdateFailureCode::network, u"Güncelleme kontrolü başarısız oldu: "_s + errorText(error));
+    }
+}
+
+QString updateDownloadDirectory()
+{
+    const QString directory = QDir::temp().filePath(u"orvel-updates"_s);
+    if (!QDir().mkpath(directory))
+        fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + directory);
+    return directory;
+}
+
+QString downloadUpdateInstaller(HttpClient &client, const UpdateManifest &manifest,
+                                const std::function<void(double)> &progress)
+{
+    const InstallerInfo &installer = manifest.installer;
+    if (!installer.url.startsWith(u"https://"_s, Qt::CaseInsensitive))
+        fail(UpdateFailureCode::download, u"Installer yalnız HTTPS üzerinden indirilebilir."_s);
+    const QString path = QDir(updateDownloadDirectory()).filePath(installerFileName(manifest));
+    const QString partial = path + u".part"_s;
+    if (QFileInfo::exists(path)) {
+        if (QFileInfo(path).size() == installer.sizeBytes)
+            return path; // the verifier still checks it
+        QFile::remove(path);
+    }
+    QFile::remove(partial);
+    QFile file(partial);
+    qint64 received = 0;
+    try {
+        get(
+            client, installer.url.toUtf8(), "application/octet-stream", std::chrono::seconds(30),
+            u"Installer sunucusu HTTP "_s,
+            [&](const HttpResponseHead &head) {
+                if (head.contentLength && *head.contentLength > installer.sizeBytes)
+                    fail(UpdateFailureCode::download, u"İndirilen installer beklenenden büyük."_s);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + file.errorString());
+            },
+            [&](QByteArrayView chunk) {
+                received += chunk.size();
+                if (received > installer.sizeBytes)
+                    fail(UpdateFailureCode::download, u"İndirilen installer beklenenden büyük."_s);
+                if (file.write(chunk.data(), chunk.size()) != chunk.size())
+                    fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + file.errorString());
+                progress(std::clamp(double(received) / double(installer.sizeBytes), 0.0, 1.0));
+            });
+        if (!file.isOpen() && !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + file.errorString());
+        if (!file.flush())
+            fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + file.errorString());
+        file.close();
+        if (received != installer.sizeBytes || QFileInfo(partial).size() != installer.sizeBytes)
+            fail(UpdateFailureCode::download, u"Installer indirme boyutu doğrulanamadı."_s);
+        if (!QFile::rename(partial, path))
+            fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + path);
+        return path;
+    } catch (...) {
+        file.close();
+        QFile::remove(partial);
+        try {
+            throw;
+        } catch (const UpdateFailureError &) {
+            throw;
+        } catch (const HttpTimeoutError &) {
+            fail(UpdateFailureCode::network, u"Installer indirme zaman aşımına uğradı."_s);
+        } catch (const HttpConnectionError &error) {
+            fail(UpdateFailureCode::network, u"Installer indirilemedi: "_s + error.message());
+        } catch (const std::exception &error) {
+            fail(UpdateFailureCode::download, u"Installer indirilemedi: "_s + errorText(error));
+        }
+    }
+}
+
+QByteArray fetchInstallerSignature(HttpClient &client, const InstallerInfo &installer)
+{
+    QByteArray signature;
+    try {
+        get(client, (installer.url + u".sig"_s).toUtf8(), "application/octet-stream", std::chrono::seconds(30),
+            u"Installer sunucusu HTTP "_s, {}, [&signature](QByteArrayView chunk) {
+                signature.append(chunk);
+                if (signature.size() > kMaxSignatureBytes)
+                    fail(UpdateFailureCode::integrityMismatch, u"Installer imzası geçersiz."_s);
+            });
+    } catch (const UpdateFailureError &) {
+        throw;
+    } catch (const std::exception &error) {
+        fail(UpdateFailureCode::network, u"Installer imzası indirilemedi: "_s + errorText(error));
+    }
+    return signature;
+}
+
+void verifyUpdateInstaller(const QString &path, const InstallerInfo &installer, const QByteArray &signature,
+                           const QByteArray &publisherKeyPem)
+{
+    const bool digestMatches = sha256File(path) == installer.sha256.toLower()
+                               && QFileInfo(path).size() == installer.sizeBytes;
+    // The size and digest first; only a file the manifest describes is checked for its publisher.
+    if (!digestMatches || !signatureVerifies(path, signature, publisherKeyPem)) {
+        QFile::remove(path);
+        fail(UpdateFailureCode::integrityMismatch,
+             digestMatches ? u"Installer imzası doğrulanamadı."_s : u"Installer SHA-256 doğrulaması başarısız oldu."_s);
+    }
+}
+
+QStringList updateInstallerArguments(const QString &appDirectory)
+{
+    return {u"/VERYSILENT"_s, u"/SUPPRESSMSGBOXES"_s, u"/NORESTART"_s, u"/CLOSEAPPLICATIONS"_s,
+            u"/UPDATE"_s, u"/DIR="_s + QDir::toNativeSeparators(appDirectory)};
+}
+
+qint64 launchUpdateInstaller(const QString &path, const QString &appDirectory)
+{
+    const QFileInfo file(path);
+    if (!file.exists() || !path.toLower().endsWith(u".exe"_s))
+        fail(UpdateFailureCode::installerLaunch, u"Doğrulanmış installer dosyası bulunamadı."_s);
+#ifndef Q_OS_WIN
+    // A download carries no execute bit; the file is the verified one.
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+#endif
+    qint64 pid = 0;
+    // Started directly, never through a shell: QProcess quotes each argument by the platform's rules.
+    if (!QProcess::startDetached(file.absoluteFilePath(), updateInstallerArguments(appDirectory), file.absolutePath(),
+                                 &pid))
+        fail(UpdateFailureCode::installerLaunch, u"Installer başlatılamadı: "_s + path);
+    if (pid < 1)
+        fail(UpdateFailureCode::installerLaunch, u"Installer başlatılamadı."_s);
+    return pid;
+}
+
+} // namespace orvel

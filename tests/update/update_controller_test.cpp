@@ -1,0 +1,206 @@
+#include "update/update_controller.h"
+#include "update/update_transfer.h"
+
+#include "core/platform/curl_http_client.h"
+#include "core/utils/json.h"
+#include "core/utils/worker_pool.h"
+#include "support/sync_server/sync_test_server.h"
+#include "process_events_until.h"
+#include "scoped_environment_variable.h"
+#include "update/update_test_publisher.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel::update_controller_test {
+
+const std::string kManifestPath = "/windows/update.json";
+const std::string kInstallerPath = "/orvel/releases/OrvelSetup-0.4.1.exe";
+
+testing::ScriptedAnswer serving(int status, std::string body)
+{
+    testing::ScriptedAnswer answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    answer.times = -1;
+    return answer;
+}
+
+// Installed 0.4.0+26, a release 0.4.1 on the tests' HTTPS server, the download directory in a
+// temporary folder of the test, and a stub installer that writes down its arguments.
+class UpdateControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(appDirectory));
+        publish(installer, publisher.sign(installer));
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        workers.waitForDone();
+    }
+    QString installerUrl() const { return server.baseUrl() + QString::fromStdString(kInstallerPath); }
+    void publish(const QByteArray &bytes, const QByteArray &signature, const QString &digest = {})
+    {
+        Json manifest = Json::object();
+        manifest["schema_version"] = 1;
+        manifest["channel"] = "stable";
+        manifest["latest_version"] = "0.4.1";
+        manifest["minimum_supported_version"] = "0.3.0";
+        manifest["mandatory"] = false;
+        manifest["published_at"] = "2026-12-01T10:00:00Z";
+        manifest["release_notes"] = Json::array({"Daha hızlı eşitleme", "Yeni ayarlar sayfası"});
+        Json file = Json::object();
+        file["url"] = installerUrl().toStdString();
+        file["sha256"] = (digest.isEmpty() ? QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())
+                                            : digest)
+                             .toStdString();
+        file["size_bytes"] = bytes.size();
+        manifest["installer"] = file;
+        server.clearScripts();
+        server.script("GET", kManifestPath, serving(200, writeJsonUtf8(manifest)));
+        server.script("GET", kInstallerPath, serving(200, bytes.toStdString()));
+        server.script("GET", kInstallerPath + ".sig", serving(200, signature.toStdString()));
+    }
+    UpdateController &start(QByteArray key)
+    {
+        UpdateEnvironment environment{
+            .config = UpdateConfig::forManifest(server.baseUrl() + QString::fromStdString(kManifestPath), key),
+            .makeClient = [this]() -> std::shared_ptr<HttpClient> {
+                return std::make_shared<CurlHttpClient>(HttpClientOptions{.extraCaCertificates = server.certificatePem()});
+            },
+            .installed = SemanticVersion::parse(u"0.4.0+26"_s),
+            .appDirectory = appDirectory,
+            .handOver = [this](const UpdateEnvironment::StartInstaller &startInstaller) {
+                startInstaller();
+                ++handedOver;
+            }};
+        controller = std::make_unique<UpdateController>(std::move(environment), workers);
+        return *controller;
+    }
+    // The handover keeps the controller busy: the program is about to end.
+    bool settlesIn(UpdateStatus status)
+    {
+        return testing::processEventsUntil(
+            [&] {
+                return (!controller->isBusy() || status == UpdateStatus::installing)
+                       && controller->state().status == status;
+            },
+            20000);
+    }
+    QString installedFile() const { return QDir(updatesDirectory).filePath(u"OrvelSetup-0.4.1.exe"_s); }
+    QStringList downloadedFiles() const { return QDir(updatesDirectory).entryList(QDir::Files); }
+
+    QTemporaryDir scratch;
+    testing::ScopedEnvironmentVariable temporary{"TMPDIR", scratch.path().toLocal8Bit()};
+    const QString updatesDirectory = scratch.filePath(u"orvel-updates"_s);
+    const QString appDirectory = scratch.filePath(u"Program Files/Orvel App"_s);
+    const QString record = scratch.filePath(u"arguments.txt"_s);
+    testing::ScopedEnvironmentVariable recordTo{"ORVEL_STUB_RECORD", record.toLocal8Bit()};
+    // Writes each argument on a line of its own.
+    const QByteArray installer = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$ORVEL_STUB_RECORD.tmp\"\n"
+                                 "mv \"$ORVEL_STUB_RECORD.tmp\" \"$ORVEL_STUB_RECORD\"\n";
+    QTemporaryDir serverFiles;
+    testing::SyncTestServer server{serverFiles.path()};
+    testing::UpdateTestPublisher publisher;
+    WorkerPool workers;
+    std::unique_ptr<UpdateController> controller;
+    int handedOver = 0;
+};
+
+TEST_F(UpdateControllerTest, FindsTheReleaseDownloadsVerifiesAndStartsTheInstallerOverTheInstallation)
+{
+    UpdateController &updates = start(publisher.publicKeyPem());
+    updates.check(true);
+    ASSERT_TRUE(settlesIn(UpdateStatus::updateAvailable));
+    EXPECT_EQ(updates.state().manifest->latestVersion.toString(), u"0.4.1"_s);
+    EXPECT_EQ(updates.state().manifest->releaseNotes.size(), 2);
+
+    updates.downloadAndInstall();
+    ASSERT_TRUE(settlesIn(UpdateStatus::installing));
+    EXPECT_EQ(updates.state().installerPath, installedFile());
+    EXPECT_EQ(downloadedFiles(), QStringList{u"OrvelSetup-0.4.1.exe"_s}) << "no partial file is left";
+    EXPECT_EQ(handedOver, 1);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return QFile::exists(record); }, 10000)) << "the installer ran";
+    QFile lines(record);
+    ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(lines.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{u"/VERYSILENT"_s, u"/SUPPRESSMSGBOXES"_s, u"/NORESTART"_s, u"/CLOSEAPPLICATIONS"_s,
+                           u"/UPDATE"_s, u"/DIR="_s + appDirectory}));
+}
+
+TEST_F(UpdateControllerTest, AnInstallerThatFailsItsDigestOrSignatureIsDeletedAndNeverStarted)
+{
+    const struct {
+        const char *name;
+        QByteArray signature;
+        QString digest;
+    } cases[] = {
+        {"wrong digest", publisher.sign(installer), QString(64, u'0')},
+        {"wrong signature", testing::UpdateTestPublisher().sign(installer), QString()},
+        {"no signature", QByteArray(), QString()},
+    };
+    UpdateController &updates = start(publisher.publicKeyPem());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        publish(installer, c.signature, c.digest);
+        updates.check(true);
+        ASSERT_TRUE(settlesIn(UpdateStatus::updateAvailable));
+        updates.downloadAndInstall();
+        ASSERT_TRUE(settlesIn(UpdateStatus::failed));
+        EXPECT_EQ(updates.state().failure->message, u"Güncelleme dosyası doğrulanamadı."_s);
+        EXPECT_EQ(updates.state().failure->code, UpdateFailureCode::integrityMismatch);
+        EXPECT_TRUE(updates.state().manifest) << "a failed installation keeps the manifest";
+        EXPECT_TRUE(downloadedFiles().isEmpty());
+    }
+    EXPECT_EQ(handedOver, 0);
+}
+
+TEST_F(UpdateControllerTest, FailuresAreToldByTheirCodeAndABuildWithoutAKeyInstallsNothing)
+{
+    const struct {
+        const char *name;
+        testing::ScriptedAnswer answer;
+        QString message;
+    } cases[] = {
+        {"redirect", serving(301, ""), u"Güncelleme sunucusuna şu anda ulaşılamıyor."_s},
+        {"not found", serving(404, ""), u"Güncelleme sunucusuna şu anda ulaşılamıyor."_s},
+        {"not JSON", serving(200, "{"), u"Güncelleme bilgisi geçersiz olduğu için işlem durduruldu."_s},
+        {"schema 2", serving(200, R"({"schema_version":2})"), u"Güncelleme bilgisi geçersiz olduğu için işlem durduruldu."_s},
+    };
+    UpdateController &updates = start(QByteArray());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearScripts();
+        server.script("GET", kManifestPath, c.answer);
+        updates.check(true);
+        ASSERT_TRUE(settlesIn(UpdateStatus::failed));
+        EXPECT_EQ(updates.state().failure->message, c.message);
+    }
+
+    // An automatic check fails silently, and only the first one runs.
+    updates.check();
+    ASSERT_TRUE(settlesIn(UpdateStatus::idle));
+    EXPECT_TRUE(updates.state().failure);
+    server.clearRequests();
+    updates.check();
+    EXPECT_FALSE(updates.isBusy());
+    EXPECT_TRUE(server.requests().empty());
+
+    publish(installer, publisher.sign(installer));
+    updates.check(true);
+    ASSERT_TRUE(settlesIn(UpdateStatus::updateAvailable));
+    EXPECT_FALSE(updates.canInstall());
+    updates.downloadAndInstall();
+    EXPECT_EQ(updates.state().status, UpdateStatus::updateAvailable) << "no key, no installation";
+    EXPECT_FALSE(updates.isBusy());
+    EXPECT_TRUE(downloadedFiles().isEmpty());
+}
+
+} // namespace orvel::update_controller_test
