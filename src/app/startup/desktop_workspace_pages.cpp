@@ -8,7 +8,10 @@
 #include "features/routines/routines_page.h"
 #include "features/settings/settings_page.h"
 #include "features/tasks/page/tasks_page.h"
+#include "features/timer/timer_history_page.h"
 #include "features/today/today_page.h"
+#include "features/update/release_highlights_settings_row.h"
+#include "features/update/update_settings_row.h"
 #include "ui/workspace/desktop_workspace_routes.h"
 #include "ui/workspace/workspace_calendar_navigation.h"
 
@@ -57,7 +60,12 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
                               context.location ? context.location->budgetDate : std::nullopt);
     });
     pages.add(WorkspaceSection::settings, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
-        return new SettingsPage(container, desktopSettingsFileDialogs());
+        return new SettingsPage(container, desktopSettingsFileDialogs(),
+                                {.openTimerHistory = [&container](QWidget *at) { openTimerHistory(at, container); },
+                                 .versionRows = [&container] {
+                                     return std::vector<QWidget *>{new UpdateSettingsRow(container),
+                                                                   new ReleaseHighlightsSettingsRow(container)};
+                                 }});
     });
     return pages;
 }

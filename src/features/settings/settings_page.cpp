@@ -2,15 +2,12 @@
 
 #include "core/platform/network_switch.h"
 #include "domain/services/live_session.h"
-#include "features/onboarding/app_tour_dialog.h"
-#include "features/onboarding/telemetry_consent_dialog.h"
+#include "features/shared/app_tour_dialog.h"
+#include "features/shared/telemetry_consent_dialog.h"
 #include "features/settings/settings_backup.h"
 #include "features/shared/settings_row.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/task_confirmation.h"
-#include "features/timer/timer_history_page.h"
-#include "features/update/release_highlights_settings_row.h"
-#include "features/update/update_settings_row.h"
 #include "core/database/files/backup_names.h"
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
@@ -121,6 +118,7 @@ struct SettingsPage::Impl {
     SettingsPage &page;
     const ProviderContainer &container;
     SettingsFileDialogs dialogs;
+    SettingsPageSections sections;
     const bool networkEnabled = !isNetworkDisabled();
     bool backingUp = false;
     bool restoring = false;
@@ -139,8 +137,8 @@ struct SettingsPage::Impl {
     std::vector<ProviderSubscription> subscriptions;
     std::optional<bool> sideBySide;
 
-    Impl(SettingsPage &owner, const ProviderContainer &c, SettingsFileDialogs d)
-        : page(owner), container(c), dialogs(std::move(d))
+    Impl(SettingsPage &owner, const ProviderContainer &c, SettingsFileDialogs d, SettingsPageSections s)
+        : page(owner), container(c), dialogs(std::move(d)), sections(std::move(s))
     {
     }
 
@@ -187,9 +185,10 @@ SettingsCard *SettingsPage::Impl::buildPreferences()
     card->setObjectName(u"settings-preferences-card"_s);
     const ProviderContainer *c = &container;
     QWidget *at = &page;
-    card->addRow(new SettingsRow(OrvelIcon::history, u"Kronometre kayıtları"_s,
-                                 u"Süreleri incele, düzenle, başka bir öğeye taşı veya manuel kayıt ekle."_s,
-                                 chevron(page.palette()), 10, [c, at] { openTimerHistory(at, *c); }));
+    if (sections.openTimerHistory)
+        card->addRow(new SettingsRow(OrvelIcon::history, u"Kronometre kayıtları"_s,
+                                     u"Süreleri incele, düzenle, başka bir öğeye taşı veya manuel kayıt ekle."_s,
+                                     chevron(page.palette()), 10, [open = sections.openTimerHistory, at] { open(at); }));
     const bool syncEnabled = networkEnabled;
     card->addRow(new SettingsRow(OrvelIcon::globe, u"Uygulama turu"_s,
                                  u"Orvel’ın temel çalışma akışını yeniden göster."_s, chevron(page.palette()), 10,
@@ -235,8 +234,9 @@ SettingsCard *SettingsPage::Impl::buildPreferences()
         card->addRow(usageRow);
         QObject::connect(usageSwitch, &QCheckBox::clicked, &page, [this](bool on) { setUsageStatistics(on); });
     }
-    card->addRow(new UpdateSettingsRow(container));
-    card->addRow(new ReleaseHighlightsSettingsRow(container));
+    if (sections.versionRows)
+        for (QWidget *row : sections.versionRows())
+            card->addRow(row);
 
     showTheme(container.read(themeModeProvider));
     subscriptions.push_back(container.listen(themeModeProvider, [this](ThemeMode mode) { showTheme(mode); }));
@@ -429,8 +429,9 @@ void SettingsPage::Impl::restore()
     });
 }
 
-SettingsPage::SettingsPage(const ProviderContainer &container, SettingsFileDialogs dialogs, QWidget *parent)
-    : QWidget(parent), _impl(std::make_unique<Impl>(*this, container, std::move(dialogs)))
+SettingsPage::SettingsPage(const ProviderContainer &container, SettingsFileDialogs dialogs,
+                           SettingsPageSections sections, QWidget *parent)
+    : QWidget(parent), _impl(std::make_unique<Impl>(*this, container, std::move(dialogs), std::move(sections)))
 {
     _impl->build();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -23,6 +24,15 @@ struct SettingsFileDialogs {
 // The desktop's own dialogs.
 SettingsFileDialogs desktopSettingsFileDialogs();
 
+// What the page offers from the program's other sections; the shell that places the page hands
+// them over. A row whose part is not given is left out.
+struct SettingsPageSections {
+    // Opens the timer records over `at`.
+    std::function<void(QWidget *at)> openTimerHistory;
+    // The running version's rows: its update and its release highlights.
+    std::function<std::vector<QWidget *>()> versionRows;
+};
+
 // Whether the two cards stand side by side at `width` (inside the page's insets), or stacked.
 constexpr bool settingsCardsSideBySide(int width) { return width >= 980; }
 
@@ -31,7 +41,8 @@ constexpr bool settingsCardsSideBySide(int width) { return width >= 980; }
 // database backup to a file, the restore from one, where the data lives).
 class SettingsPage : public QWidget {
 public:
-    SettingsPage(const ProviderContainer &container, SettingsFileDialogs dialogs, QWidget *parent = nullptr);
+    SettingsPage(const ProviderContainer &container, SettingsFileDialogs dialogs, SettingsPageSections sections = {},
+                 QWidget *parent = nullptr);
     ~SettingsPage() override;
 
 protected:

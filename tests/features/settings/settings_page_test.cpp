@@ -1,6 +1,6 @@
 #include "features/settings/settings_backup.h"
 #include "features/settings/settings_page.h"
-#include "features/onboarding/telemetry_consent_dialog.h"
+#include "features/shared/telemetry_consent_dialog.h"
 #include "providers/telemetry/telemetry_providers.h"
 
 #include "core/database/files/database_checks.h"
@@ -118,7 +118,12 @@ TEST(SettingsBackup, TheTransferLimitLetsExactly256MiBThrough)
 TEST(SettingsPage, BacksUpAVerifiedCopyThroughTheSaveDialog)
 {
     SettingsHarness h;
+    // A temporary folder of its own for the backup (after the harness has made its database): the
+    // same test under another zone backs up at the same time.
+    QTemporaryDir temp;
+    testing::ScopedEnvironmentVariable tmpdir("TMPDIR", temp.path().toLocal8Bit());
     const QStringList before = leftBackupDirectories();
+    ASSERT_TRUE(before.isEmpty());
     h.files.execute(u"INSERT INTO app_settings (key, value) VALUES ('test.marker', 'kept')"_s);
 
     h.click(u"settings-backup"_s);

@@ -1,4 +1,4 @@
-#include "features/onboarding/app_tour_dialog.h"
+#include "features/shared/app_tour_dialog.h"
 
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/theme/orvel_theme.h"

@@ -2,7 +2,7 @@
 #include "ui/widgets/widget_screenshot.h"
 #include "ui/theme/scoped_application_theme.h"
 #include "application/recording_telemetry.h"
-#include "features/onboarding/app_tour_dialog.h"
+#include "features/shared/app_tour_dialog.h"
 
 #include <QDialog>
 #include <QGraphicsEffect>

@@ -1,6 +1,6 @@
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/widget_screenshot.h"
-#include "features/onboarding/telemetry_consent_dialog.h"
+#include "features/shared/telemetry_consent_dialog.h"
 
 #include <QLabel>
 #include <QPointer>

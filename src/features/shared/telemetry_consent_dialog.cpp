@@ -1,4 +1,4 @@
-#include "features/onboarding/telemetry_consent_dialog.h"
+#include "features/shared/telemetry_consent_dialog.h"
 
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/theme/orvel_theme.h"
