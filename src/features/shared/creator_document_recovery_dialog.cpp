@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -56,7 +55,7 @@ public:
         outer->addWidget(recoveryDialogNote(u"creator-document-recovery-local-notice"_s,
                                             u"Kurtarma kayıtları yalnızca bu cihazdadır. Önizleme geçerli belgeyi "
                                             u"değiştirmez."_s));
-        outer->addWidget(_divider(false));
+        outer->addWidget(recoveryDialogDivider());
         _unavailable = recoveryDialogNote(u"creator-document-recovery-unavailable"_s,
                                           u"Belge veya kayıt durumu değişti. Önizlemeyi inceleyebilirsiniz; güvenli "
                                           u"işlem için pencereyi kapatıp kurtarma geçmişini yeniden açın."_s);
@@ -82,15 +81,6 @@ public:
 private:
     bool _available() const { return _config.available->available(); }
     bool _canChoose() const { return _available() && _selected && _snapshot; }
-
-    static QFrame *_divider(bool vertical)
-    {
-        auto *line = new QFrame;
-        line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-        line->setFrameShadow(QFrame::Plain);
-        line->setForegroundRole(QPalette::Mid);
-        return line;
-    }
 
     QWidget *_browser()
     {
@@ -118,7 +108,7 @@ private:
         if (!_narrow) {
             _list->setFixedWidth(kListPaneWidth);
             row->addWidget(_list);
-            row->addWidget(_divider(true));
+            row->addWidget(recoveryDialogDivider(true));
         } else {
             row->addWidget(_list, 1);
         }
@@ -153,14 +143,7 @@ private:
         auto *prompt = new QLabel(u"Önizlemek için bir kayıt seçin."_s);
         prompt->setObjectName(u"creator-document-recovery-select-prompt"_s);
         prompt->setAlignment(Qt::AlignCenter);
-        auto *loading = new QWidget;
-        auto *loadingColumn = new QVBoxLayout(loading);
-        auto *progress = new QProgressBar;
-        progress->setObjectName(u"creator-document-recovery-loading"_s);
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        progress->setFixedSize(160, 4);
-        loadingColumn->addWidget(progress, 0, Qt::AlignCenter);
+        QWidget *loading = recoveryDialogProgress(u"creator-document-recovery-loading"_s);
         auto *failed = new QWidget;
         auto *failedColumn = new QVBoxLayout(failed);
         failedColumn->addStretch(1);
@@ -170,8 +153,7 @@ private:
         auto *error = new QLabel(u"Önizleme yüklenemedi. Yeniden deneyin."_s);
         error->setObjectName(u"creator-document-recovery-read-error"_s);
         error->setAlignment(Qt::AlignCenter);
-        _retry = new QPushButton(orvelIcon(OrvelIcon::restart, palette().color(QPalette::ButtonText)), u"Yeniden dene"_s);
-        _retry->setObjectName(u"creator-document-recovery-retry"_s);
+        _retry = recoveryRetryButton(u"creator-document-recovery-retry"_s, u"Yeniden dene"_s);
         connect(_retry, &QPushButton::clicked, this, [this] {
             if (_selected)
                 _load(*_selected);

@@ -2,6 +2,7 @@
 
 #include "features/shared/creator_snapshot_text.h"
 #include "features/shared/lazy_widget_list.h"
+#include "features/shared/recovery_dialog_frame.h"
 #include "features/shared/text_styles.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
@@ -48,15 +49,6 @@ QLabel *selectableText(const QString &key, const QString &text, Qt::TextFormat f
     label->setOpenExternalLinks(false);
     label->setContextMenuPolicy(Qt::DefaultContextMenu);
     return label;
-}
-
-QFrame *divider(bool vertical = false)
-{
-    auto *line = new QFrame;
-    line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
 }
 
 // The text of a block or a cell as rich text in the alignment of its block style.
@@ -211,7 +203,7 @@ QWidget *legacyPanel(const QString &body)
     column->addWidget(title);
     column->addWidget(explanation);
     column->addWidget(selectableText(kPreviewKey + u"legacy-markdown-text"_s, body));
-    column->addWidget(divider());
+    column->addWidget(recoveryDialogDivider());
     return panel;
 }
 
@@ -271,7 +263,7 @@ CreatorDocumentSnapshotPreview::CreatorDocumentSnapshotPreview(DocumentRevisionS
     column->setSpacing(6);
     column->addWidget(heading);
     column->addWidget(counts);
-    column->addWidget(divider());
+    column->addWidget(recoveryDialogDivider());
     _body = new QWidget;
     new QVBoxLayout(_body);
     _body->layout()->setContentsMargins(0, 0, 0, 0);
@@ -310,7 +302,7 @@ void CreatorDocumentSnapshotPreview::_layoutBody(int width)
     columns->setContentsMargins(0, 0, 0, 0);
     for (int c = 0; c < _snapshot.columns().size(); ++c) {
         if (c > 0)
-            columns->addWidget(divider(true));
+            columns->addWidget(recoveryDialogDivider(true));
         columns->addWidget(entryList(_snapshot, {c}, false, kPreviewKey + u"column-"_s + number(c), theme),
                            snapshotColumnFlex(_snapshot.columns()[c].weight()));
     }

@@ -1,5 +1,7 @@
 #include "features/shared/creator_snapshot_text.h"
 
+#include "features/shared/planner_date_text.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,11 @@ QString decimalText(double value)
     if (!text.contains(u'.') && !text.contains(u'e'))
         text += u".0"_s;
     return text;
+}
+
+QString timeOfDay(const Instant &local)
+{
+    return u"%1:%2"_s.arg(local.hour(), 2, 10, QChar(u'0')).arg(local.minute(), 2, 10, QChar(u'0'));
 }
 
 } // namespace
@@ -144,8 +151,13 @@ QString snapshotMediumDate(const QDate &day)
 QString snapshotDateTime(const Instant &instant)
 {
     const Instant local = instant.toLocal();
-    return snapshotMediumDate(local.date()) + u" · "_s +
-           u"%1:%2"_s.arg(local.hour(), 2, 10, QChar(u'0')).arg(local.minute(), 2, 10, QChar(u'0'));
+    return snapshotMediumDate(local.date()) + u" · "_s + timeOfDay(local);
+}
+
+QString snapshotCompactDateTime(const Instant &instant)
+{
+    const Instant local = instant.toLocal();
+    return formatDate(local.date()) + u" · "_s + timeOfDay(local);
 }
 
 QString snapshotTitleText(const QString &title)

@@ -40,6 +40,8 @@ QString snapshotBlockMetadata(const DocumentRevisionBlock &block);
 QString snapshotMediumDate(const QDate &day);
 // The instant's local day in medium form and its 24-hour time ("5 Mar 2024 · 09:30").
 QString snapshotDateTime(const Instant &instant);
+// The instant's local day in compact form and its 24-hour time ("05.03.2024 · 09:30").
+QString snapshotCompactDateTime(const Instant &instant);
 // The stored title when its trimmed form is not empty, else "Adsız belge".
 QString snapshotTitleText(const QString &title);
 

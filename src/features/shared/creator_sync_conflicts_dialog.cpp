@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -41,45 +40,7 @@ QString conflictDateLine(const std::optional<Instant> &createdAt)
 {
     if (!createdAt)
         return u"Tarih bilinmiyor"_s;
-    const Instant local = createdAt->toLocal();
-    return local.date().toString(u"dd.MM.yyyy"_s) + u" · "_s +
-           u"%1:%2"_s.arg(local.hour(), 2, 10, QChar(u'0')).arg(local.minute(), 2, 10, QChar(u'0'));
-}
-
-QFrame *line(bool vertical)
-{
-    auto *divider = new QFrame;
-    divider->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    return divider;
-}
-
-QProgressBar *progress(const QString &key)
-{
-    auto *bar = new QProgressBar;
-    bar->setObjectName(key);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(160, 4);
-    return bar;
-}
-
-// A page of its own holding a centred message and, when given, a retry button.
-QWidget *centred(const QString &key, const QString &text, QPushButton *retry = nullptr)
-{
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->addStretch(1);
-    auto *label = new QLabel(text);
-    label->setObjectName(key);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    column->addWidget(label);
-    if (retry)
-        column->addWidget(retry, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return page;
+    return snapshotCompactDateTime(*createdAt);
 }
 
 class CreatorSyncConflictsDialog : public QDialog {
@@ -105,7 +66,7 @@ public:
         column->addLayout(header);
         _explanationLine = recoveryDialogNote(kConflictsKey + u"explanation"_s, kDefaultExplanation);
         column->addWidget(_explanationLine);
-        column->addWidget(line(false));
+        column->addWidget(recoveryDialogDivider());
         QWidget *body = _body();
         if (_scrolling)
             body->setFixedHeight(std::max(int(0.7 * size.height()), 440));
@@ -188,61 +149,48 @@ private:
         auto *listColumn = new QVBoxLayout(_listColumn);
         listColumn->setContentsMargins(0, 0, 0, 0);
         _listStack = new QStackedWidget;
-        auto *loading = new QWidget;
-        (new QVBoxLayout(loading))->addWidget(progress(kConflictsKey + u"page-loading"_s), 0, Qt::AlignCenter);
-        _pageRetry = new QPushButton(orvelIcon(OrvelIcon::restart, palette().color(QPalette::ButtonText)), u"Yeniden dene"_s);
-        _pageRetry->setObjectName(kConflictsKey + u"page-retry"_s);
+        QWidget *loading = recoveryDialogProgress(kConflictsKey + u"page-loading"_s);
+        _pageRetry = recoveryRetryButton(kConflictsKey + u"page-retry"_s, u"Yeniden dene"_s);
         connect(_pageRetry, &QPushButton::clicked, this, [this] { _loadPage(_retryCursor, _retryIndex); });
         _list = new RecoveryEntryList(kConflictsKey + u"list"_s, [this](int entry) { _read(_page->items[entry]); });
-        for (QWidget *page : {loading, centred({}, u"Çakışma listesi yüklenemedi."_s, _pageRetry),
-                              centred(kConflictsKey + u"empty"_s, u"Gösterilecek Sync çakışması yok."_s),
+        for (QWidget *page : {loading, recoveryDialogMessage({}, u"Çakışma listesi yüklenemedi."_s, _pageRetry),
+                              recoveryDialogMessage(kConflictsKey + u"empty"_s, u"Gösterilecek Sync çakışması yok."_s),
                               static_cast<QWidget *>(_list)})
             _listStack->addWidget(page);
         listColumn->addWidget(_listStack, 1);
-        auto *pages = new QHBoxLayout;
-        _previous = new OrvelIconButton(OrvelIcon::back, u"Önceki sayfa"_s);
-        _previous->setObjectName(kConflictsKey + u"previous"_s);
-        _next = new OrvelIconButton(OrvelIcon::forward, u"Sonraki sayfa"_s);
-        _next->setObjectName(kConflictsKey + u"next"_s);
-        _pageNumber = new QLabel;
-        _pageNumber->setObjectName(kConflictsKey + u"page-number"_s);
-        _pageNumber->setAlignment(Qt::AlignCenter);
-        connect(_previous, &QToolButton::clicked, this, [this] {
-            if (!_loadingPage && !_busy() && _pageIndex >= 1)
-                _loadPage(_cursors[_pageIndex - 1], _pageIndex - 1);
-        });
-        connect(_next, &QToolButton::clicked, this, [this] {
-            if (_canGoNext())
-                _loadPage(_page->nextCursor, _pageIndex + 1);
-        });
-        pages->addWidget(_previous);
-        pages->addWidget(_pageNumber, 1);
-        pages->addWidget(_next);
-        listColumn->addLayout(pages);
+        _pages = new RecoveryPageNavigation(
+            kConflictsKey,
+            [this] {
+                if (!_loadingPage && !_busy() && _pageIndex >= 1)
+                    _loadPage(_cursors[_pageIndex - 1], _pageIndex - 1);
+            },
+            [this] {
+                if (_canGoNext())
+                    _loadPage(_page->nextCursor, _pageIndex + 1);
+            });
+        listColumn->addWidget(_pages);
 
         _detail = new QStackedWidget;
-        _readRetry = new QPushButton(orvelIcon(OrvelIcon::restart, palette().color(QPalette::ButtonText)), u"Yeniden dene"_s);
-        _readRetry->setObjectName(kConflictsKey + u"read-retry"_s);
+        _readRetry = recoveryRetryButton(kConflictsKey + u"read-retry"_s, u"Yeniden dene"_s);
         connect(_readRetry, &QPushButton::clicked, this, [this] {
             if (_selected)
                 _read(*_selected);
         });
-        auto *reading = new QWidget;
-        (new QVBoxLayout(reading))->addWidget(progress(kConflictsKey + u"read-loading"_s), 0, Qt::AlignCenter);
+        QWidget *reading = recoveryDialogProgress(kConflictsKey + u"read-loading"_s);
         _shown = new QScrollArea;
         _shown->setObjectName(kConflictsKey + u"detail-scroll"_s);
         _shown->setFrameShape(QFrame::NoFrame);
         _shown->setWidgetResizable(true);
         _shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QWidget *page : {centred(kConflictsKey + u"select-prompt"_s, u"Önizlemek için bir çakışma seçin."_s), reading,
-                              centred({}, u"Çakışma sürümleri yüklenemedi."_s, _readRetry), static_cast<QWidget *>(_shown)})
+        for (QWidget *page : {recoveryDialogMessage(kConflictsKey + u"select-prompt"_s, u"Önizlemek için bir çakışma seçin."_s), reading,
+                              recoveryDialogMessage({}, u"Çakışma sürümleri yüklenemedi."_s, _readRetry), static_cast<QWidget *>(_shown)})
             _detail->addWidget(page);
         if (_compactWidth) {
             row->addWidget(_listColumn, 1);
         } else {
             _listColumn->setFixedWidth(kListColumnWidth);
             row->addWidget(_listColumn);
-            row->addWidget(line(true));
+            row->addWidget(recoveryDialogDivider(true));
         }
         row->addWidget(_detail, 1);
         return body;
@@ -287,17 +235,15 @@ private:
                 noLocal && noIncoming ? u"Yerel belge ve gelen değişiklik için ayrı kopyalanabilir metin yok."_s
                 : noLocal             ? u"Bu çakışmada yerel belge bulunamadı."_s
                                       : u"Gelen değişiklik ayrı kopyalanabilir metin içermiyor."_s));
-        column->addWidget(line(false));
+        column->addWidget(recoveryDialogDivider());
         QWidget *box;
         if (noLocal && noIncoming) {
-            _emptyRetry = new QPushButton(orvelIcon(OrvelIcon::restart, palette().color(QPalette::ButtonText)),
-                                          u"Yeniden dene"_s);
-            _emptyRetry->setObjectName(kConflictsKey + u"empty-retry"_s);
+            _emptyRetry = recoveryRetryButton(kConflictsKey + u"empty-retry"_s, u"Yeniden dene"_s);
             connect(_emptyRetry, &QPushButton::clicked, this, [this] {
                 if (_selected)
                     _read(*_selected);
             });
-            box = centred({}, u"Gösterilecek sürüm yok. Açıklama yukarıda kalır."_s, _emptyRetry);
+            box = recoveryDialogMessage({}, u"Gösterilecek sürüm yok. Açıklama yukarıda kalır."_s, _emptyRetry);
         } else {
             _emptyRetry = nullptr;
             box = new CreatorDocumentSnapshotPreview(*_shownSide());
@@ -490,9 +436,7 @@ private:
                 if (_page->items[i].id == _selected->id)
                     chosen = i;
         _list->setChosen(chosen);
-        _pageNumber->setText(u"Sayfa "_s + QString::number(_pageIndex + 1));
-        _previous->setEnabled(!_loadingPage && !busy && _pageIndex >= 1);
-        _next->setEnabled(_canGoNext());
+        _pages->show(_pageIndex, !_loadingPage && !busy && _pageIndex >= 1, _canGoNext());
         _listColumn->setVisible(!_compactWidth || !_selected);
         _detail->setVisible(!_compactWidth || _selected);
         _readRetry->setEnabled(!busy);
@@ -550,9 +494,7 @@ private:
     QStackedWidget *_listStack = nullptr;
     QPushButton *_pageRetry = nullptr;
     RecoveryEntryList *_list = nullptr;
-    OrvelIconButton *_previous = nullptr;
-    OrvelIconButton *_next = nullptr;
-    QLabel *_pageNumber = nullptr;
+    RecoveryPageNavigation *_pages = nullptr;
     QStackedWidget *_detail = nullptr;
     QPushButton *_readRetry = nullptr;
     QScrollArea *_shown = nullptr;

@@ -7,6 +7,8 @@
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -69,6 +71,76 @@ QWidget *recoveryDialogState(const QString &key, const QString &text)
     column->addWidget(message);
     column->addStretch(1);
     return box;
+}
+
+QWidget *recoveryDialogMessage(const QString &key, const QString &text, QPushButton *retry)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto *label = new QLabel(text);
+    label->setObjectName(key);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    column->addWidget(label);
+    if (retry)
+        column->addWidget(retry, 0, Qt::AlignCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QPushButton *recoveryRetryButton(const QString &key, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setIcon(orvelIcon(OrvelIcon::restart, button->palette().color(QPalette::ButtonText)));
+    button->setObjectName(key);
+    return button;
+}
+
+QWidget *recoveryDialogProgress(const QString &key)
+{
+    auto *page = new QWidget;
+    auto *bar = new QProgressBar;
+    bar->setObjectName(key);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(160, 4);
+    (new QVBoxLayout(page))->addWidget(bar, 0, Qt::AlignCenter);
+    return page;
+}
+
+QFrame *recoveryDialogDivider(bool vertical)
+{
+    auto *line = new QFrame;
+    line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+RecoveryPageNavigation::RecoveryPageNavigation(const QString &prefix, std::function<void()> previous,
+                                               std::function<void()> next)
+    : _previous(new OrvelIconButton(OrvelIcon::back, u"Önceki sayfa"_s)), _number(new QLabel),
+      _next(new OrvelIconButton(OrvelIcon::forward, u"Sonraki sayfa"_s))
+{
+    _previous->setObjectName(prefix + u"previous"_s);
+    _number->setObjectName(prefix + u"page-number"_s);
+    _number->setAlignment(Qt::AlignCenter);
+    _next->setObjectName(prefix + u"next"_s);
+    connect(_previous, &QToolButton::clicked, this, std::move(previous));
+    connect(_next, &QToolButton::clicked, this, std::move(next));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(_previous);
+    row->addWidget(_number, 1);
+    row->addWidget(_next);
+}
+
+void RecoveryPageNavigation::show(int pageIndex, bool previousEnabled, bool nextEnabled)
+{
+    _number->setText(u"Sayfa "_s + QString::number(pageIndex + 1));
+    _previous->setEnabled(previousEnabled);
+    _next->setEnabled(nextEnabled);
 }
 
 } // namespace orvel

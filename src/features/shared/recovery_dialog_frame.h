@@ -2,13 +2,16 @@
 
 #include <QSize>
 #include <QString>
+#include <QWidget>
+#include <functional>
 
 class QDialog;
+class QFrame;
+class QPushButton;
 class QFont;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
-class QWidget;
 
 namespace orvel {
 
@@ -31,5 +34,26 @@ QLabel *recoveryDialogNote(const QString &key, const QString &text);
 
 // A centred message over an icon, for empty and failed states.
 QWidget *recoveryDialogState(const QString &key, const QString &text);
+// A centred message and, when given, a retry button under it.
+QWidget *recoveryDialogMessage(const QString &key, const QString &text, QPushButton *retry = nullptr);
+// An outlined "Yeniden dene"-style button with the refresh icon.
+QPushButton *recoveryRetryButton(const QString &key, const QString &text);
+// A centred running progress line.
+QWidget *recoveryDialogProgress(const QString &key);
+QFrame *recoveryDialogDivider(bool vertical = false);
+
+// The page row under a paged recovery list: previous ("Önceki sayfa"), "Sayfa N" and next
+// ("Sonraki sayfa"), keyed `prefix` + "previous", "page-number" and "next".
+class RecoveryPageNavigation : public QWidget {
+public:
+    RecoveryPageNavigation(const QString &prefix, std::function<void()> previous, std::function<void()> next);
+
+    void show(int pageIndex, bool previousEnabled, bool nextEnabled);
+
+private:
+    QToolButton *_previous;
+    QLabel *_number;
+    QToolButton *_next;
+};
 
 } // namespace orvel
