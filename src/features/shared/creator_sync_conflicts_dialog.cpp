@@ -507,20 +507,6 @@ private:
     QPushButton *_copy = nullptr;
 };
 
-// Runs `work` and answers `done` with its value or its failure.
-template <class T, class Work>
-void answer(const CreatorSyncConflictDone<T> &done, Work work)
-{
-    std::optional<T> value;
-    try {
-        value = work();
-    } catch (...) {
-        done(std::nullopt, std::current_exception());
-        return;
-    }
-    done(std::move(value), nullptr);
-}
-
 } // namespace
 
 QDialog *showCreatorSyncConflictsDialog(QWidget *context, CreatorSyncConflictsDialogConfig config,
@@ -552,7 +538,7 @@ QDialog *showCreatorSyncConflicts(QWidget *context, CreatorSyncConflictsPort &st
     };
     CreatorSyncConflictsDialogConfig config{
         [&store, session](std::optional<qint64> cursor, CreatorSyncConflictDone<CreatorSyncConflictListPage> done) {
-            answer(done, [&] {
+            answerRecovery(done, [&] {
                 const CreatorStoredSyncConflictPage stored = store.page(cursor);
                 CreatorSyncConflictListPage page{{}, stored.nextBeforeId};
                 for (const CreatorStoredSyncConflictItem &item : stored.items) {
@@ -563,14 +549,14 @@ QDialog *showCreatorSyncConflicts(QWidget *context, CreatorSyncConflictsPort &st
             });
         },
         [&store, source](const CreatorSyncConflictListItem &item, CreatorSyncConflictDone<CreatorSyncConflictDisplay> done) {
-            answer(done, [&] {
+            answerRecovery(done, [&] {
                 const CreatorStoredSyncConflictPreview preview = store.read(source(item));
                 return CreatorSyncConflictDisplay{preview.local, preview.remote, preview.notice};
             });
         },
         [&store, session, source](const CreatorSyncConflictListItem &item, const CreatorSyncConflictDisplay &display,
                                   bool incoming, CreatorSyncConflictDone<QString> done) {
-            answer(done, [&] {
+            answerRecovery(done, [&] {
                 const std::optional<DocumentRevisionSnapshot> &side = incoming ? display.incoming : display.local;
                 if (!side)
                     throw StateError(u"Bu taraf kopyalanabilir metin içermiyor."_s);

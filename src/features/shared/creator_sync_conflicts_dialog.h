@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/repositories/creator_sync_conflicts_port.h"
+#include "features/shared/recovery_answer.h"
 
 #include <QList>
 #include <QString>
@@ -31,9 +32,8 @@ struct CreatorSyncConflictDisplay {
     QString explanation;
 };
 
-// Each answers once, with a value or a failure.
 template <class T>
-using CreatorSyncConflictDone = std::function<void(std::optional<T> value, std::exception_ptr failure)>;
+using CreatorSyncConflictDone = RecoveryAnswer<T>;
 
 struct CreatorSyncConflictsDialogConfig {
     std::function<void(std::optional<qint64> cursor, CreatorSyncConflictDone<CreatorSyncConflictListPage> done)> loadPage;
