@@ -44,6 +44,15 @@ void RecoveryEntryList::setRows(const QList<RecoveryListRow> &rows)
     }
 }
 
+void RecoveryEntryList::setRowEnabled(int entry, bool enabled)
+{
+    for (int row = 0; row < _model->rowCount(); ++row) {
+        QStandardItem *item = _model->item(row);
+        if (item->data(kEntryRole) == entry)
+            item->setFlags(enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+    }
+}
+
 void RecoveryEntryList::setChosen(std::optional<int> entry)
 {
     const QBrush highlight(mixColors(palette().color(QPalette::Base), OrvelTheme::primary(), 0.14));

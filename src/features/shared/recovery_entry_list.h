@@ -29,6 +29,8 @@ public:
 
     void setRows(const QList<RecoveryListRow> &rows);
     void setChosen(std::optional<int> entry);
+    // Greys out the row of `entry` and makes it unchoosable.
+    void setRowEnabled(int entry, bool enabled);
 
 private:
     QStandardItemModel *_model;
