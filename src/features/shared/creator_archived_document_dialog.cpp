@@ -43,11 +43,7 @@ public:
         large.setPixelSize(22);
         title->setFont(large);
         _text = recoveryDialogNote(kArchivedKey + u"text"_s, kArchivedExplanation);
-        auto *textScroll = new QScrollArea;
-        textScroll->setFrameShape(QFrame::NoFrame);
-        textScroll->setWidgetResizable(true);
-        textScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        textScroll->setWidget(_text);
+        QScrollArea *textScroll = recoveryScrollArea(_text);
         _cancel = new QPushButton(u"Vazgeç"_s);
         _cancel->setObjectName(kArchivedKey + u"cancel"_s);
         styleTextDialogAction(*_cancel);

@@ -53,15 +53,9 @@ public:
         column->addWidget(recoveryDialogNote({}, u"Açmadan önce adresi kontrol edin. Önizleme indirilmez; adrese belge, "
                                                  u"hesap veya Sync bilgileri eklenmez."_s));
         _error = recoveryDialogNote(u"creator-link-error"_s, {});
-        QPalette error = _error->palette();
-        error.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-        _error->setPalette(error);
+        showAsRecoveryError(*_error);
         column->addWidget(_error);
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(content);
+        QScrollArea *scroll = recoveryScrollArea(content);
 
         _cancel = new QPushButton(u"Vazgeç"_s);
         _cancel->setObjectName(u"creator-link-cancel"_s);

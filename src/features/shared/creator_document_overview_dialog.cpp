@@ -53,11 +53,7 @@ public:
         _unavailable->setObjectName(kOverviewKey + u"unavailable"_s);
         _unavailable->setWordWrap(true);
         outer->addWidget(_unavailable);
-        _body = new QScrollArea;
-        _body->setFrameShape(QFrame::NoFrame);
-        _body->setWidgetResizable(true);
-        _body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        _body->setWidget(_content());
+        _body = recoveryScrollArea(_content());
         outer->addWidget(_body, 1);
 
         _listeners.push_back({_available.get(), _available->addListener([this] { _refresh(); })});
@@ -165,10 +161,8 @@ private:
         _errorLine = new QLabel;
         _errorLine->setObjectName(kOverviewKey + u"error"_s);
         _errorLine->setWordWrap(true);
-        QPalette error = _errorLine->palette();
-        error.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-        _errorLine->setPalette(error);
-        _queryError->setPalette(error);
+        showAsRecoveryError(*_errorLine);
+        showAsRecoveryError(*_queryError);
         column->addWidget(_errorLine);
 
         _results = new RecoveryEntryList(kOverviewKey + u"results"_s, [this](int entry) {

@@ -280,12 +280,7 @@ private:
         _stack->setCurrentIndex(int(_page));
         if (_page == PreviewPage::shown && _shownSnapshot != _snapshot) {
             _shownSnapshot = _snapshot;
-            QLayout *holder = _shown->layout();
-            while (QLayoutItem *old = holder->takeAt(0)) {
-                delete old->widget();
-                delete old;
-            }
-            holder->addWidget(new CreatorDocumentSnapshotPreview(*_snapshot));
+            showSnapshotPreviewIn(*_shown, *_snapshot);
         }
     }
 

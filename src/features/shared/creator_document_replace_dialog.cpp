@@ -94,18 +94,11 @@ public:
                                 static_cast<QWidget *>(_note)})
             column->addWidget(widget);
         _messageLine = recoveryDialogNote(kReplaceKey + u"message"_s, {});
-        QPalette error = _messageLine->palette();
-        error.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-        _messageLine->setPalette(error);
+        showAsRecoveryError(*_messageLine);
         column->addWidget(_messageLine);
         column->addStretch(1);
 
-        auto *scroll = new QScrollArea;
-        scroll->setObjectName(kReplaceKey + u"dialog-scroll"_s);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(content);
+        QScrollArea *scroll = recoveryScrollArea(content, kReplaceKey + u"dialog-scroll"_s);
         auto *cancel = new QPushButton(u"Vazgeç"_s);
         cancel->setObjectName(kReplaceKey + u"cancel"_s);
         styleTextDialogAction(*cancel);

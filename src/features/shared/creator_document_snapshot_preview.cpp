@@ -309,4 +309,14 @@ void CreatorDocumentSnapshotPreview::_layoutBody(int width)
     layout->addWidget(row);
 }
 
+void showSnapshotPreviewIn(QWidget &holder, const DocumentRevisionSnapshot &snapshot)
+{
+    QLayout *layout = holder.layout();
+    while (QLayoutItem *old = layout->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    layout->addWidget(new CreatorDocumentSnapshotPreview(snapshot));
+}
+
 } // namespace orvel

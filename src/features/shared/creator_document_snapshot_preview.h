@@ -32,4 +32,7 @@ private:
     QWidget *_body;
 };
 
+// Shows `snapshot` in `holder` (a widget with a layout) in place of what it showed.
+void showSnapshotPreviewIn(QWidget &holder, const DocumentRevisionSnapshot &snapshot);
+
 } // namespace orvel

@@ -69,9 +69,7 @@ public:
         column->addWidget(body, 1);
         _copyError = recoveryDialogNote(kOrphanKey + u"copy-error"_s,
                                         u"Ayrı kopya oluşturulamadı. Önizleme korundu; yeniden deneyin."_s);
-        QPalette error = _copyError->palette();
-        error.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-        _copyError->setPalette(error);
+        showAsRecoveryError(*_copyError);
         column->addWidget(_copyError);
         _cancel = new QPushButton(u"Vazgeç"_s);
         _cancel->setObjectName(kOrphanKey + u"cancel"_s);
@@ -83,19 +81,7 @@ public:
         connect(_copy, &QPushButton::clicked, this, [this] { _createCopy(); });
         column->addLayout(dialogActionRow({_cancel, _copy}));
 
-        auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        if (_compact) {
-            auto *surface = new QScrollArea;
-            surface->setObjectName(kOrphanKey + u"surface-scroll"_s);
-            surface->setFrameShape(QFrame::NoFrame);
-            surface->setWidgetResizable(true);
-            surface->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            surface->setWidget(content);
-            outer->addWidget(surface);
-        } else {
-            outer->addWidget(content);
-        }
+        setRecoveryDialogContent(this, content, _compact, kOrphanKey + u"surface-scroll"_s);
         resize(size);
         _loadPage(0);
     }
@@ -313,12 +299,7 @@ private:
                                                               : OrphanPreviewPage::shown));
         if (_snapshot && _shownSnapshot != _snapshot) {
             _shownSnapshot = _snapshot;
-            QLayout *holder = _shown->layout();
-            while (QLayoutItem *old = holder->takeAt(0)) {
-                delete old->widget();
-                delete old;
-            }
-            holder->addWidget(new CreatorDocumentSnapshotPreview(*_snapshot));
+            showSnapshotPreviewIn(*_shown, *_snapshot);
         }
         _copyError->setVisible(_copyFailed);
         _copy->setText(_copying ? u"Ayrı kopya oluşturuluyor…"_s : u"Ayrı kopya oluştur"_s);

@@ -72,9 +72,7 @@ public:
             body->setFixedHeight(std::max(int(0.7 * size.height()), 440));
         column->addWidget(body, 1);
         _copyError = recoveryDialogNote(kConflictsKey + u"copy-error"_s, u"Ayrı kopya oluşturulamadı. Yeniden deneyin."_s);
-        QPalette error = _copyError->palette();
-        error.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
-        _copyError->setPalette(error);
+        showAsRecoveryError(*_copyError);
         _copySuccess = recoveryDialogNote(kConflictsKey + u"copy-success"_s, {});
         column->addWidget(_copyError);
         column->addWidget(_copySuccess);
@@ -88,19 +86,7 @@ public:
         connect(_copy, &QPushButton::clicked, this, [this] { _confirmAndCopy(); });
         column->addLayout(dialogActionRow({_cancel, _copy}));
 
-        auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        if (_scrolling) {
-            auto *surface = new QScrollArea;
-            surface->setObjectName(kConflictsKey + u"surface-scroll"_s);
-            surface->setFrameShape(QFrame::NoFrame);
-            surface->setWidgetResizable(true);
-            surface->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            surface->setWidget(content);
-            outer->addWidget(surface);
-        } else {
-            outer->addWidget(content);
-        }
+        setRecoveryDialogContent(this, content, _scrolling, kConflictsKey + u"surface-scroll"_s);
         resize(size);
         _refresh();
         _loadPage(std::nullopt, 0);
@@ -177,11 +163,7 @@ private:
                 _read(*_selected);
         });
         QWidget *reading = recoveryDialogProgress(kConflictsKey + u"read-loading"_s);
-        _shown = new QScrollArea;
-        _shown->setObjectName(kConflictsKey + u"detail-scroll"_s);
-        _shown->setFrameShape(QFrame::NoFrame);
-        _shown->setWidgetResizable(true);
-        _shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _shown = recoveryScrollArea(nullptr, kConflictsKey + u"detail-scroll"_s);
         for (QWidget *page : {recoveryDialogMessage(kConflictsKey + u"select-prompt"_s, u"Önizlemek için bir çakışma seçin."_s), reading,
                               recoveryDialogMessage({}, u"Çakışma sürümleri yüklenemedi."_s, _readRetry), static_cast<QWidget *>(_shown)})
             _detail->addWidget(page);

@@ -1,6 +1,7 @@
 #include "features/shared/recovery_dialog_frame.h"
 
 #include "features/shared/text_styles.h"
+#include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -71,6 +73,32 @@ QWidget *recoveryDialogState(const QString &key, const QString &text)
     column->addWidget(message);
     column->addStretch(1);
     return box;
+}
+
+void showAsRecoveryError(QLabel &label)
+{
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::WindowText, OrvelTheme::of(label.palette()).error());
+    label.setPalette(colours);
+}
+
+QScrollArea *recoveryScrollArea(QWidget *content, const QString &key)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(key);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (content)
+        scroll->setWidget(content);
+    return scroll;
+}
+
+void setRecoveryDialogContent(QDialog *dialog, QWidget *content, bool scrolls, const QString &surfaceKey)
+{
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scrolls ? recoveryScrollArea(content, surfaceKey) : content);
 }
 
 QWidget *recoveryDialogMessage(const QString &key, const QString &text, QPushButton *retry)

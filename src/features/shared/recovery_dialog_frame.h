@@ -8,6 +8,7 @@
 class QDialog;
 class QFrame;
 class QPushButton;
+class QScrollArea;
 class QFont;
 class QHBoxLayout;
 class QLabel;
@@ -31,6 +32,13 @@ QHBoxLayout *recoveryDialogHeader(QDialog *dialog, const QString &title, const Q
 
 // A wrapped plain-text line in the small body size, found by `key`.
 QLabel *recoveryDialogNote(const QString &key, const QString &text);
+
+// Paints `label`'s text in the theme's error colour.
+void showAsRecoveryError(QLabel &label);
+// A frameless area that scrolls `content` vertically and fits it to its width.
+QScrollArea *recoveryScrollArea(QWidget *content, const QString &key = {});
+// `dialog`'s content as its whole: in a scrolling surface keyed `surfaceKey` when `scrolls`.
+void setRecoveryDialogContent(QDialog *dialog, QWidget *content, bool scrolls, const QString &surfaceKey);
 
 // A centred message over an icon, for empty and failed states.
 QWidget *recoveryDialogState(const QString &key, const QString &text);
