@@ -288,7 +288,7 @@ private:
                                         : _page && _page->entries.isEmpty() ? OrphanListPage::empty
                                                                              : OrphanListPage::list));
         _list->setChosen(_selected);
-        _pages->show(_pageIndex, !_loadingPage && !_copying && _pageIndex > 0,
+        _pages->showPage(_pageIndex, !_loadingPage && !_copying && _pageIndex > 0,
                      !_loadingPage && !_copying && _page && _page->hasMore);
         _listColumn->setVisible(!_narrow || !_selected);
         _previewPane->setVisible(!_narrow || _selected);

@@ -418,7 +418,7 @@ private:
                 if (_page->items[i].id == _selected->id)
                     chosen = i;
         _list->setChosen(chosen);
-        _pages->show(_pageIndex, !_loadingPage && !busy && _pageIndex >= 1, _canGoNext());
+        _pages->showPage(_pageIndex, !_loadingPage && !busy && _pageIndex >= 1, _canGoNext());
         _listColumn->setVisible(!_compactWidth || !_selected);
         _detail->setVisible(!_compactWidth || _selected);
         _readRetry->setEnabled(!busy);

@@ -164,7 +164,7 @@ RecoveryPageNavigation::RecoveryPageNavigation(const QString &prefix, std::funct
     row->addWidget(_next);
 }
 
-void RecoveryPageNavigation::show(int pageIndex, bool previousEnabled, bool nextEnabled)
+void RecoveryPageNavigation::showPage(int pageIndex, bool previousEnabled, bool nextEnabled)
 {
     _number->setText(u"Sayfa "_s + QString::number(pageIndex + 1));
     _previous->setEnabled(previousEnabled);

@@ -56,7 +56,7 @@ class RecoveryPageNavigation : public QWidget {
 public:
     RecoveryPageNavigation(const QString &prefix, std::function<void()> previous, std::function<void()> next);
 
-    void show(int pageIndex, bool previousEnabled, bool nextEnabled);
+    void showPage(int pageIndex, bool previousEnabled, bool nextEnabled);
 
 private:
     QToolButton *_previous;

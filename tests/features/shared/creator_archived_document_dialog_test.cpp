@@ -15,6 +15,8 @@ class CreatorArchivedDocumentDialogTest : public testing::DocumentRecoveryTest {
 protected:
     void open(const CreatorArchivedDocumentPreview &preview)
     {
+        // The window before goes first, so that its theme scope ends before the next one begins.
+        window.reset();
         window = std::make_unique<testing::RecoveryDialogWindow>();
         window->dialog = showCreatorArchivedDocument(&window->page.page, archive, preview,
                                                      [this](bool restored) { results.push_back(restored); });

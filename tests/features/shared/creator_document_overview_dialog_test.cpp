@@ -48,6 +48,8 @@ protected:
     }
     void open()
     {
+        // The window before goes first, so that its theme scope ends before the next one begins.
+        window.reset();
         window = std::make_unique<testing::RecoveryDialogWindow>(900, 760);
         window->dialog = showCreatorDocumentOverviewDialog(
             &window->page.page, {{0, first.get()}, {1, second.get()}}, available,

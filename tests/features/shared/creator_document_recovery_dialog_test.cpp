@@ -23,6 +23,8 @@ class CreatorDocumentRecoveryDialogTest : public testing::DocumentRecoveryTest {
 protected:
     void open(QList<CreatorRecoveryItem> entries, int width = 1100, std::function<void()> onSyncConflicts = {})
     {
+        // The window before goes first, so that its theme scope ends before the next one begins.
+        window.reset();
         window = std::make_unique<testing::RecoveryDialogWindow>(width);
         window->dialog = showCreatorDocumentRecoveryDialog(
             &window->page.page,

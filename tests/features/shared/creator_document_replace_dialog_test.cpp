@@ -47,6 +47,8 @@ protected:
     }
     void open()
     {
+        // The window before goes first, so that its theme scope ends before the next one begins.
+        window.reset();
         window = std::make_unique<testing::RecoveryDialogWindow>(900, 760);
         window->dialog = showCreatorDocumentReplaceDialog(
             &window->page.page,

@@ -30,6 +30,8 @@ protected:
     }
     void open(int width = 1100, int height = 760)
     {
+        // The window before goes first, so that its theme scope ends before the next one begins.
+        window.reset();
         window = std::make_unique<testing::RecoveryDialogWindow>(width, height);
         window->dialog = showCreatorOrphanRecovery(&window->page.page, orphans,
                                                    [this](bool copied) { results.push_back(copied); });

@@ -57,6 +57,8 @@ protected:
     }
     void open(int width = 1100, int height = 900)
     {
+        // The window before goes first, so that its theme scope ends before the next one begins.
+        window.reset();
         window = std::make_unique<testing::RecoveryDialogWindow>(width, height);
         window->dialog = showCreatorSyncConflicts(&window->page.page, conflicts,
                                                   [this](std::optional<CreatorDocumentRecoveryResult> result) {
