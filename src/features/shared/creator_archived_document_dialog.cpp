@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <tuple>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -44,14 +45,8 @@ public:
         title->setFont(large);
         _text = recoveryDialogNote(kArchivedKey + u"text"_s, kArchivedExplanation);
         QScrollArea *textScroll = recoveryScrollArea(_text);
-        _cancel = new QPushButton(u"Vazgeç"_s);
-        _cancel->setObjectName(kArchivedKey + u"cancel"_s);
-        styleTextDialogAction(*_cancel);
-        connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
-        _restore = new QPushButton;
-        _restore->setObjectName(kArchivedKey + u"restore"_s);
-        styleFilledDialogAction(*_restore, false);
-        connect(_restore, &QPushButton::clicked, this, [this] { _restoreDocument(); });
+        std::tie(_cancel, _restore) = recoveryDialogActions(this, kArchivedKey, kArchivedKey + u"restore"_s,
+                                                                   [this] { _restoreDocument(); });
 
         const int height = std::clamp(root->height() - 32, 0, kArchivedMaxHeight);
         auto *column = new QVBoxLayout(this);

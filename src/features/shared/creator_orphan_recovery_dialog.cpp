@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <tuple>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -71,14 +72,8 @@ public:
                                         u"Ayrı kopya oluşturulamadı. Önizleme korundu; yeniden deneyin."_s);
         showAsRecoveryError(*_copyError);
         column->addWidget(_copyError);
-        _cancel = new QPushButton(u"Vazgeç"_s);
-        _cancel->setObjectName(kOrphanKey + u"cancel"_s);
-        styleTextDialogAction(*_cancel);
-        connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
-        _copy = new QPushButton;
-        _copy->setObjectName(kOrphanKey + u"copy"_s);
-        styleFilledDialogAction(*_copy, false);
-        connect(_copy, &QPushButton::clicked, this, [this] { _createCopy(); });
+        std::tie(_cancel, _copy) = recoveryDialogActions(this, kOrphanKey, kOrphanKey + u"copy"_s,
+                                                                   [this] { _createCopy(); });
         column->addLayout(dialogActionRow({_cancel, _copy}));
 
         setRecoveryDialogContent(this, content, _compact, kOrphanKey + u"surface-scroll"_s);

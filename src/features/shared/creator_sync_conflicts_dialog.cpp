@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <tuple>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -76,14 +77,8 @@ public:
         _copySuccess = recoveryDialogNote(kConflictsKey + u"copy-success"_s, {});
         column->addWidget(_copyError);
         column->addWidget(_copySuccess);
-        _cancel = new QPushButton(u"Vazgeç"_s);
-        _cancel->setObjectName(kConflictsKey + u"cancel"_s);
-        styleTextDialogAction(*_cancel);
-        connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
-        _copy = new QPushButton;
-        _copy->setObjectName(kConflictsKey + u"copy"_s);
-        styleFilledDialogAction(*_copy, false);
-        connect(_copy, &QPushButton::clicked, this, [this] { _confirmAndCopy(); });
+        std::tie(_cancel, _copy) = recoveryDialogActions(this, kConflictsKey, kConflictsKey + u"copy"_s,
+                                                                   [this] { _confirmAndCopy(); });
         column->addLayout(dialogActionRow({_cancel, _copy}));
 
         setRecoveryDialogContent(this, content, _scrolling, kConflictsKey + u"surface-scroll"_s);

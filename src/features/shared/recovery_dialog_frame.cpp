@@ -3,6 +3,7 @@
 #include "features/shared/text_styles.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
+#include "ui/widgets/dialog_button_styles.h"
 
 #include <QDialog>
 #include <QFontInfo>
@@ -169,6 +170,20 @@ void RecoveryPageNavigation::showPage(int pageIndex, bool previousEnabled, bool 
     _number->setText(u"Sayfa "_s + QString::number(pageIndex + 1));
     _previous->setEnabled(previousEnabled);
     _next->setEnabled(nextEnabled);
+}
+
+std::pair<QPushButton *, QPushButton *> recoveryDialogActions(QDialog *dialog, const QString &keyPrefix,
+                                                              const QString &actionKey, std::function<void()> act)
+{
+    auto *cancel = new QPushButton(QStringLiteral("Vazgeç"));
+    cancel->setObjectName(keyPrefix + QStringLiteral("cancel"));
+    styleTextDialogAction(*cancel);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *action = new QPushButton;
+    action->setObjectName(actionKey);
+    styleFilledDialogAction(*action, false);
+    QObject::connect(action, &QPushButton::clicked, dialog, std::move(act));
+    return {cancel, action};
 }
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QDialog;
 class QFrame;
@@ -46,6 +47,10 @@ QWidget *recoveryDialogState(const QString &key, const QString &text);
 QWidget *recoveryDialogMessage(const QString &key, const QString &text, QPushButton *retry = nullptr);
 // An outlined "Yeniden dene"-style button with the refresh icon.
 QPushButton *recoveryRetryButton(const QString &key, const QString &text);
+// The dialog's closing pair: "Vazgeç" (keyed `keyPrefix` + "cancel") rejects it, and the filled
+// action keyed `actionKey` runs `act`; its text follows the dialog's state.
+std::pair<QPushButton *, QPushButton *> recoveryDialogActions(QDialog *dialog, const QString &keyPrefix,
+                                                              const QString &actionKey, std::function<void()> act);
 // A centred running progress line.
 QWidget *recoveryDialogProgress(const QString &key);
 QFrame *recoveryDialogDivider(bool vertical = false);
