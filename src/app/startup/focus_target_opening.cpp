@@ -41,7 +41,13 @@ void openFocusTarget(QWidget *page, const ProviderContainer &container, const Wo
     case FocusNavigationAction::openCategoryTime:
         openCategoryTime(page, container, navigation.id);
         return;
-    case FocusNavigationAction::openIdea:
+    case FocusNavigationAction::openIdea: {
+        // Ideas have no page of their own yet: the content creation section shows the idea.
+        const DesktopWorkspaceLocation location{.section = WorkspaceSection::contentProduction, .ideaId = navigation.id};
+        if (context.pages.isOffered(location.section, context.features))
+            context.scope.routes.navigateTo(context.scope, location);
+        return;
+    }
     case FocusNavigationAction::none:
         return;
     }
