@@ -34,7 +34,7 @@ struct CreatorIdeaEditorInput {
     std::optional<QString> linkedDeviceName{};   // a new idea for this inventory record
     std::vector<CreatorProductionStage> stages{};
     CreatorCustomFieldSnapshot customFields;
-    CreatorIdeaSave save;
+    CreatorIdeaSave save{};
 };
 
 // Opens "İçerik fikri ekle" or "İçerik fikrini düzenle" ("creator-idea-editor") over the window
