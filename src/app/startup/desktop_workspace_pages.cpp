@@ -37,7 +37,10 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
                                 context.location ? context.location->routineId : std::nullopt);
     });
     pages.add(WorkspaceSection::today, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
-        return new TodayPage(container, context.features.creator);
+        return new TodayPage(container, context.features.creator, [context](const CreatorContentIdea &idea) {
+            if (idea.id())
+                showContentIdea(context, *idea.id());
+        });
     });
     pages.add(WorkspaceSection::calendar, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         // An event opens the section that owns it, when that section is offered.

@@ -26,6 +26,13 @@ void openCategoryTime(QWidget *page, const ProviderContainer &container, qint64 
 
 } // namespace
 
+void showContentIdea(const WorkspaceSectionPageContext &context, qint64 ideaId)
+{
+    const DesktopWorkspaceLocation location{.section = WorkspaceSection::contentProduction, .ideaId = ideaId};
+    if (context.pages.isOffered(location.section, context.features))
+        context.scope.routes.navigateTo(context.scope, location);
+}
+
 void openFocusTarget(QWidget *page, const ProviderContainer &container, const WorkspaceSectionPageContext &context,
                      const FocusNavigationTarget &target)
 {
@@ -41,13 +48,9 @@ void openFocusTarget(QWidget *page, const ProviderContainer &container, const Wo
     case FocusNavigationAction::openCategoryTime:
         openCategoryTime(page, container, navigation.id);
         return;
-    case FocusNavigationAction::openIdea: {
-        // Ideas have no page of their own yet: the content creation section shows the idea.
-        const DesktopWorkspaceLocation location{.section = WorkspaceSection::contentProduction, .ideaId = navigation.id};
-        if (context.pages.isOffered(location.section, context.features))
-            context.scope.routes.navigateTo(context.scope, location);
+    case FocusNavigationAction::openIdea:
+        showContentIdea(context, navigation.id);
         return;
-    }
     case FocusNavigationAction::none:
         return;
     }

@@ -16,4 +16,8 @@ class ProviderContainer;
 void openFocusTarget(QWidget *page, const ProviderContainer &container, const WorkspaceSectionPageContext &context,
                      const FocusNavigationTarget &target);
 
+// Shows a content idea in the content creation section, the idea highlighted, when the window
+// offers that section; ideas have no page of their own yet.
+void showContentIdea(const WorkspaceSectionPageContext &context, qint64 ideaId);
+
 } // namespace orvel

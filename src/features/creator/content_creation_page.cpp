@@ -531,7 +531,9 @@ void ContentCreationPage::Impl::_showWorkspace(const CreatorWorkspace &loaded, c
 
 void ContentCreationPage::Impl::_ensureHighlightedIdeaLoaded(const CreatorWorkspace &workspace)
 {
-    if (!_highlightIdeaId || !workspace.hasMoreIdeas() || _loadingHighlightedIdea)
+    // While a bigger page loads the shown one is the last, smaller one: asking again would
+    // restart the load on every build.
+    if (!_highlightIdeaId || !workspace.hasMoreIdeas() || _loadingHighlightedIdea || _workspace.isRefreshing())
         return;
     if (std::ranges::any_of(workspace.ideas(), [&](const CreatorContentIdea &idea) { return idea.id() == _highlightIdeaId; }))
         return;
@@ -549,7 +551,12 @@ void ContentCreationPage::Impl::_scrollToHighlight()
 {
     if (!_highlightIdeaId || _scrolledHighlightIdeaId == _highlightIdeaId)
         return;
-    for (CreatorIdeaGroupCard *card : _body->findChildren<CreatorIdeaGroupCard *>()) {
+    // The card declares no meta-object of its own, so the cast is C++'s; a hidden card is one
+    // a rebuild is about to delete.
+    for (QWidget *child : _body->findChildren<QWidget *>()) {
+        auto *card = dynamic_cast<CreatorIdeaGroupCard *>(child);
+        if (!card || card->isHidden())
+            continue;
         const std::optional<int> row = card->model()->highlightedRow();
         if (!row)
             continue;

@@ -1,10 +1,13 @@
 #include "content_creation_page_fixture.h"
 
 #include "features/creator/creator_archive_section.h"
+#include "features/creator/creator_idea_tile_list.h"
 #include "features/shared/summary_strip.h"
 #include "features/shared/summary_strip_cell.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +85,36 @@ TEST(ContentCreationPage, PagesIdeasByTwoHundred)
     harness.settleData();
     EXPECT_TRUE(testing::waitUntil([&] { return harness.rows(u"creator-idea-group-regular-none-tiles"_s).size() == 201; }));
     EXPECT_FALSE(harness.find(u"creator-load-more"_s));
+}
+
+// The idea another section opens is marked and scrolled into the upper part of the view, even
+// when it lies beyond the first 200 the page asks for.
+TEST(ContentCreationPage, HighlightsAndScrollsToTheIdeaItOpensWith)
+{
+    ContentCreationHarness harness;
+    qint64 oldest = 0;
+    for (int index = 0; index < 205; ++index) {
+        const qint64 id = harness.idea(u"Fikir "_s + QString::number(index), CreatorContentStatus::idea, std::nullopt,
+                                       false, Instant::local(2026, 1, 1).addSeconds(index));
+        oldest = index == 0 ? id : oldest;
+    }
+    for (int index = 0; index < 12; ++index) // below the idea, so the view can bring it up
+        harness.idea(u"Biten "_s + QString::number(index), CreatorContentStatus::completed);
+    harness.start(QSize(900, 700), oldest);
+    const QString list = u"creator-idea-group-regular-none-tiles"_s;
+    ASSERT_TRUE(testing::waitUntil([&] { return harness.rows(list).size() == 205; }))
+        << "the page loads on until the idea is there";
+    harness.settleData();
+    const QStringList marks = harness.rows(list, CreatorIdeaTileModel::highlightRole);
+    EXPECT_EQ(marks.count(QString()), 204) << "only one tile is marked";
+    EXPECT_EQ(marks.back(), u"calendar-highlight-idea-"_s + QString::number(oldest));
+    auto *view = harness.find<FittedListView>(list);
+    auto *scroll = harness.find<QScrollArea>(u"creator-scroll"_s);
+    ASSERT_TRUE(view && scroll);
+    const int top = view->viewport()->mapTo(scroll->viewport(), view->rowRect(204).topLeft()).y();
+    EXPECT_LT(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, scroll->viewport()->height() / 2);
 }
 
 // Critical ideas stand above the platforms, grouped by their records; the other ideas follow
