@@ -13,11 +13,13 @@
 #include "ui/widgets/widget_screenshot.h"
 #include "data/planner_test_database.h"
 #include "features/creator/content_creation_page.h"
+#include "features/creator/creator_idea_tile_list.h"
 #include "features/shared/fitted_list_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -147,6 +149,17 @@ public:
         testing::settle();
     }
     QString message() const { return messages.isEmpty() ? QString() : messages.last(); }
+    // Chooses "Düzenle" in a tile's menu and gives the idea editor it opens (null when none).
+    QDialog *editFromMenu(const QString &listKey, int row)
+    {
+        clickRow(listKey, row, int(CreatorIdeaTileButton::menu));
+        QMenu *menu = nullptr;
+        EXPECT_TRUE(testing::waitUntil([&] { return (menu = window->findChild<QMenu *>(QStringLiteral("creator-idea-menu"))); }));
+        if (!menu)
+            return nullptr;
+        menu->actions().at(0)->trigger();
+        return waitForDialog(QStringLiteral("creator-idea-editor"));
+    }
 
     static QDialog *dialog(const QString &name)
     {

@@ -1,8 +1,6 @@
 #include "content_creation_page_fixture.h"
 
-#include "features/creator/creator_idea_tile_list.h"
 
-#include <QMenu>
 
 using namespace Qt::StringLiterals;
 
@@ -48,11 +46,7 @@ TEST(ContentCreationScreenshots, WideMediumNarrowArchiveAndEditor)
     }
     harness.window->resize(900, 900);
     harness.settleData();
-    harness.clickRow(u"creator-idea-group-regular-none-tiles"_s, 0, int(CreatorIdeaTileButton::menu));
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(testing::waitUntil([&] { return (menu = harness.window->findChild<QMenu *>(u"creator-idea-menu"_s)); }));
-    menu->actions().at(0)->trigger();
-    QDialog *editor = ContentCreationHarness::waitForDialog(u"creator-idea-editor"_s);
+    QDialog *editor = harness.editFromMenu(u"creator-idea-group-regular-none-tiles"_s, 0);
     ASSERT_TRUE(editor);
     testing::settle();
     EXPECT_TRUE(testing::saveScreenshotWith(*harness.window, *editor, u"content_creation_idea_editor"_s));

@@ -2,11 +2,9 @@
 
 #include "features/creator/creator_custom_field_inputs.h"
 #include "features/creator/creator_idea_editor_dialog.h"
-#include "features/creator/creator_idea_tile_list.h"
 #include "core/errors/errors.h"
 
 #include <QComboBox>
-#include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -148,11 +146,7 @@ TEST(CreatorIdeaEditorDialog, StoresCustomFieldsAndARemovedDateThroughThePage)
                           "'2024-01-01T00:00:00.000Z')"_s);
     const qint64 id = harness.idea(u"Tarihli"_s, CreatorContentStatus::planned, Instant::local(2026, 3, 5));
     harness.start();
-    harness.clickRow(u"creator-idea-group-regular-none-tiles"_s, 0, int(CreatorIdeaTileButton::menu));
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(testing::waitUntil([&] { return (menu = harness.window->findChild<QMenu *>(u"creator-idea-menu"_s)); }));
-    menu->actions().at(0)->trigger();
-    QDialog *editor = ContentCreationHarness::waitForDialog(u"creator-idea-editor"_s);
+    QDialog *editor = harness.editFromMenu(u"creator-idea-group-regular-none-tiles"_s, 0);
     ASSERT_TRUE(editor);
     QLineEdit *budget = nullptr;
     for (QLineEdit *field : editor->findChildren<QLineEdit *>())
