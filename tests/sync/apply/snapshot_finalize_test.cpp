@@ -114,3 +114,19 @@ TEST(SnapshotFinalize, DeletesGoChildrenFirstAndATimerHeldOneWaits)
     EXPECT_EQ(f.settings(u"sync.deferred-delete.v2."_s).size(), 1);
     EXPECT_EQ(f.serverCursor(), SqlValue(u"42"_s));
 }
+
+TEST(SnapshotFinalize, APushWhoseIdsTheServerIgnoredNoLongerHoldsItsEntity)
+{
+    SnapshotFixture f;
+    const QString local = f.syncIdOf(u"categories"_s, f.db.insertCategory(u"Yerel"_s));
+    const SyncOutboxClaim claim = f.store.claim(10, std::chrono::seconds(300));
+    ASSERT_EQ(claim.entries.size(), 1u);
+    f.stage({{SnapshotFixture::upsert(u"categories"_s, SnapshotFixture::categoryPayload(local, u"Sunucudaki"_s), 1)}});
+
+    EXPECT_EQ(SnapshotFixture::refusal([&] { f.apply.finalizeSnapshot(f.start); }),
+              u"SyncApplyException: categories/"_s + local + u" pull sırasında hâlâ in-flight."_s);
+    const SyncApplyResult result =
+        f.apply.finalizeIgnoredPushSnapshot(f.start, {{claim.entries.front().id(), claim.claimToken}});
+    EXPECT_EQ(result.appliedCount, 1);
+    EXPECT_EQ(f.db.value(u"SELECT name FROM categories WHERE sync_id = ?"_s, {local}), SqlValue(u"Sunucudaki"_s));
+}
