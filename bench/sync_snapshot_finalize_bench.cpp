@@ -12,8 +12,7 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_transaction.h"
 #include "sync/apply/sqlite_sync_apply_repository.h"
-#include "sync/codec/canonical_payload_codec.h"
-#include "sync/codec/local_sync_id_resolver.h"
+#include "sync_remote_payloads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,62 +28,31 @@ namespace {
 
 constexpr int kRecords = 100000;
 constexpr std::size_t kPageSize = 1000;
-const QString kAt = u"2024-03-01T09:00:00.000Z"_s;
-
-class RemoteIds final : public LocalSyncIdResolver {
-public:
-    std::optional<QString> resolve(const QString &table, qint64 localId) override
-    {
-        return u"r:"_s + table + u':' + QString::number(localId);
-    }
-};
-
-QString remoteId(const QString &table, qint64 id)
-{
-    return u"r:"_s + table + u':' + QString::number(id);
-}
+using bench::kRemoteAt;
+using bench::remoteId;
 
 SyncSnapshotRecord record(const QString &type, const QString &syncId, Json payload)
 {
-    return {u"upsert"_s, std::move(payload), syncId, type, syncId, Instant::parse(kAt), u"remote-device"_s, u"req-1"_s};
+    return {u"upsert"_s, std::move(payload), syncId, type, syncId, Instant::parse(kRemoteAt), u"remote-device"_s, u"req-1"_s};
 }
 
 std::vector<SyncSnapshotRecord> accountRecords()
 {
-    RemoteIds ids;
+    bench::RemoteIds ids;
     const CanonicalPayloadCodec codec(ids);
     std::vector<SyncSnapshotRecord> records;
     const int categories = kRecords / 10;
     const int tasks = kRecords * 6 / 10;
     for (int i = 1; i <= categories; ++i) {
         const SqlValue parent = i % 2 == 1 && i < categories ? SqlValue(i + 1) : SqlValue();
-        records.push_back(record(u"categories"_s, remoteId(u"categories"_s, i),
-                                 codec.encode(u"categories"_s, {{u"id"_s, i}, {u"sync_id"_s, remoteId(u"categories"_s, i)},
-                                                                {u"name"_s, u"Kategori "_s + QString::number(i)},
-                                                                {u"parent_id"_s, parent}, {u"created_at"_s, kAt},
-                                                                {u"sort_order"_s, double(i)}, {u"priority"_s, 0},
-                                                                {u"is_deleted"_s, 0}})));
+        records.push_back(record(u"categories"_s, remoteId(u"categories"_s, i), bench::remoteCategory(codec, i, parent)));
     }
     for (int i = 1; i <= tasks; ++i)
-        records.push_back(record(
-            u"tasks"_s, remoteId(u"tasks"_s, i),
-            codec.encode(u"tasks"_s,
-                         {{u"id"_s, i}, {u"sync_id"_s, remoteId(u"tasks"_s, i)}, {u"title"_s, u"Görev "_s + QString::number(i)},
-                          {u"description"_s, u""_s}, {u"status"_s, u"active"_s}, {u"priority"_s, 1},
-                          {u"estimated_minutes"_s, 25}, {u"created_at"_s, kAt}, {u"updated_at"_s, kAt},
-                          {u"completed_at"_s, nullptr}, {u"planned_date"_s, u"2024-03-04"_s}, {u"is_meaningful"_s, 0},
-                          {u"is_current_focus"_s, 0}, {u"is_prioritized"_s, 0}, {u"sort_order"_s, double(i)},
-                          {u"parent_id"_s, nullptr}, {u"category_id"_s, 1 + i % categories},
-                          {u"platform_id"_s, nullptr}, {u"routine_id"_s, nullptr}, {u"routine_date"_s, nullptr},
-                          {u"status_before_archive"_s, nullptr}})));
+        records.push_back(
+            record(u"tasks"_s, remoteId(u"tasks"_s, i), bench::remoteTask(codec, i, nullptr, 1 + i % categories)));
     for (int i = 1; int(records.size()) < kRecords; ++i)
         records.push_back(record(u"time_entries"_s, remoteId(u"time_entries"_s, i),
-                                 codec.encode(u"time_entries"_s,
-                                              {{u"id"_s, i}, {u"sync_id"_s, remoteId(u"time_entries"_s, i)},
-                                               {u"task_id"_s, 1 + i % tasks}, {u"started_at"_s, kAt},
-                                               {u"ended_at"_s, u"2024-03-01T09:25:00.000Z"_s}, {u"duration_seconds"_s, 1500},
-                                               {u"category_id"_s, nullptr}, {u"platform_id"_s, nullptr},
-                                               {u"note"_s, u""_s}, {u"source"_s, u"timer"_s}})));
+                                 bench::remoteTimeEntry(codec, i, 1 + i % tasks)));
     std::sort(records.begin(), records.end(),
               [](const SyncSnapshotRecord &a, const SyncSnapshotRecord &b) { return a.syncId < b.syncId; });
     return records;

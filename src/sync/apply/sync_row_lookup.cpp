@@ -30,6 +30,12 @@ SqlValue requiredRelationId(SqlConnection &transaction, const QString &table, co
     return *id;
 }
 
+SqlValue relationOfKey(SqlConnection &transaction, const QString &table, const QString &syncId,
+                       const std::optional<QString> &reference, const char *key)
+{
+    return requiredRelationId(transaction, table, reference, syncId + u'.' + QLatin1StringView(key));
+}
+
 std::vector<qint64> requiredRelationIds(SqlConnection &transaction, const QString &table,
                                         const std::vector<QString> &syncIds, const QString &label)
 {
@@ -62,6 +68,11 @@ void writeById(SqlConnection &transaction, const QString &table, const std::opti
 void upsertBySyncId(SqlConnection &transaction, const QString &table, const QString &syncId, const SqlRow &columns)
 {
     writeById(transaction, table, entityId(transaction, table, syncId), syncId, columns);
+}
+
+QString utcText(const Instant &instant)
+{
+    return instant.toUtc().toIsoString();
 }
 
 bool sameTimestamp(const SqlValue &a, const SqlValue &b)
