@@ -115,6 +115,8 @@ void BM_FinalizeSnapshot(benchmark::State &state)
         state.PauseTiming();
         reset(database);
         stage(store, records);
+        // The screens opened their read connection long before.
+        database.read([](SqlConnection &db) { return db.query(u"SELECT 1"_s); });
         std::atomic<bool> running{true};
         std::thread reader([&] {
             while (running) {
