@@ -218,30 +218,24 @@ void upsertCreatorPlatformGoalProgressEvent(SqlConnection &transaction,
 {
     const QString &syncId = payload.syncId;
     const SqlValue goal = sync_rows::relationOfKey(transaction, u"creator_platform_goals"_s, syncId, payload.goalSyncId, "goal_sync_id");
-    const SqlValue createdAt = sync_rows::utcText(payload.createdAt);
-    const std::vector<SqlRow> stored = transaction.query(
-        u"SELECT goal_id, period_start, delta, created_at FROM creator_platform_goal_progress_events "
-        u"WHERE sync_id = ? LIMIT 1"_s,
-        {syncId});
-    if (stored.empty()) {
-        transaction.insert(u"creator_platform_goal_progress_events"_s, {{u"sync_id"_s, syncId},
-                                                                        {u"goal_id"_s, goal},
-                                                                        {u"period_start"_s, payload.periodStart},
-                                                                        {u"delta"_s, payload.delta},
-                                                                        {u"created_at"_s, createdAt}});
+    const SqlRow incoming{{u"goal_id"_s, goal},
+                          {u"period_start"_s, payload.periodStart},
+                          {u"delta"_s, payload.delta},
+                          {u"created_at"_s, sync_rows::utcText(payload.createdAt)}};
+    const std::optional<SqlRow> stored =
+        sync_rows::insertUnlessStored(transaction, u"creator_platform_goal_progress_events"_s, syncId, incoming);
+    if (!stored)
         return;
-    }
-    const SqlRow &row = stored.front();
-    const bool sameMoment = sync_rows::sameTimestamp(row.value(u"created_at"_s), createdAt);
-    if (row.value(u"goal_id"_s) != goal || row.value(u"period_start"_s) != SqlValue(payload.periodStart)
-        || row.value(u"delta"_s) != SqlValue(payload.delta))
+    const bool sameMoment = sync_rows::sameTimestamp(stored->value(u"created_at"_s), incoming.value(u"created_at"_s));
+    if (stored->value(u"goal_id"_s) != goal || stored->value(u"period_start"_s) != incoming.value(u"period_start"_s)
+        || stored->value(u"delta"_s) != incoming.value(u"delta"_s))
         throw detail::SyncChangeRefusedException(
             u"creator_platform_goal_progress_events/"_s + syncId
             + u" değiştirilemez ilerleme olayıyla çakışıyor (timestamp eşleşmesi: "_s
             + (sameMoment ? u"true"_s : u"false"_s) + u")."_s);
     if (!sameMoment)
         transaction.execute(u"UPDATE creator_platform_goal_progress_events SET created_at = ? WHERE sync_id = ?"_s,
-                            {createdAt, syncId});
+                            {incoming.value(u"created_at"_s), syncId});
 }
 
 void upsertCreatorProductionStage(SqlConnection &transaction, const CanonicalCreatorProductionStageFields &payload)

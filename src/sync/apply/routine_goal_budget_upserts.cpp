@@ -50,21 +50,16 @@ void upsertRoutineCompletionToken(SqlConnection &transaction, const CanonicalRou
     const qint64 routine = sync_rows::requiredRelationId(transaction, u"routines"_s, payload.routineSyncId,
                                                          syncId + u".routine_sync_id"_s)
                                .toInteger();
-    const SqlValue completedAt = sync_rows::utcText(payload.completedAt);
-    const std::vector<SqlRow> stored = transaction.query(
-        u"SELECT id, routine_id, date, completed_at FROM routine_completion_tokens WHERE sync_id = ? LIMIT 1"_s,
-        {syncId});
-    if (stored.empty()) {
-        transaction.insert(u"routine_completion_tokens"_s, {{u"sync_id"_s, syncId},
-                                                            {u"routine_id"_s, routine},
-                                                            {u"date"_s, payload.date},
-                                                            {u"completed_at"_s, completedAt}});
-    } else if (const SqlRow &row = stored.front();
-               row.value(u"routine_id"_s) != SqlValue(routine) || row.value(u"date"_s) != SqlValue(payload.date)
-               || !sync_rows::sameTimestamp(row.value(u"completed_at"_s), completedAt)) {
+    const SqlRow incoming{{u"routine_id"_s, routine},
+                          {u"date"_s, payload.date},
+                          {u"completed_at"_s, sync_rows::utcText(payload.completedAt)}};
+    const std::optional<SqlRow> stored =
+        sync_rows::insertUnlessStored(transaction, u"routine_completion_tokens"_s, syncId, incoming);
+    if (stored
+        && (stored->value(u"routine_id"_s) != SqlValue(routine) || stored->value(u"date"_s) != SqlValue(payload.date)
+            || !sync_rows::sameTimestamp(stored->value(u"completed_at"_s), incoming.value(u"completed_at"_s))))
         throw detail::SyncChangeRefusedException(u"routine_completion_tokens/"_s + syncId
                                                  + u" değiştirilemez tamamlama geçmişiyle çakışıyor."_s);
-    }
     remote_deletes::rebuildRoutineCompletionAggregate(transaction, routine, payload.date);
 }
 

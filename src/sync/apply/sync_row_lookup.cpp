@@ -65,6 +65,20 @@ void writeById(SqlConnection &transaction, const QString &table, const std::opti
     transaction.execute(u"UPDATE "_s + table + u" SET "_s + assignments.join(u", "_s) + u" WHERE id = ?"_s, values);
 }
 
+std::optional<SqlRow> insertUnlessStored(SqlConnection &transaction, const QString &table, const QString &syncId,
+                                         const SqlRow &columns)
+{
+    QStringList names;
+    for (const auto &[column, value] : columns.entries())
+        names << column;
+    const std::vector<SqlRow> rows = transaction.query(
+        u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + table + u" WHERE sync_id = ? LIMIT 1"_s, {syncId});
+    if (!rows.empty())
+        return rows.front();
+    writeById(transaction, table, std::nullopt, syncId, columns);
+    return std::nullopt;
+}
+
 void upsertBySyncId(SqlConnection &transaction, const QString &table, const QString &syncId, const SqlRow &columns)
 {
     writeById(transaction, table, entityId(transaction, table, syncId), syncId, columns);

@@ -26,6 +26,10 @@ std::vector<qint64> requiredRelationIds(SqlConnection &transaction, const QStrin
                                         const std::vector<QString> &syncIds, const QString &label);
 // Inserts `sync_id` and the columns, or updates the row of that sync id by its id.
 void upsertBySyncId(SqlConnection &transaction, const QString &table, const QString &syncId, const SqlRow &columns);
+// Records written once: inserts `sync_id` and the columns when no row has the sync id, and
+// gives nothing; otherwise writes nothing and gives the stored values of those columns.
+std::optional<SqlRow> insertUnlessStored(SqlConnection &transaction, const QString &table, const QString &syncId,
+                                         const SqlRow &columns);
 // Updates the local row `id` with the columns, or inserts them with the sync id when `id` is empty.
 void writeById(SqlConnection &transaction, const QString &table, const std::optional<qint64> &id,
                const QString &syncId, const SqlRow &columns);
