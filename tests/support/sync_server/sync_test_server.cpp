@@ -182,14 +182,14 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
         response.status = 500;
         return;
     }
-    if (!scripted || scripted->drop == ScriptedAnswer::Drop::afterApplying) {
+    if (!scripted || scripted->passThrough || scripted->drop == ScriptedAnswer::Drop::afterApplying) {
         ServerRequest serverRequest{recorded.method, segmentsOf(recorded.path), queryOf(recorded.target), {},
                                     recorded.body};
         const std::optional<std::string> authorization = recorded.header("authorization");
         if (authorization && authorization->rfind("Bearer ", 0) == 0)
             serverRequest.bearerToken = authorization->substr(7);
         const ServerAnswer answer = _store->handle(serverRequest);
-        if (scripted) {
+        if (scripted && scripted->drop == ScriptedAnswer::Drop::afterApplying) {
             dropConnection(_port, request.remote_port);
             response.status = 500;
             return;

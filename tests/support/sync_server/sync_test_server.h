@@ -39,8 +39,8 @@ struct ScriptedAnswer {
     enum class Drop { none, beforeApplying, afterApplying };
 
     int status = 200;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers = {};
+    std::string body = {};
     // Sent in chunks without a declared length.
     bool chunked = false;
     // Waits this long (or until releaseStalls) before anything else.
@@ -52,6 +52,8 @@ struct ScriptedAnswer {
     Drop drop = Drop::none;
     // How many requests it answers; -1 for every one.
     int times = 1;
+    // After the stall the endpoint answers as usual, instead of the scripted status and body.
+    bool passThrough = false;
 };
 
 // The sync server of the tests: HTTPS on 127.0.0.1 with an ephemeral port and a certificate
