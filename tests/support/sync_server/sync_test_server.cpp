@@ -173,10 +173,12 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
         observer(recorded);
 
     const std::optional<ScriptedAnswer> scripted = _takeScript(recorded.method, recorded.path);
-    if (scripted && scripted->stall.count() > 0) {
+    const auto stall = [&] {
         std::unique_lock guard(_mutex);
         _stallReleased.wait_for(guard, scripted->stall, [&] { return _stallsReleased || _stopping; });
-    }
+    };
+    if (scripted && scripted->stall.count() > 0 && !scripted->stallAfterApplying)
+        stall();
     if (scripted && scripted->drop == ScriptedAnswer::Drop::beforeApplying) {
         dropConnection(_port, request.remote_port);
         response.status = 500;
@@ -189,6 +191,8 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
         if (authorization && authorization->rfind("Bearer ", 0) == 0)
             serverRequest.bearerToken = authorization->substr(7);
         const ServerAnswer answer = _store->handle(serverRequest);
+        if (scripted && scripted->stallAfterApplying)
+            stall();
         if (scripted && scripted->drop == ScriptedAnswer::Drop::afterApplying) {
             dropConnection(_port, request.remote_port);
             response.status = 500;

@@ -45,6 +45,9 @@ struct ScriptedAnswer {
     bool chunked = false;
     // Waits this long (or until releaseStalls) before anything else.
     std::chrono::milliseconds stall{0};
+    // With Drop::afterApplying: the wait comes after the endpoint ran, so a client that gives up
+    // meanwhile meets a time-out although the server acted.
+    bool stallAfterApplying = false;
     // Closes the connection without an answer, before the endpoint ran or after it ran. On a
     // kept-alive connection the client's HTTP library may send such a request again by itself
     // (requests it may repeat safely), so a drop the caller must see is scripted for every
