@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/in_memory_secure_storage.h"
+#include "core/utils/uuid.h"
 #include "core/utils/worker_pool.h"
 #include "data/planner_test_database.h"
 #include "process_events_until.h"
@@ -48,6 +49,9 @@ struct AccountDevice {
     explicit AccountDevice(SyncTestServer &server, std::chrono::milliseconds requestTimeout = std::chrono::seconds(15))
         : server(server)
     {
+        // Every test file is a copy of one template; an installation of its own gets its own
+        // device id, since an unresolved device action is remembered for the whole process.
+        db.execute(QStringLiteral("UPDATE sync_metadata SET device_id = ?"), {newUuidV4()});
         transport = std::make_unique<OrvelSyncTransport>(QUrl(server.baseUrl()),
                                                          SyncTransportSeam{server.certificatePem(), requestTimeout});
         sessions = std::make_unique<SyncSessionManager>(sessionStore, *transport);
