@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "domain/models/sync_apply_result.h"
 #include "domain/models/sync_outbox_entry.h"
+#include "sync/apply/sync_snapshot_checkpoint.h"
 #include "sync/engine/sync_run_progress.h"
 #include "sync/engine/sync_run_result.h"
 #include "sync/transport/sync_wire_records.h"
@@ -10,8 +11,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
-#include <map>
-#include <memory>
+#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -20,7 +20,6 @@ namespace orvel {
 class OrvelSyncTransport;
 class SqliteSyncApplyRepository;
 class SyncRepository;
-struct SyncSnapshotCheckpoint;
 
 // The bounds of one run.
 struct SyncEngineLimits {
@@ -84,7 +83,7 @@ private:
         int appliedSoFar = 0;
         int receivedSoFar = 0;
         const SyncSnapshotCheckpoint *checkpoint = nullptr;
-        std::map<qint64, QString> ignoredClaims = {};
+        QHash<qint64, QString> ignoredClaims = {};
         int pushedItems = 0;
     };
 
@@ -102,12 +101,12 @@ private:
                               int received, int applied);
     void _markEntryFailed(const SyncOutboxClaim &claim, const SyncOutboxEntry &entry, const std::exception_ptr &failure);
 
-    std::shared_ptr<const SyncSnapshotCheckpoint> _pendingSnapshot();
     SnapshotRunResult _recoverSnapshot(const QString &accessToken, const ProgressCallback &progress,
                                        const SnapshotCall &call);
     SyncSnapshotStart _startFreshSnapshot(const QString &accessToken);
     SnapshotRunResult _finalizeSnapshot(const SyncSnapshotStart &start, const SnapshotCall &call, int pages,
                                         int staged);
+    void _requireCursorNotBehind(const SyncSnapshotStart &start);
 
     SyncRepository &_outbox;
     SqliteSyncApplyRepository &_apply;

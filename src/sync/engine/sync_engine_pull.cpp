@@ -58,8 +58,8 @@ SyncEngine::PullRunResult SyncEngine::_pullChanges(const QString &accessToken, b
     run.cursor = _apply.currentCursor();
     if (run.cursor < 0)
         throw SyncEngineException(u"Yerel Sync cursor negatif olamaz: "_s + number(run.cursor) + u"."_s);
-    const std::shared_ptr<const SyncSnapshotCheckpoint> checkpoint = _pendingSnapshot();
-    bool demanded = snapshotDemanded || checkpoint != nullptr;
+    const std::optional<SyncSnapshotCheckpoint> checkpoint = _apply.pendingSnapshot();
+    bool demanded = snapshotDemanded || checkpoint.has_value();
     bool checkpointUsed = false;
     qint64 lastAcknowledged = 0;
     int loopPages = 0;
@@ -81,8 +81,8 @@ SyncEngine::PullRunResult SyncEngine::_pullChanges(const QString &accessToken, b
     // True when the snapshot finished and the pull may carry on from its cursor.
     const auto recoverSnapshot = [&] {
         SnapshotCall call{run.applied, run.changes};
-        if (!checkpointUsed)
-            call.checkpoint = checkpoint.get();
+        if (!checkpointUsed && checkpoint)
+            call.checkpoint = &*checkpoint;
         checkpointUsed = true;
         const SnapshotRunResult snapshot = _recoverSnapshot(accessToken, progress, call);
         if (repairRequired && snapshot.applied) {

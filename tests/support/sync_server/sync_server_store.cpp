@@ -564,7 +564,7 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         answer["records"] = records;
         answer["snapshot_id"] = wire(id);
         answer["snapshot_cursor"] = snapshot[0][u"snapshot_cursor"_s].toInteger();
-        answer["next_after_sync_id"] = more && last ? wire(*last) : Json(nullptr);
+        answer["next_after_sync_id"] = last ? wire(*last) : Json(nullptr);
         return json(200, answer);
     }
     return notFound();

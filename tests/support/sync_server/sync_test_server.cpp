@@ -142,7 +142,11 @@ std::optional<ScriptedAnswer> SyncTestServer::_takeScript(const std::string &met
 {
     const std::lock_guard guard(_mutex);
     for (auto it = _scripts.begin(); it != _scripts.end(); ++it) {
-        if (it->first.first != method || it->first.second != path)
+        const std::string &scripted = it->first.second;
+        const bool matches = !scripted.empty() && scripted.back() == '*'
+                                 ? path.rfind(scripted.substr(0, scripted.size() - 1), 0) == 0
+                                 : path == scripted;
+        if (it->first.first != method || !matches)
             continue;
         ScriptedAnswer answer = it->second;
         if (it->second.times > 0 && --it->second.times == 0)

@@ -75,7 +75,8 @@ public:
     // The authority a client must trust to talk to this server.
     const QByteArray &certificatePem() const { return _identity.certificatePem(); }
 
-    // `path` is the request path as sent (percent-encoded), without its query.
+    // `path` is the request path as sent (percent-encoded), without its query; one ending in
+    // "*" stands for every path it begins.
     void script(const std::string &method, const std::string &path, ScriptedAnswer answer);
     void clearScripts();
     void releaseStalls();
