@@ -44,6 +44,7 @@ struct AccountDevice {
     std::unique_ptr<AuthenticatedSyncCoordinator> coordinator;
     WorkerPool workers;
     QStringList tracked;
+    Clock clock = systemClock;
     std::shared_ptr<SyncAccountController> controller;
 
     explicit AccountDevice(SyncTestServer &server, std::chrono::milliseconds requestTimeout = std::chrono::seconds(15))
@@ -97,6 +98,7 @@ struct AccountDevice {
             .transport = transport.get(),
             .workers = &workers,
             .resolveDeviceName = SyncAccountConfig::resolveDeviceName,
+            .clock = [this] { return clock(); },
         };
         controller = std::make_shared<SyncAccountController>(std::move(c));
         controller->start();
