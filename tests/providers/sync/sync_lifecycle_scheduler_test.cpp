@@ -3,7 +3,11 @@
 #include "providers/shell/sync_interval_controller.h"
 #include "providers/sync/sync_lifecycle_scheduler.h"
 
+#include "data/repositories/sqlite_task_repository.h"
+
+#include <QElapsedTimer>
 #include <QSet>
+#include <array>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -241,6 +245,66 @@ TEST_F(SyncSchedulerTest, ASignedOutDeviceLooksAgainEveryMinute)
     fireWake();
     EXPECT_EQ(armed(), 60000ms);
     EXPECT_TRUE(server.requests().empty()) << "no refresh without a failure that waits for the network";
+}
+
+} // namespace
+} // namespace orvel::testing
+
+namespace orvel::testing {
+namespace {
+
+// Two installations signed in to one account, each with its own data directory and the real
+// scheduler on real timers: a task added on one reaches the other within the poll interval.
+TEST_F(SyncAccountTest, ATaskReachesTheOtherInstallationWithinThePollInterval)
+{
+    registerAccount(u"ayse@example.test"_s);
+    struct Installation {
+        std::unique_ptr<AccountDevice> device;
+        std::shared_ptr<SyncIntervalController> interval;
+        std::shared_ptr<ScriptedConnectivity> connectivity = std::make_shared<ScriptedConnectivity>();
+        ManualAppLifecycleSource lifecycle;
+        QList<QSet<QString>> invalidated;
+        std::shared_ptr<SyncLifecycleScheduler> scheduler;
+    };
+    std::array<Installation, 2> installations;
+    for (Installation &i : installations) {
+        i.device = std::make_unique<AccountDevice>(server);
+        i.interval = std::make_shared<SyncIntervalController>(i.device->db.database());
+        i.device->start();
+        ASSERT_TRUE(i.device->await(i.device->controller->login(u"ayse@example.test"_s, kAccountPassword)));
+        i.scheduler = std::make_shared<SyncLifecycleScheduler>(SyncLifecycleScheduler::Collaborators{
+            .account = i.device->controller,
+            .interval = i.interval,
+            .readDiagnostics = [&i] { return i.device->outbox.diagnostics(); },
+            .invalidateSyncedViews = [&i](const QSet<QString> &types) { i.invalidated << types; },
+            .invalidateAllSyncedViews = [] {},
+            .connectivity = i.connectivity,
+            .lifecycle = &i.lifecycle,
+        });
+        i.scheduler->start();
+        i.connectivity->answer.complete(SyncConnectivityHint::available);
+    }
+    Installation &writer = installations[0];
+    Installation &reader = installations[1];
+    // Both have checked the server once.
+    ASSERT_TRUE(processEventsUntil([&] { return writer.device->state().lastSyncedAt && reader.device->state().lastSyncedAt; },
+                                   15000));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    SqliteTaskRepository(writer.device->db.database())
+        .create(Task(TaskFields{.title = u"Haftalık plan"_s, .createdAt = Instant::now(), .updatedAt = Instant::now()}));
+    const auto arrived = [&] {
+        return reader.device->db.count(u"SELECT COUNT(*) FROM tasks WHERE title = 'Haftalık plan'"_s) == 1;
+    };
+    // The writer pushes once the change has been quiet for 8 s; the reader's idle poll comes
+    // within 30 s plus up to 20 s of jitter after its last run.
+    ASSERT_TRUE(processEventsUntil(arrived, 70000)) << "not there after " << elapsed.elapsed() << " ms";
+    EXPECT_LE(elapsed.elapsed(), 62000);
+    ASSERT_TRUE(processEventsUntil([&] { return !reader.invalidated.isEmpty(); }, 2000));
+    EXPECT_TRUE(reader.invalidated.back().contains(u"tasks"_s)) << "the reader refreshes the task views";
+    for (Installation &i : installations)
+        i.scheduler->dispose();
 }
 
 } // namespace
