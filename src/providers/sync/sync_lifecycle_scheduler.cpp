@@ -267,18 +267,25 @@ void SyncLifecycleScheduler::_onPreference()
     _requestWake(500ms);
 }
 
-UiFuture<void> SyncLifecycleScheduler::_initializeConnectivity()
+UiFuture<std::optional<SyncConnectivityHint>> SyncLifecycleScheduler::_askConnectivity()
 {
     const auto self = shared_from_this();
-    const qint64 generation = _connectivityGeneration;
-    std::optional<SyncConnectivityHint> hint;
     try {
         const UiFuture<SyncConnectivityHint> asked = withTimeLimit<SyncConnectivityHint>(
             _c.connectivity->current(), _c.connectivityTimeout, _c.delay,
             [] { return std::make_exception_ptr(ConnectivityTimeout()); });
-        hint = co_await asked;
+        co_return co_await asked;
     } catch (...) {
+        co_return std::nullopt; // a failed or late answer: the caller assumes it is online
     }
+}
+
+UiFuture<void> SyncLifecycleScheduler::_initializeConnectivity()
+{
+    const auto self = shared_from_this();
+    const qint64 generation = _connectivityGeneration;
+    const UiFuture<std::optional<SyncConnectivityHint>> asking = _askConnectivity();
+    const std::optional<SyncConnectivityHint> hint = co_await asking;
     if (_disposed || generation != _connectivityGeneration)
         co_return;
     if (hint) {
@@ -293,14 +300,8 @@ UiFuture<void> SyncLifecycleScheduler::_initializeConnectivity()
 UiFuture<void> SyncLifecycleScheduler::_refreshConnectivityAfterResume()
 {
     const auto self = shared_from_this();
-    std::optional<SyncConnectivityHint> hint;
-    try {
-        const UiFuture<SyncConnectivityHint> asked = withTimeLimit<SyncConnectivityHint>(
-            _c.connectivity->current(), _c.connectivityTimeout, _c.delay,
-            [] { return std::make_exception_ptr(ConnectivityTimeout()); });
-        hint = co_await asked;
-    } catch (...) {
-    }
+    const UiFuture<std::optional<SyncConnectivityHint>> asking = _askConnectivity();
+    const std::optional<SyncConnectivityHint> hint = co_await asking;
     if (_disposed || !_foreground)
         co_return;
     if (hint) {

@@ -67,6 +67,8 @@ private:
     void _scheduleNextProbe(const SyncOutboxDiagnostics &diagnostics);
     void _recordSuccessfulSync(const SyncAccountState &state);
     void _resetAdaptivePolling();
+    // The current hint, or none when the check failed or took longer than the time-out.
+    UiFuture<std::optional<SyncConnectivityHint>> _askConnectivity();
     UiFuture<void> _initializeConnectivity();
     UiFuture<void> _refreshConnectivityAfterResume();
     void _applyConnectivityHint(SyncConnectivityHint hint, bool initial = false, bool wakeOnRestored = true);

@@ -75,11 +75,11 @@ UiFuture<EditorTransitionResult<T>> SyncAccountController::_runAccountAttempt(
         if (const auto controller = weak.lock())
             controller->_onPublication(attempt);
     });
-    const auto step1 = _c.editorTransitions->run<T>(
+    const auto transition = _c.editorTransitions->run<T>(
         std::move(commit), [weak, attempt] { return weak.lock()->_attemptBinding(attempt); },
         [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
         [weak, attempt] { return weak.lock()->_reconcileAccountAttempt(attempt); });
-    const EditorTransitionResult<T> result = co_await step1;
+    const EditorTransitionResult<T> result = co_await transition;
     attempt->transitionStatus = result.status;
     attempt->transitionRunning = false;
     if (result.status == EditorTransitionStatus::recoveryRequired) {
@@ -98,8 +98,8 @@ UiFuture<EditorTransitionBinding> SyncAccountController::_attemptBinding(Attempt
     co_await attempt->syncPause->joined();
     std::optional<EditorTransitionBinding> binding;
     {
-        const auto step2 = _offUi([&] { binding = _c.readBinding(); });
-        co_await step2;
+        const auto work = _offUi([&] { binding = _c.readBinding(); });
+        co_await work;
     }
     if (!attempt->sourceBinding)
         attempt->sourceBinding = binding;
@@ -140,22 +140,22 @@ UiFuture<void> SyncAccountController::_finishAccountAttempt(AttemptPtr attempt)
         const qint64 g = _requestGeneration;
         SyncOutboxDiagnostics diagnostics = a.stateBefore->diagnostics;
         {
-            const auto step3 = _offUi([&] {
+            const auto work = _offUi([&] {
             try {
                 diagnostics = _c.repository->diagnostics();
             } catch (...) {
             }
         });
-            co_await step3;
+            co_await work;
         }
         bool published = false;
         if (a.resultBinding)
             {
-                const auto step4 = _publishIfCurrent(g, *a.resultBinding, *a.issuedSession(), [&] {
+                const auto work = _publishIfCurrent(g, *a.resultBinding, *a.issuedSession(), [&] {
                 return syncAccountStates::readyWith(a.account, a.devices, diagnostics, a.stateBefore->lastSyncedAt,
                                                     a.stateBefore->lastResult);
             });
-                published = co_await step4;
+                published = co_await work;
             }
         if (!published && _requestCurrent(g))
             co_await _refreshMetadataOnly();
@@ -215,7 +215,7 @@ UiFuture<EditorTransitionRecoveryDecision> SyncAccountController::_reconcileAcco
     EditorTransitionRecoveryDecision decision;
     try {
         {
-            const auto step5 = _underWriter([&](SyncSessionWriter &writer) {
+            const auto work = _underWriter([&](SyncSessionWriter &writer) {
             Attempt &a = *attempt;
             const EditorTransitionBinding binding = _c.readBinding();
             if (!a.sourceBinding || binding.deviceId() != a.sourceBinding->deviceId()
@@ -247,7 +247,7 @@ UiFuture<EditorTransitionRecoveryDecision> SyncAccountController::_reconcileAcco
             if ((a.settledWithoutLocalChange || !a.remoteDispatched || a.remoteConfirmed) && binding == *a.sourceBinding)
                 decision = {Action::resumeVerifiedSameOwner, binding};
         });
-            co_await step5;
+            co_await work;
         }
     } catch (...) {
         _showAccountRecovery(attempt);
@@ -291,11 +291,11 @@ UiFuture<bool> SyncAccountController::_credentialActionGated(AccountAction actio
     const AttemptPtr attempt = _newAttempt(action);
     attempt->targetDeviceId = std::move(targetDeviceId);
     std::weak_ptr<SyncAccountController> weak = self;
-    const auto step6 = _runAccountAttempt<bool>(
+    const auto attempting = _runAccountAttempt<bool>(
         attempt, [weak, attempt, remote](EditorTransitionCommitContext context) {
             return weak.lock()->_credentialCommit(attempt, std::move(context), remote);
         });
-    const EditorTransitionResult<bool> result = co_await step6;
+    const EditorTransitionResult<bool> result = co_await attempting;
     co_return result.status == EditorTransitionStatus::completed && result.value == true;
 }
 
@@ -305,8 +305,9 @@ UiFuture<bool> SyncAccountController::_credentialCommit(AttemptPtr attempt, Edit
     const auto self = shared_from_this();
     bool answer = false;
     {
-        const auto step7 = _underWriter([&](SyncSessionWriter &writer) { answer = _credentialSteps(*attempt, context, writer, remote); });
-        co_await step7;
+        const auto work = _underWriter(
+            [&](SyncSessionWriter &writer) { answer = _credentialSteps(*attempt, context, writer, remote); });
+        co_await work;
     }
     co_return answer;
 }

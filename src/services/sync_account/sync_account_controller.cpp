@@ -178,10 +178,10 @@ UiFuture<bool> SyncAccountController::_publishIfCurrent(qint64 generation, Edito
     bool published = false;
     try {
         {
-            const auto step1 = _underWriter([&](SyncSessionWriter &writer) {
+            const auto work = _underWriter([&](SyncSessionWriter &writer) {
             published = _publishIfCurrentLocked(writer, generation, binding, snapshot, makeState);
         });
-            co_await step1;
+            co_await work;
         }
     } catch (...) {
         co_return false;
@@ -193,18 +193,23 @@ UiFuture<bool> SyncAccountController::syncNow(bool refreshMetadata) { return _sy
 
 UiFuture<bool> SyncAccountController::syncNowRequestedByUser()
 {
+    return _outboxActionThenSync([](SyncRepository &outbox) { outbox.releaseRetryBackoff(); }, true);
+}
+
+UiFuture<bool> SyncAccountController::_outboxActionThenSync(std::function<void(SyncRepository &)> action,
+                                                            bool refreshMetadata)
+{
     const auto self = shared_from_this();
     SyncRepository *repository = _c.repository;
-    const auto step2 = _accountFlag(
-        [repository](const SyncTokens &) {
-            repository->releaseRetryBackoff();
+    const auto acting = _accountFlag(
+        [repository, action](const SyncTokens &) {
+            action(*repository);
             return true;
         },
         false);
-    const bool released = co_await step2;
-    if (!released)
+    if (!co_await acting)
         co_return false;
-    co_return co_await syncNow();
+    co_return co_await _syncWithCurrentOwner(refreshMetadata);
 }
 
 UiFuture<bool> SyncAccountController::_syncWithCurrentOwner(bool refreshMetadata)
@@ -220,11 +225,11 @@ UiFuture<bool> SyncAccountController::_syncWithCurrentOwner(bool refreshMetadata
         std::optional<EditorTransitionBinding> binding;
         std::optional<SyncTokens> tokens;
         {
-            const auto step3 = _offUi([&] {
+            const auto work = _offUi([&] {
             binding = _c.readBinding();
             tokens = _c.sessions->validSession();
         });
-            co_await step3;
+            co_await work;
         }
         if (!_requestCurrent(g)) {
             _closingCheck(g);
@@ -251,19 +256,19 @@ UiFuture<bool> SyncAccountController::_syncWithCurrentOwner(bool refreshMetadata
         };
         std::optional<SyncRunResult> result;
         {
-            const auto step4 = _offUi([&] { result = _c.runSync(progress); });
-            co_await step4;
+            const auto work = _offUi([&] { result = _c.runSync(progress); });
+            co_await work;
         }
 
         std::optional<EditorTransitionBinding> after;
         std::optional<SyncSessionSnapshot> snapshot;
         if (_requestCurrent(g))
             {
-                const auto step5 = _offUi([&] {
+                const auto work = _offUi([&] {
                 after = _c.readBinding();
                 snapshot = _c.sessions->readSnapshot();
             });
-                co_await step5;
+                co_await work;
             }
         if (!_requestCurrent(g) || !(after == binding) || !snapshot->tokens
             || snapshot->tokens->accountId != binding->accountId() || snapshot->tokens->deviceId != binding->deviceId()) {
@@ -275,7 +280,7 @@ UiFuture<bool> SyncAccountController::_syncWithCurrentOwner(bool refreshMetadata
         std::vector<SyncDevice> devices = _state->devices;
         const bool verify = refreshMetadata || !account;
         {
-            const auto step6 = _offUi([&] {
+            const auto work = _offUi([&] {
             try {
                 diagnostics = _c.repository->diagnostics();
             } catch (...) {
@@ -287,14 +292,14 @@ UiFuture<bool> SyncAccountController::_syncWithCurrentOwner(bool refreshMetadata
             } catch (...) {
             }
         });
-            co_await step6;
+            co_await work;
         }
         const Instant syncedAt = _c.clock().toLocal();
         {
-            const auto step7 = _publishIfCurrent(g, *binding, *snapshot, [&] {
+            const auto work = _publishIfCurrent(g, *binding, *snapshot, [&] {
             return syncAccountStates::readyWith(account, devices, diagnostics, syncedAt, result);
         });
-            published = co_await step7;
+            published = co_await work;
         }
         if (published)
             _track(u"sync_succeeded"_s);

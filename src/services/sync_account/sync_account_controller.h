@@ -145,6 +145,8 @@ private:
     }
 
     UiFuture<bool> _syncWithCurrentOwner(bool refreshMetadata);
+    // An account request that changes the outbox, followed by a sync run when it succeeded.
+    UiFuture<bool> _outboxActionThenSync(std::function<void(SyncRepository &)> action, bool refreshMetadata);
 
     // Metadata and account requests.
     UiFuture<void> _refreshMetadataOnly();
@@ -177,6 +179,8 @@ private:
     UiFuture<std::optional<SyncRegistration>> _registrationCommit(
         AttemptPtr attempt, EditorTransitionCommitContext context,
         std::function<SyncRegistration(const QString &, const QString &)> send);
+    // The installation's device id, proven to be the attempt's, and the name it goes by.
+    std::pair<QString, QString> _attemptDevice(const Attempt &attempt, SyncSessionWriter &writer);
     bool _signInSteps(Attempt &attempt, const EditorTransitionCommitContext &context, SyncSessionWriter &writer,
                       const Authenticate &authenticate, const std::function<void()> &confirmRegistration);
     bool _compensateAuthentication(Attempt &attempt, SyncSessionWriter &writer);

@@ -82,13 +82,13 @@ UiFuture<void> SyncAccountController::_refreshMetadataOnly()
     std::exception_ptr error;
     try {
         {
-            const auto step1 = _offUi([&] { binding = _c.readBinding(); });
-            co_await step1;
+            const auto work = _offUi([&] { binding = _c.readBinding(); });
+            co_await work;
         }
         if (_requestCurrent(g)) {
             std::optional<SyncTokens> tokens;
             {
-                const auto step2 = _underWriter([&](SyncSessionWriter &writer) {
+                const auto work = _underWriter([&](SyncSessionWriter &writer) {
                 before = writer.readSnapshot();
                 tokens = writer.validSession();
                 const SyncSessionSnapshot read = writer.readSnapshot();
@@ -96,36 +96,37 @@ UiFuture<void> SyncAccountController::_refreshMetadataOnly()
                     throw SyncSessionSupersededException();
                 validated = read;
             });
-                co_await step2;
+                co_await work;
             }
             if (_requestCurrent(g)) {
                 if (binding->deviceId() != tokens->deviceId)
                     throw SyncSessionIdentityException();
                 if (binding->accountId() != tokens->accountId) {
                     {
-                        const auto step3 = _publishIfCurrent(g, *binding, *validated, [] { return syncAccountStates::ownerMismatch(); });
-                        co_await step3;
+                        const auto work = _publishIfCurrent(g, *binding, *validated,
+                                                            [] { return syncAccountStates::ownerMismatch(); });
+                        co_await work;
                     }
                 } else {
                     std::optional<std::pair<SyncAccount, std::vector<SyncDevice>>> verified;
                     SyncOutboxDiagnostics diagnostics = _state->diagnostics;
                     {
-                        const auto step4 = _offUi([&] {
+                        const auto work = _offUi([&] {
                         verified = _verifiedAccount(*tokens);
                         try {
                             diagnostics = _c.repository->diagnostics();
                         } catch (...) {
                         }
                     });
-                        co_await step4;
+                        co_await work;
                     }
                     if (_requestCurrent(g))
                         {
-                            const auto step5 = _publishIfCurrent(g, *binding, *validated, [&] {
+                            const auto work = _publishIfCurrent(g, *binding, *validated, [&] {
                             return syncAccountStates::readyWith(verified->first, verified->second, diagnostics,
                                                                 _state->lastSyncedAt, _state->lastResult);
                         });
-                            co_await step5;
+                            co_await work;
                         }
                 }
             }
@@ -149,7 +150,7 @@ UiFuture<void> SyncAccountController::_refreshMetadataOnly()
             std::exception_ptr writerError;
             try {
                 {
-                    const auto step6 = _underWriter([&](SyncSessionWriter &writer) {
+                    const auto work = _underWriter([&](SyncSessionWriter &writer) {
                     if (!_onUi([&] { return _requestCurrent(g); }) || !(_c.readBinding() == *binding))
                         return;
                     const SyncSessionSnapshot current = writer.readSnapshot();
@@ -168,7 +169,7 @@ UiFuture<void> SyncAccountController::_refreshMetadataOnly()
                     }
                     outcome = clearSession ? RefreshOutcome::signOut : RefreshOutcome::fail;
                 });
-                    co_await step6;
+                    co_await work;
                 }
             } catch (...) {
                 writerError = std::current_exception();
@@ -205,11 +206,11 @@ UiFuture<std::optional<T>> SyncAccountController::_accountMetadataAction(TokenAc
     try {
         std::optional<EditorTransitionBinding> binding;
         {
-            const auto step7 = _offUi([&] { binding = _c.readBinding(); });
-            co_await step7;
+            const auto work = _offUi([&] { binding = _c.readBinding(); });
+            co_await work;
         }
         {
-            const auto step8 = _underWriter([&](SyncSessionWriter &writer) {
+            const auto work = _underWriter([&](SyncSessionWriter &writer) {
             if (!_onUi([&] { return _requestCurrent(g); }) || !(_c.readBinding() == *binding))
                 return;
             const SyncTokens tokens = writer.validSession();
@@ -230,7 +231,7 @@ UiFuture<std::optional<T>> SyncAccountController::_accountMetadataAction(TokenAc
                 value = std::move(answer);
             });
         });
-            co_await step8;
+            co_await work;
         }
         if (value && refresh && _requestCurrent(g))
             co_await _refreshMetadataOnly();
@@ -312,18 +313,8 @@ UiFuture<std::optional<std::vector<SyncAccountAuditEvent>>> SyncAccountControlle
 
 UiFuture<bool> SyncAccountController::retryFailedChanges()
 {
-    const auto self = shared_from_this();
-    SyncRepository *repository = _c.repository;
-    const auto step9 = _accountFlag(
-        [repository](const SyncTokens &) {
-            repository->retryDeadLetters();
-            return true;
-        },
-        false);
-    const bool retried = co_await step9;
-    if (!retried)
-        co_return false;
-    co_return co_await _syncWithCurrentOwner(false);
+    // The dead letters are pending again before the run, so it pushes them at once.
+    return _outboxActionThenSync([](SyncRepository &outbox) { outbox.retryDeadLetters(); }, false);
 }
 
 UiFuture<bool> SyncAccountController::requestPasswordReset(QString email)
@@ -337,8 +328,8 @@ UiFuture<bool> SyncAccountController::requestPasswordReset(QString email)
     try {
         OrvelSyncTransport *transport = _c.transport;
         {
-            const auto step10 = _offUi([transport, email = email.trimmed()] { transport->requestPasswordReset(email); });
-            co_await step10;
+            const auto work = _offUi([transport, email = email.trimmed()] { transport->requestPasswordReset(email); });
+            co_await work;
         }
     } catch (...) {
         error = std::current_exception();

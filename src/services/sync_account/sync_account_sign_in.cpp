@@ -73,11 +73,20 @@ UiFuture<std::optional<SyncRegistration>> SyncAccountController::_registrationCo
     const auto self = shared_from_this();
     std::optional<SyncRegistration> registration;
     {
-        const auto step2 = _underWriter(
+        const auto work = _underWriter(
         [&](SyncSessionWriter &writer) { registration = _registrationSteps(*attempt, context, writer, send); });
-        co_await step2;
+        co_await work;
     }
     co_return registration;
+}
+
+std::pair<QString, QString> SyncAccountController::_attemptDevice(const Attempt &a, SyncSessionWriter &writer)
+{
+    const QString deviceId = _c.repository->deviceId();
+    if (deviceId != a.sourceBinding->deviceId())
+        throw SyncSessionIdentityException();
+    writer.assertDeviceAvailable(deviceId);
+    return {deviceId, _resolvedDeviceName(deviceId)};
 }
 
 std::optional<SyncRegistration> SyncAccountController::_registrationSteps(
@@ -86,11 +95,7 @@ std::optional<SyncRegistration> SyncAccountController::_registrationSteps(
 {
     try {
         _checkAttemptSource(a);
-        const QString deviceId = _c.repository->deviceId();
-        if (deviceId != a.sourceBinding->deviceId())
-            throw SyncSessionIdentityException();
-        writer.assertDeviceAvailable(deviceId);
-        const QString deviceName = _resolvedDeviceName(deviceId);
+        const auto [deviceId, deviceName] = _attemptDevice(a, writer);
         _checkAttemptSource(a);
         _dispatch(context);
         SyncRegistration registration = send(deviceId, deviceName);
@@ -112,11 +117,11 @@ UiFuture<bool> SyncAccountController::_authenticateGated(Authenticate authentica
         co_return false;
     const AttemptPtr attempt = _newAttempt(AccountAction::authentication);
     std::weak_ptr<SyncAccountController> weak = self;
-    const auto step3 = _runAccountAttempt<bool>(
+    const auto attempting = _runAccountAttempt<bool>(
         attempt, [weak, attempt, authenticate, confirmRegistration](EditorTransitionCommitContext context) {
             return weak.lock()->_signInCommit(attempt, std::move(context), authenticate, confirmRegistration);
         });
-    const EditorTransitionResult<bool> result = co_await step3;
+    const EditorTransitionResult<bool> result = co_await attempting;
     co_return result.status == EditorTransitionStatus::completed && attempt->authenticated;
 }
 
@@ -126,10 +131,10 @@ UiFuture<bool> SyncAccountController::_signInCommit(AttemptPtr attempt, EditorTr
     const auto self = shared_from_this();
     bool answer = false;
     {
-        const auto step4 = _underWriter([&](SyncSessionWriter &writer) {
+        const auto work = _underWriter([&](SyncSessionWriter &writer) {
         answer = _signInSteps(*attempt, context, writer, authenticate, confirmRegistration);
     });
-        co_await step4;
+        co_await work;
     }
     co_return answer;
 }
@@ -141,11 +146,7 @@ bool SyncAccountController::_signInSteps(Attempt &a, const EditorTransitionCommi
     try {
         _checkAttemptSource(a);
         a.sessionBefore = writer.readSnapshot();
-        const QString deviceId = _c.repository->deviceId();
-        if (deviceId != a.sourceBinding->deviceId())
-            throw SyncSessionIdentityException();
-        writer.assertDeviceAvailable(deviceId);
-        const QString deviceName = _resolvedDeviceName(deviceId);
+        const auto [deviceId, deviceName] = _attemptDevice(a, writer);
         _checkAttemptSource(a);
         _dispatch(context);
         if (confirmRegistration) {

@@ -7,7 +7,8 @@ namespace orvel {
 QString SyncAccountState::clock(const Instant &at)
 {
     const Instant local = at.toLocal();
-    return u"%1:%2:%3"_s.arg(local.hour(), 2, 10, QChar(u'0')).arg(local.minute(), 2, 10, QChar(u'0')).arg(local.second(), 2, 10, QChar(u'0'));
+    const QChar zero(u'0');
+    return u"%1:%2:%3"_s.arg(local.hour(), 2, 10, zero).arg(local.minute(), 2, 10, zero).arg(local.second(), 2, 10, zero);
 }
 
 QString SyncAccountState::syncSummary() const

@@ -59,10 +59,10 @@ UiFuture<SyncConnectivityHint> PlatformSyncConnectivityMonitor::current()
     return UiFuture<SyncConnectivityHint>::ready(*hint);
 }
 
-void PlatformSyncConnectivityMonitor::listen(HintListener onHint, ErrorListener onError)
+// The platform's network information has no error on its change stream to pass on.
+void PlatformSyncConnectivityMonitor::listen(HintListener onHint, ErrorListener)
 {
     _onHint = std::move(onHint);
-    _onError = std::move(onError);
 }
 
 } // namespace orvel

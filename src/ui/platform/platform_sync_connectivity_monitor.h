@@ -23,7 +23,6 @@ private:
 
     QObject _context;
     HintListener _onHint;
-    ErrorListener _onError;
     std::optional<SyncConnectivityHint> _last;
 };
 

@@ -138,11 +138,7 @@ protected:
 
     std::vector<RecordedRequest> requestsTo(const std::string &method, const std::string &path) const
     {
-        std::vector<RecordedRequest> found;
-        for (const RecordedRequest &request : server.requests())
-            if (request.method == method && request.path == path)
-                found.push_back(request);
-        return found;
+        return server.requestsTo(method, path);
     }
     // "METHOD path" of every request, in arrival order.
     QStringList requestLines() const

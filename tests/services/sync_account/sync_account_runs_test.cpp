@@ -25,7 +25,8 @@ TEST_F(SyncAccountTest, ASyncRunPublishesItsResultAndCountsItsEvents)
 
     int busyStates = 0;
     const int listener = controller.addListener([&] { busyStates += first.state().phase == SyncAccountPhase::busy; });
-    EXPECT_TRUE(first.await(controller.syncNow(false))) << first.state().failure->code().toStdString() << " " << first.tracked.join(u",").toStdString();
+    EXPECT_TRUE(first.await(controller.syncNow(false)))
+        << (first.state().failure ? first.state().failure->code().toStdString() : "");
     controller.removeListener(listener);
     EXPECT_GE(busyStates, 1);
     const SyncAccountState &state = first.state();

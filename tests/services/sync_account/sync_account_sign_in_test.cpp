@@ -135,3 +135,44 @@ TEST_F(SyncAccountTest, ARegistrationSendsTheCodeAndItsConfirmationSignsIn)
 
 } // namespace
 } // namespace orvel::testing
+
+namespace orvel::testing {
+namespace {
+
+TEST_F(SyncAccountTest, AnUnreachableServerKeepsTheSessionUntilItAnswersAgain)
+{
+    registerAccount(u"ayse@example.test"_s);
+    AccountDevice device(server);
+    SyncAccountController &controller = device.start();
+    ASSERT_TRUE(device.await(controller.login(u"ayse@example.test"_s, kAccountPassword)));
+    const SyncSessionSnapshot session = device.session();
+
+    server.script("GET", "/v1/auth/account", {.drop = ScriptedAnswer::Drop::beforeApplying, .times = -1});
+    device.await(controller.refreshAccount());
+    EXPECT_EQ(device.state().phase, SyncAccountPhase::failure);
+    ASSERT_TRUE(device.state().failure);
+    EXPECT_EQ(device.state().failure->action(), SyncFailureAction::waitForConnection);
+    EXPECT_EQ(device.session(), session);
+    EXPECT_TRUE(device.state().account) << "the account data survive a failure";
+
+    server.clearScripts();
+    device.await(controller.refreshAccount());
+    EXPECT_EQ(device.state().phase, SyncAccountPhase::ready);
+}
+
+TEST_F(SyncAccountTest, RequestsThatNeedAnAccountAnswerAtOnceWhileSignedOut)
+{
+    AccountDevice device(server);
+    SyncAccountController &controller = device.start();
+    int publications = 0;
+    controller.addListener([&] { ++publications; });
+    EXPECT_FALSE(device.await(controller.retryFailedChanges()));
+    EXPECT_FALSE(device.await(controller.syncNowRequestedByUser()));
+    EXPECT_FALSE(device.await(controller.createPairingCode()));
+    EXPECT_FALSE(device.await(controller.logout())) << "no session to end: refused without a request";
+    EXPECT_TRUE(requestsTo("DELETE", "/v1/auth/devices/" + device.deviceId().toStdString()).empty());
+    EXPECT_EQ(publications, 2) << "only the refused logout's attempt published (busy, then its failure)";
+}
+
+} // namespace
+} // namespace orvel::testing

@@ -132,6 +132,16 @@ std::vector<RecordedRequest> SyncTestServer::requests() const
     return _requests;
 }
 
+std::vector<RecordedRequest> SyncTestServer::requestsTo(const std::string &method, const std::string &path) const
+{
+    const std::lock_guard guard(_mutex);
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest &request : _requests)
+        if (request.method == method && request.path == path)
+            found.push_back(request);
+    return found;
+}
+
 void SyncTestServer::clearRequests()
 {
     const std::lock_guard guard(_mutex);

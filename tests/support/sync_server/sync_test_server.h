@@ -85,6 +85,8 @@ public:
     void setRequestObserver(std::function<void(const RecordedRequest &)> observer);
 
     std::vector<RecordedRequest> requests() const;
+    // The requests of one method and path (as sent, without the query), in arrival order.
+    std::vector<RecordedRequest> requestsTo(const std::string &method, const std::string &path) const;
     void clearRequests();
 
     SyncServerStore &store() { return *_store; }
