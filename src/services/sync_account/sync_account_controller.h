@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -208,6 +209,7 @@ private:
     EditorTransitionPhase _lastGatePhase = EditorTransitionPhase::idle;
     qint64 _lastViewEpoch = 0;
     std::optional<int> _gateListener;
+    std::mutex _deviceNameMutex;
     std::optional<QString> _publishedDeviceName;
 };
 

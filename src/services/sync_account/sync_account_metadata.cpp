@@ -41,14 +41,18 @@ QString SyncAccountController::_resolvedDeviceName(const QString &deviceId)
     }
 }
 
-// Runs on a worker thread only, so the last published name needs no lock of its own.
+// On worker threads; a stale run's verification may still be under way beside a new one.
 void SyncAccountController::_publishCurrentDeviceName(const SyncTokens &tokens)
 {
     const QString name = _resolvedDeviceName(tokens.deviceId);
-    if (name == _publishedDeviceName)
-        return;
+    {
+        const std::lock_guard guard(_deviceNameMutex);
+        if (name == _publishedDeviceName)
+            return;
+    }
     try {
         _c.transport->updateCurrentDeviceName(tokens.accessToken, name);
+        const std::lock_guard guard(_deviceNameMutex);
         _publishedDeviceName = name;
     } catch (...) {
         // Tried again at the next verification.
