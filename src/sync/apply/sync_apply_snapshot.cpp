@@ -371,8 +371,15 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeSnapshot(const SyncSnapshotS
                 } else {
                     ++(*decided == LocalConflictDecision::keepLocal ? result.conflictCount : result.ownEchoCount);
                 }
-            } else {
+            } else if (std::ranges::all_of(upsert.dependencies, [&](const inbound_upserts::SyncReference &reference) {
+                           return inbound_upserts::referencePresent(db, reference);
+                       })) {
                 _applyUpsert(context, *recovery, change, *payload, result, decided);
+            } else {
+                // A row it refers to was kept out for a local change (a pending local delete
+                // of the parent): the child waits with it instead of failing the whole snapshot.
+                recovery->retainUnapplied(change);
+                ++result.conflictCount;
             }
             for (const std::size_t dependent : dependents[index])
                 if (--unmet[dependent] == 0)
