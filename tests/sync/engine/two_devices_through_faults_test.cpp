@@ -150,15 +150,16 @@ TEST_F(TwoDevicesThroughFaults, StayEqualAndLoseNoEditThroughDropsRepeatsRateLim
     QRandomGenerator random(seed);
     // Both devices edit and sync at the same time; now and then one is killed at a random point
     // and started again later.
+    // Once a device has made its edits it goes on syncing until all the kills have happened.
     while (int(editsOf(devices[0].path()).size()) < editsPerDevice
-           || int(editsOf(devices[1].path()).size()) < editsPerDevice) {
+           || int(editsOf(devices[1].path()).size()) < editsPerDevice || kills < killsWanted) {
         std::unique_ptr<QProcess> running[2];
         for (int d = 0; d < 2; ++d) {
             const int missing = editsPerDevice - int(editsOf(devices[d].path()).size());
-            if (missing > 0)
-                running[d] = start(devices[d], labels[d], later[d],
-                                   {u"edit"_s, QString::number(seed * 31 + d * 1000 + started[d]++),
-                                    QString::number(std::min(missing, 20))});
+            running[d] = start(devices[d], labels[d], later[d],
+                               missing > 0 ? QStringList{u"edit"_s, QString::number(seed * 31 + d * 1000 + started[d]++),
+                                                         QString::number(std::min(missing, 20))}
+                                           : QStringList{u"sync"_s, u"3"_s});
         }
         const int victim = kills < killsWanted ? int(random.bounded(2)) : 2; // 2: nobody
         if (victim < 2 && running[victim]) {
