@@ -10,76 +10,40 @@
 //   <marker> TAB <entity type> TAB <action> TAB <sync id>
 // "sync" lets failed entries retry at once and runs <runs> syncs one after another. A failed run is written to standard output and
 // does not end the process; the exit code is 0 when the last run succeeded.
-#include "core/database/handle/app_database.h"
-#include "core/database/schema/database_migrations.h"
-#include "core/platform/in_memory_secure_storage.h"
 #include "data/repositories/sqlite_budget_entry_repository.h"
 #include "data/repositories/sqlite_category_repository.h"
 #include "data/repositories/sqlite_routine_repository.h"
 #include "data/repositories/sqlite_task_repository.h"
-#include "sync/apply/sqlite_sync_apply_repository.h"
-#include "sync/coordinator/authenticated_sync_coordinator.h"
-#include "sync/outbox/sqlite_sync_repository.h"
-#include "sync/session/secure_sync_session_store.h"
-#include "sync/session/sync_session_manager.h"
-#include "sync/transport/orvel_sync_transport.h"
+#include "support/sync_server/sync_client_stack.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QUrl>
 #include <iostream>
 
 using namespace orvel;
+using orvel::testing::SyncClientStack;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kPassword = u"parola-uzun-12"_s;
 
-struct Client {
-    Clock clock;
-    AppDatabase database{DatabaseMigrations::schema()};
-    InMemorySecureStorage keyring;
-    PlatformSecureSyncValueStore values{keyring};
-    std::unique_ptr<SecureSyncSessionStore> sessionStore;
-    std::unique_ptr<OrvelSyncTransport> transport;
-    std::unique_ptr<SyncSessionManager> sessions;
-    SqliteSyncRepository outbox{database, database.restoreGeneration(), clock};
-    SqliteSyncApplyRepository apply{database, database.restoreGeneration(), clock};
-    std::unique_ptr<SyncEngine> engine;
-    std::unique_ptr<AuthenticatedSyncCoordinator> coordinator;
-
-    Client(const QString &directory, const QString &url, const QByteArray &certificate, const QString &email,
-           qint64 laterSeconds)
-        : clock([laterSeconds] { return Instant::now().addSeconds(laterSeconds); })
-    {
-        sessionStore = std::make_unique<SecureSyncSessionStore>(values, [directory] { return directory; });
-        transport = std::make_unique<OrvelSyncTransport>(QUrl(url), SyncTransportSeam{certificate});
-        sessions = std::make_unique<SyncSessionManager>(*sessionStore, *transport);
-        const SyncTokens tokens = transport->login(outbox.deviceId(), u"Orvel Windows"_s, email, kPassword);
-        sessionStore->write(tokens);
-        outbox.activateForAccount(tokens.accountId);
-        engine = std::make_unique<SyncEngine>(outbox, apply, *transport, SyncEngineLimits{}, clock);
-        coordinator = std::make_unique<AuthenticatedSyncCoordinator>(*sessions, *engine, [] { return true; },
-                                                                     [](const SyncTokens &) {});
+// Runs one sync and tells how it went on standard output.
+bool syncOnce(SyncClientStack &client)
+{
+    try {
+        client.coordinator->syncOnce();
+        std::cout << "sync-ok" << std::endl;
+        return true;
+    } catch (const OrvelError &error) {
+        std::cout << "sync-failed " << error.message().toStdString() << std::endl;
+    } catch (const std::exception &error) {
+        std::cout << "sync-failed " << error.what() << std::endl;
     }
-
-    bool sync()
-    {
-        try {
-            coordinator->syncOnce();
-            std::cout << "sync-ok" << std::endl;
-            return true;
-        } catch (const OrvelError &error) {
-            std::cout << "sync-failed " << error.message().toStdString() << std::endl;
-        } catch (const std::exception &error) {
-            std::cout << "sync-failed " << error.what() << std::endl;
-        }
-        return false;
-    }
-};
+    return false;
+}
 
 class Editor {
 public:
@@ -197,12 +161,12 @@ int main(int argc, char **argv)
     QFile certificate(args[3]);
     certificate.open(QIODevice::ReadOnly);
     try {
-        Client client(directory, args[2], certificate.readAll(), args[4], args[6].toLongLong());
+        SyncClientStack client(directory, args[2], certificate.readAll(), args[4], kPassword, args[6].toLongLong());
         if (args[7] == u"sync"_s) {
             client.outbox.releaseRetryBackoff();
             bool last = false;
             for (int run = 0; run < args[8].toInt(); ++run)
-                last = client.sync();
+                last = syncOnce(client);
             return last ? 0 : 1;
         }
         const quint32 seed = args[8].toUInt();
@@ -211,9 +175,9 @@ int main(int argc, char **argv)
         for (int i = 0; i < args[9].toInt(); ++i) {
             editor.edit(i);
             if (syncs.bounded(4) == 0)
-                client.sync();
+                syncOnce(client);
         }
-        client.sync();
+        syncOnce(client);
         return 0;
     } catch (const OrvelError &error) {
         std::cerr << error.message().toStdString() << std::endl;
