@@ -5,7 +5,8 @@
 // It signs in as this installation's device and builds the sync stack as the program does, with
 // its clock <later> seconds ahead: a process started again after a crash comes later, when
 // the claims of the killed push have run out.
-// "edit" makes <count> random edits through the stores, each followed now and then by a sync
+// "edit" makes <count> random edits through the stores (tasks, recurring tasks, categories,
+// routines and their completions, time entries, budget entries), each followed now and then by a sync
 // run, and appends one line per committed edit to "edits.tsv" in the data directory:
 //   <marker> TAB <entity type> TAB <action> TAB <sync id>
 // "sync" lets failed entries retry at once and runs <runs> syncs one after another. A failed run is written to standard output and
@@ -13,6 +14,7 @@
 #include "data/repositories/sqlite_budget_entry_repository.h"
 #include "data/repositories/sqlite_category_repository.h"
 #include "data/repositories/sqlite_routine_repository.h"
+#include "data/repositories/sqlite_task_recurrence_repository.h"
 #include "data/repositories/sqlite_task_repository.h"
 #include "support/sync_server/sync_client_stack.h"
 
@@ -50,7 +52,7 @@ public:
     Editor(AppDatabase &database, const QString &directory, QString label, quint32 seed)
         : _database(database), _journal(QDir(directory).filePath(u"edits.tsv"_s)), _label(std::move(label)),
           _random(seed), _seed(seed), _tasks(database), _categories(database), _routines(database),
-          _budget(database)
+          _budget(database), _recurrences(database)
     {
         _journal.open(QIODevice::Append | QIODevice::Text);
     }
@@ -96,6 +98,17 @@ public:
                 .title = marker, .amountMinor = qint64(_random.bounded(100000)), .category = u"Market"_s,
                 .entryDate = Instant::local(2026, 12, 1 + int(_random.bounded(28))), .createdAt = now}));
             record(marker, u"budget_entries"_s, u"create"_s, syncIdOf(u"budget_entries"_s, *entry.id()));
+        } else if (pick < 94) {
+            const Task first = _recurrences.createSeries(
+                RecurrenceSchedule(Instant::local(2026, 12, 1 + int(_random.bounded(20))), RecurrenceFrequency::daily, 1),
+                TaskRecurrenceTemplate(TaskRecurrenceTemplateFields{.title = marker}));
+            record(marker, u"tasks"_s, u"create"_s, syncIdOf(u"tasks"_s, *first.id()));
+        } else if (pick < 96) {
+            if (const std::optional<qint64> id =
+                    anyRow(u"tasks"_s, u"recurrence_series_id IS NOT NULL AND status = 'active'"_s)) {
+                _recurrences.completeOccurrence(*id);
+                record(marker, u"tasks"_s, u"complete"_s, syncIdOf(u"tasks"_s, *id));
+            }
         } else if (const std::optional<qint64> id = anyRow(u"tasks"_s)) {
             // A finished stretch of time on a task, as the timer commits it.
             const Instant started = Instant::local(2026, 11, 1).addSeconds(qint64(_random.bounded(2000000)));
@@ -144,6 +157,7 @@ private:
     SqliteCategoryRepository _categories;
     SqliteRoutineRepository _routines;
     SqliteBudgetEntryRepository _budget;
+    SqliteTaskRecurrenceRepository _recurrences;
 };
 
 } // namespace
