@@ -99,6 +99,20 @@ void SyncServerStore::setChangeFloor(qint64 cursor)
     _changeFloor = cursor;
 }
 
+void SyncServerStore::setPullPageFaults(std::optional<PullPageFaults> faults)
+{
+    const std::lock_guard guard(_mutex);
+    _pageFaults = faults;
+    if (faults)
+        _pageRandom.seed(faults->seed);
+}
+
+PullPageFaultCounts SyncServerStore::pullPageFaultCounts() const
+{
+    const std::lock_guard guard(_mutex);
+    return _pageFaultCounts;
+}
+
 int SyncServerStore::refreshesCarriedOut() const
 {
     const std::lock_guard guard(_mutex);
@@ -182,12 +196,14 @@ ServerAnswer SyncServerStore::_telemetry(const ServerRequest &request)
     return notFound();
 }
 
+// A sign-in makes the device an active device of the account it signed in to, also after a
+// revocation or when it belonged to another account before.
 Json SyncServerStore::_issueTokens(const QString &accountId, const QString &deviceId, const QString &deviceName)
 {
     const QString at = now();
     _db.execute(u"INSERT INTO devices (device_id, account_id, device_name, first_seen_at, last_seen_at) VALUES "
-                u"(?, ?, ?, ?, ?) ON CONFLICT (device_id) DO UPDATE SET device_name = excluded.device_name, "
-                u"last_seen_at = excluded.last_seen_at"_s,
+                u"(?, ?, ?, ?, ?) ON CONFLICT (device_id) DO UPDATE SET account_id = excluded.account_id, "
+                u"device_name = excluded.device_name, last_seen_at = excluded.last_seen_at, revoked_at = NULL"_s,
                 {deviceId, accountId, deviceName, at, at});
     const QString accessToken = u"at-"_s + randomHex32();
     const QString accessExpiresAt = inSeconds(_accessLifetime.count());
@@ -450,8 +466,13 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
     };
 
     if (m == "GET" && route == "pull" && s.size() == 3) {
-        const qint64 cursor = queryNumber("cursor", 0);
+        qint64 cursor = queryNumber("cursor", 0);
         const qint64 limit = queryNumber("limit", 100);
+        std::uniform_real_distribution<double> chance(0, 1);
+        if (_pageFaults && cursor > 0 && chance(_pageRandom) < _pageFaults->stale) {
+            cursor = std::max<qint64>(0, cursor - std::uniform_int_distribution<qint64>(1, 5)(_pageRandom));
+            ++_pageFaultCounts.stale;
+        }
         if (cursor < _changeFloor) {
             Json detail = Json::object();
             detail["code"] = "snapshot_required";
@@ -467,6 +488,10 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         qint64 next = cursor;
         for (size_t i = 0; i < rows.size() && qint64(i) < limit; ++i) {
             changes.push_back(changeOf(rows[i], true));
+            if (_pageFaults && chance(_pageRandom) < _pageFaults->repeated) {
+                changes.push_back(changeOf(rows[i], true));
+                ++_pageFaultCounts.repeated;
+            }
             next = rows[i][u"id"_s].toInteger();
         }
         Json answer = Json::object();
@@ -562,7 +587,7 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         answer["records"] = records;
         answer["snapshot_id"] = wire(id);
         answer["snapshot_cursor"] = snapshot[0][u"snapshot_cursor"_s].toInteger();
-        answer["next_after_sync_id"] = more && last ? wire(*last) : Json(nullptr);
+        answer["next_after_sync_id"] = last ? wire(*last) : Json(nullptr);
         return json(200, answer);
     }
     return notFound();

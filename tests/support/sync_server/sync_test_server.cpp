@@ -132,17 +132,68 @@ std::vector<RecordedRequest> SyncTestServer::requests() const
     return _requests;
 }
 
+std::vector<RecordedRequest> SyncTestServer::requestsTo(const std::string &method, const std::string &path) const
+{
+    const std::lock_guard guard(_mutex);
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest &request : _requests)
+        if (request.method == method && request.path == path)
+            found.push_back(request);
+    return found;
+}
+
 void SyncTestServer::clearRequests()
 {
     const std::lock_guard guard(_mutex);
     _requests.clear();
 }
 
+void SyncTestServer::setRandomFaults(std::optional<RandomSyncFaults> faults)
+{
+    const std::lock_guard guard(_mutex);
+    _faults = faults;
+    if (faults)
+        _faultRandom.seed(faults->seed);
+}
+
+SyncFaultCounts SyncTestServer::faultCounts() const
+{
+    const std::lock_guard guard(_mutex);
+    return _faultCounts;
+}
+
 std::optional<ScriptedAnswer> SyncTestServer::_takeScript(const std::string &method, const std::string &path)
 {
     const std::lock_guard guard(_mutex);
+    if (_faults && path.rfind("/v1/sync/", 0) == 0) {
+        std::uniform_real_distribution<double> chance(0, 1);
+        ScriptedAnswer fault{.passThrough = true};
+        if (_faults->maxDelay.count() > 0 && chance(_faultRandom) < 0.5) {
+            fault.stall = std::chrono::milliseconds(
+                std::uniform_int_distribution<qint64>(1, _faults->maxDelay.count())(_faultRandom));
+            ++_faultCounts.delayed;
+        }
+        const double draw = chance(_faultRandom);
+        if (draw < _faults->rateLimited) {
+            fault.passThrough = false;
+            fault.status = 429;
+            fault.headers = {{"Retry-After", "1"}};
+            fault.body = R"({"detail":"Çok fazla istek."})";
+            ++_faultCounts.rateLimited;
+        } else if (draw < _faults->rateLimited + _faults->droppedAfterApplying) {
+            fault.passThrough = false;
+            fault.drop = ScriptedAnswer::Drop::afterApplying;
+            ++_faultCounts.droppedAfterApplying;
+        }
+        if (fault.stall.count() > 0 || !fault.passThrough)
+            return fault;
+    }
     for (auto it = _scripts.begin(); it != _scripts.end(); ++it) {
-        if (it->first.first != method || it->first.second != path)
+        const std::string &scripted = it->first.second;
+        const bool matches = !scripted.empty() && scripted.back() == '*'
+                                 ? path.rfind(scripted.substr(0, scripted.size() - 1), 0) == 0
+                                 : path == scripted;
+        if (it->first.first != method || !matches)
             continue;
         ScriptedAnswer answer = it->second;
         if (it->second.times > 0 && --it->second.times == 0)
@@ -173,23 +224,27 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
         observer(recorded);
 
     const std::optional<ScriptedAnswer> scripted = _takeScript(recorded.method, recorded.path);
-    if (scripted && scripted->stall.count() > 0) {
+    const auto stall = [&] {
         std::unique_lock guard(_mutex);
         _stallReleased.wait_for(guard, scripted->stall, [&] { return _stallsReleased || _stopping; });
-    }
+    };
+    if (scripted && scripted->stall.count() > 0 && !scripted->stallAfterApplying)
+        stall();
     if (scripted && scripted->drop == ScriptedAnswer::Drop::beforeApplying) {
         dropConnection(_port, request.remote_port);
         response.status = 500;
         return;
     }
-    if (!scripted || scripted->drop == ScriptedAnswer::Drop::afterApplying) {
+    if (!scripted || scripted->passThrough || scripted->drop == ScriptedAnswer::Drop::afterApplying) {
         ServerRequest serverRequest{recorded.method, segmentsOf(recorded.path), queryOf(recorded.target), {},
                                     recorded.body};
         const std::optional<std::string> authorization = recorded.header("authorization");
         if (authorization && authorization->rfind("Bearer ", 0) == 0)
             serverRequest.bearerToken = authorization->substr(7);
         const ServerAnswer answer = _store->handle(serverRequest);
-        if (scripted) {
+        if (scripted && scripted->stallAfterApplying)
+            stall();
+        if (scripted && scripted->drop == ScriptedAnswer::Drop::afterApplying) {
             dropConnection(_port, request.remote_port);
             response.status = 500;
             return;

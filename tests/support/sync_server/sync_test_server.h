@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,12 +41,15 @@ struct ScriptedAnswer {
     enum class Drop { none, beforeApplying, afterApplying };
 
     int status = 200;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers = {};
+    std::string body = {};
     // Sent in chunks without a declared length.
     bool chunked = false;
     // Waits this long (or until releaseStalls) before anything else.
     std::chrono::milliseconds stall{0};
+    // With Drop::afterApplying: the wait comes after the endpoint ran, so a client that gives up
+    // meanwhile meets a time-out although the server acted.
+    bool stallAfterApplying = false;
     // Closes the connection without an answer, before the endpoint ran or after it ran. On a
     // kept-alive connection the client's HTTP library may send such a request again by itself
     // (requests it may repeat safely), so a drop the caller must see is scripted for every
@@ -52,6 +57,23 @@ struct ScriptedAnswer {
     Drop drop = Drop::none;
     // How many requests it answers; -1 for every one.
     int times = 1;
+    // After the stall the endpoint answers as usual, instead of the scripted status and body.
+    bool passThrough = false;
+};
+
+// Faults drawn at random for every sync request, for the tests of devices that must stay equal
+// through a bad network: a delay before the answer, a 429 instead of it, or the connection
+// closed after the endpoint ran (the client never learns that the server applied it).
+struct RandomSyncFaults {
+    quint32 seed = 1;
+    std::chrono::milliseconds maxDelay{0};
+    double rateLimited = 0;
+    double droppedAfterApplying = 0;
+};
+struct SyncFaultCounts {
+    int delayed = 0;
+    int rateLimited = 0;
+    int droppedAfterApplying = 0;
 };
 
 // The sync server of the tests: HTTPS on 127.0.0.1 with an ephemeral port and a certificate
@@ -70,15 +92,22 @@ public:
     // The authority a client must trust to talk to this server.
     const QByteArray &certificatePem() const { return _identity.certificatePem(); }
 
-    // `path` is the request path as sent (percent-encoded), without its query.
+    // `path` is the request path as sent (percent-encoded), without its query; one ending in
+    // "*" stands for every path it begins.
     void script(const std::string &method, const std::string &path, ScriptedAnswer answer);
     void clearScripts();
     void releaseStalls();
+
+    // Faults for every later request to /v1/sync/; none switches them off.
+    void setRandomFaults(std::optional<RandomSyncFaults> faults);
+    SyncFaultCounts faultCounts() const;
 
     // Called with each request as it arrives, on the server's thread, before it is answered.
     void setRequestObserver(std::function<void(const RecordedRequest &)> observer);
 
     std::vector<RecordedRequest> requests() const;
+    // The requests of one method and path (as sent, without the query), in arrival order.
+    std::vector<RecordedRequest> requestsTo(const std::string &method, const std::string &path) const;
     void clearRequests();
 
     SyncServerStore &store() { return *_store; }
@@ -99,6 +128,9 @@ private:
     std::vector<std::pair<std::pair<std::string, std::string>, ScriptedAnswer>> _scripts;
     std::vector<RecordedRequest> _requests;
     std::function<void(const RecordedRequest &)> _observer;
+    std::optional<RandomSyncFaults> _faults;
+    std::mt19937 _faultRandom;
+    SyncFaultCounts _faultCounts;
 };
 
 } // namespace orvel::testing
