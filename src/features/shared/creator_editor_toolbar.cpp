@@ -192,6 +192,10 @@ CreatorEditorToolbar::CreatorEditorToolbar(CreatorNativeDocumentEditor &editor) 
     _paper = _tool(Icon::page, u"A4 görünümü"_s, u"creator-paper-mode-toggle"_s, [&editor] { editor._togglePaperMode(); });
     _paper->setCheckable(true);
 
+    // An active mark and the paper view are drawn in the accent's container colours.
+    const QColor container = mixColors(palette().color(QPalette::Base), OrvelTheme::primary(), 0.3);
+    setStyleSheet(u"QToolButton:checked { background: %1; border-radius: 6px; }"_s.arg(container.name()));
+
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 4, 0);
     outer->setSpacing(0);

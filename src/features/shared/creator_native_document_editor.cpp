@@ -265,6 +265,14 @@ void CreatorNativeDocumentEditor::_changed()
 {
     _listenToController();
     _refresh();
+    // A notification can come before the change has settled (undo tells before its redo
+    // step is kept): one more refresh once the current event is done sees the end state.
+    if (std::exchange(_rebuildQueued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        _rebuildQueued = false;
+        _refresh();
+    });
 }
 
 void CreatorNativeDocumentEditor::_refresh()

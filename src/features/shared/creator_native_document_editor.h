@@ -189,6 +189,7 @@ private:
     bool _tableEditBusy = false;
     int _blockingDialogCount = 0;
     bool _tableCompositionActive = false;
+    bool _rebuildQueued = false;
     bool _frozen = false;
     int _pauseGeneration = 0;
     std::shared_ptr<CreatorNativeEditorTransitionPause> _transitionPause;
