@@ -1,12 +1,15 @@
 #pragma once
 
+#include "data/repositories/document_recovery_fixture.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/session/creator_document_test_store.h"
 #include "editor/session/creator_native_document_session.h"
 #include "editor/view/creator_editor_viewport.h"
 #include "features/shared/creator_native_document_editor.h"
 #include "process_events_until.h"
+#include "services/close/manual_delay.h"
 #include "services/document_link/document_link_launcher.h"
+#include "services/recovery/document_recovery_journal.h"
 #include "shared_components_fixture.h"
 
 #include <QLabel>
@@ -101,6 +104,35 @@ public:
     ComponentPage page;
     QLineEdit *elsewhere;
     QPointer<CreatorNativeDocumentEditor> editor;
+};
+
+// An editor that owns its session, with the document's recovery journal on a real file.
+class OwningEditorTest : public DocumentRecoveryTest {
+protected:
+    std::unique_ptr<CreatorNativeDocumentEditor> openEditor(const QList<CreatorIdeaTask> &tasks)
+    {
+        journal = std::make_unique<DocumentRecoveryJournal>(
+            bind(), store, DocumentRecoveryJournalHooks{.delay = delay.delay(), .saves = &saves});
+        CreatorNativeDocumentEditorParameters parameters;
+        parameters.tasks = tasks;
+        parameters.saveTasks = document.saveFunction();
+        parameters.linkLauncher = &launcher;
+        parameters.label = QStringLiteral("1. sütun");
+        // The snapshot is filed under the idea the column's tasks belong to.
+        parameters.recovery = CreatorNativeEditorRecovery{journal.get(), tasks.front().ideaId(),
+                                                          QStringLiteral("Video planı"), QStringLiteral("c1")};
+        auto editor = std::make_unique<CreatorNativeDocumentEditor>(parameters);
+        editor->resize(700, 420);
+        editor->show();
+        return editor;
+    }
+
+    ComponentPage page{OrvelTheme::light(), 700};
+    ManualDelay delay;
+    PendingEditorSaves saves;
+    InMemoryIdeaDocument document;
+    RecordingUrlLauncher launcher;
+    std::unique_ptr<DocumentRecoveryJournal> journal;
 };
 
 } // namespace orvel::testing

@@ -1,10 +1,8 @@
 #include "creator_native_document_editor_fixture.h"
 
 #include "core/errors/errors.h"
-#include "data/repositories/document_recovery_fixture.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
 #include "features/shared/creator_task_seconds_text.h"
-#include "services/close/manual_delay.h"
 #include "services/recovery/document_recovery_journal.h"
 
 #include <QDialog>
@@ -16,6 +14,7 @@ namespace {
 
 using testing::HostedEditorPage;
 using testing::ideaTask;
+using testing::OwningEditorTest;
 
 QDialog *openDialog(QWidget *over, const QString &name)
 {
@@ -124,34 +123,6 @@ TEST(CreatorNativeDocumentEditor, FlushRefusesWhileATableDraftWaits)
     EXPECT_FALSE(f.editor->flush());
     EXPECT_EQ(f.store.calls, 0);
 }
-
-// An editor that owns its session, with the document's recovery journal on a real file.
-class OwningEditorTest : public testing::DocumentRecoveryTest {
-protected:
-    std::unique_ptr<CreatorNativeDocumentEditor> openEditor(const QList<CreatorIdeaTask> &tasks)
-    {
-        journal = std::make_unique<DocumentRecoveryJournal>(
-            bind(), store, DocumentRecoveryJournalHooks{.delay = delay.delay(), .saves = &saves});
-        CreatorNativeDocumentEditorParameters parameters;
-        parameters.tasks = tasks;
-        parameters.saveTasks = document.saveFunction();
-        parameters.linkLauncher = &launcher;
-        parameters.label = u"1. sütun"_s;
-        // The snapshot is filed under the idea the column's tasks belong to.
-        parameters.recovery = CreatorNativeEditorRecovery{journal.get(), tasks.front().ideaId(), u"Video planı"_s, u"c1"_s};
-        auto editor = std::make_unique<CreatorNativeDocumentEditor>(parameters);
-        editor->resize(700, 420);
-        editor->show();
-        return editor;
-    }
-
-    testing::ComponentPage page{OrvelTheme::light(), 700};
-    testing::ManualDelay delay;
-    PendingEditorSaves saves;
-    testing::InMemoryIdeaDocument document;
-    testing::RecordingUrlLauncher launcher;
-    std::unique_ptr<DocumentRecoveryJournal> journal;
-};
 
 TEST_F(OwningEditorTest, SavesWhenItClosesAndRegistersItsPendingSave)
 {
