@@ -3,6 +3,7 @@
 #include "editor/controller/editor_document_controller.h"
 #include "features/shared/creator_editor_metrics_cache.h"
 #include "features/shared/recovery_dialog_frame.h"
+#include "features/shared/scrolling_dialog_frame.h"
 #include "features/shared/text_styles.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/dialog_button_styles.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QToolButton>
@@ -88,26 +88,12 @@ QDialog *insightsDialog(QWidget *root, const QString &key, const QString &title,
 {
     auto *dialog = new QDialog(root);
     dialog->setObjectName(key);
-    dialog->setWindowTitle(title);
-    auto *heading = new QLabel(title);
-    QFont large = heading->font();
-    large.setPixelSize(20);
-    heading->setFont(large);
     content->setFixedWidth(width);
-    QScrollArea *scroll = recoveryScrollArea(content);
     auto *closeButton = new QPushButton(u"Kapat"_s);
     closeButton->setObjectName(key + u"-close"_s);
     styleTextDialogAction(*closeButton);
     QObject::connect(closeButton, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *outer = new QVBoxLayout(dialog);
-    outer->setContentsMargins(16, 24, 16, 24);
-    outer->setSpacing(16);
-    outer->addWidget(heading);
-    outer->addWidget(scroll, 1);
-    outer->addLayout(dialogActionRow({closeButton}));
-    content->adjustSize();
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), std::max(120, root->height() - 220)));
-    dialog->resize(std::min(width + 40, root->width()), std::min(dialog->sizeHint().height(), root->height()));
+    ScrollingDialogFrame(dialog, title, content, {closeButton}, {16, 24, 16, 24}).fit(root, width + 40);
     return dialog;
 }
 

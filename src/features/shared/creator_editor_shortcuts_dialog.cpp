@@ -1,6 +1,6 @@
 #include "features/shared/creator_editor_shortcuts_dialog.h"
 
-#include "features/shared/recovery_dialog_frame.h"
+#include "features/shared/scrolling_dialog_frame.h"
 #include "features/shared/text_styles.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/theme/orvel_theme.h"
@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -39,12 +38,6 @@ public:
     CreatorEditorShortcutsDialog(QWidget *root, DialogPop<bool> pop) : QDialog(root)
     {
         setObjectName(u"creator-editor-shortcuts"_s);
-        setWindowTitle(u"Klavye kısayolları"_s);
-        auto *title = new QLabel(u"Klavye kısayolları"_s);
-        QFont large = title->font();
-        large.setPixelSize(20);
-        title->setFont(large);
-
         auto *content = new QWidget;
         auto *list = new QVBoxLayout(content);
         list->setContentsMargins(0, 0, 0, 0);
@@ -72,22 +65,11 @@ public:
             }
         }
         content->setFixedWidth(kShortcutsContentWidth);
-        QScrollArea *scroll = recoveryScrollArea(content);
-
         auto *close = new QPushButton(u"Kapat"_s);
         close->setObjectName(u"creator-editor-shortcuts-close"_s);
         styleTextDialogAction(*close);
         connect(close, &QPushButton::clicked, this, [pop] { pop(true); });
-
-        auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(24, 24, 24, 20);
-        outer->setSpacing(16);
-        outer->addWidget(title);
-        outer->addWidget(scroll, 1);
-        outer->addLayout(dialogActionRow({close}));
-        content->adjustSize();
-        scroll->setMinimumHeight(std::min(content->sizeHint().height(), std::max(120, root->height() - 200)));
-        resize(std::min(kShortcutsContentWidth + 60, root->width()), std::min(sizeHint().height(), root->height()));
+        ScrollingDialogFrame(this, u"Klavye kısayolları"_s, content, {close}).fit(root, kShortcutsContentWidth + 60);
     }
 };
 

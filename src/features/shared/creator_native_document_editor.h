@@ -168,6 +168,8 @@ private:
     // The tools' actions (creator_native_document_editor_actions.cpp).
     bool _selectionHasTable() const;
     bool _selectionHasRunningTimer() const;
+    template <class Transform, class Show, class Style, class Apply>
+    void _editStyle(Show show, const Style &style, bool requiresSelectedText, Apply apply);
     void _editInlineStyle();
     void _editParagraphStyle();
     void _openDocumentLink();

@@ -52,43 +52,39 @@ bool CreatorNativeDocumentEditor::_selectionHasRunningTimer() const
     return false;
 }
 
-void CreatorNativeDocumentEditor::_editInlineStyle()
+// Opens a style dialog on the selection's shared style through `show` and applies the answered
+// transformation with `apply`, only to the selection it was opened on.
+template <class Transform, class Show, class Style, class Apply>
+void CreatorNativeDocumentEditor::_editStyle(Show show, const Style &style, bool requiresSelectedText, Apply apply)
 {
     const Target target = _captureTarget();
     if (!target.capability->isCurrent() || _isComposing() || !target.selection.isValid() ||
-        target.selection.isCollapsed())
+        (requiresSelectedText && target.selection.isCollapsed()))
         return;
     const std::function<void()> release = _enterBlockingDialog();
     if (!release)
         return;
-    showCreatorInlineStyleDialog(this, _controller().selectionInlineStyle(),
-                                 [alive = QPointer(this), release, target](std::optional<CreatorInlineStyleTransform> answer) {
-                                     release();
-                                     if (!answer || !alive || !alive->_styleTargetIsCurrent(target))
-                                         return;
-                                     alive->_runTextFormatting(
-                                         [&answer](EditorDocumentController &c) { c.applyInlineStyle(*answer); }, true,
-                                         target.capability);
-                                 });
+    show(this, style, [alive = QPointer(this), release, target, requiresSelectedText, apply](std::optional<Transform> answer) {
+        release();
+        if (!answer || !alive || !alive->_styleTargetIsCurrent(target))
+            return;
+        alive->_runTextFormatting([&](EditorDocumentController &c) { apply(c, *answer); }, requiresSelectedText,
+                                  target.capability);
+    });
+}
+
+void CreatorNativeDocumentEditor::_editInlineStyle()
+{
+    _editStyle<CreatorInlineStyleTransform>(
+        showCreatorInlineStyleDialog, _controller().selectionInlineStyle(), true,
+        [](EditorDocumentController &c, const CreatorInlineStyleTransform &change) { c.applyInlineStyle(change); });
 }
 
 void CreatorNativeDocumentEditor::_editParagraphStyle()
 {
-    const Target target = _captureTarget();
-    if (!target.capability->isCurrent() || _isComposing() || !target.selection.isValid())
-        return;
-    const std::function<void()> release = _enterBlockingDialog();
-    if (!release)
-        return;
-    showCreatorParagraphStyleDialog(this, _controller().selectionBlockStyle(),
-                                    [alive = QPointer(this), release, target](std::optional<CreatorBlockStyleTransform> answer) {
-                                        release();
-                                        if (!answer || !alive || !alive->_styleTargetIsCurrent(target))
-                                            return;
-                                        alive->_runTextFormatting(
-                                            [&answer](EditorDocumentController &c) { c.applyBlockStyle(*answer); },
-                                            false, target.capability);
-                                    });
+    _editStyle<CreatorBlockStyleTransform>(
+        showCreatorParagraphStyleDialog, _controller().selectionBlockStyle(), false,
+        [](EditorDocumentController &c, const CreatorBlockStyleTransform &change) { c.applyBlockStyle(change); });
 }
 
 void CreatorNativeDocumentEditor::_openDocumentLink()

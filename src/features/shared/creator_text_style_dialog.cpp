@@ -4,6 +4,7 @@
 #include "features/shared/chip_flow_layout.h"
 #include "features/shared/decimal_text.h"
 #include "features/shared/recovery_dialog_frame.h"
+#include "features/shared/scrolling_dialog_frame.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/dialog_button_styles.h"
 #include "ui/widgets/dialog_error_line.h"
@@ -140,14 +141,9 @@ private:
 // disabled until a field was touched (putting the old value back still counts).
 class CreatorStyleDialog : public QDialog {
 protected:
-    CreatorStyleDialog(QWidget *root, const QString &key, const QString &title) : QDialog(root)
+    CreatorStyleDialog(QWidget *root, const QString &key, const QString &title) : QDialog(root), _root(root)
     {
         setObjectName(key);
-        setWindowTitle(title);
-        _heading = new QLabel(title);
-        QFont large = _heading->font();
-        large.setPixelSize(20);
-        _heading->setFont(large);
         _content = new QWidget;
         _form = new QVBoxLayout(_content);
         _form->setContentsMargins(0, 0, 0, 0);
@@ -161,32 +157,11 @@ protected:
         styleFilledDialogAction(*_apply, true);
         _apply->setEnabled(false);
         connect(_apply, &QPushButton::clicked, this, [this] { _submit(); });
-        _actions = dialogActionRow({cancel, _apply});
+        _frame.emplace(this, title, _content, std::initializer_list<QPushButton *>{cancel, _apply});
     }
 
-    // Lays the form out; called once the subclass has filled it.
-    void finish(QWidget *root)
-    {
-        _root = root;
-        _scroll = recoveryScrollArea(_content);
-        auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(24, 24, 24, 20);
-        outer->setSpacing(16);
-        outer->addWidget(_heading);
-        outer->addWidget(_scroll, 1);
-        outer->addLayout(_actions);
-        _fit();
-    }
-
-    // As tall as the form, within the window; the form scrolls beyond that.
-    void _fit()
-    {
-        const int width = std::min(kStyleDialogWidth, _root->width());
-        const int formHeight = _content->layout()->heightForWidth(width - 48);
-        _scroll->setMinimumHeight(std::min(formHeight > 0 ? formHeight : _content->sizeHint().height(),
-                                           std::max(120, _root->height() - 200)));
-        resize(width, std::min(sizeHint().height(), _root->height()));
-    }
+    // Sizes the dialog once the subclass has filled the form, and again when errors show.
+    void fit() { _frame->fit(_root, kStyleDialogWidth); }
 
     void touch(const QString &name)
     {
@@ -210,7 +185,7 @@ protected:
         bool valid = true;
         for (StyleField *field : _fields)
             valid = field->validate() && valid;
-        _fit(); // the error lines take room
+        fit(); // the error lines take room
         return valid;
     }
 
@@ -220,12 +195,10 @@ protected:
     QVBoxLayout *_form;
 
 private:
-    QWidget *_root = nullptr;
-    QScrollArea *_scroll = nullptr;
-    QLabel *_heading;
+    QWidget *_root;
     QWidget *_content;
     QPushButton *_apply;
-    QHBoxLayout *_actions;
+    std::optional<ScrollingDialogFrame> _frame;
     QSet<QString> _touched;
     QList<StyleField *> _fields;
 };
@@ -275,7 +248,7 @@ public:
             u"creator-style-link-help"_s,
             u"Bağlantıyı kaldırmak için alanı boşaltın. Açmak için imleci bağlantıya getirip araç çubuğundaki "
             u"Bağlantıyı aç düğmesini kullanın. Kendiliğinden açılmaz veya önizleme indirmez."_s));
-        finish(root);
+        fit();
     }
 
 private:
@@ -395,7 +368,7 @@ public:
                            spacing(style ? std::optional(style->spaceBefore()) : std::nullopt), styleSpacingError);
         _after = _spacing(u"after"_s, u"Paragraftan sonra boşluk"_s, u"0–240"_s,
                           spacing(style ? std::optional(style->spaceAfter()) : std::nullopt), styleSpacingError);
-        finish(root);
+        fit();
     }
 
 private:

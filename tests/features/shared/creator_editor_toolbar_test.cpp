@@ -71,13 +71,6 @@ struct ToolbarPage : HostedEditorPage {
         Q_EMIT menu->aboutToHide();
         QApplication::processEvents();
     }
-    QDialog *dialog(const QString &name) const
-    {
-        for (QDialog *open : page.page.window()->findChildren<QDialog *>())
-            if (open->objectName() == name && open->isVisible())
-                return open;
-        return nullptr;
-    }
     QString snack() const { return SnackBarOverlay::of(editor).currentMessage(); }
 };
 

@@ -16,14 +16,6 @@ namespace {
 using testing::HostedEditorPage;
 using testing::ideaTask;
 
-QDialog *openDialog(const HostedEditorPage &f, const QString &name)
-{
-    for (QDialog *dialog : f.page.page.window()->findChildren<QDialog *>())
-        if (dialog->objectName() == name && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
 TEST(CreatorNativeDocumentEditorActions, CellEditsMadeInPlaceAreCheckedAgainstTheDocument)
 {
     HostedEditorPage f({ideaTask(1, u"giriş"_s), testing::tableTask(2, u"tablo"_s, DocumentTable::blank())});
@@ -56,7 +48,7 @@ TEST(CreatorNativeDocumentEditorActions, TheLinkOpensOnlyWhileItsSelectionIsUnch
         return style.copyWith({.link = u"https://orvel.app"_s});
     });
     QTest::mouseClick(f.editor->findChild<QToolButton *>(u"creator-open-link"_s), Qt::LeftButton);
-    QDialog *dialog = openDialog(f, u"creator-document-link-dialog"_s);
+    QDialog *dialog = f.dialog(u"creator-document-link-dialog"_s);
     ASSERT_TRUE(dialog);
     f.controller().setSelection(EditorTextSelection::range(1, 4));
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"creator-link-open"_s), Qt::LeftButton);
@@ -68,7 +60,7 @@ TEST(CreatorNativeDocumentEditorActions, TheLinkOpensOnlyWhileItsSelectionIsUnch
 
     f.controller().setSelection(EditorTextSelection::range(0, 5));
     QTest::mouseClick(f.editor->findChild<QToolButton *>(u"creator-open-link"_s), Qt::LeftButton);
-    dialog = openDialog(f, u"creator-document-link-dialog"_s);
+    dialog = f.dialog(u"creator-document-link-dialog"_s);
     ASSERT_TRUE(dialog);
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"creator-link-open"_s), Qt::LeftButton);
     QApplication::processEvents();
@@ -90,7 +82,7 @@ TEST(CreatorNativeDocumentEditorActions, HeadingsOverviewTargetsAndTheShortcutsK
     const int headingStart = f.controller().lineStarts()[2];
 
     QTest::mouseClick(f.editor->findChild<QToolButton *>(u"creator-open-headings"_s), Qt::LeftButton);
-    QDialog *headings = openDialog(f, u"creator-headings-dialog"_s);
+    QDialog *headings = f.dialog(u"creator-headings-dialog"_s);
     ASSERT_TRUE(headings);
     auto *list = headings->findChild<QListWidget *>(u"creator-headings-list"_s);
     ASSERT_EQ(list->count(), 1);
@@ -114,7 +106,7 @@ TEST(CreatorNativeDocumentEditorActions, HeadingsOverviewTargetsAndTheShortcutsK
     f.focusSurface();
     QTest::keyClick(&f.surface(), Qt::Key_Slash, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_TRUE(openDialog(f, u"creator-editor-shortcuts"_s));
+    EXPECT_TRUE(f.dialog(u"creator-editor-shortcuts"_s));
 }
 
 TEST(CreatorNativeDocumentEditorActions, AFailedA4LayoutReturnsToTheContinuousView)

@@ -12,6 +12,7 @@
 #include "services/recovery/document_recovery_journal.h"
 #include "shared_components_fixture.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -86,6 +87,14 @@ public:
         QApplication::setActiveWindow(&page.page);
         surface().setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
+    }
+    // The dialog of that name open over the page, if any.
+    QDialog *dialog(const QString &name) const
+    {
+        for (QDialog *open : page.page.window()->findChildren<QDialog *>())
+            if (open->objectName() == name && open->isVisible())
+                return open;
+        return nullptr;
     }
     // Types at the end of the column through the surface's keyboard.
     void typeAtEnd(const QString &text)

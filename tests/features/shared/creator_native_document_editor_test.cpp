@@ -16,14 +16,6 @@ using testing::HostedEditorPage;
 using testing::ideaTask;
 using testing::OwningEditorTest;
 
-QDialog *openDialog(QWidget *over, const QString &name)
-{
-    for (QDialog *dialog : over->window()->findChildren<QDialog *>())
-        if (dialog->objectName() == name && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
 TEST(CreatorNativeDocumentEditor, StatusFollowsTheSessionAndFocusLossSaves)
 {
     HostedEditorPage f({ideaTask(12, u"giriş"_s)});
@@ -73,7 +65,7 @@ TEST(CreatorNativeDocumentEditor, AConflictReloadsOnlyAfterTheConfirmationAndBlo
     EXPECT_EQ(reload->text(), u"Güncel belgeyi yükle"_s);
 
     QTest::mouseClick(reload, Qt::LeftButton);
-    QDialog *confirm = openDialog(f.editor, u"creator-reload-dialog"_s);
+    QDialog *confirm = f.dialog(u"creator-reload-dialog"_s);
     ASSERT_TRUE(confirm);
     EXPECT_FALSE(f.editor->flush()) << "no save while a dialog that may change the document is open";
     EXPECT_EQ(f.controller().value().text, u"giriş yerel"_s);
