@@ -9,43 +9,16 @@
 namespace orvel {
 namespace {
 
-// A mark's letter, drawn as the mark looks.
-void drawLetter(QPainter &p, const QString &letter, bool bold, bool italic, bool underline, bool strike)
+// Three lines of text with a number before each.
+void drawNumberedLines(QPainter &p)
 {
     QFont font(QStringLiteral("sans-serif"));
-    font.setPixelSize(17);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    font.setStrikeOut(strike);
+    font.setPixelSize(6);
     p.setFont(font);
-    p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, letter);
-}
-
-// An arrow bending back over its start: to the left for undo, mirrored for redo.
-void drawTurnArrow(QPainter &p, bool forward)
-{
-    p.save();
-    if (forward) {
-        p.translate(24, 0);
-        p.scale(-1, 1);
-    }
-    QPainterPath path;
-    path.moveTo(5, 10);
-    path.lineTo(15, 10);
-    path.cubicTo(21, 10, 21, 19, 15, 19);
-    path.lineTo(9, 19);
-    p.drawPath(path);
-    p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(5, 10), QPointF(9, 14)}));
-    p.restore();
-}
-
-// Three lines of text with a marker before each, drawn by `marker` at each line's height.
-template <class Marker> void drawListLines(QPainter &p, Marker marker)
-{
+    int number = 1;
     for (const double y : {6.0, 12.0, 18.0}) {
         p.drawLine(QPointF(10, y), QPointF(20, y));
-        marker(y);
+        p.drawText(QRectF(1, y - 4, 7, 8), Qt::AlignCenter, QString::number(number++));
     }
 }
 
@@ -109,10 +82,6 @@ void drawIcon(QPainter &p, EditorTableIcon icon, const QColor &color)
         p.drawLine(QPointF(6, 6), QPointF(18, 18));
         p.drawLine(QPointF(18, 6), QPointF(6, 18));
         break;
-    case EditorTableIcon::undo:
-    case EditorTableIcon::redo:
-        drawTurnArrow(p, icon == EditorTableIcon::redo);
-        break;
     case EditorTableIcon::removeRow:
         p.drawRect(QRectF(3, 4, 18, 10));
         p.drawLine(QPointF(3, 9), QPointF(21, 9));
@@ -130,49 +99,8 @@ void drawIcon(QPainter &p, EditorTableIcon icon, const QColor &color)
     case EditorTableIcon::boxEmpty:
         p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
         break;
-    case EditorTableIcon::bold:
-        drawLetter(p, QStringLiteral("B"), true, false, false, false);
-        break;
-    case EditorTableIcon::italic:
-        drawLetter(p, QStringLiteral("I"), false, true, false, false);
-        break;
-    case EditorTableIcon::underline:
-        drawLetter(p, QStringLiteral("U"), false, false, true, false);
-        break;
-    case EditorTableIcon::strikeThrough:
-        drawLetter(p, QStringLiteral("S"), false, false, false, true);
-        break;
-    case EditorTableIcon::bulletList:
-        drawListLines(p, [&](double y) { p.drawEllipse(QPointF(5, y), 1, 1); });
-        break;
-    case EditorTableIcon::numberedList: {
-        QFont font(QStringLiteral("sans-serif"));
-        font.setPixelSize(6);
-        p.setFont(font);
-        int number = 1;
-        drawListLines(p, [&](double y) {
-            p.drawText(QRectF(1, y - 4, 7, 8), Qt::AlignCenter, QString::number(number++));
-        });
-        break;
-    }
-    case EditorTableIcon::textStyle:
-        // A letter A over a colour bar.
-        p.drawPolyline(QPolygonF({QPointF(6, 16), QPointF(12, 3), QPointF(18, 16)}));
-        p.drawLine(QPointF(8.5, 11), QPointF(15.5, 11));
-        p.drawLine(QPointF(4, 20.5), QPointF(20, 20.5));
-        break;
-    case EditorTableIcon::paragraph:
-        // The pilcrow.
-        p.drawLine(QPointF(12, 4), QPointF(12, 20));
-        p.drawLine(QPointF(16, 4), QPointF(16, 20));
-        p.drawLine(QPointF(11, 4), QPointF(19, 4));
-        p.drawArc(QRectF(6, 4, 10, 9), 90 * 16, 180 * 16);
-        break;
-    case EditorTableIcon::clearFormat:
-        // A T struck through diagonally.
-        p.drawLine(QPointF(6, 5), QPointF(18, 5));
-        p.drawLine(QPointF(12, 5), QPointF(10, 19));
-        p.drawLine(QPointF(5, 4), QPointF(19, 20));
+    case EditorTableIcon::numberedList:
+        drawNumberedLines(p);
         break;
     }
 }

@@ -9,8 +9,7 @@ namespace orvel {
 enum class EditorTableIcon {
     table, error, moreVertical, addRow, addColumn, edit, copy, retry, close,
     // The table editor dialog's structure and cell format toolbars.
-    undo, redo, removeRow, removeColumn, boxTicked, boxEmpty, bold, italic, underline, strikeThrough,
-    bulletList, numberedList, textStyle, paragraph, clearFormat,
+    removeRow, removeColumn, boxTicked, boxEmpty, numberedList,
 };
 
 QIcon editorTableIcon(EditorTableIcon icon, const QColor &color, int size);

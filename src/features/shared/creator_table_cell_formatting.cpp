@@ -2,9 +2,12 @@
 // _applyCellFormat (or, for lists, changes the text too) and is one step of the draft.
 #include "features/shared/creator_table_editor_dialog.h"
 
+#include "features/shared/creator_text_style_dialog.h"
 #include "features/shared/table_cell_format_rules.h"
 #include "features/shared/table_cell_format_toolbar.h"
 #include "features/shared/table_cell_text_controller.h"
+
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +95,58 @@ void CreatorTableEditorDialog::_clearCellFormatting(const QString &cellId)
     _applyCellFormat(cellId, selection, [selection](const DocumentTextFormat &format) {
         return tableCellClearedFormat(format, selection);
     });
+}
+
+void CreatorTableEditorDialog::_editBlockStyle(const QString &cellId)
+{
+    const std::optional<StyleTarget> target = _captureStyleTarget(false);
+    if (!target || target->cellId != cellId)
+        return;
+    const QPointer<CreatorTableEditorDialog> alive(this);
+    showCreatorParagraphStyleDialog(
+        this, _cell(cellId)->format().style().block(),
+        [alive, target = *target](std::optional<CreatorBlockStyleTransform> change) {
+            if (!alive)
+                return;
+            if (!change) {
+                alive->_styleDialogAnswered(target, {});
+                return;
+            }
+            alive->_styleDialogAnswered(target, [change = *change](const DocumentTextFormat &format) {
+                return format.withStyle(format.style().withBlock(change(format.style().block())));
+            });
+        });
+}
+
+void CreatorTableEditorDialog::_editInlineStyle(const QString &cellId)
+{
+    const std::optional<StyleTarget> target = _captureStyleTarget(true);
+    if (!target || target->cellId != cellId)
+        return;
+    const QPointer<CreatorTableEditorDialog> alive(this);
+    showCreatorInlineStyleDialog(
+        this, tableCellSelectionInlineStyle(*_cell(cellId), target->selection),
+        [alive, target = *target](std::optional<CreatorInlineStyleTransform> change) {
+            if (!alive)
+                return;
+            if (!change) {
+                alive->_styleDialogAnswered(target, {});
+                return;
+            }
+            const TableCellSelection selection = target.selection;
+            alive->_styleDialogAnswered(target, [change = *change, selection](const DocumentTextFormat &format) {
+                return format.withStyle(format.style().applyRange(selection.start(), selection.end(), change));
+            });
+        });
+}
+
+void CreatorTableEditorDialog::_styleDialogAnswered(
+    const StyleTarget &target, std::function<DocumentTextFormat(const DocumentTextFormat &)> transform)
+{
+    if (transform)
+        _applyMenuFormat(target, transform);
+    else if (_styleTargetIsCurrent(target))
+        _restoreCellEditingState(target);
 }
 
 void CreatorTableEditorDialog::_applyCellListStyle(std::optional<StyleTarget> target, DocumentListStyle style)

@@ -4,6 +4,7 @@
 #include "editor/tables/editor_table_icons.h"
 #include "features/shared/alert_dialog.h"
 #include "features/shared/chip_flow_layout.h"
+#include "features/shared/creator_editor_toolbar_icons.h"
 #include "features/shared/creator_table_editor_grid.h"
 #include "features/shared/recovery_dialog_frame.h"
 #include "features/shared/table_cell_format_toolbar.h"
@@ -40,17 +41,9 @@ const QString kSaveFailed = u"Tablo uygulanamadı. Taslağınız bu pencerede ko
 
 bool cellHasContent(const DocumentTableCell &cell) { return !cell.text().isEmpty() || !cell.format().isEmpty(); }
 
-QToolButton *structureButton(const QString &key, const QString &tooltip, EditorTableIcon icon)
-{
-    auto *button = new QToolButton;
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setIconSize({kIconSize, kIconSize});
-    button->setIcon(editorTableIcon(icon, button->palette().color(QPalette::ButtonText), kIconSize));
-    return button;
-}
+QIcon tableIcon(EditorTableIcon icon) { return editorTableIcon(icon, QPalette().color(QPalette::ButtonText), kIconSize); }
+
+QIcon toolIcon(CreatorEditorToolIcon icon) { return creatorEditorToolIcon(icon, QPalette().color(QPalette::ButtonText)); }
 
 QLabel *wrappedLine(const QString &key, const QString &text)
 {
@@ -126,8 +119,8 @@ void CreatorTableEditorDialog::_build(int height)
                 _applyCellListStyle(std::exchange(_listMenuTarget, std::nullopt), style);
             },
         .listMenuClosed = [this] { _listMenuTarget.reset(); },
-        .editInlineStyle = {},
-        .editBlockStyle = {},
+        .editInlineStyle = [this] { _editInlineStyle(_selectedCellId.value_or(QString())); },
+        .editBlockStyle = [this] { _editBlockStyle(_selectedCellId.value_or(QString())); },
         .clearFormatting = [this] { _clearCellFormatting(_selectedCellId.value_or(QString())); },
     });
     column->addWidget(_formatToolbar);
@@ -181,24 +174,24 @@ QWidget *CreatorTableEditorDialog::_buildStructureToolbar()
         row->addWidget(button);
         return button;
     };
-    _undo = add(structureButton(u"creator-table-editor-undo"_s, u"Geri al"_s, EditorTableIcon::undo),
+    _undo = add(tableEditorToolButton(u"creator-table-editor-undo"_s, u"Geri al"_s, toolIcon(CreatorEditorToolIcon::undo)),
                 &CreatorTableEditorDialog::_undoEdit);
-    _redo = add(structureButton(u"creator-table-editor-redo"_s, u"Yinele"_s, EditorTableIcon::redo),
+    _redo = add(tableEditorToolButton(u"creator-table-editor-redo"_s, u"Yinele"_s, toolIcon(CreatorEditorToolIcon::redo)),
                 &CreatorTableEditorDialog::_redoEdit);
-    _addRow = add(structureButton(u"creator-table-editor-add-row"_s, u"Seçili satırın altına satır ekle"_s,
-                                  EditorTableIcon::addRow),
+    _addRow = add(tableEditorToolButton(u"creator-table-editor-add-row"_s, u"Seçili satırın altına satır ekle"_s,
+                                  tableIcon(EditorTableIcon::addRow)),
                   &CreatorTableEditorDialog::_insertRow);
-    _removeRowButton = add(structureButton(u"creator-table-editor-remove-row"_s, u"Seçili satırı kaldır"_s,
-                                           EditorTableIcon::removeRow),
+    _removeRowButton = add(tableEditorToolButton(u"creator-table-editor-remove-row"_s, u"Seçili satırı kaldır"_s,
+                                           tableIcon(EditorTableIcon::removeRow)),
                            &CreatorTableEditorDialog::_removeRow);
-    _addColumn = add(structureButton(u"creator-table-editor-add-column"_s, u"Seçili sütunun sağına sütun ekle"_s,
-                                     EditorTableIcon::addColumn),
+    _addColumn = add(tableEditorToolButton(u"creator-table-editor-add-column"_s, u"Seçili sütunun sağına sütun ekle"_s,
+                                     tableIcon(EditorTableIcon::addColumn)),
                      &CreatorTableEditorDialog::_insertColumn);
-    _removeColumnButton = add(structureButton(u"creator-table-editor-remove-column"_s, u"Seçili sütunu kaldır"_s,
-                                              EditorTableIcon::removeColumn),
+    _removeColumnButton = add(tableEditorToolButton(u"creator-table-editor-remove-column"_s, u"Seçili sütunu kaldır"_s,
+                                              tableIcon(EditorTableIcon::removeColumn)),
                               &CreatorTableEditorDialog::_removeColumn);
-    _headerRow = add(structureButton(u"creator-table-editor-header-row"_s, u"İlk satır başlık"_s,
-                                     EditorTableIcon::boxEmpty),
+    _headerRow = add(tableEditorToolButton(u"creator-table-editor-header-row"_s, u"İlk satır başlık"_s,
+                                     tableIcon(EditorTableIcon::boxEmpty)),
                      &CreatorTableEditorDialog::_toggleHeaderRow);
     _headerRow->setText(u"İlk satır başlık"_s);
     _headerRow->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -86,6 +86,11 @@ private:
     void _applyMenuFormat(std::optional<StyleTarget> target,
                           const std::function<DocumentTextFormat(const DocumentTextFormat &)> &transform);
     void _clearCellFormatting(const QString &cellId);
+    void _editBlockStyle(const QString &cellId);
+    void _editInlineStyle(const QString &cellId);
+    // What a style dialog answered for `target`: a change of the format, or none when cancelled.
+    void _styleDialogAnswered(const StyleTarget &target,
+                              std::function<DocumentTextFormat(const DocumentTextFormat &)> transform);
     void _applyCellListStyle(std::optional<StyleTarget> target, DocumentListStyle style);
     std::optional<StyleTarget> _captureStyleTarget(bool requireText) const;
     bool _styleTargetIsCurrent(const StyleTarget &target) const;

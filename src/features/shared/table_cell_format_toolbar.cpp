@@ -1,6 +1,7 @@
 #include "features/shared/table_cell_format_toolbar.h"
 
 #include "editor/tables/editor_table_icons.h"
+#include "features/shared/creator_editor_toolbar_icons.h"
 #include "features/shared/chip_flow_layout.h"
 #include "features/shared/choice_menu.h"
 #include "features/shared/table_cell_format_rules.h"
@@ -23,27 +24,15 @@ struct MarkTool {
     DocumentTextMark mark;
     const char16_t *name;
     const char16_t *label;
-    EditorTableIcon icon;
+    CreatorEditorToolIcon icon;
 };
 
 constexpr MarkTool kMarkTools[] = {
-    {DocumentTextMark::bold, u"bold", u"Kalın", EditorTableIcon::bold},
-    {DocumentTextMark::italic, u"italic", u"İtalik", EditorTableIcon::italic},
-    {DocumentTextMark::underline, u"underline", u"Altı çizili", EditorTableIcon::underline},
-    {DocumentTextMark::strikeThrough, u"strikeThrough", u"Üstü çizili", EditorTableIcon::strikeThrough},
+    {DocumentTextMark::bold, u"bold", u"Kalın", CreatorEditorToolIcon::bold},
+    {DocumentTextMark::italic, u"italic", u"İtalik", CreatorEditorToolIcon::italic},
+    {DocumentTextMark::underline, u"underline", u"Altı çizili", CreatorEditorToolIcon::underline},
+    {DocumentTextMark::strikeThrough, u"strikeThrough", u"Üstü çizili", CreatorEditorToolIcon::strikeThrough},
 };
-
-QToolButton *toolButton(const QString &key, const QString &tooltip, EditorTableIcon icon)
-{
-    auto *button = new QToolButton;
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setIconSize({kIconSize, kIconSize});
-    button->setIcon(editorTableIcon(icon, button->palette().color(QPalette::ButtonText), kIconSize));
-    return button;
-}
 
 // Pops `entries` under `button` with one key per entry; `closed` runs once the menu is gone
 // and after the chosen entry's action.
@@ -58,7 +47,21 @@ void popUnder(QToolButton *button, const QString &name, const std::vector<Choice
                      [button, closed = std::move(closed)] { QTimer::singleShot(0, button, closed); });
 }
 
+QIcon toolIcon(CreatorEditorToolIcon icon) { return creatorEditorToolIcon(icon, QPalette().color(QPalette::ButtonText)); }
+
 } // namespace
+
+QToolButton *tableEditorToolButton(const QString &key, const QString &tooltip, const QIcon &icon)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setIconSize({kIconSize, kIconSize});
+    button->setIcon(icon);
+    return button;
+}
 
 TableCellFormatToolbar::TableCellFormatToolbar(TableCellFormatToolbarActions actions, QWidget *parent)
     : QWidget(parent), _actions(std::move(actions))
@@ -68,8 +71,8 @@ TableCellFormatToolbar::TableCellFormatToolbar(TableCellFormatToolbarActions act
     row->setContentsMargins(0, 0, 0, 0);
     // The four mark buttons, one way for each.
     const auto markButton = [this, row](const MarkTool &tool) {
-        QToolButton *button = toolButton(u"creator-table-editor-format-"_s + QString::fromUtf16(tool.name),
-                                         QString::fromUtf16(tool.label), tool.icon);
+        QToolButton *button = tableEditorToolButton(u"creator-table-editor-format-"_s + QString::fromUtf16(tool.name),
+                                                    QString::fromUtf16(tool.label), toolIcon(tool.icon));
         button->setCheckable(true);
         connect(button, &QToolButton::clicked, this, [this, mark = tool.mark] { _actions.toggleMark(mark); });
         row->addWidget(button);
@@ -85,30 +88,27 @@ TableCellFormatToolbar::TableCellFormatToolbar(TableCellFormatToolbarActions act
     _heading->setAutoRaise(true);
     _heading->setFont(smallBodyFont(_heading->font()));
     _heading->setMaximumWidth(kHeadingFaceWidth);
+    // The menu it opens inherits this: each level's entry 48 px high.
+    _heading->setStyleSheet(u"QMenu::item { padding: 14px 20px; }"_s);
     connect(_heading, &QToolButton::clicked, this, [this] { _openHeadingMenu(); });
     row->addWidget(_heading);
 
-    _list = toolButton(u"creator-table-editor-format-list"_s, u"Hücre liste biçimi"_s, EditorTableIcon::bulletList);
+    _list = tableEditorToolButton(u"creator-table-editor-format-list"_s, u"Hücre liste biçimi"_s,
+                                  toolIcon(CreatorEditorToolIcon::bulletedList));
     _list->setIconSize({20, 20});
     connect(_list, &QToolButton::clicked, this, [this] { _openListMenu(); });
     row->addWidget(_list);
 
-    _inlineStyle = toolButton(u"creator-table-editor-format-inline-style"_s, u"Renk, boyut ve bağlantı"_s,
-                              EditorTableIcon::textStyle);
-    connect(_inlineStyle, &QToolButton::clicked, this, [this] {
-        if (_actions.editInlineStyle)
-            _actions.editInlineStyle();
-    });
+    _inlineStyle = tableEditorToolButton(u"creator-table-editor-format-inline-style"_s, u"Renk, boyut ve bağlantı"_s,
+                                         toolIcon(CreatorEditorToolIcon::textFormat));
+    connect(_inlineStyle, &QToolButton::clicked, this, [this] { _actions.editInlineStyle(); });
     row->addWidget(_inlineStyle);
-    _blockStyle = toolButton(u"creator-table-editor-format-block-style"_s, u"Paragraf düzeni"_s,
-                             EditorTableIcon::paragraph);
-    connect(_blockStyle, &QToolButton::clicked, this, [this] {
-        if (_actions.editBlockStyle)
-            _actions.editBlockStyle();
-    });
+    _blockStyle = tableEditorToolButton(u"creator-table-editor-format-block-style"_s, u"Paragraf düzeni"_s,
+                                        toolIcon(CreatorEditorToolIcon::alignLeft));
+    connect(_blockStyle, &QToolButton::clicked, this, [this] { _actions.editBlockStyle(); });
     row->addWidget(_blockStyle);
-    _clear = toolButton(u"creator-table-editor-format-clear"_s, u"Biçimlendirmeyi temizle"_s,
-                        EditorTableIcon::clearFormat);
+    _clear = tableEditorToolButton(u"creator-table-editor-format-clear"_s, u"Biçimlendirmeyi temizle"_s,
+                                   toolIcon(CreatorEditorToolIcon::clearFormat));
     connect(_clear, &QToolButton::clicked, this, [this] { _actions.clearFormatting(); });
     row->addWidget(_clear);
 }
@@ -129,9 +129,9 @@ void TableCellFormatToolbar::show(const TableCellFormatToolbarState &state)
     _list->setEnabled(state.formattable);
     const QColor listColour = state.listStyle == DocumentListStyle::none ? colours.color(QPalette::ButtonText)
                                                                          : OrvelTheme::primary();
-    _list->setIcon(editorTableIcon(state.listStyle == DocumentListStyle::numbered ? EditorTableIcon::numberedList
-                                                                                   : EditorTableIcon::bulletList,
-                                   listColour, 20));
+    _list->setIcon(state.listStyle == DocumentListStyle::numbered
+                       ? editorTableIcon(EditorTableIcon::numberedList, listColour, 20)
+                       : creatorEditorToolIcon(CreatorEditorToolIcon::bulletedList, listColour));
     _list->setProperty("listStyle", int(state.listStyle));
     _inlineStyle->setEnabled(state.rangeSelected);
     _blockStyle->setEnabled(state.formattable);

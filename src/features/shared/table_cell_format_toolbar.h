@@ -6,9 +6,13 @@
 #include <array>
 #include <functional>
 
+class QIcon;
 class QToolButton;
 
 namespace orvel {
+
+// A compact icon button of the table editor's toolbars, found by `key`, named by `tooltip`.
+QToolButton *tableEditorToolButton(const QString &key, const QString &tooltip, const QIcon &icon);
 
 // What the format toolbar shows for the selected cell.
 struct TableCellFormatToolbarState {

@@ -5,6 +5,8 @@
 
 #include "ui/theme/orvel_theme.h"
 
+#include <QLineEdit>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -210,6 +212,86 @@ TEST(CreatorTableCellFormatting, ClearingKeepsMarksAtACaretAndClearsOnlyInsideAS
     ASSERT_EQ(cut.style().runs().size(), 1);
     EXPECT_EQ(cut.style().runs().front().start, 7);
     EXPECT_EQ(cut.style().runs().front().end, 9);
+}
+
+// The style dialog open over the table editor.
+QDialog *styleDialog(const TableEditorWindow &editor, const QString &name)
+{
+    for (QDialog *open : editor.window.dialog->findChildren<QDialog *>(name))
+        if (open->isVisible())
+            return open;
+    ADD_FAILURE() << name.toStdString();
+    return nullptr;
+}
+
+void typeInto(QDialog *dialog, const QString &key, const QString &text)
+{
+    auto *field = dialog->findChild<QLineEdit *>(key);
+    ASSERT_TRUE(field) << key.toStdString();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+void press(QDialog *dialog, const QString &key)
+{
+    auto *button = dialog->findChild<QAbstractButton *>(key);
+    ASSERT_TRUE(button) << key.toStdString();
+    button->click();
+    QApplication::processEvents();
+}
+
+TEST(CreatorTableCellFormatting, TheInlineStyleDialogStartsFromTheSelectionsSharedStyleAndStylesOnlyIt)
+{
+    TableEditorWindow editor(oneCell(u"kırmızı düz"_s, DocumentTextFormat(0, {}, redRun(0, 7))));
+    editor.select(u"r0c0"_s, 1, 5);
+    editor.click(u"creator-table-editor-format-inline-style"_s);
+    QDialog *inside = styleDialog(editor, u"creator-inline-style-dialog"_s);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->findChild<QLineEdit *>(u"creator-style-color"_s)->text(), u"#FFFF0000"_s);
+    editor.screenshotWith(*inside, u"creator-table-editor-inline-style"_s);
+    press(inside, u"creator-style-cancel"_s);
+    EXPECT_EQ(editor.window.dialog->focusWidget(), editor.cell(u"r0c0"_s));
+    EXPECT_EQ(editor.cell(u"r0c0"_s)->selection(), (TableCellSelection{1, 5})) << "cancelled: the selection is back";
+    EXPECT_FALSE(editor.enabled(u"creator-table-editor-undo"_s));
+
+    editor.select(u"r0c0"_s, 5, 10);
+    editor.click(u"creator-table-editor-format-inline-style"_s);
+    QDialog *across = styleDialog(editor, u"creator-inline-style-dialog"_s);
+    ASSERT_TRUE(across);
+    EXPECT_TRUE(across->findChild<QLineEdit *>(u"creator-style-color"_s)->text().isEmpty()) << "red and plain";
+    typeInto(across, u"creator-style-size"_s, u"20"_s);
+    press(across, u"creator-style-apply"_s);
+    const DocumentTextStyle style = firstCell(saved(editor)).format().style();
+    const DocumentInlineStyle red(kRed, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(style.styleAt(2), red);
+    EXPECT_EQ(style.styleAt(6), red.copyWith({.fontSize = 20.0})) << "the red stays red";
+    EXPECT_EQ(style.styleAt(9), DocumentInlineStyle().copyWith({.fontSize = 20.0}));
+    EXPECT_EQ(style.styleAt(10), DocumentInlineStyle());
+}
+
+TEST(CreatorTableCellFormatting, AParagraphLayoutForACellThatChangedMeanwhileIsRefused)
+{
+    TableEditorWindow editor(oneCell(u"paragraf"_s));
+    editor.select(u"r0c0"_s, 3, 3);
+    editor.click(u"creator-table-editor-format-block-style"_s);
+    QDialog *layout = styleDialog(editor, u"creator-paragraph-style-dialog"_s);
+    ASSERT_TRUE(layout);
+    typeInto(layout, u"creator-paragraph-line"_s, u"2"_s);
+    press(layout, u"creator-style-apply"_s);
+    EXPECT_EQ(editor.window.dialog->focusWidget(), editor.cell(u"r0c0"_s));
+    EXPECT_EQ(editor.cell(u"r0c0"_s)->selection(), (TableCellSelection{3, 3}));
+
+    editor.click(u"creator-table-editor-format-block-style"_s);
+    layout = styleDialog(editor, u"creator-paragraph-style-dialog"_s);
+    ASSERT_TRUE(layout);
+    editor.cell(u"r0c0"_s)->setText(u"paragraf!"_s); // the draft takes a new text while the dialog is open
+    typeInto(layout, u"creator-paragraph-before"_s, u"12"_s);
+    press(layout, u"creator-style-apply"_s);
+    EXPECT_EQ(editor.text(u"creator-table-editor-error"_s), kStale);
+    const DocumentBlockStyle block = firstCell(saved(editor)).format().style().block();
+    EXPECT_EQ(block.lineHeight(), 2.0);
+    EXPECT_EQ(block.spaceBefore(), 0.0) << "the stale answer changed nothing";
 }
 
 TEST(CreatorTableCellFormatting, TheSelectionsInlineStyleIsCommonToAllItsPieces)
