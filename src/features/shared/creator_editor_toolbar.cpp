@@ -74,6 +74,8 @@ CreatorEditorToolbar::CreatorEditorToolbar(CreatorNativeDocumentEditor &editor) 
         _addEntry(_tableMenu, u"creator-table-menu-"_s + value, text,
                   [this, value](const Target &target) { _editor._tableAction(target, value); }, _tableTarget);
     };
+    tableEntry(u"insert"_s, u"Tablo ekle…"_s);
+    tableEntry(u"edit"_s, u"Tabloyu düzenle…"_s);
     tableEntry(u"copy"_s, u"Tabloyu kopyala"_s);
     tableEntry(u"cut"_s, u"Tabloyu kes"_s);
     tableEntry(u"delete"_s, u"Tabloyu sil…"_s);
@@ -276,7 +278,7 @@ void CreatorEditorToolbar::_refreshMenus()
         selection.isValid() && controller.rows()[controller.rowAtOffset(selection.extentOffset)].table().has_value();
     for (QAction *entry : _tableMenu->actions()) {
         const QString value = entry->objectName().mid(QStringLiteral("creator-table-menu-").size());
-        entry->setEnabled(value == u"copy"_s ? caretTable : caretTable && !conflict);
+        entry->setEnabled(value == u"insert"_s ? !conflict : value == u"copy"_s ? caretTable : caretTable && !conflict);
     }
     const bool running = _editor._selectionHasRunningTimer();
     for (QAction *entry : _listMenu->actions())

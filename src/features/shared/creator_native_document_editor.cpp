@@ -277,7 +277,10 @@ void CreatorNativeDocumentEditor::_changed()
 
 void CreatorNativeDocumentEditor::_refresh()
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents, _frozen);
+    // Frozen, nothing around the surface (which freezes itself) takes a click.
+    _toolbar->setEnabled(!_frozen);
+    _insights->setEnabled(!_frozen);
+    _statusAction->setEnabled(!_frozen);
     _reconfigureSurface();
     _toolbar->refresh();
     _refreshStatus();
@@ -348,6 +351,8 @@ CreatorEditorViewportConfiguration CreatorNativeDocumentEditor::_surfaceConfigur
         base.onTableChanged = [](int, const DocumentTable &, const DocumentTable &) -> std::optional<QString> {
             return u"Belge şu anda değiştirilemiyor; hücre değişikliği uygulanmadı."_s;
         };
+    if (tablesEditable && !_isComposing())
+        base.onEditTable = [this](int rowKey) { _editTable(rowKey); };
     CreatorEditorViewportConfiguration configuration = creatorEditorViewportConfigurationFor(*_session, base);
     configuration.restoreSelection = _restoreInitialSelection;
     return configuration;

@@ -178,6 +178,7 @@ private:
     void _togglePaperMode();
     void _clipboard(const Target &target, const QString &command);
     void _tableAction(const Target &target, const QString &value);
+    void _editTable(std::optional<int> rowKey);
     void _handlePaperLayoutError();
     std::optional<QString> _applyInlineTable(int rowKey, const DocumentTable &source, const DocumentTable &table);
 

@@ -6,6 +6,7 @@
 #include "editor/view/creator_editor_viewport.h"
 #include "editor/viewport/editor_viewport_memory.h"
 #include "features/shared/creator_document_link_dialog.h"
+#include "features/shared/creator_table_editor_dialog.h"
 #include "features/shared/creator_text_style_dialog.h"
 #include "features/shared/task_confirmation.h"
 #include "services/document_link/document_link_launcher.h"
@@ -25,6 +26,52 @@ std::pair<int, int> selectedRowRange(const EditorDocumentController &controller,
 }
 
 } // namespace
+
+void CreatorNativeDocumentEditor::_editTable(std::optional<int> rowKey)
+{
+    EditorDocumentController &controller = _controller();
+    const EditorInputCapability capability = controller.captureInputCapability();
+    if (_tableEditBusy || !capability.isCurrent() || _isComposing() || _session->hasConflict() ||
+        !controller.value().selection.isValid())
+        return;
+    DocumentTable table = DocumentTable::blank();
+    if (rowKey) {
+        const EditorRowList &rows = controller.rows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const EditorRow &r) { return r.localKey() == *rowKey; });
+        if (row == rows.end() || !row->table())
+            return;
+        table = *row->table();
+        controller.setSelection(EditorTextSelection::collapsed(controller.lineStarts()[int(row - rows.begin())]));
+    }
+    const Target target = _captureTarget();
+    const std::function<void()> release = _enterBlockingDialog();
+    if (!release)
+        return;
+    _tableEditBusy = true;
+    _refresh();
+    const QPointer<CreatorNativeDocumentEditor> alive(this);
+    const auto apply = [alive, target, rowKey](const DocumentTable &edited) -> std::optional<QString> {
+        if (!alive || !alive->_tableTargetIsCurrent(target))
+            return u"Belge veya seçim değişti; tablo uygulanmadı. Taslağınız bu pencerede korunuyor."_s;
+        if (!rowKey) {
+            alive->_controller().insertTable(edited);
+            return std::nullopt;
+        }
+        if (!alive->_controller().updateTable(*rowKey, edited))
+            return u"Tablo artık düzenlenemiyor. Taslağınız korunuyor."_s;
+        return std::nullopt;
+    };
+    showCreatorTableEditorDialog(this, table, apply, [alive, release, capability](std::optional<DocumentTable> saved) {
+        release();
+        if (!alive)
+            return;
+        alive->_tableEditBusy = false;
+        alive->_refresh();
+        EditorDocumentController &controller = alive->_controller();
+        if (saved && capability.isCurrentFor(controller) && alive->_surface)
+            alive->_surface->scrollToRow(controller.rowAtOffset(controller.value().selection.extentOffset));
+    });
+}
 
 bool CreatorNativeDocumentEditor::_selectionHasTable() const
 {
@@ -190,9 +237,15 @@ void CreatorNativeDocumentEditor::_tableAction(const Target &target, const QStri
     }
     if (!_tableTargetIsCurrent(target))
         return;
+    if (value == u"insert"_s) {
+        _editTable(std::nullopt);
+        return;
+    }
     if (!row.table())
         return;
-    if (value == u"cut"_s) {
+    if (value == u"edit"_s) {
+        _editTable(row.localKey());
+    } else if (value == u"cut"_s) {
         if (_surface)
             _surface->performTableClipboardAction(row.localKey(), true);
     } else if (value == u"delete"_s) {

@@ -45,6 +45,7 @@ TEST_F(NativeEditorPauseTest, FreezeHoldsTheInputUntilResumeGivesItBack)
     type(u"x"_s);
     EXPECT_EQ(controller().value().text, u"giriş!"_s) << "no input while frozen";
     EXPECT_FALSE(editor->flush());
+    EXPECT_FALSE(editor->findChild<QToolButton *>(u"creator-paper-mode-toggle"_s)->isEnabled());
 
     ASSERT_TRUE(pause->paused().get());
     EXPECT_TRUE(pause->isCurrent());
@@ -54,6 +55,7 @@ TEST_F(NativeEditorPauseTest, FreezeHoldsTheInputUntilResumeGivesItBack)
     EXPECT_TRUE(pause->resume()) << "and again";
     EXPECT_FALSE(editor->isFrozen());
     EXPECT_FALSE(controller().inputSuspended());
+    EXPECT_TRUE(editor->findChild<QToolButton *>(u"creator-paper-mode-toggle"_s)->isEnabled());
     type(u"y"_s);
     EXPECT_EQ(controller().value().text, u"giriş!y"_s);
     EXPECT_NE(editor->freeze(), pause) << "after a resume the next freeze starts afresh";
