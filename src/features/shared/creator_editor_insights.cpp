@@ -154,9 +154,7 @@ void CreatorEditorInsights::_listen()
 
 EditorTextMetrics CreatorEditorInsights::columnCount() const
 {
-    EditorDocumentController &controller = *_controller;
-    return CreatorEditorMetricsCache::instance().metricsFor(controller,
-                                                            [&controller] { return editorDocumentMetrics(controller); });
+    return CreatorEditorMetricsCache::instance().columnMetrics(*_controller);
 }
 
 std::optional<EditorTextMetrics> CreatorEditorInsights::selectionCount()

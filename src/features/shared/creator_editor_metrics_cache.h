@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/controller/editor_row.h"
 #include "editor/metrics/editor_text_metrics.h"
 
 #include <QHash>
@@ -21,12 +22,24 @@ public:
     // `compute` runs and its result is kept for this revision.
     EditorTextMetrics metricsFor(EditorDocumentController &controller, const std::function<EditorTextMetrics()> &compute);
 
+    // The counts editorDocumentMetrics gives, kept per row object, so that a keystroke counts
+    // only the row it changed: rows are immutable, and a row separator is one white space that
+    // no word, mark or joiner crosses.
+    EditorTextMetrics columnMetrics(EditorDocumentController &controller);
+
 private:
+    struct RowCount {
+        EditorRow row; // keeps the row object, and so its identity, alive
+        EditorTextMetrics metrics;
+    };
     struct Entry {
         std::weak_ptr<void> controllerLifetime;
         int revision = 0;
         EditorTextMetrics metrics;
+        QHash<const void *, RowCount> rows;
     };
+    Entry &_entry(EditorDocumentController &controller);
+
     QHash<const EditorDocumentController *, Entry> _entries;
 };
 

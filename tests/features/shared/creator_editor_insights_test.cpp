@@ -137,5 +137,33 @@ TEST(CreatorEditorMetricsCache, CountsOncePerRevisionAndController)
     EXPECT_EQ(computed, 3);
 }
 
+TEST(CreatorEditorMetricsCache, CountsRowByRowWhatTheWholeColumnCountGives)
+{
+    QList<CreatorIdeaDocumentBlock> blocks{editor_test::paragraph(u"bir iki"_s), editor_test::paragraph(u""_s),
+                                           editor_test::paragraph(u"\u0301ek-le 'tırnak"_s),
+                                           editor_test::paragraph(u"- üç dört"_s), editor_test::tableBlock(u"başlık"_s, u"t"_s)};
+    auto controller = controllerOf(blocks);
+    auto &cache = CreatorEditorMetricsCache::instance();
+    EXPECT_EQ(cache.columnMetrics(*controller), editorDocumentMetrics(*controller));
+    // Edits inside a row, across rows and of a table cell.
+    const auto check = [&](const std::function<void()> &edit) {
+        edit();
+        EXPECT_EQ(cache.columnMetrics(*controller), editorDocumentMetrics(*controller)) << controller->value().text.toStdString();
+    };
+    check([&] {
+        controller->setSelection(EditorTextSelection::collapsed(3));
+        controller->replaceSelection(u"x y"_s);
+    });
+    check([&] {
+        controller->setSelection(EditorTextSelection::range(2, 12));
+        controller->replaceSelection(u"\n"_s);
+    });
+    check([&] { controller->insertNewline(); });
+    check([&] {
+        const EditorRow &table = controller->rows().back();
+        controller->updateTable(table.localKey(), table.table()->updateCell(u"t-x"_s, {.text = u"yeni hücre metni"_s}));
+    });
+}
+
 } // namespace
 } // namespace orvel
