@@ -63,19 +63,24 @@ TEST(CreatorNativeDocumentEditorTables, TablesAreInsertedAndEditedThroughTheTabl
     EXPECT_TRUE(testing::saveScreenshotWith(f.page.page, *tableEditor, u"creator_editor_table_being_edited"_s));
     f.save(tableEditor);
     EXPECT_FALSE(tableEditor->isVisible());
-    const auto table = std::find_if(f.controller().rows().begin(), f.controller().rows().end(),
-                                    [](const EditorRow &row) { return row.table().has_value(); });
-    ASSERT_NE(table, f.controller().rows().end());
-    const Json stored = table->table()->toJson();
+    const auto tableRowIndex = [&] {
+        const EditorRowList &rows = f.controller().rows();
+        return int(std::find_if(rows.begin(), rows.end(), [](const EditorRow &row) { return row.table().has_value(); }) -
+                   rows.begin());
+    };
+    ASSERT_LT(tableRowIndex(), f.controller().rows().size());
+    const EditorRow inserted = f.controller().rows()[tableRowIndex()];
+    const Json stored = inserted.table()->toJson();
     EXPECT_EQ(stored["version"], 1);
     EXPECT_EQ(stored["rows"].size(), 2u);
     EXPECT_EQ(stored["columns"].size(), 2u);
-    EXPECT_EQ(table->table()->rows()[0].cells()[0].text(), u"a"_s);
+    EXPECT_EQ(inserted.table()->rows()[0].cells()[0].text(), u"a"_s);
     EXPECT_TRUE(f.editor->flush()) << "the editor is free again";
 
-    // Editing the table of the caret row replaces it in place.
-    f.controller().setSelection(EditorTextSelection::collapsed(f.controller().lineStarts()[int(table - f.controller().rows().begin())]));
-    const int rowKey = table->localKey();
+    // Editing the table of the caret row replaces it in place (the save gave the rows new
+    // objects, so the row is looked up again).
+    const int rowKey = inserted.localKey();
+    f.controller().setSelection(EditorTextSelection::collapsed(f.controller().lineStarts()[tableRowIndex()]));
     f.tableAction(u"edit"_s);
     tableEditor = f.dialog(u"creator-table-editor-dialog"_s);
     ASSERT_TRUE(tableEditor);
