@@ -18,6 +18,12 @@ EditorTextMetrics rowMetrics(const EditorRow &row)
     return metrics;
 }
 
+EditorTextMetrics without(const EditorTextMetrics &sum, const EditorTextMetrics &part)
+{
+    return {sum.words - part.words, sum.characters - part.characters,
+            sum.charactersWithoutWhitespace - part.charactersWithoutWhitespace};
+}
+
 } // namespace
 
 CreatorEditorMetricsCache &CreatorEditorMetricsCache::instance()
@@ -53,22 +59,35 @@ EditorTextMetrics CreatorEditorMetricsCache::metricsFor(EditorDocumentController
 EditorTextMetrics CreatorEditorMetricsCache::columnMetrics(EditorDocumentController &controller)
 {
     return metricsFor(controller, [this, &controller] {
-        const EditorRowList &rows = controller.rows();
-        // A title ending in a carriage return would join the separator into one character.
-        if (std::any_of(rows.begin(), rows.end(), [](const EditorRow &row) { return row.title().endsWith(u'\r'); }))
-            return editorDocumentMetrics(controller);
-        QHash<const void *, RowCount> &known = _entries[&controller].rows;
-        QHash<const void *, RowCount> counted;
-        counted.reserve(rows.size());
-        EditorTextMetrics total{0, int(std::max<qsizetype>(0, rows.size() - 1)), 0};
-        for (const EditorRow &row : rows) {
-            const auto kept = known.constFind(row.identity());
-            const RowCount count = kept != known.constEnd() ? *kept : RowCount{row, rowMetrics(row)};
-            total = total + count.metrics;
-            counted.insert(row.identity(), count);
+        RowCounts &known = _entries[&controller].rows;
+        const std::shared_ptr<const EditorRowList> rows = controller.rowList();
+        const EditorRowList empty;
+        const EditorRowList &old = known.rows ? *known.rows : empty;
+        // An edit replaces a run of rows: the rows before and after it are the same objects.
+        qsizetype prefix = 0;
+        while (prefix < old.size() && prefix < rows->size() && old[prefix].isSameObject((*rows)[prefix]))
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < old.size() - prefix && suffix < rows->size() - prefix &&
+               old[old.size() - 1 - suffix].isSameObject((*rows)[rows->size() - 1 - suffix]))
+            ++suffix;
+        for (qsizetype index = prefix; index < old.size() - suffix; ++index) {
+            known.sum = without(known.sum, known.counts[index]);
+            known.carriageReturnEnds -= old[index].title().endsWith(u'\r') ? 1 : 0;
         }
-        known = std::move(counted);
-        return total;
+        QList<EditorTextMetrics> replaced;
+        for (qsizetype index = prefix; index < rows->size() - suffix; ++index) {
+            const EditorRow &row = (*rows)[index];
+            replaced.append(rowMetrics(row));
+            known.sum = known.sum + replaced.back();
+            known.carriageReturnEnds += row.title().endsWith(u'\r') ? 1 : 0;
+        }
+        known.counts = known.counts.mid(0, prefix) + replaced + known.counts.mid(old.size() - suffix);
+        known.rows = rows;
+        // A title ending in a carriage return would join the separator into one character.
+        if (known.carriageReturnEnds > 0)
+            return editorDocumentMetrics(controller);
+        return known.sum + EditorTextMetrics{0, int(std::max<qsizetype>(0, rows->size() - 1)), 0};
     });
 }
 

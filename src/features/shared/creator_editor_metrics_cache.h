@@ -4,6 +4,7 @@
 #include "editor/metrics/editor_text_metrics.h"
 
 #include <QHash>
+#include <QList>
 #include <functional>
 #include <memory>
 
@@ -22,21 +23,24 @@ public:
     // `compute` runs and its result is kept for this revision.
     EditorTextMetrics metricsFor(EditorDocumentController &controller, const std::function<EditorTextMetrics()> &compute);
 
-    // The counts editorDocumentMetrics gives, kept per row object, so that a keystroke counts
-    // only the row it changed: rows are immutable, and a row separator is one white space that
+    // The counts editorDocumentMetrics gives, kept per row, so that a keystroke counts only the
+    // rows it replaced: rows are immutable objects, and a row separator is one white space that
     // no word, mark or joiner crosses.
     EditorTextMetrics columnMetrics(EditorDocumentController &controller);
 
 private:
-    struct RowCount {
-        EditorRow row; // keeps the row object, and so its identity, alive
-        EditorTextMetrics metrics;
+    // The rows last counted with their counts, by index, and the sum of those counts.
+    struct RowCounts {
+        std::shared_ptr<const EditorRowList> rows;
+        QList<EditorTextMetrics> counts;
+        EditorTextMetrics sum;
+        int carriageReturnEnds = 0;
     };
     struct Entry {
         std::weak_ptr<void> controllerLifetime;
         int revision = 0;
         EditorTextMetrics metrics;
-        QHash<const void *, RowCount> rows;
+        RowCounts rows;
     };
     Entry &_entry(EditorDocumentController &controller);
 
