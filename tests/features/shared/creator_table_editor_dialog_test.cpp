@@ -231,15 +231,18 @@ TEST(CreatorTableEditorDialog, ALowWindowOrLargeTextGivesTheScrollingLayout)
         int windowHeight;
         bool compact;
         int dialogHeight;
+        int fontPixelSize = 14;
     } cases[] = {
         {900, false, 760},
         {700, false, 676},
         {560, true, 536},
         {100, true, 120},
+        {900, false, 760, 21},
+        {900, true, 760, 22}, // 16 px of text drawn over 24 px
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.windowHeight);
-        TableEditorWindow editor(sampleTable(2, 2), 1100, c.windowHeight);
+        SCOPED_TRACE(::testing::PrintToString(c.windowHeight) + " " + ::testing::PrintToString(c.fontPixelSize));
+        TableEditorWindow editor(sampleTable(2, 2), 1100, c.windowHeight, c.fontPixelSize);
         EXPECT_EQ(editor.dialog()->isCompact(), c.compact);
         EXPECT_EQ(editor.dialog()->height(), c.dialogHeight);
         EXPECT_EQ(editor.dialog()->findChild<QScrollArea *>(u"creator-table-editor-surface-scroll"_s) != nullptr,
