@@ -35,6 +35,8 @@ constexpr double kCompactGridShare = 0.48;
 constexpr int kCompactGridMin = 180;
 constexpr int kCompactGridMax = 340;
 constexpr int kIconSize = 18;
+// The large body text of the cells that are no heading.
+constexpr double kBodyLargeSize = 16.0;
 
 const QString kTextRefused = u"Metin uygulanamadı. Taslak değişmedi."_s;
 const QString kSaveFailed = u"Tablo uygulanamadı. Taslağınız bu pencerede korunuyor."_s;
@@ -64,7 +66,7 @@ CreatorTableEditorDialog::CreatorTableEditorDialog(QWidget *root, DocumentTable 
     setWindowTitle(u"Tabloyu düzenle"_s);
     _textScale = QFontInfo(root->font()).pixelSize() / 14.0;
     const int available = std::max(kMinContentHeight, root->height() - kWindowMargin);
-    _compact = available < kCompactBelowHeight || 16 * _textScale > 24;
+    _compact = available < kCompactBelowHeight || kBodyLargeSize * _textScale > 24;
     const int height = std::min(available, kMaxContentHeight);
     _selectedCellId = _draft.rows().front().cells().front().id();
     _build(height);
@@ -226,21 +228,21 @@ void CreatorTableEditorDialog::_refresh()
 
     const EditorTextStyle body{.family = font().family(), .color = palette().color(QPalette::Text).rgba()};
     for (qsizetype r = 0; r < _draft.rows().size(); ++r) {
-        for (const DocumentTableCell &cell : _draft.rows()[r].cells()) {
+        const QList<DocumentTableCell> &cells = _draft.rows()[r].cells();
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const DocumentTableCell &cell = cells[c];
             TableCellTextController *controller = _controllers.value(cell.id());
             if (!controller)
                 continue;
             const DocumentBlockStyle &block = cell.format().style().block();
             EditorTextStyle base = editorCellTextStyle(body, cell.format(), _draft.headerRow() && r == 0);
             if (cell.format().headingLevel() == 0)
-                base.fontSize = 16.0;
+                base.fontSize = kBodyLargeSize;
             base.height.reset();
             controller->setPresentation(base, _textScale, block.alignment(), block.lineHeight(), block.spaceBefore(),
                                         block.spaceAfter());
             controller->setEnabled(!_confirmingRemoval);
-            controller->setAccessibleName(u"Satır %1, sütun %2"_s.arg(r + 1).arg(
-                _draft.rows()[r].cells().indexOf(cell) + 1));
-            controller->setObjectName(u"creator-table-editor-cell-"_s + cell.id());
+            controller->setAccessibleName(u"Satır %1, sütun %2"_s.arg(r + 1).arg(c + 1));
         }
     }
     _grid->show({_draft, selectedRow, selectedColumn, !_confirmingRemoval});
@@ -341,6 +343,7 @@ void CreatorTableEditorDialog::_syncControllers()
                 if (!controller) {
                     controller = new TableCellTextController(cell.text(), cell.format(), _grid->park());
                     const QString id = cell.id();
+                    controller->setObjectName(u"creator-table-editor-cell-"_s + id);
                     controller->onValueChanged = [this, id, controller] { _cellChanged(id, controller); };
                     controller->onFocused = [this, id, controller] {
                         if (!controller->hasFocus())

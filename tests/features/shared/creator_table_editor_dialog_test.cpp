@@ -121,8 +121,17 @@ TEST(CreatorTableEditorDialog, InsertingSelectsTheNewCellBesideTheSelectedOne)
     editor.click(u"creator-table-editor-row-r1"_s);
     editor.click(u"creator-table-editor-column-c1"_s);
     EXPECT_EQ(editor.text(u"creator-table-editor-selection"_s), u"Seçili: satır 2 · sütun 2"_s);
+    editor.type(u"r1c1"_s, u"x"_s);
     editor.click(u"creator-table-editor-add-row"_s);
-    EXPECT_EQ(editor.text(u"creator-table-editor-selection"_s), u"Seçili: satır 3 · sütun 2"_s);
+    EXPECT_EQ(editor.text(u"creator-table-editor-selection"_s), u"Seçili: satır 3 · sütun 2"_s)
+        << "the fields moving into the new rows took no selection with them";
+    const QString added = editor.dialog()->focusWidget()->objectName();
+    QTest::keyClicks(editor.dialog()->focusWidget(), u"y"_s);
+    EXPECT_EQ(editor.dialog()->findChild<TableCellTextController *>(added)->text(), u"y"_s);
+    EXPECT_EQ(editor.cell(u"r1c1"_s)->text(), u"x"_s);
+    EXPECT_EQ(editor.text(u"creator-table-editor-selection"_s), u"Seçili: satır 3 · sütun 2"_s)
+        << "the new cell has the keyboard";
+    editor.press(u"creator-table-editor-undo"_s, 1);
     editor.click(u"creator-table-editor-row-r0"_s);
     editor.click(u"creator-table-editor-add-column"_s);
     EXPECT_EQ(editor.text(u"creator-table-editor-selection"_s), u"Seçili: satır 1 · sütun 2"_s);
@@ -130,7 +139,7 @@ TEST(CreatorTableEditorDialog, InsertingSelectsTheNewCellBesideTheSelectedOne)
     EXPECT_EQ(fields.size(), 3 * 4) << "one field per cell";
     editor.screenshot(u"creator-table-editor-dialog-grown"_s);
 
-    editor.press(u"creator-table-editor-undo"_s, 2);
+    editor.press(u"creator-table-editor-undo"_s, 3);
     EXPECT_EQ(editor.dialog()->findChildren<TableCellTextController *>().size(), 2 * 3)
         << "the fields of cells that left the draft are gone";
     EXPECT_EQ(editor.text(u"creator-table-editor-selection"_s), u"Seçili: satır 1 · sütun 1"_s)
@@ -140,8 +149,8 @@ TEST(CreatorTableEditorDialog, InsertingSelectsTheNewCellBesideTheSelectedOne)
 TEST(CreatorTableEditorDialog, RemovingAsksOnlyWhenTheRowOrColumnHoldsSomethingAndKeepsTheLastOne)
 {
     TableEditorWindow editor(sampleTable(3, 2, {u""_s, u""_s, u""_s, u"dolu"_s}));
-    editor.click(u"creator-table-editor-row-r2"_s);
-    editor.click(u"creator-table-editor-column-c1"_s);
+    QTest::mouseClick(editor.cell(u"r2c1"_s)->viewport(), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(editor.text(u"creator-table-editor-selection"_s), u"Seçili: satır 3 · sütun 2"_s);
     editor.click(u"creator-table-editor-remove-row"_s);
     EXPECT_FALSE(editor.confirmation()) << "an empty row goes at once";
     EXPECT_EQ(editor.text(u"creator-table-editor-selection"_s), u"Seçili: satır 2 · sütun 2"_s)
@@ -231,15 +240,18 @@ TEST(CreatorTableEditorDialog, ALowWindowOrLargeTextGivesTheScrollingLayout)
         int windowHeight;
         bool compact;
         int dialogHeight;
+        int fontPixelSize = 14;
     } cases[] = {
         {900, false, 760},
         {700, false, 676},
         {560, true, 536},
         {100, true, 120},
+        {900, false, 760, 21},
+        {900, true, 760, 22}, // 16 px of text drawn over 24 px
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.windowHeight);
-        TableEditorWindow editor(sampleTable(2, 2), 1100, c.windowHeight);
+        SCOPED_TRACE(::testing::PrintToString(c.windowHeight) + " " + ::testing::PrintToString(c.fontPixelSize));
+        TableEditorWindow editor(sampleTable(2, 2), 1100, c.windowHeight, c.fontPixelSize);
         EXPECT_EQ(editor.dialog()->isCompact(), c.compact);
         EXPECT_EQ(editor.dialog()->height(), c.dialogHeight);
         EXPECT_EQ(editor.dialog()->findChild<QScrollArea *>(u"creator-table-editor-surface-scroll"_s) != nullptr,

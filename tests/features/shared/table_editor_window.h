@@ -33,8 +33,12 @@ inline DocumentTable sampleTable(int rows, int columns, const QStringList &texts
 // The table editor opened over a window, with what its apply function was given and what the
 // dialog closed with.
 struct TableEditorWindow {
-    explicit TableEditorWindow(DocumentTable table, int width = 1100, int height = 760) : window(width, height)
+    explicit TableEditorWindow(DocumentTable table, int width = 1100, int height = 760, int fontPixelSize = 14)
+        : window(width, height)
     {
+        QFont text = window.page.page.font();
+        text.setPixelSize(fontPixelSize);
+        window.page.page.setFont(text);
         window.dialog = showCreatorTableEditorDialog(
             &window.page.page, std::move(table),
             [this](const DocumentTable &draft) {
