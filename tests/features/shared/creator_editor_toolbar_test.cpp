@@ -295,7 +295,6 @@ TEST(CreatorEditorToolbar, TheStyleDialogsApplyToTheSelectionTheyOpenedOn)
     QTest::mouseClick(f.tool(u"creator-format-paragraph-style"_s), Qt::LeftButton);
     dialog = f.dialog(u"creator-paragraph-style-dialog"_s);
     ASSERT_TRUE(dialog);
-    f.page.screenshot(u"creator_editor_paragraph_dialog_open"_s);
     QTest::mouseClick(dialog->findChild<QCheckBox *>(u"creator-paragraph-quote"_s), Qt::LeftButton, {}, QPoint(8, 8));
     f.controller().setSelection(EditorTextSelection::collapsed(0));
     QTest::mouseClick(dialog->findChild<QPushButton *>(u"creator-style-apply"_s), Qt::LeftButton);
