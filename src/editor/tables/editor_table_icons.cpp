@@ -1,5 +1,6 @@
 #include "editor/tables/editor_table_icons.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -7,6 +8,19 @@
 
 namespace orvel {
 namespace {
+
+// Three lines of text with a number before each.
+void drawNumberedLines(QPainter &p)
+{
+    QFont font(QStringLiteral("sans-serif"));
+    font.setPixelSize(6);
+    p.setFont(font);
+    int number = 1;
+    for (const double y : {6.0, 12.0, 18.0}) {
+        p.drawLine(QPointF(10, y), QPointF(20, y));
+        p.drawText(QRectF(1, y - 4, 7, 8), Qt::AlignCenter, QString::number(number++));
+    }
+}
 
 // Draws `icon` in a 24 x 24 grid.
 void drawIcon(QPainter &p, EditorTableIcon icon, const QColor &color)
@@ -67,6 +81,26 @@ void drawIcon(QPainter &p, EditorTableIcon icon, const QColor &color)
     case EditorTableIcon::close:
         p.drawLine(QPointF(6, 6), QPointF(18, 18));
         p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case EditorTableIcon::removeRow:
+        p.drawRect(QRectF(3, 4, 18, 10));
+        p.drawLine(QPointF(3, 9), QPointF(21, 9));
+        p.drawLine(QPointF(8, 19), QPointF(16, 19));
+        break;
+    case EditorTableIcon::removeColumn:
+        p.drawRect(QRectF(3, 3, 10, 18));
+        p.drawLine(QPointF(8, 3), QPointF(8, 21));
+        p.drawLine(QPointF(16, 12), QPointF(22, 12));
+        break;
+    case EditorTableIcon::boxTicked:
+        p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(8, 12), QPointF(11, 15), QPointF(16.5, 9)}));
+        break;
+    case EditorTableIcon::boxEmpty:
+        p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
+        break;
+    case EditorTableIcon::numberedList:
+        drawNumberedLines(p);
         break;
     }
 }
