@@ -8,16 +8,10 @@
 // subsystem brings one, its entry leaves this table and the lists name the real provider.
 namespace orvel::declared_ahead {
 
-// Notes.
-inline constexpr DeclaredAheadProvider notesDataRevisionProvider{"notesDataRevisionProvider"};
-inline constexpr DeclaredAheadProvider notesBindingProvider{"notesBindingProvider"};
-
 // Sync.
 inline constexpr DeclaredAheadProvider syncAccountControllerProvider{"syncAccountControllerProvider"};
 
 inline constexpr std::array table{
-    &notesDataRevisionProvider,
-    &notesBindingProvider,
     &syncAccountControllerProvider,
 };
 

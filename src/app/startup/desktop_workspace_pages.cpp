@@ -5,6 +5,7 @@
 #include "features/calendar/calendar_page.h"
 #include "features/categories/categories_page.h"
 #include "features/focus/focus_page.h"
+#include "features/notes/notes_workspace_page.h"
 #include "features/routines/routines_page.h"
 #include "features/settings/settings_page.h"
 #include "features/tasks/page/tasks_page.h"
@@ -53,6 +54,9 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
         });
         *from = page;
         return page;
+    });
+    pages.add(WorkspaceSection::notes, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
+        return new NotesWorkspacePage(container);
     });
     pages.add(WorkspaceSection::budget, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         // The calendar's budget and subscription events leave their key and date as the location.
