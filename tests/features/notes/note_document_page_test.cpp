@@ -88,6 +88,11 @@ protected:
     {
         return db.query(u"SELECT key, value FROM app_settings WHERE key LIKE 'notes.editor.position.v1.%'"_s);
     }
+    // The view has no meta-object of its own: found by its key.
+    CreatorResizableColumns *columnsView() const
+    {
+        return static_cast<CreatorResizableColumns *>(page->findChild<QWidget *>(u"note-document-columns"_s));
+    }
     void screenshot(const QString &name) { EXPECT_TRUE(testing::saveScreenshot(window, name)); }
 
     testing::ScopedApplicationTheme theme{OrvelTheme::light()};
@@ -291,14 +296,16 @@ TEST_F(NoteDocumentPageTest, ARebindRetiresThePageAfterItsTextIsCheckpointed)
     EditorDocumentController &controller = page->paneEditor(0)->document();
     moveCaretToEnd(controller);
     type(controller, u" B"_s);
-    int reads = 0;
+    // The operation replaces the binding the editors were frozen on.
+    qint64 generation = 0;
     const auto transition = coordinator->run<int>(
-        [](EditorTransitionCommitContext context) {
+        [&generation](EditorTransitionCommitContext context) {
             context.markMutationDispatched();
+            generation = 1;
             return UiFuture<int>::ready(1);
         },
-        [&reads] {
-            return UiFuture<EditorTransitionBinding>::ready(EditorTransitionBinding(u"d"_s, {}, {}, reads++));
+        [&generation] {
+            return UiFuture<EditorTransitionBinding>::ready(EditorTransitionBinding(u"d"_s, {}, {}, generation));
         },
         [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
         [] { return UiFuture<EditorTransitionRecoveryDecision>::ready({}); });
@@ -316,11 +323,11 @@ TEST_F(NoteDocumentPageTest, ThreeColumnsWideAndNarrow)
 {
     const NoteDocument note = threeColumns();
     open(note, 1280);
-    EXPECT_EQ(page->findChild<CreatorResizableColumns *>()->arrangement(), CreatorColumnsArrangement::sideBySide);
+    EXPECT_EQ(columnsView()->arrangement(), CreatorColumnsArrangement::sideBySide);
     screenshot(u"note_document_page_three_columns_wide"_s);
     window.resize(720, 640);
     settle();
-    EXPECT_EQ(page->findChild<CreatorResizableColumns *>()->arrangement(), CreatorColumnsArrangement::tabs);
+    EXPECT_EQ(columnsView()->arrangement(), CreatorColumnsArrangement::tabs);
     screenshot(u"note_document_page_three_columns_narrow"_s);
 }
 
