@@ -92,9 +92,9 @@ NoteDocumentPage::~NoteDocumentPage()
     PendingEditorSaves::instance().unregisterEditor(this);
     if (_session)
         _session->removeListener(_sessionListener);
-    // The editors go while the session they show is still whole.
-    delete _columns;
+    // The editors go while the sessions they show are still whole, those queued for deletion too.
     _columns = nullptr;
+    qDeleteAll(_sessionBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     if (_session && !_retainedByPause(_session) && !_session->isDisposed())
         _session->dispose();
 }

@@ -267,8 +267,9 @@ void NoteDocumentPage::_transitionRetired(NoteDocumentTransitionPause &pause)
         _frozen = false;
         if (_session == pause.session())
             _reopenRequired = true;
-        _refresh();
     }
+    // Shows the progress circle; the columns leave before the session is disposed below.
+    _refresh();
     if (!pause.session())
         return;
     _disposeAfterFrame(pause.session());

@@ -39,11 +39,12 @@ struct NotesWindow {
         EXPECT_TRUE(testing::waitUntil([&] { return testing::visibleChild(*window, u"notes-create-note"_s); }));
     }
 
+    // The page has no meta-object of its own: it is found by its key.
     NoteDocumentPage *shownPage() const
     {
-        for (NoteDocumentPage *page : window->findChildren<NoteDocumentPage *>())
-            if (page->isVisible())
-                return page;
+        for (QWidget *page : window->findChildren<QWidget *>())
+            if (page->objectName().startsWith(u"note-document:"_s) && page->isVisible())
+                return static_cast<NoteDocumentPage *>(page);
         return nullptr;
     }
     // Waits for the shown note page and its open note.
@@ -60,8 +61,9 @@ struct NotesWindow {
     {
         const auto store = container().read(notesStoreProvider);
         const NotesStoreSession binding = container().read(notesBindingProvider).value();
-        openNoteDocument(testing::visibleChild(*window, u"notes-archive-list"_s), container(), note.summary, binding,
-                         store);
+        // From the list, or from the note page that covers it.
+        QWidget *from = testing::visibleChild(*window, u"notes-archive-list"_s);
+        openNoteDocument(from ? from : shownPage(), container(), note.summary, binding, store);
     }
     NoteDocument createNote(const QList<QList<QString>> &texts)
     {
@@ -92,7 +94,7 @@ struct NotesWindow {
         EXPECT_TRUE(testing::processEventsUntil([&] { return result.isDone(); }, 30000));
         return result.isDone() ? editorRestoreMessage(result.get()) : u"<no answer>"_s;
     }
-    QString sibling(const QString &name) const
+    QString sibling(const QString &name)
     {
         return QFileInfo(shell.files.database().databaseFilePath()).dir().filePath(name);
     }
@@ -124,6 +126,24 @@ TEST(NotesSectionShell, TheSidebarOpensTheNotesAndANewNoteOpensInTheTab)
     controller.replaceSelection(u"Toplantı notları"_s);
     w.screenshot(1400, 820, u"notes_section_one_column_wide"_s);
     w.screenshot(900, 760, u"notes_section_one_column_narrow"_s);
+
+    // Opening it again selects its tab and lets the lists read again at once.
+    const qint64 revision = w.container().read(notesDataRevisionProvider);
+    w.openNote(page->session()->storedDocument());
+    EXPECT_EQ(w.container().read(notesDataRevisionProvider), revision + 1);
+    EXPECT_EQ(w.shownPage(), page);
+
+    // While the binding reloads the page stays and waits; its unsaved text goes into a draft
+    // that the note, opened again on the new binding, offers.
+    const QPointer<NoteDocumentPage> kept(page);
+    page->paneEditor(0)->document().replaceSelection(u" ve kararlar"_s);
+    const NoteDocumentSession *before = page->session();
+    w.container().invalidate(notesBindingProvider);
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return kept && kept->session() && kept->session() != before && kept->parameters().bindingReady;
+    }));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->session()->recoveryDrafts().size(), 1u);
 }
 
 TEST(NotesSectionShell, ThreeColumnsStandSideBySideWideAndAsTabsNarrow)
