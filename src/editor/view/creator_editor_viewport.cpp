@@ -253,6 +253,8 @@ bool CreatorEditorViewport::hasPendingTableChanges() const
     return (drafts && drafts->isNotEmpty()) || (_tableHost && _tableHost->hasPendingTableChanges());
 }
 
+bool CreatorEditorViewport::flushTableEdits() { return !_tableHost || _tableHost->flushTables(); }
+
 EditorPendingTableDraftStore *CreatorEditorViewport::_ownedPendingTableDrafts() const
 {
     EditorPendingTableDraftStore *drafts = _configuration.pendingTableDrafts;

@@ -64,6 +64,8 @@ public:
     // An input-method composition is open in the text or in any table cell.
     bool hasActiveComposition() const;
     bool hasPendingTableChanges() const;
+    // Commits every table cell edit in progress; false when the document refused one.
+    bool flushTableEdits();
     // Some table cell holds input the document has not accepted, a stored draft included; an
     // editor transition waits while it does.
     bool hasUnacceptedTableInput() const;

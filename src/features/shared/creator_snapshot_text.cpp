@@ -1,5 +1,6 @@
 #include "features/shared/creator_snapshot_text.h"
 
+#include "features/shared/decimal_text.h"
 #include "features/shared/planner_date_text.h"
 
 #include <QLocale>
@@ -21,15 +22,6 @@ QColor argbColor(qint64 argb)
 QString cssColor(const QColor &color)
 {
     return u"rgba(%1,%2,%3,%4)"_s.arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alphaF());
-}
-
-// The shortest decimal form with a point: 1.5 stays 1.5, 2 becomes 2.0.
-QString decimalText(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    if (!text.contains(u'.') && !text.contains(u'e'))
-        text += u".0"_s;
-    return text;
 }
 
 QString timeOfDay(const Instant &local)
