@@ -4,7 +4,7 @@
 #include "core/platform/platform_editor_clipboard.h"
 #include "domain/repositories/notes_store_port.h"
 #include "features/notes/note_document_transition_pause.h"
-#include "features/notes/note_pane_editor.h"
+#include "features/shared/creator_native_document_editor.h"
 #include "features/notes/note_workspace_position.h"
 #include "features/shared/alert_dialog.h"
 #include "features/shared/creator_resizable_columns.h"
@@ -12,6 +12,7 @@
 #include "services/editor_transition/editor_transition_membership.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/platform/qt_app_lifecycle_source.h"
+#include "ui/platform/desktop_url_launcher.h"
 #include "ui/platform/qt_editor_clipboard.h"
 #include "ui/transition/editor_transition_scope.h"
 #include "ui/workspace/desktop_tab_scope.h"
@@ -70,7 +71,8 @@ NoteDocumentPage::NoteDocumentPage(NoteDocumentPageParameters parameters, NoteDo
                                    QWidget *parent)
     : QWidget(parent), _parameters(std::move(parameters)), _options(std::move(options)),
       _clipboardChannel(std::make_unique<QtEditorClipboard>()),
-      _clipboard(std::make_unique<PlatformEditorClipboard>(*_clipboardChannel, *_clipboardChannel))
+      _clipboard(std::make_unique<PlatformEditorClipboard>(*_clipboardChannel, *_clipboardChannel)),
+      _linkLauncher(std::make_unique<DesktopUrlLauncher>())
 {
     _participant = std::make_shared<NoteDocumentPageParticipant>(this);
     const std::weak_ptr<int> alive = _alive;
@@ -385,7 +387,7 @@ bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
 {
     if (!_canPersistPosition(session))
         return false;
-    const std::map<int, QPointer<NotePaneEditor>> keys = _paneKeys;
+    const std::map<int, QPointer<CreatorNativeDocumentEditor>> keys = _paneKeys;
     for (const auto &[index, editor] : keys) {
         if (!editor)
             continue;
@@ -513,7 +515,7 @@ void NoteDocumentPage::_lifecycleChanged(AppLifecycleState state)
         _writeViewPosition(session);
 }
 
-NotePaneEditor *NoteDocumentPage::paneEditor(int index) const
+CreatorNativeDocumentEditor *NoteDocumentPage::paneEditor(int index) const
 {
     const auto it = _paneKeys.find(index);
     return it == _paneKeys.end() ? nullptr : it->second.data();

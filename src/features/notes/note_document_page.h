@@ -20,10 +20,11 @@ class QStackedWidget;
 
 namespace orvel {
 
+class CreatorNativeDocumentEditor;
 class CreatorResizableColumns;
+class DesktopUrlLauncher;
 class EditorTransitionCoordinator;
 class EditorTransitionMembership;
-class NotePaneEditor;
 class NoteDocumentTransitionPause;
 class NotesStorePort;
 class PlatformEditorClipboard;
@@ -86,7 +87,7 @@ public:
     bool isFrozen() const { return _frozen; }
     bool isRetired() const { return _retired; }
     // The editor of column `index` while it is on screen.
-    NotePaneEditor *paneEditor(int index) const;
+    CreatorNativeDocumentEditor *paneEditor(int index) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -155,7 +156,7 @@ private:
     bool _allowPop = false;
     bool _closing = false;
     std::map<QString, EditorViewPosition> _viewPositions;
-    std::map<int, QPointer<NotePaneEditor>> _paneKeys;
+    std::map<int, QPointer<CreatorNativeDocumentEditor>> _paneKeys;
     int _positionWriteGeneration = 0;
     int _revealGeneration = 0;
 
@@ -175,6 +176,7 @@ private:
 
     std::unique_ptr<QtEditorClipboard> _clipboardChannel;
     std::unique_ptr<PlatformEditorClipboard> _clipboard;
+    std::unique_ptr<DesktopUrlLauncher> _linkLauncher;
 
     // The screen.
     QPushButton *_back = nullptr;

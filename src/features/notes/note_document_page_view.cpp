@@ -1,7 +1,7 @@
 #include "features/notes/note_document_page.h"
 
 #include "core/errors/errors.h"
-#include "features/notes/note_pane_editor.h"
+#include "features/shared/creator_native_document_editor.h"
 #include "features/notes/session/note_editing_pane.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/creator_resizable_columns.h"
@@ -203,20 +203,23 @@ QWidget *NoteDocumentPage::_buildColumn(const SessionPtr &session, int index)
     const auto stored = _viewPositions.find(columnId);
     const std::weak_ptr<int> alive = _alive;
     const std::weak_ptr<NoteDocumentSession> owner = session;
-    auto *editor = new NotePaneEditor(
-        session->paneAt(index), index,
-        {.clipboard = _clipboard.get(),
-         .initialPosition = stored == _viewPositions.end() ? std::nullopt : std::optional(stored->second),
-         .onViewDetached =
-             [this, alive, owner, index, columnId](const EditorViewPosition &position) {
-                 if (const SessionPtr s = owner.lock(); s && !alive.expired())
-                     _viewDetached(s, index, columnId, position);
-             },
-         .onReload =
-             [this, alive] {
-                 if (!alive.expired())
-                     _reload();
-             }});
+    CreatorNativeDocumentEditorParameters parameters;
+    parameters.clipboard = _clipboard.get();
+    parameters.label = u"Sütun "_s + QString::number(index + 1);
+    if (stored != _viewPositions.end())
+        parameters.initialPosition = stored->second;
+    parameters.linkLauncher = _linkLauncher.get();
+    parameters.notePane = &session->paneAt(index);
+    parameters.onReload = [this, alive] {
+        if (!alive.expired())
+            _reload();
+    };
+    parameters.onViewPositionChanged = [this, alive, owner, index, columnId](const EditorViewPosition &position) {
+        if (const SessionPtr s = owner.lock(); s && !alive.expired())
+            _viewDetached(s, index, columnId, position);
+    };
+    auto *editor = new CreatorNativeDocumentEditor(std::move(parameters));
+    editor->setObjectName(u"note-column-editor-"_s + QString::number(index));
     _paneKeys[index] = editor;
     return editor;
 }

@@ -2,7 +2,7 @@
 
 #include "editor/controller/editor_document_controller.h"
 #include "features/notes/note_document_page.h"
-#include "features/notes/note_pane_editor.h"
+#include "features/shared/creator_native_document_editor.h"
 #include "features/notes/session/note_editing_pane.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"
@@ -23,7 +23,7 @@ NoteDocumentTransitionPause::NoteDocumentTransitionPause(NoteDocumentPage &owner
     }
     _eligible = !_session || !_session->isRetired();
 
-    std::set<const NotePaneEditor *> seen;
+    std::set<const CreatorNativeDocumentEditor *> seen;
     for (const auto &[index, editor] : owner._paneKeys) {
         if (!editor || !seen.insert(editor.data()).second)
             continue;
@@ -195,7 +195,7 @@ bool NoteDocumentTransitionPause::_inputSnapshotMatches() const
             return false;
     }
     for (const Pane &pane : _panes) {
-        if (pane.editor && &pane.editor->document() != pane.controller)
+        if (pane.editor && &pane.editor->session().document() != pane.controller)
             return false;
     }
     return true;

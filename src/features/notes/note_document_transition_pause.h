@@ -18,7 +18,7 @@ class EditorDocumentController;
 class EditorInputLease;
 class NoteDocumentPage;
 class NoteDocumentSession;
-class NotePaneEditor;
+class CreatorNativeDocumentEditor;
 class NotesStorePort;
 
 // What a note page answers when it cannot be frozen cleanly: it froze nothing, so it never
@@ -48,7 +48,7 @@ public:
         int revision;
     };
     struct Pane {
-        QPointer<NotePaneEditor> editor;
+        QPointer<CreatorNativeDocumentEditor> editor;
         EditorDocumentController *controller;
         bool inputSuspended = false;
     };

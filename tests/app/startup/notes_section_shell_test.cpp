@@ -2,7 +2,8 @@
 #include "app/startup/started_program.h"
 #include "editor/controller/editor_document_controller.h"
 #include "features/notes/note_document_page.h"
-#include "features/notes/note_pane_editor.h"
+#include "features/shared/creator_native_document_editor.h"
+#include "editor/session/document_editing_session.h"
 #include "features/notes/open_note_document.h"
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
@@ -122,7 +123,7 @@ TEST(NotesSectionShell, TheSidebarOpensTheNotesAndANewNoteOpensInTheTab)
     const QString id = page->session()->storedDocument().summary.id();
     EXPECT_EQ(page->objectName(), u"note-document:"_s + id + u":epoch:0"_s);
     EXPECT_EQ(page->session()->storedDocument().summary.title(), u"Yeni not"_s);
-    EditorDocumentController &controller = page->paneEditor(0)->document();
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
     controller.replaceSelection(u"Toplantı notları"_s);
     w.screenshot(1400, 820, u"notes_section_one_column_wide"_s);
     w.screenshot(900, 760, u"notes_section_one_column_narrow"_s);
@@ -136,14 +137,19 @@ TEST(NotesSectionShell, TheSidebarOpensTheNotesAndANewNoteOpensInTheTab)
     // While the binding reloads the page stays and waits; its unsaved text goes into a draft
     // that the note, opened again on the new binding, offers.
     const QPointer<NoteDocumentPage> kept(page);
-    page->paneEditor(0)->document().replaceSelection(u" ve kararlar"_s);
-    const NoteDocumentSession *before = page->session();
+    page->paneEditor(0)->session().document().replaceSelection(u" ve kararlar"_s);
     w.container().invalidate(notesBindingProvider);
     EXPECT_TRUE(testing::waitUntil([&] {
-        return kept && kept->session() && kept->session() != before && kept->parameters().bindingReady;
+        return kept && kept->session() && !kept->session()->isRetired() && !kept->session()->recoveryDrafts().empty();
     }));
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->session()->recoveryDrafts().size(), 1u);
+    EXPECT_TRUE(kept->parameters().bindingReady);
+    ASSERT_EQ(kept->session()->recoveryDrafts().size(), 1u);
+    const auto store = w.container().read(notesStoreProvider);
+    EXPECT_EQ(store->readDraft(kept->parameters().binding, kept->parameters().noteId,
+                               kept->session()->recoveryDrafts()[0].id)
+                  .content.plainText(),
+              u"Toplantı notları ve kararlar"_s);
 }
 
 TEST(NotesSectionShell, ThreeColumnsStandSideBySideWideAndAsTabsNarrow)
@@ -170,7 +176,7 @@ TEST(NotesSectionShell, ARestoreReplacesTheOpenPage)
     w.openNote(note);
     const QPointer<NoteDocumentPage> old(w.waitForNote());
     ASSERT_TRUE(old);
-    old->paneEditor(0)->document().replaceSelection(u"Kaydedilmemiş "_s);
+    old->paneEditor(0)->session().document().replaceSelection(u"Kaydedilmemiş "_s);
 
     EXPECT_EQ(w.restoreFrom(backup), kRestored);
     NoteDocumentPage *page = nullptr;
@@ -201,11 +207,11 @@ TEST(NotesSectionShell, APageInConflictWithItsDialogOpenBlocksARestore)
     const NotesStoreSession binding = w.container().read(notesBindingProvider).value();
     store->saveContent(binding, store->open(binding, note.summary.id()).summary,
                        TextDocumentContent({TextDocumentColumn(u"col-1"_s, 1.0, {})}));
-    page->paneEditor(0)->document().replaceSelection(u"Açık metin "_s);
+    page->paneEditor(0)->session().document().replaceSelection(u"Açık metin "_s);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     testing::settle();
     ASSERT_TRUE(page->session()->hasConflict());
-    QTest::mouseClick(page->findChild<QPushButton *>(u"note-column-reload-0"_s), Qt::LeftButton);
+    QTest::mouseClick(page->paneEditor(0)->findChild<QPushButton *>(u"creator-editor-status-action"_s), Qt::LeftButton);
     QDialog *dialog = w.window->findChild<QDialog *>(u"note-document-reload-dialog"_s);
     ASSERT_TRUE(dialog && dialog->isVisible());
 
@@ -213,7 +219,7 @@ TEST(NotesSectionShell, APageInConflictWithItsDialogOpenBlocksARestore)
     EXPECT_EQ(w.container().controller(editorTransitionCoordinatorProvider)->rebindEpoch(), 0);
     EXPECT_EQ(w.shownPage(), page) << "the same page";
     EXPECT_FALSE(page->isFrozen()) << "and it resumed";
-    EXPECT_FALSE(page->paneEditor(0)->document().inputSuspended());
+    EXPECT_FALSE(page->paneEditor(0)->session().document().inputSuspended());
     EXPECT_TRUE(dialog->isVisible());
     // The typed text the conflict keeps from the note waits in an unacknowledged draft.
     const std::vector<NoteDraftSummary> drafts = store->listDrafts(binding, note.summary.id(), 10);

@@ -1,7 +1,8 @@
 #include "features/notes/note_document_page.h"
 
 #include "features/notes/note_document_transition_pause.h"
-#include "features/notes/note_pane_editor.h"
+#include "features/shared/creator_native_document_editor.h"
+#include "editor/session/document_editing_session.h"
 #include "features/shared/creator_resizable_columns.h"
 #include "note_session_fixture.h"
 #include "qstring_printing.h"
@@ -116,9 +117,9 @@ TEST_F(NoteDocumentPageTest, ClosingKeepsTheActiveColumnAndTheCaretAndReopeningR
     settle();
     ASSERT_EQ(page->activeColumn(), 1);
     EXPECT_EQ(activeText(), u"Aktif: 2. sütun"_s);
-    NotePaneEditor *second = page->paneEditor(1);
+    CreatorNativeDocumentEditor *second = page->paneEditor(1);
     ASSERT_TRUE(second);
-    second->document().setSelection(EditorTextSelection::collapsed(3));
+    second->session().document().setSelection(EditorTextSelection::collapsed(3));
     settle();
 
     EXPECT_FALSE(stack->maybePop()) << "the page flushes before it leaves";
@@ -146,7 +147,7 @@ TEST_F(NoteDocumentPageTest, ClosingKeepsTheActiveColumnAndTheCaretAndReopeningR
     EXPECT_EQ(page->activeColumn(), 1);
     EXPECT_EQ(activeText(), u"Aktif: 2. sütun"_s);
     ASSERT_TRUE(page->paneEditor(1));
-    EXPECT_EQ(page->paneEditor(1)->document().value().selection, EditorTextSelection::collapsed(3));
+    EXPECT_EQ(page->paneEditor(1)->session().document().value().selection, EditorTextSelection::collapsed(3));
 }
 
 TEST_F(NoteDocumentPageTest, BackNavigationWaitsForTheFlushAndAFailedFlushKeepsThePage)
@@ -154,7 +155,7 @@ TEST_F(NoteDocumentPageTest, BackNavigationWaitsForTheFlushAndAFailedFlushKeepsT
     const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
     open(note);
     EXPECT_EQ(activeText(), QString()) << "one column shows no active column";
-    EditorDocumentController &controller = page->paneEditor(0)->document();
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
     moveCaretToEnd(controller);
     type(controller, u" A"_s);
     EXPECT_FALSE(stack->maybePop());
@@ -171,18 +172,18 @@ TEST_F(NoteDocumentPageTest, BackNavigationWaitsForTheFlushAndAFailedFlushKeepsT
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     settle();
     ASSERT_TRUE(page->session()->hasConflict());
-    type(page->paneEditor(0)->document(), u"!"_s);
+    type(page->paneEditor(0)->session().document(), u"!"_s);
     EXPECT_FALSE(stack->maybePop());
     settle();
     EXPECT_FALSE(page.isNull()) << "a failed flush keeps the page";
-    EXPECT_TRUE(page->findChild<QPushButton *>(u"note-column-reload-0"_s)->isVisibleTo(page));
+    EXPECT_TRUE(page->paneEditor(0)->findChild<QPushButton *>(u"creator-editor-status-action"_s)->isVisibleTo(page));
 }
 
 TEST_F(NoteDocumentPageTest, LeavingTheForegroundSavesAndWritesThePosition)
 {
     const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
     open(note);
-    EditorDocumentController &controller = page->paneEditor(0)->document();
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
     moveCaretToEnd(controller);
     type(controller, u"lı"_s);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
@@ -196,7 +197,7 @@ TEST_F(NoteDocumentPageTest, RetargetingKeepsTheFirstNotesUnsavedTextAsADraft)
     const NoteDocument first = createNote(columns({{paragraph(u"a1"_s, u"İlk"_s)}}));
     const NoteDocument second = createNote(columns({{paragraph(u"b1"_s, u"İkinci"_s)}}));
     open(first);
-    EditorDocumentController &controller = page->paneEditor(0)->document();
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
     moveCaretToEnd(controller);
     type(controller, u" taslak"_s);
     page->setParameters(parametersFor(second));
@@ -250,7 +251,7 @@ TEST_F(NoteDocumentPageTest, AFrozenPageHandsOutOnePauseAndResumingReleasesEachL
     for (const auto &[id, controller] : controllers)
         EXPECT_FALSE(controller->inputSuspended());
     EXPECT_FALSE(page->isFrozen());
-    type(page->paneEditor(0)->document(), u"x"_s);
+    type(page->paneEditor(0)->session().document(), u"x"_s);
     EXPECT_TRUE(page->session()->hasUnsavedChanges()) << "typing works again";
 }
 
@@ -258,7 +259,7 @@ TEST_F(NoteDocumentPageTest, ASecondSuspensionMakesThePauseStale)
 {
     const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
     open(note);
-    EditorDocumentController &controller = page->paneEditor(0)->document();
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
     const std::shared_ptr<EditorTransitionPause> pause = page->freeze();
     ASSERT_TRUE(pause->paused().get());
     const std::shared_ptr<EditorInputLease> second = controller.suspendInput();
@@ -275,7 +276,7 @@ TEST_F(NoteDocumentPageTest, AHeldControllerGivesTheBlockedPause)
 {
     const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
     open(note);
-    const std::shared_ptr<EditorInputLease> foreign = page->paneEditor(0)->document().suspendInput();
+    const std::shared_ptr<EditorInputLease> foreign = page->paneEditor(0)->session().document().suspendInput();
     const std::shared_ptr<EditorTransitionPause> blocked = page->freeze();
     ASSERT_TRUE(std::dynamic_pointer_cast<BlockedNoteTransitionPause>(blocked));
     EXPECT_FALSE(page->isFrozen());
@@ -293,7 +294,7 @@ TEST_F(NoteDocumentPageTest, ARebindRetiresThePageAfterItsTextIsCheckpointed)
 {
     const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
     open(note);
-    EditorDocumentController &controller = page->paneEditor(0)->document();
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
     moveCaretToEnd(controller);
     type(controller, u" B"_s);
     // The operation replaces the binding the editors were frozen on.
