@@ -106,6 +106,8 @@ void NoteDocumentPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!_dependenciesKnown)
         dependenciesChanged();
+    // The back button follows the stack, which learns of the page only after building it.
+    _refresh();
 }
 
 void NoteDocumentPage::closeEvent(QCloseEvent *event)

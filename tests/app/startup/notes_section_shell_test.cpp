@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -117,6 +118,13 @@ TEST(NotesSectionShell, TheSidebarOpensTheNotesAndANewNoteOpensInTheTab)
     NotesWindow w;
     ASSERT_TRUE(w.window);
     EXPECT_TRUE(desktopWorkspacePages(w.container()).isOffered(WorkspaceSection::notes, {}));
+    w.createNote({{u"Okuma listesi"_s}});
+    w.container().ref().bump(notesDataRevisionProvider);
+    EXPECT_TRUE(testing::waitUntil([&] {
+        auto *list = qobject_cast<QListWidget *>(testing::visibleChild(*w.window, u"notes-archive-list"_s));
+        return list && list->count() == 1 && list->item(0)->text() == u"Haftalık plan"_s;
+    }));
+    w.screenshot(1400, 820, u"notes_section_list"_s);
     QTest::mouseClick(testing::visibleChild(*w.window, u"notes-create-note"_s), Qt::LeftButton);
     NoteDocumentPage *page = w.waitForNote();
     ASSERT_TRUE(page);
