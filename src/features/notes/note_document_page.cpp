@@ -4,6 +4,7 @@
 #include "core/platform/platform_editor_clipboard.h"
 #include "domain/repositories/notes_store_port.h"
 #include "features/notes/note_document_transition_pause.h"
+#include "features/shared/creator_native_editor_transition_pause.h"
 #include "features/shared/creator_native_document_editor.h"
 #include "features/notes/note_workspace_position.h"
 #include "features/shared/alert_dialog.h"
@@ -42,7 +43,7 @@ public:
     std::shared_ptr<EditorTransitionPause> freeze() override
     {
         if (!_page)
-            return std::make_shared<BlockedNoteTransitionPause>();
+            return std::make_shared<BlockedEditorTransitionPause>();
         return _page->freeze();
     }
 

@@ -1,4 +1,5 @@
 #include "features/notes/note_document_transition_pause.h"
+#include "features/shared/creator_native_editor_transition_pause.h"
 
 #include "editor/controller/editor_document_controller.h"
 #include "features/notes/note_document_page.h"
@@ -224,7 +225,7 @@ std::shared_ptr<EditorTransitionPause> NoteDocumentPage::freeze()
     }
     if (!_parameters.bindingReady || _busy || _closing || _switchingColumn || _reopenRequired || _loadsInFlight > 0
         || _retired || (_session && _session->isRetired()) || controllerHeld)
-        return std::make_shared<BlockedNoteTransitionPause>();
+        return std::make_shared<BlockedEditorTransitionPause>();
     _frozen = true;
     _invalidateViewPositionWrites();
     _refresh();

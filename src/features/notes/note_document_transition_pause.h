@@ -21,18 +21,6 @@ class NoteDocumentSession;
 class CreatorNativeDocumentEditor;
 class NotesStorePort;
 
-// What a note page answers when it cannot be frozen cleanly: it froze nothing, so it never
-// claims to be current and never retires, but it lets the coordinator resume it.
-class BlockedNoteTransitionPause final : public EditorTransitionPause {
-public:
-    UiFuture<bool> paused() override { return UiFuture<bool>::ready(true); }
-    UiFuture<bool> checkpoint() override { return UiFuture<bool>::ready(false); }
-    bool isCurrent() const override { return false; }
-    bool canResume() const override { return true; }
-    bool resume() override { return true; }
-    bool retire() override { return false; }
-};
-
 // A frozen note page: the record of everything it froze (the target, the session, each opened
 // column controller with its input generation and revision, each mounted column editor). Every
 // question is answered by comparing that record with the live objects; any difference makes

@@ -1,6 +1,7 @@
 #include "features/notes/note_document_page.h"
 
 #include "features/notes/note_document_transition_pause.h"
+#include "features/shared/creator_native_editor_transition_pause.h"
 #include "features/shared/creator_native_document_editor.h"
 #include "editor/session/document_editing_session.h"
 #include "features/shared/creator_resizable_columns.h"
@@ -278,7 +279,7 @@ TEST_F(NoteDocumentPageTest, AHeldControllerGivesTheBlockedPause)
     open(note);
     const std::shared_ptr<EditorInputLease> foreign = page->paneEditor(0)->session().document().suspendInput();
     const std::shared_ptr<EditorTransitionPause> blocked = page->freeze();
-    ASSERT_TRUE(std::dynamic_pointer_cast<BlockedNoteTransitionPause>(blocked));
+    ASSERT_TRUE(std::dynamic_pointer_cast<BlockedEditorTransitionPause>(blocked));
     EXPECT_FALSE(page->isFrozen());
     EXPECT_TRUE(blocked->paused().get());
     EXPECT_FALSE(blocked->checkpoint().get());
