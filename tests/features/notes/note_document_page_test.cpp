@@ -180,6 +180,23 @@ TEST_F(NoteDocumentPageTest, BackNavigationWaitsForTheFlushAndAFailedFlushKeepsT
     EXPECT_TRUE(page->paneEditor(0)->findChild<QPushButton *>(u"creator-editor-status-action"_s)->isVisibleTo(page));
 }
 
+// Every keystroke tells the page; rebuilding for it must leave the caret where it is.
+TEST_F(NoteDocumentPageTest, TypingKeepsTheFocusInItsColumn)
+{
+    const NoteDocument note = threeColumns();
+    open(note);
+    QWidget *surface = page->paneEditor(1)->findChild<QWidget *>(u"creator-editor-surface"_s);
+    ASSERT_TRUE(surface);
+    window.activateWindow();
+    surface->setFocus();
+    settle();
+    ASSERT_TRUE(surface->hasFocus());
+    QTest::keyClicks(surface, u"abc"_s);
+    settle();
+    EXPECT_TRUE(surface->hasFocus());
+    EXPECT_TRUE(page->paneEditor(1)->session().document().value().text.contains(u"abc"_s));
+}
+
 TEST_F(NoteDocumentPageTest, LeavingTheForegroundSavesAndWritesThePosition)
 {
     const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
