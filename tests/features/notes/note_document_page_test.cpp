@@ -197,6 +197,25 @@ TEST_F(NoteDocumentPageTest, TypingKeepsTheFocusInItsColumn)
     EXPECT_TRUE(page->paneEditor(1)->session().document().value().text.contains(u"abc"_s));
 }
 
+TEST_F(NoteDocumentPageTest, ANoteThatCannotOpenShowsTheErrorAndARetry)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    const NoteDocument trashed = store.setTrashed(binding, note.summary, true);
+    open(note);
+    EXPECT_EQ(page->session(), nullptr);
+    auto *error = page->findChild<QLabel *>(u"note-document-error"_s);
+    EXPECT_TRUE(error->isVisibleTo(page));
+    EXPECT_EQ(error->text(), u"Not açılamadı. Hesap ve kayıt durumunu kontrol edip yeniden deneyin."_s);
+    auto *retry = page->findChild<QPushButton *>(u"note-document-retry"_s);
+    ASSERT_TRUE(retry->isVisibleTo(page));
+
+    store.setTrashed(binding, trashed.summary, false);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    settle();
+    EXPECT_NE(page->session(), nullptr);
+    EXPECT_FALSE(error->isVisibleTo(page));
+}
+
 TEST_F(NoteDocumentPageTest, LeavingTheForegroundSavesAndWritesThePosition)
 {
     const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
