@@ -4,12 +4,15 @@
 #include "features/budget/budget_page.h"
 #include "features/calendar/calendar_page.h"
 #include "features/categories/categories_page.h"
+#include "features/creator/content_creation_page.h"
+#include "features/creator/creator_idea_editor_opening.h"
 #include "features/focus/focus_page.h"
 #include "features/notes/notes_workspace_page.h"
 #include "features/routines/routines_page.h"
 #include "features/settings/settings_page.h"
 #include "features/tasks/page/tasks_page.h"
 #include "features/timer/timer_history_page.h"
+#include "features/timer/timer_record_editor.h"
 #include "features/today/today_page.h"
 #include "features/update/release_highlights_settings_row.h"
 #include "features/update/update_settings_row.h"
@@ -35,7 +38,10 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
                                 context.location ? context.location->routineId : std::nullopt);
     });
     pages.add(WorkspaceSection::today, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
-        return new TodayPage(container, context.features.creator);
+        return new TodayPage(container, context.features.creator, [context](const CreatorContentIdea &idea) {
+            if (idea.id())
+                showContentIdea(context, *idea.id());
+        });
     });
     pages.add(WorkspaceSection::calendar, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         // An event opens the section that owns it, when that section is offered.
@@ -62,6 +68,21 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
         // The calendar's budget and subscription events leave their key and date as the location.
         return new BudgetPage(container, context.location ? context.location->budgetEventKey : std::nullopt,
                               context.location ? context.location->budgetDate : std::nullopt);
+    });
+    pages.add(WorkspaceSection::contentProduction, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+        // Until ideas have a page of their own, opening one edits it in the idea editor.
+        ContentCreationRoutes routes{
+            .openIdea =
+                [&container](QWidget *page, const CreatorContentIdea &idea, std::function<void()> closed) {
+                    openCreatorIdeaEditor(page, container, idea, std::nullopt, std::move(closed));
+                },
+            .platformManualTime =
+                [&container](QWidget *page, qint64 platformId) {
+                    showCreatorPlatformManualTimerEditor(page, container, platformId);
+                },
+        };
+        return new ContentCreationPage(container, std::move(routes),
+                                       {.highlightIdeaId = context.location ? context.location->ideaId : std::nullopt});
     });
     pages.add(WorkspaceSection::settings, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
         return new SettingsPage(container, desktopSettingsFileDialogs(),

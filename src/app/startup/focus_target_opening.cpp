@@ -26,6 +26,13 @@ void openCategoryTime(QWidget *page, const ProviderContainer &container, qint64 
 
 } // namespace
 
+void showContentIdea(const WorkspaceSectionPageContext &context, qint64 ideaId)
+{
+    const DesktopWorkspaceLocation location{.section = WorkspaceSection::contentProduction, .ideaId = ideaId};
+    if (context.pages.isOffered(location.section, context.features))
+        context.scope.routes.navigateTo(context.scope, location);
+}
+
 void openFocusTarget(QWidget *page, const ProviderContainer &container, const WorkspaceSectionPageContext &context,
                      const FocusNavigationTarget &target)
 {
@@ -42,6 +49,8 @@ void openFocusTarget(QWidget *page, const ProviderContainer &container, const Wo
         openCategoryTime(page, container, navigation.id);
         return;
     case FocusNavigationAction::openIdea:
+        showContentIdea(context, navigation.id);
+        return;
     case FocusNavigationAction::none:
         return;
     }

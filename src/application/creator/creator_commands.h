@@ -66,6 +66,9 @@ public:
     CommandResult<void> deletePlatformGoal(qint64 goalId);
     CommandResult<void> adjustPlatformGoalManualProgress(qint64 delta, qint64 goalId);
 
+    // What a screen refreshes through after a change made outside the commands (a recovery).
+    CreatorCommandInvalidator &invalidator() const { return _invalidator; }
+
 private:
     using Check = std::optional<ApplicationFailure>;
 

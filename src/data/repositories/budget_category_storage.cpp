@@ -10,12 +10,14 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// SQLite's LOWER folds ASCII letters only, so the rows to rename are picked here.
-void renameUses(SqlConnection &transaction, const QString &table, const QString &oldKey, const QString &newName)
+// SQLite's LOWER folds ASCII letters only, so the rows to rename are picked here, both sides
+// folded the Turkish way ("Çay", "ÇAY" and " çay " name one category).
+void renameUses(SqlConnection &transaction, const QString &table, const QString &oldName, const QString &newName)
 {
+    const QString oldKey = foldTurkish(trimUnicode(oldName));
     std::vector<qint64> ids;
     for (const SqlRow &row : transaction.query(u"SELECT id, category FROM "_s + table + u" WHERE category != ''"_s))
-        if (normalizeBudgetCategory(row.text(u"category"_s)) == oldKey)
+        if (foldTurkish(trimUnicode(row.text(u"category"_s))) == oldKey)
             ids.push_back(row.integer(u"id"_s));
     forEachIdChunk(ids, [&](const QString &placeholders, std::vector<SqlValue> values) {
         values.insert(values.begin(), newName);
@@ -48,6 +50,12 @@ void ensureBudgetCategory(SqlConnection &transaction, const QString &category, c
                         {name, key, nextOrder, stamp, stamp});
 }
 
+void renameBudgetCategoryUses(SqlConnection &transaction, const QString &oldName, const QString &newName)
+{
+    renameUses(transaction, u"budget_entries"_s, oldName, newName);
+    renameUses(transaction, u"budget_subscriptions"_s, oldName, newName);
+}
+
 void renameStoredBudgetCategory(SqlConnection &transaction, const QString &oldName, const QString &newName,
                                 const Instant &now)
 {
@@ -56,8 +64,7 @@ void renameStoredBudgetCategory(SqlConnection &transaction, const QString &oldNa
     const QString newKey = normalizeBudgetCategory(newName);
     const bool hasRow =
         !transaction.query(u"SELECT id FROM budget_categories WHERE normalized_name = ?"_s, {oldKey}).empty();
-    renameUses(transaction, u"budget_entries"_s, oldKey, newTrimmed);
-    renameUses(transaction, u"budget_subscriptions"_s, oldKey, newTrimmed);
+    renameBudgetCategoryUses(transaction, oldName, newTrimmed);
     if (!hasRow) {
         ensureBudgetCategory(transaction, newTrimmed, now);
         return;

@@ -19,6 +19,10 @@ QString normalizeBudgetCategory(const QString &name);
 // `now` stamps a new row.
 void ensureBudgetCategory(SqlConnection &transaction, const QString &category, const Instant &now);
 
+// Sets `newName` as the category of every entry and subscription whose category, trimmed and
+// folded the Turkish way, is `oldName`'s.
+void renameBudgetCategoryUses(SqlConnection &transaction, const QString &oldName, const QString &newName);
+
 // Renames the category, whatever the letter case of its uses, in the entries, the
 // subscriptions and the category rows; creates the row of the new name when the old one
 // had none.

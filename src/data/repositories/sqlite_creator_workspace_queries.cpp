@@ -10,7 +10,9 @@
 #include "data/repositories/sqlite_creator_production_stage_repository.h"
 #include "domain/models/row_codec.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <map>
 #include <algorithm>
 #include <utility>
 
@@ -56,39 +58,73 @@ std::vector<CreatorPlatform> readPlatforms(SqlConnection &db)
         db.query(u"SELECT * FROM creator_platforms ORDER BY "_s + creator_sql::platformOrder()));
 }
 
-// The query's words, split at runs of ECMAScript white space.
-QStringList wordsOf(const QString &query)
+// The words of a text as the search compares them: folded the Turkish way (İ to i, I to ı,
+// then lower case), as the program's other searches fold, and split at whatever is neither a
+// letter, a mark nor a digit.
+QStringList searchWordsOf(const QString &text)
 {
     QStringList words;
     QString word;
-    for (const QChar unit : query) {
-        if (isEcmaWhitespace(unit.unicode())) {
-            if (!word.isEmpty())
-                words << std::exchange(word, QString());
+    for (const QChar unit : foldTurkish(text)) {
+        if (unit.isLetterOrNumber() || unit.isMark()) {
+            word += unit;
             continue;
         }
-        word += unit;
+        if (!word.isEmpty())
+            words << std::exchange(word, QString());
     }
     if (!word.isEmpty())
         words << word;
     return words;
 }
 
-// The full-text query of the first twelve words: each a quoted prefix term.
-QString ftsPrefixQuery(const QString &query)
+// Whether every term begins one of the title's words.
+bool startsWordsOf(const QString &title, const QStringList &terms)
 {
-    QStringList terms;
-    for (const QString &piece : wordsOf(query)) {
-        const QString word = trimUnicode(piece);
-        if (word.isEmpty())
-            continue;
-        if (terms.size() == kMaxSearchTerms)
-            break;
-        QString escaped = word;
-        escaped.replace(u'"', u"\"\""_s);
-        terms << u'"' + escaped + u"\"*"_s;
+    const QStringList words = searchWordsOf(title);
+    return std::ranges::all_of(terms, [&](const QString &term) {
+        return std::ranges::any_of(words, [&](const QString &word) { return word.startsWith(term); });
+    });
+}
+
+// The LIKE pattern "%text%" over folded text: the user's % and _ stay wildcards.
+QRegularExpression foldedLikePattern(const QString &text)
+{
+    QString pattern;
+    for (const QChar unit : foldTurkish(text)) {
+        if (unit == u'%')
+            pattern += u".*"_s;
+        else if (unit == u'_')
+            pattern += u'.';
+        else
+            pattern += QRegularExpression::escape(QString(unit));
     }
-    return terms.join(u" AND "_s);
+    return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption);
+}
+
+// The live ideas, newest first, whose title `matches`, at most `limit` of them. The titles are
+// compared here because the index's tokenizer and SQLite's NOCASE do not fold Turkish letters.
+std::vector<CreatorContentIdea> ideasWhoseTitle(SqlConnection &db, qint64 limit,
+                                                const std::function<bool(const QString &)> &matches)
+{
+    std::vector<qint64> found;
+    for (const SqlRow &row : db.query(u"SELECT id, title FROM creator_content_ideas WHERE is_deleted = 0 ORDER BY "_s
+                                      + creator_sql::ideaOrder())) {
+        if (qint64(found.size()) >= limit)
+            break;
+        if (matches(row.text(u"title"_s)))
+            found.push_back(row.integer(u"id"_s));
+    }
+    std::map<qint64, SqlRow> rows;
+    forEachIdChunk(found, [&](const QString &placeholders, const std::vector<SqlValue> &values) {
+        for (SqlRow &row : db.query(u"SELECT * FROM creator_content_ideas WHERE id IN ("_s + placeholders + u')', values))
+            rows.emplace(row.integer(u"id"_s), std::move(row));
+    });
+    std::vector<SqlRow> ordered;
+    ordered.reserve(found.size());
+    for (const qint64 id : found)
+        ordered.push_back(std::move(rows.at(id)));
+    return ideasOf(db, std::move(ordered));
 }
 
 qint64 sumOrZero(const SqlValue &value) { return value.isNull() ? 0 : value.toInteger(); }
@@ -314,24 +350,17 @@ std::vector<CreatorContentIdea> SqliteCreatorRepository::searchIdeas(const QStri
     const QString trimmed = trimUnicode(query);
     if (trimmed.isEmpty())
         return {};
-    const QString prefixQuery = ftsPrefixQuery(trimmed);
+    const QStringList terms = searchWordsOf(trimmed).mid(0, kMaxSearchTerms);
     return _database.read([&](SqlConnection &db) {
-        if (!prefixQuery.isEmpty()) {
-            try {
-                return ideasOf(db, db.query(u"SELECT i.* FROM creator_content_ideas i "
-                                            "JOIN creator_content_ideas_fts f ON i.id = f.rowid "
-                                            "WHERE i.is_deleted = 0 AND f.creator_content_ideas_fts MATCH ? "
-                                            "ORDER BY i.created_at DESC, i.id DESC LIMIT ?"_s,
-                                            {prefixQuery, limit}));
-            } catch (const std::exception &) {
-                // No usable index, or an expression it rejects: the title scan below answers.
-            }
-        }
-        // The user's % and _ stay wildcards here; only the value is bound.
-        return ideasOf(db, db.query(u"SELECT * FROM creator_content_ideas WHERE is_deleted = 0 AND "
-                                    "title LIKE ? COLLATE NOCASE ORDER BY "_s
-                                        + creator_sql::ideaOrder() + u" LIMIT ?"_s,
-                                    {u'%' + trimmed + u'%', limit}));
+        const bool indexed = !db.query(u"SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                       "AND name = 'creator_content_ideas_fts'"_s)
+                                  .empty();
+        // Where the index is, its prefix search of the first twelve words is kept; without it
+        // (or without a word to search) the title holds the text, the user's % and _ as wildcards.
+        if (indexed && !terms.isEmpty())
+            return ideasWhoseTitle(db, limit, [&](const QString &title) { return startsWordsOf(title, terms); });
+        const QRegularExpression pattern = foldedLikePattern(trimmed);
+        return ideasWhoseTitle(db, limit, [&](const QString &title) { return pattern.match(foldTurkish(title)).hasMatch(); });
     });
 }
 

@@ -105,14 +105,7 @@ private:
         previewColumn->addWidget(_back, 0, Qt::AlignLeading);
         previewColumn->addWidget(_previewStack(), 1);
         _previewPane = previewPane;
-        if (!_narrow) {
-            _list->setFixedWidth(kListPaneWidth);
-            row->addWidget(_list);
-            row->addWidget(recoveryDialogDivider(true));
-        } else {
-            row->addWidget(_list, 1);
-        }
-        row->addWidget(previewPane, 1);
+        placeRecoveryListAndPreview(*row, _list, previewPane, _narrow, kListPaneWidth);
         return browser;
     }
 

@@ -100,21 +100,9 @@ private:
         auto *body = new QWidget;
         auto *row = new QHBoxLayout(body);
         row->setContentsMargins(0, 0, 0, 0);
-        _listColumn = new QWidget;
-        auto *listColumn = new QVBoxLayout(_listColumn);
-        listColumn->setContentsMargins(0, 0, 0, 0);
-        _listStack = new QStackedWidget;
         _pageRetry = recoveryRetryButton(kOrphanKey + u"page-retry"_s, u"Yeniden dene"_s);
         connect(_pageRetry, &QPushButton::clicked, this, [this] { _loadPage(_pageIndex); });
         _list = new RecoveryEntryList(kOrphanKey + u"list"_s, [this](int entry) { _loadPreview(entry); });
-        for (QWidget *page : {recoveryDialogProgress(kOrphanKey + u"page-loading"_s),
-                              recoveryDialogMessage({}, u"Kurtarma kayıtları yüklenemedi. Hesap veya veritabanı "
-                                                        u"değiştiyse kapatıp yeniden açın."_s,
-                                                    _pageRetry),
-                              recoveryDialogMessage(kOrphanKey + u"empty"_s, u"Gösterilecek yerel kurtarma kaydı yok."_s),
-                              static_cast<QWidget *>(_list)})
-            _listStack->addWidget(page);
-        listColumn->addWidget(_listStack, 1);
         _pages = new RecoveryPageNavigation(
             kOrphanKey,
             [this] {
@@ -125,7 +113,9 @@ private:
                 if (!_loadingPage && !_copying && _page && _page->hasMore)
                     _loadPage(_pageIndex + 1);
             });
-        listColumn->addWidget(_pages);
+        _listColumn = recoveryPagedListColumn(
+            kOrphanKey, u"Kurtarma kayıtları yüklenemedi. Hesap veya veritabanı değiştiyse kapatıp yeniden açın."_s,
+            _pageRetry, u"Gösterilecek yerel kurtarma kaydı yok."_s, _list, _pages, _listStack);
 
         _previewPane = new QWidget;
         auto *previewColumn = new QVBoxLayout(_previewPane);
@@ -149,14 +139,7 @@ private:
                               _shown})
             _previewStack->addWidget(page);
         previewColumn->addWidget(_previewStack, 1);
-        if (_narrow) {
-            row->addWidget(_listColumn, 1);
-        } else {
-            _listColumn->setFixedWidth(kOrphanListWidth);
-            row->addWidget(_listColumn);
-            row->addWidget(recoveryDialogDivider(true));
-        }
-        row->addWidget(_previewPane, 1);
+        placeRecoveryListAndPreview(*row, _listColumn, _previewPane, _narrow, kOrphanListWidth);
         return body;
     }
 

@@ -126,19 +126,9 @@ private:
         auto *body = new QWidget;
         auto *row = new QHBoxLayout(body);
         row->setContentsMargins(0, 0, 0, 0);
-        _listColumn = new QWidget;
-        auto *listColumn = new QVBoxLayout(_listColumn);
-        listColumn->setContentsMargins(0, 0, 0, 0);
-        _listStack = new QStackedWidget;
-        QWidget *loading = recoveryDialogProgress(kConflictsKey + u"page-loading"_s);
         _pageRetry = recoveryRetryButton(kConflictsKey + u"page-retry"_s, u"Yeniden dene"_s);
         connect(_pageRetry, &QPushButton::clicked, this, [this] { _loadPage(_retryCursor, _retryIndex); });
         _list = new RecoveryEntryList(kConflictsKey + u"list"_s, [this](int entry) { _read(_page->items[entry]); });
-        for (QWidget *page : {loading, recoveryDialogMessage({}, u"Çakışma listesi yüklenemedi."_s, _pageRetry),
-                              recoveryDialogMessage(kConflictsKey + u"empty"_s, u"Gösterilecek Sync çakışması yok."_s),
-                              static_cast<QWidget *>(_list)})
-            _listStack->addWidget(page);
-        listColumn->addWidget(_listStack, 1);
         _pages = new RecoveryPageNavigation(
             kConflictsKey,
             [this] {
@@ -149,7 +139,8 @@ private:
                 if (_canGoNext())
                     _loadPage(_page->nextCursor, _pageIndex + 1);
             });
-        listColumn->addWidget(_pages);
+        _listColumn = recoveryPagedListColumn(kConflictsKey, u"Çakışma listesi yüklenemedi."_s, _pageRetry,
+                                              u"Gösterilecek Sync çakışması yok."_s, _list, _pages, _listStack);
 
         _detail = new QStackedWidget;
         _readRetry = recoveryRetryButton(kConflictsKey + u"read-retry"_s, u"Yeniden dene"_s);
@@ -162,14 +153,7 @@ private:
         for (QWidget *page : {recoveryDialogMessage(kConflictsKey + u"select-prompt"_s, u"Önizlemek için bir çakışma seçin."_s), reading,
                               recoveryDialogMessage({}, u"Çakışma sürümleri yüklenemedi."_s, _readRetry), static_cast<QWidget *>(_shown)})
             _detail->addWidget(page);
-        if (_compactWidth) {
-            row->addWidget(_listColumn, 1);
-        } else {
-            _listColumn->setFixedWidth(kListColumnWidth);
-            row->addWidget(_listColumn);
-            row->addWidget(recoveryDialogDivider(true));
-        }
-        row->addWidget(_detail, 1);
+        placeRecoveryListAndPreview(*row, _listColumn, _detail, _compactWidth, kListColumnWidth);
         return body;
     }
 

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -145,6 +146,33 @@ QFrame *recoveryDialogDivider(bool vertical)
     line->setFrameShadow(QFrame::Plain);
     line->setForegroundRole(QPalette::Mid);
     return line;
+}
+
+void placeRecoveryListAndPreview(QHBoxLayout &row, QWidget *list, QWidget *preview, bool narrow, int listWidth)
+{
+    if (narrow) {
+        row.addWidget(list, 1);
+    } else {
+        list->setFixedWidth(listWidth);
+        row.addWidget(list);
+        row.addWidget(recoveryDialogDivider(true));
+    }
+    row.addWidget(preview, 1);
+}
+
+QWidget *recoveryPagedListColumn(const QString &prefix, const QString &failure, QPushButton *retry,
+                                 const QString &empty, QWidget *list, QWidget *pages, QStackedWidget *&states)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    states = new QStackedWidget;
+    for (QWidget *state : {recoveryDialogProgress(prefix + u"page-loading"_s), recoveryDialogMessage({}, failure, retry),
+                           recoveryDialogMessage(prefix + u"empty"_s, empty), list})
+        states->addWidget(state);
+    layout->addWidget(states, 1);
+    layout->addWidget(pages);
+    return column;
 }
 
 RecoveryPageNavigation::RecoveryPageNavigation(const QString &prefix, std::function<void()> previous,

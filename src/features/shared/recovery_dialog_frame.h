@@ -10,6 +10,7 @@ class QDialog;
 class QFrame;
 class QPushButton;
 class QScrollArea;
+class QStackedWidget;
 class QFont;
 class QHBoxLayout;
 class QLabel;
@@ -54,6 +55,15 @@ std::pair<QPushButton *, QPushButton *> recoveryDialogActions(QDialog *dialog, c
 // A centred running progress line.
 QWidget *recoveryDialogProgress(const QString &key);
 QFrame *recoveryDialogDivider(bool vertical = false);
+
+// The list beside its preview with a divider between them, the list `listWidth` wide; in a
+// narrow dialog the list alone takes the row's width (the dialog shows one of the two at a time).
+void placeRecoveryListAndPreview(QHBoxLayout &row, QWidget *list, QWidget *preview, bool narrow, int listWidth);
+// The column of a paged recovery list: a stack of the page's states, in this order, loading
+// (`prefix` + "page-loading"), `failure` with `retry`, `empty` (`prefix` + "empty") and `list`,
+// above `pages`. `states` gets the stack.
+QWidget *recoveryPagedListColumn(const QString &prefix, const QString &failure, QPushButton *retry,
+                                 const QString &empty, QWidget *list, QWidget *pages, QStackedWidget *&states);
 
 // The page row under a paged recovery list: previous ("Önceki sayfa"), "Sayfa N" and next
 // ("Sonraki sayfa"), keyed `prefix` + "previous", "page-number" and "next".

@@ -74,7 +74,7 @@ private:
 
 class TodayPage::Impl {
 public:
-    Impl(TodayPage &page, const ProviderContainer &container, bool creatorEnabled);
+    Impl(TodayPage &page, const ProviderContainer &container, bool creatorEnabled, TodayPage::OpenIdea openIdea);
     ~Impl() { _subscriptions.clear(); }
 
 private:
@@ -124,7 +124,8 @@ private:
     std::vector<ProviderSubscription> _subscriptions;
 };
 
-TodayPage::Impl::Impl(TodayPage &page, const ProviderContainer &container, bool creatorEnabled)
+TodayPage::Impl::Impl(TodayPage &page, const ProviderContainer &container, bool creatorEnabled,
+                      TodayPage::OpenIdea openIdea)
     : _page(page), _container(container), _creatorEnabled(creatorEnabled),
       _clock(container.read(focusTimerEnvironmentProvider).clock),
       _actions(&page, container, _clock, [this] { _showBusy(); }), _taskIndex(container)
@@ -163,6 +164,7 @@ TodayPage::Impl::Impl(TodayPage &page, const ProviderContainer &container, bool 
         const TodayIdeasSection::Actions ideaActions{
             .toggleTimer = [this](const CreatorContentIdea &idea) { _actions.toggleIdeaTimer(idea); },
             .reschedule = [this](const CreatorContentIdea &idea) { _actions.rescheduleIdea(idea); },
+            .open = std::move(openIdea),
         };
         _overdueIdeas = new TodayIdeasSection(u"today-overdue-ideas-section"_s, u"today-overdue-idea"_s,
                                               u"Gecikmiş içerikler"_s, u"Gecikmiş içerik yok."_s, ideaActions);
@@ -352,8 +354,8 @@ void TodayPage::Impl::_showBusy()
     }
 }
 
-TodayPage::TodayPage(const ProviderContainer &container, bool creatorEnabled, QWidget *parent)
-    : QWidget(parent), _impl(std::make_unique<Impl>(*this, container, creatorEnabled))
+TodayPage::TodayPage(const ProviderContainer &container, bool creatorEnabled, OpenIdea openIdea, QWidget *parent)
+    : QWidget(parent), _impl(std::make_unique<Impl>(*this, container, creatorEnabled, std::move(openIdea)))
 {
     setObjectName(u"today-page"_s);
 }

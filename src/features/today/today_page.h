@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace orvel {
 
+class CreatorContentIdea;
 class ProviderContainer;
 
 // The screen of the section "Bugün": under the day's header a dashboard of cards (today's goal,
@@ -15,10 +17,13 @@ class ProviderContainer;
 // timer's clock, so the day and the live seconds agree. A ticking timer moves only the goal
 // card's figures and the tracked time; the cards' timer buttons change when the running target
 // does. With `creatorEnabled` false the creator workspace is never read. The container must
-// outlive the page.
+// outlive the page. `openIdea` is what a click on a content idea's row asks for; without it the
+// rows open nothing.
 class TodayPage : public QWidget {
 public:
-    TodayPage(const ProviderContainer &container, bool creatorEnabled, QWidget *parent = nullptr);
+    using OpenIdea = std::function<void(const CreatorContentIdea &)>;
+
+    TodayPage(const ProviderContainer &container, bool creatorEnabled, OpenIdea openIdea = {}, QWidget *parent = nullptr);
     ~TodayPage() override;
 
 private:

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -195,8 +196,10 @@ void TodayTaskRow::setRunning(bool running) { _timer->setRunning(running); }
 // Content ideas.
 
 TodayIdeaRow::TodayIdeaRow(const TodayIdeaRowInputs &inputs, TodayIdeaRowActions actions, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), _open(std::move(actions.open))
 {
+    if (_open)
+        setCursor(Qt::PointingHandCursor);
     const CreatorContentIdea &idea = inputs.idea;
     setObjectName(todayRowKey(inputs.keyPrefix, idea.id()));
     auto *mark = new TodayIconLabel(idea.isCritical() ? OrvelIcon::warning : OrvelIcon::lightBulb,
@@ -229,5 +232,15 @@ void TodayIdeaRow::setBusy(bool busy)
 }
 
 void TodayIdeaRow::setRunning(bool running) { _timer->setRunning(running); }
+
+void TodayIdeaRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (_open && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        _open();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
 
 } // namespace orvel

@@ -99,6 +99,7 @@ struct TodayIdeaRowInputs {
 struct TodayIdeaRowActions {
     std::function<void()> toggleTimer;
     std::function<void()> reschedule;
+    std::function<void()> open{}; // a click on the row outside its buttons; none leaves it inert
 };
 
 // "<prefix>-<id>": the critical or light-bulb icon, the title over the detail, the reschedule
@@ -110,7 +111,11 @@ public:
     void setBusy(bool busy);
     void setRunning(bool running);
 
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
+    std::function<void()> _open;
     QString _busyKey;
     BusyCircle *_busy = nullptr; // made when first busy
     TodayActionButton *_reschedule;

@@ -258,6 +258,10 @@ void TodayIdeasSection::setItems(std::vector<CreatorContentIdea> ideas, Detail d
             return new TodayIdeaRow(inputs(index), {
                                                        .toggleTimer = [act, this] { act(_actions.toggleTimer); },
                                                        .reschedule = [act, this] { act(_actions.reschedule); },
+                                                       .open = _actions.open ? std::function<void()>([act, this] {
+                                                           act(_actions.open);
+                                                       })
+                                                                             : std::function<void()>(),
                                                    });
         },
         [inputs](int index) {

@@ -83,6 +83,7 @@ public:
     struct Actions {
         std::function<void(const CreatorContentIdea &)> toggleTimer;
         std::function<void(const CreatorContentIdea &)> reschedule;
+        std::function<void(const CreatorContentIdea &)> open{}; // a click on an idea's row
     };
     // The detail line of an idea, without the production label that follows it.
     using Detail = std::function<QString(const CreatorContentIdea &)>;

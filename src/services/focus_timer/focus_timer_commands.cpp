@@ -2,6 +2,7 @@
 
 #include "application/common/command_executor.h"
 #include "services/focus_timer/focus_timer_controller.h"
+#include "domain/models/creator/creator_platform.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +26,11 @@ CommandResult<void> FocusTimerCommands::toggleCategory(const Category &category)
 CommandResult<void> FocusTimerCommands::toggleCreatorIdea(const CreatorContentIdea &idea) const
 {
     return _run([&](FocusTimerController &timer) { timer.toggleCreatorIdea(idea); });
+}
+
+CommandResult<void> FocusTimerCommands::toggleCreatorPlatform(const CreatorPlatform &platform) const
+{
+    return _run([&](FocusTimerController &timer) { timer.toggleCreatorPlatform(platform); });
 }
 
 CommandResult<void> FocusTimerCommands::stop() const

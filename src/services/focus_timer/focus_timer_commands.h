@@ -9,6 +9,7 @@ namespace orvel {
 
 class Category;
 class CreatorContentIdea;
+class CreatorPlatform;
 class FocusTimerController;
 class Routine;
 class Task;
@@ -28,6 +29,7 @@ public:
     CommandResult<void> toggleRoutine(const Routine &routine) const;
     CommandResult<void> toggleCategory(const Category &category) const;
     CommandResult<void> toggleCreatorIdea(const CreatorContentIdea &idea) const;
+    CommandResult<void> toggleCreatorPlatform(const CreatorPlatform &platform) const;
     CommandResult<void> stop() const;
 
 private:

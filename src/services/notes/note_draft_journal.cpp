@@ -17,8 +17,9 @@ NoteDraftJournal::FailureLog diagnosticsLog()
 
 NoteDraftJournal::NoteDraftJournal(NotesDraftStore &store, NoteDraftSession draftSession, UiDelay delay,
                                    FailureLog failureLog)
-    : _store(store), _draftSession(std::move(draftSession)), _delay(std::move(delay)),
-      _failureLog(failureLog ? std::move(failureLog) : diagnosticsLog())
+    : _store(store), _draftSession(std::move(draftSession)),
+      _failureLog(failureLog ? std::move(failureLog) : diagnosticsLog()),
+      _writes(std::move(delay), debounce, maxWait, [this] { flush(); })
 {
 }
 
@@ -34,67 +35,30 @@ void NoteDraftJournal::stage(const NoteSummary &note, const TextDocumentContent 
     if (_staged && _staged->key == key)
         return;
     _staged = Staged{note, content, std::move(key)};
-    ++_stagedSequence;
-    _arm();
-}
-
-void NoteDraftJournal::_arm()
-{
-    const quint64 generation = ++_timerGeneration;
-    _delay(debounce, [this, generation, alive = std::weak_ptr<int>(_lifetime)] {
-        if (!alive.expired() && generation == _timerGeneration)
-            flush();
-    });
-    if (_maxWaitArmed)
-        return;
-    _maxWaitArmed = true;
-    const quint64 maxWaitGeneration = ++_maxWaitGeneration;
-    _delay(maxWait, [this, maxWaitGeneration, alive = std::weak_ptr<int>(_lifetime)] {
-        if (!alive.expired() && maxWaitGeneration == _maxWaitGeneration)
-            flush();
-    });
-}
-
-void NoteDraftJournal::_cancelTimers()
-{
-    ++_timerGeneration;
-    ++_maxWaitGeneration;
-    _maxWaitArmed = false;
+    _writes.staged();
 }
 
 bool NoteDraftJournal::flush()
 {
-    _cancelTimers();
-    if (_writing)
-        return false;
-    if (_writtenSequence >= _stagedSequence)
-        return true;
-    _writing = true;
-    bool succeeded = true;
-    for (;;) {
-        const qint64 target = _stagedSequence;
-        if (_writtenSequence >= target) {
-            _errorMessage.reset();
-            break;
-        }
+    const auto outcome = _writes.flush([this](qint64 sequence) {
         // A copy: a stage made while the store writes replaces the staged state.
         const Staged staged = *_staged;
-        try {
-            NoteDraftReceipt receipt = _store.writeDraft(_draftSession, staged.note, staged.content, target);
-            _lastReceipt = std::move(receipt);
-            _writtenSequence = target;
-        } catch (const std::exception &) {
-            _errorMessage = u"Not taslağı kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s;
-            succeeded = false;
-            break;
-        }
+        _lastReceipt = _store.writeDraft(_draftSession, staged.note, staged.content, sequence);
+    });
+    if (outcome == DraftWriteSchedule::Outcome::busy)
+        return false;
+    if (outcome == DraftWriteSchedule::Outcome::upToDate)
+        return true;
+    if (outcome == DraftWriteSchedule::Outcome::failed) {
+        _errorMessage = u"Not taslağı kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s;
+        // Nobody waits for the write of a closed journal, so its failure goes to the log.
+        if (_closed)
+            _failureLog(*_errorMessage);
+    } else {
+        _errorMessage.reset();
     }
-    _writing = false;
-    // Nobody waits for the write of a closed journal, so its failure goes to the log.
-    if (!succeeded && _closed)
-        _failureLog(*_errorMessage);
     _notify();
-    return succeeded && _writtenSequence >= _stagedSequence;
+    return outcome == DraftWriteSchedule::Outcome::written;
 }
 
 bool NoteDraftJournal::acknowledge(const NoteDocument &saved)
@@ -121,7 +85,7 @@ bool NoteDraftJournal::acknowledge(const NoteDocument &saved)
         _errorMessage = u"Not yeniden değişti; kurtarma taslağı korunuyor."_s;
     }
     _notify();
-    return acknowledged && _acknowledgedSequence >= _stagedSequence;
+    return acknowledged && _acknowledgedSequence >= _writes.stagedSequence();
 }
 
 void NoteDraftJournal::dispose()
@@ -129,7 +93,7 @@ void NoteDraftJournal::dispose()
     if (_closed)
         return;
     _closed = true;
-    _cancelTimers();
+    _writes.cancelTimers();
     ChangeNotifier::dispose();
     // A write already running reports its own failure once it ends.
     flush();

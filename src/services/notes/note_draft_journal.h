@@ -3,6 +3,7 @@
 #include "core/utils/change_notifier.h"
 #include "domain/repositories/notes_draft_store.h"
 #include "services/close/ui_delay.h"
+#include "services/recovery/draft_write_schedule.h"
 
 #include <chrono>
 #include <functional>
@@ -47,8 +48,8 @@ public:
     void dispose() override;
 
     const NoteDraftSession &draftSession() const { return _draftSession; }
-    qint64 stagedSequence() const { return _stagedSequence; }
-    qint64 writtenSequence() const { return _writtenSequence; }
+    qint64 stagedSequence() const { return _writes.stagedSequence(); }
+    qint64 writtenSequence() const { return _writes.writtenSequence(); }
     qint64 acknowledgedSequence() const { return _acknowledgedSequence; }
     const std::optional<QString> &errorMessage() const { return _errorMessage; }
     bool isClosed() const { return _closed; }
@@ -60,25 +61,14 @@ private:
         QString key; // revision ":" title ":" fingerprint
     };
 
-    void _arm();
-    void _cancelTimers();
     void _notify();
 
     NotesDraftStore &_store;
     NoteDraftSession _draftSession;
-    UiDelay _delay;
     FailureLog _failureLog;
-    // Lets a timer that fires after the journal is gone do nothing.
-    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
-    quint64 _timerGeneration = 0;
-    // The wait that no change restarts: armed by the first change after a write.
-    quint64 _maxWaitGeneration = 0;
-    bool _maxWaitArmed = false;
-    bool _writing = false;
+    DraftWriteSchedule _writes;
     std::optional<Staged> _staged;
     std::optional<NoteDraftReceipt> _lastReceipt;
-    qint64 _stagedSequence = 0;
-    qint64 _writtenSequence = 0;
     qint64 _acknowledgedSequence = 0;
     bool _closed = false;
     std::optional<QString> _errorMessage;

@@ -9,7 +9,8 @@ namespace orvel {
 
 DocumentRecoveryJournal::DocumentRecoveryJournal(DocumentDraftSession session, CreatorRecoveryStorePort &store,
                                                  DocumentRecoveryJournalHooks hooks)
-    : _session(std::move(session)), _store(store), _hooks(std::move(hooks))
+    : _session(std::move(session)), _store(store), _hooks(std::move(hooks)),
+      _writes(_hooks.delay, debounce, maxWait, [this] { flush(); })
 {
     if (!_hooks.finalFlushFailed)
         _hooks.finalFlushFailed = [](const QString &message) {
@@ -35,7 +36,7 @@ void DocumentRecoveryJournal::stage(const DocumentRevisionSnapshot &snapshot)
         throw StateError(u"Kurtarma oturumu kapalı."_s);
     _stagedSnapshot = snapshot;
     _stagedBuilder = nullptr;
-    _staged();
+    _writes.staged();
 }
 
 void DocumentRecoveryJournal::stageBuilder(std::function<DocumentRevisionSnapshot()> builder)
@@ -44,41 +45,21 @@ void DocumentRecoveryJournal::stageBuilder(std::function<DocumentRevisionSnapsho
         throw StateError(u"Kurtarma oturumu kapalı."_s);
     _stagedSnapshot.reset();
     _stagedBuilder = std::move(builder);
-    _staged();
-}
-
-void DocumentRecoveryJournal::_staged()
-{
-    ++_stagedSequence;
-    _arm(_debounceGeneration, debounce);
-    if (!_maxWaitArmed) {
-        _maxWaitArmed = true;
-        _arm(_maxWaitGeneration, maxWait);
-    }
-}
-
-void DocumentRecoveryJournal::_arm(quint64 &generation, std::chrono::milliseconds after)
-{
-    const quint64 armed = ++generation;
-    _hooks.delay(after, [this, &generation, armed, alive = std::weak_ptr<int>(_lifetime)] {
-        if (!alive.expired() && armed == generation)
-            flush();
-    });
-}
-
-void DocumentRecoveryJournal::_cancelTimers()
-{
-    ++_debounceGeneration;
-    ++_maxWaitGeneration;
-    _maxWaitArmed = false;
+    _writes.staged();
 }
 
 bool DocumentRecoveryJournal::flush()
 {
-    _cancelTimers();
-    if (_writing)
+    const auto outcome = _writes.flush([this](qint64 sequence) { _writeStaged(sequence); });
+    if (outcome == DraftWriteSchedule::Outcome::busy)
         return false;
-    const bool complete = _writeStaged();
+    if (outcome == DraftWriteSchedule::Outcome::failed)
+        _errorMessage = u"Kurtarma kopyası kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s;
+    else if (outcome == DraftWriteSchedule::Outcome::written)
+        _errorMessage.reset();
+    if (outcome != DraftWriteSchedule::Outcome::upToDate)
+        _notify();
+    const bool complete = outcome != DraftWriteSchedule::Outcome::failed;
     // After dispose the register keeps the journal only while its last write is missing.
     if (_closed && complete && _hooks.saves)
         _hooks.saves->unregisterEditor(this);
@@ -87,38 +68,17 @@ bool DocumentRecoveryJournal::flush()
     return complete;
 }
 
-bool DocumentRecoveryJournal::_writeStaged()
+void DocumentRecoveryJournal::_writeStaged(qint64 sequence)
 {
-    if (_writtenSequence >= _stagedSequence)
-        return true;
-    _writing = true;
-    bool succeeded = true;
-    for (;;) {
-        const qint64 target = _stagedSequence;
-        if (_writtenSequence >= target) {
-            _errorMessage.reset();
-            break;
-        }
-        try {
-            if (!_stagedSnapshot)
-                _stagedSnapshot = std::exchange(_stagedBuilder, nullptr)();
-            // A copy: a stage made while the store writes replaces the staged state.
-            const DocumentRevisionSnapshot snapshot = *_stagedSnapshot;
-            std::optional<DocumentDraftReceipt> receipt = _store.writeDraft(_session, target, snapshot);
-            if (!receipt)
-                throw StateError(u"stale draft"_s);
-            _writtenSequence = target;
-            _lastWritten = snapshot;
-            _lastReceipt = std::move(receipt);
-        } catch (const std::exception &) {
-            _errorMessage = u"Kurtarma kopyası kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s;
-            succeeded = false;
-            break;
-        }
-    }
-    _writing = false;
-    _notify();
-    return succeeded && _writtenSequence >= _stagedSequence;
+    if (!_stagedSnapshot)
+        _stagedSnapshot = std::exchange(_stagedBuilder, nullptr)();
+    // A copy: a stage made while the store writes replaces the staged state.
+    const DocumentRevisionSnapshot snapshot = *_stagedSnapshot;
+    std::optional<DocumentDraftReceipt> receipt = _store.writeDraft(_session, sequence, snapshot);
+    if (!receipt)
+        throw StateError(u"stale draft"_s);
+    _lastWritten = snapshot;
+    _lastReceipt = std::move(receipt);
 }
 
 bool DocumentRecoveryJournal::acknowledgePersisted(const DocumentRevisionSnapshot &saved)
@@ -149,7 +109,7 @@ void DocumentRecoveryJournal::dispose()
     if (_closed)
         return;
     _closed = true;
-    _cancelTimers();
+    _writes.cancelTimers();
     ChangeNotifier::dispose();
     flush();
 }

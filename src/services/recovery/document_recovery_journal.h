@@ -3,6 +3,7 @@
 #include "core/utils/change_notifier.h"
 #include "domain/repositories/creator_recovery_store_port.h"
 #include "services/close/ui_delay.h"
+#include "services/recovery/draft_write_schedule.h"
 #include "services/recovery/pending_editor_saves.h"
 
 #include <chrono>
@@ -55,36 +56,27 @@ public:
     void dispose() override;
 
     const DocumentDraftSession &session() const { return _session; }
-    qint64 stagedSequence() const { return _stagedSequence; }
-    qint64 writtenSequence() const { return _writtenSequence; }
+    qint64 stagedSequence() const { return _writes.stagedSequence(); }
+    qint64 writtenSequence() const { return _writes.writtenSequence(); }
     qint64 acknowledgedSequence() const { return _acknowledgedSequence; }
     const std::optional<QString> &errorMessage() const { return _errorMessage; }
     bool isClosed() const { return _closed; }
 
 private:
-    void _staged();
-    // The write loop: writes until the written sequence reaches the staged one or a write fails.
-    bool _writeStaged();
-    void _arm(quint64 &generation, std::chrono::milliseconds after);
-    void _cancelTimers();
+    void _writeStaged(qint64 sequence);
     void _notify();
 
     DocumentDraftSession _session;
     CreatorRecoveryStorePort &_store;
     DocumentRecoveryJournalHooks _hooks;
     PendingEditorSaves::PendingFlush _pendingFlush;
-    // Lets a timer that fires after the journal is gone do nothing.
+    // Lets a close that asks after the journal is gone do nothing.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
-    quint64 _debounceGeneration = 0;
-    quint64 _maxWaitGeneration = 0;
-    bool _maxWaitArmed = false;
-    bool _writing = false;
+    DraftWriteSchedule _writes;
     std::optional<DocumentRevisionSnapshot> _stagedSnapshot;
     std::function<DocumentRevisionSnapshot()> _stagedBuilder;
     std::optional<DocumentRevisionSnapshot> _lastWritten;
     std::optional<DocumentDraftReceipt> _lastReceipt;
-    qint64 _stagedSequence = 0;
-    qint64 _writtenSequence = 0;
     qint64 _acknowledgedSequence = 0;
     bool _closed = false;
     std::optional<QString> _errorMessage;

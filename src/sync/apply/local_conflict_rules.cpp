@@ -3,7 +3,9 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 #include "core/utils/json.h"
+#include "domain/models/creator/custom_fields/creator_custom_field_rules.h"
 #include "domain/models/sync_outbox_entry.h"
+#include "sync/apply/custom_field_upserts.h"
 #include "sync/apply/inbound_page_checks.h"
 #include "sync/apply/remote_deletes.h"
 #include "sync/apply/sync_apply_context.h"
@@ -97,17 +99,16 @@ bool consumeAcknowledgedOwnEcho(SyncApplyContext &context, const SyncChange &cha
 {
     if (!change.sourceRequestId || change.sourceRequestId->isEmpty())
         return false;
-    const std::vector<QString> keys{*change.sourceRequestId, change.entityType, change.entityKey};
+    const std::vector<SqlValue> keys{*change.sourceRequestId, change.entityType, change.entityKey};
     const std::vector<SqlRow> receipts = context.transaction.query(
         u"SELECT request_id, entity_type, entity_key, operation, payload_sha256, changed_at "
         u"FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ? LIMIT 1"_s,
-        {keys[0], keys[1], keys[2]});
+        keys);
     if (receipts.empty() || !isOwnEchoOfPendingMutation(context, receipts.front(), change, true))
         return false;
     const bool matches = currentLocalStateMatchesReceipt(context, change, receipts.front());
     context.transaction.execute(
-        u"DELETE FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ?"_s,
-        {keys[0], keys[1], keys[2]});
+        u"DELETE FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ?"_s, keys);
     return matches || newerIntent;
 }
 
@@ -156,6 +157,49 @@ std::optional<Instant> latestLease(const std::vector<SqlRow> &rows)
             if (!latest || lease->isAfter(*latest))
                 latest = lease->toUtc();
     return latest;
+}
+
+// The rule for a custom field definition that local upserts still wait to push: the local side
+// keeps its options and wins while it has one the remote lacks or is not older; the remote's
+// new options join it all the same. Nothing when it does not decide.
+std::optional<LocalConflictDecision> customFieldDecision(SyncApplyContext &context, const SyncChange &change,
+                                                         const std::vector<SqlRow> &relevant)
+{
+    if (change.isDelete() || change.entityType != u"creator_custom_field_definitions"_s || relevant.empty()
+        || std::any_of(relevant.begin(), relevant.end(),
+                       [](const SqlRow &row) { return row.value(u"operation"_s) != SqlValue(u"upsert"_s); }))
+        return std::nullopt;
+    const std::vector<SqlRow> rows = context.transaction.query(
+        u"SELECT * FROM creator_custom_field_definitions WHERE sync_id = ? LIMIT 1"_s, {change.syncId});
+    if (rows.empty())
+        return std::nullopt;
+    const CreatorCustomFieldDefinition local = custom_field_upserts::customFieldDefinitionFromRow(rows.front());
+    const std::unique_ptr<const CanonicalInboundPayload> decoded = decodeInboundChange(change);
+    const CreatorCustomFieldDefinition &remote =
+        dynamic_cast<const CanonicalCreatorCustomFieldDefinitionPayload &>(*decoded).definition();
+    CreatorCustomFieldDefinition merged = local;
+    try {
+        merged = mergeCreatorCustomFieldOptions(local, remote);
+    } catch (const FormatError &error) {
+        throw SyncApplyException(error.message());
+    }
+    const bool localOptionMissingRemotely =
+        std::any_of(local.options().begin(), local.options().end(), [&](const CreatorCustomFieldOption &option) {
+            return std::none_of(remote.options().begin(), remote.options().end(),
+                                [&](const CreatorCustomFieldOption &other) { return other.id() == option.id(); });
+        });
+    const std::optional<Instant> localChangedAt =
+        SyncOutboxEntry::parseOptionalTimestamp(relevant.front().value(u"changed_at"_s));
+    if (!localChangedAt)
+        return std::nullopt;
+    if (!localOptionMissingRemotely && localChangedAt->isBefore(change.clientChangedAt))
+        return std::nullopt;
+    recordConflict(context, change, relevant.front(), u"local_pending"_s);
+    if (merged.options().size() != local.options().size())
+        context.transaction.execute(
+            u"UPDATE creator_custom_field_definitions SET options_json = ? WHERE sync_id = ?"_s,
+            {custom_field_upserts::customFieldOptionsJson(merged), change.syncId});
+    return LocalConflictDecision::keepLocal;
 }
 
 // The rule for package-seeded definitions; nothing when it does not decide.
@@ -240,8 +284,8 @@ LocalConflictDecision prepareLocalConflict(SyncApplyContext &context, const Sync
     if (!inFlight.empty())
         throw detail::LiveLeaseException(change.entityType, change.entityKey, latestLease(inFlight));
 
-    // The merge of custom field options into a local definition joins here with the creator
-    // upserts; until then a definition follows the general rule.
+    if (const auto merged = customFieldDecision(context, change, relevant))
+        return *merged;
     if (const auto seeded = packageSeedDecision(context, change, relevant))
         return *seeded;
     if (relevant.empty())

@@ -54,12 +54,6 @@ struct StagedUpsert {
     Json map;
 };
 
-void suspendTriggers(SqlConnection &transaction, const Instant &now)
-{
-    transaction.execute(u"UPDATE sync_metadata SET account_id = NULL, updated_at = ? WHERE id = 1"_s,
-                        {now.toIsoString()});
-}
-
 } // namespace
 
 SqliteSyncApplyRepository::SqliteSyncApplyRepository(AppDatabase &database, qint64 restoreGeneration, Clock clock)
@@ -126,7 +120,7 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
     const std::unique_ptr<SqliteCreatorSyncRecovery> recovery =
         SqliteCreatorSyncRecovery::begin(_database, transaction, _clock);
     SyncApplyContext context{transaction, _nowUtc(), metadata.deviceId, *account};
-    suspendTriggers(transaction, context.now);
+    suspendOutboxTriggers(transaction, context.now);
 
     QHash<QString, qint64> newest;
     for (const SyncChange &change : page.changes)
@@ -173,7 +167,7 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
     std::stable_partition(deletes.begin(), deletes.end(),
                           [](const SyncChange *change) { return deletesFirst(change->entityType); });
     for (const SyncChange *change : deletes)
-        _applyRemoteDelete(context, *recovery, *change, result);
+        _applyRemoteDelete(context, *recovery, *change, result, defersDependants(change->entityType));
     for (const StagedUpsert &folder : trashedFolders)
         _applyTrashedFolder(context, *folder.change, *folder.payload, result);
 
@@ -187,12 +181,14 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
 
 void SqliteSyncApplyRepository::_applyUpsert(SyncApplyContext &context, SqliteCreatorSyncRecovery &recovery,
                                              const SyncChange &change, const CanonicalInboundPayload &payload,
-                                             SyncApplyResult &result)
+                                             SyncApplyResult &result, std::optional<LocalConflictDecision> decided)
 {
     // The decision drops outdated local changes; a refusal must take that back with the write.
     ApplySavepoint savepoint(context.transaction);
     try {
-        switch (prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId})) {
+        if (!decided)
+            decided = prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
+        switch (*decided) {
         case LocalConflictDecision::applyRemote:
             recovery.before(change);
             inbound_upserts::applyUpsert(context.transaction, change.entityType, payload);
@@ -217,10 +213,12 @@ void SqliteSyncApplyRepository::_applyUpsert(SyncApplyContext &context, SqliteCr
 }
 
 void SqliteSyncApplyRepository::_applyRemoteDelete(SyncApplyContext &context, SqliteCreatorSyncRecovery &recovery,
-                                                   const SyncChange &change, SyncApplyResult &result)
+                                                   const SyncChange &change, SyncApplyResult &result,
+                                                   bool deferDependants, std::optional<LocalConflictDecision> decided)
 {
     ApplySavepoint savepoint(context.transaction);
-    const LocalConflictDecision decision = prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
+    const LocalConflictDecision decision =
+        decided ? *decided : prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
     if (decision == LocalConflictDecision::keepLocal) {
         recovery.retainUnapplied(change);
         ++result.conflictCount;
@@ -237,7 +235,7 @@ void SqliteSyncApplyRepository::_applyRemoteDelete(SyncApplyContext &context, Sq
     if (deleteTargetWouldChange(context.transaction, change))
         if (const std::exception_ptr block = remote_deletes::trialDeleteBlock(context, change)) {
             savepoint.rollback();
-            if (remote_deletes::isTimerBlock(block) || defersDependants(change.entityType)) {
+            if (remote_deletes::isTimerBlock(block) || deferDependants) {
                 remote_deletes::deferDelete(context, change);
                 return;
             }
@@ -250,8 +248,7 @@ void SqliteSyncApplyRepository::_applyRemoteDelete(SyncApplyContext &context, Sq
         }
     savepoint.release();
     recovery.before(change);
-    if (remote_deletes::applyDeleteOrDefer(context, change, defersDependants(change.entityType))
-        == DeleteDisposition::applied) {
+    if (remote_deletes::applyDeleteOrDefer(context, change, deferDependants) == DeleteDisposition::applied) {
         result.touchedEntityTypes.insert(change.entityType);
         ++result.appliedCount;
     }

@@ -3,8 +3,11 @@
 #include "core/database/handle/app_database.h"
 #include "core/utils/clock.h"
 #include "domain/models/sync_apply_result.h"
+#include "sync/apply/local_conflict_rules.h"
+#include "sync/apply/sync_snapshot_checkpoint.h"
 #include "sync/transport/sync_wire_records.h"
 
+#include <QHash>
 #include <optional>
 
 namespace orvel {
@@ -20,6 +23,9 @@ struct SyncApplyContext;
 // suspended for the length of the apply (account_id NULL), so nothing applied is pushed
 // back. A change this device refuses for good is set aside with its reason and the page goes
 // on; any other failure rolls the page back and leaves it staged with its error.
+// A whole-account snapshot is staged page by page (resumable from its checkpoint) and
+// finalised in one transaction: the upserts each after the rows they refer to, the deletes
+// children first; rows it does not name stay as they are.
 class SqliteSyncApplyRepository {
 public:
     SqliteSyncApplyRepository(AppDatabase &database, qint64 restoreGeneration, Clock clock = systemClock);
@@ -32,6 +38,15 @@ public:
     bool needsCapabilitySnapshot(const QString &requiredCapabilities);
     SyncDeferredDeleteResult applyDeferredDeletes();
     void acknowledgeDeferredDeleteSnapshotRepair();
+
+    void beginSnapshot(const SyncSnapshotStart &start);
+    void stageSnapshotPage(const SyncSnapshotPage &page);
+    std::optional<SyncSnapshotCheckpoint> pendingSnapshot();
+    SyncApplyResult finalizeSnapshot(const SyncSnapshotStart &start);
+    // After a push whose ids the server ignored: those claims' in-flight rows (outbox id to
+    // claim token) no longer hold their entities.
+    SyncApplyResult finalizeIgnoredPushSnapshot(const SyncSnapshotStart &start,
+                                                const QHash<qint64, QString> &ignoredClaims);
 
 private:
     template <class Action>
@@ -48,14 +63,18 @@ private:
     SyncApplyResult _applyPendingPage(SqlConnection &db, const SyncPullResult &page);
     SyncApplyResult _applyInTransaction(SqlConnection &transaction, const SyncPullResult &page);
     // The decision and the write of one change, undone as a whole when the change is set aside.
+    // `decided` is a decision the caller took already for this change.
     void _applyUpsert(SyncApplyContext &context, SqliteCreatorSyncRecovery &recovery, const SyncChange &change,
-                      const CanonicalInboundPayload &payload, SyncApplyResult &result);
+                      const CanonicalInboundPayload &payload, SyncApplyResult &result,
+                      std::optional<LocalConflictDecision> decided = std::nullopt);
     void _applyRemoteDelete(SyncApplyContext &context, SqliteCreatorSyncRecovery &recovery, const SyncChange &change,
-                            SyncApplyResult &result);
+                            SyncApplyResult &result, bool deferDependants,
+                            std::optional<LocalConflictDecision> decided = std::nullopt);
     void _applyTrashedFolder(SyncApplyContext &context, const SyncChange &change,
                              const CanonicalInboundPayload &payload, SyncApplyResult &result);
     void _setAside(SyncApplyContext &context, const SyncChange &change, const QString &reason,
                    SyncApplyResult &result);
+    SyncApplyResult _finalizeSnapshot(const SyncSnapshotStart &start, const QHash<qint64, QString> &ignoredClaims);
     // One deferred delete record retried; true when it was applied.
     bool _retryDeferredDelete(SyncApplyContext &context, SqliteCreatorSyncRecovery &recovery, const SyncChange &change);
 

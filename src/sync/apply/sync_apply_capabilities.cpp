@@ -172,8 +172,7 @@ SyncDeferredDeleteResult SqliteSyncApplyRepository::applyDeferredDeletes()
         const std::unique_ptr<SqliteCreatorSyncRecovery> recovery =
             SqliteCreatorSyncRecovery::begin(_database, db, _clock);
         SyncApplyContext context{db, _nowUtc(), device, account};
-        db.execute(u"UPDATE sync_metadata SET account_id = NULL, updated_at = ? WHERE id = 1"_s,
-                   {context.now.toIsoString()});
+        suspendOutboxTriggers(db, context.now);
         for (const SqlRow &row : records) {
             if (!row.value(u"key"_s).isText() || !row.value(u"value"_s).isText())
                 throw SyncApplyException(u"Ertelenmiş Sync silme kaydı geçersiz."_s);

@@ -6,6 +6,12 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
+void suspendOutboxTriggers(SqlConnection &transaction, const Instant &now)
+{
+    transaction.execute(u"UPDATE sync_metadata SET account_id = NULL, updated_at = ? WHERE id = 1"_s,
+                        {now.toIsoString()});
+}
+
 ApplySavepoint::ApplySavepoint(SqlConnection &transaction) : _transaction(transaction)
 {
     _transaction.execute(u"SAVEPOINT sync_apply_change"_s);

@@ -23,6 +23,10 @@ struct SyncApplyContext {
     QHash<qint64, QString> ignoredClaims{};
 };
 
+// Sets sync_metadata.account_id to NULL, so the outbox triggers queue nothing of what the
+// transaction applies; the caller writes the account back before it commits.
+void suspendOutboxTriggers(SqlConnection &transaction, const Instant &now);
+
 // A savepoint of the apply transaction: what ran inside it is undone unless it is released.
 class ApplySavepoint {
 public:

@@ -14,6 +14,8 @@ inline const QString kDeferredDeleteV1Prefix = QStringLiteral("sync.deferred-del
 inline const QString kDeferredDeleteQuarantinePrefix = QStringLiteral("sync.deferred-delete.quarantine.");
 inline const QString kDeferredDeleteRepairPrefix = QStringLiteral("sync.deferred-delete.snapshot-repair-required.v1.");
 inline const QString kCapabilitiesKey = QStringLiteral("sync.capabilities.v1");
+// Where a snapshot download resumes: its id, expiry, account, device and capability list.
+inline const QString kSnapshotCheckpointKey = QStringLiteral("sync.snapshot-checkpoint.v1");
 // A remote change this device refused for good, with its reason, kept for the user and a retry.
 inline const QString kSetAsideChangePrefix = QStringLiteral("sync.set-aside-change.v1.");
 

@@ -255,6 +255,33 @@ TEST_F(CreatorQueriesTest, WithoutTheFullTextTableTheBoundTitleScanAnswers)
     EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM creator_content_ideas"_s), 2);
 }
 
+// Both searches fold Turkish letters as the program's other searches do: İ is i, I is ı.
+TEST_F(CreatorQueriesTest, SearchFoldsTurkishLettersWithAndWithoutTheIndex)
+{
+    const qint64 light = data.idea(u"IŞIK testi"_s);
+    const qint64 city = data.idea(u"İstanbul turu"_s);
+    const qint64 plain = data.idea(u"Ilık su"_s, u"2024-03-02T09:00:00.000Z"_s);
+    const std::vector<std::pair<QString, std::vector<qint64>>> cases = {
+        {u"ışık"_s, {light}},
+        {u"ISIK"_s, {}}, // I folds to ı, so it does not meet the s of "isik"
+        {u"istanbul"_s, {city}},
+        {u"İST"_s, {city}},
+        {u"ılı"_s, {plain}},
+        {u"Tur"_s, {city}},
+    };
+    const auto check = [&](const char *label, const std::vector<std::pair<QString, std::vector<qint64>>> &table) {
+        for (const auto &[query, expected] : table)
+            EXPECT_EQ(idsOf(creator.searchIdeas(query)), expected) << label << ": " << query.toStdString();
+    };
+    check("index", cases);
+    EXPECT_TRUE(creator.searchIdeas(u"stanbul"_s).empty()) << "the index matches the start of words only";
+
+    db.execute(u"DROP TABLE creator_content_ideas_fts"_s);
+    check("title scan", cases);
+    EXPECT_EQ(idsOf(creator.searchIdeas(u"stanbul"_s)), (std::vector<qint64>{city})) << "the scan matches inside words";
+    EXPECT_EQ(idsOf(creator.searchIdeas(u"i_tanbul"_s)), (std::vector<qint64>{city}));
+}
+
 TEST_F(CreatorQueriesTest, GoalProgressSumsTheEventsAndRoutineCompletionsOfTheCurrentPeriod)
 {
     const qint64 platform = data.platform(u"YouTube"_s);

@@ -284,9 +284,10 @@ TEST(RoutinesPage, OnlyTheCardsInOrNearTheViewAreBuilt)
     EXPECT_GT(range, 20 * 400) << "the cards not built take their room";
     bar->setValue(bar->maximum());
     ASSERT_TRUE(screen.card(ids.back())) << "built on the scroll itself";
-    EXPECT_TRUE(screen.inCard(ids.back(), "routine-heatmap"));
     EXPECT_FALSE(screen.card(ids[15])) << "the middle of the list is never built";
+    // The page fills the bodies of the cards in reach one a turn, after the scroll itself.
     screen.settle();
+    EXPECT_TRUE(screen.inCard(ids.back(), "routine-heatmap"));
     EXPECT_EQ(bar->maximum(), range);
     EXPECT_EQ(bar->value(), bar->maximum()) << "the view stays at the end";
     EXPECT_TRUE(screen.shows(screen.inCard(ids.back(), "routine-add-repetition")));

@@ -126,6 +126,27 @@ TEST(TodayActions, MovingAnIdeaSavesItsPlannedDay)
     EXPECT_EQ(screen.labelText(key("today-upcoming-idea-detail-", idea)), text("Yarın · 15.12.2026 · Kurgu"));
 }
 
+// A click on an idea's row opens that idea; a click on one of its buttons only does what the
+// button does.
+TEST(TodayActions, ClickingAnIdeaRowOpensTheIdea)
+{
+    TodayPageHarness screen(Instant::local(2026, 12, 14, 9));
+    const qint64 late = screen.idea("Gecikmiş kurgu", {2026, 12, 10});
+    const qint64 soon = screen.idea("Yaklaşan çekim", {2026, 12, 16});
+    std::vector<qint64> opened;
+    screen.openIdea = [&](const CreatorContentIdea &idea) { opened.push_back(idea.id().value_or(0)); };
+    screen.start(true);
+    for (const auto &[row, id] : {std::pair{"today-upcoming-idea-title-", soon}, std::pair{"today-overdue-idea-title-", late}}) {
+        QWidget *title = screen.find(key(row, id));
+        ASSERT_TRUE(title);
+        QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    }
+    EXPECT_EQ(opened, (std::vector<qint64>{soon, late}));
+    screen.click(key("today-upcoming-idea-timer-", soon));
+    screen.settle(true);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
 // While its completion runs the row shows a spinner for the check box and withdraws its
 // planning buttons; its timer button still works.
 TEST(TodayActions, CompletingATaskMarksItsRowBusyUntilTheCommandRan)

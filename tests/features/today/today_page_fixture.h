@@ -74,6 +74,7 @@ public:
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     TodayPage *page = nullptr;
+    TodayPage::OpenIdea openIdea; // handed to the page when it starts
     QStringList messages;
 
     Instant now() { return clocks.clock()(); }
@@ -85,7 +86,7 @@ public:
         window->setAutoFillBackground(true);
         auto *column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
-        page = new TodayPage(*container, creatorEnabled);
+        page = new TodayPage(*container, creatorEnabled, openIdea);
         column->addWidget(page);
         window->resize(size);
         QWidget *shown = window.get();

@@ -109,20 +109,25 @@ TEST(SqliteSyncApplyPage, APageStagedAgainMustBeTheSamePage)
     EXPECT_EQ(f.apply.currentCursor(), 3);
 }
 
-TEST(SqliteSyncApplyPage, AnEmptyPageMovesTheCursorAndAPayloadWithoutWriterFailsThePage)
+TEST(SqliteSyncApplyPage, AnEmptyPageMovesTheCursorAndEveryDecodedClassIsWritten)
 {
     ApplyStoreFixture f;
     EXPECT_EQ(f.apply.applyPage(ApplyStoreFixture::page({}, 12)), (SyncApplyResult{.cursor = 12, .touchedEntityTypes = {}}));
     EXPECT_EQ(f.apply.currentCursor(), 12);
 
-    // Budget categories are decoded but not yet written here: the page fails instead of
-    // counting them as applied.
-    const Json budget = parseJson(QString::fromUtf8(goldenPayload("budget category").payload));
-    const std::vector<SyncChange> changes = {ApplyStoreFixture::upsert(u"budget_categories"_s, budget, 13)};
-    const QString error = ApplyStoreFixture::refusal([&] { f.apply.applyPage(ApplyStoreFixture::page(changes)); });
-    EXPECT_TRUE(error.endsWith(u" için bu kurulumda yerel yazıcı yok; değişiklik uygulanmadı."_s)) << error.toStdString();
-    EXPECT_EQ(f.apply.currentCursor(), 12);
-    EXPECT_EQ(f.db.value(u"SELECT state FROM sync_inbox_page"_s), SqlValue(u"failed"_s));
+    // Every golden payload without references decodes to a class that has its writer.
+    std::vector<SyncChange> changes;
+    QSet<QString> types;
+    for (const char *name : {"budget category", "platform"}) {
+        const GoldenPayload &golden = goldenPayload(name);
+        changes.push_back(ApplyStoreFixture::upsert(golden.entityType, parseJson(QString::fromUtf8(golden.payload)),
+                                                    13 + qint64(changes.size())));
+        types.insert(golden.entityType);
+    }
+    const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page(changes));
+    EXPECT_EQ(result.appliedCount, 2);
+    EXPECT_EQ(result.touchedEntityTypes, types);
+    EXPECT_EQ(f.rows(u"budget_categories"_s) + f.rows(u"creator_platforms"_s), 2);
 }
 
 TEST(SqliteSyncApplyPage, CursorTextsAndAnOldStoreAreRefused)

@@ -1,0 +1,427 @@
+#include "sync/apply/sqlite_sync_apply_repository.h"
+
+#include "core/database/sqlite/sql_connection.h"
+#include "core/database/sqlite/sql_transaction.h"
+#include "core/errors/errors.h"
+#include "data/repositories/sqlite_creator_sync_recovery.h"
+#include "data/repositories/sqlite_notes_sync.h"
+#include "sync/apply/inbound_page_checks.h"
+#include "sync/apply/local_conflict_rules.h"
+#include "sync/apply/snapshot_dependencies.h"
+#include "sync/apply/snapshot_staging.h"
+#include "sync/apply/sync_apply_context.h"
+#include "sync/codec/creator_ordered_name_payloads.h"
+#include "sync/codec/note_payloads.h"
+#include "sync/failures/sync_store_exceptions.h"
+#include "sync/sync_entity_registry.h"
+#include "sync/transport/orvel_sync_transport.h"
+
+#include <QSet>
+#include <algorithm>
+#include <map>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+constexpr int kSnapshotPageRows = 500;
+const QString kDeviceCategories = u"creator_device_categories"_s;
+
+// At most 500 staged rows of one operation after (entity type, sync id), in that order.
+std::vector<SqlRow> snapshotItemPage(SqlConnection &transaction, const QString &snapshotId,
+                                     const std::optional<std::pair<QString, QString>> &after,
+                                     const QString &operation)
+{
+    static const QString columns =
+        u"SELECT sync_id, entity_type, entity_key, operation, payload_json, client_changed_at, source_device_id, "
+        u"source_request_id FROM sync_snapshot_items WHERE snapshot_id = ? AND operation = ?"_s;
+    if (!after)
+        return transaction.query(columns + u" ORDER BY entity_type, sync_id LIMIT ?"_s,
+                                 {snapshotId, operation, kSnapshotPageRows});
+    return transaction.query(columns
+                                 + u" AND (entity_type > ? OR (entity_type = ? AND sync_id > ?)) "
+                                   u"ORDER BY entity_type, sync_id LIMIT ?"_s,
+                             {snapshotId, operation, after->first, after->first, after->second, kSnapshotPageRows});
+}
+
+// Every staged row of one operation, read page by page by keyset.
+template <class Visit>
+void forEachSnapshotItem(SqlConnection &transaction, const QString &snapshotId, const QString &operation, Visit &&visit)
+{
+    std::optional<std::pair<QString, QString>> after;
+    for (;;) {
+        const std::vector<SqlRow> rows = snapshotItemPage(transaction, snapshotId, after, operation);
+        if (rows.empty())
+            return;
+        for (const SqlRow &row : rows)
+            visit(row);
+        after = std::pair(rows.back().text(u"entity_type"_s), rows.back().text(u"sync_id"_s));
+    }
+}
+
+SqlRow snapshotItemByIdentity(SqlConnection &transaction, const QString &snapshotId, const QString &entityType,
+                              const QString &syncId)
+{
+    const std::vector<SqlRow> rows = transaction.query(
+        u"SELECT sync_id, entity_type, entity_key, operation, payload_json, client_changed_at, source_device_id, "
+        u"source_request_id FROM sync_snapshot_items WHERE snapshot_id = ? AND operation = 'upsert' "
+        u"AND entity_type = ? AND sync_id = ? LIMIT 1"_s,
+        {snapshotId, entityType, syncId});
+    if (rows.empty())
+        throw SyncApplyException(u"Snapshot kaydı uygulama sırasında bulunamadı: "_s + entityType + u'/' + syncId
+                                 + u'.');
+    return rows.front();
+}
+
+// A staged row as the change it stands for; every snapshot change carries the snapshot cursor.
+SyncChange snapshotChange(const SqlRow &row, qint64 cursor)
+{
+    Json payload;
+    if (const SqlValue &text = row.value(u"payload_json"_s); !text.isNull()) {
+        try {
+            payload = parseJson(text.toText());
+        } catch (const FormatError &) {
+            payload = nullptr;
+        }
+        if (!payload.is_object())
+            throw SyncApplyException(u"Snapshot payload nesne olmalı."_s);
+    }
+    const std::optional<Instant> changedAt =
+        row.value(u"client_changed_at"_s).isText() ? Instant::tryParse(row.text(u"client_changed_at"_s)) : std::nullopt;
+    if (!changedAt)
+        throw SyncApplyException(u"Snapshot mutation tarihi geçersiz."_s);
+    return {row.text(u"sync_id"_s),         row.text(u"entity_type"_s),     row.text(u"entity_key"_s),
+            row.text(u"operation"_s),       changedAt->toUtc(),             payload,
+            cursor,                         row.text(u"source_device_id"_s), row.text(u"source_request_id"_s)};
+}
+
+SyncChange checkedSnapshotChange(const SqlRow &row, qint64 cursor)
+{
+    SyncChange change = snapshotChange(row, cursor);
+    validateChangeEnvelope(change);
+    return change;
+}
+
+// Only A to Z fold, as SQLite's NOCASE of the category name index does.
+QString foldAsciiCase(QString name)
+{
+    for (QChar &c : name)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return name;
+}
+
+// Decides the snapshot's inventory categories first and frees, under temporary names, every
+// name that moves, so swaps and reuses of names never meet the unique index half way.
+QHash<QString, LocalConflictDecision> prepareSnapshotCategoryNames(SyncApplyContext &context,
+                                                                   const QString &snapshotId, qint64 cursor)
+{
+    QHash<QString, LocalConflictDecision> decisions;
+    const std::vector<SqlRow> staged = context.transaction.query(
+        u"SELECT sync_id, entity_type, entity_key, operation, payload_json, client_changed_at, source_device_id, "
+        u"source_request_id FROM sync_snapshot_items WHERE snapshot_id = ? AND entity_type = ? ORDER BY sync_id"_s,
+        {snapshotId, kDeviceCategories});
+    if (staged.empty())
+        return decisions;
+    std::map<QString, QString> local;
+    for (const SqlRow &row : context.transaction.query(
+             u"SELECT sync_id, name FROM creator_device_categories WHERE sync_id IS NOT NULL"_s))
+        local[row.text(u"sync_id"_s)] = row.text(u"name"_s);
+    std::map<QString, QString> projected = local;
+    QStringList marked;
+    for (const SqlRow &row : staged) {
+        const SyncChange change = checkedSnapshotChange(row, cursor);
+        const LocalConflictDecision decision =
+            prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
+        decisions.insert(change.syncId, decision);
+        if (decision != LocalConflictDecision::applyRemote)
+            continue;
+        const auto stored = local.find(change.syncId);
+        if (change.isDelete()) {
+            projected.erase(change.syncId);
+            if (stored != local.end())
+                marked << change.syncId;
+            continue;
+        }
+        const std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);
+        const QString name = dynamic_cast<const CanonicalCreatorDeviceCategoryPayload &>(*payload).fields().name;
+        projected[change.syncId] = name;
+        if (stored != local.end() && stored->second != name)
+            marked << change.syncId;
+    }
+    QSet<QString> inUse;
+    for (const auto &[syncId, name] : local)
+        inUse.insert(foldAsciiCase(name));
+    QSet<QString> projectedFolds;
+    for (const auto &[syncId, name] : projected) {
+        const QString folded = foldAsciiCase(name);
+        if (projectedFolds.contains(folded))
+            throw CreatorCategoryNameConflictException(name);
+        projectedFolds.insert(folded);
+    }
+    // Local categories without a sync id keep their names and take part in the index too.
+    for (const SqlRow &row :
+         context.transaction.query(u"SELECT name FROM creator_device_categories WHERE sync_id IS NULL"_s)) {
+        const QString folded = foldAsciiCase(row.text(u"name"_s));
+        if (projectedFolds.contains(folded))
+            throw CreatorCategoryNameConflictException(row.text(u"name"_s));
+        inUse.insert(folded);
+    }
+    inUse.unite(projectedFolds);
+    int n = 0;
+    for (const QString &syncId : marked) {
+        QString temporary;
+        do
+            temporary = u"__orvel_snapshot_category_"_s + QString::number(n++) + u"__"_s;
+        while (inUse.contains(foldAsciiCase(temporary)));
+        inUse.insert(foldAsciiCase(temporary));
+        context.transaction.execute(u"UPDATE creator_device_categories SET name = ? WHERE sync_id = ?"_s,
+                                    {temporary, syncId});
+    }
+    return decisions;
+}
+
+QString rowKey(const SqlValue &value)
+{
+    return value.isText() ? value.toText() : QString::number(value.toInteger());
+}
+
+// The depth of every staged delete within its local tree, under its dependency key.
+QHash<QString, int> snapshotDeleteDepths(SqlConnection &transaction, const std::vector<SyncChange> &deletes)
+{
+    QHash<QString, int> depths;
+    for (const QString &table : {u"tasks"_s, u"creator_idea_tasks"_s, u"categories"_s, u"note_folders"_s}) {
+        QSet<QString> targets;
+        for (const SyncChange &change : deletes)
+            if (change.entityType == table)
+                targets.insert(change.syncId);
+        if (targets.isEmpty())
+            continue;
+        struct Node {
+            QString parent;
+            QString syncId;
+        };
+        QHash<QString, Node> nodes;
+        for (const SqlRow &row : transaction.query(u"SELECT id, parent_id, sync_id FROM "_s + table))
+            nodes.insert(rowKey(row.value(u"id"_s)),
+                         {row.value(u"parent_id"_s).isNull() ? QString() : rowKey(row.value(u"parent_id"_s)),
+                          row.value(u"sync_id"_s).isText() ? row.text(u"sync_id"_s) : QString()});
+        QHash<QString, int> known; // by local id
+        for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
+            if (!targets.contains(it->syncId) || known.contains(it.key()))
+                continue;
+            QStringList path;
+            QSet<QString> seen;
+            QString current = it.key();
+            int top = 0;
+            for (;;) {
+                if (seen.contains(current))
+                    throw SyncApplyException(u"Snapshot silme ağacında döngü var."_s);
+                seen.insert(current);
+                path << current;
+                const QString parent = nodes.value(current).parent;
+                if (parent.isEmpty() || !nodes.contains(parent))
+                    break;
+                if (const auto depth = known.constFind(parent); depth != known.constEnd()) {
+                    top = *depth + 1;
+                    break;
+                }
+                current = parent;
+            }
+            for (qsizetype i = path.size() - 1; i >= 0; --i) {
+                known.insert(path[i], top);
+                depths.insert(snapshotDependencyKey(table, nodes.value(path[i]).syncId), top);
+                ++top;
+            }
+        }
+    }
+    return depths;
+}
+
+int dependencyRank(const QString &entityType)
+{
+    static const QHash<QString, int> ranks = [] {
+        QHash<QString, int> byType;
+        const std::vector<QString> &order = SyncPersistentTableRegistry::canonicalEntityTypesInDependencyOrder();
+        for (std::size_t i = 0; i < order.size(); ++i)
+            byType.insert(order[i], int(i));
+        return byType;
+    }();
+    return ranks.value(entityType, -1);
+}
+
+} // namespace
+
+void SqliteSyncApplyRepository::beginSnapshot(const SyncSnapshotStart &start)
+{
+    _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        snapshot_staging::begin(db, start, readSyncMetadata(db), OrvelSyncTransport::syncCapabilities(), _nowUtc());
+        transaction.commit();
+    });
+}
+
+void SqliteSyncApplyRepository::stageSnapshotPage(const SyncSnapshotPage &page)
+{
+    _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        snapshot_staging::stagePage(db, page);
+        transaction.commit();
+    });
+}
+
+std::optional<SyncSnapshotCheckpoint> SqliteSyncApplyRepository::pendingSnapshot()
+{
+    return _exclusive([&](SqlConnection &db) {
+        return snapshot_staging::pending(db, readSyncMetadata(db), OrvelSyncTransport::syncCapabilities());
+    });
+}
+
+SyncApplyResult SqliteSyncApplyRepository::finalizeSnapshot(const SyncSnapshotStart &start)
+{
+    return _finalizeSnapshot(start, {});
+}
+
+SyncApplyResult SqliteSyncApplyRepository::finalizeIgnoredPushSnapshot(const SyncSnapshotStart &start,
+                                                                       const QHash<qint64, QString> &ignoredClaims)
+{
+    return _finalizeSnapshot(start, ignoredClaims);
+}
+
+SyncApplyResult SqliteSyncApplyRepository::_finalizeSnapshot(const SyncSnapshotStart &start,
+                                                             const QHash<qint64, QString> &ignoredClaims)
+{
+    return _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        const SyncMetadataRow metadata = readSyncMetadata(db);
+        const std::optional<QString> account = metadata.boundAccount();
+        if (!account)
+            throw SyncApplyException(u"Snapshot uygulanmadan önce Sync hesabı etkinleştirilmeli."_s);
+        const snapshot_staging::SnapshotState state = snapshot_staging::snapshotState(db);
+        if (state.snapshotId != start.snapshotId || state.cursor != QString::number(start.snapshotCursor)
+            || !state.isComplete)
+            throw SyncApplyException(u"Snapshot tamamlanmadı veya başlangıç zarfıyla eşleşmiyor."_s);
+        const qint64 cursor = start.snapshotCursor;
+        const std::unique_ptr<SqliteCreatorSyncRecovery> recovery = SqliteCreatorSyncRecovery::begin(_database, db, _clock);
+        SyncApplyContext context{db, _nowUtc(), metadata.deviceId, *account};
+        context.ignoredClaims = ignoredClaims;
+        suspendOutboxTriggers(db, context.now);
+
+        std::vector<SnapshotUpsert> upserts;
+        forEachSnapshotItem(db, start.snapshotId, u"upsert"_s, [&](const SqlRow &row) {
+            const SyncChange change = checkedSnapshotChange(row, cursor);
+            upserts.push_back(snapshotUpsert(change.entityType, *decodeInboundChange(change)));
+        });
+        const QHash<QString, LocalConflictDecision> categoryDecisions =
+            prepareSnapshotCategoryNames(context, start.snapshotId, cursor);
+
+        QHash<QString, std::size_t> indexByKey;
+        for (std::size_t i = 0; i < upserts.size(); ++i)
+            indexByKey.insert(upserts[i].key, i);
+        std::vector<int> unmet(upserts.size(), 0);
+        std::vector<std::vector<std::size_t>> dependents(upserts.size());
+        QHash<QString, bool> outsideChecks;
+        for (std::size_t i = 0; i < upserts.size(); ++i)
+            for (const inbound_upserts::SyncReference &reference : upserts[i].dependencies) {
+                const QString key = snapshotDependencyKey(reference.table, reference.syncId);
+                if (const auto staged = indexByKey.constFind(key); staged != indexByKey.constEnd()) {
+                    dependents[*staged].push_back(i);
+                    ++unmet[i];
+                    continue;
+                }
+                auto check = outsideChecks.find(key);
+                if (check == outsideChecks.end())
+                    check = outsideChecks.insert(key, inbound_upserts::referencePresent(db, reference));
+                if (!*check)
+                    ++unmet[i];
+            }
+
+        SyncApplyResult result;
+        std::set<std::size_t> ready;
+        for (std::size_t i = 0; i < upserts.size(); ++i)
+            if (unmet[i] == 0)
+                ready.insert(i);
+        std::vector<bool> taken(upserts.size(), false);
+        std::size_t takenCount = 0;
+        std::vector<std::pair<SyncChange, std::unique_ptr<const CanonicalInboundPayload>>> trashedFolders;
+        while (!ready.empty()) {
+            const std::size_t index = *ready.begin();
+            ready.erase(ready.begin());
+            if (taken[index])
+                continue;
+            taken[index] = true;
+            ++takenCount;
+            const SnapshotUpsert &upsert = upserts[index];
+            const SyncChange change = checkedSnapshotChange(
+                snapshotItemByIdentity(db, start.snapshotId, upsert.entityType, upsert.syncId), cursor);
+            std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);
+            std::optional<LocalConflictDecision> decided;
+            if (const auto prepared = categoryDecisions.constFind(change.syncId);
+                upsert.entityType == kDeviceCategories && prepared != categoryDecisions.constEnd())
+                decided = *prepared;
+            const auto *folder = dynamic_cast<const CanonicalNoteFolderPayload *>(payload.get());
+            if (folder && folder->wire().trashedAt()) {
+                if (!decided)
+                    decided = prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
+                if (*decided == LocalConflictDecision::applyRemote) {
+                    recovery->before(change);
+                    trashedFolders.emplace_back(change, std::move(payload));
+                } else {
+                    ++(*decided == LocalConflictDecision::keepLocal ? result.conflictCount : result.ownEchoCount);
+                }
+            } else {
+                _applyUpsert(context, *recovery, change, *payload, result, decided);
+            }
+            for (const std::size_t dependent : dependents[index])
+                if (--unmet[dependent] == 0)
+                    ready.insert(dependent);
+        }
+        if (takenCount < upserts.size()) {
+            QStringList orphans;
+            for (std::size_t i = 0; i < upserts.size() && orphans.size() < 5; ++i)
+                if (!taken[i])
+                    orphans << upserts[i].entityType + u'/' + upserts[i].syncId;
+            throw SyncApplyException(u"Snapshot ilişkileri çözülemedi; orphan veya döngü var: "_s
+                                     + orphans.join(u", "_s));
+        }
+
+        std::vector<SyncChange> deletes;
+        forEachSnapshotItem(db, start.snapshotId, u"delete"_s,
+                            [&](const SqlRow &row) { deletes.push_back(checkedSnapshotChange(row, cursor)); });
+        const QHash<QString, int> depths = snapshotDeleteDepths(db, deletes);
+        std::sort(deletes.begin(), deletes.end(), [&](const SyncChange &a, const SyncChange &b) {
+            const int rankA = dependencyRank(a.entityType), rankB = dependencyRank(b.entityType);
+            if (rankA != rankB)
+                return rankA > rankB;
+            const int depthA = depths.value(snapshotDependencyKey(a.entityType, a.syncId));
+            const int depthB = depths.value(snapshotDependencyKey(b.entityType, b.syncId));
+            if (depthA != depthB)
+                return depthA > depthB;
+            return a.syncId < b.syncId;
+        });
+        for (const SyncChange &change : deletes) {
+            std::optional<LocalConflictDecision> decided;
+            if (const auto prepared = categoryDecisions.constFind(change.syncId);
+                change.entityType == kDeviceCategories && prepared != categoryDecisions.constEnd())
+                decided = *prepared;
+            _applyRemoteDelete(context, *recovery, change, result, true, decided);
+        }
+        for (const auto &[change, payload] : trashedFolders) {
+            SqliteNotesSyncAdapter::applyFolder(db, dynamic_cast<const CanonicalNoteFolderPayload &>(*payload).wire());
+            result.touchedEntityTypes.insert(change.entityType);
+            ++result.appliedCount;
+        }
+
+        recovery->finish();
+        db.execute(u"UPDATE sync_metadata SET account_id = ?, server_cursor = ?, updated_at = ? WHERE id = 1"_s,
+                   {metadata.accountId, QString::number(cursor), _nowUtc().toIsoString()});
+        snapshot_staging::clear(db);
+        transaction.commit();
+        result.cursor = cursor;
+        return result;
+    });
+}
+
+} // namespace orvel
