@@ -8,13 +8,6 @@
 // subsystem brings one, its entry leaves this table and the lists name the real provider.
 namespace orvel::declared_ahead {
 
-// Notes.
-inline constexpr DeclaredAheadProvider notesDataRevisionProvider{"notesDataRevisionProvider"};
-inline constexpr DeclaredAheadProvider notesBindingProvider{"notesBindingProvider"};
-
-inline constexpr std::array table{
-    &notesDataRevisionProvider,
-    &notesBindingProvider,
-};
+inline constexpr std::array<const DeclaredAheadProvider *, 0> table{};
 
 } // namespace orvel::declared_ahead

@@ -3,6 +3,7 @@
 #include "providers/creator/creator_read_model_providers.h"
 #include "providers/creator/creator_store_port_providers.h"
 #include "providers/declared_ahead_providers.h"
+#include "providers/notes/notes_providers.h"
 #include "providers/store_providers.h"
 #include "providers/sync/sync_account_providers.h"
 #include "providers/read_models/budget_read_model_providers.h"
@@ -20,7 +21,7 @@ namespace orvel {
 void invalidatePersistedDataViews(const ProviderRef &ref)
 {
     // First, so the notes views that rebuild below already see the new revision.
-    ref.bump(declared_ahead::notesDataRevisionProvider);
+    ref.bump(notesDataRevisionProvider);
     ref.invalidate(timerHistoryProvider,
                    timerTrashProvider,
                    timerRecordTargetsProvider,
@@ -92,7 +93,7 @@ void invalidateCreatorDataViews(const ProviderRef &ref)
 
 void invalidateRestoredSyncInstallation(const ProviderRef &ref)
 {
-    ref.invalidate(declared_ahead::notesBindingProvider, syncRepositoryProvider);
+    ref.invalidate(notesBindingProvider, syncRepositoryProvider);
     // The account controller exists only in a run with sync enabled.
     if (!isNetworkDisabled())
         ref.invalidate(syncAccountControllerProvider);

@@ -43,6 +43,9 @@ TEST(PersistedDataViews, TheWholeApplicationListReachesEveryReadModel)
     ProviderContainer container;
     const QStringList everything = invalidationsOf(container, [&] { invalidatePersistedDataViews(container.ref()); });
     const QStringList creator = invalidationsOf(container, [&] { invalidateCreatorDataViews(container.ref()); });
+    // The notes binding is no read model: only a replaced database file binds it anew.
+    const QStringList restored =
+        invalidationsOf(container, [&] { invalidateRestoredSyncInstallation(container.ref()); });
     EXPECT_EQ(everything.first(), u"+notesDataRevisionProvider"_s) << "the notes revision rises before anything else";
     EXPECT_EQ(everything.size(), QSet<QString>(everything.begin(), everything.end()).size()) << "each once";
 
@@ -53,7 +56,7 @@ TEST(PersistedDataViews, TheWholeApplicationListReachesEveryReadModel)
         ++readModels;
         const QString name = nameOf(*provider);
         SCOPED_TRACE(name.toStdString());
-        EXPECT_TRUE(everything.contains(name));
+        EXPECT_NE(everything.contains(name), restored.contains(name)) << "in exactly one of the two lists";
         if (name.startsWith(u"creator"_s)) {
             EXPECT_TRUE(creator.contains(name));
         }

@@ -7,6 +7,7 @@
 #include "features/creator/content_creation_page.h"
 #include "features/creator/creator_idea_editor_opening.h"
 #include "features/focus/focus_page.h"
+#include "features/notes/notes_workspace_page.h"
 #include "features/routines/routines_page.h"
 #include "features/settings/settings_page.h"
 #include "features/tasks/page/tasks_page.h"
@@ -59,6 +60,9 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
         });
         *from = page;
         return page;
+    });
+    pages.add(WorkspaceSection::notes, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
+        return new NotesWorkspacePage(container);
     });
     pages.add(WorkspaceSection::budget, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         // The calendar's budget and subscription events leave their key and date as the location.

@@ -2,6 +2,7 @@
 
 #include "domain/document/positions/editor_view_position.h"
 #include "domain/models/creator/creator_idea_task.h"
+#include "editor/controller/editor_editing_value.h"
 #include "editor/controller/editor_input_lease.h"
 #include "editor/session/creator_column_document.h"
 #include "editor/view/creator_editor_viewport_configuration.h"

@@ -1,0 +1,527 @@
+#include "features/notes/note_document_page.h"
+
+#include "core/errors/errors.h"
+#include "core/platform/platform_editor_clipboard.h"
+#include "domain/repositories/notes_store_port.h"
+#include "features/notes/note_document_transition_pause.h"
+#include "features/shared/creator_native_editor_transition_pause.h"
+#include "features/shared/creator_native_document_editor.h"
+#include "features/notes/note_workspace_position.h"
+#include "features/shared/alert_dialog.h"
+#include "features/shared/creator_resizable_columns.h"
+#include "services/editor_transition/editor_transition_coordinator.h"
+#include "services/editor_transition/editor_transition_membership.h"
+#include "services/recovery/pending_editor_saves.h"
+#include "ui/platform/qt_app_lifecycle_source.h"
+#include "ui/platform/desktop_url_launcher.h"
+#include "ui/platform/qt_editor_clipboard.h"
+#include "ui/transition/editor_transition_scope.h"
+#include "ui/workspace/desktop_tab_scope.h"
+#include "ui/workspace/desktop_workspace_controller.h"
+#include "ui/workspace/desktop_workspace_scope_view.h"
+#include "ui/workspace/workspace_page_stack.h"
+#include "ui/workspace/workspace_tab.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+const QString kLoadFailedText = u"Not açılamadı. Hesap ve kayıt durumunu kontrol edip yeniden deneyin."_s;
+const QString kCheckFailedText = u"Notun güncel sürümü okunamadı. Açık metin korunuyor."_s;
+const QString kReloadFailedText = u"Taslak korunamadı; güncel not yüklenmedi. Yeniden deneyin."_s;
+
+// The page's side of the window's transitions; a page already gone cannot be frozen.
+class NoteDocumentPageParticipant final : public EditorTransitionParticipant {
+public:
+    explicit NoteDocumentPageParticipant(NoteDocumentPage *page) : _page(page) {}
+    std::shared_ptr<EditorTransitionPause> freeze() override
+    {
+        if (!_page)
+            return std::make_shared<BlockedEditorTransitionPause>();
+        return _page->freeze();
+    }
+
+private:
+    QPointer<NoteDocumentPage> _page;
+};
+
+// Disposes a session once the views queued for deletion before it are gone: deferred
+// deletions run in the order they were asked for.
+class SessionDisposal final : public QObject {
+public:
+    explicit SessionDisposal(std::shared_ptr<NoteDocumentSession> session) : _session(std::move(session)) {}
+    ~SessionDisposal() override
+    {
+        if (!_session->isDisposed())
+            _session->dispose();
+    }
+
+private:
+    std::shared_ptr<NoteDocumentSession> _session;
+};
+
+} // namespace
+
+NoteDocumentPage::NoteDocumentPage(NoteDocumentPageParameters parameters, NoteDocumentPageOptions options,
+                                   QWidget *parent)
+    : QWidget(parent), _parameters(std::move(parameters)), _options(std::move(options)),
+      _clipboardChannel(std::make_unique<QtEditorClipboard>()),
+      _clipboard(std::make_unique<PlatformEditorClipboard>(*_clipboardChannel, *_clipboardChannel)),
+      _linkLauncher(std::make_unique<DesktopUrlLauncher>())
+{
+    _participant = std::make_shared<NoteDocumentPageParticipant>(this);
+    const std::weak_ptr<int> alive = _alive;
+    _closeFlush = std::make_shared<const EditorFlush>([this, alive](std::function<void(bool)> done) {
+        done(!alive.expired() ? flushForClose() : true);
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { _lifecycleChanged(appLifecycleStateOf(state)); });
+    _buildFrame();
+    _refresh();
+}
+
+NoteDocumentPage::~NoteDocumentPage()
+{
+    _alive.reset();
+    ++_loadGeneration;
+    _invalidateViewPositionWrites();
+    _releaseCoordinator();
+    PendingEditorSaves::instance().unregisterEditor(this);
+    if (_session)
+        _session->removeListener(_sessionListener);
+    // The editors go while the sessions they show are still whole, those queued for deletion too.
+    _columns = nullptr;
+    qDeleteAll(_sessionBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    if (_session && !_retainedByPause(_session) && !_session->isDisposed())
+        _session->dispose();
+}
+
+void NoteDocumentPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!_dependenciesKnown)
+        dependenciesChanged();
+    // The back button follows the stack, which learns of the page only after building it.
+    _refresh();
+}
+
+void NoteDocumentPage::closeEvent(QCloseEvent *event)
+{
+    if (requestPop())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void NoteDocumentPage::dependenciesChanged()
+{
+    _dependenciesKnown = true;
+    std::optional<qint64> scope;
+    PendingEditorSaves::OnBlocked onBlocked;
+    if (const std::shared_ptr<WorkspaceTab> tab = DesktopTabScope::maybeTabOf(this)) {
+        scope = tab->id();
+        if (const DesktopWorkspaceScope *workspace = DesktopWorkspaceScopeView::maybeOf(this)) {
+            DesktopWorkspaceController *controller = &workspace->controller;
+            onBlocked = [controller, tabId = tab->id()] { controller->selectTab(tabId); };
+        }
+    }
+    PendingEditorSaves::instance().registerEditor(this, _closeFlush, std::move(onBlocked), scope);
+
+    const std::shared_ptr<EditorTransitionCoordinator> coordinator = EditorTransitionScope::maybeOf(this);
+    if (coordinator != _coordinator) {
+        _releaseCoordinator();
+        _coordinator = coordinator;
+        if (_coordinator) {
+            const std::weak_ptr<int> alive = _alive;
+            _coordinatorListener = _coordinator->addListener([this, alive] {
+                if (!alive.expired())
+                    _onTransitionGateChanged();
+            });
+            auto admitted = std::make_shared<const EditorTransitionMembership *>(nullptr);
+            _membership = std::make_unique<EditorTransitionMembership>(
+                _coordinator,
+                [this, alive, admitted] {
+                    if (!alive.expired())
+                        _onTransitionAdmitted(*admitted);
+                },
+                _participant);
+            *admitted = _membership.get();
+            _membership->tryAdmit();
+        }
+    }
+    _requestLoad();
+}
+
+void NoteDocumentPage::_releaseCoordinator()
+{
+    if (_coordinator)
+        _coordinator->removeListener(_coordinatorListener);
+    if (_membership)
+        _membership->dispose();
+    _membership.reset();
+    _coordinator.reset();
+}
+
+bool NoteDocumentPage::_canOpenCurrentBinding() const
+{
+    if (!_parameters.bindingReady || _frozen || _retired)
+        return false;
+    if (EditorTransitionScope::maybeOf(this) != _coordinator)
+        return false;
+    if (!_coordinator)
+        return !_membership;
+    return _membership && _membership->isAdmitted() && _coordinator->phase() == EditorTransitionPhase::idle;
+}
+
+void NoteDocumentPage::_requestLoad()
+{
+    if (!_canOpenCurrentBinding() || (_session && !_session->isRetired()) || _loadRequested)
+        return;
+    if (_loadsInFlight == 0) {
+        _loadRequested = true;
+        _load();
+    } else {
+        _loadAgain = true;
+    }
+}
+
+void NoteDocumentPage::_load()
+{
+    _loadRequested = false;
+    if (!_canOpenCurrentBinding() || (_session && !_session->isRetired()))
+        return;
+    if (_loadsInFlight > 0) {
+        _loadAgain = true;
+        return;
+    }
+    ++_loadsInFlight;
+    _invalidateViewPositionWrites();
+    const std::shared_ptr<NotesStorePort> store = _parameters.store;
+    const NotesStoreSession binding = _parameters.binding;
+    const QString noteId = _parameters.noteId;
+    const qint64 dataRevision = _parameters.dataRevision;
+    const int generation = ++_loadGeneration;
+    const auto sameTarget = [&] {
+        return generation == _loadGeneration && _canOpenCurrentBinding() && _parameters.store == store
+               && _parameters.binding == binding && _parameters.noteId == noteId;
+    };
+    try {
+        SessionPtr next(NoteDocumentSession::open(binding, noteId, *store, _options.session).release());
+        std::optional<Json> stored;
+        try {
+            stored = store->readViewPosition(binding, next->storedDocument().summary);
+        } catch (...) {
+            // A position that cannot be read opens the first column; a binding that went bad
+            // fails the load.
+            try {
+                store->validateBinding(binding);
+            } catch (...) {
+                next->dispose();
+                throw;
+            }
+        }
+        if (!sameTarget()) {
+            next->dispose();
+        } else {
+            _installSession(next, stored);
+            if (_parameters.dataRevision != dataRevision)
+                _checkCurrent(next);
+        }
+    } catch (...) {
+        if (generation == _loadGeneration && _canOpenCurrentBinding()) {
+            _error = kLoadFailedText;
+            if (_session && _session->isRetired())
+                _reopenRequired = true;
+            _refresh();
+        }
+    }
+    --_loadsInFlight;
+    if (_loadAgain) {
+        _loadAgain = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!_session)
+                _requestLoad();
+        });
+    }
+}
+
+void NoteDocumentPage::_installSession(SessionPtr next, const std::optional<Json> &storedPosition)
+{
+    QStringList columnIds;
+    for (const TextDocumentColumn &column : next->columns())
+        columnIds << column.id();
+    const NoteWorkspacePosition position = NoteWorkspacePosition::read(storedPosition, columnIds);
+    _invalidateViewPositionWrites();
+    _paneKeys.clear();
+    ++_revealGeneration;
+    const SessionPtr old = _session;
+    if (old)
+        old->removeListener(_sessionListener);
+    _session = std::move(next);
+    _listenTo(_session);
+    ++_sessionEpoch;
+    _error.reset();
+    _reopenRequired = false;
+    _viewPositions = position.columnPositions();
+    _activeColumn = position.activeColumnId() ? std::max<int>(0, int(columnIds.indexOf(*position.activeColumnId())))
+                                              : 0;
+    _refresh();
+    if (old && old != _session && !_retainedByPause(old))
+        _disposeAfterFrame(old);
+}
+
+void NoteDocumentPage::_listenTo(const SessionPtr &session)
+{
+    const std::weak_ptr<int> alive = _alive;
+    _sessionListener = session->addListener([this, alive] {
+        if (!alive.expired())
+            _changed();
+    });
+}
+
+void NoteDocumentPage::_disposeAfterFrame(SessionPtr session)
+{
+    (new SessionDisposal(std::move(session)))->deleteLater();
+}
+
+void NoteDocumentPage::_checkCurrent(const SessionPtr &session)
+{
+    if (!_parameters.bindingReady || _frozen || _retired)
+        return;
+    const int generation = _loadGeneration;
+    const auto stillCurrent = [&] {
+        return !_frozen && !_retired && generation == _loadGeneration && _session == session;
+    };
+    try {
+        const NoteDocument stored = _parameters.store->open(_parameters.binding, _parameters.noteId);
+        if (stillCurrent())
+            session->receive(stored);
+    } catch (...) {
+        if (stillCurrent()) {
+            _error = kCheckFailedText;
+            _refresh();
+        }
+    }
+}
+
+void NoteDocumentPage::_reload()
+{
+    if (!_session || _busy || _frozen)
+        return;
+    auto *dialog = new AlertDialog(window(), u"Güncel notu yükle?"_s, u"Vazgeç"_s, u"Güncel notu yükle"_s);
+    dialog->setObjectName(u"note-document-reload-dialog"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *text = new QLabel(u"Açık metin önce kurtarma taslağı olarak korunacak. Ardından güncel kayıt açılacak. "
+                            "Eski taslağa Sürüm geçmişi üzerinden erişebilirsiniz."_s);
+    text->setWordWrap(true);
+    dialog->content()->addWidget(text);
+    const std::weak_ptr<int> alive = _alive;
+    const std::weak_ptr<NoteDocumentSession> asked = _session;
+    connect(dialog, &QDialog::finished, this, [this, alive, asked](int result) {
+        const SessionPtr session = asked.lock();
+        if (alive.expired() || result != QDialog::Accepted || !session || session != _session)
+            return;
+        _busy = true;
+        _refresh();
+        bool kept = false;
+        try {
+            kept = _flushMountedEditors(session) && session->retireForRecovery();
+        } catch (...) {
+            kept = false;
+        }
+        if (kept) {
+            _load();
+            if (_session == session)
+                session->resumeAfterCancelledRecovery();
+        } else {
+            session->resumeAfterCancelledRecovery();
+            _error = kReloadFailedText;
+        }
+        _busy = false;
+        _refresh();
+    });
+    dialog->open();
+}
+
+void NoteDocumentPage::_changed()
+{
+    // A session speaks from inside its own work: the page answers once, after it.
+    if (_rebuildScheduled)
+        return;
+    _rebuildScheduled = true;
+    const std::weak_ptr<int> alive = _alive;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (alive.expired())
+            return;
+        _rebuildScheduled = false;
+        _refresh();
+    });
+}
+
+void NoteDocumentPage::_activeColumnChanged(const SessionPtr &session, int index)
+{
+    if (!_canPersistPosition(session) || _busy || _switchingColumn)
+        return;
+    if (index < 0 || index >= int(session->columns().size()) || index == _activeColumn)
+        return;
+    _captureMountedViewPositions(session);
+    _switchingColumn = true;
+    bool flushed = false;
+    try {
+        flushed = _flushMountedEditors(session);
+    } catch (...) {
+        flushed = false;
+    }
+    if (flushed && _canPersistPosition(session) && index < int(session->columns().size())) {
+        _activeColumn = index;
+        _refresh();
+        _scheduleViewPositionWrite(session);
+    }
+    _switchingColumn = false;
+}
+
+bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
+{
+    if (!_canPersistPosition(session))
+        return false;
+    const std::map<int, QPointer<CreatorNativeDocumentEditor>> keys = _paneKeys;
+    for (const auto &[index, editor] : keys) {
+        if (!editor)
+            continue;
+        try {
+            if (!editor->flush())
+                return false;
+        } catch (...) {
+            return false;
+        }
+        const auto now = _paneKeys.find(index);
+        if (!_canPersistPosition(session) || now == _paneKeys.end() || now->second != editor)
+            return false;
+    }
+    return _canPersistPosition(session) && session->flush(true);
+}
+
+bool NoteDocumentPage::flushForClose()
+{
+    if (_busy || _frozen)
+        return false;
+    if (!_session)
+        return true;
+    const SessionPtr session = _session;
+    if (!_flushMountedEditors(session))
+        return false;
+    if (_canPersistPosition(session))
+        _writeViewPosition(session);
+    return true;
+}
+
+bool NoteDocumentPage::requestPop()
+{
+    if (_retired || !_parameters.bindingReady)
+        return false;
+    if (!_busy && !_frozen && (!_session || _allowPop))
+        return true;
+    if (_closing || _busy || _frozen)
+        return false;
+    _closing = true;
+    const SessionPtr session = _session;
+    const int generation = _loadGeneration;
+    bool flushed = false;
+    try {
+        flushed = flushForClose();
+    } catch (...) {
+        flushed = false;
+    }
+    if (flushed && generation == _loadGeneration && session == _session) {
+        _allowPop = true;
+        const std::weak_ptr<int> alive = _alive;
+        QTimer::singleShot(0, this, [this, alive, session, generation] {
+            if (alive.expired() || generation != _loadGeneration || session != _session)
+                return;
+            if (WorkspacePageStack *stack = WorkspacePageStack::nearest(this))
+                stack->maybePop();
+        });
+    } else {
+        _closing = false;
+    }
+    return false;
+}
+
+void NoteDocumentPage::setParameters(NoteDocumentPageParameters next)
+{
+    const NoteDocumentPageParameters previous = std::exchange(_parameters, std::move(next));
+    const bool sameTarget = previous.store == _parameters.store && previous.binding == _parameters.binding
+                            && previous.noteId == _parameters.noteId;
+    const bool retained = _session && _retainedByPause(_session);
+    if (sameTarget && (_parameters.bindingReady || retained)) {
+        if (_parameters.bindingReady && !_frozen && !_retired) {
+            if (_session && previous.dataRevision != _parameters.dataRevision)
+                _checkCurrent(_session);
+            else if (!_session)
+                _requestLoad();
+        }
+        _refresh();
+        return;
+    }
+    _invalidateViewPositionWrites();
+    ++_sessionEpoch;
+    const SessionPtr old = std::exchange(_session, nullptr);
+    if (old) {
+        old->removeListener(_sessionListener);
+        // What the old note holds unsaved becomes its recovery draft.
+        if (!retained) {
+            try {
+                old->retireForRecovery();
+            } catch (...) {
+            }
+        }
+    }
+    ++_loadGeneration;
+    _error.reset();
+    _busy = false;
+    _reopenRequired = false;
+    _allowPop = false;
+    _closing = false;
+    _activeColumn = 0;
+    _viewPositions.clear();
+    _paneKeys.clear();
+    ++_revealGeneration;
+    _refresh();
+    if (old && !retained)
+        _disposeAfterFrame(old);
+    if (_parameters.bindingReady && !_frozen)
+        _requestLoad();
+}
+
+void NoteDocumentPage::_lifecycleChanged(AppLifecycleState state)
+{
+    if (!_session || _frozen || _retired)
+        return;
+    const SessionPtr session = _session;
+    if (state == AppLifecycleState::resumed) {
+        _checkCurrent(session);
+        return;
+    }
+    bool flushed = false;
+    try {
+        flushed = _flushMountedEditors(session);
+    } catch (...) {
+        flushed = false;
+    }
+    if (flushed && _canPersistPosition(session))
+        _writeViewPosition(session);
+}
+
+CreatorNativeDocumentEditor *NoteDocumentPage::paneEditor(int index) const
+{
+    const auto it = _paneKeys.find(index);
+    return it == _paneKeys.end() ? nullptr : it->second.data();
+}
+
+} // namespace orvel

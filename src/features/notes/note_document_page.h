@@ -1,0 +1,199 @@
+#pragma once
+
+#include "core/platform/app_lifecycle.h"
+#include "domain/document/positions/editor_view_position.h"
+#include "domain/models/notes/notes_store_session.h"
+#include "features/notes/session/note_document_session.h"
+#include "services/close/ui_delay.h"
+#include "services/editor_transition/editor_transition_participant.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace orvel {
+
+class CreatorNativeDocumentEditor;
+class CreatorResizableColumns;
+class DesktopUrlLauncher;
+class EditorTransitionCoordinator;
+class EditorTransitionMembership;
+class NoteDocumentTransitionPause;
+class NotesStorePort;
+class PlatformEditorClipboard;
+class QtEditorClipboard;
+
+// What the route host builds the page with.
+struct NoteDocumentPageParameters {
+    std::shared_ptr<NotesStorePort> store;
+    NotesStoreSession binding;
+    QString noteId;
+    // The notes data revision when the host built the page; a change makes an open page check
+    // the stored note again.
+    qint64 dataRevision = 0;
+    // False while the host shows the last binding during a reload, or after it failed.
+    bool bindingReady = false;
+};
+
+struct NoteDocumentPageOptions {
+    // The sessions the page opens take these (tests move their time by hand).
+    NoteDocumentSessionOptions session{};
+    // The debounce of position writes.
+    UiDelay delay = eventLoopDelay;
+};
+
+// The screen on which one note is edited: it opens the note's session, shows one editor per
+// column side by side, remembers the active column and where each column's view stood, flushes
+// everything before it closes, before the window closes and whenever the application leaves the
+// foreground, and takes part in the editor transitions around a restore or an account change.
+// A transition that retires it leaves it showing a progress circle until its host replaces it.
+//
+// Everything runs on the UI thread. Work that waits (a frame, the position debounce) re-checks
+// afterwards that the page, its session, its load generation and its target are still the ones
+// it started with.
+class NoteDocumentPage final : public QWidget {
+public:
+    NoteDocumentPage(NoteDocumentPageParameters parameters, NoteDocumentPageOptions options = {},
+                     QWidget *parent = nullptr);
+    ~NoteDocumentPage() override;
+
+    const NoteDocumentPageParameters &parameters() const { return _parameters; }
+    // New parameters from the host: the same note re-checks or loads; another note (or a binding
+    // that is no longer ready) retires the open session into a recovery draft first.
+    void setParameters(NoteDocumentPageParameters next);
+    // The page's place in the window changed: it registers its save with the tab and joins the
+    // window's transitions. Called by the host and on the first show.
+    void dependenciesChanged();
+
+    // Saves everything and writes the view position; false while busy or frozen, or when a
+    // column could not save. The tab and the window call it before they close.
+    bool flushForClose();
+    // Whether the page may leave its stack now. A refusal starts the close flush; once it saved,
+    // the page leaves by itself.
+    bool requestPop();
+
+    // The transition participant's freeze.
+    std::shared_ptr<EditorTransitionPause> freeze();
+
+    NoteDocumentSession *session() const { return _session.get(); }
+    int activeColumn() const { return _activeColumn; }
+    bool isFrozen() const { return _frozen; }
+    bool isRetired() const { return _retired; }
+    // The editor of column `index` while it is on screen.
+    CreatorNativeDocumentEditor *paneEditor(int index) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Closing is the page's pop: refused until the close flush saved.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    friend class NoteDocumentTransitionPause;
+    using SessionPtr = std::shared_ptr<NoteDocumentSession>;
+
+    // Loading (note_document_page.cpp).
+    bool _canOpenCurrentBinding() const;
+    void _requestLoad();
+    void _load();
+    void _reload();
+    void _checkCurrent(const SessionPtr &session);
+    void _installSession(SessionPtr next, const std::optional<Json> &storedPosition);
+    void _disposeAfterFrame(SessionPtr session);
+    void _changed();
+    void _activeColumnChanged(const SessionPtr &session, int index);
+    bool _flushMountedEditors(const SessionPtr &session);
+    void _lifecycleChanged(AppLifecycleState state);
+    void _listenTo(const SessionPtr &session);
+
+    // The screen (note_document_page_view.cpp).
+    void _buildFrame();
+    void _refresh();
+    void _rebuildColumns();
+    QWidget *_buildColumn(const SessionPtr &session, int index);
+
+    // View positions (note_document_page_positions.cpp).
+    bool _canPersistPosition(const SessionPtr &session) const;
+    QStringList _liveColumnIds(const SessionPtr &session) const;
+    void _captureMountedViewPositions(const SessionPtr &session);
+    void _scheduleViewPositionWrite(const SessionPtr &session);
+    void _writeViewPosition(const SessionPtr &session);
+    void _invalidateViewPositionWrites();
+    void _viewDetached(const SessionPtr &session, int index, const QString &columnId,
+                       const EditorViewPosition &position);
+
+    // Transitions (note_document_transition_pause.cpp).
+    void _onTransitionAdmitted(const EditorTransitionMembership *membership);
+    void _onTransitionGateChanged();
+    void _transitionResumed(NoteDocumentTransitionPause &pause);
+    void _transitionRetired(NoteDocumentTransitionPause &pause);
+    bool _canReopenUnscopedRetarget(const NoteDocumentTransitionPause &pause) const;
+    bool _retainedByPause(const SessionPtr &session) const;
+    void _releaseCoordinator();
+
+    NoteDocumentPageParameters _parameters;
+    NoteDocumentPageOptions _options;
+
+    SessionPtr _session;
+    std::optional<QString> _error;
+    int _loadGeneration = 0;
+    int _sessionEpoch = 0;
+    int _activeColumn = 0;
+    bool _busy = false;
+    int _loadsInFlight = 0;
+    bool _loadRequested = false;
+    bool _loadAgain = false;
+    bool _retired = false;
+    bool _frozen = false;
+    bool _switchingColumn = false;
+    bool _reopenRequired = false;
+    bool _allowPop = false;
+    bool _closing = false;
+    std::map<QString, EditorViewPosition> _viewPositions;
+    std::map<int, QPointer<CreatorNativeDocumentEditor>> _paneKeys;
+    int _positionWriteGeneration = 0;
+    int _revealGeneration = 0;
+
+    std::shared_ptr<NoteDocumentTransitionPause> _pause;
+    std::shared_ptr<EditorTransitionCoordinator> _coordinator;
+    int _coordinatorListener = 0;
+    std::unique_ptr<EditorTransitionMembership> _membership;
+    std::shared_ptr<EditorTransitionParticipant> _participant;
+    // The one callback object the registry keeps for this page.
+    std::shared_ptr<const std::function<void(std::function<void(bool)>)>> _closeFlush;
+    bool _dependenciesKnown = false;
+
+    int _sessionListener = 0;
+    bool _rebuildScheduled = false;
+    // Lets callbacks queued for a frame do nothing once the page is gone.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+
+    std::unique_ptr<QtEditorClipboard> _clipboardChannel;
+    std::unique_ptr<PlatformEditorClipboard> _clipboard;
+    std::unique_ptr<DesktopUrlLauncher> _linkLauncher;
+
+    // The screen.
+    QPushButton *_back = nullptr;
+    QLabel *_title = nullptr;
+    QWidget *_toolbar = nullptr;
+    QPushButton *_save = nullptr;
+    QLabel *_activeLabel = nullptr;
+    QLabel *_errorLine = nullptr;
+    QPushButton *_reopen = nullptr;
+    QStackedWidget *_body = nullptr;
+    QWidget *_progress = nullptr;
+    QPushButton *_retry = nullptr;
+    QLabel *_retiredText = nullptr;
+    QWidget *_sessionBody = nullptr;
+    QPushButton *_recoveryDrafts = nullptr;
+    CreatorResizableColumns *_columns = nullptr;
+    const NoteDocumentSession *_columnsSession = nullptr;
+};
+
+} // namespace orvel

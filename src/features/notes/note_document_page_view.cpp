@@ -1,0 +1,227 @@
+#include "features/notes/note_document_page.h"
+
+#include "core/errors/errors.h"
+#include "features/shared/creator_native_document_editor.h"
+#include "features/notes/session/note_editing_pane.h"
+#include "features/shared/busy_circle.h"
+#include "features/shared/creator_resizable_columns.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/workspace/workspace_page_stack.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+QWidget *centred(QWidget *child)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->addStretch(1);
+    layout->addWidget(child, 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+void NoteDocumentPage::_buildFrame()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    _back = new QPushButton(this);
+    _back->setObjectName(u"note-document-back"_s);
+    _back->setFlat(true);
+    _back->setText(u"←"_s);
+    _back->setToolTip(u"Geri"_s);
+    _back->setAccessibleName(u"Geri"_s);
+    connect(_back, &QPushButton::clicked, this, [this] {
+        if (WorkspacePageStack *stack = WorkspacePageStack::nearest(this))
+            stack->maybePop();
+    });
+    header->addWidget(_back);
+    _title = new QLabel(this);
+    _title->setObjectName(u"note-document-title"_s);
+    _title->setWordWrap(true);
+    QFont titleFont = _title->font();
+    titleFont.setPixelSize(22);
+    _title->setFont(titleFont);
+    _title->setMaximumHeight(QFontMetrics(titleFont).lineSpacing() * 2 + 2);
+    header->addWidget(_title, 1);
+    column->addLayout(header);
+
+    _toolbar = new QWidget(this);
+    _toolbar->setObjectName(u"note-document-toolbar"_s);
+    auto *tools = new QHBoxLayout(_toolbar);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(8);
+    _save = new QPushButton(u"Notu kaydet"_s, _toolbar);
+    _save->setObjectName(u"note-document-save"_s);
+    connect(_save, &QPushButton::clicked, this, [this] { flushForClose(); });
+    tools->addWidget(_save);
+    _activeLabel = new QLabel(_toolbar);
+    _activeLabel->setObjectName(u"note-document-active-column"_s);
+    tools->addWidget(_activeLabel);
+    tools->addStretch(1);
+    column->addWidget(_toolbar);
+
+    _errorLine = new QLabel(this);
+    _errorLine->setObjectName(u"note-document-error"_s);
+    _errorLine->setWordWrap(true);
+    QPalette errorPalette = _errorLine->palette();
+    errorPalette.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
+    _errorLine->setPalette(errorPalette);
+    column->addWidget(_errorLine);
+
+    _reopen = new QPushButton(u"Geri getirilen notu aç"_s, this);
+    _reopen->setObjectName(u"note-document-reopen"_s);
+    _reopen->setFlat(true);
+    connect(_reopen, &QPushButton::clicked, this, [this] { _load(); });
+    column->addWidget(_reopen, 0, Qt::AlignLeft);
+
+    _body = new QStackedWidget(this);
+    _progress = centred(new BusyCircle(32, 3));
+    _progress->setObjectName(u"note-document-progress"_s);
+    _retry = new QPushButton(u"Yeniden dene"_s);
+    _retry->setObjectName(u"note-document-retry"_s);
+    connect(_retry, &QPushButton::clicked, this, [this] { _load(); });
+    _retiredText = new QLabel(u"Geri getirilen notu açarak devam edin."_s);
+    _retiredText->setObjectName(u"note-document-retired"_s);
+    _sessionBody = new QWidget;
+    auto *sessionColumn = new QVBoxLayout(_sessionBody);
+    sessionColumn->setContentsMargins(0, 0, 0, 0);
+    _body->addWidget(_progress);
+    _body->addWidget(centred(_retry));
+    _body->addWidget(centred(_retiredText));
+    _body->addWidget(_sessionBody);
+    column->addWidget(_body, 1);
+}
+
+void NoteDocumentPage::_refresh()
+{
+    const bool wholePageWaits = _retired || !_parameters.bindingReady;
+    const bool open = _session && !_session->isRetired();
+    const WorkspacePageStack *stack = WorkspacePageStack::nearest(this);
+    _title->setVisible(!wholePageWaits);
+    _back->setVisible(!wholePageWaits && stack && stack->canPop());
+    _title->setText(_session ? _session->storedDocument().summary.title() : u"Not"_s);
+
+    _toolbar->setVisible(!wholePageWaits && open);
+    _save->setEnabled(!_busy && !_reopenRequired);
+    const int count = _session ? int(_session->columns().size()) : 0;
+    _activeLabel->setVisible(count >= 2);
+    _activeLabel->setText(u"Aktif: "_s + QString::number(std::clamp(_activeColumn, 0, std::max(count - 1, 0)) + 1)
+                          + u". sütun"_s);
+
+    _errorLine->setVisible(!wholePageWaits && _error.has_value());
+    _errorLine->setText(_error.value_or(QString()));
+    _reopen->setVisible(!wholePageWaits && _reopenRequired && _parameters.bindingReady && !_frozen);
+    _reopen->setEnabled(!_busy);
+
+    if (wholePageWaits) {
+        _body->setCurrentWidget(_progress);
+    } else if (!_session) {
+        _body->setCurrentIndex(_error ? 1 : 0);
+    } else if (_session->isRetired()) {
+        if (_busy || !_reopenRequired)
+            _body->setCurrentWidget(_progress);
+        else
+            _body->setCurrentIndex(2);
+    } else {
+        _body->setCurrentWidget(_sessionBody);
+    }
+    _rebuildColumns();
+}
+
+void NoteDocumentPage::_rebuildColumns()
+{
+    const bool shown = _session && !_session->isRetired() && !_retired && _parameters.bindingReady;
+    if (!shown || _columnsSession != _session.get()) {
+        if (_columns) {
+            // Queued, not at once: the request may come from inside one of its editors.
+            _columns->hide();
+            _columns->deleteLater();
+            _columns = nullptr;
+        }
+        _columnsSession = nullptr;
+    }
+    if (!shown)
+        return;
+    const CreatorResizableColumns::Configuration configuration{
+        .columnCount = int(_session->columns().size()),
+        .weights = _session->weights(),
+        .activeColumn = _activeColumn,
+        .revealRequest = _revealGeneration,
+    };
+    if (!_columns) {
+        const std::weak_ptr<NoteDocumentSession> shownSession = _session;
+        const std::weak_ptr<int> alive = _alive;
+        _columns = new CreatorResizableColumns(
+            configuration,
+            [this, shownSession](int index) -> QWidget * {
+                const SessionPtr session = shownSession.lock();
+                return session ? _buildColumn(session, index) : new QWidget;
+            },
+            [shownSession](const QList<double> &weights) {
+                if (const SessionPtr session = shownSession.lock()) {
+                    try {
+                        session->setWeights(weights);
+                    } catch (const OrvelError &) {
+                        // A paused session keeps its layout; the view shows the stored one again.
+                    }
+                }
+            },
+            [this, alive, shownSession](int index) {
+                if (const SessionPtr session = shownSession.lock(); session && !alive.expired())
+                    _activeColumnChanged(session, index);
+            },
+            _sessionBody);
+        _columns->setObjectName(u"note-document-columns"_s);
+        _sessionBody->layout()->addWidget(_columns);
+        _columnsSession = _session.get();
+    } else {
+        _columns->setConfiguration(configuration);
+    }
+    // While busy, frozen or waiting for a reopen the columns take neither pointer nor focus.
+    _columns->setEnabled(!_busy && !_frozen && !_reopenRequired);
+}
+
+QWidget *NoteDocumentPage::_buildColumn(const SessionPtr &session, int index)
+{
+    const QString columnId = session->columns()[index].id();
+    if (_frozen && !session->openedControllers().contains(columnId))
+        return new QWidget;
+    const auto stored = _viewPositions.find(columnId);
+    const std::weak_ptr<int> alive = _alive;
+    const std::weak_ptr<NoteDocumentSession> owner = session;
+    CreatorNativeDocumentEditorParameters parameters;
+    parameters.clipboard = _clipboard.get();
+    parameters.label = u"Sütun "_s + QString::number(index + 1);
+    if (stored != _viewPositions.end())
+        parameters.initialPosition = stored->second;
+    parameters.linkLauncher = _linkLauncher.get();
+    parameters.notePane = &session->paneAt(index);
+    parameters.onReload = [this, alive] {
+        if (!alive.expired())
+            _reload();
+    };
+    parameters.onViewPositionChanged = [this, alive, owner, index, columnId](const EditorViewPosition &position) {
+        if (const SessionPtr s = owner.lock(); s && !alive.expired())
+            _viewDetached(s, index, columnId, position);
+    };
+    auto *editor = new CreatorNativeDocumentEditor(std::move(parameters));
+    editor->setObjectName(u"note-column-editor-"_s + QString::number(index));
+    _paneKeys[index] = editor;
+    return editor;
+}
+
+} // namespace orvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/notes/note_document_page.h"
+#include "providers/container/provider_subscription.h"
+
+#include <QWidget>
+
+class QStackedWidget;
+
+namespace orvel {
+
+class NotesNoteList;
+class ProviderContainer;
+
+// The notes section: a progress circle while the notes binding loads, a retry button when it
+// failed, and the note list once the store is bound; a chosen note opens in the workspace tab.
+// The container must outlive the page.
+class NotesWorkspacePage final : public QWidget {
+public:
+    explicit NotesWorkspacePage(const ProviderContainer &container, NoteDocumentPageOptions options = {},
+                                QWidget *parent = nullptr);
+    ~NotesWorkspacePage() override;
+
+private:
+    void _rebuild();
+
+    const ProviderContainer &_container;
+    NoteDocumentPageOptions _options;
+    ProviderSubscription _store;
+    ProviderSubscription _binding;
+    ProviderSubscription _revision;
+    QStackedWidget *_stack;
+    QWidget *_progress;
+    QWidget *_retry;
+    NotesNoteList *_list = nullptr;
+    std::shared_ptr<NotesStorePort> _listStore;
+    std::optional<NotesStoreSession> _listBinding;
+    qint64 _listRevision = 0;
+};
+
+} // namespace orvel

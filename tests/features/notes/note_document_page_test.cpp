@@ -1,0 +1,373 @@
+#include "features/notes/note_document_page.h"
+
+#include "features/notes/note_document_transition_pause.h"
+#include "features/shared/creator_native_editor_transition_pause.h"
+#include "features/shared/creator_native_document_editor.h"
+#include "editor/session/document_editing_session.h"
+#include "features/shared/creator_resizable_columns.h"
+#include "note_session_fixture.h"
+#include "qstring_printing.h"
+#include "services/editor_transition/editor_transition_coordinator.h"
+#include "services/editor_transition/editor_transition_fakes.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/theme/scoped_application_theme.h"
+#include "ui/transition/editor_transition_scope.h"
+#include "ui/widgets/widget_screenshot.h"
+#include "ui/workspace/workspace_page_stack.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+using testing::FakeEditor;
+using testing::FakeEditorScript;
+
+// A note page pushed on a page stack inside a window's transition scope, over a real file.
+class NoteDocumentPageTest : public testing::NoteSessionTest {
+protected:
+    NoteDocumentPageTest()
+    {
+        stack = new WorkspacePageStack(new QLabel(u"Notlar"_s));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new EditorTransitionScope(coordinator, stack));
+    }
+
+    NoteDocumentPageParameters parametersFor(const NoteDocument &note) const
+    {
+        return {.store = shared, .binding = binding, .noteId = note.summary.id(), .dataRevision = 0,
+                .bindingReady = true};
+    }
+    NoteDocumentPage *open(const NoteDocument &note, int width = 1200)
+    {
+        stack->push(std::make_shared<WorkspaceRoute>([this, note]() -> QWidget * {
+            return page = new NoteDocumentPage(parametersFor(note), options());
+        }));
+        if (!window.isVisible()) {
+            window.resize(width, 640);
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        settle();
+        return page;
+    }
+    NoteDocumentPageOptions options()
+    {
+        return {.session = {.delay = delay.delay(), .clock = clock}, .delay = delay.delay()};
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    NoteDocument threeColumns()
+    {
+        return createNote(columns({{paragraph(u"a1"_s, u"Birinci sütun"_s)},
+                                   {paragraph(u"b1"_s, u"İkinci sütun"_s), paragraph(u"b2"_s, u"Devamı"_s)},
+                                   {paragraph(u"c1"_s, u"Üçüncü sütun"_s)}}));
+    }
+    QWidget *tab(int index) const
+    {
+        return page->findChild<QWidget *>(u"creator-column-tab-"_s + QString::number(index));
+    }
+    QString activeText() const
+    {
+        auto *label = page->findChild<QLabel *>(u"note-document-active-column"_s);
+        return label->isVisibleTo(page) ? label->text() : QString();
+    }
+    std::vector<SqlRow> positionRows()
+    {
+        return db.query(u"SELECT key, value FROM app_settings WHERE key LIKE 'notes.editor.position.v1.%'"_s);
+    }
+    // The view has no meta-object of its own: found by its key.
+    CreatorResizableColumns *columnsView() const
+    {
+        return static_cast<CreatorResizableColumns *>(page->findChild<QWidget *>(u"note-document-columns"_s));
+    }
+    void screenshot(const QString &name) { EXPECT_TRUE(testing::saveScreenshot(window, name)); }
+
+    testing::ScopedApplicationTheme theme{OrvelTheme::light()};
+    std::shared_ptr<NotesStorePort> shared{std::shared_ptr<void>(), &store};
+    std::shared_ptr<EditorTransitionCoordinator> coordinator =
+        std::make_shared<EditorTransitionCoordinator>(EditorTransitionCoordinatorOptions{.delay = delay.delay()});
+    QWidget window;
+    WorkspacePageStack *stack;
+    QPointer<NoteDocumentPage> page;
+};
+
+// The note's key: the SHA-256 of [null,"<id>"] behind the prefix; the value wraps the position
+// with the note's creation instant.
+TEST_F(NoteDocumentPageTest, ClosingKeepsTheActiveColumnAndTheCaretAndReopeningReturnsThere)
+{
+    const NoteDocument note = threeColumns();
+    open(note, 700);
+    ASSERT_TRUE(page->session());
+    EXPECT_EQ(activeText(), u"Aktif: 1. sütun"_s);
+    QTest::mouseClick(tab(1), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(page->activeColumn(), 1);
+    EXPECT_EQ(activeText(), u"Aktif: 2. sütun"_s);
+    CreatorNativeDocumentEditor *second = page->paneEditor(1);
+    ASSERT_TRUE(second);
+    second->session().document().setSelection(EditorTextSelection::collapsed(3));
+    settle();
+
+    EXPECT_FALSE(stack->maybePop()) << "the page flushes before it leaves";
+    settle();
+    ASSERT_TRUE(page.isNull()) << "and leaves once it saved";
+
+    const std::vector<SqlRow> rows = positionRows();
+    ASSERT_EQ(rows.size(), 1u);
+    const QString key = rows[0].value(u"key"_s).toText();
+    const QByteArray digest =
+        QCryptographicHash::hash(u"[null,\"%1\"]"_s.arg(note.summary.id()).toUtf8(), QCryptographicHash::Sha256).toHex();
+    EXPECT_EQ(key, u"notes.editor.position.v1."_s + QString::fromLatin1(digest));
+    EXPECT_EQ(key.size(), 89);
+    const Json value = Json::parse(rows[0].value(u"value"_s).toText().toStdString());
+    EXPECT_EQ(value["document_created_at_us"].get<qint64>(), note.summary.createdAt().microsecondsSinceEpoch());
+    const Json &position = value["position"];
+    EXPECT_EQ(position["version"], 1);
+    const QString secondId = note.content.columns()[1].id();
+    EXPECT_EQ(jsonText(position["active_column"].get<std::string>()), secondId);
+    ASSERT_TRUE(position["columns"].contains(jsonString(secondId)));
+    EXPECT_EQ(position["columns"][jsonString(secondId)]["extent"]["offset"], 3);
+
+    open(note, 700);
+    ASSERT_TRUE(page->session());
+    EXPECT_EQ(page->activeColumn(), 1);
+    EXPECT_EQ(activeText(), u"Aktif: 2. sütun"_s);
+    ASSERT_TRUE(page->paneEditor(1));
+    EXPECT_EQ(page->paneEditor(1)->session().document().value().selection, EditorTextSelection::collapsed(3));
+}
+
+TEST_F(NoteDocumentPageTest, BackNavigationWaitsForTheFlushAndAFailedFlushKeepsThePage)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    open(note);
+    EXPECT_EQ(activeText(), QString()) << "one column shows no active column";
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
+    moveCaretToEnd(controller);
+    type(controller, u" A"_s);
+    EXPECT_FALSE(stack->maybePop());
+    EXPECT_FALSE(page.isNull()) << "still on screen while it saves";
+    EXPECT_EQ(storedContent(note).plainText(), u"Plan A"_s);
+    settle();
+    EXPECT_TRUE(page.isNull());
+
+    // Changed elsewhere: returning to the foreground re-reads the note and raises the conflict,
+    // after which nothing saves and the page stays.
+    open(note);
+    store.saveContent(binding, store.open(binding, note.summary.id()).summary,
+                      columns({{paragraph(u"a1"_s, u"Başka yerde"_s)}}));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    ASSERT_TRUE(page->session()->hasConflict());
+    type(page->paneEditor(0)->session().document(), u"!"_s);
+    EXPECT_FALSE(stack->maybePop());
+    settle();
+    EXPECT_FALSE(page.isNull()) << "a failed flush keeps the page";
+    EXPECT_TRUE(page->paneEditor(0)->findChild<QPushButton *>(u"creator-editor-status-action"_s)->isVisibleTo(page));
+}
+
+// Every keystroke tells the page; rebuilding for it must leave the caret where it is.
+TEST_F(NoteDocumentPageTest, TypingKeepsTheFocusInItsColumn)
+{
+    const NoteDocument note = threeColumns();
+    open(note);
+    QWidget *surface = page->paneEditor(1)->findChild<QWidget *>(u"creator-editor-surface"_s);
+    ASSERT_TRUE(surface);
+    window.activateWindow();
+    surface->setFocus();
+    settle();
+    ASSERT_TRUE(surface->hasFocus());
+    QTest::keyClicks(surface, u"abc"_s);
+    settle();
+    EXPECT_TRUE(surface->hasFocus());
+    EXPECT_TRUE(page->paneEditor(1)->session().document().value().text.contains(u"abc"_s));
+}
+
+TEST_F(NoteDocumentPageTest, ANoteThatCannotOpenShowsTheErrorAndARetry)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    const NoteDocument trashed = store.setTrashed(binding, note.summary, true);
+    open(note);
+    EXPECT_EQ(page->session(), nullptr);
+    auto *error = page->findChild<QLabel *>(u"note-document-error"_s);
+    EXPECT_TRUE(error->isVisibleTo(page));
+    EXPECT_EQ(error->text(), u"Not açılamadı. Hesap ve kayıt durumunu kontrol edip yeniden deneyin."_s);
+    auto *retry = page->findChild<QPushButton *>(u"note-document-retry"_s);
+    ASSERT_TRUE(retry->isVisibleTo(page));
+
+    store.setTrashed(binding, trashed.summary, false);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    settle();
+    EXPECT_NE(page->session(), nullptr);
+    EXPECT_FALSE(error->isVisibleTo(page));
+}
+
+TEST_F(NoteDocumentPageTest, LeavingTheForegroundSavesAndWritesThePosition)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    open(note);
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
+    moveCaretToEnd(controller);
+    type(controller, u"lı"_s);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(storedContent(note).plainText(), u"Planlı"_s);
+    EXPECT_EQ(positionRows().size(), 1u);
+}
+
+// The first note's text becomes its recovery draft; the page then shows the second note.
+TEST_F(NoteDocumentPageTest, RetargetingKeepsTheFirstNotesUnsavedTextAsADraft)
+{
+    const NoteDocument first = createNote(columns({{paragraph(u"a1"_s, u"İlk"_s)}}));
+    const NoteDocument second = createNote(columns({{paragraph(u"b1"_s, u"İkinci"_s)}}));
+    open(first);
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
+    moveCaretToEnd(controller);
+    type(controller, u" taslak"_s);
+    page->setParameters(parametersFor(second));
+    settle();
+
+    ASSERT_TRUE(page->session());
+    EXPECT_EQ(page->session()->storedDocument().summary.id(), second.summary.id());
+    EXPECT_EQ(storedContent(first).plainText(), u"İlk"_s) << "not saved into the first note";
+    const std::vector<NoteDraftSummary> drafts = recoverableDrafts(first);
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(store.readDraft(binding, first.summary.id(), drafts[0].id).content.plainText(), u"İlk taslak"_s);
+}
+
+TEST_F(NoteDocumentPageTest, ALoadWaitsUntilTheTransitionLetsEditorsIn)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    auto held = std::make_shared<FakeEditor>(u"held"_s, FakeEditorScript{.paused = std::nullopt});
+    coordinator->registerParticipant(held);
+    const auto transition = coordinator->run<int>(
+        [](EditorTransitionCommitContext) { return UiFuture<int>::ready(1); },
+        [] { return UiFuture<EditorTransitionBinding>::ready(EditorTransitionBinding(u"d"_s, {}, {}, 0)); },
+        [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
+        [] { return UiFuture<EditorTransitionRecoveryDecision>::ready({}); });
+    open(note);
+    EXPECT_EQ(page->session(), nullptr) << "no note opens while editors are frozen";
+    held->last->pausedAnswer.complete(true);
+    settle();
+    ASSERT_TRUE(transition.isDone());
+    EXPECT_NE(page->session(), nullptr);
+    coordinator->unregisterParticipant(held);
+}
+
+TEST_F(NoteDocumentPageTest, AFrozenPageHandsOutOnePauseAndResumingReleasesEachLeaseOnce)
+{
+    const NoteDocument note = threeColumns();
+    open(note);
+    const std::shared_ptr<EditorTransitionPause> pause = page->freeze();
+    EXPECT_EQ(page->freeze(), pause) << "freezing twice without a change";
+    EXPECT_TRUE(page->isFrozen());
+    const auto controllers = page->session()->openedControllers();
+    ASSERT_EQ(controllers.size(), 3u);
+    for (const auto &[id, controller] : controllers)
+        EXPECT_TRUE(controller->inputSuspended());
+    EXPECT_TRUE(pause->paused().get());
+    EXPECT_TRUE(pause->isCurrent());
+    EXPECT_TRUE(page->findChild<QWidget *>(u"note-document-columns"_s)->isEnabled() == false);
+
+    EXPECT_TRUE(pause->resume());
+    EXPECT_TRUE(pause->resume());
+    EXPECT_FALSE(pause->retire()) << "resumed is final";
+    for (const auto &[id, controller] : controllers)
+        EXPECT_FALSE(controller->inputSuspended());
+    EXPECT_FALSE(page->isFrozen());
+    type(page->paneEditor(0)->session().document(), u"x"_s);
+    EXPECT_TRUE(page->session()->hasUnsavedChanges()) << "typing works again";
+}
+
+TEST_F(NoteDocumentPageTest, ASecondSuspensionMakesThePauseStale)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    open(note);
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
+    const std::shared_ptr<EditorTransitionPause> pause = page->freeze();
+    ASSERT_TRUE(pause->paused().get());
+    const std::shared_ptr<EditorInputLease> second = controller.suspendInput();
+    EXPECT_FALSE(pause->isCurrent());
+    EXPECT_FALSE(pause->canResume());
+    EXPECT_FALSE(pause->checkpoint().get());
+    second->release();
+    EXPECT_FALSE(pause->canResume()) << "the input generation moved on";
+}
+
+// A controller someone else holds: the page cannot be frozen cleanly, and says so without
+// freezing anything.
+TEST_F(NoteDocumentPageTest, AHeldControllerGivesTheBlockedPause)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    open(note);
+    const std::shared_ptr<EditorInputLease> foreign = page->paneEditor(0)->session().document().suspendInput();
+    const std::shared_ptr<EditorTransitionPause> blocked = page->freeze();
+    ASSERT_TRUE(std::dynamic_pointer_cast<BlockedEditorTransitionPause>(blocked));
+    EXPECT_FALSE(page->isFrozen());
+    EXPECT_TRUE(blocked->paused().get());
+    EXPECT_FALSE(blocked->checkpoint().get());
+    EXPECT_FALSE(blocked->isCurrent());
+    EXPECT_TRUE(blocked->resume());
+    EXPECT_FALSE(blocked->retire());
+    foreign->release();
+}
+
+// A transition whose binding changed retires the page: it keeps only a progress circle until
+// its host replaces it, and the note's text is checkpointed first.
+TEST_F(NoteDocumentPageTest, ARebindRetiresThePageAfterItsTextIsCheckpointed)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    open(note);
+    EditorDocumentController &controller = page->paneEditor(0)->session().document();
+    moveCaretToEnd(controller);
+    type(controller, u" B"_s);
+    // The operation replaces the binding the editors were frozen on.
+    qint64 generation = 0;
+    const auto transition = coordinator->run<int>(
+        [&generation](EditorTransitionCommitContext context) {
+            context.markMutationDispatched();
+            generation = 1;
+            return UiFuture<int>::ready(1);
+        },
+        [&generation] {
+            return UiFuture<EditorTransitionBinding>::ready(EditorTransitionBinding(u"d"_s, {}, {}, generation));
+        },
+        [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
+        [] { return UiFuture<EditorTransitionRecoveryDecision>::ready({}); });
+    settle();
+    ASSERT_TRUE(transition.isDone());
+    EXPECT_EQ(transition.get().status, EditorTransitionStatus::completed);
+    EXPECT_EQ(coordinator->rebindEpoch(), 1);
+    EXPECT_TRUE(page->isRetired());
+    EXPECT_TRUE(page->findChild<QWidget *>(u"note-document-progress"_s)->isVisibleTo(page));
+    EXPECT_FALSE(stack->maybePop()) << "a retired page refuses every pop";
+    EXPECT_EQ(storedContent(note).plainText(), u"Plan B"_s);
+}
+
+TEST_F(NoteDocumentPageTest, ThreeColumnsWideAndNarrow)
+{
+    const NoteDocument note = threeColumns();
+    open(note, 1280);
+    EXPECT_EQ(columnsView()->arrangement(), CreatorColumnsArrangement::sideBySide);
+    screenshot(u"note_document_page_three_columns_wide"_s);
+    window.resize(720, 640);
+    settle();
+    EXPECT_EQ(columnsView()->arrangement(), CreatorColumnsArrangement::tabs);
+    screenshot(u"note_document_page_three_columns_narrow"_s);
+}
+
+} // namespace
+} // namespace orvel
