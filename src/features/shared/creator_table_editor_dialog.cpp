@@ -73,6 +73,8 @@ CreatorTableEditorDialog::CreatorTableEditorDialog(QWidget *root, DocumentTable 
     _syncControllers();
     resize(std::min(kMaxContentWidth, std::max(320, root->width() - kWindowMargin)), height);
     _refresh();
+    // Typing starts in the selected cell, not on the first tool.
+    _controllers.value(*_selectedCellId)->setFocus();
 }
 
 CreatorTableEditorDialog::~CreatorTableEditorDialog()
