@@ -55,7 +55,16 @@ bool isHardBreak(QChar unit)
     return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
 }
 
-Qt::Alignment qtAlignment(EditorTextAlign align)
+bool alignsToLeftEdge(const EditorParagraphOptions &options)
+{
+    const bool ltr = options.direction == Qt::LeftToRight;
+    return options.align == EditorTextAlign::left || (ltr && options.align == EditorTextAlign::start) ||
+           (!ltr && options.align == EditorTextAlign::end);
+}
+
+} // namespace
+
+Qt::Alignment editorQtAlignment(EditorTextAlign align)
 {
     switch (align) {
     case EditorTextAlign::left:
@@ -73,15 +82,6 @@ Qt::Alignment qtAlignment(EditorTextAlign align)
     }
     return Qt::AlignLeft;
 }
-
-bool alignsToLeftEdge(const EditorParagraphOptions &options)
-{
-    const bool ltr = options.direction == Qt::LeftToRight;
-    return options.align == EditorTextAlign::left || (ltr && options.align == EditorTextAlign::start) ||
-           (!ltr && options.align == EditorTextAlign::end);
-}
-
-} // namespace
 
 struct EditorTextParagraph::Layout {
     QTextLayout text;
@@ -180,7 +180,7 @@ void EditorTextParagraph::layout(double maxWidth)
     laid->text.setFont(baseFont);
     laid->text.setFormats(styled.formats);
     laid->text.setCacheEnabled(true);
-    QTextOption option(qtAlignment(_options.align));
+    QTextOption option(editorQtAlignment(_options.align));
     option.setTextDirection(_options.direction);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setUseDesignMetrics(true);

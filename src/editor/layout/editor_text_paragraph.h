@@ -18,6 +18,9 @@ namespace orvel {
 
 enum class EditorTextAlign { left, right, center, justify, start, end };
 
+// How Qt's text layout writes an alignment.
+Qt::Alignment editorQtAlignment(EditorTextAlign align);
+
 // A text offset and the side of a line break it sits on.
 struct EditorTextPosition {
     int offset = 0;

@@ -47,17 +47,22 @@ void drawIcon(QPainter &p, EditorTableIcon icon, const QColor &color)
         for (const double y : {5.5, 12.0, 18.5})
             p.drawEllipse(QPointF(12, y), 2, 2);
         break;
+    // A row or a column with a plus or a minus beside it.
     case EditorTableIcon::addRow:
+    case EditorTableIcon::removeRow:
         p.drawRect(QRectF(3, 4, 18, 10));
         p.drawLine(QPointF(3, 9), QPointF(21, 9));
-        p.drawLine(QPointF(12, 16), QPointF(12, 22));
         p.drawLine(QPointF(9, 19), QPointF(15, 19));
+        if (icon == EditorTableIcon::addRow)
+            p.drawLine(QPointF(12, 16), QPointF(12, 22));
         break;
     case EditorTableIcon::addColumn:
+    case EditorTableIcon::removeColumn:
         p.drawRect(QRectF(3, 3, 10, 18));
         p.drawLine(QPointF(8, 3), QPointF(8, 21));
         p.drawLine(QPointF(16, 12), QPointF(22, 12));
-        p.drawLine(QPointF(19, 9), QPointF(19, 15));
+        if (icon == EditorTableIcon::addColumn)
+            p.drawLine(QPointF(19, 9), QPointF(19, 15));
         break;
     case EditorTableIcon::edit: {
         QPainterPath pencil;
@@ -81,16 +86,6 @@ void drawIcon(QPainter &p, EditorTableIcon icon, const QColor &color)
     case EditorTableIcon::close:
         p.drawLine(QPointF(6, 6), QPointF(18, 18));
         p.drawLine(QPointF(18, 6), QPointF(6, 18));
-        break;
-    case EditorTableIcon::removeRow:
-        p.drawRect(QRectF(3, 4, 18, 10));
-        p.drawLine(QPointF(3, 9), QPointF(21, 9));
-        p.drawLine(QPointF(8, 19), QPointF(16, 19));
-        break;
-    case EditorTableIcon::removeColumn:
-        p.drawRect(QRectF(3, 3, 10, 18));
-        p.drawLine(QPointF(8, 3), QPointF(8, 21));
-        p.drawLine(QPointF(16, 12), QPointF(22, 12));
         break;
     case EditorTableIcon::boxTicked:
         p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);

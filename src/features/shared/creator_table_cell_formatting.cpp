@@ -33,9 +33,8 @@ bool CreatorTableEditorDialog::_canFormatCell(const QString &cellId) const
     return isFormattableTableCellSelection(cell->text(), controller->selection());
 }
 
-void CreatorTableEditorDialog::_applyCellFormat(
-    const QString &cellId, TableCellSelection selection,
-    const std::function<DocumentTextFormat(const DocumentTextFormat &)> &transform)
+void CreatorTableEditorDialog::_applyCellFormat(const QString &cellId, TableCellSelection selection,
+                                                const FormatTransform &transform)
 {
     if (!_canFormatCell(cellId) || !isFormattableTableCellSelection(_cell(cellId)->text(), selection))
         return;
@@ -72,8 +71,7 @@ void CreatorTableEditorDialog::_toggleMark(const QString &cellId, DocumentTextMa
     });
 }
 
-void CreatorTableEditorDialog::_applyMenuFormat(
-    std::optional<StyleTarget> target, const std::function<DocumentTextFormat(const DocumentTextFormat &)> &transform)
+void CreatorTableEditorDialog::_applyMenuFormat(std::optional<StyleTarget> target, const FormatTransform &transform)
 {
     if (!target)
         return;
@@ -106,15 +104,10 @@ void CreatorTableEditorDialog::_editBlockStyle(const QString &cellId)
     showCreatorParagraphStyleDialog(
         this, _cell(cellId)->format().style().block(),
         [alive, target = *target](std::optional<CreatorBlockStyleTransform> change) {
-            if (!alive)
-                return;
-            if (!change) {
-                alive->_styleDialogAnswered(target, {});
-                return;
-            }
-            alive->_styleDialogAnswered(target, [change = *change](const DocumentTextFormat &format) {
-                return format.withStyle(format.style().withBlock(change(format.style().block())));
-            });
+            if (alive)
+                alive->_styleDialogAnswered(target, change ? FormatTransform([change = *change](const DocumentTextFormat &format) {
+                    return format.withStyle(format.style().withBlock(change(format.style().block())));
+                }) : FormatTransform());
         });
 }
 
@@ -127,21 +120,15 @@ void CreatorTableEditorDialog::_editInlineStyle(const QString &cellId)
     showCreatorInlineStyleDialog(
         this, tableCellSelectionInlineStyle(*_cell(cellId), target->selection),
         [alive, target = *target](std::optional<CreatorInlineStyleTransform> change) {
-            if (!alive)
-                return;
-            if (!change) {
-                alive->_styleDialogAnswered(target, {});
-                return;
-            }
             const TableCellSelection selection = target.selection;
-            alive->_styleDialogAnswered(target, [change = *change, selection](const DocumentTextFormat &format) {
-                return format.withStyle(format.style().applyRange(selection.start(), selection.end(), change));
-            });
+            if (alive)
+                alive->_styleDialogAnswered(target, change ? FormatTransform([change = *change, selection](const DocumentTextFormat &format) {
+                    return format.withStyle(format.style().applyRange(selection.start(), selection.end(), change));
+                }) : FormatTransform());
         });
 }
 
-void CreatorTableEditorDialog::_styleDialogAnswered(
-    const StyleTarget &target, std::function<DocumentTextFormat(const DocumentTextFormat &)> transform)
+void CreatorTableEditorDialog::_styleDialogAnswered(const StyleTarget &target, const FormatTransform &transform)
 {
     if (transform)
         _applyMenuFormat(target, transform);

@@ -73,6 +73,8 @@ CreatorTableEditorDialog::CreatorTableEditorDialog(QWidget *root, DocumentTable 
     _syncControllers();
     resize(std::min(kMaxContentWidth, std::max(320, root->width() - kWindowMargin)), height);
     _refresh();
+    // Typing starts in the selected cell, not on the first tool.
+    _controllers.value(*_selectedCellId)->setFocus();
 }
 
 CreatorTableEditorDialog::~CreatorTableEditorDialog()
@@ -171,30 +173,35 @@ QWidget *CreatorTableEditorDialog::_buildStructureToolbar()
     bar->setObjectName(u"creator-table-editor-structure-toolbar"_s);
     auto *row = new ChipFlowLayout(bar, 4, 4);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto add = [this, row](QToolButton *button, void (CreatorTableEditorDialog::*action)()) {
-        connect(button, &QToolButton::clicked, this, [this, action] { (this->*action)(); });
-        row->addWidget(button);
-        return button;
+    using Action = void (CreatorTableEditorDialog::*)();
+    const struct {
+        QToolButton *CreatorTableEditorDialog::*button;
+        QString key;
+        QString tooltip;
+        QIcon icon;
+        Action action;
+    } tools[] = {
+        {&CreatorTableEditorDialog::_undo, u"undo"_s, u"Geri al"_s, toolIcon(CreatorEditorToolIcon::undo),
+         &CreatorTableEditorDialog::_undoEdit},
+        {&CreatorTableEditorDialog::_redo, u"redo"_s, u"Yinele"_s, toolIcon(CreatorEditorToolIcon::redo),
+         &CreatorTableEditorDialog::_redoEdit},
+        {&CreatorTableEditorDialog::_addRow, u"add-row"_s, u"Seçili satırın altına satır ekle"_s,
+         tableIcon(EditorTableIcon::addRow), &CreatorTableEditorDialog::_insertRow},
+        {&CreatorTableEditorDialog::_removeRowButton, u"remove-row"_s, u"Seçili satırı kaldır"_s,
+         tableIcon(EditorTableIcon::removeRow), &CreatorTableEditorDialog::_removeRow},
+        {&CreatorTableEditorDialog::_addColumn, u"add-column"_s, u"Seçili sütunun sağına sütun ekle"_s,
+         tableIcon(EditorTableIcon::addColumn), &CreatorTableEditorDialog::_insertColumn},
+        {&CreatorTableEditorDialog::_removeColumnButton, u"remove-column"_s, u"Seçili sütunu kaldır"_s,
+         tableIcon(EditorTableIcon::removeColumn), &CreatorTableEditorDialog::_removeColumn},
+        {&CreatorTableEditorDialog::_headerRow, u"header-row"_s, u"İlk satır başlık"_s,
+         tableIcon(EditorTableIcon::boxEmpty), &CreatorTableEditorDialog::_toggleHeaderRow},
     };
-    _undo = add(tableEditorToolButton(u"creator-table-editor-undo"_s, u"Geri al"_s, toolIcon(CreatorEditorToolIcon::undo)),
-                &CreatorTableEditorDialog::_undoEdit);
-    _redo = add(tableEditorToolButton(u"creator-table-editor-redo"_s, u"Yinele"_s, toolIcon(CreatorEditorToolIcon::redo)),
-                &CreatorTableEditorDialog::_redoEdit);
-    _addRow = add(tableEditorToolButton(u"creator-table-editor-add-row"_s, u"Seçili satırın altına satır ekle"_s,
-                                  tableIcon(EditorTableIcon::addRow)),
-                  &CreatorTableEditorDialog::_insertRow);
-    _removeRowButton = add(tableEditorToolButton(u"creator-table-editor-remove-row"_s, u"Seçili satırı kaldır"_s,
-                                           tableIcon(EditorTableIcon::removeRow)),
-                           &CreatorTableEditorDialog::_removeRow);
-    _addColumn = add(tableEditorToolButton(u"creator-table-editor-add-column"_s, u"Seçili sütunun sağına sütun ekle"_s,
-                                     tableIcon(EditorTableIcon::addColumn)),
-                     &CreatorTableEditorDialog::_insertColumn);
-    _removeColumnButton = add(tableEditorToolButton(u"creator-table-editor-remove-column"_s, u"Seçili sütunu kaldır"_s,
-                                              tableIcon(EditorTableIcon::removeColumn)),
-                              &CreatorTableEditorDialog::_removeColumn);
-    _headerRow = add(tableEditorToolButton(u"creator-table-editor-header-row"_s, u"İlk satır başlık"_s,
-                                     tableIcon(EditorTableIcon::boxEmpty)),
-                     &CreatorTableEditorDialog::_toggleHeaderRow);
+    for (const auto &tool : tools) {
+        QToolButton *button = tableEditorToolButton(u"creator-table-editor-"_s + tool.key, tool.tooltip, tool.icon);
+        connect(button, &QToolButton::clicked, this, [this, action = tool.action] { (this->*action)(); });
+        row->addWidget(button);
+        this->*tool.button = button;
+    }
     _headerRow->setText(u"İlk satır başlık"_s);
     _headerRow->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return bar;
@@ -414,42 +421,63 @@ void CreatorTableEditorDialog::_recordUndo()
     _redoStack.clear();
 }
 
+void CreatorTableEditorDialog::_applyStructure(const std::function<DocumentTable()> &makeTable,
+                                               const std::function<QString(const DocumentTable &)> &cellToSelect,
+                                               const QString &failure)
+{
+    try {
+        DocumentTable next = makeTable();
+        QString selected = cellToSelect(next);
+        _recordUndo();
+        _setDraft(std::move(next));
+        _selectedCellId = std::move(selected);
+        _error.reset();
+        _syncControllers();
+    } catch (const std::exception &) {
+        _error = failure;
+    }
+    _refresh();
+}
+
+void CreatorTableEditorDialog::_removeAfterConfirmation(const QString &word, bool ask, std::function<void()> remove)
+{
+    // The answer counts only for the draft and the selection it was asked about.
+    const std::optional<QString> selected = _selectedCellId;
+    const quint64 generation = _draftGeneration;
+    const auto checked = [this, selected, generation, remove = std::move(remove)] {
+        if (!_hasPendingEdit() && _draftGeneration == generation && _selectedCellId == selected)
+            remove();
+    };
+    if (!ask) {
+        checked();
+        return;
+    }
+    _confirmRemoval(word, [checked](bool confirmed) {
+        if (confirmed)
+            checked();
+    });
+}
+
 void CreatorTableEditorDialog::_insertRow()
 {
     if (_blocked())
         return;
-    try {
-        const int index = _selectedRowIndex() + 1;
-        DocumentTable next = _draft.insertRow(index);
-        const int column = _selectedColumnIndexFor(_draft);
-        _recordUndo();
-        _setDraft(std::move(next));
-        _selectedCellId = _draft.rows()[index].cells()[column].id();
-        _error.reset();
-        _syncControllers();
-    } catch (const std::exception &) {
-        _error = u"Satır eklenemedi. Taslak değişmedi."_s;
-    }
-    _refresh();
+    const int index = _selectedRowIndex() + 1;
+    const int column = _selectedColumnIndexFor(_draft);
+    _applyStructure([&] { return _draft.insertRow(index); },
+                    [&](const DocumentTable &next) { return next.rows()[index].cells()[column].id(); },
+                    u"Satır eklenemedi. Taslak değişmedi."_s);
 }
 
 void CreatorTableEditorDialog::_insertColumn()
 {
     if (_blocked())
         return;
-    try {
-        const int row = _selectedRowIndex();
-        const int index = _selectedColumnIndex() + 1;
-        DocumentTable next = _draft.insertColumn(index);
-        _recordUndo();
-        _setDraft(std::move(next));
-        _selectedCellId = _draft.rows()[row].cells()[index].id();
-        _error.reset();
-        _syncControllers();
-    } catch (const std::exception &) {
-        _error = u"Sütun eklenemedi. Taslak değişmedi."_s;
-    }
-    _refresh();
+    const int row = _selectedRowIndex();
+    const int index = _selectedColumnIndex() + 1;
+    _applyStructure([&] { return _draft.insertColumn(index); },
+                    [&](const DocumentTable &next) { return next.rows()[row].cells()[index].id(); },
+                    u"Sütun eklenemedi. Taslak değişmedi."_s);
 }
 
 void CreatorTableEditorDialog::_removeRow()
@@ -458,32 +486,18 @@ void CreatorTableEditorDialog::_removeRow()
         return;
     const int rowIndex = _selectedRowIndex();
     const int columnIndex = _selectedColumnIndex();
-    const std::optional<QString> selected = _selectedCellId;
-    const quint64 generation = _draftGeneration;
     const DocumentTableRow row = _draft.rows()[rowIndex];
-    const auto remove = [this, rowIndex, columnIndex, selected, generation, rowId = row.id()] {
-        if (_hasPendingEdit() || _draftGeneration != generation || _selectedCellId != selected)
-            return;
-        try {
-            DocumentTable next = _draft.removeRow(rowId);
-            _recordUndo();
-            _setDraft(std::move(next));
-            const DocumentTableRow &kept = _draft.rows()[std::min<qsizetype>(rowIndex, _draft.rows().size() - 1)];
-            _selectedCellId = kept.cells()[std::min<qsizetype>(columnIndex, kept.cells().size() - 1)].id();
-            _error.reset();
-            _syncControllers();
-        } catch (const std::exception &) {
-            _error = u"Satır kaldırılamadı. Taslak değişmedi."_s;
-        }
-        _refresh();
-    };
-    if (std::any_of(row.cells().cbegin(), row.cells().cend(), cellHasContent))
-        _confirmRemoval(u"Satır"_s, [remove](bool confirmed) {
-            if (confirmed)
-                remove();
+    _removeAfterConfirmation(
+        u"Satır"_s, std::any_of(row.cells().cbegin(), row.cells().cend(), cellHasContent),
+        [this, rowIndex, columnIndex, rowId = row.id()] {
+            _applyStructure([&] { return _draft.removeRow(rowId); },
+                            [&](const DocumentTable &next) {
+                                const DocumentTableRow &kept =
+                                    next.rows()[std::min<qsizetype>(rowIndex, next.rows().size() - 1)];
+                                return kept.cells()[std::min<qsizetype>(columnIndex, kept.cells().size() - 1)].id();
+                            },
+                            u"Satır kaldırılamadı. Taslak değişmedi."_s);
         });
-    else
-        remove();
 }
 
 void CreatorTableEditorDialog::_removeColumn()
@@ -491,36 +505,19 @@ void CreatorTableEditorDialog::_removeColumn()
     if (_blocked() || _draft.columns().size() < 2)
         return;
     const int columnIndex = _selectedColumnIndex();
-    const std::optional<QString> selected = _selectedCellId;
-    const quint64 generation = _draftGeneration;
     const QString columnId = _draft.columns()[columnIndex];
-    const auto remove = [this, columnIndex, selected, generation, columnId] {
-        if (_hasPendingEdit() || _draftGeneration != generation || _selectedCellId != selected)
-            return;
-        try {
-            const int rowIndex = _selectedRowIndex();
-            DocumentTable next = _draft.removeColumn(columnId);
-            _recordUndo();
-            _setDraft(std::move(next));
-            const int column = std::min<int>(columnIndex, int(_draft.columns().size()) - 1);
-            _selectedCellId = _draft.rows()[rowIndex].cells()[column].id();
-            _error.reset();
-            _syncControllers();
-        } catch (const std::exception &) {
-            _error = u"Sütun kaldırılamadı. Taslak değişmedi."_s;
-        }
-        _refresh();
-    };
     const bool content = std::any_of(_draft.rows().cbegin(), _draft.rows().cend(), [columnIndex](const DocumentTableRow &row) {
         return cellHasContent(row.cells()[columnIndex]);
     });
-    if (content)
-        _confirmRemoval(u"Sütun"_s, [remove](bool confirmed) {
-            if (confirmed)
-                remove();
-        });
-    else
-        remove();
+    _removeAfterConfirmation(u"Sütun"_s, content, [this, columnIndex, columnId] {
+        const int rowIndex = _selectedRowIndex();
+        _applyStructure([&] { return _draft.removeColumn(columnId); },
+                        [&](const DocumentTable &next) {
+                            const int column = std::min<int>(columnIndex, int(next.columns().size()) - 1);
+                            return next.rows()[rowIndex].cells()[column].id();
+                        },
+                        u"Sütun kaldırılamadı. Taslak değişmedi."_s);
+    });
 }
 
 void CreatorTableEditorDialog::_toggleHeaderRow()

@@ -41,6 +41,8 @@ public:
     void reject() override;
 
 private:
+    using FormatTransform = std::function<DocumentTextFormat(const DocumentTextFormat &)>;
+
     // The target of a heading or list menu or a style dialog, taken when it opened.
     struct StyleTarget {
         QString cellId;
@@ -67,6 +69,13 @@ private:
     void _selectCell(const QString &cellId);
     void _selectCellAt(int rowIndex, int columnIndex);
     void _recordUndo();
+    // One structural step: the new table and the cell to select in it, or `failure` on the
+    // error line with the draft unchanged.
+    void _applyStructure(const std::function<DocumentTable()> &makeTable,
+                         const std::function<QString(const DocumentTable &)> &cellToSelect, const QString &failure);
+    // Runs `remove` at once, or after a yes when `ask` is set, and only while the draft and the
+    // selection are still those it started from.
+    void _removeAfterConfirmation(const QString &word, bool ask, std::function<void()> remove);
     void _insertRow();
     void _insertColumn();
     void _removeRow();
@@ -80,17 +89,14 @@ private:
 
     // The selected cell's formatting (table_cell formatting).
     bool _canFormatCell(const QString &cellId) const;
-    void _applyCellFormat(const QString &cellId, TableCellSelection selection,
-                          const std::function<DocumentTextFormat(const DocumentTextFormat &)> &transform);
+    void _applyCellFormat(const QString &cellId, TableCellSelection selection, const FormatTransform &transform);
     void _toggleMark(const QString &cellId, DocumentTextMark mark);
-    void _applyMenuFormat(std::optional<StyleTarget> target,
-                          const std::function<DocumentTextFormat(const DocumentTextFormat &)> &transform);
+    void _applyMenuFormat(std::optional<StyleTarget> target, const FormatTransform &transform);
     void _clearCellFormatting(const QString &cellId);
     void _editBlockStyle(const QString &cellId);
     void _editInlineStyle(const QString &cellId);
     // What a style dialog answered for `target`: a change of the format, or none when cancelled.
-    void _styleDialogAnswered(const StyleTarget &target,
-                              std::function<DocumentTextFormat(const DocumentTextFormat &)> transform);
+    void _styleDialogAnswered(const StyleTarget &target, const FormatTransform &transform);
     void _applyCellListStyle(std::optional<StyleTarget> target, DocumentListStyle style);
     std::optional<StyleTarget> _captureStyleTarget(bool requireText) const;
     bool _styleTargetIsCurrent(const StyleTarget &target) const;

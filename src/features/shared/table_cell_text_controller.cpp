@@ -68,21 +68,6 @@ QTextCharFormat pieceFormat(const EditorTextStyle &resolved, double textScale)
     return format;
 }
 
-Qt::Alignment blockAlignment(DocumentAlignment alignment)
-{
-    switch (alignment) {
-    case DocumentAlignment::start:
-        return Qt::AlignLeading;
-    case DocumentAlignment::center:
-        return Qt::AlignHCenter;
-    case DocumentAlignment::end:
-        return Qt::AlignTrailing;
-    case DocumentAlignment::justify:
-        return Qt::AlignJustify;
-    }
-    return Qt::AlignLeading;
-}
-
 } // namespace
 
 QList<QTextLayout::FormatRange> tableCellTextPieces(const QString &text, const DocumentTextFormat &format,
@@ -206,7 +191,7 @@ void TableCellTextController::_applyBlockFormat()
 {
     const bool wasApplying = std::exchange(_applying, true);
     QTextBlockFormat block;
-    block.setAlignment(blockAlignment(_alignment));
+    block.setAlignment(editorQtAlignment(editorTextAlignFor(_alignment)));
     if (_lineHeight)
         block.setLineHeight(*_lineHeight * 100, QTextBlockFormat::ProportionalHeight);
     else

@@ -26,6 +26,7 @@ TEST(CreatorTableEditorDialog, TypedTextIsOneStepPerCharacterAndKaydetClosesWith
     const QString first = editor.dialog()->findChildren<TableCellTextController *>().front()->objectName();
     const QString firstId = first.mid(QStringLiteral("creator-table-editor-cell-").size());
 
+    EXPECT_EQ(editor.dialog()->focusWidget(), editor.cell(firstId)) << "the first cell has the keyboard";
     editor.type(firstId, u"abc"_s);
     editor.screenshot(u"creator-table-editor-dialog"_s);
     editor.press(u"creator-table-editor-undo"_s, 2);
