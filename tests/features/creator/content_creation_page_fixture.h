@@ -75,9 +75,14 @@ public:
     }
 
     // Until the page shows its loaded lists again.
+    // Until every load a change started has landed (a reload may start another) and the page
+    // has been rebuilt from it.
     void settleData()
     {
-        testing::settle();
+        for (int round = 0; round < 3; ++round) {
+            container.workers().waitForDone();
+            testing::settle();
+        }
         EXPECT_TRUE(testing::waitUntil([&] {
             testing::settle();
             return find(QStringLiteral("creator-body")) || find(QStringLiteral("creator-search-results"));
