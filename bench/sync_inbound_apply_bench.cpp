@@ -10,8 +10,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/utils/json.h"
 #include "sync/apply/sqlite_sync_apply_repository.h"
-#include "sync/codec/canonical_payload_codec.h"
-#include "sync/codec/local_sync_id_resolver.h"
+#include "sync_remote_payloads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,70 +19,36 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kAt = u"2024-03-01T09:00:00.000Z"_s;
-
-// The remote device's ids: every reference names the sync id "r:<table>:<local id>".
-class RemoteIds final : public LocalSyncIdResolver {
-public:
-    std::optional<QString> resolve(const QString &table, qint64 localId) override
-    {
-        return u"r:"_s + table + u':' + QString::number(localId);
-    }
-};
-
-QString remoteId(const QString &table, qint64 id)
-{
-    return u"r:"_s + table + u':' + QString::number(id);
-}
+using bench::kRemoteAt;
+using bench::remoteId;
 
 SyncChange change(const QString &type, const QString &syncId, Json payload, qint64 eventId)
 {
     const bool removal = payload.is_null();
-    return {syncId, type, syncId, removal ? u"delete"_s : u"upsert"_s, Instant::parse(kAt), std::move(payload),
+    return {syncId, type, syncId, removal ? u"delete"_s : u"upsert"_s, Instant::parse(kRemoteAt), std::move(payload),
             eventId, u"remote-device"_s, u"req-"_s + QString::number(eventId)};
 }
 
 std::vector<SyncChange> mixedChanges(int size)
 {
-    RemoteIds ids;
+    bench::RemoteIds ids;
     const CanonicalPayloadCodec codec(ids);
     std::vector<SyncChange> changes;
     const int categories = size / 10;
     const int tasks = size / 2;
     const int entries = size * 3 / 10;
     for (int i = 1; i <= categories; ++i)
-        changes.push_back(change(u"categories"_s, remoteId(u"categories"_s, i),
-                                 codec.encode(u"categories"_s, {{u"id"_s, i}, {u"sync_id"_s, remoteId(u"categories"_s, i)},
-                                                                {u"name"_s, u"Kategori "_s + QString::number(i)},
-                                                                {u"parent_id"_s, nullptr}, {u"created_at"_s, kAt},
-                                                                {u"sort_order"_s, double(i)}, {u"priority"_s, 0},
-                                                                {u"is_deleted"_s, 0}}),
-                                 0));
+        changes.push_back(change(u"categories"_s, remoteId(u"categories"_s, i), bench::remoteCategory(codec, i), 0));
     for (int i = 1; i <= tasks; ++i) {
         // Odd tasks are children of the next one, which comes after them in the page.
         const SqlValue parent = i % 2 == 1 && i < tasks ? SqlValue(i + 1) : SqlValue();
-        changes.push_back(change(
-            u"tasks"_s, remoteId(u"tasks"_s, i),
-            codec.encode(u"tasks"_s,
-                         {{u"id"_s, i}, {u"sync_id"_s, remoteId(u"tasks"_s, i)}, {u"title"_s, u"Görev "_s + QString::number(i)},
-                          {u"description"_s, u""_s}, {u"status"_s, u"active"_s}, {u"priority"_s, 1},
-                          {u"estimated_minutes"_s, 25}, {u"created_at"_s, kAt}, {u"updated_at"_s, kAt},
-                          {u"completed_at"_s, nullptr}, {u"planned_date"_s, u"2024-03-04"_s}, {u"is_meaningful"_s, 0},
-                          {u"is_current_focus"_s, 0}, {u"is_prioritized"_s, 0}, {u"sort_order"_s, double(i)},
-                          {u"parent_id"_s, parent}, {u"category_id"_s, categories ? SqlValue(1 + i % categories) : SqlValue()},
-                          {u"platform_id"_s, nullptr}, {u"routine_id"_s, nullptr}, {u"routine_date"_s, nullptr},
-                          {u"status_before_archive"_s, nullptr}}),
-            0));
+        changes.push_back(change(u"tasks"_s, remoteId(u"tasks"_s, i),
+                                 bench::remoteTask(codec, i, parent, categories ? SqlValue(1 + i % categories) : SqlValue()),
+                                 0));
     }
     for (int i = 1; i <= entries; ++i)
-        changes.push_back(change(u"time_entries"_s, remoteId(u"time_entries"_s, i),
-                                 codec.encode(u"time_entries"_s,
-                                              {{u"id"_s, i}, {u"sync_id"_s, remoteId(u"time_entries"_s, i)},
-                                               {u"task_id"_s, 1 + i % tasks}, {u"started_at"_s, kAt},
-                                               {u"ended_at"_s, u"2024-03-01T09:25:00.000Z"_s}, {u"duration_seconds"_s, 1500},
-                                               {u"category_id"_s, nullptr}, {u"platform_id"_s, nullptr},
-                                               {u"note"_s, u""_s}, {u"source"_s, u"timer"_s}}),
-                                 0));
+        changes.push_back(
+            change(u"time_entries"_s, remoteId(u"time_entries"_s, i), bench::remoteTimeEntry(codec, i, 1 + i % tasks), 0));
     for (int i = 1; int(changes.size()) < size; ++i)
         changes.push_back(change(u"tasks"_s, u"doomed:"_s + QString::number(i), nullptr, 0));
     for (std::size_t i = 0; i < changes.size(); ++i)
@@ -103,7 +68,7 @@ void reset(AppDatabase &database, int doomed)
         db.execute(bench::numbersUpTo(doomed)
                        + u"INSERT INTO tasks (sync_id, title, status, created_at, updated_at) "
                          u"SELECT 'doomed:' || (i + 1), 'Silinecek', 'active', ?, ? FROM n"_s,
-                   {kAt, kAt});
+                   {kRemoteAt, kRemoteAt});
         db.execute(u"DELETE FROM sync_outbox"_s);
         db.execute(u"UPDATE sync_metadata SET account_id = 'bench-account' WHERE id = 1"_s);
         transaction.commit();

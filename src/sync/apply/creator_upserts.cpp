@@ -11,17 +11,6 @@ using namespace Qt::StringLiterals;
 namespace orvel::creator_upserts {
 namespace {
 
-QString utcText(const Instant &instant)
-{
-    return instant.toUtc().toIsoString();
-}
-
-SqlValue relation(SqlConnection &transaction, const QString &table, const QString &syncId,
-                  const std::optional<QString> &reference, const char *key)
-{
-    return sync_rows::requiredRelationId(transaction, table, reference, syncId + u'.' + QLatin1StringView(key));
-}
-
 // A link table's two parent columns and the tables they are resolved in.
 struct LinkTable {
     QString firstColumn;
@@ -66,9 +55,9 @@ void upsertCreatorRelation(SqlConnection &transaction, const CanonicalCreatorRel
         throw SyncApplyException(u"Desteklenmeyen Creator ilişki türü: "_s + payload.entityType + u'.');
     const QString &syncId = payload.syncId;
     const SqlValue first =
-        relation(transaction, link->firstTable, syncId, payload.firstParentSyncId, "first_parent_sync_id");
+        sync_rows::relationOfKey(transaction, link->firstTable, syncId, payload.firstParentSyncId, "first_parent_sync_id");
     const SqlValue second =
-        relation(transaction, link->secondTable, syncId, payload.secondParentSyncId, "second_parent_sync_id");
+        sync_rows::relationOfKey(transaction, link->secondTable, syncId, payload.secondParentSyncId, "second_parent_sync_id");
     const QString columns = link->firstColumn + u", "_s + link->secondColumn;
     const std::vector<SqlRow> bySyncId = transaction.query(
         u"SELECT "_s + columns + u" FROM "_s + payload.entityType + u" WHERE sync_id = ? LIMIT 1"_s, {syncId});
@@ -91,9 +80,9 @@ void upsertCreatorIdeaTask(SqlConnection &transaction, const CanonicalCreatorIde
 {
     const QString &syncId = payload.syncId;
     const QString label = u"creator_idea_tasks/"_s + syncId;
-    const SqlValue idea = relation(transaction, u"creator_content_ideas"_s, syncId, payload.ideaSyncId, "idea_sync_id");
+    const SqlValue idea = sync_rows::relationOfKey(transaction, u"creator_content_ideas"_s, syncId, payload.ideaSyncId, "idea_sync_id");
     const SqlValue parent =
-        relation(transaction, u"creator_idea_tasks"_s, syncId, payload.parentTaskSyncId, "parent_task_sync_id");
+        sync_rows::relationOfKey(transaction, u"creator_idea_tasks"_s, syncId, payload.parentTaskSyncId, "parent_task_sync_id");
     const std::optional<qint64> id = sync_rows::entityId(transaction, u"creator_idea_tasks"_s, syncId);
 
     DocumentTextFormat format = payload.textFormat;
@@ -140,7 +129,7 @@ void upsertCreatorIdeaTask(SqlConnection &transaction, const CanonicalCreatorIde
     if (payload.hasPlannedDate)
         columns.set(u"planned_date"_s, payload.plannedDate);
     columns.set(u"sort_order"_s, payload.sortOrder);
-    columns.set(u"created_at"_s, utcText(payload.createdAt));
+    columns.set(u"created_at"_s, sync_rows::utcText(payload.createdAt));
     sync_rows::writeById(transaction, u"creator_idea_tasks"_s, id, syncId, columns);
 }
 
@@ -172,19 +161,19 @@ void upsertCreatorContentIdea(SqlConnection &transaction, const CanonicalCreator
                                {u"is_completed"_s, payload.isCompleted},
                                {u"is_critical"_s, payload.isCritical},
                                {u"is_deleted"_s, payload.isDeleted},
-                               {u"created_at"_s, utcText(payload.createdAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)}});
 }
 
 void upsertCreatorDevice(SqlConnection &transaction, const CanonicalCreatorDeviceFields &payload)
 {
     const SqlValue category =
-        relation(transaction, u"creator_device_categories"_s, payload.syncId, payload.categorySyncId, "category_sync_id");
+        sync_rows::relationOfKey(transaction, u"creator_device_categories"_s, payload.syncId, payload.categorySyncId, "category_sync_id");
     sync_rows::upsertBySyncId(transaction, u"creator_devices"_s, payload.syncId,
                               {{u"name"_s, payload.name},
                                {u"due_date"_s, payload.dueDate},
                                {u"received_date"_s, payload.receivedDate},
                                {u"category_id"_s, category},
-                               {u"created_at"_s, utcText(payload.createdAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)}});
 }
 
 void upsertCreatorDeviceCategory(SqlConnection &transaction, const CanonicalCreatorDeviceCategoryFields &payload)
@@ -198,7 +187,7 @@ void upsertCreatorDeviceCategory(SqlConnection &transaction, const CanonicalCrea
                               {{u"package_seed"_s, payload.packageSeed},
                                {u"name"_s, payload.name},
                                {u"sort_order"_s, payload.sortOrder},
-                               {u"created_at"_s, utcText(payload.createdAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)}});
 }
 
 void upsertCreatorPlatform(SqlConnection &transaction, const CanonicalCreatorPlatformFields &payload)
@@ -206,53 +195,47 @@ void upsertCreatorPlatform(SqlConnection &transaction, const CanonicalCreatorPla
     sync_rows::upsertBySyncId(transaction, u"creator_platforms"_s, payload.syncId,
                               {{u"name"_s, payload.name},
                                {u"priority"_s, payload.priority},
-                               {u"created_at"_s, utcText(payload.createdAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)}});
 }
 
 void upsertCreatorPlatformGoal(SqlConnection &transaction, const CanonicalCreatorPlatformGoalFields &payload)
 {
     const SqlValue platform =
-        relation(transaction, u"creator_platforms"_s, payload.syncId, payload.platformSyncId, "platform_sync_id");
-    const SqlValue routine = relation(transaction, u"routines"_s, payload.syncId, payload.routineSyncId, "routine_sync_id");
+        sync_rows::relationOfKey(transaction, u"creator_platforms"_s, payload.syncId, payload.platformSyncId, "platform_sync_id");
+    const SqlValue routine = sync_rows::relationOfKey(transaction, u"routines"_s, payload.syncId, payload.routineSyncId, "routine_sync_id");
     sync_rows::upsertBySyncId(transaction, u"creator_platform_goals"_s, payload.syncId,
                               {{u"platform_id"_s, platform},
                                {u"name"_s, payload.name},
                                {u"period"_s, payload.period},
                                {u"target_count"_s, payload.targetCount},
                                {u"routine_id"_s, routine},
-                               {u"created_at"_s, utcText(payload.createdAt)},
-                               {u"updated_at"_s, utcText(payload.updatedAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                               {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 void upsertCreatorPlatformGoalProgressEvent(SqlConnection &transaction,
                                             const CanonicalCreatorPlatformGoalProgressEventFields &payload)
 {
     const QString &syncId = payload.syncId;
-    const SqlValue goal = relation(transaction, u"creator_platform_goals"_s, syncId, payload.goalSyncId, "goal_sync_id");
-    const SqlValue createdAt = utcText(payload.createdAt);
-    const std::vector<SqlRow> stored = transaction.query(
-        u"SELECT goal_id, period_start, delta, created_at FROM creator_platform_goal_progress_events "
-        u"WHERE sync_id = ? LIMIT 1"_s,
-        {syncId});
-    if (stored.empty()) {
-        transaction.insert(u"creator_platform_goal_progress_events"_s, {{u"sync_id"_s, syncId},
-                                                                        {u"goal_id"_s, goal},
-                                                                        {u"period_start"_s, payload.periodStart},
-                                                                        {u"delta"_s, payload.delta},
-                                                                        {u"created_at"_s, createdAt}});
+    const SqlValue goal = sync_rows::relationOfKey(transaction, u"creator_platform_goals"_s, syncId, payload.goalSyncId, "goal_sync_id");
+    const SqlRow incoming{{u"goal_id"_s, goal},
+                          {u"period_start"_s, payload.periodStart},
+                          {u"delta"_s, payload.delta},
+                          {u"created_at"_s, sync_rows::utcText(payload.createdAt)}};
+    const std::optional<SqlRow> stored =
+        sync_rows::insertUnlessStored(transaction, u"creator_platform_goal_progress_events"_s, syncId, incoming);
+    if (!stored)
         return;
-    }
-    const SqlRow &row = stored.front();
-    const bool sameMoment = sync_rows::sameTimestamp(row.value(u"created_at"_s), createdAt);
-    if (row.value(u"goal_id"_s) != goal || row.value(u"period_start"_s) != SqlValue(payload.periodStart)
-        || row.value(u"delta"_s) != SqlValue(payload.delta))
+    const bool sameMoment = sync_rows::sameTimestamp(stored->value(u"created_at"_s), incoming.value(u"created_at"_s));
+    if (stored->value(u"goal_id"_s) != goal || stored->value(u"period_start"_s) != incoming.value(u"period_start"_s)
+        || stored->value(u"delta"_s) != incoming.value(u"delta"_s))
         throw detail::SyncChangeRefusedException(
             u"creator_platform_goal_progress_events/"_s + syncId
             + u" değiştirilemez ilerleme olayıyla çakışıyor (timestamp eşleşmesi: "_s
             + (sameMoment ? u"true"_s : u"false"_s) + u")."_s);
     if (!sameMoment)
         transaction.execute(u"UPDATE creator_platform_goal_progress_events SET created_at = ? WHERE sync_id = ?"_s,
-                            {createdAt, syncId});
+                            {incoming.value(u"created_at"_s), syncId});
 }
 
 void upsertCreatorProductionStage(SqlConnection &transaction, const CanonicalCreatorProductionStageFields &payload)
@@ -263,8 +246,8 @@ void upsertCreatorProductionStage(SqlConnection &transaction, const CanonicalCre
                                {u"base_status"_s, toCode(payload.baseStatus)},
                                {u"sort_order"_s, payload.sortOrder},
                                {u"is_archived"_s, payload.isArchived},
-                               {u"created_at"_s, utcText(payload.createdAt)},
-                               {u"updated_at"_s, utcText(payload.updatedAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                               {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 void upsertCreatorCollaborationStatus(SqlConnection &transaction,
@@ -273,18 +256,18 @@ void upsertCreatorCollaborationStatus(SqlConnection &transaction,
     sync_rows::upsertBySyncId(transaction, u"creator_collaboration_statuses"_s, payload.syncId,
                               {{u"name"_s, payload.name},
                                {u"sort_order"_s, payload.sortOrder},
-                               {u"created_at"_s, utcText(payload.createdAt)},
-                               {u"updated_at"_s, utcText(payload.updatedAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                               {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 void upsertCreatorCollaboration(SqlConnection &transaction, const CanonicalCreatorCollaborationFields &payload)
 {
-    relation(transaction, u"creator_collaboration_statuses"_s, payload.syncId, payload.statusSyncId, "status_sync_id");
+    sync_rows::relationOfKey(transaction, u"creator_collaboration_statuses"_s, payload.syncId, payload.statusSyncId, "status_sync_id");
     SqlRow columns{{u"title"_s, payload.title}, {u"status_sync_id"_s, payload.statusSyncId}};
     if (payload.details)
         columns.set(u"details_json"_s, writeJson(payload.details->toMap()));
-    columns.set(u"created_at"_s, utcText(payload.createdAt));
-    columns.set(u"updated_at"_s, utcText(payload.updatedAt));
+    columns.set(u"created_at"_s, sync_rows::utcText(payload.createdAt));
+    columns.set(u"updated_at"_s, sync_rows::utcText(payload.updatedAt));
     sync_rows::upsertBySyncId(transaction, u"creator_collaborations"_s, payload.syncId, columns);
 }
 

@@ -12,11 +12,6 @@ using namespace Qt::StringLiterals;
 namespace orvel::custom_field_upserts {
 namespace {
 
-QString utcText(const Instant &instant)
-{
-    return instant.toUtc().toIsoString();
-}
-
 // A format error of the creator records, told in the apply store's words.
 template <class Action>
 auto asApplyRefusal(Action &&action)
@@ -55,7 +50,7 @@ CreatorCustomFieldDefinition customFieldDefinitionFromRow(const SqlRow &row)
     SqlRow utc = row;
     for (const QString &column : {u"created_at"_s, u"updated_at"_s})
         if (row.value(column).isText())
-            utc.set(column, asApplyRefusal([&] { return utcText(Instant::parse(row.text(column))); }));
+            utc.set(column, asApplyRefusal([&] { return sync_rows::utcText(Instant::parse(row.text(column))); }));
     return asApplyRefusal([&] { return SqliteCreatorCustomFieldStore::definitionFromRow(utc); });
 }
 
@@ -73,7 +68,7 @@ void upsertCreatorCustomFieldDefinition(SqlConnection &transaction,
     const CreatorCustomFieldDefinition &incoming = payload.definition();
     const std::optional<SqlRow> stored = storedDefinition(transaction, incoming.syncId());
     CreatorCustomFieldDefinition merged = incoming;
-    QString createdAt = utcText(incoming.createdAt());
+    QString createdAt = sync_rows::utcText(incoming.createdAt());
     if (stored) {
         const std::optional<Instant> storedCreated =
             stored->value(u"created_at"_s).isText() ? Instant::tryParse(stored->text(u"created_at"_s)) : std::nullopt;
@@ -96,7 +91,7 @@ void upsertCreatorCustomFieldDefinition(SqlConnection &transaction,
                                {u"sort_order"_s, merged.sortOrder()},
                                {u"is_archived"_s, merged.isArchived()},
                                {u"created_at"_s, createdAt},
-                               {u"updated_at"_s, utcText(incoming.updatedAt())}});
+                               {u"updated_at"_s, sync_rows::utcText(incoming.updatedAt())}});
 }
 
 void upsertCreatorCustomFieldValue(SqlConnection &transaction, const CanonicalCreatorCustomFieldValuePayload &payload)
@@ -118,8 +113,8 @@ void upsertCreatorCustomFieldValue(SqlConnection &transaction, const CanonicalCr
                                {u"idea_id"_s, owner(CreatorCustomFieldScope::idea)},
                                {u"collaboration_id"_s, owner(CreatorCustomFieldScope::collaboration)},
                                {u"value_text"_s, value.value()},
-                               {u"created_at"_s, utcText(value.createdAt())},
-                               {u"updated_at"_s, utcText(value.updatedAt())}});
+                               {u"created_at"_s, sync_rows::utcText(value.createdAt())},
+                               {u"updated_at"_s, sync_rows::utcText(value.updatedAt())}});
 }
 
 void upsertCreatorWorkflowPackage(SqlConnection &transaction, const CanonicalCreatorWorkflowPackagePayload &payload)
@@ -129,8 +124,8 @@ void upsertCreatorWorkflowPackage(SqlConnection &transaction, const CanonicalCre
                               {{u"package_json"_s, writeJson(package.toJson())},
                                {u"name"_s, package.name()},
                                {u"item_count"_s, qint64(package.items().size())},
-                               {u"created_at"_s, utcText(package.createdAt())},
-                               {u"updated_at"_s, utcText(package.updatedAt())}});
+                               {u"created_at"_s, sync_rows::utcText(package.createdAt())},
+                               {u"updated_at"_s, sync_rows::utcText(package.updatedAt())}});
 }
 
 void upsertCreatorWorkflowApplication(SqlConnection &transaction,
@@ -142,7 +137,7 @@ void upsertCreatorWorkflowApplication(SqlConnection &transaction,
                                {u"item_id"_s, application.itemId()},
                                {u"target_sync_id"_s, application.targetSyncId()},
                                {u"application_json"_s, writeJson(application.toJson())},
-                               {u"created_at"_s, utcText(application.appliedAt())}});
+                               {u"created_at"_s, sync_rows::utcText(application.appliedAt())}});
 }
 
 } // namespace orvel::custom_field_upserts

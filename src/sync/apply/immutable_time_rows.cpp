@@ -45,23 +45,6 @@ QString refusal(const QString &table, const QString &syncId)
     return table + u'/' + syncId + u" değiştirilemez kronometre geçmişiyle çakışıyor."_s;
 }
 
-QString selectColumns(const SqlRow &columns)
-{
-    QStringList names;
-    for (const auto &[column, value] : columns.entries())
-        names << column;
-    return names.join(u", "_s);
-}
-
-// The stored row of the sync id with exactly the given columns, or nothing.
-std::optional<SqlRow> storedRow(SqlConnection &transaction, const QString &table, const QString &syncId,
-                                const SqlRow &columns)
-{
-    const std::vector<SqlRow> rows = transaction.query(
-        u"SELECT "_s + selectColumns(columns) + u" FROM "_s + table + u" WHERE sync_id = ? LIMIT 1"_s, {syncId});
-    return rows.empty() ? std::nullopt : std::optional(rows.front());
-}
-
 bool sameExcept(const SqlRow &stored, const SqlRow &incoming, const QStringList &skipped)
 {
     for (const auto &[column, value] : incoming.entries())
@@ -98,11 +81,9 @@ SqlRow span(const SqlRow &incoming)
 std::optional<SqlRow> insertOrDiffering(SqlConnection &transaction, const QString &syncId, const QString &table,
                                         const SqlRow &columns)
 {
-    const std::optional<SqlRow> stored = storedRow(transaction, table, syncId, columns);
-    if (!stored) {
-        sync_rows::writeById(transaction, table, std::nullopt, syncId, columns);
+    const std::optional<SqlRow> stored = sync_rows::insertUnlessStored(transaction, table, syncId, columns);
+    if (!stored)
         return std::nullopt;
-    }
     return sameExcept(*stored, columns, {}) ? std::nullopt : stored;
 }
 

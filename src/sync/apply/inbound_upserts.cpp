@@ -173,12 +173,14 @@ std::vector<SyncReference> payloadReferences(const QString &entityType, const Js
 
 bool referencePresent(SqlConnection &transaction, const SyncReference &reference)
 {
-    if (reference.table == kNoteFolders)
-        return !transaction
-                    .query(u"SELECT 1 FROM note_folders WHERE sync_id = ? AND trashed_at IS NULL LIMIT 1"_s,
-                           {reference.syncId})
-                    .empty();
-    return !reference.table.isEmpty() && sync_rows::entityId(transaction, reference.table, reference.syncId).has_value();
+    if (reference.table.isEmpty())
+        return false;
+    // Note tables key their rows by text; only the sync id is common to every table.
+    const QString open = reference.table == kNoteFolders ? u" AND trashed_at IS NULL"_s : QString();
+    return !transaction
+                .query(u"SELECT 1 FROM "_s + reference.table + u" WHERE sync_id = ?"_s + open + u" LIMIT 1"_s,
+                       {reference.syncId})
+                .empty();
 }
 
 bool dependenciesResolved(SqlConnection &transaction, const QString &entityType, const Json &map)

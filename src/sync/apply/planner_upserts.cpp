@@ -14,14 +14,9 @@ using namespace Qt::StringLiterals;
 namespace orvel::planner_upserts {
 namespace {
 
-QString utcText(const Instant &instant)
-{
-    return instant.toUtc().toIsoString();
-}
-
 SqlValue optionalUtcText(const std::optional<Instant> &instant)
 {
-    return instant ? SqlValue(utcText(*instant)) : SqlValue();
+    return instant ? SqlValue(sync_rows::utcText(*instant)) : SqlValue();
 }
 
 SqlValue wireText(const Json &map, const char *key)
@@ -40,24 +35,18 @@ bool wouldCycle(SqlConnection &transaction, const QString &table, qint64 id, qin
                 .empty();
 }
 
-SqlValue relation(SqlConnection &transaction, const QString &table, const QString &syncId,
-                  const std::optional<QString> &reference, const char *key)
-{
-    return sync_rows::requiredRelationId(transaction, table, reference, syncId + u'.' + QLatin1StringView(key));
-}
-
 } // namespace
 
 void upsertCategory(SqlConnection &transaction, const CanonicalCategoryFields &payload)
 {
     const std::optional<qint64> id = sync_rows::entityId(transaction, u"categories"_s, payload.syncId);
-    const SqlValue parent = relation(transaction, u"categories"_s, payload.syncId, payload.parentSyncId, "parent_sync_id");
+    const SqlValue parent = sync_rows::relationOfKey(transaction, u"categories"_s, payload.syncId, payload.parentSyncId, "parent_sync_id");
     if (id && !parent.isNull() && wouldCycle(transaction, u"categories"_s, *id, parent.toInteger()))
         throw SyncApplyException(u"Kategori döngüsü reddedildi: "_s + payload.syncId + u'.');
     sync_rows::writeById(transaction, u"categories"_s, id, payload.syncId,
                          {{u"name"_s, payload.name},
                           {u"parent_id"_s, parent},
-                          {u"created_at"_s, utcText(payload.createdAt)},
+                          {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
                           {u"sort_order"_s, payload.sortOrder},
                           {u"priority"_s, payload.priority},
                           {u"is_deleted"_s, payload.isDeleted}});
@@ -67,12 +56,12 @@ void upsertTask(SqlConnection &transaction, const CanonicalTaskFields &payload, 
 {
     const QString &syncId = payload.syncId;
     const std::optional<qint64> id = sync_rows::entityId(transaction, u"tasks"_s, syncId);
-    const SqlValue parent = relation(transaction, u"tasks"_s, syncId, payload.parentSyncId, "parent_sync_id");
-    const SqlValue category = relation(transaction, u"categories"_s, syncId, payload.categorySyncId, "category_sync_id");
+    const SqlValue parent = sync_rows::relationOfKey(transaction, u"tasks"_s, syncId, payload.parentSyncId, "parent_sync_id");
+    const SqlValue category = sync_rows::relationOfKey(transaction, u"categories"_s, syncId, payload.categorySyncId, "category_sync_id");
     const SqlValue platform =
-        relation(transaction, u"creator_platforms"_s, syncId, payload.platformSyncId, "platform_sync_id");
-    const SqlValue routine = relation(transaction, u"routines"_s, syncId, payload.routineSyncId, "routine_sync_id");
-    const SqlValue series = relation(transaction, u"task_recurrence_series"_s, syncId, payload.recurrenceSeriesSyncId,
+        sync_rows::relationOfKey(transaction, u"creator_platforms"_s, syncId, payload.platformSyncId, "platform_sync_id");
+    const SqlValue routine = sync_rows::relationOfKey(transaction, u"routines"_s, syncId, payload.routineSyncId, "routine_sync_id");
+    const SqlValue series = sync_rows::relationOfKey(transaction, u"task_recurrence_series"_s, syncId, payload.recurrenceSeriesSyncId,
                                      "recurrence_series_sync_id");
     if (!category.isNull() && !platform.isNull())
         throw SyncApplyException(syncId + u" aynı anda kategori ve Creator platformu içeriyor."_s);
@@ -102,8 +91,8 @@ void upsertTask(SqlConnection &transaction, const CanonicalTaskFields &payload, 
                    {u"status"_s, wireText(map, "status")},
                    {u"priority"_s, payload.priority},
                    {u"estimated_minutes"_s, payload.estimatedMinutes},
-                   {u"created_at"_s, utcText(payload.createdAt)},
-                   {u"updated_at"_s, utcText(payload.updatedAt)},
+                   {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                   {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)},
                    {u"completed_at"_s, optionalUtcText(payload.completedAt)},
                    {u"planned_date"_s, payload.plannedDate},
                    {u"is_meaningful"_s, payload.isMeaningful},
@@ -140,8 +129,8 @@ void upsertTag(SqlConnection &transaction, const CanonicalTagFields &payload)
                               {{u"name"_s, payload.name},
                                {u"normalized_name"_s, payload.normalizedName},
                                {u"sort_order"_s, payload.sortOrder},
-                               {u"created_at"_s, utcText(payload.createdAt)},
-                               {u"updated_at"_s, utcText(payload.updatedAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                               {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 void upsertTaskTagLink(SqlConnection &transaction, const CanonicalTaskTagLinkFields &payload)
@@ -150,8 +139,8 @@ void upsertTaskTagLink(SqlConnection &transaction, const CanonicalTaskTagLinkFie
     const QString expected = TaskTagIdentity::relationSyncId(payload.taskSyncId, payload.tagSyncId);
     if (expected != payload.syncId)
         throw SyncApplyException(label + u" deterministik ilişki kimliğiyle eşleşmiyor: "_s + expected + u'.');
-    const SqlValue task = relation(transaction, u"tasks"_s, payload.syncId, payload.taskSyncId, "task_sync_id");
-    const SqlValue tag = relation(transaction, u"tags"_s, payload.syncId, payload.tagSyncId, "tag_sync_id");
+    const SqlValue task = sync_rows::relationOfKey(transaction, u"tasks"_s, payload.syncId, payload.taskSyncId, "task_sync_id");
+    const SqlValue tag = sync_rows::relationOfKey(transaction, u"tags"_s, payload.syncId, payload.tagSyncId, "tag_sync_id");
     const std::vector<SqlRow> links = transaction.query(
         u"SELECT id, task_id, tag_id FROM task_tag_links WHERE sync_id = ? LIMIT 1"_s, {payload.syncId});
     if (!links.empty() && (links.front().value(u"task_id"_s) != task || links.front().value(u"tag_id"_s) != tag))
@@ -160,8 +149,8 @@ void upsertTaskTagLink(SqlConnection &transaction, const CanonicalTaskTagLinkFie
                          links.empty() ? std::nullopt : std::optional(links.front().integer(u"id"_s)), payload.syncId,
                          {{u"task_id"_s, task},
                           {u"tag_id"_s, tag},
-                          {u"created_at"_s, utcText(payload.createdAt)},
-                          {u"updated_at"_s, utcText(payload.updatedAt)}});
+                          {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                          {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 void upsertTaskSavedFilter(SqlConnection &transaction, const CanonicalTaskSavedFilterFields &payload)
@@ -177,20 +166,20 @@ void upsertTaskSavedFilter(SqlConnection &transaction, const CanonicalTaskSavedF
                               {{u"name"_s, payload.name},
                                {u"criteria_json"_s, criteria},
                                {u"sort_order"_s, payload.sortOrder},
-                               {u"created_at"_s, utcText(payload.createdAt)},
-                               {u"updated_at"_s, utcText(payload.updatedAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                               {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 void upsertTaskSavedSearch(SqlConnection &transaction, const CanonicalTaskSavedSearchFields &payload)
 {
-    relation(transaction, u"task_saved_filters"_s, payload.syncId, payload.filterSyncId, "filter_sync_id");
+    sync_rows::relationOfKey(transaction, u"task_saved_filters"_s, payload.syncId, payload.filterSyncId, "filter_sync_id");
     sync_rows::upsertBySyncId(transaction, u"task_saved_searches"_s, payload.syncId,
                               {{u"name"_s, payload.name},
                                {u"query"_s, payload.query},
                                {u"filter_sync_id"_s, payload.filterSyncId},
                                {u"sort_order"_s, payload.sortOrder},
-                               {u"created_at"_s, utcText(payload.createdAt)},
-                               {u"updated_at"_s, utcText(payload.updatedAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                               {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 } // namespace orvel::planner_upserts

@@ -37,11 +37,6 @@ bool textFits(const Json &value, bool nonBlank, qsizetype limit)
     return (!nonBlank || !text.trimmed().isEmpty()) && text.size() <= limit;
 }
 
-QString utcText(const Instant &instant)
-{
-    return instant.toUtc().toIsoString();
-}
-
 } // namespace
 
 bool isCanonicalDate(const QString &text)
@@ -144,8 +139,8 @@ void upsertTaskRecurrenceSeries(SqlConnection &transaction, const CanonicalTaskR
                           {u"end_date"_s, payload.endDate},
                           {u"current_occurrence_date"_s, payload.currentOccurrenceDate},
                           {u"is_archived"_s, payload.isArchived},
-                          {u"created_at"_s, utcText(payload.createdAt)},
-                          {u"updated_at"_s, utcText(payload.updatedAt)}});
+                          {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                          {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 void upsertTaskRecurrenceOverride(SqlConnection &transaction, const CanonicalTaskRecurrenceOverrideFields &payload,
@@ -167,8 +162,8 @@ void upsertTaskRecurrenceOverride(SqlConnection &transaction, const CanonicalTas
                           {u"scope"_s, textOf(memberOf(map, "scope"))},
                           {u"operation"_s, textOf(memberOf(map, "operation"))},
                           {u"snapshot_json"_s, writeJson(canonicalJsonValue(payload.snapshot))},
-                          {u"created_at"_s, utcText(payload.createdAt)},
-                          {u"updated_at"_s, utcText(payload.updatedAt)}});
+                          {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                          {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 void upsertTaskRecurrenceCompletionToken(SqlConnection &transaction,
@@ -177,21 +172,15 @@ void upsertTaskRecurrenceCompletionToken(SqlConnection &transaction,
     const QString &syncId = payload.syncId;
     const SqlValue series = sync_rows::requiredRelationId(transaction, u"task_recurrence_series"_s,
                                                           payload.seriesSyncId, syncId + u".series_sync_id"_s);
-    const SqlValue completedAt = utcText(payload.completedAt);
-    const std::vector<SqlRow> stored = transaction.query(
-        u"SELECT series_id, occurrence_date, completed_at FROM task_recurrence_completion_tokens "
-        u"WHERE sync_id = ? LIMIT 1"_s,
-        {syncId});
-    if (stored.empty()) {
-        transaction.insert(u"task_recurrence_completion_tokens"_s, {{u"sync_id"_s, syncId},
-                                                                    {u"series_id"_s, series},
-                                                                    {u"occurrence_date"_s, payload.occurrenceDate},
-                                                                    {u"completed_at"_s, completedAt}});
-        return;
-    }
-    const SqlRow &row = stored.front();
-    if (row.value(u"series_id"_s) != series || row.value(u"occurrence_date"_s) != SqlValue(payload.occurrenceDate)
-        || !sync_rows::sameTimestamp(row.value(u"completed_at"_s), completedAt))
+    const SqlRow incoming{{u"series_id"_s, series},
+                          {u"occurrence_date"_s, payload.occurrenceDate},
+                          {u"completed_at"_s, sync_rows::utcText(payload.completedAt)}};
+    const std::optional<SqlRow> stored =
+        sync_rows::insertUnlessStored(transaction, u"task_recurrence_completion_tokens"_s, syncId, incoming);
+    if (stored
+        && (stored->value(u"series_id"_s) != series
+            || stored->value(u"occurrence_date"_s) != incoming.value(u"occurrence_date"_s)
+            || !sync_rows::sameTimestamp(stored->value(u"completed_at"_s), incoming.value(u"completed_at"_s))))
         throw detail::SyncChangeRefusedException(u"task_recurrence_completion_tokens/"_s + syncId
                                                  + u" değiştirilemez tamamlama geçmişiyle çakışıyor."_s);
 }

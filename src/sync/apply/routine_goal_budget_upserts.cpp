@@ -11,11 +11,6 @@ using namespace Qt::StringLiterals;
 namespace orvel::routine_goal_budget_upserts {
 namespace {
 
-QString utcText(const Instant &instant)
-{
-    return instant.toUtc().toIsoString();
-}
-
 QString idList(const std::vector<qint64> &ids)
 {
     return writeJson(Json(ids));
@@ -33,7 +28,7 @@ void upsertRoutine(SqlConnection &transaction, const CanonicalRoutineFields &pay
         transaction, u"creator_platforms"_s, payload.platformSyncIds, syncId + u".platform_sync_ids"_s);
     sync_rows::writeById(transaction, u"routines"_s, id, syncId,
                          {{u"title"_s, payload.title},
-                          {u"created_at"_s, utcText(payload.createdAt)},
+                          {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
                           {u"is_archived"_s, payload.isArchived},
                           {u"scheduled_weekdays"_s, writeJson(Json(payload.scheduledWeekdays))},
                           {u"completion_mode"_s, toCode(payload.completionMode)},
@@ -55,21 +50,16 @@ void upsertRoutineCompletionToken(SqlConnection &transaction, const CanonicalRou
     const qint64 routine = sync_rows::requiredRelationId(transaction, u"routines"_s, payload.routineSyncId,
                                                          syncId + u".routine_sync_id"_s)
                                .toInteger();
-    const SqlValue completedAt = utcText(payload.completedAt);
-    const std::vector<SqlRow> stored = transaction.query(
-        u"SELECT id, routine_id, date, completed_at FROM routine_completion_tokens WHERE sync_id = ? LIMIT 1"_s,
-        {syncId});
-    if (stored.empty()) {
-        transaction.insert(u"routine_completion_tokens"_s, {{u"sync_id"_s, syncId},
-                                                            {u"routine_id"_s, routine},
-                                                            {u"date"_s, payload.date},
-                                                            {u"completed_at"_s, completedAt}});
-    } else if (const SqlRow &row = stored.front();
-               row.value(u"routine_id"_s) != SqlValue(routine) || row.value(u"date"_s) != SqlValue(payload.date)
-               || !sync_rows::sameTimestamp(row.value(u"completed_at"_s), completedAt)) {
+    const SqlRow incoming{{u"routine_id"_s, routine},
+                          {u"date"_s, payload.date},
+                          {u"completed_at"_s, sync_rows::utcText(payload.completedAt)}};
+    const std::optional<SqlRow> stored =
+        sync_rows::insertUnlessStored(transaction, u"routine_completion_tokens"_s, syncId, incoming);
+    if (stored
+        && (stored->value(u"routine_id"_s) != SqlValue(routine) || stored->value(u"date"_s) != SqlValue(payload.date)
+            || !sync_rows::sameTimestamp(stored->value(u"completed_at"_s), incoming.value(u"completed_at"_s))))
         throw detail::SyncChangeRefusedException(u"routine_completion_tokens/"_s + syncId
                                                  + u" değiştirilemez tamamlama geçmişiyle çakışıyor."_s);
-    }
     remote_deletes::rebuildRoutineCompletionAggregate(transaction, routine, payload.date);
 }
 
@@ -98,8 +88,8 @@ void upsertFocusWeeklyGoal(SqlConnection &transaction, const CanonicalFocusWeekl
                                {u"platform_ids"_s, platforms},
                                {u"limit_category_ids"_s, limitCategories},
                                {u"limit_platform_ids"_s, limitPlatforms},
-                               {u"created_at"_s, utcText(payload.createdAt)},
-                               {u"updated_at"_s, utcText(payload.updatedAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                               {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }
 
 void upsertBudgetCategory(SqlConnection &transaction, const CanonicalBudgetCategoryFields &payload)
@@ -112,8 +102,8 @@ void upsertBudgetCategory(SqlConnection &transaction, const CanonicalBudgetCateg
                          {{u"name"_s, payload.name},
                           {u"normalized_name"_s, normalizeBudgetCategory(payload.name)},
                           {u"sort_order"_s, payload.sortOrder},
-                          {u"created_at"_s, utcText(payload.createdAt)},
-                          {u"updated_at"_s, utcText(payload.updatedAt)}});
+                          {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
+                          {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
     // Any change of the name, letter case included, reaches the entries, so they show the name
     // the other device now gives them.
     if (!stored.empty() && stored.front().text(u"name"_s) != payload.name)
@@ -129,7 +119,7 @@ void upsertBudgetEntry(SqlConnection &transaction, const CanonicalBudgetEntryFie
                                {u"category"_s, payload.category},
                                {u"entry_date"_s, payload.entryDate + u"T00:00:00.000"_s},
                                {u"note"_s, payload.note},
-                               {u"created_at"_s, utcText(payload.createdAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)}});
 }
 
 void upsertBudgetSubscription(SqlConnection &transaction, const CanonicalBudgetSubscriptionFields &payload)
@@ -142,7 +132,7 @@ void upsertBudgetSubscription(SqlConnection &transaction, const CanonicalBudgetS
                                {u"category"_s, payload.category},
                                {u"note"_s, payload.note},
                                {u"is_active"_s, payload.isActive},
-                               {u"created_at"_s, utcText(payload.createdAt)}});
+                               {u"created_at"_s, sync_rows::utcText(payload.createdAt)}});
 }
 
 } // namespace orvel::routine_goal_budget_upserts

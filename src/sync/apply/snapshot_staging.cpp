@@ -118,7 +118,7 @@ void stagePage(SqlConnection &transaction, const SyncSnapshotPage &page)
                  {u"entity_type"_s, record.entityType},
                  {u"entity_key"_s, record.entityKey},
                  {u"operation"_s, record.operation},
-                 {u"payload_json"_s, record.payload ? SqlValue(canonicalPayloadText(*record.payload)) : SqlValue()},
+                 {u"payload_json"_s, record.payload ? SqlValue(writeJson(*record.payload)) : SqlValue()},
                  {u"client_changed_at"_s, record.clientChangedAt.toUtc().toIsoString()},
                  {u"source_device_id"_s, record.sourceDeviceId},
                  {u"source_request_id"_s, record.sourceRequestId}});

@@ -30,6 +30,12 @@ SqlValue requiredRelationId(SqlConnection &transaction, const QString &table, co
     return *id;
 }
 
+SqlValue relationOfKey(SqlConnection &transaction, const QString &table, const QString &syncId,
+                       const std::optional<QString> &reference, const char *key)
+{
+    return requiredRelationId(transaction, table, reference, syncId + u'.' + QLatin1StringView(key));
+}
+
 std::vector<qint64> requiredRelationIds(SqlConnection &transaction, const QString &table,
                                         const std::vector<QString> &syncIds, const QString &label)
 {
@@ -59,9 +65,28 @@ void writeById(SqlConnection &transaction, const QString &table, const std::opti
     transaction.execute(u"UPDATE "_s + table + u" SET "_s + assignments.join(u", "_s) + u" WHERE id = ?"_s, values);
 }
 
+std::optional<SqlRow> insertUnlessStored(SqlConnection &transaction, const QString &table, const QString &syncId,
+                                         const SqlRow &columns)
+{
+    QStringList names;
+    for (const auto &[column, value] : columns.entries())
+        names << column;
+    const std::vector<SqlRow> rows = transaction.query(
+        u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + table + u" WHERE sync_id = ? LIMIT 1"_s, {syncId});
+    if (!rows.empty())
+        return rows.front();
+    writeById(transaction, table, std::nullopt, syncId, columns);
+    return std::nullopt;
+}
+
 void upsertBySyncId(SqlConnection &transaction, const QString &table, const QString &syncId, const SqlRow &columns)
 {
     writeById(transaction, table, entityId(transaction, table, syncId), syncId, columns);
+}
+
+QString utcText(const Instant &instant)
+{
+    return instant.toUtc().toIsoString();
 }
 
 bool sameTimestamp(const SqlValue &a, const SqlValue &b)

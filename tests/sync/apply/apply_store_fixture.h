@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../codec/golden_payloads.h"
 #include "../codec/memory_sync_id_resolver.h"
 #include "../outbox/outbox_store_fixture.h"
 #include "sync/apply/sqlite_sync_apply_repository.h"
@@ -84,6 +85,21 @@ struct ApplyStoreFixture : OutboxStoreFixture {
                        {QStringLiteral("note"), QStringLiteral("Odak")},
                        {QStringLiteral("source"), QStringLiteral("manual")}},
                       {{{QStringLiteral("tasks"), 903}, taskSyncId}});
+    }
+
+    // The golden payload of that name, with the given keys replaced.
+    static Json golden(const char *name, const Json &changes = Json::object())
+    {
+        Json payload = parseJson(QString::fromUtf8(goldenPayload(name).payload));
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            payload[it.key()] = it.value();
+        return payload;
+    }
+    // The change of the golden payload, its entity type from the golden case.
+    static SyncChange goldenUpsert(const char *name, qint64 eventId, const Json &changes = Json::object(),
+                                   const QString &changedAt = kChangedAt)
+    {
+        return upsert(goldenPayload(name).entityType, golden(name, changes), eventId, changedAt);
     }
 
     static SyncChange upsert(const QString &entityType, const Json &payload, qint64 eventId,
