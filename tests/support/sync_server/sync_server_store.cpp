@@ -57,6 +57,7 @@ CREATE TABLE IF NOT EXISTS audit_events (id INTEGER PRIMARY KEY AUTOINCREMENT, a
 CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT NOT NULL, sync_id TEXT NOT NULL,
   entity_type TEXT NOT NULL, entity_key TEXT NOT NULL, operation TEXT NOT NULL, payload TEXT NOT NULL,
   client_changed_at TEXT NOT NULL, source_device_id TEXT NOT NULL, source_request_id TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS events_by_entity ON events (account_id, sync_id, id);
 CREATE TABLE IF NOT EXISTS push_requests (client_request_id TEXT PRIMARY KEY, answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS snapshots (snapshot_id TEXT PRIMARY KEY, account_id TEXT NOT NULL,
   snapshot_cursor INTEGER NOT NULL, expires_at TEXT NOT NULL);

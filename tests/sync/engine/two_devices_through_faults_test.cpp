@@ -73,6 +73,17 @@ std::set<QString> canonicalRows(AppDatabase &database)
     return rows;
 }
 
+// The first rows of `left` that `right` lacks, for a failure message.
+std::string firstDifferences(const std::set<QString> &left, const std::set<QString> &right)
+{
+    std::vector<QString> only;
+    std::set_difference(left.begin(), left.end(), right.begin(), right.end(), std::back_inserter(only));
+    QStringList shown;
+    for (std::size_t i = 0; i < only.size() && i < 3; ++i)
+        shown << only[i].left(600);
+    return QString::number(only.size()).toStdString() + " rows\n" + shown.join(u'\n').toStdString();
+}
+
 // A data directory of its own whose database the test opens after the client processes ended.
 struct DeviceDirectory {
     QTemporaryDir directory;
@@ -194,13 +205,7 @@ TEST_F(TwoDevicesThroughFaults, StayEqualAndLoseNoEditThroughDropsRepeatsRateLim
     const std::set<QString> onA = devices[0].canonicalRows();
     const std::set<QString> onB = devices[1].canonicalRows();
     EXPECT_GT(onA.size(), 100u);
-    EXPECT_TRUE(onA == onB) << "rows only on A: "
-                            << [&] {
-                                   std::vector<QString> only;
-                                   std::set_difference(onA.begin(), onA.end(), onB.begin(), onB.end(),
-                                                       std::back_inserter(only));
-                                   return only.size();
-                               }();
+    EXPECT_TRUE(onA == onB) << "only on A: " << firstDifferences(onA, onB) << "\nonly on B: " << firstDifferences(onB, onA);
     for (const QString &row : onA)
         EXPECT_FALSE(row.contains(u"\trefused: "_s)) << row.toStdString();
 
@@ -246,7 +251,8 @@ TEST_F(TwoDevicesThroughFaults, StayEqualAndLoseNoEditThroughDropsRepeatsRateLim
     const std::unique_ptr<QProcess> restore = start(third, u"C"_s, later[0], {u"sync"_s, u"1"_s});
     ASSERT_TRUE(restore->waitForFinished(120000));
     EXPECT_EQ(restore->exitCode(), 0) << restore->readAll().toStdString();
-    EXPECT_TRUE(third.canonicalRows() == onA);
+    const std::set<QString> onC = third.canonicalRows();
+    EXPECT_TRUE(onC == onA) << "only on C: " << firstDifferences(onC, onA) << "\nonly on A: " << firstDifferences(onA, onC);
 
     std::printf("edits %zu (A %zu, B %zu), creations checked %d, kills %d, dropped responses %d, rate limited %d, "
                 "delayed %d, repeated changes %d, stale pages %d, conflicts %d, rows %zu, seed %u\n",
