@@ -277,7 +277,13 @@ private:
     void _finish()
     {
         source().finishPageMeasurement();
-        _layout._pagePlan = std::make_shared<const EditorPagePlan>(EditorPagePlan::paginate(_flow, _layout._geometry));
+        // A keystroke moves the breaks of the pages from its own on, often of none: the last
+        // plan is paginated again from there and shares its other pages.
+        std::shared_ptr<const EditorPagePlan> plan =
+            _layout._pagePlan && _layout._pagePlan->geometry() == _layout._geometry
+                ? EditorPagePlan::repaginate(_layout._pagePlan, std::move(_flow))
+                : std::make_shared<const EditorPagePlan>(EditorPagePlan::paginate(std::move(_flow), _layout._geometry));
+        _layout._pagePlan = std::move(plan);
         if (_key) {
             _layout._pendingSnapshot = std::make_shared<const EditorPagedLayoutMeasurementSnapshot>(
                 EditorPagedLayoutMeasurementSnapshot{*_key, _layout._textBlocks, _layout._tables,
