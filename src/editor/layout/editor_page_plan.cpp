@@ -124,6 +124,8 @@ std::shared_ptr<const EditorPagePlan> EditorPagePlan::repaginate(const std::shar
 {
     const EditorPagePlan &old = *previous;
     const QList<EditorFlowBlock> &was = old._blocks;
+    if (blocks.size() == was.size() && blocks.constData() == was.constData())
+        return previous;
     qsizetype firstChanged = 0;
     const qsizetype common = std::min(was.size(), blocks.size());
     while (firstChanged < common && was[firstChanged] == blocks[firstChanged])
