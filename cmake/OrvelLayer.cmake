@@ -1,6 +1,9 @@
 # One static library per layer; its sources are every .cpp under src/<layer>/.
+# PCH names the layer's precompiled headers; PCH_FROM <layer> takes that layer's precompiled
+# header instead of compiling one more (the two must compile with the same definitions and
+# flags, or gcc's -Winvalid-pch says so and every file parses the headers again).
 function(orvel_layer name)
-  cmake_parse_arguments(LAYER "" "" "DEPS;PCH;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(LAYER "" "PCH_FROM" "DEPS;PCH;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
   foreach(pattern ${LAYER_EXCLUDE})
@@ -18,6 +21,8 @@ function(orvel_layer name)
   target_link_libraries(orvel_${name} PUBLIC ${LAYER_DEPS})
   if(LAYER_PCH)
     target_precompile_headers(orvel_${name} PRIVATE ${LAYER_PCH})
+  elseif(LAYER_PCH_FROM)
+    target_precompile_headers(orvel_${name} REUSE_FROM orvel_${LAYER_PCH_FROM})
   endif()
 endfunction()
 
@@ -41,7 +46,14 @@ function(orvel_layer_tests name)
   target_include_directories(orvel_${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(orvel_${name}_tests PRIVATE orvel_${name} ${TESTS_DEPS}
                         GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(orvel_${name}_tests PRIVATE <gtest/gtest.h> <QString>)
+  # One test executable (ORVEL_TESTS_PCH_HOST, one without definitions of its own: gcc takes a
+  # precompiled header only where every macro defined for it is defined alike) compiles the
+  # precompiled header that every other one takes; theirs differ only in macros it never reads.
+  if(orvel_${name}_tests STREQUAL ORVEL_TESTS_PCH_HOST)
+    target_precompile_headers(orvel_${name}_tests PRIVATE <gtest/gtest.h> <QString>)
+  else()
+    target_precompile_headers(orvel_${name}_tests REUSE_FROM ${ORVEL_TESTS_PCH_HOST})
+  endif()
   if(NOT TESTS_ZONES)
     gtest_discover_tests(orvel_${name}_tests
                          DISCOVERY_TIMEOUT 60

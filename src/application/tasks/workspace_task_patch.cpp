@@ -20,21 +20,26 @@ bool samePlace(const Task &a, const Task &b)
 std::optional<std::vector<Task>> patchWorkspaceTask(const std::vector<Task> &loaded, qint64 id,
                                                     const std::optional<Task> &stored)
 {
-    const auto found = std::find_if(loaded.begin(), loaded.end(), [&](const Task &task) { return task.id() == id; });
     const bool belongs = stored && inWorkspace(*stored);
-    if (found == loaded.end()) {
-        if (belongs)
+    // The copy meets the row on its way: finding it first read every row of a long list once
+    // more, and the list is patched twice per write (the loaded list and the view's).
+    std::vector<Task> patched;
+    patched.reserve(loaded.size());
+    bool found = false;
+    for (const Task &task : loaded) {
+        if (found || task.id() != id) {
+            patched.push_back(task);
+            continue;
+        }
+        found = true;
+        if (!belongs)
+            continue;
+        if (!samePlace(task, *stored))
             return std::nullopt;
-        return loaded;
+        patched.push_back(*stored);
     }
-    if (belongs && !samePlace(*found, *stored))
+    if (!found && belongs)
         return std::nullopt;
-    std::vector<Task> patched = loaded;
-    const auto at = patched.begin() + (found - loaded.begin());
-    if (belongs)
-        *at = *stored;
-    else
-        patched.erase(at);
     return patched;
 }
 

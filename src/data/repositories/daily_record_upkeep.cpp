@@ -48,12 +48,15 @@ void recomputeDailyRecord(SqlConnection &transaction, const Instant &instant)
 {
     const QString day = completionDayKey(instant);
     // No zone is more than a day away from UTC, so the stored text of a completion on this
-    // local day starts with the day before, the day itself or the day after.
+    // local day starts with the day before, the day itself or the day after: a text range
+    // from the day before up to (not including) two days later, which the completion time's
+    // index serves. The status takes no index (the unary +): one of the few days in the
+    // range is far fewer rows than every completed task.
     const QDate local = instant.toLocal().date();
     const auto rows = transaction.query(
-        u"SELECT completed_at FROM tasks WHERE status = ? AND is_meaningful = 1 AND completed_at IS NOT NULL "
-        "AND substr(completed_at, 1, 10) BETWEEN ? AND ?"_s,
-        {toCode(TaskStatus::completed), dateKey(local.addDays(-1)), dateKey(local.addDays(1))});
+        u"SELECT completed_at FROM tasks WHERE +status = ? AND is_meaningful = 1 AND completed_at IS NOT NULL "
+        "AND completed_at >= ? AND completed_at < ?"_s,
+        {toCode(TaskStatus::completed), dateKey(local.addDays(-1)), dateKey(local.addDays(2))});
     bool meaningful = false;
     for (const SqlRow &row : rows) {
         if (storedCompletionDay(row.text(u"completed_at"_s)) == day) {

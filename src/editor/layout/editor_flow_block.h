@@ -17,6 +17,8 @@ public:
     double height() const { return _height; }
     const QList<double> &breakOffsets() const { return _breakOffsets; }
 
+    bool operator==(const EditorFlowBlock &other) const = default;
+
 private:
     int _key;
     double _height;

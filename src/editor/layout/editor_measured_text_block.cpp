@@ -88,11 +88,11 @@ EditorTextPosition EditorMeasuredTextBlock::hitTest(QPointF point, const EditorT
     const std::optional<EditorSourceHit> hit = plan.canvasYToSource(point.y());
     if (!hit || hit->blockKey != _flowBlock.key())
         throw ArgumentError(QStringLiteral("Canvas point belongs to another text flow block."));
-    const QList<EditorPageFragment> &fragments = plan.fragmentsForBlock(_flowBlock.key());
+    const std::span<const EditorPageFragment> fragments = plan.fragmentsForBlock(_flowBlock.key());
     const auto onPage = std::find_if(fragments.begin(), fragments.end(), [&hit](const EditorPageFragment &f) {
         return f.pageIndex >= hit->pageIndex;
     });
-    const EditorPageFragment &fragment = onPage == fragments.end() ? fragments.last() : *onPage;
+    const EditorPageFragment &fragment = onPage == fragments.end() ? fragments.back() : *onPage;
     const EditorVisualLine &first = _lines[firstLineEndingAfter(fragment.sourceTop - _topInset)];
     const EditorVisualLine &last = _lines[firstLineEndingAtLeast(fragment.sourceBottom - _topInset)];
     const double lowest = first.top + kShownLineInset;

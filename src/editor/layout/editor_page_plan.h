@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QList>
 #include <QRectF>
+#include <memory>
 #include <optional>
 #include <ranges>
+#include <span>
 
 namespace orvel {
 
@@ -53,16 +55,28 @@ struct EditorSourceHit {
 // y. Immutable.
 class EditorPagePlan {
 public:
-    EditorPagePlan(QHash<int, double> blockHeights, EditorPageGeometry geometry, QList<EditorPage> pages);
+    // A plan of given pages, whose fragments name the blocks by index and key.
+    // EditorPagePlanInputException for a duplicate key.
+    EditorPagePlan(QList<EditorFlowBlock> blocks, EditorPageGeometry geometry, QList<EditorPage> pages);
 
     // Greedy and never looking back: each page takes as many whole segments as fit.
     // EditorPagePlanInputException for a duplicate key; EditorUnsplittableSegmentException
     // for a segment taller than the page body.
-    static EditorPagePlan paginate(const QList<EditorFlowBlock> &blocks, const EditorPageGeometry &geometry);
+    static EditorPagePlan paginate(QList<EditorFlowBlock> blocks, const EditorPageGeometry &geometry);
+    // The plan `paginate` makes of `blocks`, from the plan of the blocks before an edit: the
+    // pages before the first changed block stay as they are, pagination resumes at the top of
+    // the page where the block before it ends, and once a page starts where a page of
+    // `previous` started, with the same blocks from there on, the rest of `previous`'s pages
+    // are taken over. The pages are shared with `previous`, and `previous` itself is the
+    // answer when nothing changed. Fails as `paginate`.
+    static std::shared_ptr<const EditorPagePlan> repaginate(const std::shared_ptr<const EditorPagePlan> &previous,
+                                                            QList<EditorFlowBlock> blocks);
 
     const EditorPageGeometry &geometry() const { return _geometry; }
+    const QList<EditorFlowBlock> &blocks() const { return _blocks; }
     const QList<EditorPage> &pages() const { return _pages; }
-    const QHash<int, double> &blockHeights() const { return _blockHeights; }
+    // ArgumentError on "blockKey": "Unknown block key." for a key the plan does not hold.
+    double blockHeight(int blockKey) const;
     // Every fragment, page by page, in placement order.
     const QList<EditorPageFragment> &fragments() const { return _fragments; }
 
@@ -74,17 +88,29 @@ public:
     std::optional<EditorSourceHit> canvasYToSource(double canvasY) const;
     // A y exactly on a page break maps to the top of the next page's fragment.
     double sourceToCanvasY(int blockKey, double sourceY) const;
-    // ArgumentError on "localKey": "Unknown block key." for a key the plan does not hold.
-    const QList<EditorPageFragment> &fragmentsForBlock(int blockKey) const;
+    // The block's fragments, top to bottom. ArgumentError on "localKey": "Unknown block key."
+    // for a key the plan does not hold.
+    std::span<const EditorPageFragment> fragmentsForBlock(int blockKey) const;
     // The pages that a canvas rectangle meets.
     EditorPageRange visiblePageRangeFor(const QRectF &canvasViewport) const;
 
 private:
+    class Run;
+
+    explicit EditorPagePlan(EditorPageGeometry geometry) : _geometry(geometry) {}
+    // The index of a block key, or -1.
+    int _blockIndexOf(int blockKey) const;
+    // Where the page's first fragment stands in `_fragments`; its size for an empty page or none.
+    qsizetype _firstFragmentOnPage(int pageIndex) const;
+
     EditorPageGeometry _geometry;
+    QList<EditorFlowBlock> _blocks;
     QList<EditorPage> _pages;
-    QHash<int, double> _blockHeights;
-    QHash<int, QList<EditorPageFragment>> _fragmentsByBlock;
     QList<EditorPageFragment> _fragments;
+    // Shared by the plans of an edited document while its blocks keep their keys.
+    QHash<int, int> _blockIndexByKey;
+    // Where each block's fragments start in `_fragments`, with the end of the last block.
+    QList<qsizetype> _firstFragmentOfBlock;
 };
 
 } // namespace orvel

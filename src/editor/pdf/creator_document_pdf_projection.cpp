@@ -37,7 +37,7 @@ public:
     void appendRow(int index)
     {
         const EditorRowLayout row = _layout.layoutRow(index);
-        const QList<EditorPageFragment> &fragments = _plan.fragmentsForBlock(row.row.key());
+        const std::span<const EditorPageFragment> fragments = _plan.fragmentsForBlock(row.row.key());
         _appendText(row, fragments);
         _appendDecorations(row, fragments);
         if (row.row.table()) {
@@ -61,12 +61,12 @@ private:
     double _pageTop(int pageIndex) const { return _geometry.canvasPageRectAt(pageIndex).top(); }
 
     // The row's lines cut at the page breaks exactly as the editor's pages cut them.
-    void _appendText(const EditorRowLayout &row, const QList<EditorPageFragment> &fragments)
+    void _appendText(const EditorRowLayout &row, std::span<const EditorPageFragment> fragments)
     {
         const EditorTextParagraph &painter = *row.painter;
         const QList<EditorVisualLine> lines = measureEditorVisualLines(painter);
         const double topInset = row.textTop - row.top;
-        const double bottomInset = std::max(0.0, fragments.last().sourceBottom - topInset - lines.last().bottom);
+        const double bottomInset = std::max(0.0, fragments.back().sourceBottom - topInset - lines.last().bottom);
         const EditorMeasuredTextBlock block = EditorMeasuredTextBlock::fromVisualLines(
             row.row.key(), lines, topInset, row.textLeft - _geometry.marginLeft(), bottomInset);
         const detail::CreatorDocumentPdfMeasuredText text = detail::creatorDocumentPdfMeasuredText(painter);
@@ -81,11 +81,11 @@ private:
         }
     }
 
-    void _appendDecorations(const EditorRowLayout &row, const QList<EditorPageFragment> &fragments)
+    void _appendDecorations(const EditorRowLayout &row, std::span<const EditorPageFragment> fragments)
     {
         if (row.quoteBarRect)
             _appendQuoteBar(row, fragments);
-        const EditorPageFragment &first = fragments.first();
+        const EditorPageFragment &first = fragments.front();
         if (first.sourceTop != 0)
             return;
         CreatorDocumentPdfPageContent &page = _pages[first.pageIndex];
@@ -113,9 +113,9 @@ private:
 
     // The bar spans the row's text (at least 16 px) in the row's own offsets; each page shows
     // its share of it.
-    void _appendQuoteBar(const EditorRowLayout &row, const QList<EditorPageFragment> &fragments)
+    void _appendQuoteBar(const EditorRowLayout &row, std::span<const EditorPageFragment> fragments)
     {
-        const EditorPageFragment &first = fragments.first();
+        const EditorPageFragment &first = fragments.front();
         const double barStart = first.sourceTop + row.quoteBarRect->top() - first.canvasRect.top();
         const double barEnd = barStart + std::max(row.painter->height(), kMinimumQuoteBarHeight);
         const double x = row.quoteBarRect->left();

@@ -34,7 +34,7 @@ QList<EditorTablePageBandFragment> EditorMeasuredTableLayout::pageBandFragments(
     if (!(std::abs(planBodyWidth - _bodyWidth) <= kBodyWidthTolerance))
         throw ArgumentError(QStringLiteral("The table and page plan must use the same printable body width."));
 
-    const QList<EditorPageFragment> &fragments = plan.fragmentsForBlock(_blockKey);
+    const std::span<const EditorPageFragment> fragments = plan.fragmentsForBlock(_blockKey);
     double expectedStart = 0;
     for (const EditorPageFragment &fragment : fragments) {
         if (fragment.sourceTop != expectedStart || fragment.sourceBottom > height())

@@ -179,7 +179,10 @@ private:
         layout._tableBandsByPage.clear();
         // A block a row, and one more for each table.
         const qsizetype blocks = source().visibleIndices().size() + tableRowKeys.size();
-        _flow.reserve(blocks);
+        if (layout._pagePlan && layout._pagePlan->geometry() == layout._geometry)
+            _flow = layout._pagePlan->blocks();
+        else
+            _flow.reserve(blocks);
         layout._rowIndexByBlockKey.reserve(blocks);
     }
 
@@ -227,7 +230,7 @@ private:
 
     void _appendText(const EditorFlowBlock &flowBlock)
     {
-        _flow.append(flowBlock);
+        _placeBlock(flowBlock);
         _layout._rowIndexByBlockKey.insert(row().key(), _rowIndex);
         const DocumentTable *table = _layout._displayTable(row());
         if (table == nullptr) {
@@ -240,7 +243,7 @@ private:
         const auto measured = _layout._tables.constFind(row().key());
         if (measured != _layout._tables.cend() && measured->table->blockKey() == tableKey &&
             EditorTableIdentity::isSameEditorTable(measured->table->table(), *table)) {
-            _flow.append(measured->table->flowBlock());
+            _placeBlock(measured->table->flowBlock());
             _stage = Stage::rowEnd;
             return;
         }
@@ -262,8 +265,20 @@ private:
         _layout._tables.insert(row().key(), EditorPagedMeasuredTable{row(), table});
         _reusedSinceYield = 0;
         _measuredThisRow = true;
-        _flow.append(table->flowBlock());
+        _placeBlock(table->flowBlock());
         _stage = Stage::rowEnd;
+    }
+
+    // The pass starts from the last plan's blocks and writes only where a block differs, so
+    // the list stays shared with that plan, and copies no block, while a keystroke moves no
+    // line; pagination then answers the last plan itself.
+    void _placeBlock(const EditorFlowBlock &block)
+    {
+        if (_placed == _flow.size())
+            _flow.append(block);
+        else if (!(_flow.at(_placed) == block))
+            _flow[_placed] = block;
+        ++_placed;
     }
 
     // Table blocks count down from -1 past every row key, so no block key is used twice.
@@ -277,7 +292,15 @@ private:
     void _finish()
     {
         source().finishPageMeasurement();
-        _layout._pagePlan = std::make_shared<const EditorPagePlan>(EditorPagePlan::paginate(_flow, _layout._geometry));
+        if (_placed < _flow.size())
+            _flow.remove(_placed, _flow.size() - _placed);
+        // A keystroke moves the breaks of the pages from its own on, often of none: the last
+        // plan is paginated again from there and shares its other pages.
+        std::shared_ptr<const EditorPagePlan> plan =
+            _layout._pagePlan && _layout._pagePlan->geometry() == _layout._geometry
+                ? EditorPagePlan::repaginate(_layout._pagePlan, std::move(_flow))
+                : std::make_shared<const EditorPagePlan>(EditorPagePlan::paginate(std::move(_flow), _layout._geometry));
+        _layout._pagePlan = std::move(plan);
         if (_key) {
             _layout._pendingSnapshot = std::make_shared<const EditorPagedLayoutMeasurementSnapshot>(
                 EditorPagedLayoutMeasurementSnapshot{*_key, _layout._textBlocks, _layout._tables,
@@ -293,6 +316,7 @@ private:
     QSet<int> _usedKeys;
     int _nextTableKey = -1;
     QList<EditorFlowBlock> _flow;
+    qsizetype _placed = 0;
     int _reusedSinceYield = 0;
     qsizetype _position = 0;
     int _rowIndex = 0;

@@ -47,7 +47,7 @@ double EditorPagedViewportLayout::rowTop(int index) const
     checkEditorLayoutIndex(index, rows().size(), u"index"_s);
     if (!isRowVisible(index))
         return 0;
-    return _plan().fragmentsForBlock(rows()[index].key()).first().canvasRect.top();
+    return _plan().fragmentsForBlock(rows()[index].key()).front().canvasRect.top();
 }
 
 int EditorPagedViewportLayout::indexAtY(double y) const
@@ -105,8 +105,8 @@ EditorRowLayout EditorPagedViewportLayout::layoutRow(int index)
     checkEditorLayoutIndex(index, rows().size(), u"index"_s);
     if (!isRowVisible(index))
         return _sourceRow(index);
-    const QList<EditorPageFragment> &fragments = _plan().fragmentsForBlock(rows()[index].key());
-    return _fragment(index, fragments.first(), fragments.last().canvasRect.bottom() - fragments.first().canvasRect.top());
+    const std::span<const EditorPageFragment> fragments = _plan().fragmentsForBlock(rows()[index].key());
+    return _fragment(index, fragments.front(), fragments.back().canvasRect.bottom() - fragments.front().canvasRect.top());
 }
 
 EditorPageRange EditorPagedViewportLayout::_pagesAround(double top, double height) const

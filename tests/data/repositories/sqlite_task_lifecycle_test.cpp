@@ -1,4 +1,5 @@
 #include "data/planner_test_database.h"
+#include "data/repositories/daily_record_upkeep.h"
 #include "data/repositories/sqlite_daily_record_repository.h"
 #include "data/repositories/sqlite_task_repository.h"
 
@@ -74,6 +75,39 @@ TEST_F(TaskLifecycleTest, CompletingAgainRecountsTheDayTheCompletionLeft)
     EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{0, 0, 0}));
     EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-07")), (Record{1, 0, 1}));
     EXPECT_EQ(days.streakStats(), (StreakStats{1, 1}));
+}
+
+// The recount reads the completions whose stored text could fall on the local day: zone
+// texts of the day before and the day after count when they are that day here (the zones the
+// tests run under are an hour to three hours east of UTC), and texts a day away never do.
+TEST_F(TaskLifecycleTest, TheDayRecountReadsEveryStoredTextOfTheLocalDay)
+{
+    struct Case {
+        const char *completedAt;
+        bool countsForTheDay;
+    };
+    const Case cases[] = {
+        {"2024-03-05T08:00:00.000", true},
+        {"2024-03-04T20:00:00.000-05:00", true}, // 01:00 UTC on the day
+        {"2024-03-06T01:00:00.000+05:00", true}, // 20:00 UTC on the day
+        {"2024-03-04T23:59:00.000", false},
+        {"2024-03-06T00:01:00.000", false},
+        {"2024-03-04T12:00:00.000Z", false},
+        {"2024-03-05T23:30:00.000Z", false}, // already the next day in both zones
+        {"2024-03-03T23:00:00.000-05:00", false},
+    };
+    const Task task = create(QStringLiteral("task"), {.isMeaningful = true});
+    tasks.complete(*task.id());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.completedAt);
+        db.execute(QStringLiteral("UPDATE tasks SET completed_at = ? WHERE id = ?"),
+                   {QString::fromLatin1(c.completedAt), *task.id()});
+        db.database().exclusive([](SqlConnection &connection) {
+            recomputeDailyRecord(connection, Instant::local(2024, 3, 5, 12, 0));
+        });
+        const int flag = c.countsForTheDay ? 1 : 0;
+        EXPECT_EQ(db.dayRecord(QStringLiteral("2024-03-05")), (Record{flag, 0, flag}));
+    }
 }
 
 TEST_F(TaskLifecycleTest, ThreeConsecutiveQualifiedDaysMakeAStreakOfThree)

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace orvel;
@@ -77,10 +80,10 @@ TEST(EditorPagePlan, PlacesWholeSegmentsGreedily)
                 EXPECT_EQ(fragment.pageIndex, page.index);
         }
         for (const EditorFlowBlock &block : c.blocks) {
-            const QList<EditorPageFragment> &fragments = plan.fragmentsForBlock(block.key());
-            EXPECT_EQ(fragments.first().sourceTop, 0.0);
-            EXPECT_EQ(fragments.last().sourceBottom, block.height());
-            EXPECT_EQ(plan.blockHeights().value(block.key()), block.height());
+            const std::span<const EditorPageFragment> fragments = plan.fragmentsForBlock(block.key());
+            EXPECT_EQ(fragments.front().sourceTop, 0.0);
+            EXPECT_EQ(fragments.back().sourceBottom, block.height());
+            EXPECT_EQ(plan.blockHeight(block.key()), block.height());
         }
     }
 }
@@ -270,4 +273,115 @@ TEST(EditorPagePlan, FindsThePagesAViewportMeets)
             EXPECT_EQ(error.message(), u"Must have finite ordered edges."_s);
         }
     }
+}
+
+namespace {
+
+// A paragraph of `lines` lines of `lineHeight`: a page may end after any of them.
+EditorFlowBlock paragraph(int key, int lines, double lineHeight)
+{
+    QList<double> offsets;
+    for (int line = 1; line <= lines; ++line)
+        offsets.append(line * lineHeight);
+    return EditorFlowBlock(key, offsets.last(), offsets);
+}
+
+// About twenty pages of paragraphs with an unbreakable block (a table's band) after every
+// second one, so most pages end with some room left.
+QList<EditorFlowBlock> longDocument()
+{
+    QList<EditorFlowBlock> blocks;
+    for (int key = 1; key <= 120; ++key)
+        blocks.append(key % 3 == 0 ? unbroken(key, 250 + (key * 37) % 200) : paragraph(key, 3 + (key * 7) % 9, 18 + (key % 4) * 2));
+    return blocks;
+}
+
+void expectSamePlan(const EditorPagePlan &repaginated, const EditorPagePlan &fresh)
+{
+    ASSERT_EQ(repaginated.pages().size(), fresh.pages().size());
+    for (qsizetype page = 0; page < fresh.pages().size(); ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(repaginated.pages()[page].index, fresh.pages()[page].index);
+        EXPECT_EQ(repaginated.pages()[page].canvasRect, fresh.pages()[page].canvasRect);
+        EXPECT_EQ(repaginated.pages()[page].fragments, fresh.pages()[page].fragments);
+    }
+    EXPECT_EQ(repaginated.fragments(), fresh.fragments());
+    for (const EditorFlowBlock &block : fresh.blocks()) {
+        SCOPED_TRACE(block.key());
+        EXPECT_TRUE(std::ranges::equal(repaginated.fragmentsForBlock(block.key()), fresh.fragmentsForBlock(block.key())));
+        EXPECT_EQ(repaginated.blockHeight(block.key()), block.height());
+    }
+    EXPECT_EQ(repaginated.canvasHeight(), fresh.canvasHeight());
+}
+
+} // namespace
+
+// Each edit is paginated again from the last plan, as the A4 view does per keystroke, and must
+// give the plan a fresh pagination of the same blocks gives. The edits move page breaks ahead
+// and back, let a block move up onto the page before it, add and remove blocks, and touch the
+// first and the last block.
+TEST(EditorPagePlan, ARepaginatedPlanIsThePlanOfAFreshPagination)
+{
+    QList<EditorFlowBlock> blocks = longDocument();
+    std::shared_ptr<const EditorPagePlan> plan = std::make_shared<const EditorPagePlan>(EditorPagePlan::paginate(blocks, a4()));
+    ASSERT_GE(plan->pages().size(), 15);
+    // The first block that starts a page after the fifth, at its top.
+    const auto blockStartingPage = [&](int from) {
+        for (qsizetype page = from; page < plan->pages().size(); ++page)
+            if (plan->pages()[page].fragments.first().sourceTop == 0)
+                return plan->pages()[page].fragments.first().blockIndex;
+        return -1;
+    };
+    using Edit = std::function<void(QList<EditorFlowBlock> &)>;
+    const auto linesOf = [](const EditorFlowBlock &block) { return int(block.breakOffsets().size()); };
+    const std::pair<const char *, Edit> edits[] = {
+        {"a paragraph one line longer", [&](QList<EditorFlowBlock> &b) { b[40] = paragraph(b[40].key(), linesOf(b[40]) + 1, 20); }},
+        {"the same paragraph a line shorter again",
+         [&](QList<EditorFlowBlock> &b) { b[40] = paragraph(b[40].key(), linesOf(b[40]) - 1, 20); }},
+        {"a block starting a page shrinks onto the page before",
+         [&](QList<EditorFlowBlock> &b) {
+             const int at = blockStartingPage(5);
+             ASSERT_GE(at, 0);
+             b[at] = unbroken(b[at].key(), 4);
+         }},
+        {"a block starting a page grows at its top and still starts it",
+         [&](QList<EditorFlowBlock> &b) {
+             const int at = blockStartingPage(8);
+             ASSERT_GE(at, 0);
+             QList<double> offsets = b[at].breakOffsets();
+             for (double &offset : offsets)
+                 offset += 60;
+             b[at] = EditorFlowBlock(b[at].key(), offsets.last(), offsets);
+         }},
+        {"a paragraph twenty lines longer", [&](QList<EditorFlowBlock> &b) { b[20] = paragraph(b[20].key(), 30, 20); }},
+        {"a block inserted", [&](QList<EditorFlowBlock> &b) { b.insert(60, paragraph(500, 6, 20)); }},
+        {"a block removed", [&](QList<EditorFlowBlock> &b) { b.removeAt(10); }},
+        {"the first block taller", [&](QList<EditorFlowBlock> &b) { b[0] = paragraph(b[0].key(), 40, 20); }},
+        {"the last block taller", [&](QList<EditorFlowBlock> &b) { b.last() = paragraph(b.last().key(), 45, 20); }},
+        {"a block renamed", [&](QList<EditorFlowBlock> &b) { b[30] = EditorFlowBlock(900, b[30].height(), b[30].breakOffsets()); }},
+    };
+    for (const auto &[name, edit] : edits) {
+        SCOPED_TRACE(name);
+        edit(blocks);
+        std::shared_ptr<const EditorPagePlan> repaginated = EditorPagePlan::repaginate(plan, blocks);
+        expectSamePlan(*repaginated, EditorPagePlan::paginate(blocks, a4()));
+        plan = std::move(repaginated);
+    }
+
+    // Unchanged blocks answer the plan itself; a line more in the middle keeps the pages before
+    // it and, past the next page with room for the line, the pages after it.
+    EXPECT_EQ(EditorPagePlan::repaginate(plan, blocks), plan);
+    blocks[70] = paragraph(blocks[70].key(), linesOf(blocks[70]) + 1, 20);
+    const std::shared_ptr<const EditorPagePlan> grown = EditorPagePlan::repaginate(plan, blocks);
+    expectSamePlan(*grown, EditorPagePlan::paginate(blocks, a4()));
+    EXPECT_TRUE(grown->pages().first().fragments.isSharedWith(plan->pages().first().fragments));
+    EXPECT_TRUE(grown->pages().last().fragments.isSharedWith(plan->pages().last().fragments));
+}
+
+TEST(EditorPagePlan, ARepaginationFailsAsAFreshOne)
+{
+    const QList<EditorFlowBlock> blocks{unbroken(1, 100), unbroken(2, 100)};
+    const auto plan = std::make_shared<const EditorPagePlan>(EditorPagePlan::paginate(blocks, a4()));
+    EXPECT_THROW(EditorPagePlan::repaginate(plan, {unbroken(1, 100), unbroken(2, 1000)}), EditorUnsplittableSegmentException);
+    EXPECT_THROW(EditorPagePlan::repaginate(plan, {unbroken(1, 100), unbroken(1, 50)}), EditorPagePlanInputException);
 }

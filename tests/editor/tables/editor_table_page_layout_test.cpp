@@ -277,7 +277,7 @@ TEST(EditorTableLayout, CutsBandsAtThePagesOfItsPlan)
     }
     EXPECT_EQ(pieces.first().fragment.pageIndex, 0);
     EXPECT_EQ(pieces.first().rect.top(), a4.marginTop() + filler);
-    const EditorPageFragment &lastFragment = plan.fragmentsForBlock(-1).last();
+    const EditorPageFragment &lastFragment = plan.fragmentsForBlock(-1).back();
     EXPECT_GT(lastFragment.pageIndex, 0);
     EXPECT_EQ(pieces.last().fragment, lastFragment);
     EXPECT_DOUBLE_EQ(pieces.last().rect.bottom(), lastFragment.canvasRect.bottom());
@@ -306,7 +306,7 @@ TEST(EditorTableLayout, RefusesAPlanThatDoesNotMatchTheTable)
         QList<EditorPageFragment> fragments;
         for (const auto &[top, bottom] : slices)
             fragments << EditorPageFragment{-1, 0, 0, top, bottom, QRectF(a4.marginLeft(), top, a4.bodyWidth(), bottom - top)};
-        return EditorPagePlan({{-1, h}}, a4, {EditorPage{0, a4.canvasPageRectAt(0), fragments}});
+        return EditorPagePlan({EditorFlowBlock(-1, h, {h})}, a4, {EditorPage{0, a4.canvasPageRectAt(0), fragments}});
     };
     struct Case {
         const char *name;

@@ -234,8 +234,8 @@ TEST(EditorPagedLayoutQueries, APointOnATableResolvesIntoItsCaption)
     auto layout = configuredLayout(pagedConfiguration({row(1, u"Tablo başlığı"_s, {.table = table}), row(2, u"Son"_s)}, 1000));
     const auto measured = layout->measuredTableForRow(0);
     ASSERT_NE(measured, nullptr);
-    const QList<EditorPageFragment> &tableFragments = layout->pagePlan()->fragmentsForBlock(measured->blockKey());
-    ASSERT_EQ(tableFragments.size(), 2) << "the table goes on onto page 1";
+    const std::span<const EditorPageFragment> tableFragments = layout->pagePlan()->fragmentsForBlock(measured->blockKey());
+    ASSERT_EQ(tableFragments.size(), 2u) << "the table goes on onto page 1";
     const int captionLength = static_cast<int>(layout->rows()[0].title().size());
     struct Case {
         const char *name;

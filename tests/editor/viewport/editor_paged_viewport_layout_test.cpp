@@ -472,12 +472,24 @@ TEST(EditorPagedViewportLayout, ConfiguredAgainAfterAKeystrokeMeasuresOnlyTheRow
     fresh.configure(pagedConfiguration(rows));
     EXPECT_EQ(layout.pagePlan()->fragments(), fresh.pagePlan()->fragments());
 
+    // A character that moves no line keeps the plan itself: no page is paginated again.
+    const std::shared_ptr<const EditorPagePlan> plan = layout.pagePlan();
+    rows[1] = rows[1].copyWith({.title = rows[1].title() + u"x"_s});
+    layout.configure(pagedConfiguration(rows));
+    EXPECT_EQ(layout.pagePlan(), plan);
+    // A row taken away leaves the plan a fresh layout makes.
+    rows.removeAt(1);
+    layout.configure(pagedConfiguration(rows));
+    EditorPagedViewportLayout shorter;
+    shorter.configure(pagedConfiguration(rows));
+    EXPECT_EQ(layout.pagePlan()->fragments(), shorter.pagePlan()->fragments());
+
     // Anything every row is measured with measures them all again.
     EditorLayoutConfiguration scaled = pagedConfiguration(rows);
     scaled.textScale = 1.25;
     const int beforeScale = layout.sourceLayout().paragraphsBuilt();
     layout.configure(scaled);
-    EXPECT_EQ(layout.sourceLayout().paragraphsBuilt() - beforeScale, 4);
+    EXPECT_EQ(layout.sourceLayout().paragraphsBuilt() - beforeScale, 3);
 }
 
 TEST(EditorPagedViewportLayout, GivesTableBlocksNegativeKeysPastEveryRowKey)

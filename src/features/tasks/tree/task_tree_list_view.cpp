@@ -705,6 +705,11 @@ void TaskTreeListView::doItemsLayout()
     _laidOut = true;
 }
 
+void TaskTreeListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void TaskTreeListView::updateGeometries()
 {
     QListView::updateGeometries();

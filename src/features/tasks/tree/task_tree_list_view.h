@@ -106,6 +106,11 @@ protected:
     void changeEvent(QEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    // Repaints the rows. The list view's own answer lays every row out again, as their sizes
+    // might have changed; the model tells a changed height by layoutChanged instead, so a tick
+    // at 100,000 tasks does not place them all again.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     struct Drag;

@@ -7,6 +7,7 @@
 #include "features/shared/overtime_warning.h"
 #include "features/tasks/tree/task_row_facts.h"
 #include "features/tasks/tree/task_row_measures.h"
+#include "features/tasks/tree/task_tree_delegate.h"
 #include "features/tasks/tree/task_tree_list_view.h"
 #include "features/tasks/tree/task_tree_model.h"
 
@@ -398,6 +399,49 @@ TEST(TaskTreeView, AReloadTellsOnlyTheRowsThatShowSomethingElse)
         EXPECT_EQ(changed.count(), 0);
         EXPECT_EQ(reset.count(), 0);
     }
+}
+
+// A reload that changes what rows show but no row's height repaints them without laying out
+// the list again: at 100,000 tasks a layout places every row, once for each tick. A height that
+// changes still does.
+TEST(TaskTreeView, AReloadThatKeepsEveryHeightLaysNoRowOut)
+{
+    // Counts the rows the list asks the size of, as it does for every row when it lays out.
+    class SizeCountingDelegate : public TaskTreeDelegate {
+    public:
+        using TaskTreeDelegate::TaskTreeDelegate;
+        QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+        {
+            ++asked;
+            return TaskTreeDelegate::sizeHint(option, index);
+        }
+        mutable int asked = 0;
+    };
+    TaskTreeHarness harness(QSize(900, 700));
+    for (qint64 id = 1; id <= 200; ++id)
+        harness.tasks.push_back(taskFrom({.id = id, .title = "Görev"}));
+    harness.inputs.showCompleted = true;
+    auto *list = static_cast<TaskTreeListView *>(harness.view.itemView());
+    auto *sizes = new SizeCountingDelegate(list);
+    list->setItemDelegate(sizes);
+    harness.show();
+    auto *model = static_cast<TaskTreeModel *>(list->model());
+    const auto rectOf = [&](qint64 id) { return list->visualRect(model->index(model->locate(id)->first)); };
+    const QRect before = rectOf(120);
+    ASSERT_GE(sizes->asked, 200) << "the first build lays every row out";
+
+    sizes->asked = 0;
+    harness.tasks[9] = harness.tasks[9].copyWith({.status = TaskStatus::completed});
+    harness.show();
+    harness.viewport()->repaint();
+    EXPECT_EQ(rectOf(120), before);
+    EXPECT_TRUE(model->facts(model->locate(10)->first, 0).isCompleted());
+    // The paint asks the rows it shows; a layout would ask all of them.
+    EXPECT_LT(sizes->asked, model->rowCount()) << "a tick lays the list out again";
+
+    harness.tasks[9] = harness.tasks[9].copyWith({.title = u"Çok uzun bir başlık "_s.repeated(12)});
+    harness.show();
+    EXPECT_GT(rectOf(120).top(), before.top()) << "a taller row moves the rows below it";
 }
 
 // The list keeps what a row shows only for the rows it painted or pointed at, and lets them go
