@@ -19,6 +19,7 @@
 #include "features/creator/creator_idea_group_card.h"
 #include "features/creator/creator_idea_texts.h"
 #include "features/creator/creator_inline_idea_field.h"
+#include "features/creator/platform_goals_section.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/summary_strip.h"
 #include "features/shared/text_styles.h"
@@ -154,6 +155,7 @@ private:
     QPushButton *_addIdea;
     QWidget *_compactButtons;
     SummaryStrip *_summary;
+    PlatformGoalsSection *_goals;
     QWidget *_loading;
     QLabel *_failure;
     QWidget *_body;
@@ -198,6 +200,8 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
 
     _summary = new SummaryStrip({.rowHeight = 64, .minCellWidth = 118, .adaptive = false});
     _summary->setObjectName(u"creator-summary"_s);
+    _goals = new PlatformGoalsSection(container, false);
+    _goals->setContentsMargins(0, 16, 0, 0);
     _loading = new QWidget;
     _loading->setObjectName(u"creator-loading"_s);
     (new QVBoxLayout(_loading))->addWidget(new BusyCircle(32, 3), 0, Qt::AlignCenter);
@@ -232,7 +236,7 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
     column->setContentsMargins(32, 24, 32, 32);
     column->setSpacing(0);
     const std::initializer_list<QWidget *> parts = {_header, creatorGap(10), _compactButtons, _summary,
-                                                     _loading, _failure, _body, _results};
+                                                     _goals,  _loading, _failure, _body, _results};
     for (QWidget *part : parts)
         column->addWidget(part);
     column->addStretch(1);
@@ -289,6 +293,7 @@ void ContentCreationPage::Impl::arrange(int width)
     _scroll->widget()->layout()->setContentsMargins(margin, 24, margin, next == CreatorWidthClass::compact ? 48 : 32);
     const bool changed = next != _width;
     _width = next;
+    _goals->setCompact(next == CreatorWidthClass::compact);
     _arrangeHeader();
     if (changed)
         _rebuild();
@@ -368,6 +373,7 @@ void ContentCreationPage::Impl::_rebuild()
         _failure->setText(u"Creator verileri yüklenemedi: "_s + describeError(_workspace.error()));
     _loading->setVisible(!failed && !ready && !searching);
     _summary->setVisible(ready && !searching);
+    _goals->setVisible(ready && !searching);
     _body->setVisible(ready && !searching);
     _compactButtons->setVisible(_width == CreatorWidthClass::compact && !searching);
     _results->setVisible(searching);
