@@ -21,6 +21,22 @@ std::optional<int> deviceCategoryDropIndex(int from, int target)
     return to == from ? std::nullopt : std::optional(to);
 }
 
+DeviceCategoryReorder reorderDeviceCategories(const std::vector<CreatorDeviceCategory> &shown, int from, int to)
+{
+    std::vector<CreatorDeviceCategory> moved = shown;
+    const CreatorDeviceCategory taken = moved[size_t(from)];
+    moved.erase(moved.begin() + from);
+    moved.insert(moved.begin() + to, taken);
+    const auto ids = [](const std::vector<CreatorDeviceCategory> &categories) {
+        std::vector<qint64> found;
+        for (const CreatorDeviceCategory &category : categories)
+            if (category.id())
+                found.push_back(*category.id());
+        return found;
+    };
+    return {ids(moved), ids(shown)};
+}
+
 DeviceCategoryOrderBar::DeviceCategoryOrderBar(std::vector<CreatorDeviceCategory> categories, Actions actions, QWidget *parent)
     : QScrollArea(parent), _categories(std::move(categories)), _actions(std::move(actions)), _longPress(new QTimer(this))
 {

@@ -15,6 +15,14 @@ namespace orvel {
 // when nothing moves (dropped on itself or on its right-hand neighbour).
 std::optional<int> deviceCategoryDropIndex(int from, int target);
 
+// The ids of the shown categories with the one at `from` moved to `to`, and the ids as shown;
+// categories without id are left out of both.
+struct DeviceCategoryReorder {
+    std::vector<qint64> orderedIds;
+    std::vector<qint64> shownIds;
+};
+DeviceCategoryReorder reorderDeviceCategories(const std::vector<CreatorDeviceCategory> &shown, int from, int to);
+
 // The categories as draggable chips in one scrolling row. A long press of 500 ms picks a chip
 // up; released over another chip it reports (from, final index) to `reorder`. A chip's press
 // renames its category, its bin deletes it. Chips are named "device-category-chip-" and the

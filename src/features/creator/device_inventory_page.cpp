@@ -502,18 +502,8 @@ void DeviceInventoryPage::Impl::_reorderCategories(const std::vector<CreatorDevi
 {
     if (from == to || from < 0 || to < 0 || from >= int(shown.size()) || to >= int(shown.size()))
         return;
-    std::vector<CreatorDeviceCategory> moved = shown;
-    const CreatorDeviceCategory taken = moved[size_t(from)];
-    moved.erase(moved.begin() + from);
-    moved.insert(moved.begin() + to, taken);
-    const auto ids = [](const std::vector<CreatorDeviceCategory> &categories) {
-        std::vector<qint64> found;
-        for (const CreatorDeviceCategory &category : categories)
-            if (category.id())
-                found.push_back(*category.id());
-        return found;
-    };
-    _report(_container.read(creatorCommandsProvider)->reorderDeviceCategories(ids(moved), ids(shown)));
+    const DeviceCategoryReorder order = reorderDeviceCategories(shown, from, to);
+    _report(_container.read(creatorCommandsProvider)->reorderDeviceCategories(order.orderedIds, order.shownIds));
 }
 
 DeviceInventoryPage::DeviceInventoryPage(const ProviderContainer &container, DeviceInventoryPageOptions options,

@@ -67,8 +67,9 @@ DeviceInventoryTile::DeviceInventoryTile(const CreatorDevice &device, std::optio
                                                                                  palette().color(QPalette::Mid).name()));
     }
     const bool overdue = isOverdue(device, today);
-    const std::optional<qint64> held =
-        device.receivedDate() ? std::optional(std::max<qint64>(0, device.receivedDate()->date().daysTo(today))) : std::nullopt;
+    // A received day in the future counts as held for 0 days.
+    const bool received = device.receivedDate().has_value();
+    const QString heldDays = QString::number(received ? std::max<qint64>(0, device.receivedDate()->date().daysTo(today)) : 0);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(dense ? 10 : 4, dense ? 6 : 8, 4, dense ? 6 : 8);
@@ -82,10 +83,10 @@ DeviceInventoryTile::DeviceInventoryTile(const CreatorDevice &device, std::optio
     name->setObjectName(u"creator-device-tile-name"_s);
     texts->addWidget(name);
     const QString due = device.dueDate() ? formatBudgetDate(*device.dueDate()) : QString();
-    const QString received = device.receivedDate() ? formatBudgetDate(*device.receivedDate()) : QString();
+    const QString receivedOn = received ? formatBudgetDate(*device.receivedDate()) : QString();
     if (dense) {
-        const QString receivedPart = held ? u"İlk geliş "_s + received + u" · "_s + QString::number(*held) + u" gün"_s
-                                          : u"İlk geliş yok"_s;
+        const QString receivedPart =
+            received ? u"İlk geliş "_s + receivedOn + u" · "_s + heldDays + u" gün"_s : u"İlk geliş yok"_s;
         auto *subtitle = new QHBoxLayout;
         subtitle->setSpacing(0);
         subtitle->addWidget(line(receivedPart + u"  ·  "_s, false, this));
@@ -96,8 +97,8 @@ DeviceInventoryTile::DeviceInventoryTile(const CreatorDevice &device, std::optio
         texts->addLayout(subtitle);
     } else {
         texts->addWidget(line(categoryName.value_or(u"Kategorisiz"_s), false, this));
-        texts->addWidget(line(held ? QString::number(*held) + u" gündür sende · İlk geliş: "_s + received
-                                   : u"İlk geliş tarihi belirtilmedi"_s,
+        texts->addWidget(line(received ? heldDays + u" gündür sende · İlk geliş: "_s + receivedOn
+                                       : u"İlk geliş tarihi belirtilmedi"_s,
                               false, this));
         QLabel *duePart = line(device.dueDate() ? u"Son teslim: "_s + due : u"Son teslim tarihi belirtilmedi"_s, overdue, this);
         duePart->setObjectName(u"creator-device-tile-due"_s);
@@ -134,7 +135,7 @@ QWidget *deviceGroupHeader(const QString &name, int count, bool tight)
     title->setFont(smallTitleFont(title->font()));
     row->addWidget(title, 1);
     auto *number = new QLabel(QString::number(count));
-    number->setObjectName(u"creator-device-group-count"_s);
+    number->setObjectName(u"device-group-count"_s);
     number->setFont(smallBodyFont(number->font()));
     row->addWidget(number);
     return header;

@@ -26,6 +26,8 @@ namespace orvel {
 namespace {
 
 constexpr int kCardGap = 10;
+const std::vector<CreatorPlatform> kNoPlatforms;
+const std::vector<Routine> kNoRoutines;
 
 // Lays its children in as many equal columns as `columns` gives for its width, again on
 // every resize that changes that number.
@@ -105,7 +107,7 @@ PlatformGoalsSection::PlatformGoalsSection(const ProviderContainer &container, b
     _add = new QPushButton(orvelIcon(OrvelIcon::add, palette().color(QPalette::ButtonText)), u"Hedef ekle"_s);
     _add->setObjectName(u"creator-goals-add"_s);
     connect(_add, &QPushButton::clicked, this, [this] {
-        openPlatformGoalEditor(this, _container, _platforms.valueOr({}), _routines.valueOr({}), std::nullopt);
+        openPlatformGoalEditor(this, _container, _platforms.valueOr(kNoPlatforms), _routines.valueOr(kNoRoutines), std::nullopt);
     });
     header->addWidget(_add);
     column->addLayout(header);
@@ -131,7 +133,7 @@ void PlatformGoalsSection::setCompact(bool compact)
 void PlatformGoalsSection::_rebuild()
 {
     _rebuilds.cancel();
-    const std::vector<CreatorPlatform> &platforms = _platforms.valueOr({});
+    const std::vector<CreatorPlatform> &platforms = _platforms.valueOr(kNoPlatforms);
     _add->setEnabled(!platforms.empty());
     // A refresh keeps what was shown until the new goals are there.
     if (_goals.isRefreshing())
@@ -169,7 +171,7 @@ void PlatformGoalsSection::_rebuild()
                                     : u"Hedef eklemek için önce bir platform oluştur."_s,
              .buttonLabel = u"İlk hedefi ekle"_s,
              .action = [this] {
-                 openPlatformGoalEditor(this, _container, _platforms.valueOr({}), _routines.valueOr({}), std::nullopt);
+                 openPlatformGoalEditor(this, _container, _platforms.valueOr(kNoPlatforms), _routines.valueOr(kNoRoutines), std::nullopt);
              }});
         empty->button()->setVisible(hasPlatform);
         return column->addWidget(empty);
@@ -192,7 +194,7 @@ void PlatformGoalsSection::_rebuild()
     };
     std::ranges::stable_sort(groups, {}, [&](const auto &group) { return nameOf(group.first).toLower(); });
     std::map<qint64, const Routine *> routines;
-    for (const Routine &routine : _routines.valueOr({}))
+    for (const Routine &routine : _routines.valueOr(kNoRoutines))
         if (routine.id())
             routines[*routine.id()] = &routine;
     const bool compact = _compact;
@@ -284,7 +286,7 @@ QWidget *PlatformGoalsSection::_row(const CreatorPlatformGoalProgress &progress,
     auto *menu = new QMenu(more);
     menu->setObjectName(u"creator-goal-options"_s);
     connect(menu->addAction(u"Düzenle"_s), &QAction::triggered, this, [this, goal] {
-        openPlatformGoalEditor(this, _container, _platforms.valueOr({}), _routines.valueOr({}), goal);
+        openPlatformGoalEditor(this, _container, _platforms.valueOr(kNoPlatforms), _routines.valueOr(kNoRoutines), goal);
     });
     connect(menu->addAction(u"Sil"_s), &QAction::triggered, this, [this, goal] { deletePlatformGoal(this, _container, goal); });
     connect(more, &QToolButton::clicked, menu, [more, menu] { menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });

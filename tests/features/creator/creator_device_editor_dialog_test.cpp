@@ -23,7 +23,7 @@ QDialog *openEditor(QWidget *context, HeldSave &held, PendingEditorSaves &saves,
     showCreatorDeviceEditor(context,
                             {.initial = std::move(initial),
                              .categories = std::move(categories),
-                             .customFields = CreatorCustomFieldSnapshot(),
+                             .customFields = CreatorCustomFieldSnapshot({}, CreatorCustomFieldScope::inventory, std::nullopt, std::nullopt, {}),
                              .save =
                                  [&held](const CreatorDeviceDraft &draft, std::function<void(std::exception_ptr)> done) {
                                      held.sent.push_back(draft);
@@ -152,7 +152,7 @@ TEST(CreatorDeviceEditor, ThePageAddsAndEditsRecords)
     ASSERT_TRUE(category);
     EXPECT_EQ(category->itemText(0), u"Kategorisiz"_s);
     category->setCurrentIndex(1);
-    emit category->activated(1);
+    category->activated(1);
     ContentCreationHarness::clickIn(editor, u"creator-device-editor-save"_s);
     EXPECT_FALSE(ContentCreationHarness::dialog(u"creator-device-editor"_s));
     const std::vector<SqlRow> rows = harness.files.query(u"SELECT id, name, category_id FROM creator_devices"_s);

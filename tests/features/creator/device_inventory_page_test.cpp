@@ -114,27 +114,28 @@ TEST(DeviceInventoryPage, LongPressDragReordersTheStoredCategories)
     rename->reject();
 }
 
-// The page's reorder sends the new order with the order it showed: [A, B, C] from 0 to 2 is
-// [B, C, A]; a stored order that changed meanwhile is refused with the command's message.
+// [A, B, C] from 0 to 2 sends [B, C, A] with the shown [A, B, C], which the store takes; a bar
+// whose shown order is no longer the stored one is refused with the command's message.
 TEST(DeviceInventoryPage, ReorderStoresTheMovedOrderAgainstTheShownOne)
 {
     InventoryHarness harness;
-    std::vector<qint64> ids;
+    std::vector<CreatorDeviceCategory> shown;
     for (const QString &name : {u"A"_s, u"B"_s, u"C"_s})
-        ids.push_back(harness.category(name));
+        shown.push_back(CreatorDeviceCategory({.id = harness.category(name), .name = name}));
+    const auto id = [&](int at) { return *shown[size_t(at)].id(); };
     harness.startInventory();
-    const auto bar = [&] { return harness.find<DeviceCategoryOrderBar>(u"device-category-bar"_s); };
-    ASSERT_TRUE(bar());
-    // What the bar reports for a drop of A on the place after C.
-    bar()->acceptDrop(0, 3);
-    EXPECT_EQ(harness.storedCategories(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
-    harness.commands()->reorderDeviceCategories({ids[1], ids[2], ids[0]}, ids);
+    auto *stale = harness.find<DeviceCategoryOrderBar>(u"device-category-bar"_s);
+    ASSERT_TRUE(stale);
+
+    const DeviceCategoryReorder order = reorderDeviceCategories(shown, 0, 2);
+    EXPECT_EQ(order.orderedIds, (std::vector<qint64>{id(1), id(2), id(0)}));
+    EXPECT_EQ(order.shownIds, (std::vector<qint64>{id(0), id(1), id(2)}));
+    ASSERT_TRUE(harness.commands()->reorderDeviceCategories(order.orderedIds, order.shownIds).isSuccess());
     EXPECT_EQ(harness.storedCategories(), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
 
-    // The bar still shows [A, B, C]: its drop is refused against the stored order.
-    DeviceCategoryOrderBar *stale = bar();
-    ASSERT_TRUE(stale);
+    // The bar still shows [A, B, C].
     stale->acceptDrop(2, 0);
+    testing::settle();
     EXPECT_EQ(harness.storedCategories(), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
     EXPECT_FALSE(harness.message().isEmpty());
 }

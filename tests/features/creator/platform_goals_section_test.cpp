@@ -155,7 +155,7 @@ TEST(PlatformGoalsSection, CardsAndRowsGoTwoToALineFromTheirBreakpoints)
         bool compact;
         int count, width, cards, rows;
     } cases[] = {{false, 2, 920, 2, 2}, {false, 2, 919, 1, 2}, {false, 1, 1400, 1, 1}, {true, 3, 1400, 1, 1},
-                 {false, 2, 680, 2, 2}, {false, 2, 679, 1, 1}};
+                 {false, 2, 680, 1, 2}, {false, 2, 679, 1, 1}};
     for (const auto &each : cases) {
         EXPECT_EQ(platformGoalCardsPerLine(each.compact, each.count, each.width), each.cards) << each.width;
         EXPECT_EQ(platformGoalRowsPerLine(each.compact, each.count, each.width), each.rows) << each.width;
