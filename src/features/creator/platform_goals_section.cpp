@@ -43,6 +43,9 @@ public:
     }
     void add(QWidget *child)
     {
+        // The columns share the width they are given; a long name is cut rather than widening
+        // the page.
+        child->setSizePolicy(QSizePolicy::Ignored, child->sizePolicy().verticalPolicy());
         _children.push_back(child);
         _place(std::max(1, _count));
     }
@@ -65,7 +68,7 @@ private:
         for (int column = 0; column < 2; ++column)
             _grid->setColumnStretch(column, column < count ? 1 : 0);
         for (int at = 0; at < int(_children.size()); ++at)
-            _grid->addWidget(_children[size_t(at)], at / count, at % count);
+            _grid->addWidget(_children[size_t(at)], at / count, at % count, Qt::AlignTop);
     }
 
     std::function<int(int)> _columns;

@@ -40,7 +40,7 @@ TEST(DeviceInventoryScreenshots, InventoryAndGoalsWideAndNarrow)
     EXPECT_TRUE(testing::saveScreenshotWith(*harness.window, *editor, u"device_inventory_editor"_s));
     editor->reject();
 
-    harness.start(QSize(1300, 1100));
+    harness.start(QSize(1400, 1100));
     EXPECT_TRUE(testing::waitUntil([&] { return harness.find(u"creator-goal-cards"_s) != nullptr; }));
     testing::settle();
     EXPECT_TRUE(testing::saveScreenshot(*harness.window, u"platform_goals_wide"_s));
