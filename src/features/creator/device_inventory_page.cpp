@@ -16,6 +16,7 @@
 #include "features/creator/creator_device_editor_dialog.h"
 #include "features/creator/creator_empty_card.h"
 #include "features/creator/creator_name_editor.h"
+#include "features/creator/creator_rebuilt_box.h"
 #include "features/creator/device_category_order_bar.h"
 #include "features/creator/device_inventory_views.h"
 #include "features/shared/busy_circle.h"
@@ -41,7 +42,7 @@ using namespace std::chrono_literals;
 namespace orvel {
 namespace {
 
-constexpr auto kMessageDuration = 4s;
+constexpr auto kInventoryMessageDuration = 4s;
 constexpr int kTileMinWidth = 350;
 constexpr int kGridGap = 10;
 constexpr double kHighlightAlignment = 0.2;
@@ -164,10 +165,8 @@ DeviceInventoryPage::Impl::Impl(DeviceInventoryPage &page, const ProviderContain
     _failure = new QLabel;
     _failure->setObjectName(u"inventory-error"_s);
     _failure->setWordWrap(true);
-    _section = new QWidget;
-    _section->setObjectName(u"inventory-section"_s);
-    auto *sectionColumn = new QVBoxLayout(_section);
-    sectionColumn->setContentsMargins(0, 0, 0, 0);
+    _section = creatorRebuiltBox(u"inventory-section"_s);
+    _section->layout()->setSpacing(14);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -231,14 +230,8 @@ void DeviceInventoryPage::Impl::_rebuild()
 
 void DeviceInventoryPage::Impl::_showInventory(const CreatorInventory &inventory)
 {
+    clearCreatorBox(_section);
     QLayout *column = _section->layout();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
     const bool compact = _width == CreatorWidthClass::compact;
     const bool wide = _width == CreatorWidthClass::wide;
     const CreatorInventoryCounts counts = countCreatorInventory(inventory.devices, Instant::now().date());
@@ -392,7 +385,7 @@ template <class Result>
 bool DeviceInventoryPage::Impl::_report(const Result &result)
 {
     if (const auto failure = result.failure()) {
-        SnackBarOverlay::of(&_page).showMessage(failure->message, kMessageDuration);
+        SnackBarOverlay::of(&_page).showMessage(failure->message, kInventoryMessageDuration);
         return false;
     }
     _invalidateCreatorWorkspace();

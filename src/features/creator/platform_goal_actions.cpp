@@ -15,12 +15,12 @@ using namespace std::chrono_literals;
 namespace orvel {
 namespace {
 
-constexpr auto kMessageDuration = 4s;
+constexpr auto kGoalMessageDuration = 4s;
 
 void showFailure(const QPointer<QWidget> &context, const std::optional<QString> &message)
 {
     if (context && message)
-        SnackBarOverlay::of(context).showMessage(*message, kMessageDuration);
+        SnackBarOverlay::of(context).showMessage(*message, kGoalMessageDuration);
 }
 
 template <class Result>

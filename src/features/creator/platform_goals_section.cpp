@@ -7,6 +7,7 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/creator/creator_empty_card.h"
+#include "features/creator/creator_rebuilt_box.h"
 #include "features/creator/platform_goal_actions.h"
 #include "features/shared/dashboard_card.h"
 #include "features/shared/text_styles.h"
@@ -114,9 +115,7 @@ PlatformGoalsSection::PlatformGoalsSection(const ProviderContainer &container, b
     });
     header->addWidget(_add);
     column->addLayout(header);
-    _body = new QWidget;
-    _body->setObjectName(u"creator-goals-body"_s);
-    (new QVBoxLayout(_body))->setContentsMargins(0, 0, 0, 0);
+    _body = creatorRebuiltBox(u"creator-goals-body"_s);
     column->addWidget(_body);
 
     _goals.watch(container, creatorPlatformGoalProgressProvider, [this] { _rebuilds.schedule(); });
@@ -141,14 +140,8 @@ void PlatformGoalsSection::_rebuild()
     // A refresh keeps what was shown until the new goals are there.
     if (_goals.isRefreshing())
         return;
+    clearCreatorBox(_body);
     QLayout *column = _body->layout();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
     if (_goals.error()) {
         auto *error = new QLabel(u"Hedefler yüklenemedi: "_s + describeError(_goals.error()));
         error->setObjectName(u"creator-goals-error"_s);

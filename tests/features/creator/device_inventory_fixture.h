@@ -15,12 +15,7 @@ public:
     void startInventory(QSize size = QSize(1200, 900), std::optional<qint64> highlight = std::nullopt)
     {
         inventory = new DeviceInventoryPage(container, {.highlightDeviceId = highlight});
-        window = testing::showInWindow(inventory, size);
-        QWidget *shown = window.get();
-        SnackBarOverlay::install(shown, [this, shown](std::chrono::milliseconds, std::function<void()> expire) {
-            messages << SnackBarOverlay::of(shown).currentMessage();
-            expire();
-        });
+        showPage(inventory, size);
         settleInventory();
     }
     void settleInventory()

@@ -3,6 +3,8 @@
 #include "features/creator/device_category_order_bar.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -163,6 +165,31 @@ TEST(DeviceInventoryPage, DeletingARecordAsksFirst)
     EXPECT_EQ(harness.files.count(u"SELECT COUNT(*) FROM creator_devices"_s), 1);
     ContentCreationHarness::clickIn(askDelete(), u"inventory-confirm-confirm"_s);
     EXPECT_EQ(harness.files.count(u"SELECT COUNT(*) FROM creator_devices"_s), 0);
+}
+
+// A highlighted record is framed and scrolled into view once; a rebuild leaves the scroll alone.
+TEST(DeviceInventoryPage, ScrollsAHighlightedRecordIntoViewOnce)
+{
+    InventoryHarness harness;
+    qint64 middle = 0;
+    for (int at = 0; at < 30; ++at) {
+        const qint64 id = harness.dueDevice(u"Kayıt %1"_s.arg(at, 2, 10, QChar(u'0')), at);
+        middle = at == 15 ? id : middle;
+    }
+    harness.startInventory(QSize(600, 700), middle);
+    auto *scroll = harness.find<QScrollArea>(u"inventory-scroll"_s);
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(testing::waitUntil([&] { return scroll->verticalScrollBar()->value() > 0; }));
+    QWidget *tile = harness.find(u"calendar-highlight-device-"_s + QString::number(middle));
+    ASSERT_TRUE(tile);
+    const int top = tile->mapTo(scroll->widget(), QPoint()).y() - scroll->verticalScrollBar()->value();
+    EXPECT_NEAR(top, scroll->viewport()->height() / 5, 4);
+
+    scroll->verticalScrollBar()->setValue(0);
+    harness.dueDevice(u"Yeni"_s, 1);
+    harness.settleInventory();
+    testing::settle();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
 } // namespace

@@ -19,12 +19,7 @@ struct GoalsHarness : ContentCreationHarness {
     void startGoals(QSize size = QSize(1200, 700))
     {
         section = new PlatformGoalsSection(container, false);
-        window = testing::showInWindow(section, size);
-        QWidget *shown = window.get();
-        SnackBarOverlay::install(shown, [this, shown](std::chrono::milliseconds, std::function<void()> expire) {
-            messages << SnackBarOverlay::of(shown).currentMessage();
-            expire();
-        });
+        showPage(section, size);
         settleGoals();
     }
     void settleGoals()
