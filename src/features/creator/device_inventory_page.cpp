@@ -25,6 +25,7 @@
 #include "features/shared/task_confirmation.h"
 #include "features/shared/text_styles.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -375,7 +376,12 @@ void DeviceInventoryPage::Impl::_ensureHighlightVisible()
     QTimer::singleShot(0, &_page, [this, page] {
         if (!page || !_highlighted)
             return;
-        _scroll->widget()->layout()->activate();
+        // A page not shown yet has no place to scroll to: the next build tries again.
+        if (!_page.isVisible()) {
+            _ensuredHighlightId.reset();
+            return;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const int top = _highlighted->mapTo(_scroll->widget(), QPoint(0, 0)).y();
         _scroll->verticalScrollBar()->setValue(top - int(_scroll->viewport()->height() * kHighlightAlignment));
     });
