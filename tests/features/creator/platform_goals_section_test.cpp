@@ -2,6 +2,7 @@
 
 #include "application/routines/routine_commands.h"
 #include "providers/store_providers.h"
+#include "features/creator/platform_goal_actions.h"
 #include "features/creator/platform_goals_section.h"
 
 #include <QCheckBox>
@@ -118,6 +119,44 @@ TEST(PlatformGoalsSection, ARefusedGoalLeavesNoRoutine)
     ContentCreationHarness::clickIn(editor, u"creator-goal-editor-save"_s);
     EXPECT_FALSE(harness.message().isEmpty());
     EXPECT_TRUE(harness.container.read(routineRepositoryProvider)->list().empty());
+}
+
+// Editing keeps the goal's manual progress, its period and its creation; deleting asks first and
+// leaves the linked routine in place.
+TEST(PlatformGoalsSection, EditingKeepsTheProgressAndDeletingKeepsTheRoutine)
+{
+    GoalsHarness harness;
+    const qint64 youtube = harness.platform(u"YouTube"_s);
+    const qint64 id = harness.goal(youtube, u"Video"_s);
+    ASSERT_TRUE(harness.commands()->adjustPlatformGoalManualProgress(3, id).isSuccess());
+    const auto stored = [&] {
+        return harness.files.query(u"SELECT name, target_count, manual_progress, manual_progress_period_start, created_at,"
+                                   u" routine_id FROM creator_platform_goals"_s);
+    };
+    const std::vector<SqlRow> before = stored();
+    ASSERT_EQ(before.size(), 1u);
+    const CreatorPlatformGoal loaded = harness.container.read(creatorRepositoryProvider)->listPlatformGoals().at(0);
+    EXPECT_FALSE(storePlatformGoalDraft(*harness.commands(), *harness.container.read(routineCommandsProvider),
+                                        {.platformId = youtube, .name = u"Uzun video"_s, .targetCount = 9, .createRoutine = true},
+                                        loaded, Instant::now()));
+    const std::vector<SqlRow> after = stored();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].text(u"name"_s), u"Uzun video"_s);
+    EXPECT_EQ(after[0].integer(u"target_count"_s), 9);
+    for (const QString column : {u"manual_progress"_s, u"manual_progress_period_start"_s, u"created_at"_s})
+        EXPECT_EQ(after[0].value(column), before[0].value(column)) << column.toStdString();
+
+    harness.startGoals();
+    QWidget *row = harness.find(u"creator-goal-"_s + QString::number(id));
+    ASSERT_TRUE(row);
+    row->findChild<QMenu *>(u"creator-goal-options"_s)->actions().at(1)->trigger();
+    QDialog *ask = ContentCreationHarness::waitForDialog(u"creator-goal-confirm-dialog"_s);
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->findChild<QLabel *>(u"creator-goal-confirm-text"_s)->text(),
+              u"“Uzun video” hedefi silinecek. Bağlı rutin korunur."_s);
+    ContentCreationHarness::clickIn(ask, u"creator-goal-confirm-confirm"_s);
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(harness.container.read(routineRepositoryProvider)->list().size(), 1u);
 }
 
 // A step is recorded for the current period; the minus button waits for a step of this period.
