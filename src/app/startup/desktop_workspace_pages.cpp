@@ -6,6 +6,7 @@
 #include "features/categories/categories_page.h"
 #include "features/creator/content_creation_page.h"
 #include "features/creator/creator_idea_editor_opening.h"
+#include "features/creator/device_inventory_page.h"
 #include "features/focus/focus_page.h"
 #include "features/notes/notes_workspace_page.h"
 #include "features/routines/routines_page.h"
@@ -83,6 +84,10 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
         };
         return new ContentCreationPage(container, std::move(routes),
                                        {.highlightIdeaId = context.location ? context.location->ideaId : std::nullopt});
+    });
+    pages.add(WorkspaceSection::inventory, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+        return new DeviceInventoryPage(container,
+                                       {.highlightDeviceId = context.location ? context.location->deviceId : std::nullopt});
     });
     pages.add(WorkspaceSection::settings, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
         return new SettingsPage(container, desktopSettingsFileDialogs(),

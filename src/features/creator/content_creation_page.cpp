@@ -19,6 +19,8 @@
 #include "features/creator/creator_idea_group_card.h"
 #include "features/creator/creator_idea_texts.h"
 #include "features/creator/creator_inline_idea_field.h"
+#include "features/creator/creator_rebuilt_box.h"
+#include "features/creator/platform_goals_section.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/summary_strip.h"
 #include "features/shared/text_styles.h"
@@ -73,30 +75,6 @@ QPushButton *pageButton(OrvelIcon icon, const QString &text, const QString &key,
         button->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 8px; padding: 0 14px; }"_s.arg(
             OrvelTheme::primary().name(), OrvelTheme::onPrimary().name()));
     return button;
-}
-
-// Empties a box whose content is built anew on every build.
-void clearBox(QWidget *box)
-{
-    QLayout *layout = box->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        // A button of the old content may be the one whose press rebuilds.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QWidget *emptyBox(const QString &key)
-{
-    auto *box = new QWidget;
-    box->setObjectName(key);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return box;
 }
 
 } // namespace
@@ -154,6 +132,7 @@ private:
     QPushButton *_addIdea;
     QWidget *_compactButtons;
     SummaryStrip *_summary;
+    PlatformGoalsSection *_goals;
     QWidget *_loading;
     QLabel *_failure;
     QWidget *_body;
@@ -198,6 +177,8 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
 
     _summary = new SummaryStrip({.rowHeight = 64, .minCellWidth = 118, .adaptive = false});
     _summary->setObjectName(u"creator-summary"_s);
+    _goals = new PlatformGoalsSection(container, false);
+    _goals->setContentsMargins(0, 16, 0, 0);
     _loading = new QWidget;
     _loading->setObjectName(u"creator-loading"_s);
     (new QVBoxLayout(_loading))->addWidget(new BusyCircle(32, 3), 0, Qt::AlignCenter);
@@ -205,8 +186,8 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
     _failure->setObjectName(u"creator-error"_s);
     _failure->setWordWrap(true);
 
-    _upper = emptyBox(u"creator-upper"_s);
-    _lower = emptyBox(u"creator-lower"_s);
+    _upper = creatorRebuiltBox(u"creator-upper"_s);
+    _lower = creatorRebuiltBox(u"creator-lower"_s);
     _inlineField = new CreatorInlineIdeaField(u"creator-inline-idea"_s, u"İçerik fikri yaz ve Enter'a bas"_s,
                                               [this](const QString &title) { _actions.addIdeaQuick(title); });
     _archive = new CreatorArchiveSection(
@@ -214,7 +195,7 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
                     .restore = [this](const CreatorContentIdea &idea) { _actions.restoreIdea(idea); },
                     .recoveryCopies = [this] { _actions.openOrphanRecovery(); },
                     .syncConflicts = [this] { _actions.openSyncConflicts(); }});
-    _body = emptyBox(u"creator-body"_s);
+    _body = creatorRebuiltBox(u"creator-body"_s);
     auto *body = static_cast<QVBoxLayout *>(_body->layout());
     body->addWidget(_upper);
     body->addWidget(creatorGap(14));
@@ -225,14 +206,14 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
     body->addWidget(_lower);
     body->addWidget(creatorGap(14));
     body->addWidget(_archive);
-    _results = emptyBox(u"creator-search-results"_s);
+    _results = creatorRebuiltBox(u"creator-search-results"_s);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(32, 24, 32, 32);
     column->setSpacing(0);
     const std::initializer_list<QWidget *> parts = {_header, creatorGap(10), _compactButtons, _summary,
-                                                     _loading, _failure, _body, _results};
+                                                     _goals,  _loading, _failure, _body, _results};
     for (QWidget *part : parts)
         column->addWidget(part);
     column->addStretch(1);
@@ -289,6 +270,7 @@ void ContentCreationPage::Impl::arrange(int width)
     _scroll->widget()->layout()->setContentsMargins(margin, 24, margin, next == CreatorWidthClass::compact ? 48 : 32);
     const bool changed = next != _width;
     _width = next;
+    _goals->setCompact(next == CreatorWidthClass::compact);
     _arrangeHeader();
     if (changed)
         _rebuild();
@@ -368,6 +350,7 @@ void ContentCreationPage::Impl::_rebuild()
         _failure->setText(u"Creator verileri yüklenemedi: "_s + describeError(_workspace.error()));
     _loading->setVisible(!failed && !ready && !searching);
     _summary->setVisible(ready && !searching);
+    _goals->setVisible(ready && !searching);
     _body->setVisible(ready && !searching);
     _compactButtons->setVisible(_width == CreatorWidthClass::compact && !searching);
     _results->setVisible(searching);
@@ -379,7 +362,7 @@ void ContentCreationPage::Impl::_rebuild()
 
 void ContentCreationPage::Impl::_showSearch()
 {
-    clearBox(_results);
+    clearCreatorBox(_results);
     QLayout *column = _results->layout();
     column->addWidget(creatorGap(12));
     if (_search.error() && !_search.isRefreshing()) {
@@ -452,7 +435,7 @@ void ContentCreationPage::Impl::_showWorkspace(const CreatorWorkspace &loaded, c
                                              .actions = _actions,
                                              .expandedDevices = _expandedDevices};
 
-    clearBox(_upper);
+    clearCreatorBox(_upper);
     QLayout *upper = _upper->layout();
     upper->addWidget(creatorGap(16));
     if (!sections.critical.empty()) {
@@ -474,7 +457,7 @@ void ContentCreationPage::Impl::_showWorkspace(const CreatorWorkspace &loaded, c
     upper->addWidget(creatorGap(10));
     upper->addWidget(buildContentCreationDevices(context));
 
-    clearBox(_lower);
+    clearCreatorBox(_lower);
     QLayout *lower = _lower->layout();
     ContentCreationActions &actions = _actions;
     if (sections.active.empty()) {

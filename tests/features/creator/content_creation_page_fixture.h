@@ -65,13 +65,18 @@ public:
                                         .searchDelay = [this](std::chrono::milliseconds wait, std::function<void()> run) {
                                             searchDelays.emplace_back(wait, std::move(run));
                                         }});
-        window = testing::showInWindow(page, size);
+        showPage(page, size);
+        settleData();
+    }
+    // Shows a creator screen in the window; its snack bar messages land in `messages`.
+    void showPage(QWidget *screen, QSize size)
+    {
+        window = testing::showInWindow(screen, size);
         QWidget *shown = window.get();
         SnackBarOverlay::install(shown, [this, shown](std::chrono::milliseconds, std::function<void()> expire) {
             messages << SnackBarOverlay::of(shown).currentMessage();
             expire();
         });
-        settleData();
     }
 
     // Until the page shows its loaded lists again.

@@ -1,0 +1,250 @@
+#include "features/creator/creator_device_editor_dialog.h"
+
+#include "core/utils/text.h"
+#include "ui/dialogs/orvel_dialog.h"
+#include "ui/widgets/dialog_error_line.h"
+#include "ui/widgets/orvel_icons.h"
+#include "ui/workspace/desktop_tab_scope.h"
+#include "ui/workspace/workspace_tab.h"
+#include "features/creator/creator_custom_field_inputs.h"
+#include "features/creator/creator_dialog_error.h"
+#include "features/creator/creator_dialog_fields.h"
+#include "features/shared/alert_dialog.h"
+#include "features/shared/text_styles.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+class CreatorDeviceEditor : public AlertDialog {
+public:
+    CreatorDeviceEditor(QWidget *root, CreatorDeviceEditorInput input, std::optional<qint64> saveScope,
+                        DialogPop<CreatorDeviceDraft> pop)
+        : AlertDialog(root, input.initial ? u"Kaydı düzenle"_s : u"Kayıt ekle"_s, u"Vazgeç"_s,
+                      input.initial ? u"Kaydet"_s : u"Ekle"_s),
+          _input(std::move(input)), _saveScope(saveScope), _pop(std::move(pop)), _name(new QLineEdit),
+          _error(new QLabel)
+    {
+        setObjectName(u"creator-device-editor"_s);
+        const std::optional<CreatorDevice> &initial = _input.initial;
+        _categoryId = initial ? initial->categoryId() : std::nullopt;
+        const QColor muted = palette().color(QPalette::PlaceholderText);
+
+        _name->setObjectName(u"creator-device-name"_s);
+        _name->setText(initial ? initial->name() : QString());
+        _name->setPlaceholderText(u"Bir ad girin"_s);
+        _name->setMinimumHeight(42);
+        _name->addAction(orvelIcon(OrvelIcon::inventory, muted), QLineEdit::LeadingPosition);
+        content()->addWidget(creatorDialogCaption(u"Kayıt adı"_s));
+        content()->addWidget(_name);
+
+        _buildDates(initial);
+        if (!_input.categories.empty())
+            _buildCategories();
+        if (hasVisibleCreatorCustomFields(_input.customFields)) {
+            auto *heading = new QLabel(u"Özel alanlar"_s);
+            heading->setObjectName(u"creator-device-custom-heading"_s);
+            heading->setFont(smallTitleFont(heading->font()));
+            content()->addWidget(heading);
+            _fields = new CreatorCustomFieldInputs(_input.customFields,
+                                                   [this](const CreatorCustomFieldValueList &values) { _customValues = values; });
+            content()->addWidget(_fields);
+        }
+        prepareDialogErrorLine(*_error, u"creator-device-editor-error"_s, palette());
+        content()->addWidget(_error);
+
+        cancelButton()->setObjectName(u"creator-device-editor-cancel"_s);
+        confirmButton()->setObjectName(u"creator-device-editor-save"_s);
+        connect(cancelButton(), &QPushButton::clicked, this, [this] {
+            if (!_saving)
+                reject();
+        });
+        connect(confirmButton(), &QPushButton::clicked, this, [this] { _submit(); });
+        connect(_name, &QLineEdit::returnPressed, this, [this] { _submit(); });
+        if (!initial)
+            QTimer::singleShot(0, _name, [name = _name] { name->setFocus(); });
+    }
+
+    ~CreatorDeviceEditor() override { _input.saves->unregisterEditor(this); }
+
+    bool isSaving() const { return _saving; }
+
+protected:
+    void reject() override
+    {
+        // A back action while the save runs would drop the answer the form waits for.
+        if (!_saving)
+            AlertDialog::reject();
+    }
+
+private:
+    void _buildDates(const std::optional<CreatorDevice> &initial)
+    {
+        const bool hasDates = initial && (initial->dueDate() || initial->receivedDate());
+        auto *toggle = new QToolButton;
+        toggle->setObjectName(u"creator-device-dates"_s);
+        toggle->setText(u"Tarihler"_s);
+        toggle->setIcon(orvelIcon(OrvelIcon::event, palette().color(QPalette::ButtonText)));
+        toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        toggle->setCheckable(true);
+        toggle->setChecked(hasDates);
+        toggle->setAutoRaise(true);
+        content()->addWidget(toggle);
+        _dates = new QWidget;
+        _dates->setObjectName(u"creator-device-dates-body"_s);
+        auto *rows = new QVBoxLayout(_dates);
+        rows->setContentsMargins(0, 0, 0, 0);
+        _due = new CreatorOptionalDateRow(u"creator-device-due"_s, u"Son teslim tarihi"_s, u"Son teslim tarihini seçin"_s,
+                                          initial ? initial->dueDate() : std::nullopt);
+        _received = new CreatorOptionalDateRow(u"creator-device-received"_s, u"İlk geliş tarihi"_s,
+                                               u"İlk geliş tarihini seçin"_s,
+                                               initial ? initial->receivedDate() : std::nullopt);
+        rows->addWidget(_due);
+        rows->addWidget(_received);
+        _dates->setVisible(hasDates);
+        content()->addWidget(_dates);
+        connect(toggle, &QToolButton::toggled, _dates, &QWidget::setVisible);
+    }
+
+    void _buildCategories()
+    {
+        auto *category = new QComboBox;
+        category->setObjectName(u"creator-device-category"_s);
+        category->setMinimumHeight(40);
+        category->addItem(orvelIcon(OrvelIcon::folder, palette().color(QPalette::ButtonText)), u"Kategorisiz"_s, QVariant());
+        for (const CreatorDeviceCategory &each : _input.categories)
+            if (each.id())
+                category->addItem(each.name(), *each.id());
+        // A category that is no longer listed shows as none but stays until the user chooses.
+        category->setCurrentIndex(_categoryId ? std::max(0, category->findData(*_categoryId)) : 0);
+        connect(category, &QComboBox::activated, this, [this, category](int index) {
+            const QVariant value = category->itemData(index);
+            _categoryId = value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+        });
+        content()->addWidget(creatorDialogCaption(u"Kategori"_s));
+        content()->addWidget(category);
+    }
+
+    void _showError(const QString &message)
+    {
+        _error->setText(message);
+        _error->show();
+    }
+
+    void _lock(bool saving)
+    {
+        _saving = saving;
+        for (QWidget *part : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            part->setEnabled(!saving);
+        if (_fields)
+            _fields->setInputsEnabled(!saving);
+    }
+
+    void _submit()
+    {
+        if (_saving)
+            return;
+        const QString name = trimUnicode(_name->text());
+        if (name.isEmpty())
+            return _showError(u"Kayıt adı yazın."_s);
+        CreatorDeviceDraft draft{.name = name,
+                                 .dueDate = _due->day(),
+                                 .receivedDate = _received->day(),
+                                 .categoryId = _categoryId,
+                                 .customFields = {}};
+        try {
+            draft.customFields = _input.customFields.edits(_customValues);
+        } catch (...) {
+            return _showError(creatorDialogErrorMessage(std::current_exception()));
+        }
+        if (QWidget *focused = focusWidget())
+            focused->clearFocus();
+        _error->hide();
+        _lock(true);
+        _pending = std::make_shared<Pending>();
+        const QPointer<CreatorDeviceEditor> alive(this);
+        _input.saves->registerEditor(this, _flush, {}, _saveScope);
+        const std::shared_ptr<Pending> pending = _pending;
+        try {
+            _input.save(draft, [alive, pending, draft](std::exception_ptr error) {
+                if (pending->answered)
+                    return;
+                pending->answered = true;
+                pending->error = error;
+                for (auto &waiting : std::exchange(pending->waiting, {}))
+                    waiting(!error);
+                if (alive)
+                    alive->_finished(draft, error);
+            });
+        } catch (...) {
+            pending->answered = true;
+            _finished(draft, std::current_exception());
+        }
+    }
+
+    void _finished(const CreatorDeviceDraft &draft, std::exception_ptr error)
+    {
+        _input.saves->unregisterEditor(this);
+        _pending.reset();
+        if (!error)
+            return _pop(draft);
+        _lock(false);
+        _showError(creatorDialogErrorMessage(error));
+    }
+
+    // The save in flight, shared with its answer and the flushes that wait for it.
+    struct Pending {
+        bool answered = false;
+        std::exception_ptr error{};
+        std::vector<std::function<void(bool)>> waiting;
+    };
+
+    CreatorDeviceEditorInput _input;
+    std::optional<qint64> _saveScope;
+    DialogPop<CreatorDeviceDraft> _pop;
+    std::optional<qint64> _categoryId;
+    CreatorCustomFieldValueList _customValues;
+    bool _saving = false;
+    std::shared_ptr<Pending> _pending;
+    const PendingEditorSaves::PendingFlush _flush = std::make_shared<const EditorFlush>(
+        [this](std::function<void(bool)> done) {
+            if (!_pending)
+                return done(true);
+            if (_pending->answered)
+                return done(!_pending->error);
+            _pending->waiting.push_back(std::move(done));
+        });
+
+    QLineEdit *_name;
+    QWidget *_dates = nullptr;
+    CreatorOptionalDateRow *_due = nullptr;
+    CreatorOptionalDateRow *_received = nullptr;
+    CreatorCustomFieldInputs *_fields = nullptr;
+    QLabel *_error;
+};
+
+} // namespace
+
+QDialog *showCreatorDeviceEditor(QWidget *context, CreatorDeviceEditorInput input,
+                                 std::function<void(std::optional<CreatorDeviceDraft>)> onResult)
+{
+    const std::shared_ptr<WorkspaceTab> tab = DesktopTabScope::maybeTabOf(context);
+    const std::optional<qint64> scope = tab ? std::optional<qint64>(tab->id()) : std::nullopt;
+    return showOrvelDialog<CreatorDeviceDraft>(
+        context,
+        [input = std::move(input), scope](QWidget *root, DialogPop<CreatorDeviceDraft> pop) mutable -> QDialog * {
+            return new CreatorDeviceEditor(root, std::move(input), scope, std::move(pop));
+        },
+        std::move(onResult), {.barrierDismissible = false});
+}
+
+} // namespace orvel

@@ -1,0 +1,39 @@
+#include "app/startup/desktop_workspace_pages.h"
+#include "app/startup/started_program.h"
+#include "application/creator/creator_commands.h"
+#include "providers/command_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/shell/shell_providers.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel::device_inventory_page_shell_test {
+
+// "Envanter" is in the sidebar while the creator feature is on and opens the inventory page
+// with the stored records.
+TEST(DeviceInventoryPageShell, TheSidebarOpensTheInventory)
+{
+    testing::StartedShell shell;
+    QWidget *window = shell.open();
+    ASSERT_TRUE(window);
+    const ProviderContainer &container = shell.container();
+    ASSERT_TRUE(testing::waitUntil([&] { return container.read(creatorFeatureProvider); }));
+    EXPECT_TRUE(desktopWorkspacePages(container).isOffered(WorkspaceSection::inventory, {.creator = true}));
+    EXPECT_FALSE(desktopWorkspacePages(container).isOffered(WorkspaceSection::inventory, {.creator = false}));
+    const auto created = container.read(creatorCommandsProvider)
+                             ->createDevice(CreatorDevice({.name = u"Kamera"_s, .createdAt = Instant::now()}));
+    ASSERT_TRUE(created.isSuccess());
+    window->resize(1300, 900);
+
+    QWidget *entry = testing::visibleChild(*window, u"app-sidebar-section-5"_s);
+    ASSERT_TRUE(entry);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return testing::visibleChild(*window, u"creator-device-tile-"_s + QString::number(*created.value().id())) != nullptr;
+    }));
+    EXPECT_TRUE(testing::visibleChild(*window, u"device-inventory-page"_s));
+}
+
+} // namespace orvel::device_inventory_page_shell_test

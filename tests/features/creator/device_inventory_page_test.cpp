@@ -1,0 +1,196 @@
+#include "device_inventory_fixture.h"
+
+#include "features/creator/device_category_order_bar.h"
+
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel::content_creation_fixture {
+namespace {
+
+// Due today and in 7 days count as soon due, in 8 days as neither, yesterday as overdue; the
+// overdue figure turns to the error colour only when it is above 0.
+TEST(DeviceInventoryPage, CountsSoonDueAndOverdueRecordsByTheirDay)
+{
+    InventoryHarness harness;
+    harness.startInventory();
+    EXPECT_EQ(harness.figures(), (std::map<QString, QString>{{u"Toplam kayıt"_s, u"0"_s},
+                                                             {u"7 gün içinde"_s, u"0"_s},
+                                                             {u"Tarihi geçmiş"_s, u"0"_s}}));
+    EXPECT_TRUE(harness.find(u"inventory-empty"_s));
+    EXPECT_EQ(harness.text(u"inventory-categories-note"_s), u"Henüz kategori yok"_s);
+
+    harness.dueDevice(u"Bugün"_s, 0);
+    harness.dueDevice(u"Yedi gün"_s, 7);
+    harness.dueDevice(u"Sekiz gün"_s, 8);
+    harness.dueDevice(u"Dün"_s, -1);
+    harness.dueDevice(u"Tarihsiz"_s, std::nullopt);
+    harness.settleInventory();
+    EXPECT_TRUE(testing::waitUntil([&] { return harness.figures()[u"Toplam kayıt"_s] == u"5"_s; }));
+    EXPECT_EQ(harness.figures(), (std::map<QString, QString>{{u"Toplam kayıt"_s, u"5"_s},
+                                                             {u"7 gün içinde"_s, u"2"_s},
+                                                             {u"Tarihi geçmiş"_s, u"1"_s}}));
+    EXPECT_FALSE(harness.find(u"inventory-empty"_s));
+
+    harness.window->resize(600, 900);
+    testing::settle();
+    EXPECT_EQ(harness.figures(), (std::map<QString, QString>{{u"Toplam"_s, u"5"_s}, {u"7 gün"_s, u"2"_s}, {u"Geciken"_s, u"1"_s}}));
+}
+
+// Records stand under their category in category order; records without one, also those of a
+// deleted category, last under "Kategorisiz"; a category without records has no group.
+TEST(DeviceInventoryPage, GroupsRecordsByCategoryWithUncategorisedLast)
+{
+    InventoryHarness harness;
+    const qint64 cameras = harness.category(u"Kameralar"_s);
+    const qint64 sound = harness.category(u"Ses"_s);
+    harness.category(u"Boş"_s);
+    harness.dueDevice(u"Mikrofon"_s, 3, sound);
+    harness.dueDevice(u"Tripod"_s, std::nullopt);
+    harness.dueDevice(u"A7"_s, 1, cameras);
+    harness.startInventory();
+    const auto groups = [&] {
+        QStringList names;
+        for (QWidget *group : harness.window->findChildren<QWidget *>())
+            if (group->isVisible() && group->objectName().startsWith(u"creator-device-group-"_s))
+                names << group->objectName().mid(21);
+        return names;
+    };
+    EXPECT_EQ(groups(), (QStringList{u"Kameralar"_s, u"Ses"_s, u"Kategorisiz"_s}));
+    ASSERT_TRUE(harness.commands()->deleteDeviceCategory(sound).isSuccess());
+    harness.settleInventory();
+    EXPECT_TRUE(testing::waitUntil([&] { return groups() == QStringList({u"Kameralar"_s, u"Kategorisiz"_s}); }))
+        << groups().join(u',').toStdString();
+}
+
+TEST(DeviceCategoryOrderBar, DropsACategoryBeforeTheOneItLandsOn)
+{
+    const struct {
+        int from, target;
+        std::optional<int> to;
+    } cases[] = {{0, 2, 1}, {3, 1, 1}, {0, 1, std::nullopt}, {1, 1, std::nullopt}, {2, 0, 0}};
+    for (const auto &each : cases)
+        EXPECT_EQ(deviceCategoryDropIndex(each.from, each.target), each.to) << each.from << "→" << each.target;
+}
+
+// A long press picks a chip up and the release over another chip stores the new order; a
+// drop on the right-hand neighbour stores nothing, and a press that ends early renames.
+TEST(DeviceInventoryPage, LongPressDragReordersTheStoredCategories)
+{
+    InventoryHarness harness;
+    std::vector<qint64> ids;
+    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s, u"D"_s})
+        ids.push_back(harness.category(name));
+    harness.startInventory();
+    ASSERT_EQ(harness.storedCategories(), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+    const auto chip = [&](qint64 id) { return harness.find(u"device-category-chip-"_s + QString::number(id)); };
+    const auto drag = [&](qint64 from, qint64 onto) {
+        QWidget *source = chip(from);
+        QWidget *target = chip(onto);
+        ASSERT_TRUE(source && target);
+        QTest::mousePress(source, Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::qWait(DeviceCategoryOrderBar::kLongPressMs + 80);
+        const QPoint over = source->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+        QTest::mouseMove(source, over);
+        QTest::mouseRelease(source, Qt::LeftButton, {}, over);
+        harness.settleInventory();
+    };
+
+    drag(ids[0], ids[1]);
+    EXPECT_EQ(harness.storedCategories(), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+    EXPECT_FALSE(ContentCreationHarness::dialog(u"creator-name-editor"_s)) << "a drag is no press";
+
+    drag(ids[0], ids[2]);
+    EXPECT_TRUE(testing::waitUntil([&] { return harness.storedCategories() == QStringList({u"B"_s, u"A"_s, u"C"_s, u"D"_s}); }))
+        << harness.storedCategories().join(u',').toStdString();
+
+    QWidget *first = chip(ids[1]);
+    ASSERT_TRUE(first);
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(20, 10));
+    QDialog *rename = ContentCreationHarness::waitForDialog(u"creator-name-editor"_s);
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->findChild<QLineEdit *>(u"creator-name-editor-field"_s)->text(), u"B"_s);
+    rename->reject();
+}
+
+// [A, B, C] from 0 to 2 sends [B, C, A] with the shown [A, B, C], which the store takes; a bar
+// whose shown order is no longer the stored one is refused with the command's message.
+TEST(DeviceInventoryPage, ReorderStoresTheMovedOrderAgainstTheShownOne)
+{
+    InventoryHarness harness;
+    std::vector<CreatorDeviceCategory> shown;
+    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s})
+        shown.push_back(CreatorDeviceCategory({.id = harness.category(name), .name = name}));
+    const auto id = [&](int at) { return *shown[size_t(at)].id(); };
+    harness.startInventory();
+    auto *stale = harness.find<DeviceCategoryOrderBar>(u"device-category-bar"_s);
+    ASSERT_TRUE(stale);
+
+    const DeviceCategoryReorder order = reorderDeviceCategories(shown, 0, 2);
+    EXPECT_EQ(order.orderedIds, (std::vector<qint64>{id(1), id(2), id(0)}));
+    EXPECT_EQ(order.shownIds, (std::vector<qint64>{id(0), id(1), id(2)}));
+    ASSERT_TRUE(harness.commands()->reorderDeviceCategories(order.orderedIds, order.shownIds).isSuccess());
+    EXPECT_EQ(harness.storedCategories(), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
+
+    // The bar still shows [A, B, C].
+    stale->acceptDrop(2, 0);
+    testing::settle();
+    EXPECT_EQ(harness.storedCategories(), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
+    EXPECT_FALSE(harness.message().isEmpty());
+}
+
+// Deleting asks first; "Sil" removes the record, "Vazgeç" keeps it.
+TEST(DeviceInventoryPage, DeletingARecordAsksFirst)
+{
+    InventoryHarness harness;
+    const qint64 id = harness.dueDevice(u"Kamera"_s, 2);
+    harness.startInventory();
+    const QString tile = u"creator-device-tile-"_s + QString::number(id);
+    const auto askDelete = [&] {
+        QWidget *row = harness.find(tile);
+        EXPECT_TRUE(row);
+        auto *menu = row ? row->findChild<QMenu *>(u"creator-device-menu"_s) : nullptr;
+        EXPECT_TRUE(menu);
+        if (menu)
+            menu->actions().at(1)->trigger();
+        return ContentCreationHarness::waitForDialog(u"inventory-confirm-dialog"_s);
+    };
+    QDialog *ask = askDelete();
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->findChild<QLabel *>(u"inventory-confirm-text"_s)->text(), u"“Kamera” envanterden silinecek."_s);
+    ContentCreationHarness::clickIn(ask, u"inventory-confirm-cancel"_s);
+    EXPECT_EQ(harness.files.count(u"SELECT COUNT(*) FROM creator_devices"_s), 1);
+    ContentCreationHarness::clickIn(askDelete(), u"inventory-confirm-confirm"_s);
+    EXPECT_EQ(harness.files.count(u"SELECT COUNT(*) FROM creator_devices"_s), 0);
+}
+
+// A highlighted record is framed and scrolled into view once; a rebuild leaves the scroll alone.
+TEST(DeviceInventoryPage, ScrollsAHighlightedRecordIntoViewOnce)
+{
+    InventoryHarness harness;
+    qint64 middle = 0;
+    for (int at = 0; at < 30; ++at) {
+        const qint64 id = harness.dueDevice(u"Kayıt %1"_s.arg(at, 2, 10, QChar(u'0')), at);
+        middle = at == 15 ? id : middle;
+    }
+    harness.startInventory(QSize(600, 700), middle);
+    auto *scroll = harness.find<QScrollArea>(u"inventory-scroll"_s);
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(testing::waitUntil([&] { return scroll->verticalScrollBar()->value() > 0; }));
+    QWidget *tile = harness.find(u"calendar-highlight-device-"_s + QString::number(middle));
+    ASSERT_TRUE(tile);
+    const int top = tile->mapTo(scroll->widget(), QPoint()).y() - scroll->verticalScrollBar()->value();
+    EXPECT_NEAR(top, scroll->viewport()->height() / 5, 4);
+
+    scroll->verticalScrollBar()->setValue(0);
+    harness.dueDevice(u"Yeni"_s, 1);
+    harness.settleInventory();
+    testing::settle();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+}
+
+} // namespace
+} // namespace orvel::content_creation_fixture
