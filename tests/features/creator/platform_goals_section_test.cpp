@@ -143,7 +143,7 @@ TEST(PlatformGoalsSection, EditingKeepsTheProgressAndDeletingKeepsTheRoutine)
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].text(u"name"_s), u"Uzun video"_s);
     EXPECT_EQ(after[0].integer(u"target_count"_s), 9);
-    for (const QString column : {u"manual_progress"_s, u"manual_progress_period_start"_s, u"created_at"_s})
+    for (const QString &column : {u"manual_progress"_s, u"manual_progress_period_start"_s, u"created_at"_s})
         EXPECT_EQ(after[0].value(column), before[0].value(column)) << column.toStdString();
 
     harness.startGoals();
