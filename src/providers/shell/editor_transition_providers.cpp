@@ -1,7 +1,7 @@
 #include "providers/shell/editor_transition_providers.h"
 
 #include "providers/core_providers.h"
-#include "providers/sync/coordinator_transition_sync_pause.h"
+#include "services/sync_account/coordinator_sync_pause.h"
 #include "sync/config/sync_account_config.h"
 
 namespace orvel {
@@ -14,7 +14,7 @@ const Provider<std::shared_ptr<EditorDatabaseRestorePort>> editorDatabaseRestore
     "editorDatabaseRestoreProvider", [](ProviderRef &ref) -> std::shared_ptr<EditorDatabaseRestorePort> {
         return std::make_shared<EditorDatabaseRestore>(
             *ref.watch(appDatabaseProvider), ref.watchController(editorTransitionCoordinatorProvider), ref.workers(),
-            SyncAccountConfig::enabled() ? CoordinatorTransitionSyncPause::starter(ref.workers())
+            SyncAccountConfig::enabled() ? coordinatorSyncPauseStarter(ref.workers())
                                          : TransitionSyncPauseStarter());
     });
 

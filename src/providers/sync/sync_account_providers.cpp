@@ -5,7 +5,7 @@
 #include "providers/core_providers.h"
 #include "providers/shell/editor_transition_providers.h"
 #include "providers/store_providers.h"
-#include "providers/sync/coordinator_transition_sync_pause.h"
+#include "services/sync_account/coordinator_sync_pause.h"
 #include "providers/sync/sync_stack.h"
 #include "providers/telemetry/telemetry_providers.h"
 #include "providers/telemetry_tracker.h"
@@ -37,7 +37,7 @@ std::shared_ptr<SyncAccountController> buildSyncAccountController(ProviderRef &r
         .runSync = [stack, outbox](const SyncAccountController::ProgressSink &progress) {
             return stack->coordinator().syncOnce(progress);
         },
-        .pauseSync = CoordinatorTransitionSyncPause::starter(ref.workers()),
+        .pauseSync = coordinatorSyncPauseStarter(ref.workers()),
         .fallbackDeviceName = u"Orvel Windows"_s,
         .diagnosticRecorder = FileSyncDiagnosticRecorder(AppRuntime::supportDirectory, systemClock),
         .editorTransitions = editors,

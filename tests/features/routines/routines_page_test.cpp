@@ -280,6 +280,8 @@ TEST(RoutinesPage, OnlyTheCardsInOrNearTheViewAreBuilt)
     EXPECT_LT(nearView, 10);
 
     QScrollBar *bar = screen.find<QScrollArea>(u"routines-scroll"_s)->verticalScrollBar();
+    // The range to keep is the one of the settled page, after the cards in view took their bodies.
+    screen.settle();
     const int range = bar->maximum();
     EXPECT_GT(range, 20 * 400) << "the cards not built take their room";
     bar->setValue(bar->maximum());

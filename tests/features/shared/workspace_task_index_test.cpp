@@ -25,7 +25,12 @@ TEST(WorkspaceTaskIndex, TakesTheSharedIndexOfItsOwnListAndIndexesAnyOtherItself
     const qint64 report = *commands->createRoot(u"Rapor"_s).value().id();
     WorkspaceTaskIndex index(container);
     // Under load the index may still hold an earlier load of the list while the newest is already
-    // shown; the shared index is the page's once it indexes the list on show.
+    // shown, and a load the command started may land later still: every load lands first, and the
+    // shared index is the page's once it indexes the list on show.
+    for (int round = 0; round < 3; ++round) {
+        container.workers().waitForDone();
+        testing::settle();
+    }
     ASSERT_TRUE(waitUntil([&] {
         const auto tasks = container.read(workspaceTasksProvider);
         const auto indexed = container.read(workspaceTaskIndexProvider);

@@ -1,6 +1,6 @@
 #include "core/platform/in_memory_secure_storage.h"
 #include "providers/provider_database.h"
-#include "providers/sync/coordinator_transition_sync_pause.h"
+#include "services/sync_account/coordinator_sync_pause.h"
 #include "providers/sync/sync_stack.h"
 #include "providers/store_providers.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
@@ -47,7 +47,7 @@ TEST_F(SyncStackTest, ARestoresPauseHoldsEverySyncRunUntilItIsReleased)
 {
     SyncStack stack(database.files.database(), *outbox, editors, keyring);
     WorkerPool workers;
-    const std::shared_ptr<TransitionSyncPause> pause = CoordinatorTransitionSyncPause::starter(workers)();
+    const std::shared_ptr<TransitionSyncPause> pause = coordinatorSyncPauseStarter(workers)();
     EXPECT_TRUE(AuthenticatedSyncCoordinator::paused());
     EXPECT_THROW(stack.coordinator().syncOnce(), SyncRunPausedException);
     UiFuture<void> joined = pause->joined();
