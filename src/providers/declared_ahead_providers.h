@@ -12,13 +12,9 @@ namespace orvel::declared_ahead {
 inline constexpr DeclaredAheadProvider notesDataRevisionProvider{"notesDataRevisionProvider"};
 inline constexpr DeclaredAheadProvider notesBindingProvider{"notesBindingProvider"};
 
-// Sync.
-inline constexpr DeclaredAheadProvider syncAccountControllerProvider{"syncAccountControllerProvider"};
-
 inline constexpr std::array table{
     &notesDataRevisionProvider,
     &notesBindingProvider,
-    &syncAccountControllerProvider,
 };
 
 } // namespace orvel::declared_ahead

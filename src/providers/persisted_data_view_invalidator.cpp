@@ -4,6 +4,7 @@
 #include "providers/creator/creator_store_port_providers.h"
 #include "providers/declared_ahead_providers.h"
 #include "providers/store_providers.h"
+#include "providers/sync/sync_account_providers.h"
 #include "providers/read_models/budget_read_model_providers.h"
 #include "providers/read_models/calendar_read_model_providers.h"
 #include "providers/read_models/category_read_model_providers.h"
@@ -94,7 +95,7 @@ void invalidateRestoredSyncInstallation(const ProviderRef &ref)
     ref.invalidate(declared_ahead::notesBindingProvider, syncRepositoryProvider);
     // The account controller exists only in a run with sync enabled.
     if (!isNetworkDisabled())
-        ref.invalidate(declared_ahead::syncAccountControllerProvider);
+        ref.invalidate(syncAccountControllerProvider);
 }
 
 } // namespace orvel

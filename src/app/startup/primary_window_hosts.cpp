@@ -4,6 +4,8 @@
 #include "features/onboarding/app_tour_host.h"
 #include "features/onboarding/telemetry_consent_host.h"
 #include "features/update/release_highlights_host.h"
+#include "sync/config/sync_account_config.h"
+#include "ui/sync/sync_lifecycle_host.h"
 
 namespace orvel {
 
@@ -11,7 +13,7 @@ QWidget *withPrimaryWindowHosts(const ProviderContainer &container, int windowId
 {
     if (windowId != 0)
         return home;
-    QWidget *inner = home;
+    QWidget *inner = SyncAccountConfig::enabled() ? new SyncLifecycleHost(container, home) : home;
     if (!isNetworkDisabled())
         inner = new TelemetryConsentHost(container, inner);
     return new AppTourHost(container, new ReleaseHighlightsHost(container, inner));

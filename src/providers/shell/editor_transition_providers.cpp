@@ -1,19 +1,20 @@
 #include "providers/shell/editor_transition_providers.h"
 
 #include "providers/core_providers.h"
+#include "services/sync_account/coordinator_sync_pause.h"
+#include "sync/config/sync_account_config.h"
 
 namespace orvel {
 
 const NotifierProvider<EditorTransitionCoordinator> editorTransitionCoordinatorProvider(
     "editorTransitionCoordinatorProvider", [](ProviderRef &) { return std::make_shared<EditorTransitionCoordinator>(); });
 
-// No sync run exists in this program to pause, so the restore is built without a pause
-// starter, as in a run with sync switched off.
+// With sync switched on, the restore pauses every sync run of the session namespace for its span.
 const Provider<std::shared_ptr<EditorDatabaseRestorePort>> editorDatabaseRestoreProvider(
     "editorDatabaseRestoreProvider", [](ProviderRef &ref) -> std::shared_ptr<EditorDatabaseRestorePort> {
-        return std::make_shared<EditorDatabaseRestore>(*ref.watch(appDatabaseProvider),
-                                                       ref.watchController(editorTransitionCoordinatorProvider),
-                                                       ref.workers());
+        return std::make_shared<EditorDatabaseRestore>(
+            *ref.watch(appDatabaseProvider), ref.watchController(editorTransitionCoordinatorProvider), ref.workers(),
+            SyncAccountConfig::enabled() ? coordinatorSyncPauseStarter(ref.workers()) : TransitionSyncPauseStarter{});
     });
 
 } // namespace orvel

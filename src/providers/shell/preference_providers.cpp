@@ -24,4 +24,8 @@ const ControllerProvider<ReleaseHighlightsController> releaseHighlightsControlle
     "releaseHighlightsControllerProvider",
     [](ProviderRef &ref) { return std::make_shared<ReleaseHighlightsController>(ref.watch(appDatabaseProvider)); });
 
+const ControllerProvider<SyncIntervalController> syncIntervalPreferenceProvider(
+    "syncIntervalPreferenceProvider",
+    [](ProviderRef &ref) { return std::make_shared<SyncIntervalController>(*ref.watch(appDatabaseProvider)); });
+
 } // namespace orvel

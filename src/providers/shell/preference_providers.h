@@ -4,6 +4,7 @@
 #include "providers/shell/app_tour_controller.h"
 #include "providers/shell/release_highlights_controller.h"
 #include "providers/shell/routine_advanced_mode_controller.h"
+#include "providers/shell/sync_interval_controller.h"
 #include "providers/shell/task_sort_mode_controller.h"
 #include "providers/shell/theme_mode_controller.h"
 
@@ -19,5 +20,7 @@ extern const ControllerProvider<TaskSortModeController> taskSortModeProvider;
 extern const ControllerProvider<AppTourController> appTourControllerProvider;
 // Whether this version's highlights were seen; their host, settings row and the update banner use it.
 extern const ControllerProvider<ReleaseHighlightsController> releaseHighlightsControllerProvider;
+// How often automatic sync polls; the scheduling host and the account settings card use it.
+extern const ControllerProvider<SyncIntervalController> syncIntervalPreferenceProvider;
 
 } // namespace orvel

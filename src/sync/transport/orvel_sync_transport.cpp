@@ -4,6 +4,7 @@
 #include "core/utils/text.h"
 #include "sync/config/sync_release_gate.h"
 #include "sync/failures/sync_exceptions.h"
+#include "sync/transport/retry_after.h"
 
 #include <QDateTime>
 #include <QStringDecoder>
@@ -104,7 +105,7 @@ std::optional<std::chrono::microseconds> parseRetryAfter(const std::optional<QSt
         const qint64 waitMicroseconds = date.toMSecsSinceEpoch() * 1000 - now.microsecondsSinceEpoch();
         seconds = waitMicroseconds < 1000000 ? 0 : waitMicroseconds / 1000000;
     }
-    return std::chrono::seconds(std::clamp<qint64>(seconds, 1, 3600));
+    return clampRetryAfter(std::chrono::seconds(seconds));
 }
 
 SyncServerError readServerError(const QString &body, int status)

@@ -1,5 +1,6 @@
 #include "sync/transport/sync_wire_records.h"
 
+#include "core/errors/errors.h"
 #include "sync/transport/sync_wire_reader.h"
 
 using namespace Qt::StringLiterals;

@@ -185,3 +185,40 @@ TEST(StoredSwitches, ChoicesBeforeTheReadWinAndCollaborationsFollowTheCreatorSwi
 
 } // namespace
 } // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST(SyncIntervalController, LoadsTheStoredChoiceAndStoresOnlyAChange)
+{
+    ProviderDatabase db;
+    store(db, u"orvel_cloud_sync_interval"_s, u"300"_s);
+    const auto controller = db.container.controller(syncIntervalPreferenceProvider);
+    EXPECT_EQ(controller->state(), SyncIntervalPreference::standard) << "standard until the row is read";
+    ASSERT_TRUE(testing::waitUntil([&] { return controller->ready(); }));
+    EXPECT_EQ(controller->state(), SyncIntervalPreference::powerSaver) << "the older stored 300 is the power saver";
+
+    controller->setPreference(SyncIntervalPreference::powerSaver);
+    EXPECT_EQ(stored(db, u"orvel_cloud_sync_interval"_s).toText(),
+              u"300"_s)
+        << "choosing the shown value again writes nothing";
+
+    controller->setPreference(SyncIntervalPreference::standard);
+    controller->setPreference(SyncIntervalPreference::powerSaver);
+    EXPECT_EQ(stored(db, u"orvel_cloud_sync_interval"_s).toText(),
+              u"power_saver"_s);
+    EXPECT_EQ(db.container.read(syncIntervalPreferenceProvider), SyncIntervalPreference::powerSaver);
+}
+
+TEST(SyncIntervalController, AFailedWriteKeepsTheStoredChoiceShown)
+{
+    ProviderDatabase db;
+    const auto controller = db.container.controller(syncIntervalPreferenceProvider);
+    ASSERT_TRUE(testing::waitUntil([&] { return controller->ready(); }));
+    refuseSettingWrites(db);
+    EXPECT_THROW(controller->setPreference(SyncIntervalPreference::powerSaver), std::exception);
+    EXPECT_EQ(controller->state(), SyncIntervalPreference::standard);
+}
+
+} // namespace
+} // namespace orvel

@@ -182,12 +182,14 @@ ServerAnswer SyncServerStore::_telemetry(const ServerRequest &request)
     return notFound();
 }
 
+// A sign-in makes the device an active device of the account it signed in to, also after a
+// revocation or when it belonged to another account before.
 Json SyncServerStore::_issueTokens(const QString &accountId, const QString &deviceId, const QString &deviceName)
 {
     const QString at = now();
     _db.execute(u"INSERT INTO devices (device_id, account_id, device_name, first_seen_at, last_seen_at) VALUES "
-                u"(?, ?, ?, ?, ?) ON CONFLICT (device_id) DO UPDATE SET device_name = excluded.device_name, "
-                u"last_seen_at = excluded.last_seen_at"_s,
+                u"(?, ?, ?, ?, ?) ON CONFLICT (device_id) DO UPDATE SET account_id = excluded.account_id, "
+                u"device_name = excluded.device_name, last_seen_at = excluded.last_seen_at, revoked_at = NULL"_s,
                 {deviceId, accountId, deviceName, at, at});
     const QString accessToken = u"at-"_s + randomHex32();
     const QString accessExpiresAt = inSeconds(_accessLifetime.count());
@@ -562,7 +564,7 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         answer["records"] = records;
         answer["snapshot_id"] = wire(id);
         answer["snapshot_cursor"] = snapshot[0][u"snapshot_cursor"_s].toInteger();
-        answer["next_after_sync_id"] = more && last ? wire(*last) : Json(nullptr);
+        answer["next_after_sync_id"] = last ? wire(*last) : Json(nullptr);
         return json(200, answer);
     }
     return notFound();

@@ -132,6 +132,16 @@ std::vector<RecordedRequest> SyncTestServer::requests() const
     return _requests;
 }
 
+std::vector<RecordedRequest> SyncTestServer::requestsTo(const std::string &method, const std::string &path) const
+{
+    const std::lock_guard guard(_mutex);
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest &request : _requests)
+        if (request.method == method && request.path == path)
+            found.push_back(request);
+    return found;
+}
+
 void SyncTestServer::clearRequests()
 {
     const std::lock_guard guard(_mutex);
@@ -142,7 +152,11 @@ std::optional<ScriptedAnswer> SyncTestServer::_takeScript(const std::string &met
 {
     const std::lock_guard guard(_mutex);
     for (auto it = _scripts.begin(); it != _scripts.end(); ++it) {
-        if (it->first.first != method || it->first.second != path)
+        const std::string &scripted = it->first.second;
+        const bool matches = !scripted.empty() && scripted.back() == '*'
+                                 ? path.rfind(scripted.substr(0, scripted.size() - 1), 0) == 0
+                                 : path == scripted;
+        if (it->first.first != method || !matches)
             continue;
         ScriptedAnswer answer = it->second;
         if (it->second.times > 0 && --it->second.times == 0)
@@ -173,23 +187,27 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
         observer(recorded);
 
     const std::optional<ScriptedAnswer> scripted = _takeScript(recorded.method, recorded.path);
-    if (scripted && scripted->stall.count() > 0) {
+    const auto stall = [&] {
         std::unique_lock guard(_mutex);
         _stallReleased.wait_for(guard, scripted->stall, [&] { return _stallsReleased || _stopping; });
-    }
+    };
+    if (scripted && scripted->stall.count() > 0 && !scripted->stallAfterApplying)
+        stall();
     if (scripted && scripted->drop == ScriptedAnswer::Drop::beforeApplying) {
         dropConnection(_port, request.remote_port);
         response.status = 500;
         return;
     }
-    if (!scripted || scripted->drop == ScriptedAnswer::Drop::afterApplying) {
+    if (!scripted || scripted->passThrough || scripted->drop == ScriptedAnswer::Drop::afterApplying) {
         ServerRequest serverRequest{recorded.method, segmentsOf(recorded.path), queryOf(recorded.target), {},
                                     recorded.body};
         const std::optional<std::string> authorization = recorded.header("authorization");
         if (authorization && authorization->rfind("Bearer ", 0) == 0)
             serverRequest.bearerToken = authorization->substr(7);
         const ServerAnswer answer = _store->handle(serverRequest);
-        if (scripted) {
+        if (scripted && scripted->stallAfterApplying)
+            stall();
+        if (scripted && scripted->drop == ScriptedAnswer::Drop::afterApplying) {
             dropConnection(_port, request.remote_port);
             response.status = 500;
             return;

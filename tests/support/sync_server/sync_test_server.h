@@ -39,12 +39,15 @@ struct ScriptedAnswer {
     enum class Drop { none, beforeApplying, afterApplying };
 
     int status = 200;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers = {};
+    std::string body = {};
     // Sent in chunks without a declared length.
     bool chunked = false;
     // Waits this long (or until releaseStalls) before anything else.
     std::chrono::milliseconds stall{0};
+    // With Drop::afterApplying: the wait comes after the endpoint ran, so a client that gives up
+    // meanwhile meets a time-out although the server acted.
+    bool stallAfterApplying = false;
     // Closes the connection without an answer, before the endpoint ran or after it ran. On a
     // kept-alive connection the client's HTTP library may send such a request again by itself
     // (requests it may repeat safely), so a drop the caller must see is scripted for every
@@ -52,6 +55,8 @@ struct ScriptedAnswer {
     Drop drop = Drop::none;
     // How many requests it answers; -1 for every one.
     int times = 1;
+    // After the stall the endpoint answers as usual, instead of the scripted status and body.
+    bool passThrough = false;
 };
 
 // The sync server of the tests: HTTPS on 127.0.0.1 with an ephemeral port and a certificate
@@ -70,7 +75,8 @@ public:
     // The authority a client must trust to talk to this server.
     const QByteArray &certificatePem() const { return _identity.certificatePem(); }
 
-    // `path` is the request path as sent (percent-encoded), without its query.
+    // `path` is the request path as sent (percent-encoded), without its query; one ending in
+    // "*" stands for every path it begins.
     void script(const std::string &method, const std::string &path, ScriptedAnswer answer);
     void clearScripts();
     void releaseStalls();
@@ -79,6 +85,8 @@ public:
     void setRequestObserver(std::function<void(const RecordedRequest &)> observer);
 
     std::vector<RecordedRequest> requests() const;
+    // The requests of one method and path (as sent, without the query), in arrival order.
+    std::vector<RecordedRequest> requestsTo(const std::string &method, const std::string &path) const;
     void clearRequests();
 
     SyncServerStore &store() { return *_store; }

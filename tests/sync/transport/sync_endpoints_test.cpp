@@ -99,7 +99,8 @@ TEST_F(SyncServerTest, ASnapshotIsReadPageByPage)
     EXPECT_FALSE(rest.hasMore);
     ASSERT_EQ(rest.records.size(), 1u);
     EXPECT_EQ(rest.records[0].syncId, u"s-3"_s);
-    EXPECT_FALSE(rest.nextAfterSyncId);
+    // The last page names its last record too, as the engine checks.
+    EXPECT_EQ(rest.nextAfterSyncId, u"s-3"_s);
 }
 
 TEST_F(SyncServerTest, APullBelowTheServersChangeFloorNeedsASnapshot)

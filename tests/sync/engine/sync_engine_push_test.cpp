@@ -1,0 +1,200 @@
+#include "synced_device.h"
+
+#include "core/utils/json.h"
+#include "sync/engine/sync_push_batch_detail.h"
+#include "sync/failures/sync_failure_presentation.h"
+
+#include <QCryptographicHash>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace orvel::testing {
+namespace {
+
+using EnginePushTest = SyncedDeviceTest;
+
+Json bodyOf(const RecordedRequest &request) { return parseJsonUtf8(request.body); }
+
+// The batch id as a reader of the rule would write it by hand from the digest's hex digits.
+std::string uuidFromDigestOf(const std::string &joined)
+{
+    const std::string hex =
+        QCryptographicHash::hash(QByteArray::fromStdString(joined), QCryptographicHash::Sha256).toHex().toStdString();
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-4" + hex.substr(13, 3) + "-8" + hex.substr(17, 3) + "-"
+           + hex.substr(20, 12);
+}
+
+TEST_F(EnginePushTest, PushesALocalTaskAsOneMutationAndKeepsItsReceipt)
+{
+    const QString syncId = device.addTaskSyncId(u"Rapor yaz"_s);
+    const SyncRunResult result = device.sync();
+
+    EXPECT_EQ(result.pushed, 1);
+    EXPECT_EQ(result.applied, 0);
+    EXPECT_TRUE(result.touchedEntityTypes.isEmpty());
+    EXPECT_FALSE(result.hasMore);
+    const std::vector<RecordedRequest> pushes = requestsTo("POST", "/v1/sync/push");
+    ASSERT_EQ(pushes.size(), 1u);
+    const Json body = bodyOf(pushes[0]);
+    ASSERT_EQ(body["mutations"].size(), 1u);
+    EXPECT_EQ(body["mutations"][0]["entity_type"], "tasks");
+    EXPECT_EQ(body["mutations"][0]["entity_key"], syncId.toStdString());
+    EXPECT_EQ(body["device_id"], device.tokens.deviceId.toStdString());
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox"_s), 0);
+    const std::vector<SqlRow> receipts = device.db.query(u"SELECT * FROM local_sync_ack_receipts"_s);
+    ASSERT_EQ(receipts.size(), 1u);
+    EXPECT_EQ(receipts[0].text(u"request_id"_s).toStdString(), body["client_request_id"].get<std::string>());
+    EXPECT_EQ(receipts[0].text(u"entity_key"_s), syncId);
+}
+
+TEST_F(EnginePushTest, TheBatchIdOfSeveralRowsIsTheDigestOfTheirRequestIds)
+{
+    device.addTask(u"Bir"_s);
+    device.addTask(u"İki"_s);
+    device.db.execute(u"UPDATE sync_outbox SET request_id = CASE WHEN id = (SELECT min(id) FROM sync_outbox) "
+                      u"THEN 'A' ELSE 'B' END"_s);
+    device.sync();
+    const std::vector<RecordedRequest> pushes = requestsTo("POST", "/v1/sync/push");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(bodyOf(pushes[0])["client_request_id"], uuidFromDigestOf("A\nB"));
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM local_sync_ack_receipts WHERE request_id = '"_s
+                           + QString::fromStdString(uuidFromDigestOf("A\nB")) + u"'"_s),
+              2);
+
+    EXPECT_EQ(detail::batchRequestId({u"  solo-id "_s}), u"solo-id"_s);
+    EXPECT_EQ(detail::batchRequestId({u" A"_s, u"B "_s}), QString::fromStdString(uuidFromDigestOf("A\nB")));
+    EXPECT_NE(detail::batchRequestId({u"B"_s, u"A"_s}), detail::batchRequestId({u"A"_s, u"B"_s}));
+}
+
+TEST_F(EnginePushTest, AnAnswerForOtherIdsThanTheSentOnesFailsTheBatch)
+{
+    const QString first = device.addTaskSyncId(u"Bir"_s);
+    const QString second = device.addTaskSyncId(u"İki"_s);
+    const auto answer = [](const QStringList &accepted, const QStringList &ignored) {
+        Json body = Json::object();
+        body["accepted_sync_ids"] = Json::array();
+        for (const QString &id : accepted)
+            body["accepted_sync_ids"].push_back(id.toStdString());
+        body["ignored_sync_ids"] = Json::array();
+        for (const QString &id : ignored)
+            body["ignored_sync_ids"].push_back(id.toStdString());
+        body["next_cursor"] = 1;
+        return writeJsonUtf8(body);
+    };
+    struct Case {
+        const char *name;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"an id twice", answer({first, first}, {})},
+        {"one missing", answer({first}, {})},
+        {"one not sent", answer({first, u"not-sent"_s}, {})},
+        {"accepted and ignored", answer({first, second}, {second})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        device.db.execute(u"UPDATE sync_outbox SET state = 'pending', attempt_count = 0, next_attempt_at = NULL"_s);
+        server.script("POST", "/v1/sync/push", {.body = c.body});
+        EXPECT_EQ(failureMessage([&] { device.sync(); }), u"Push sonucu gönderilen sync kimlikleriyle tam eşleşmeli."_s);
+        EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox WHERE state = 'failed' AND attempt_count = 1"_s), 2);
+        EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM local_sync_ack_receipts"_s), 0);
+    }
+}
+
+TEST_F(EnginePushTest, ARateLimitedPushHoldsTheNextRunsBackForItsClampedWait)
+{
+    struct Case {
+        std::optional<std::string> retryAfter;
+        qint64 seconds;
+    };
+    for (const Case &c : {Case{std::nullopt, 30}, Case{"0", 1}, Case{"7200", 3600}}) {
+        SCOPED_TRACE(c.retryAfter.value_or("none"));
+        device.db.execute(u"DELETE FROM app_settings WHERE key = 'orvel_cloud_sync_cooldown_until'"_s);
+        device.db.execute(u"UPDATE sync_outbox SET state = 'pending', next_attempt_at = NULL"_s);
+        device.addTask(u"Sınırda"_s);
+        ScriptedAnswer limited{.status = 429, .body = R"({"detail":"Çok fazla istek."})"};
+        if (c.retryAfter)
+            limited.headers = {{"Retry-After", *c.retryAfter}};
+        server.script("POST", "/v1/sync/push", limited);
+        const Instant before = Instant::now().toUtc();
+        EXPECT_THROW(device.sync(), SyncHttpException);
+        const Instant until = Instant::parse(device.setting(u"orvel_cloud_sync_cooldown_until"_s));
+        EXPECT_NEAR(double(before.secondsUntil(until)), double(c.seconds), 2.0);
+        // Rate limited entries wait without counting an attempt.
+        EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox WHERE state = 'failed' AND attempt_count > 0"_s), 0);
+
+        server.clearRequests();
+        std::exception_ptr refused;
+        try {
+            device.sync();
+        } catch (...) {
+            refused = std::current_exception();
+        }
+        EXPECT_EQ(syncRequests(), 0);
+        EXPECT_EQ(SyncFailurePresentation::fromError(refused).code(), u"SYNC-COOLDOWN"_s);
+    }
+}
+
+TEST_F(EnginePushTest, ACooldownInTheFutureRefusesAndOneInThePastIsCleared)
+{
+    device.addTask(u"Bekleyen"_s);
+    device.outbox.saveSyncCooldown(Instant::now().toUtc().addSeconds(2));
+    EXPECT_THROW(device.sync(), SyncCooldownException);
+    EXPECT_EQ(syncRequests(), 0);
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox WHERE state = 'pending'"_s), 1);
+
+    device.db.execute(u"UPDATE app_settings SET value = ? WHERE key = 'orvel_cloud_sync_cooldown_until'"_s,
+                      {Instant::now().toUtc().addSeconds(-1).toIsoString()});
+    EXPECT_EQ(device.sync().pushed, 1);
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM app_settings WHERE key = 'orvel_cloud_sync_cooldown_until'"_s), 0);
+}
+
+TEST(PushBatch, PayloadsMustFitTheirOperation)
+{
+    const auto entry = [](SyncOperation operation, const QString &payload, bool canonical) {
+        return SyncOutboxEntry({.id = 7, .entityType = u"tasks"_s, .entityKey = u"k"_s, .operation = operation,
+                                .payloadJson = payload, .requestId = u"r"_s, .payloadIsCanonical = canonical});
+    };
+    struct Case {
+        SyncOperation operation;
+        const char16_t *payload;
+        bool canonical;
+        const char16_t *message; // empty when accepted
+    };
+    const Case cases[] = {
+        {SyncOperation::remove, u"{}", true, u"Delete outbox 7 payload değeri null olmalı."},
+        {SyncOperation::remove, u"null", true, u""},
+        {SyncOperation::remove, u"{}", false, u"Delete outbox 7 payload değeri null olmalı."},
+        {SyncOperation::upsert, u"[1]", false, u"Upsert outbox 7 payload değeri JSON nesnesi olmalı."},
+        {SyncOperation::upsert, u"{\"a\":1}", false, u""},
+        {SyncOperation::upsert, u"{bozuk", true, u""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.payload).toStdString());
+        const QString message = failureMessage(
+            [&] { detail::decodeOutboxPayload(entry(c.operation, QString::fromUtf16(c.payload), c.canonical)); });
+        EXPECT_EQ(message, *c.message ? QString::fromUtf16(c.message) : u"<no failure>"_s);
+    }
+    EXPECT_TRUE(failureMessage([&] { detail::decodeOutboxPayload(entry(SyncOperation::upsert, u"{bozuk"_s, false)); })
+                    .startsWith(u"Outbox 7 payload JSON olarak çözülemedi: "_s));
+    EXPECT_EQ(failureMessage([&] {
+                  detail::requiredRequestId(SyncOutboxEntry({.id = 9, .requestId = u"  "_s}));
+              }),
+              u"Outbox 9 için kalıcı requestId bulunamadı."_s);
+}
+
+TEST(PushBatch, AnOversizedEntryTravelsAloneAndTheBudgetCutsTheRest)
+{
+    const auto entry = [](qsizetype payloadBytes) {
+        return SyncOutboxEntry({.entityType = u"notes"_s, .entityKey = u"k"_s, .payloadJson = QString(payloadBytes, u'x')});
+    };
+    // 1024 + (payload + 5 + 1 + 512) per entry against 393,216 bytes.
+    EXPECT_EQ(detail::requestSizedPrefixLength({entry(400000), entry(10)}, 393216), 1u);
+    EXPECT_EQ(detail::requestSizedPrefixLength({entry(10), entry(400000)}, 393216), 1u);
+    EXPECT_EQ(detail::requestSizedPrefixLength({entry(195000), entry(195000)}, 393216), 2u);
+    EXPECT_EQ(detail::requestSizedPrefixLength({entry(195000), entry(196200)}, 393216), 1u);
+}
+
+} // namespace
+} // namespace orvel::testing
