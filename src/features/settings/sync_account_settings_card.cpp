@@ -250,6 +250,7 @@ void SyncAccountSettingsCard::Impl::rebuild()
         list->addWidget(accountArea(*state));
     }
     column->insertWidget(0, body);
+    body->show();
 }
 
 QWidget *SyncAccountSettingsCard::Impl::header(const SyncAccountState &state)
