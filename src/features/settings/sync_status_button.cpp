@@ -141,6 +141,7 @@ void SyncStatusButton::_show()
     setText(p.title);
     setToolTip(p.title);
     setAccessibleName(p.title);
+    updateGeometry();
     if (_dialog && _dialog->isVisible())
         fillStatusDialog(_dialog, _controller->state(), p);
 }
