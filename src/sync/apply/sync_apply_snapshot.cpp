@@ -317,6 +317,15 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeSnapshot(const SyncSnapshotS
         const QHash<QString, LocalConflictDecision> categoryDecisions =
             prepareSnapshotCategoryNames(context, start.snapshotId, cursor);
 
+        // A child whose parent the snapshot itself deletes (another device deleted the parent
+        // while this child was written) follows its parent out instead of failing the snapshot.
+        QSet<QString> deletedKeys;
+        forEachSnapshotItem(db, start.snapshotId, u"delete"_s, [&](const SqlRow &row) {
+            const SyncChange change = checkedSnapshotChange(row, cursor);
+            deletedKeys.insert(snapshotDependencyKey(change.entityType, change.syncId));
+        });
+        std::vector<std::optional<QString>> deletedParent(upserts.size());
+
         QHash<QString, std::size_t> indexByKey;
         for (std::size_t i = 0; i < upserts.size(); ++i)
             indexByKey.insert(upserts[i].key, i);
@@ -334,7 +343,11 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeSnapshot(const SyncSnapshotS
                 auto check = outsideChecks.find(key);
                 if (check == outsideChecks.end())
                     check = outsideChecks.insert(key, inbound_upserts::referencePresent(db, reference));
-                if (!*check)
+                if (*check)
+                    continue;
+                if (deletedKeys.contains(key))
+                    deletedParent[i] = key;
+                else
                     ++unmet[i];
             }
 
@@ -362,7 +375,9 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeSnapshot(const SyncSnapshotS
                 upsert.entityType == kDeviceCategories && prepared != categoryDecisions.constEnd())
                 decided = *prepared;
             const auto *folder = dynamic_cast<const CanonicalNoteFolderPayload *>(payload.get());
-            if (folder && folder->wire().trashedAt()) {
+            if (deletedParent[index]) {
+                _setAside(context, change, u"Üst kaydı snapshot içinde silinmiş: "_s + *deletedParent[index], result);
+            } else if (folder && folder->wire().trashedAt()) {
                 if (!decided)
                     decided = prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
                 if (*decided == LocalConflictDecision::applyRemote) {
@@ -371,8 +386,15 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeSnapshot(const SyncSnapshotS
                 } else {
                     ++(*decided == LocalConflictDecision::keepLocal ? result.conflictCount : result.ownEchoCount);
                 }
-            } else {
+            } else if (std::ranges::all_of(upsert.dependencies, [&](const inbound_upserts::SyncReference &reference) {
+                           return inbound_upserts::referencePresent(db, reference);
+                       })) {
                 _applyUpsert(context, *recovery, change, *payload, result, decided);
+            } else {
+                // A row it refers to was kept out for a local change (a pending local delete
+                // of the parent): the child waits with it instead of failing the whole snapshot.
+                recovery->retainUnapplied(change);
+                ++result.conflictCount;
             }
             for (const std::size_t dependent : dependents[index])
                 if (--unmet[dependent] == 0)

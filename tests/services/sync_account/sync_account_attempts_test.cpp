@@ -1,5 +1,9 @@
 #include "sync_account_fixture.h"
 
+#include "data/repositories/sqlite_task_repository.h"
+
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -206,6 +210,47 @@ TEST_F(SyncAccountTest, APasswordResetIsRefusedWhileSignedInAndWorksSignedOut)
     EXPECT_TRUE(device.await(controller.confirmPasswordReset(code, u"ayse@example.test "_s, u"yeni-parola-123"_s)));
     EXPECT_EQ(device.state().message, u"Parola yenilendi. Yeni parolanızla giriş yapın."_s);
     EXPECT_TRUE(device.await(controller.login(u"ayse@example.test"_s, u"yeni-parola-123"_s)));
+}
+
+} // namespace
+} // namespace orvel::testing
+
+namespace orvel::testing {
+namespace {
+
+TEST_F(SignedInDeviceTest, AccountRequestsAndAPasswordChangeReachTheServer)
+{
+    AccountDevice &device = this->device();
+    EXPECT_TRUE(device.await(controller->requestEmailVerification()));
+    const QString code = server.store().emailVerificationCode(accountId);
+    EXPECT_TRUE(device.await(controller->confirmEmailVerification(u" "_s + code + u" "_s)));
+    EXPECT_EQ(device.state().phase, SyncAccountPhase::ready);
+
+    const std::optional<std::vector<SyncAccountAuditEvent>> events = device.await(controller->loadAuditEvents());
+    ASSERT_TRUE(events);
+    EXPECT_FALSE(events->empty());
+
+    SqliteTaskRepository(device.db.database())
+        .create(Task(TaskFields{.title = u"Fatura"_s, .createdAt = Instant::now(), .updatedAt = Instant::now()}));
+    EXPECT_TRUE(device.await(controller->syncNowRequestedByUser()))
+        << (device.state().failure ? device.state().failure->code().toStdString() : "");
+    ASSERT_TRUE(device.state().lastResult);
+    EXPECT_EQ(device.state().lastResult->pushed, 1);
+
+    // The export holds what the account's devices sent.
+    QTemporaryDir exports;
+    const QString destination = exports.filePath(u"hesap.jsonl"_s);
+    EXPECT_TRUE(device.await(controller->exportAccount(destination)));
+    QFile exported(destination);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exported.readAll().contains("Fatura"));
+    EXPECT_TRUE(device.await(controller->retryFailedChanges()));
+
+    EXPECT_TRUE(device.await(controller->changePassword(kAccountPassword, u"yeni-parola-123"_s)));
+    EXPECT_EQ(device.state().phase, SyncAccountPhase::signedOut);
+    EXPECT_EQ(device.state().message, u"Bu cihazdaki oturum kapatıldı. Yerel verileriniz korunuyor."_s);
+    EXPECT_EQ(device.session(), SyncSessionSnapshot{});
+    EXPECT_TRUE(device.await(controller->login(u"ayse@example.test"_s, u"yeni-parola-123"_s)));
 }
 
 } // namespace

@@ -101,6 +101,20 @@ void SyncServerStore::setChangeFloor(qint64 cursor)
     _changeFloor = cursor;
 }
 
+void SyncServerStore::setPullPageFaults(std::optional<PullPageFaults> faults)
+{
+    const std::lock_guard guard(_mutex);
+    _pageFaults = faults;
+    if (faults)
+        _pageRandom.seed(faults->seed);
+}
+
+PullPageFaultCounts SyncServerStore::pullPageFaultCounts() const
+{
+    const std::lock_guard guard(_mutex);
+    return _pageFaultCounts;
+}
+
 int SyncServerStore::refreshesCarriedOut() const
 {
     const std::lock_guard guard(_mutex);
@@ -462,8 +476,13 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
     };
 
     if (m == "GET" && route == "pull" && s.size() == 3) {
-        const qint64 cursor = queryNumber("cursor", 0);
+        qint64 cursor = queryNumber("cursor", 0);
         const qint64 limit = queryNumber("limit", 100);
+        std::uniform_real_distribution<double> chance(0, 1);
+        if (_pageFaults && cursor > 0 && chance(_pageRandom) < _pageFaults->stale) {
+            cursor = std::max<qint64>(0, cursor - std::uniform_int_distribution<qint64>(1, 5)(_pageRandom));
+            ++_pageFaultCounts.stale;
+        }
         if (cursor < _changeFloor) {
             Json detail = Json::object();
             detail["code"] = "snapshot_required";
@@ -479,6 +498,10 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         qint64 next = cursor;
         for (size_t i = 0; i < rows.size() && qint64(i) < limit; ++i) {
             changes.push_back(changeOf(rows[i], true));
+            if (_pageFaults && chance(_pageRandom) < _pageFaults->repeated) {
+                changes.push_back(changeOf(rows[i], true));
+                ++_pageFaultCounts.repeated;
+            }
             next = rows[i][u"id"_s].toInteger();
         }
         Json answer = Json::object();

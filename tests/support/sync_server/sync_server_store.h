@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ struct ServerAnswer {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+};
+
+// Pull pages answered wrongly on purpose: a change repeated right after itself, or a page that
+// starts a few events before the cursor asked for.
+struct PullPageFaults {
+    quint32 seed = 1;
+    double repeated = 0;
+    double stale = 0;
+};
+struct PullPageFaultCounts {
+    int repeated = 0;
+    int stale = 0;
 };
 
 // The sync server's state in one SQLite file: accounts with their devices, sessions and audit
@@ -47,6 +60,8 @@ public:
     void setAccessLifetime(std::chrono::seconds lifetime);
     // Pulls from below this cursor answer 409 snapshot_required.
     void setChangeFloor(qint64 cursor);
+    void setPullPageFaults(std::optional<PullPageFaults> faults);
+    PullPageFaultCounts pullPageFaultCounts() const;
     // Refresh requests the server carried out (replays of a known request id not counted).
     int refreshesCarriedOut() const;
 
@@ -69,6 +84,9 @@ private:
     std::chrono::seconds _accessLifetime{900};
     qint64 _changeFloor = 0;
     int _refreshes = 0;
+    std::optional<PullPageFaults> _pageFaults;
+    std::mt19937 _pageRandom;
+    PullPageFaultCounts _pageFaultCounts;
 };
 
 } // namespace orvel::testing

@@ -148,9 +148,46 @@ void SyncTestServer::clearRequests()
     _requests.clear();
 }
 
+void SyncTestServer::setRandomFaults(std::optional<RandomSyncFaults> faults)
+{
+    const std::lock_guard guard(_mutex);
+    _faults = faults;
+    if (faults)
+        _faultRandom.seed(faults->seed);
+}
+
+SyncFaultCounts SyncTestServer::faultCounts() const
+{
+    const std::lock_guard guard(_mutex);
+    return _faultCounts;
+}
+
 std::optional<ScriptedAnswer> SyncTestServer::_takeScript(const std::string &method, const std::string &path)
 {
     const std::lock_guard guard(_mutex);
+    if (_faults && path.rfind("/v1/sync/", 0) == 0) {
+        std::uniform_real_distribution<double> chance(0, 1);
+        ScriptedAnswer fault{.passThrough = true};
+        if (_faults->maxDelay.count() > 0 && chance(_faultRandom) < 0.5) {
+            fault.stall = std::chrono::milliseconds(
+                std::uniform_int_distribution<qint64>(1, _faults->maxDelay.count())(_faultRandom));
+            ++_faultCounts.delayed;
+        }
+        const double draw = chance(_faultRandom);
+        if (draw < _faults->rateLimited) {
+            fault.passThrough = false;
+            fault.status = 429;
+            fault.headers = {{"Retry-After", "1"}};
+            fault.body = R"({"detail":"Çok fazla istek."})";
+            ++_faultCounts.rateLimited;
+        } else if (draw < _faults->rateLimited + _faults->droppedAfterApplying) {
+            fault.passThrough = false;
+            fault.drop = ScriptedAnswer::Drop::afterApplying;
+            ++_faultCounts.droppedAfterApplying;
+        }
+        if (fault.stall.count() > 0 || !fault.passThrough)
+            return fault;
+    }
     for (auto it = _scripts.begin(); it != _scripts.end(); ++it) {
         const std::string &scripted = it->first.second;
         const bool matches = !scripted.empty() && scripted.back() == '*'

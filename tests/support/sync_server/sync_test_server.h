@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -59,6 +61,21 @@ struct ScriptedAnswer {
     bool passThrough = false;
 };
 
+// Faults drawn at random for every sync request, for the tests of devices that must stay equal
+// through a bad network: a delay before the answer, a 429 instead of it, or the connection
+// closed after the endpoint ran (the client never learns that the server applied it).
+struct RandomSyncFaults {
+    quint32 seed = 1;
+    std::chrono::milliseconds maxDelay{0};
+    double rateLimited = 0;
+    double droppedAfterApplying = 0;
+};
+struct SyncFaultCounts {
+    int delayed = 0;
+    int rateLimited = 0;
+    int droppedAfterApplying = 0;
+};
+
 // The sync server of the tests: HTTPS on 127.0.0.1 with an ephemeral port and a certificate
 // made for the run, every endpoint the client uses over its own SQLite file, a record of each
 // request, and answers scripted per method and path for fault tests.
@@ -80,6 +97,10 @@ public:
     void script(const std::string &method, const std::string &path, ScriptedAnswer answer);
     void clearScripts();
     void releaseStalls();
+
+    // Faults for every later request to /v1/sync/; none switches them off.
+    void setRandomFaults(std::optional<RandomSyncFaults> faults);
+    SyncFaultCounts faultCounts() const;
 
     // Called with each request as it arrives, on the server's thread, before it is answered.
     void setRequestObserver(std::function<void(const RecordedRequest &)> observer);
@@ -107,6 +128,9 @@ private:
     std::vector<std::pair<std::pair<std::string, std::string>, ScriptedAnswer>> _scripts;
     std::vector<RecordedRequest> _requests;
     std::function<void(const RecordedRequest &)> _observer;
+    std::optional<RandomSyncFaults> _faults;
+    std::mt19937 _faultRandom;
+    SyncFaultCounts _faultCounts;
 };
 
 } // namespace orvel::testing

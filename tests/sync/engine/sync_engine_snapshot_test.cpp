@@ -206,5 +206,45 @@ TEST_F(EngineSnapshotTest, APushTheServerIgnoresEndsWithTheServersVersionFromASn
               1);
 }
 
+TEST_F(EngineSnapshotTest, AChildOfATaskDeletedHereWaitsInsteadOfFailingTheSnapshot)
+{
+    const auto other = join();
+    other->sync();
+    other->tasks.deleteTree(other->count(u"SELECT id FROM tasks WHERE title = 'Bir'"_s));
+    // Meanwhile A tracks time on the task B has just deleted.
+    device.db.execute(u"INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds) VALUES ((SELECT id "
+                      u"FROM tasks WHERE title = 'Bir'), '2026-11-02T09:00:00', '2026-11-02T09:30:00', 1800)"_s);
+    device.sync();
+    server.clearRequests();
+
+    const SyncRunResult result = other->sync();
+    EXPECT_EQ(requestsTo("POST", "/v1/sync/snapshot").size(), 1u);
+    EXPECT_EQ(other->count(u"SELECT COUNT(*) FROM tasks WHERE title = 'Bir'"_s), 0);
+    EXPECT_EQ(other->count(u"SELECT COUNT(*) FROM time_entries"_s), 0);
+    // B's delete still reaches the server.
+    EXPECT_EQ(result.pushed, 1);
+    const std::vector<RecordedRequest> pushes = requestsTo("POST", "/v1/sync/push");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(parseJsonUtf8(pushes[0].body)["mutations"][0]["operation"], "delete");
+}
+
+TEST_F(EngineSnapshotTest, AChildWhoseParentTheSnapshotDeletesFollowsItOut)
+{
+    const auto other = join();
+    other->sync();
+    other->tasks.deleteTree(other->count(u"SELECT id FROM tasks WHERE title = 'Bir'"_s));
+    other->sync();
+    // A tracks time on the task and pushes it before it has pulled B's delete.
+    device.db.execute(u"INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds) VALUES ((SELECT id "
+                      u"FROM tasks WHERE title = 'Bir'), '2026-11-02T09:00:00', '2026-11-02T09:30:00', 1800)"_s);
+    server.script("GET", "/v1/sync/pull", {.body = R"({"schema_version":1,"changes":[],"has_more":false,"next_cursor":1})"});
+    ASSERT_EQ(device.sync().pushed, 1);
+
+    const auto fresh = join();
+    EXPECT_NO_THROW(fresh->sync());
+    EXPECT_EQ(titles(*fresh), (QStringList{u"Üç"_s, u"İki"_s}));
+    EXPECT_EQ(fresh->count(u"SELECT COUNT(*) FROM time_entries"_s), 0);
+}
+
 } // namespace
 } // namespace orvel::testing
