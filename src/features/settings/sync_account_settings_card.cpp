@@ -202,6 +202,8 @@ struct SyncAccountSettingsCard::Impl {
     void registrationLoop(Guard guard, SyncCredentials credentials, SyncRegistration registration);
     void claimAction();
     void pairAction();
+    void passwordResetAction();
+    void passwordResetConfirmation(Guard guard, QString email);
     void revokeAction(const SyncDevice &device);
     void purgeAction(const SyncDevice &device);
     void deleteAccountAction();
@@ -244,7 +246,7 @@ void SyncAccountSettingsCard::Impl::rebuild()
                          .onSignIn = [this] { credentialsAction(false); },
                          .onRegister = [this] { credentialsAction(true); },
                          .onPair = [this] { pairAction(); },
-                         .onResetPassword = {},
+                         .onResetPassword = [this] { passwordResetAction(); },
                      }));
     } else {
         list->addWidget(accountArea(*state));
@@ -565,6 +567,106 @@ void SyncAccountSettingsCard::Impl::pairAction()
                 g.snack(u"Cihaz Orvel Sync hesabına bağlandı."_s);
         });
     });
+}
+
+namespace {
+
+// One form of the account dialogs: its fields, validated together on submit.
+struct SyncFormDialog {
+    AlertDialog *dialog;
+    std::vector<SyncFormField *> fields;
+
+    SyncFormField *add(SyncFormField *field)
+    {
+        dialog->content()->addWidget(field);
+        fields.push_back(field);
+        if (fields.size() == 1)
+            field->edit()->setFocus();
+        return field;
+    }
+    bool validate() const
+    {
+        bool valid = true;
+        for (SyncFormField *field : fields)
+            valid = field->validate() && valid;
+        return valid;
+    }
+};
+
+} // namespace
+
+void SyncAccountSettingsCard::Impl::passwordResetAction()
+{
+    const auto guard = startAction();
+    if (!guard)
+        return;
+    showOrvelDialog<QString>(
+        &card,
+        [](QWidget *root, DialogPop<QString> pop) {
+            SyncFormDialog form{new AlertDialog(root, u"Parolayı yenile"_s, u"Vazgeç"_s, u"Kod gönder"_s), {}};
+            form.dialog->setObjectName(u"sync-reset-email-dialog"_s);
+            SyncFormField *email = form.add(new SyncFormField(
+                u"sync-reset-email"_s, u"E-posta"_s, {}, [](const QString &text) -> std::optional<QString> {
+                    if (text.trimmed().contains(u'@'))
+                        return std::nullopt;
+                    return u"Geçerli bir e-posta adresi girin."_s;
+                }));
+            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
+            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, email, pop] {
+                if (form.validate())
+                    pop(email->text().trimmed());
+            });
+            return form.dialog;
+        },
+        [g = *guard](std::optional<QString> email) {
+            if (!email || !g.accepts())
+                return;
+            const auto requested = g.controller.lock()->requestPasswordReset(*email);
+            requested.whenDone([requested, g, address = *email] {
+                if (requested.hasError() || !requested.get() || !g.accepts())
+                    return;
+                g.card->_impl->passwordResetConfirmation(g, address);
+            });
+        });
+}
+
+void SyncAccountSettingsCard::Impl::passwordResetConfirmation(Guard guard, QString email)
+{
+    struct Reset {
+        QString code;
+        QString newPassword;
+    };
+    showOrvelDialog<Reset>(
+        &card,
+        [](QWidget *root, DialogPop<Reset> pop) {
+            SyncFormDialog form{new AlertDialog(root, u"Yeni parola belirle"_s, u"Vazgeç"_s, u"Parolayı yenile"_s), {}};
+            form.dialog->setObjectName(u"sync-reset-password-dialog"_s);
+            SyncFormField *code = form.add(new SyncFormField(
+                u"sync-reset-code"_s, u"E-postadaki kod"_s, {}, [](const QString &text) -> std::optional<QString> {
+                    if (!text.trimmed().isEmpty())
+                        return std::nullopt;
+                    return u"Doğrulama kodunu girin."_s;
+                }));
+            code->edit()->setMaxLength(16);
+            SyncFormField *password = form.add(new SyncFormField(u"sync-reset-new-password"_s, u"Yeni parola"_s, {},
+                                                                 [](const QString &text) { return syncPasswordValidator(text); }));
+            password->obscure();
+            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
+            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, code, password, pop] {
+                if (form.validate())
+                    pop(Reset{code->text().trimmed(), password->text()});
+            });
+            return form.dialog;
+        },
+        [guard, email](std::optional<Reset> reset) {
+            if (!reset || !guard.accepts())
+                return;
+            const auto done = guard.controller.lock()->confirmPasswordReset(reset->code, email, reset->newPassword);
+            done.whenDone([done, guard] {
+                if (!done.hasError() && done.get())
+                    guard.snack(u"Parola yenilendi. Yeni parolanızla giriş yapın."_s);
+            });
+        });
 }
 
 void SyncAccountSettingsCard::Impl::revokeAction(const SyncDevice &device)

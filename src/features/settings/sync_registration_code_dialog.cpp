@@ -55,6 +55,20 @@ std::shared_ptr<CodeField> addCodeField(AlertDialog *dialog, const QString &name
     return code;
 }
 
+// A code dialog's frame: its title, its confirming action and the text that explains it.
+AlertDialog *codeDialog(QWidget *root, const QString &name, const QString &title, const QString &confirmText,
+                        const QString &intro)
+{
+    auto *dialog = new AlertDialog(root, title, u"Vazgeç"_s, confirmText);
+    dialog->setObjectName(name);
+    dialog->setFixedWidth(520);
+    auto *text = new QLabel(intro);
+    text->setWordWrap(true);
+    dialog->content()->addWidget(text);
+    QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
+    return dialog;
+}
+
 } // namespace
 
 void showSyncRegistrationCodeDialog(QWidget *context, const Instant &expiresAt, SyncCanContinue canContinue,
@@ -63,13 +77,10 @@ void showSyncRegistrationCodeDialog(QWidget *context, const Instant &expiresAt, 
     showOrvelDialog<SyncRegistrationCodeAction>(
         context,
         [expiresAt, canContinue](QWidget *root, DialogPop<SyncRegistrationCodeAction> pop) {
-            auto *dialog = new AlertDialog(root, u"2/2 · E-posta adresini doğrula"_s, u"Vazgeç"_s, u"Hesabı etkinleştir"_s);
-            dialog->setObjectName(u"sync-registration-code-dialog"_s);
-            dialog->setFixedWidth(520);
-            auto *text = new QLabel(u"Kod e-posta adresinize gönderildi. Bu pencereyi kapatmadan kodunuzu "
-                                    u"yapıştırabilir veya yeniden gönderebilirsiniz."_s);
-            text->setWordWrap(true);
-            dialog->content()->addWidget(text);
+            AlertDialog *dialog = codeDialog(root, u"sync-registration-code-dialog"_s, u"2/2 · E-posta adresini doğrula"_s,
+                                             u"Hesabı etkinleştir"_s,
+                                             u"Kod e-posta adresinize gönderildi. Bu pencereyi kapatmadan kodunuzu "
+                                             u"yapıştırabilir veya yeniden gönderebilirsiniz."_s);
             auto *expiry = new QLabel(u"Geçerlilik sonu: "_s + syncLocalDateTime(expiresAt));
             expiry->setObjectName(u"sync-registration-expiry"_s);
             dialog->content()->addWidget(expiry);
@@ -96,7 +107,6 @@ void showSyncRegistrationCodeDialog(QWidget *context, const Instant &expiresAt, 
             dialog->confirmButton()->setObjectName(u"sync-registration-submit"_s);
             QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, submit);
             QObject::connect(code->field->edit(), &QLineEdit::returnPressed, dialog, submit);
-            QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
             return dialog;
         },
         std::move(answered));
@@ -108,13 +118,10 @@ void showSyncPairingCodeDialog(QWidget *context, SyncCanContinue canContinue,
     showOrvelDialog<QString>(
         context,
         [canContinue](QWidget *root, DialogPop<QString> pop) {
-            auto *dialog = new AlertDialog(root, u"Bu cihazı Orvel Sync’e bağla"_s, u"Vazgeç"_s, u"Orvel Sync’e bağla"_s);
-            dialog->setObjectName(u"sync-pair-dialog"_s);
-            dialog->setFixedWidth(520);
-            auto *text = new QLabel(u"1. Hesabın açık olduğu diğer cihazda Ayarlar > Orvel Sync > Cihaz eşleştir yolunu "
-                                    u"açın. 2. Oluşturulan tek kullanımlık kodu bu ekrana yapıştırın."_s);
-            text->setWordWrap(true);
-            dialog->content()->addWidget(text);
+            AlertDialog *dialog = codeDialog(
+                root, u"sync-pair-dialog"_s, u"Bu cihazı Orvel Sync’e bağla"_s, u"Orvel Sync’e bağla"_s,
+                u"1. Hesabın açık olduğu diğer cihazda Ayarlar > Orvel Sync > Cihaz eşleştir yolunu açın. 2. "
+                u"Oluşturulan tek kullanımlık kodu bu ekrana yapıştırın."_s);
             const auto code = addCodeField(
                 dialog, u"sync-pair-code"_s, u"Tek kullanımlık eşleme kodu"_s,
                 u"Kod yalnızca bir cihaz için ve kısa süre geçerlidir."_s,
@@ -132,7 +139,6 @@ void showSyncPairingCodeDialog(QWidget *context, SyncCanContinue canContinue,
             dialog->confirmButton()->setObjectName(u"sync-pair-submit"_s);
             QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, submit);
             QObject::connect(code->field->edit(), &QLineEdit::returnPressed, dialog, submit);
-            QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
             return dialog;
         },
         std::move(answered));

@@ -1,4 +1,5 @@
 #include "features/settings/sync_account_settings_card.h"
+#include "features/shared/alert_dialog.h"
 
 #include "process_events_until.h"
 #include "providers/provider_test_support.h"
@@ -236,6 +237,37 @@ TEST_F(SyncAccountSettingsCardTest, PairingWithACodeFromAnotherDevice)
     ASSERT_TRUE(device.state().account);
     EXPECT_EQ(device.state().account->email, u"ada@example.com"_s);
     EXPECT_EQ(device.state().account->activeDeviceCount, 2);
+}
+
+TEST_F(SyncAccountSettingsCardTest, AForgottenPasswordIsResetWithTheCodeFromTheEmail)
+{
+    registerAccount(u"ada@example.com"_s);
+    AccountDevice device(server);
+    CardHarness h(device);
+    h.click(u"sync-entry-reset-password"_s);
+    QDialog *ask = h.dialog(u"sync-reset-email-dialog"_s);
+    ASSERT_NE(ask, nullptr);
+    type(ask, u"sync-reset-email"_s, u"ada.example.com"_s);
+    static_cast<AlertDialog *>(ask)->confirmButton()->click();
+    EXPECT_EQ(ask->findChild<QLabel *>(u"sync-reset-email-error"_s)->text(), u"Geçerli bir e-posta adresi girin."_s);
+    type(ask, u"sync-reset-email"_s, u" ada@example.com "_s);
+    static_cast<AlertDialog *>(ask)->confirmButton()->click();
+
+    QDialog *reset = h.dialog(u"sync-reset-password-dialog"_s);
+    ASSERT_NE(reset, nullptr) << "the new-password step follows the server's answer";
+    type(reset, u"sync-reset-code"_s, server.store().passwordResetCode(u"ada@example.com"_s));
+    type(reset, u"sync-reset-new-password"_s, QString(129, u'x'));
+    static_cast<AlertDialog *>(reset)->confirmButton()->click();
+    EXPECT_EQ(reset->findChild<QLabel *>(u"sync-reset-new-password-error"_s)->text(),
+              u"Parola en fazla 128 bayt olmalı."_s);
+    EXPECT_TRUE(testing::saveScreenshotWith(*h.window, *reset, u"sync_dialog_password_reset"_s));
+    const QString replacement = u"yeni-parola-çok-uzun"_s;
+    type(reset, u"sync-reset-new-password"_s, replacement);
+    static_cast<AlertDialog *>(reset)->confirmButton()->click();
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return h.message() == u"Parola yenilendi. Yeni parolanızla giriş yapın."_s; }, 30000));
+    h.waitIdle();
+    EXPECT_TRUE(device.await(device.controller->login(u"ada@example.com"_s, replacement)));
 }
 
 TEST_F(SyncAccountSettingsCardTest, AnotherDeviceIsRevokedThenPurged)
