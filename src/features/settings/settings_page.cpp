@@ -5,6 +5,7 @@
 #include "features/shared/app_tour_dialog.h"
 #include "features/shared/telemetry_consent_dialog.h"
 #include "features/settings/settings_backup.h"
+#include "features/settings/sync_account_settings_card.h"
 #include "features/shared/settings_row.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/task_confirmation.h"
@@ -12,10 +13,13 @@
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
 #include "providers/focus/focus_timer_providers.h"
+#include "providers/persisted_data_view_invalidator.h"
 #include "providers/shell/editor_transition_providers.h"
 #include "providers/shell/preference_providers.h"
 #include "providers/shell/shell_providers.h"
+#include "providers/sync/sync_account_providers.h"
 #include "providers/telemetry/telemetry_providers.h"
+#include "sync/config/sync_account_config.h"
 #include "ui/platform/qt_save_file_dialog.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/snack_bar_overlay.h"
@@ -145,6 +149,7 @@ struct SettingsPage::Impl {
     void build();
     SettingsCard *buildPreferences();
     SettingsCard *buildStorage();
+    SettingsCard *buildSyncCard();
     void layOut(int width);
     void showTheme(ThemeMode mode);
     void showCreator(bool enabled);
@@ -169,6 +174,8 @@ void SettingsPage::Impl::build()
     auto *body = new QWidget;
     auto *list = new QVBoxLayout(body);
     list->setContentsMargins(32, 16, 32, 24);
+    if (SyncAccountConfig::enabled())
+        list->addWidget(buildSyncCard());
     cards = new QGridLayout;
     cards->setContentsMargins(0, 0, 0, 0);
     preferences = buildPreferences();
@@ -247,6 +254,19 @@ SettingsCard *SettingsPage::Impl::buildPreferences()
         subscriptions.push_back(container.listen(telemetryControllerProvider,
                                                  [this](TelemetryConsentState state) { showConsent(state); }));
     }
+    return card;
+}
+
+SettingsCard *SettingsPage::Impl::buildSyncCard()
+{
+    auto *card = new SettingsCard;
+    card->setObjectName(u"settings-sync-card"_s);
+    const ProviderContainer *c = &container;
+    card->addRow(new SyncAccountSettingsCard(container.controller(syncAccountControllerProvider),
+                                             desktopSyncAccountCardServices([c] {
+                                                 invalidatePersistedDataViews(c->ref());
+                                                 c->invalidate(focusTimerProvider);
+                                             })));
     return card;
 }
 

@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -51,9 +52,8 @@ struct SettingsHarness : testing::FakeFocusTimerEnvironment {
     SettingsPage *page = nullptr;
     std::unique_ptr<QWidget> window;
 
-    explicit SettingsHarness(QSize size = {1100, 800}, bool networkOn = false)
-        : FakeFocusTimerEnvironment(Instant::local(2025, 1, 8, 12, 0)),
-          network("ORVEL_DISABLE_NETWORK", networkOn ? std::nullopt : std::optional(QByteArray("1")))
+    explicit SettingsHarness(QSize size = {1100, 800}, std::optional<QByteArray> disableNetwork = QByteArray("1"))
+        : FakeFocusTimerEnvironment(Instant::local(2025, 1, 8, 12, 0)), network("ORVEL_DISABLE_NETWORK", disableNetwork)
     {
         container = std::make_unique<ProviderContainer>(
             std::vector<ProviderBinding>{appDatabaseBinding(files.database()), binding()});
@@ -238,7 +238,7 @@ TEST(SettingsPage, TheCardsStandSideBySideFrom980Pixels)
 // refusal leaves it off and the consent undecided.
 TEST(SettingsPage, UsageStatisticsAskBeforeTheyAreSwitchedOn)
 {
-    SettingsHarness h({1100, 800}, true);
+    SettingsHarness h({1100, 800}, std::nullopt);
     auto *usage = h.find<QAbstractButton>(u"settings-usage-switch"_s);
     ASSERT_TRUE(usage);
     const auto controller = h.container->controller(telemetryControllerProvider);
@@ -257,6 +257,30 @@ TEST(SettingsPage, UsageStatisticsAskBeforeTheyAreSwitchedOn)
     testing::settle();
     EXPECT_FALSE(usage->isChecked());
     EXPECT_EQ(controller->state(), TelemetryConsentState::undecided) << "a refusal in the dialog stores nothing";
+}
+
+// The sync card reads the switch trimmed; the usage row follows the program's one network switch,
+// which also counts " 1 " as off, so no usage data leaves a run meant to be offline.
+TEST(SettingsPage, TheNetworkSwitchDecidesTheSyncCardAndTheUsageRow)
+{
+    const struct {
+        std::optional<QByteArray> disableNetwork;
+        bool syncCard;
+        bool usageRow;
+    } cases[] = {{QByteArray("1"), false, false}, {QByteArray(" 1 "), false, false}, {std::nullopt, true, true}};
+    for (const auto &c : cases) {
+        SettingsHarness h({1100, 800}, c.disableNetwork);
+        const std::string label = c.disableNetwork ? "'" + c.disableNetwork->toStdString() + "'" : "unset";
+        EXPECT_EQ(h.find(u"settings-sync-card"_s) != nullptr, c.syncCard) << label;
+        EXPECT_EQ(h.find(u"settings-usage-row"_s) != nullptr, c.usageRow) << label;
+        if (c.syncCard) {
+            EXPECT_TRUE(testing::processEventsUntil([&] {
+                const auto *summary = h.find<QLabel>(u"sync-card-summary"_s);
+                return summary && summary->text() == u"Hesapla oturum açılmadı."_s;
+            }));
+            EXPECT_TRUE(testing::saveScreenshot(*h.window, u"settings_page_with_sync_card"_s));
+        }
+    }
 }
 
 } // namespace

@@ -38,6 +38,8 @@ QString text(const Json &body, const char *key)
 Json wire(const QString &value) { return Json(jsonString(value)); }
 
 QString sixDigits() { return QString::number(QRandomGenerator::global()->bounded(100000, 1000000)); }
+// The registration e-mail carries a 12-character code.
+QString registrationCodeText() { return sixDigits() + sixDigits(); }
 
 const char *kSchema = R"(
 CREATE TABLE IF NOT EXISTS accounts (account_id TEXT PRIMARY KEY, email TEXT UNIQUE, password TEXT,
@@ -124,6 +126,14 @@ QString SyncServerStore::registrationCode(const QString &registrationId)
 {
     const std::lock_guard guard(_mutex);
     const auto rows = _db.query(u"SELECT code FROM registrations WHERE registration_id = ?"_s, {registrationId});
+    return rows.empty() ? QString() : rows[0][u"code"_s].toText();
+}
+
+QString SyncServerStore::latestRegistrationCode(const QString &email)
+{
+    const std::lock_guard guard(_mutex);
+    const auto rows =
+        _db.query(u"SELECT code FROM registrations WHERE email = ? ORDER BY rowid DESC LIMIT 1"_s, {email});
     return rows.empty() ? QString() : rows[0][u"code"_s].toText();
 }
 
@@ -259,7 +269,7 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
         const QString expires = inSeconds(900);
         _db.execute(u"INSERT INTO registrations VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
                     {id, text(body, "email"), text(body, "password"), text(body, "device_id"),
-                     text(body, "device_name"), sixDigits(), expires});
+                     text(body, "device_name"), registrationCodeText(), expires});
         Json answer = Json::object();
         answer["registration_id"] = wire(id);
         answer["expires_at"] = wire(expires);
@@ -276,7 +286,7 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
         _db.execute(u"INSERT INTO accounts (account_id, email, password, email_verified) VALUES (?, ?, ?, 1)"_s,
                     {accountId, rows[0][u"email"_s], rows[0][u"password"_s]});
         _db.execute(u"DELETE FROM registrations WHERE registration_id = ?"_s, {QString::fromStdString(s[3])});
-        _audit(accountId, u"account_created"_s, rows[0][u"device_id"_s].toText());
+        _audit(accountId, u"account_registered"_s, rows[0][u"device_id"_s].toText());
         return empty();
     }
     if (m == "POST" && route == "login") {
@@ -285,7 +295,7 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
         if (rows.empty())
             return error(400, "invalid_credentials", "E-posta veya parola hatalı.");
         const QString accountId = rows[0][u"account_id"_s].toText();
-        _audit(accountId, u"login"_s, text(body, "device_id"));
+        _audit(accountId, u"session_login"_s, text(body, "device_id"));
         return json(200, _issueTokens(accountId, text(body, "device_id"), text(body, "device_name")));
     }
     if (m == "POST" && route == "pair") {

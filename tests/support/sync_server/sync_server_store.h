@@ -52,6 +52,8 @@ public:
 
     // What a user would read in an e-mail.
     QString registrationCode(const QString &registrationId);
+    // The code of the newest registration started for `email` (a screen shows no registration id).
+    QString latestRegistrationCode(const QString &email);
     QString passwordResetCode(const QString &email);
     QString emailVerificationCode(const QString &accountId);
 

@@ -59,7 +59,7 @@ TEST_F(SyncServerTest, AnAccountLivesThroughEveryAccountEndpoint)
     EXPECT_TRUE(transport->account(again.accessToken).emailVerified);
 
     const QStringList types = eventTypes(transport->accountAuditEvents(again.accessToken));
-    for (const QString &type : {u"account_created"_s, u"device_paired"_s, u"device_revoked"_s, u"password_changed"_s,
+    for (const QString &type : {u"account_registered"_s, u"device_paired"_s, u"device_revoked"_s, u"password_changed"_s,
                                 u"password_reset"_s})
         EXPECT_TRUE(types.contains(type)) << type.toStdString();
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "services/sync_account/sync_account_controller.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvel {
+
+// What the account card needs from the page that holds it.
+struct SyncAccountCardServices {
+    // The page's data-view refresh, after a run started by hand (or a retry) reported success.
+    std::function<void()> onDataChanged;
+    // Asks where the account export goes, before it is downloaded: the download is written at that
+    // place as it arrives (no copy in memory). `chosen` gets the path, or nothing when cancelled.
+    std::function<void(QWidget *card, const QString &title, const QString &suggestedName,
+                       std::function<void(std::optional<QString>)> chosen)>
+        chooseExportPath;
+    // Shows a full page (the audit events) over the card's section until it is closed.
+    std::function<void(QWidget *card, QWidget *page)> openPage;
+};
+
+// The desktop's save dialog for the account export.
+SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onDataChanged);
+
+// "Orvel Sync · Deneysel Sync V1": the account, its devices and every account flow. Holds no
+// state of its own: it shows the controller's state as it comes and hands every action to it.
+class SyncAccountSettingsCard : public QWidget {
+public:
+    SyncAccountSettingsCard(std::shared_ptr<SyncAccountController> controller, SyncAccountCardServices services,
+                            QWidget *parent = nullptr);
+    ~SyncAccountSettingsCard() override;
+
+    // "orvel-account-export-YYYYMMDDTHHMMSSZ.ndjson" for the UTC instant.
+    static QString exportFileName(const Instant &utc);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace orvel
