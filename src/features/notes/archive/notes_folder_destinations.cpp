@@ -60,7 +60,8 @@ void showNotesFolderDestinationDialog(QWidget *context, const std::vector<NotesF
             dialog->setObjectName(u"notes-move-dialog"_s);
             auto *box = new QComboBox(dialog);
             box->setObjectName(u"notes-move-destination"_s);
-            box->setMinimumWidth(460);
+            // Wider than the usual confirmation: a path can be long.
+            dialog->setFixedWidth(508);
             box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             box->addItem(u"Arşiv kökü"_s, notesRootDestination());
             for (const NotesFolderDestination &destination : destinations)

@@ -43,7 +43,6 @@ void askForNotesName(QWidget *context, const NotesNameRequest &request,
             field->setObjectName(u"notes-name-field"_s);
             // Typing stops at the limit; a longer prefilled text (a copy's title) stays until shortened.
             field->setMaxLength(std::max<int>(kMaxNameLength, int(request.initialText.size())));
-            field->setMinimumWidth(420);
             auto *counter = new QLabel(dialog);
             counter->setObjectName(u"notes-name-counter"_s);
             counter->setAlignment(Qt::AlignRight);
