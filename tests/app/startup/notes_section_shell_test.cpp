@@ -65,8 +65,8 @@ struct NotesWindow {
     {
         const auto store = container().read(notesStoreProvider);
         const NotesStoreSession binding = container().read(notesBindingProvider).value();
-        // From the list, or from the note page that covers it.
-        QWidget *from = testing::visibleChild(*window, u"notes-archive-list"_s);
+        // From the archive, or from the note page that covers it.
+        QWidget *from = testing::visibleChild(*window, u"notes-archive"_s);
         openNoteDocument(from ? from : shownPage(), container(), note.summary, binding, store);
     }
     NoteDocument createNote(const QList<QList<QString>> &texts)
