@@ -703,6 +703,10 @@ void NotesArchivePage::_renderBreadcrumbs()
             _breadcrumbs->addWidget(button);
         }
     }
+    // Widgets added to a shown strip appear only once the event loop runs; the strip shows them at once.
+    for (int i = 0; i < _breadcrumbs->count(); ++i)
+        if (QWidget *crumb = _breadcrumbs->itemAt(i)->widget())
+            crumb->show();
     _breadcrumbs->addStretch(1);
 }
 

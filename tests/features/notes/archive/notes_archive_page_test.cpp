@@ -141,6 +141,7 @@ TEST_F(NotesArchivePageTest, ShowsFoldersThenNotesAndOpensBoth)
     EXPECT_EQ(keys(), QStringList{u"note-"_s + inside.summary.id()});
     auto *crumb = child<QPushButton>(u"notes-breadcrumb-1"_s);
     ASSERT_TRUE(crumb);
+    EXPECT_TRUE(crumb->isVisible());
     EXPECT_EQ(crumb->text(), u"Projeler"_s);
     EXPECT_FALSE(crumb->isEnabled());
     list()->itemClicked(list()->findItems(u"Yol haritası\n"_s, Qt::MatchStartsWith).value(0));
@@ -212,6 +213,8 @@ TEST_F(NotesArchivePageTest, TheTrashListsTrashedNotesAndRestoresThem)
 {
     show();
     child<QPushButton>(u"notes-mode-trash"_s)->click();
+    EXPECT_TRUE(child<QPushButton>(u"notes-mode-trash"_s)->isChecked());
+    EXPECT_FALSE(child<QPushButton>(u"notes-mode-archive"_s)->isChecked());
     EXPECT_EQ(child<QLabel>(u"notes-archive-empty-title"_s)->text(), u"Çöp kutusu boş"_s);
     EXPECT_TRUE(child(u"notes-archive-empty"_s)->isVisibleTo(page));
     EXPECT_FALSE(child(u"notes-create-note"_s)->isEnabled());
