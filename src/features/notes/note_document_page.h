@@ -3,6 +3,7 @@
 #include "core/platform/app_lifecycle.h"
 #include "domain/document/positions/editor_view_position.h"
 #include "domain/models/notes/notes_store_session.h"
+#include "features/notes/history/notes_history_picker.h"
 #include "features/notes/session/note_document_session.h"
 #include "services/close/ui_delay.h"
 #include "services/editor_transition/editor_transition_participant.h"
@@ -103,6 +104,10 @@ private:
     void _requestLoad();
     void _load();
     void _reload();
+    void _history();
+    void _previewHistory(const SessionPtr &session, const NotesHistoryChoice &choice,
+                         const std::function<bool()> &currentOwner);
+    void _finishHistory(const SessionPtr &session, bool restored);
     void _checkCurrent(const SessionPtr &session);
     void _installSession(SessionPtr next, const std::optional<Json> &storedPosition);
     void _disposeAfterFrame(SessionPtr session);
@@ -183,6 +188,7 @@ private:
     QLabel *_title = nullptr;
     QWidget *_toolbar = nullptr;
     QPushButton *_save = nullptr;
+    QPushButton *_historyButton = nullptr;
     QLabel *_activeLabel = nullptr;
     QLabel *_errorLine = nullptr;
     QPushButton *_reopen = nullptr;

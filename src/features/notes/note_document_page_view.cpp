@@ -5,6 +5,7 @@
 #include "features/notes/session/note_editing_pane.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/creator_resizable_columns.h"
+#include "ui/platform/desktop_url_launcher.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/workspace/workspace_page_stack.h"
 
@@ -68,6 +69,10 @@ void NoteDocumentPage::_buildFrame()
     _save->setObjectName(u"note-document-save"_s);
     connect(_save, &QPushButton::clicked, this, [this] { flushForClose(); });
     tools->addWidget(_save);
+    _historyButton = new QPushButton(u"Sürüm geçmişi"_s, _toolbar);
+    _historyButton->setObjectName(u"note-document-history"_s);
+    connect(_historyButton, &QPushButton::clicked, this, [this] { _history(); });
+    tools->addWidget(_historyButton);
     _activeLabel = new QLabel(_toolbar);
     _activeLabel->setObjectName(u"note-document-active-column"_s);
     tools->addWidget(_activeLabel);
@@ -117,6 +122,7 @@ void NoteDocumentPage::_refresh()
 
     _toolbar->setVisible(!wholePageWaits && open);
     _save->setEnabled(!_busy && !_reopenRequired);
+    _historyButton->setEnabled(!_busy && !_reopenRequired);
     const int count = _session ? int(_session->columns().size()) : 0;
     _activeLabel->setVisible(count >= 2);
     _activeLabel->setText(u"Aktif: "_s + QString::number(std::clamp(_activeColumn, 0, std::max(count - 1, 0)) + 1)

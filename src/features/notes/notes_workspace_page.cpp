@@ -1,6 +1,6 @@
 #include "features/notes/notes_workspace_page.h"
 
-#include "features/notes/notes_note_list.h"
+#include "features/notes/archive/notes_archive_page.h"
 #include "features/notes/open_note_document.h"
 #include "features/shared/busy_circle.h"
 #include "providers/container/provider_container.h"
@@ -61,24 +61,24 @@ void NotesWorkspacePage::_rebuild()
     }
     const std::shared_ptr<NotesStorePort> store = _container.read(notesStoreProvider);
     const qint64 revision = _container.read(notesDataRevisionProvider);
-    if (_list && _listStore == store && _listBinding == binding.value()) {
-        if (revision != _listRevision) {
-            _listRevision = revision;
-            // Queued: the rise may come from inside one of the list's own handlers.
-            QTimer::singleShot(0, _list, [list = _list] { list->reload(); });
-        }
-        _stack->setCurrentWidget(_list);
-        return;
+    if (_archive) {
+        // Queued: the change may come from inside one of the archive's own handlers.
+        QTimer::singleShot(0, _archive, [archive = _archive, store, bound = binding.value(), revision] {
+            archive->setInputs(store, bound, revision);
+        });
+    } else {
+        _archive = new NotesArchivePage(
+            store, binding.value(),
+            [this](const NoteSummary &note) {
+                const AsyncValue<NotesStoreSession> current = _container.read(notesBindingProvider);
+                if (current.hasValue())
+                    openNoteDocument(this, _container, note, current.value(), _container.read(notesStoreProvider),
+                                     _options);
+            },
+            revision);
+        _stack->addWidget(_archive);
     }
-    delete _list;
-    _listStore = store;
-    _listBinding = binding.value();
-    _listRevision = revision;
-    _list = new NotesNoteList(store, binding.value(), [this, store, bound = binding.value()](const NoteSummary &note) {
-        openNoteDocument(this, _container, note, bound, store, _options);
-    });
-    _stack->addWidget(_list);
-    _stack->setCurrentWidget(_list);
+    _stack->setCurrentWidget(_archive);
 }
 
 } // namespace orvel

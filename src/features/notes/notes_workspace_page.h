@@ -9,11 +9,11 @@ class QStackedWidget;
 
 namespace orvel {
 
-class NotesNoteList;
+class NotesArchivePage;
 class ProviderContainer;
 
 // The notes section: a progress circle while the notes binding loads, a retry button when it
-// failed, and the note list once the store is bound; a chosen note opens in the workspace tab.
+// failed, and the notes archive once the store is bound; a chosen note opens in the workspace tab.
 // The container must outlive the page.
 class NotesWorkspacePage final : public QWidget {
 public:
@@ -32,10 +32,7 @@ private:
     QStackedWidget *_stack;
     QWidget *_progress;
     QWidget *_retry;
-    NotesNoteList *_list = nullptr;
-    std::shared_ptr<NotesStorePort> _listStore;
-    std::optional<NotesStoreSession> _listBinding;
-    qint64 _listRevision = 0;
+    NotesArchivePage *_archive = nullptr;
 };
 
 } // namespace orvel

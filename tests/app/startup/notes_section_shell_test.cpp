@@ -1,7 +1,9 @@
 #include "app/startup/desktop_workspace_pages.h"
 #include "app/startup/started_program.h"
 #include "editor/controller/editor_document_controller.h"
+#include "features/notes/archive/notes_archive_page.h"
 #include "features/notes/note_document_page.h"
+#include "features/shared/alert_dialog.h"
 #include "features/shared/creator_native_document_editor.h"
 #include "editor/session/document_editing_session.h"
 #include "features/notes/open_note_document.h"
@@ -63,8 +65,8 @@ struct NotesWindow {
     {
         const auto store = container().read(notesStoreProvider);
         const NotesStoreSession binding = container().read(notesBindingProvider).value();
-        // From the list, or from the note page that covers it.
-        QWidget *from = testing::visibleChild(*window, u"notes-archive-list"_s);
+        // From the archive, or from the note page that covers it.
+        QWidget *from = testing::visibleChild(*window, u"notes-archive"_s);
         openNoteDocument(from ? from : shownPage(), container(), note.summary, binding, store);
     }
     NoteDocument createNote(const QList<QList<QString>> &texts)
@@ -122,10 +124,19 @@ TEST(NotesSectionShell, TheSidebarOpensTheNotesAndANewNoteOpensInTheTab)
     w.container().ref().bump(notesDataRevisionProvider);
     EXPECT_TRUE(testing::waitUntil([&] {
         auto *list = qobject_cast<QListWidget *>(testing::visibleChild(*w.window, u"notes-archive-list"_s));
-        return list && list->count() == 1 && list->item(0)->text() == u"Haftalık plan"_s;
+        if (!list)
+            return false;
+        const auto rows = list->findItems(u"Haftalık plan\n"_s, Qt::MatchStartsWith);
+        return rows.size() == 1 && rows[0]->data(NotesArchivePage::kKeyRole).toString().startsWith(u"note-"_s);
     }));
     w.screenshot(1400, 820, u"notes_section_list"_s);
     QTest::mouseClick(testing::visibleChild(*w.window, u"notes-create-note"_s), Qt::LeftButton);
+    AlertDialog *named = nullptr;
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return (named = dynamic_cast<AlertDialog *>(w.window->findChild<QDialog *>(u"notes-name-dialog"_s)));
+    }));
+    ASSERT_TRUE(named);
+    named->confirmButton()->click();
     NoteDocumentPage *page = w.waitForNote();
     ASSERT_TRUE(page);
     const QString id = page->session()->storedDocument().summary.id();

@@ -4,6 +4,7 @@
 #include "features/shared/creator_native_editor_transition_pause.h"
 #include "features/shared/creator_native_document_editor.h"
 #include "editor/session/document_editing_session.h"
+#include "features/shared/alert_dialog.h"
 #include "features/shared/creator_resizable_columns.h"
 #include "note_session_fixture.h"
 #include "qstring_printing.h"
@@ -19,6 +20,8 @@
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -367,6 +370,43 @@ TEST_F(NoteDocumentPageTest, ThreeColumnsWideAndNarrow)
     settle();
     EXPECT_EQ(columnsView()->arrangement(), CreatorColumnsArrangement::tabs);
     screenshot(u"note_document_page_three_columns_narrow"_s);
+}
+
+// "Sürüm geçmişi" lists the saves newest first; restoring one puts its text back and keeps the
+// text it replaces as a revision of its own.
+TEST_F(NoteDocumentPageTest, HistoryRestoresAPickedRevisionAndKeepsWhatItReplaced)
+{
+    NoteDocument note = createNote(columns({{paragraph(u"p1"_s, u"İlk metin"_s)}}));
+    for (const QString &text : {u"İkinci"_s, u"Üçüncü"_s, u"Dördüncü"_s})
+        note = store.saveContent(binding, note.summary, columns({{paragraph(u"p1"_s, text)}}));
+    open(note);
+    page->findChild<QPushButton *>(u"note-document-history"_s)->click();
+    settle();
+    auto *picker = window.findChild<NotesHistoryPicker *>(u"notes-history-picker"_s);
+    ASSERT_TRUE(picker);
+    auto *list = picker->findChild<QListWidget *>(u"notes-history-list"_s);
+    QStringList revisions;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(u"Sürüm "_s))
+            revisions.push_back(list->item(i)->text().section(u'\n', 0, 0));
+    EXPECT_EQ(revisions, (QStringList{u"Sürüm 3"_s, u"Sürüm 2"_s, u"Sürüm 1"_s}));
+    list->itemClicked(list->findItems(u"Sürüm 1\n"_s, Qt::MatchStartsWith).value(0));
+    settle();
+    QDialog *preview = nullptr;
+    for (QDialog *shown : window.findChildren<QDialog *>(u"note-history-preview"_s))
+        if (shown->isVisible())
+            preview = shown;
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->findChild<QPlainTextEdit *>(u"note-history-preview-text"_s)->toPlainText(), u"İlk metin"_s);
+    EXPECT_TRUE(testing::saveScreenshotWith(window, *preview, u"note_history_preview"_s));
+    static_cast<AlertDialog *>(preview)->confirmButton()->click();
+    settle();
+    EXPECT_EQ(storedContent(note).plainText(), u"İlk metin"_s);
+    EXPECT_EQ(db.count(u"SELECT COUNT(*) FROM local_note_revisions WHERE document_id = ? AND reason = 'beforeHistoryRestore'"_s,
+                       {note.summary.id()}),
+              1);
+    ASSERT_TRUE(page->session());
+    EXPECT_EQ(page->session()->storedDocument().content.plainText(), u"İlk metin"_s);
 }
 
 } // namespace

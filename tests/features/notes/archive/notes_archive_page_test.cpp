@@ -1,0 +1,387 @@
+#include "features/notes/archive/notes_archive_page.h"
+
+#include "core/utils/uuid.h"
+#include "data/planner_test_database.h"
+#include "data/repositories/sqlite_notes_store.h"
+#include "features/notes/archive/notes_folder_destinations.h"
+#include "features/notes/archive/notes_name_dialog.h"
+#include "features/shared/alert_dialog.h"
+#include "qstring_printing.h"
+#include "services/close/manual_delay.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/theme/scoped_application_theme.h"
+#include "ui/widgets/snack_bar_overlay.h"
+#include "ui/widgets/widget_screenshot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+// The store of a real file that counts the searches it answers.
+class CountingNotesStore : public SqliteNotesStore {
+public:
+    using SqliteNotesStore::SqliteNotesStore;
+    NoteListPage listDocuments(const NotesStoreSession &binding, const std::optional<QString> &folderId, qint64 limit,
+                               const QString &query, bool trashed,
+                               const std::optional<NoteListCursor> &after = std::nullopt) override
+    {
+        if (!query.isEmpty())
+            searches.push_back(query);
+        return SqliteNotesStore::listDocuments(binding, folderId, limit, query, trashed, after);
+    }
+    std::vector<QString> searches;
+};
+
+class NotesArchivePageTest : public ::testing::Test {
+protected:
+    NotesArchivePageTest() { SnackBarOverlay::install(&window, delay.delay()); }
+
+    void show(int width = 1100)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new NotesArchivePage(
+            shared, binding, [this](const NoteSummary &note) { opened.push_back(note.id()); }, 0, delay.delay());
+        layout->addWidget(page);
+        window.resize(width, 720);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        delay.advance(std::chrono::milliseconds(0));
+    }
+    NoteDocument note(const QString &title, const std::optional<QString> &folderId = std::nullopt,
+                      const QString &text = {})
+    {
+        QList<TextDocumentBlock> blocks;
+        if (!text.isEmpty())
+            blocks.push_back(TextDocumentBlock(newUuidV4(), 0, text, TextDocumentBlockType::paragraph, false,
+                                               Instant::utc(2024, 3, 1)));
+        return store.createDocument(binding, TextDocumentContent({TextDocumentColumn(newUuidV4(), 1.0, blocks)}),
+                                    folderId, title);
+    }
+    NoteFolder folder(const QString &name, const std::optional<QString> &parent = std::nullopt)
+    {
+        return store.createFolder(binding, name, parent);
+    }
+
+    QListWidget *list() const { return page->findChild<QListWidget *>(u"notes-archive-list"_s); }
+    template <class T = QWidget>
+    T *child(const QString &name) const
+    {
+        return window.findChild<T *>(name);
+    }
+    // The keys of the rows shown, in order ("folder-…", "note-…").
+    QStringList keys() const
+    {
+        QStringList result;
+        if (!list()->isVisibleTo(page))
+            return result;
+        for (int i = 0; i < list()->count(); ++i)
+            if (const QString key = list()->item(i)->data(NotesArchivePage::kKeyRole).toString(); !key.isEmpty())
+                result.push_back(key);
+        return result;
+    }
+    qsizetype noteRows() const { return keys().filter(QRegularExpression(u"^note-"_s)).size(); }
+    AlertDialog *dialog(const QString &name) const
+    {
+        QApplication::processEvents();
+        for (QDialog *shown : window.findChildren<QDialog *>(name))
+            if (shown->isVisible())
+                return dynamic_cast<AlertDialog *>(shown);
+        return nullptr;
+    }
+    void type(const QString &text)
+    {
+        QTest::keyClicks(child<QLineEdit>(u"notes-archive-search"_s), text);
+    }
+    QString message() const { return SnackBarOverlay::of(const_cast<QWidget *>(&window)).currentMessage(); }
+    void screenshot(const QString &name) { EXPECT_TRUE(testing::saveScreenshot(window, name)); }
+    void screenshotWith(QWidget &over, const QString &name)
+    {
+        EXPECT_TRUE(testing::saveScreenshotWith(window, over, name));
+    }
+
+    testing::ScopedApplicationTheme theme{OrvelTheme::light()};
+    testing::PlannerTestDatabase db;
+    testing::ManualDelay delay;
+    Clock clock = [this] { return Instant::utc(2024, 3, 4, 10).addSeconds(++ticks); };
+    qint64 ticks = 0;
+    CountingNotesStore store{db.database(), clock};
+    NotesStoreSession binding = store.bind();
+    std::shared_ptr<NotesStorePort> shared{std::shared_ptr<void>(), &store};
+    QWidget window;
+    NotesArchivePage *page = nullptr;
+    std::vector<QString> opened;
+};
+
+TEST_F(NotesArchivePageTest, ShowsFoldersThenNotesAndOpensBoth)
+{
+    const NoteFolder projects = folder(u"Projeler"_s);
+    folder(u"Arşivlik"_s);
+    const NoteDocument inside = note(u"Yol haritası"_s, projects.id);
+    const NoteDocument top = note(u"Alışveriş"_s);
+    show();
+    const QStringList shown = keys();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].startsWith(u"folder-"_s));
+    EXPECT_EQ(shown[2], u"note-"_s + top.summary.id());
+    screenshot(u"notes_archive_folders"_s);
+
+    list()->itemClicked(list()->findItems(u"Projeler\n"_s, Qt::MatchStartsWith).value(0));
+    EXPECT_EQ(keys(), QStringList{u"note-"_s + inside.summary.id()});
+    auto *crumb = child<QPushButton>(u"notes-breadcrumb-1"_s);
+    ASSERT_TRUE(crumb);
+    EXPECT_TRUE(crumb->isVisible());
+    EXPECT_EQ(crumb->text(), u"Projeler"_s);
+    EXPECT_FALSE(crumb->isEnabled());
+    list()->itemClicked(list()->findItems(u"Yol haritası\n"_s, Qt::MatchStartsWith).value(0));
+    EXPECT_EQ(opened, std::vector<QString>{inside.summary.id()});
+
+    child<QPushButton>(u"notes-breadcrumb-0"_s)->click();
+    EXPECT_EQ(keys().size(), 3);
+}
+
+TEST_F(NotesArchivePageTest, FiftyOneNotesShowFiftyRowsAndLoadTheLastOnDemand)
+{
+    for (int i = 1; i <= 51; ++i)
+        note(u"Not %1"_s.arg(i));
+    show();
+    EXPECT_EQ(noteRows(), 50);
+    auto *more = child<QPushButton>(u"notes-load-more"_s);
+    ASSERT_TRUE(more->isVisibleTo(page));
+    EXPECT_EQ(more->text(), u"Daha fazla not yükle"_s);
+    // Newest first: the first note made is the one left for the second page.
+    EXPECT_FALSE(keys().join(u',').contains(u"Not 1\n"_s));
+    more->click();
+    EXPECT_EQ(noteRows(), 51);
+    EXPECT_TRUE(list()->item(list()->count() - 1)->text().startsWith(u"Not 1\n"_s));
+    EXPECT_FALSE(more->isVisibleTo(page));
+}
+
+TEST_F(NotesArchivePageTest, ThreeKeystrokesSendOneSearch320MillisecondsAfterTheLast)
+{
+    note(u"Bahçe planı"_s, std::nullopt, u"domates ve biber"_s);
+    note(u"Kitaplar"_s, std::nullopt, u"roman listesi"_s);
+    const NoteFolder folderShown = folder(u"Ev"_s);
+    show();
+    type(u"d"_s);
+    delay.advance(std::chrono::milliseconds(100));
+    type(u"o"_s);
+    delay.advance(std::chrono::milliseconds(100));
+    type(u"m"_s);
+    EXPECT_TRUE(child(u"notes-archive-progress"_s)->isVisibleTo(page));
+    EXPECT_FALSE(child(u"notes-create-note"_s)->isEnabled());
+    EXPECT_FALSE(child(u"notes-create-folder"_s)->isEnabled());
+    delay.advance(std::chrono::milliseconds(319));
+    EXPECT_TRUE(store.searches.empty());
+    delay.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(store.searches, std::vector<QString>{u"dom"_s});
+    EXPECT_FALSE(child(u"notes-archive-progress"_s)->isVisibleTo(page));
+    // A search lists notes of every folder only, each with its excerpt.
+    const QStringList shown = keys();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown.join(u',').contains(folderShown.id));
+    EXPECT_TRUE(list()->item(1)->text().contains(u"domates"_s));
+    screenshot(u"notes_archive_search"_s);
+
+    // Spaces only commit an empty query: the folder level again, and "Yeni not" stays enabled.
+    child<QLineEdit>(u"notes-archive-search"_s)->setText(u"   "_s);
+    delay.advance(NotesArchivePage::kSearchDebounce);
+    EXPECT_EQ(store.searches.size(), 1u);
+    EXPECT_EQ(keys().size(), 3);
+    EXPECT_TRUE(child(u"notes-create-note"_s)->isEnabled());
+
+    child<QLineEdit>(u"notes-archive-search"_s)->setText(u"yok böyle"_s);
+    delay.advance(NotesArchivePage::kSearchDebounce);
+    EXPECT_EQ(child<QLabel>(u"notes-archive-empty-title"_s)->text(), u"Eşleşen not bulunamadı"_s);
+    child<QPushButton>(u"notes-archive-clear-search"_s)->click();
+    delay.advance(NotesArchivePage::kSearchDebounce);
+    EXPECT_EQ(keys().size(), 3);
+}
+
+TEST_F(NotesArchivePageTest, TheTrashListsTrashedNotesAndRestoresThem)
+{
+    show();
+    child<QPushButton>(u"notes-mode-trash"_s)->click();
+    EXPECT_TRUE(child<QPushButton>(u"notes-mode-trash"_s)->isChecked());
+    EXPECT_FALSE(child<QPushButton>(u"notes-mode-archive"_s)->isChecked());
+    EXPECT_EQ(child<QLabel>(u"notes-archive-empty-title"_s)->text(), u"Çöp kutusu boş"_s);
+    EXPECT_TRUE(child(u"notes-archive-empty"_s)->isVisibleTo(page));
+    EXPECT_FALSE(child(u"notes-create-note"_s)->isEnabled());
+    screenshot(u"notes_archive_trash_empty"_s);
+
+    const NoteDocument gone = note(u"Eski taslak"_s);
+    store.setTrashed(binding, gone.summary, true);
+    page->setInputs(shared, binding, 1);
+    EXPECT_EQ(keys(), QStringList{u"note-"_s + gone.summary.id()});
+    EXPECT_EQ(page->noteActions(), std::vector<NotesNoteAction>{NotesNoteAction::restore});
+    // In the trash a note row opens nothing.
+    list()->itemClicked(list()->item(1));
+    EXPECT_TRUE(opened.empty());
+    screenshot(u"notes_archive_trash"_s);
+    page->runNoteAction(gone.summary.id(), NotesNoteAction::restore);
+    delay.advance(std::chrono::milliseconds(0));
+    EXPECT_TRUE(keys().isEmpty());
+    EXPECT_FALSE(store.open(binding, gone.summary.id()).summary.trashedAt().has_value());
+}
+
+TEST_F(NotesArchivePageTest, AFolderThatIsNotEmptyStaysAndSaysWhy)
+{
+    const NoteFolder full = folder(u"Dolu"_s);
+    note(u"İçerideki"_s, full.id);
+    show();
+    page->runFolderAction(full.id, NotesFolderAction::trash);
+    AlertDialog *confirm = dialog(u"notes-trash-folder-dialog"_s);
+    ASSERT_TRUE(confirm);
+    screenshotWith(*confirm, u"notes_archive_trash_folder_dialog"_s);
+    confirm->confirmButton()->click();
+    delay.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(message(), u"Klasör boş değil. Önce içindeki not ve klasörleri taşıyın."_s);
+    EXPECT_TRUE(keys().contains(u"folder-"_s + full.id));
+}
+
+// A confirmed action while another still runs is not dropped in silence.
+TEST_F(NotesArchivePageTest, AnActionConfirmedWhileAnotherRunsIsToldAndNotRun)
+{
+    const NoteDocument first = note(u"Birinci"_s);
+    const NoteDocument second = note(u"İkinci"_s);
+    show();
+    page->runNoteAction(first.summary.id(), NotesNoteAction::trash);
+    ASSERT_TRUE(dialog(u"notes-trash-note-dialog"_s));
+    dialog(u"notes-trash-note-dialog"_s)->confirmButton()->click();
+    page->runNoteAction(second.summary.id(), NotesNoteAction::trash);
+    AlertDialog *again = dialog(u"notes-trash-note-dialog"_s);
+    ASSERT_TRUE(again);
+    again->confirmButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(message(), u"Başka bir işlem sürüyor. Bitince yeniden deneyin."_s);
+    delay.advance(std::chrono::milliseconds(0));
+    EXPECT_TRUE(store.open(binding, first.summary.id()).summary.trashedAt().has_value());
+    EXPECT_FALSE(store.open(binding, second.summary.id()).summary.trashedAt().has_value());
+}
+
+TEST_F(NotesArchivePageTest, NamesAreCheckedBeforeTheyReachTheStore)
+{
+    struct Case {
+        QString text;
+        std::optional<QString> problem;
+    };
+    const QString tooLong = u"Ad 1–200 karakter ve tek satır olmalı."_s;
+    const std::vector<Case> cases{
+        {QString(200, u'a'), std::nullopt}, {QString(201, u'a'), tooLong},  {u"  Plan  "_s, std::nullopt},
+        {u"   "_s, u"Bir ad girin."_s},     {u"a\tb"_s, tooLong},            {u"a\nb"_s, tooLong},
+        {u"a\u007Fb"_s, tooLong},           {u"  "_s + QString(200, u'b') + u" "_s, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(notesNameProblem(c.text), c.problem) << c.text.size();
+}
+
+TEST_F(NotesArchivePageTest, ANewNoteIsNamedCreatedInTheOpenFolderAndOpened)
+{
+    const NoteFolder home = folder(u"Ev"_s);
+    show();
+    list()->itemClicked(list()->item(1));
+    child<QPushButton>(u"notes-create-note"_s)->click();
+    AlertDialog *named = dialog(u"notes-name-dialog"_s);
+    ASSERT_TRUE(named);
+    auto *field = named->findChild<QLineEdit *>(u"notes-name-field"_s);
+    EXPECT_EQ(field->text(), u"Yeni not"_s);
+    // Typing stops at 200 characters.
+    field->setText(QString(201, u'x'));
+    EXPECT_EQ(field->text().size(), 200);
+    field->setText(u"   "_s);
+    named->confirmButton()->click();
+    EXPECT_EQ(named->findChild<QLabel *>(u"notes-name-error"_s)->text(), u"Bir ad girin."_s);
+    screenshotWith(*named, u"notes_name_dialog_error"_s);
+    ASSERT_TRUE(dialog(u"notes-name-dialog"_s));
+    field->setText(u"  Market listesi "_s);
+    named->confirmButton()->click();
+    delay.advance(std::chrono::milliseconds(0));
+    ASSERT_EQ(opened.size(), 1u);
+    const NoteDocument made = store.open(binding, opened[0]);
+    EXPECT_EQ(made.summary.title(), u"Market listesi"_s);
+    EXPECT_EQ(made.summary.folderId(), home.id);
+    EXPECT_EQ(made.content.columns().size(), 1);
+}
+
+// A copy of a long title is prefilled past the limit and refused until shortened.
+TEST_F(NotesArchivePageTest, ALongCopyTitleIsRefusedUntilShortened)
+{
+    const NoteDocument original = note(QString(196, u'k'));
+    show();
+    page->runNoteAction(original.summary.id(), NotesNoteAction::duplicate);
+    AlertDialog *named = dialog(u"notes-name-dialog"_s);
+    ASSERT_TRUE(named);
+    auto *field = named->findChild<QLineEdit *>(u"notes-name-field"_s);
+    EXPECT_EQ(field->text().size(), 196 + 8);
+    named->confirmButton()->click();
+    EXPECT_EQ(named->findChild<QLabel *>(u"notes-name-error"_s)->text(), u"Ad 1–200 karakter ve tek satır olmalı."_s);
+    EXPECT_TRUE(named->isVisible());
+    field->setText(u"Kısa kopya"_s);
+    named->confirmButton()->click();
+    delay.advance(std::chrono::milliseconds(0));
+    const QStringList shown = keys();
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(list()->findItems(u"Kısa kopya\n"_s, Qt::MatchStartsWith).size(), 1);
+}
+
+TEST_F(NotesArchivePageTest, DestinationsAreListedBreadthFirstWithTheirPaths)
+{
+    const NoteFolder a = folder(u"A"_s);
+    const NoteFolder b = folder(u"B"_s, a.id);
+    folder(u"C"_s, b.id);
+    const NoteFolder d = folder(u"D"_s);
+    const auto labels = [&](const std::optional<QString> &exclude) {
+        QStringList result;
+        for (const NotesFolderDestination &destination :
+             loadNotesFolderDestinations(store, binding, exclude, [] { return true; }))
+            result.push_back(destination.label);
+        return result;
+    };
+    EXPECT_EQ(labels(std::nullopt), (QStringList{u"A"_s, u"D"_s, u"A / B"_s, u"A / B / C"_s}));
+    EXPECT_EQ(labels(b.id), (QStringList{u"A"_s, u"D"_s}));
+    EXPECT_TRUE(loadNotesFolderDestinations(store, binding, std::nullopt, [] { return false; }).empty());
+
+    // A note at the top level starts at "Arşiv kökü"; the chosen path is where it goes.
+    const NoteDocument loose = note(u"Gezgin"_s);
+    show();
+    page->runNoteAction(loose.summary.id(), NotesNoteAction::move);
+    AlertDialog *move = dialog(u"notes-move-dialog"_s);
+    ASSERT_TRUE(move);
+    auto *box = move->findChild<QComboBox *>(u"notes-move-destination"_s);
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i)
+        entries.push_back(box->itemText(i));
+    EXPECT_EQ(entries, (QStringList{u"Arşiv kökü"_s, u"A"_s, u"D"_s, u"A / B"_s, u"A / B / C"_s}));
+    EXPECT_EQ(box->currentText(), u"Arşiv kökü"_s);
+    screenshotWith(*move, u"notes_move_dialog"_s);
+    box->setCurrentIndex(3);
+    move->confirmButton()->click();
+    delay.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(store.open(binding, loose.summary.id()).summary.folderId(), b.id);
+
+    // Moving A offers neither A nor anything below it, and starts where A lies.
+    page->runFolderAction(a.id, NotesFolderAction::move);
+    move = dialog(u"notes-move-dialog"_s);
+    ASSERT_TRUE(move);
+    box = move->findChild<QComboBox *>(u"notes-move-destination"_s);
+    EXPECT_EQ(box->count(), 2); // "Arşiv kökü" and D
+    EXPECT_EQ(box->currentText(), u"Arşiv kökü"_s);
+    box->setCurrentIndex(1);
+    move->confirmButton()->click();
+    delay.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(store.listFolders(binding, d.id, false).size(), 1u);
+}
+
+} // namespace
+} // namespace orvel
