@@ -5,6 +5,7 @@
 #include "features/calendar/calendar_page.h"
 #include "features/categories/categories_page.h"
 #include "features/creator/content_creation_page.h"
+#include "features/creator/creator_collaborations_page.h"
 #include "features/creator/creator_idea_editor_opening.h"
 #include "features/focus/focus_page.h"
 #include "features/notes/notes_workspace_page.h"
@@ -83,6 +84,9 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
         };
         return new ContentCreationPage(container, std::move(routes),
                                        {.highlightIdeaId = context.location ? context.location->ideaId : std::nullopt});
+    });
+    pages.add(WorkspaceSection::collaborations, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
+        return new CreatorCollaborationsPage(container);
     });
     pages.add(WorkspaceSection::settings, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
         return new SettingsPage(container, desktopSettingsFileDialogs(),
