@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -204,12 +203,7 @@ public:
     ~CreatorCollaborationEditor() override { PendingEditorSaves::instance().unregisterEditor(this); }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape)
-            return _handleClose();
-        QDialog::keyPressEvent(event);
-    }
+    // Escape and the window's own close come here: they ask before unsaved work is dropped.
     void reject() override { _handleClose(); }
 
 private:
@@ -513,8 +507,7 @@ QDialog *showCreatorCollaborationEditor(QWidget *context, CreatorCollaborationEd
         [closed = std::move(closed)](std::optional<bool>) {
             if (closed)
                 closed();
-        },
-        {.barrierDismissible = false});
+        });
 }
 
 } // namespace orvel
