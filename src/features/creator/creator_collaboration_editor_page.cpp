@@ -9,6 +9,7 @@
 #include "features/creator/creator_custom_field_inputs.h"
 #include "features/creator/creator_dialog_error.h"
 #include "features/creator/creator_dialog_fields.h"
+#include "features/creator/creator_page_button.h"
 #include "features/shared/task_confirmation.h"
 #include "features/shared/text_styles.h"
 
@@ -100,7 +101,9 @@ public:
                  details.contactName || details.organization || details.dueDate || !details.notes.isEmpty());
         _contact = _line(u"creator-collaboration-contact"_s, u"İletişim kişisi"_s, orEmpty(details.contactName));
         _organization = _line(u"creator-collaboration-organization"_s, u"Kuruluş"_s, orEmpty(details.organization));
-        _form->addWidget(creatorDialogCaption(u"Notlar"_s));
+        auto *notesCaption = creatorDialogCaption(u"Notlar"_s);
+        _form->addWidget(notesCaption);
+        _sectionWidgets.push_back(notesCaption);
         _notes = new QPlainTextEdit(details.notes);
         _notes->setObjectName(u"creator-collaboration-notes"_s);
         _notes->setFixedHeight(_notes->fontMetrics().lineSpacing() * 4 + 16);
@@ -178,8 +181,7 @@ public:
         _cancel->setFlat(true);
         connect(_cancel, &QPushButton::clicked, this, [this] { _discardAndClose(); });
         statusRow->addWidget(_cancel);
-        _save = new QPushButton(orvelIcon(OrvelIcon::check, Qt::white), u"Kaydet"_s);
-        _save->setObjectName(u"creator-collaboration-save"_s);
+        _save = creatorPageButton(OrvelIcon::check, u"Kaydet"_s, u"creator-collaboration-save"_s, true, this);
         _save->setDefault(false);
         _save->setAutoDefault(false);
         connect(_save, &QPushButton::clicked, this, [this] { _saveAndClose(); });

@@ -19,6 +19,7 @@
 #include "features/creator/creator_collaboration_texts.h"
 #include "features/creator/creator_custom_field_form.h"
 #include "features/creator/creator_dialog_fields.h"
+#include "features/creator/creator_page_button.h"
 #include "features/shared/alert_dialog.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/dashboard_card.h"
@@ -153,8 +154,7 @@ private:
             column->addWidget(busy, 0, Qt::AlignCenter);
         } else {
             column->addWidget(_centred(u"İş birlikleri yüklenemedi."_s, u"creator-collaborations-failure"_s));
-            auto *retry = new QPushButton(orvelIcon(OrvelIcon::restore, Qt::white), u"Tekrar dene"_s);
-            retry->setObjectName(u"creator-collaborations-retry"_s);
+            auto *retry = creatorPageButton(OrvelIcon::restore, u"Tekrar dene"_s, u"creator-collaborations-retry"_s, true, &_page);
             QObject::connect(retry, &QPushButton::clicked, content,
                              [this] { _container.invalidate(creatorCollaborationWorkspaceProvider); });
             column->addWidget(retry, 0, Qt::AlignCenter);
@@ -187,12 +187,10 @@ private:
 
         auto *actions = new QHBoxLayout;
         actions->addStretch(1);
-        auto *addStatus = new QPushButton(orvelIcon(OrvelIcon::add, OrvelTheme::primary()), u"Durum ekle"_s);
-        addStatus->setObjectName(u"creator-collaboration-add-status"_s);
+        auto *addStatus = creatorPageButton(OrvelIcon::add, u"Durum ekle"_s, u"creator-collaboration-add-status"_s, false, &_page);
         QObject::connect(addStatus, &QPushButton::clicked, &_page, [this] { _addStatus(); });
-        auto *addCollaboration = new QPushButton(orvelIcon(OrvelIcon::add, Qt::white), u"İş birliği ekle"_s);
-        addCollaboration->setObjectName(u"creator-collaboration-add"_s);
-        addCollaboration->setProperty("filled", true);
+        auto *addCollaboration =
+            creatorPageButton(OrvelIcon::add, u"İş birliği ekle"_s, u"creator-collaboration-add"_s, true, &_page);
         QObject::connect(addCollaboration, &QPushButton::clicked, &_page, [this] { _openCollaboration(std::nullopt); });
         actions->addWidget(addStatus);
         actions->addSpacing(8);
