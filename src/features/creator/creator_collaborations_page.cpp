@@ -16,6 +16,7 @@
 #include "ui/workspace/desktop_tab_scope.h"
 #include "ui/workspace/workspace_tab.h"
 #include "features/creator/creator_collaboration_editor_page.h"
+#include "features/creator/creator_collaboration_links_section.h"
 #include "features/creator/creator_collaboration_texts.h"
 #include "features/creator/creator_custom_field_form.h"
 #include "features/creator/creator_dialog_fields.h"
@@ -398,7 +399,19 @@ private:
                      throw StateError(failure->message);
                  return result.value();
              },
-             .linksBuilder = {},
+             .linksBuilder =
+                 [queries = _container.read(creatorCollaborationLinkQueriesProvider), links,
+                  syncId = initial ? initial->syncId() : std::nullopt](std::function<void()> changed) -> QWidget * {
+                     // The stored links with this editor's pending changes over them.
+                     return new CreatorCollaborationLinksSection(
+                         [queries, links, syncId](CreatorCollaborationLinkKind kind) {
+                             return links->overlay(kind, queries->loadSelection(syncId, kind));
+                         },
+                         [links](CreatorCollaborationLinkKind kind, const QStringList &added, const QStringList &removed) {
+                             links->apply(added, kind, removed);
+                         },
+                         std::move(changed));
+                 },
              .saveScope = tab ? std::optional<qint64>(tab->id()) : std::nullopt});
     }
 

@@ -6,6 +6,7 @@
 #include "features/creator/creator_collaborations_page.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -242,6 +243,45 @@ TEST(CreatorCollaborationsPage, NewCollaborationIsCheckedAndStored)
         if (!label->text().isEmpty())
             texts << label->text();
     EXPECT_EQ(texts, (QStringList{u"Kamera incelemesi"_s, u"Durumsuz"_s, u"Anlaşma tutarı (tahsilat değil): 12.5 TRY"_s}));
+}
+
+// A picked idea stays a pending change of the editor until "Kaydet" stores it with the
+// collaboration; the row counts it at once.
+TEST(CreatorCollaborationsPage, LinksPickedInTheEditorAreStoredWithIt)
+{
+    CollaborationsHarness harness;
+    const auto ideas = harness.container.read(creatorCommandsProvider);
+    const auto idea = ideas->createIdea(CreatorContentIdea({.title = u"Kutu açılışı"_s, .createdAt = Instant::now()}));
+    ASSERT_TRUE(idea.isSuccess());
+    ASSERT_TRUE(ideas->createIdea(CreatorContentIdea({.title = u"Tur videosu"_s, .createdAt = Instant::now()})).isSuccess());
+    harness.start();
+    harness.click(u"creator-collaboration-add"_s);
+    const EditorView editor{Dialogs::waitForDialog(u"creator-collaboration-editor"_s)};
+    ASSERT_TRUE(editor.dialog);
+    editor.type(u"creator-collaboration-title"_s, u"Lansman"_s);
+    Dialogs::clickIn(editor.dialog, u"creator-collaboration-links-header"_s);
+    EXPECT_EQ(editor.child<QLabel>(u"creator-collaboration-links-idea-subtitle"_s)->text(), u"Bağlı kayıt yok"_s);
+    Dialogs::clickIn(editor.dialog, u"creator-collaboration-links-idea-select"_s);
+    QDialog *picker = Dialogs::waitForDialog(u"creator-collaboration-links-picker"_s);
+    ASSERT_TRUE(picker);
+    auto *options = picker->findChild<QListWidget *>(u"creator-collaboration-links-options"_s);
+    ASSERT_EQ(options->count(), 2);
+    picker->findChild<QLineEdit *>(u"creator-collaboration-links-idea-search"_s)->setText(u"kutu"_s);
+    ASSERT_EQ(options->count(), 1);
+    EXPECT_EQ(options->item(0)->text(), u"Kutu açılışı"_s);
+    options->item(0)->setCheckState(Qt::Checked);
+    Dialogs::clickIn(picker, u"creator-collaboration-links-save"_s);
+    EXPECT_TRUE(testing::waitUntil([] { return !Dialogs::dialog(u"creator-collaboration-links-picker"_s); }));
+    EXPECT_EQ(editor.child<QLabel>(u"creator-collaboration-links-idea-subtitle"_s)->text(), u"1 bağlı kayıt"_s);
+    EXPECT_TRUE(harness.stored().collaborations.isEmpty());
+
+    editor.save();
+    EXPECT_TRUE(testing::waitUntil([] { return !Dialogs::dialog(u"creator-collaboration-editor"_s); }));
+    ASSERT_EQ(harness.stored().collaborations.size(), 1);
+    const auto queries = harness.container.read(creatorCollaborationLinkQueriesProvider);
+    EXPECT_EQ(queries->loadSelection(harness.stored().collaborations.at(0).syncId(), CreatorCollaborationLinkKind::idea)
+                  .selectedSyncIds,
+              QStringList{*idea.value().syncId()});
 }
 
 // While the editor holds unsaved work its tab and the window may not close; "Kaydet" ends
