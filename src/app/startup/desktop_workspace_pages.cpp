@@ -5,6 +5,7 @@
 #include "features/calendar/calendar_page.h"
 #include "features/categories/categories_page.h"
 #include "features/creator/content_creation_page.h"
+#include "features/creator/creator_collaborations_page.h"
 #include "features/creator/creator_idea_editor_opening.h"
 #include "features/creator/device_inventory_page.h"
 #include "features/focus/focus_page.h"
@@ -88,6 +89,9 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
     pages.add(WorkspaceSection::inventory, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         return new DeviceInventoryPage(container,
                                        {.highlightDeviceId = context.location ? context.location->deviceId : std::nullopt});
+    });
+    pages.add(WorkspaceSection::collaborations, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
+        return new CreatorCollaborationsPage(container);
     });
     pages.add(WorkspaceSection::settings, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
         return new SettingsPage(container, desktopSettingsFileDialogs(),

@@ -21,6 +21,7 @@
 #include "features/creator/creator_inline_idea_field.h"
 #include "features/creator/creator_rebuilt_box.h"
 #include "features/creator/platform_goals_section.h"
+#include "features/creator/creator_page_button.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/summary_strip.h"
 #include "features/shared/text_styles.h"
@@ -63,18 +64,6 @@ QLabel *creatorHeading(const QString &text, const QString &key)
     QLabel *label = sectionHeading(text, key);
     label->setWordWrap(true);
     return label;
-}
-
-QPushButton *pageButton(OrvelIcon icon, const QString &text, const QString &key, bool filled, QWidget *context)
-{
-    auto *button = new QPushButton(orvelIcon(icon, filled ? OrvelTheme::onPrimary() : context->palette().color(QPalette::ButtonText)),
-                                   text);
-    button->setObjectName(key);
-    button->setMinimumHeight(40);
-    if (filled)
-        button->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 8px; padding: 0 14px; }"_s.arg(
-            OrvelTheme::primary().name(), OrvelTheme::onPrimary().name()));
-    return button;
 }
 
 } // namespace
@@ -155,8 +144,8 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
             _searchChanged({});
         });
     _searchField->setMinimumHeight(48);
-    _addPlatform = pageButton(OrvelIcon::add, u"Platform ekle"_s, u"creator-add-platform"_s, true, &page);
-    _addIdea = pageButton(OrvelIcon::lightBulb, u"İçerik fikri ekle"_s, u"creator-add-idea"_s, false, &page);
+    _addPlatform = creatorPageButton(OrvelIcon::add, u"Platform ekle"_s, u"creator-add-platform"_s, true, &page);
+    _addIdea = creatorPageButton(OrvelIcon::lightBulb, u"İçerik fikri ekle"_s, u"creator-add-idea"_s, false, &page);
     QObject::connect(_addPlatform, &QPushButton::clicked, &page, [this] { _actions.addPlatform(); });
     QObject::connect(_addIdea, &QPushButton::clicked, &page, [this] { _actions.addIdea(); });
     _header = new QWidget;
@@ -168,8 +157,8 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
     auto *compactRow = new QHBoxLayout(_compactButtons);
     compactRow->setContentsMargins(0, 0, 0, 0);
     compactRow->setSpacing(8);
-    QPushButton *platform = pageButton(OrvelIcon::add, u"Platform"_s, u"creator-compact-add-platform"_s, true, &page);
-    QPushButton *idea = pageButton(OrvelIcon::lightBulb, u"İçerik fikri"_s, u"creator-compact-add-idea"_s, false, &page);
+    QPushButton *platform = creatorPageButton(OrvelIcon::add, u"Platform"_s, u"creator-compact-add-platform"_s, true, &page);
+    QPushButton *idea = creatorPageButton(OrvelIcon::lightBulb, u"İçerik fikri"_s, u"creator-compact-add-idea"_s, false, &page);
     QObject::connect(platform, &QPushButton::clicked, &page, [this] { _actions.addPlatform(); });
     QObject::connect(idea, &QPushButton::clicked, &page, [this] { _actions.addIdea(); });
     compactRow->addWidget(platform, 1);
