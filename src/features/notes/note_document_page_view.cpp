@@ -5,6 +5,7 @@
 #include "features/notes/session/note_editing_pane.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/creator_resizable_columns.h"
+#include "ui/platform/desktop_url_launcher.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/workspace/workspace_page_stack.h"
 
