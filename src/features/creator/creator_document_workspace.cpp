@@ -10,10 +10,14 @@
 #include "services/editor_transition/editor_transition_membership.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/platform/desktop_url_launcher.h"
+#include "core/utils/worker_pool.h"
+#include "ui/platform/qt_app_lifecycle_source.h"
 #include "ui/platform/qt_editor_clipboard.h"
+#include "ui/platform/qt_save_file_dialog.h"
 #include "ui/workspace/workspace_page_stack.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <cmath>
 
@@ -64,14 +68,25 @@ private:
 CreatorDocumentWorkspace::CreatorDocumentWorkspace(CreatorDocumentWorkspaceParameters parameters, QWidget *parent)
     : QWidget(parent), _parameters(std::move(parameters)), _clipboardChannel(std::make_unique<QtEditorClipboard>()),
       _clipboard(std::make_unique<PlatformEditorClipboard>(*_clipboardChannel, *_clipboardChannel)),
-      _linkLauncher(std::make_unique<DesktopUrlLauncher>())
+      _linkLauncher(std::make_unique<DesktopUrlLauncher>()), _saveDialog(std::make_unique<QtSaveFileDialog>(this)),
+      _workers(std::make_unique<WorkerPool>())
 {
     const std::weak_ptr<int> alive = _alive;
     _pendingFlush = std::make_shared<const EditorFlush>([this, alive](std::function<void(bool)> done) {
         done(alive.expired() || flush());
     });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        _lifecycleChanged(appLifecycleStateOf(state));
+    });
     _buildFrame();
     _initialize();
+}
+
+void CreatorDocumentWorkspace::_lifecycleChanged(AppLifecycleState state)
+{
+    // A paused or hidden application may not come back: the open text is stored now.
+    if (state == AppLifecycleState::paused || state == AppLifecycleState::hidden)
+        flush();
 }
 
 CreatorDocumentWorkspace::~CreatorDocumentWorkspace()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/app_lifecycle.h"
 #include "core/utils/json.h"
 #include "domain/document/positions/editor_view_position.h"
 #include "domain/models/creator/creator_idea_task.h"
@@ -35,6 +36,8 @@ class EditorTransitionMembership;
 class DesktopUrlLauncher;
 class PlatformEditorClipboard;
 class QtEditorClipboard;
+class QtSaveFileDialog;
+class WorkerPool;
 
 struct CreatorDocumentWorkspaceParameters {
     qint64 ideaId = 0;
@@ -76,6 +79,9 @@ public:
     void setColumnWeights(const QList<double> &weights);
     // Reads the stored layout and rebuilds the columns over it (the button "Düzeni yükle").
     void reloadLayout();
+    // Opens the export dialog over every column as it is on screen; refused while a word is
+    // still being composed in one of them.
+    void showExport();
     // The transition participant's freeze.
     std::shared_ptr<EditorTransitionPause> freeze();
     // The workspace's place in the window changed: it registers its flush with the tab and
@@ -111,6 +117,8 @@ private:
     void _leaveFrozenTransition(const std::shared_ptr<CreatorWorkspaceTransitionPause> &pause);
     void _releaseCoordinator();
 
+    void _lifecycleChanged(AppLifecycleState state);
+
     // The screen (creator_document_workspace_view.cpp).
     void _buildFrame();
     void _refresh();
@@ -129,6 +137,7 @@ private:
     bool _busy = false;
     bool _switchingColumn = false;
     bool _allowPop = false;
+    bool _exporting = false;
     bool _layoutStale = false;
     std::optional<QString> _layoutMessage;
     std::optional<QString> _loadError;
@@ -147,10 +156,13 @@ private:
     std::unique_ptr<QtEditorClipboard> _clipboardChannel;
     std::unique_ptr<PlatformEditorClipboard> _clipboard;
     std::unique_ptr<DesktopUrlLauncher> _linkLauncher;
+    std::unique_ptr<QtSaveFileDialog> _saveDialog;
+    std::unique_ptr<WorkerPool> _workers;
 
     QWidget *_toolbar = nullptr;
     CreatorColumnCountPicker *_countPicker = nullptr;
     QLabel *_activeLabel = nullptr;
+    QPushButton *_export = nullptr;
     QWidget *_layoutLine = nullptr;
     QLabel *_layoutText = nullptr;
     QStackedWidget *_body = nullptr;

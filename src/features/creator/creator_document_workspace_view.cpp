@@ -38,6 +38,10 @@ void CreatorDocumentWorkspace::_buildFrame()
     _activeLabel = new QLabel(_toolbar);
     _activeLabel->setObjectName(u"creator-document-active-column"_s);
     tools->addWidget(_activeLabel);
+    _export = new QPushButton(u"Dışa aktar"_s, _toolbar);
+    _export->setObjectName(u"creator-document-export-open"_s);
+    connect(_export, &QPushButton::clicked, this, [this] { showExport(); });
+    tools->addWidget(_export);
     tools->addStretch(1);
     column->addWidget(_toolbar);
 
@@ -84,6 +88,7 @@ void CreatorDocumentWorkspace::_refresh()
     _toolbar->setVisible(_sessions != nullptr);
     _countPicker->setCount(std::max(count, 1));
     _countPicker->setEnabled(!_busy && !_frozen);
+    _export->setEnabled(!_busy && !_frozen);
     _activeLabel->setVisible(count > 1);
     _activeLabel->setText(u"Aktif: "_s + QString::number(_activeColumn + 1) + u". sütun"_s);
     _layoutLine->setVisible(_layoutMessage.has_value());

@@ -21,7 +21,11 @@
 #include "editor/session/creator_native_document_session.h"
 #include "editor/view/creator_editor_viewport.h"
 
+#include "ui/widgets/snack_bar_overlay.h"
+
 #include <QAbstractButton>
+#include <QDialog>
+#include <QInputMethodEvent>
 #include <QApplication>
 #include <QTest>
 #include <QLabel>
@@ -275,6 +279,46 @@ TEST_F(CreatorDocumentWorkspaceTest, AWorkspaceHeldByAForeignLeaseLeavesTheTrans
     EXPECT_NE(&rebuilt->session().document(), &editor->session().document());
     EXPECT_FALSE(rebuilt->session().document().inputSuspended());
     EXPECT_TRUE(workspace->flush());
+}
+
+TEST_F(CreatorDocumentWorkspaceTest, TheExportWaitsForTheWordBeingComposed)
+{
+    open(1000);
+    QStringList messages;
+    QWidget *shown = window.get();
+    SnackBarOverlay::install(shown, [&messages, shown](std::chrono::milliseconds, std::function<void()> expire) {
+        messages << SnackBarOverlay::of(shown).currentMessage();
+        expire();
+    });
+    const auto exportDialog = [&] {
+        for (QDialog *dialog : window->findChildren<QDialog *>(u"creator-document-export-dialog"_s))
+            if (dialog->isVisible())
+                return dialog;
+        return static_cast<QDialog *>(nullptr);
+    };
+    CreatorNativeDocumentEditor *editor = workspace->paneEditor(0);
+    ASSERT_TRUE(editor);
+    typeAtEnd(*editor, QString());
+    QInputMethodEvent compose(u"ş"_s, {});
+    QApplication::sendEvent(editor->surface(), &compose);
+    ASSERT_TRUE(editor->session().document().compositionIsActive());
+
+    find<QAbstractButton>(u"creator-document-export-open"_s)->click();
+    testing::settle();
+    EXPECT_EQ(messages, QStringList{u"Önce yazmakta olduğunuz kelimeyi tamamlayın."_s});
+    EXPECT_FALSE(exportDialog());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(u"ş"_s);
+    QApplication::sendEvent(editor->surface(), &commit);
+    ASSERT_FALSE(editor->session().document().compositionIsActive());
+    find<QAbstractButton>(u"creator-document-export-open"_s)->click();
+    testing::settle();
+    QDialog *dialog = exportDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(messages.size(), 1);
+    dialog->reject();
+    testing::settle();
 }
 
 TEST_F(CreatorDocumentWorkspaceTest, ScreenshotsWithThreeColumns)
