@@ -105,6 +105,8 @@ void CreatorDocumentWorkspace::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!_dependenciesKnown)
         dependenciesChanged();
+    // The back button follows the stack, which learns of the page only after building it.
+    _refresh();
 }
 
 void CreatorDocumentWorkspace::closeEvent(QCloseEvent *event)

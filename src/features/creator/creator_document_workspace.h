@@ -64,6 +64,9 @@ struct CreatorDocumentWorkspaceParameters {
 // tab or the window closes. UI thread only.
 class CreatorDocumentWorkspace final : public QWidget {
 public:
+    // The space left and right of the columns.
+    static constexpr int kWorkspaceMargin = 16;
+
     explicit CreatorDocumentWorkspace(CreatorDocumentWorkspaceParameters parameters, QWidget *parent = nullptr);
     ~CreatorDocumentWorkspace() override;
 
@@ -159,6 +162,7 @@ private:
     std::unique_ptr<QtSaveFileDialog> _saveDialog;
     std::unique_ptr<WorkerPool> _workers;
 
+    QPushButton *_back = nullptr;
     QWidget *_toolbar = nullptr;
     CreatorColumnCountPicker *_countPicker = nullptr;
     QLabel *_activeLabel = nullptr;

@@ -6,6 +6,7 @@
 #include "features/shared/creator_native_document_editor.h"
 #include "features/shared/creator_resizable_columns.h"
 #include "ui/theme/orvel_theme.h"
+#include "ui/workspace/workspace_page_stack.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,8 +21,27 @@ namespace orvel {
 void CreatorDocumentWorkspace::_buildFrame()
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kWorkspaceMargin, 12, kWorkspaceMargin, 12);
     column->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    _back = new QPushButton(u"←"_s, this);
+    _back->setObjectName(u"creator-document-back"_s);
+    _back->setFlat(true);
+    _back->setToolTip(u"Geri"_s);
+    _back->setAccessibleName(u"Geri"_s);
+    connect(_back, &QPushButton::clicked, this, [this] {
+        if (WorkspacePageStack *stack = WorkspacePageStack::nearest(this))
+            stack->maybePop();
+    });
+    header->addWidget(_back);
+    auto *title = new QLabel(_parameters.title, this);
+    title->setObjectName(u"creator-document-title"_s);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(22);
+    title->setFont(titleFont);
+    header->addWidget(title, 1);
+    column->addLayout(header);
 
     _toolbar = new QWidget(this);
     _toolbar->setObjectName(u"creator-document-workspace-toolbar"_s);
@@ -84,6 +104,8 @@ void CreatorDocumentWorkspace::_buildFrame()
 
 void CreatorDocumentWorkspace::_refresh()
 {
+    const WorkspacePageStack *stack = WorkspacePageStack::nearest(this);
+    _back->setVisible(stack && stack->canPop());
     const int count = _sessions ? _sessions->document().count() : 0;
     _toolbar->setVisible(_sessions != nullptr);
     _countPicker->setCount(std::max(count, 1));

@@ -224,7 +224,7 @@ TEST_F(CreatorDocumentWorkspaceTest, ColumnsStandSideBySideOrInTabsByWidth)
         for (const double weight : c.weights)
             layout["weights"].push_back(weight);
         store()->write(u"layout:"_s + QString::number(ideaId), layout, storedLayout());
-        open(c.width);
+        open(c.width + 2 * CreatorDocumentWorkspace::kWorkspaceMargin);
         ASSERT_TRUE(columns());
         EXPECT_EQ(columns()->width(), c.width);
         EXPECT_EQ(columns()->arrangement(), c.arrangement);
@@ -332,6 +332,14 @@ TEST_F(CreatorDocumentWorkspaceTest, ScreenshotsWithThreeColumns)
         testing::settle();
         EXPECT_TRUE(testing::saveScreenshot(*window, name));
     }
+    window->resize(1400, 800);
+    testing::settle();
+    auto *paper = workspace->paneEditor(0)->findChild<QAbstractButton *>(u"creator-paper-mode-toggle"_s);
+    ASSERT_TRUE(paper);
+    paper->click();
+    testing::settle();
+    EXPECT_EQ(paper->toolTip(), u"Kesintisiz görünüm"_s);
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"creator_workspace_1400_a4"_s));
 }
 
 } // namespace
