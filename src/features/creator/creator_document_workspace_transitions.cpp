@@ -7,12 +7,9 @@
 #include "features/shared/creator_native_editor_transition_pause.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"
+#include "features/shared/pending_editor_save_registration.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/transition/editor_transition_scope.h"
-#include "ui/workspace/desktop_tab_scope.h"
-#include "ui/workspace/desktop_workspace_controller.h"
-#include "ui/workspace/desktop_workspace_scope_view.h"
-#include "ui/workspace/workspace_tab.h"
 
 namespace orvel {
 namespace {
@@ -37,16 +34,7 @@ private:
 void CreatorDocumentWorkspace::dependenciesChanged()
 {
     _dependenciesKnown = true;
-    std::optional<qint64> scope;
-    PendingEditorSaves::OnBlocked onBlocked;
-    if (const std::shared_ptr<WorkspaceTab> tab = DesktopTabScope::maybeTabOf(this)) {
-        scope = tab->id();
-        if (const DesktopWorkspaceScope *workspace = DesktopWorkspaceScopeView::maybeOf(this)) {
-            DesktopWorkspaceController *controller = &workspace->controller;
-            onBlocked = [controller, tabId = tab->id()] { controller->selectTab(tabId); };
-        }
-    }
-    PendingEditorSaves::instance().registerEditor(this, _pendingFlush, std::move(onBlocked), scope);
+    registerPendingEditorSave(this, _pendingFlush);
 
     const std::shared_ptr<EditorTransitionCoordinator> coordinator = EditorTransitionScope::maybeOf(this);
     if (coordinator == _coordinator)

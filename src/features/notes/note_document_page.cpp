@@ -11,16 +11,13 @@
 #include "features/shared/creator_resizable_columns.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"
+#include "features/shared/pending_editor_save_registration.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/platform/qt_app_lifecycle_source.h"
 #include "ui/platform/desktop_url_launcher.h"
 #include "ui/platform/qt_editor_clipboard.h"
 #include "ui/transition/editor_transition_scope.h"
-#include "ui/workspace/desktop_tab_scope.h"
-#include "ui/workspace/desktop_workspace_controller.h"
-#include "ui/workspace/desktop_workspace_scope_view.h"
 #include "ui/workspace/workspace_page_stack.h"
-#include "ui/workspace/workspace_tab.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -122,16 +119,7 @@ void NoteDocumentPage::closeEvent(QCloseEvent *event)
 void NoteDocumentPage::dependenciesChanged()
 {
     _dependenciesKnown = true;
-    std::optional<qint64> scope;
-    PendingEditorSaves::OnBlocked onBlocked;
-    if (const std::shared_ptr<WorkspaceTab> tab = DesktopTabScope::maybeTabOf(this)) {
-        scope = tab->id();
-        if (const DesktopWorkspaceScope *workspace = DesktopWorkspaceScopeView::maybeOf(this)) {
-            DesktopWorkspaceController *controller = &workspace->controller;
-            onBlocked = [controller, tabId = tab->id()] { controller->selectTab(tabId); };
-        }
-    }
-    PendingEditorSaves::instance().registerEditor(this, _closeFlush, std::move(onBlocked), scope);
+    registerPendingEditorSave(this, _closeFlush);
 
     const std::shared_ptr<EditorTransitionCoordinator> coordinator = EditorTransitionScope::maybeOf(this);
     if (coordinator != _coordinator) {
