@@ -54,9 +54,14 @@ protected:
             CreatorContentIdea({.title = u"Kamera incelemesi"_s, .isCritical = false, .createdAt = Instant::now()}));
         ASSERT_TRUE(idea.isSuccess());
         ideaId = *idea.value().id();
+        // Distinct sort orders: the document order must not hang on creation times.
+        double sortOrder = 0;
         for (const QString &title : {u"Giriş"_s, u"Kapanış"_s}) {
-            const auto block = commands->createIdeaTask(CreatorIdeaTask(
-                {.ideaId = ideaId, .title = title, .createdAt = Instant::now(), .blockType = CreatorIdeaBlockType::paragraph}));
+            const auto block = commands->createIdeaTask(CreatorIdeaTask({.ideaId = ideaId,
+                                                                         .title = title,
+                                                                         .sortOrder = sortOrder++,
+                                                                         .createdAt = Instant::now(),
+                                                                         .blockType = CreatorIdeaBlockType::paragraph}));
             ASSERT_TRUE(block.isSuccess());
         }
         ideaSyncId = files.query(u"SELECT sync_id FROM creator_content_ideas WHERE id = ?"_s, {ideaId})
