@@ -8,28 +8,11 @@
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"
 #include "features/shared/pending_editor_save_registration.h"
+#include "features/shared/widget_transition_participant.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/transition/editor_transition_scope.h"
 
 namespace orvel {
-namespace {
-
-// The workspace's side of the window's transitions; a workspace already gone cannot be frozen.
-class CreatorWorkspaceParticipant final : public EditorTransitionParticipant {
-public:
-    explicit CreatorWorkspaceParticipant(CreatorDocumentWorkspace *workspace) : _workspace(workspace) {}
-    std::shared_ptr<EditorTransitionPause> freeze() override
-    {
-        if (!_workspace)
-            return std::make_shared<BlockedEditorTransitionPause>();
-        return _workspace->freeze();
-    }
-
-private:
-    QPointer<CreatorDocumentWorkspace> _workspace;
-};
-
-} // namespace
 
 void CreatorDocumentWorkspace::dependenciesChanged()
 {
@@ -51,7 +34,7 @@ void CreatorDocumentWorkspace::dependenciesChanged()
             _leaveFrozenTransition(_pause);
     });
     if (!_participant)
-        _participant = std::make_shared<CreatorWorkspaceParticipant>(this);
+        _participant = std::make_shared<WidgetTransitionParticipant<CreatorDocumentWorkspace>>(this);
     // The workspace opened its document already; admission only enrols it in the transitions.
     _membership = std::make_unique<EditorTransitionMembership>(_coordinator, [] {}, _participant);
     _membership->tryAdmit();

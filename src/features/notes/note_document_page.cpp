@@ -12,6 +12,7 @@
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"
 #include "features/shared/pending_editor_save_registration.h"
+#include "features/shared/widget_transition_participant.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/platform/qt_app_lifecycle_source.h"
 #include "ui/platform/desktop_url_launcher.h"
@@ -32,21 +33,6 @@ namespace {
 const QString kLoadFailedText = u"Not açılamadı. Hesap ve kayıt durumunu kontrol edip yeniden deneyin."_s;
 const QString kCheckFailedText = u"Notun güncel sürümü okunamadı. Açık metin korunuyor."_s;
 const QString kReloadFailedText = u"Taslak korunamadı; güncel not yüklenmedi. Yeniden deneyin."_s;
-
-// The page's side of the window's transitions; a page already gone cannot be frozen.
-class NoteDocumentPageParticipant final : public EditorTransitionParticipant {
-public:
-    explicit NoteDocumentPageParticipant(NoteDocumentPage *page) : _page(page) {}
-    std::shared_ptr<EditorTransitionPause> freeze() override
-    {
-        if (!_page)
-            return std::make_shared<BlockedEditorTransitionPause>();
-        return _page->freeze();
-    }
-
-private:
-    QPointer<NoteDocumentPage> _page;
-};
 
 // Disposes a session once the views queued for deletion before it are gone: deferred
 // deletions run in the order they were asked for.
@@ -72,7 +58,7 @@ NoteDocumentPage::NoteDocumentPage(NoteDocumentPageParameters parameters, NoteDo
       _clipboard(std::make_unique<PlatformEditorClipboard>(*_clipboardChannel, *_clipboardChannel)),
       _linkLauncher(std::make_unique<DesktopUrlLauncher>())
 {
-    _participant = std::make_shared<NoteDocumentPageParticipant>(this);
+    _participant = std::make_shared<WidgetTransitionParticipant<NoteDocumentPage>>(this);
     const std::weak_ptr<int> alive = _alive;
     _closeFlush = std::make_shared<const EditorFlush>([this, alive](std::function<void(bool)> done) {
         done(!alive.expired() ? flushForClose() : true);
