@@ -11,16 +11,14 @@
 #include "features/shared/creator_resizable_columns.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"
+#include "features/shared/pending_editor_save_registration.h"
+#include "features/shared/widget_transition_participant.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/platform/qt_app_lifecycle_source.h"
 #include "ui/platform/desktop_url_launcher.h"
 #include "ui/platform/qt_editor_clipboard.h"
 #include "ui/transition/editor_transition_scope.h"
-#include "ui/workspace/desktop_tab_scope.h"
-#include "ui/workspace/desktop_workspace_controller.h"
-#include "ui/workspace/desktop_workspace_scope_view.h"
 #include "ui/workspace/workspace_page_stack.h"
-#include "ui/workspace/workspace_tab.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -35,21 +33,6 @@ namespace {
 const QString kLoadFailedText = u"Not açılamadı. Hesap ve kayıt durumunu kontrol edip yeniden deneyin."_s;
 const QString kCheckFailedText = u"Notun güncel sürümü okunamadı. Açık metin korunuyor."_s;
 const QString kReloadFailedText = u"Taslak korunamadı; güncel not yüklenmedi. Yeniden deneyin."_s;
-
-// The page's side of the window's transitions; a page already gone cannot be frozen.
-class NoteDocumentPageParticipant final : public EditorTransitionParticipant {
-public:
-    explicit NoteDocumentPageParticipant(NoteDocumentPage *page) : _page(page) {}
-    std::shared_ptr<EditorTransitionPause> freeze() override
-    {
-        if (!_page)
-            return std::make_shared<BlockedEditorTransitionPause>();
-        return _page->freeze();
-    }
-
-private:
-    QPointer<NoteDocumentPage> _page;
-};
 
 // Disposes a session once the views queued for deletion before it are gone: deferred
 // deletions run in the order they were asked for.
@@ -75,7 +58,7 @@ NoteDocumentPage::NoteDocumentPage(NoteDocumentPageParameters parameters, NoteDo
       _clipboard(std::make_unique<PlatformEditorClipboard>(*_clipboardChannel, *_clipboardChannel)),
       _linkLauncher(std::make_unique<DesktopUrlLauncher>())
 {
-    _participant = std::make_shared<NoteDocumentPageParticipant>(this);
+    _participant = std::make_shared<WidgetTransitionParticipant<NoteDocumentPage>>(this);
     const std::weak_ptr<int> alive = _alive;
     _closeFlush = std::make_shared<const EditorFlush>([this, alive](std::function<void(bool)> done) {
         done(!alive.expired() ? flushForClose() : true);
@@ -122,16 +105,7 @@ void NoteDocumentPage::closeEvent(QCloseEvent *event)
 void NoteDocumentPage::dependenciesChanged()
 {
     _dependenciesKnown = true;
-    std::optional<qint64> scope;
-    PendingEditorSaves::OnBlocked onBlocked;
-    if (const std::shared_ptr<WorkspaceTab> tab = DesktopTabScope::maybeTabOf(this)) {
-        scope = tab->id();
-        if (const DesktopWorkspaceScope *workspace = DesktopWorkspaceScopeView::maybeOf(this)) {
-            DesktopWorkspaceController *controller = &workspace->controller;
-            onBlocked = [controller, tabId = tab->id()] { controller->selectTab(tabId); };
-        }
-    }
-    PendingEditorSaves::instance().registerEditor(this, _closeFlush, std::move(onBlocked), scope);
+    registerPendingEditorSave(this, _closeFlush);
 
     const std::shared_ptr<EditorTransitionCoordinator> coordinator = EditorTransitionScope::maybeOf(this);
     if (coordinator != _coordinator) {

@@ -1,7 +1,9 @@
 #include "app/startup/desktop_workspace_pages.h"
 #include "app/startup/started_program.h"
 #include "application/creator/creator_commands.h"
+#include "features/creator/creator_document_workspace.h"
 #include "features/creator/creator_idea_tile_list.h"
+#include "features/shared/fitted_list_view.h"
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
 #include "providers/shell/shell_providers.h"
@@ -74,6 +76,46 @@ TEST(ContentCreationPageShell, TheSidebarOpensThePageAndTodaysIdeasOpenThere)
 
     container.controller(creatorFeatureProvider)->setEnabled(false);
     EXPECT_TRUE(testing::waitUntil([&] { return !testing::visibleChild(*window, u"app-sidebar-section-6"_s); }));
+}
+
+// A tap on an idea opens its document workspace in a workspace tab of its own, with the idea's
+// blocks in the first column.
+TEST(ContentCreationPageShell, AnIdeaOpensItsDocumentWorkspace)
+{
+    testing::StartedShell shell;
+    QWidget *window = shell.open();
+    ASSERT_TRUE(window);
+    const ProviderContainer &container = shell.container();
+    ASSERT_TRUE(testing::waitUntil([&] { return container.read(creatorFeatureProvider); }));
+    const auto commands = container.read(creatorCommandsProvider);
+    const qint64 id =
+        *commands->createIdea(CreatorContentIdea({.title = u"Belgeli fikir"_s, .createdAt = Instant::now()})).value().id();
+    ASSERT_TRUE(commands
+                    ->createIdeaTask(CreatorIdeaTask({.ideaId = id,
+                                                      .title = u"İlk paragraf"_s,
+                                                      .createdAt = Instant::now(),
+                                                      .blockType = CreatorIdeaBlockType::paragraph}))
+                    .isSuccess());
+    window->resize(1400, 900);
+    QTest::mouseClick(testing::visibleChild(*window, u"app-sidebar-section-6"_s), Qt::LeftButton);
+    FittedListView *tiles = nullptr;
+    ASSERT_TRUE(testing::waitUntil([&] {
+        tiles = dynamic_cast<FittedListView *>(testing::visibleChild(*window, u"creator-idea-group-regular-none-tiles"_s));
+        return tiles && tiles->model()->rowCount() == 1;
+    }));
+    QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->rowRect(0).topLeft() + QPoint(60, 12));
+
+    CreatorDocumentWorkspace *workspace = nullptr;
+    ASSERT_TRUE(testing::waitUntil([&] {
+        workspace = dynamic_cast<CreatorDocumentWorkspace *>(testing::visibleChild(*window, u"creator-document-workspace"_s));
+        return workspace && workspace->paneEditor(0);
+    }));
+    ASSERT_TRUE(workspace->document());
+    ASSERT_EQ(workspace->document()->tasks().size(), 1);
+    EXPECT_EQ(workspace->document()->tasks().front().title(), u"İlk paragraf"_s);
+    EXPECT_FALSE(testing::visibleChild(*window, u"content-creation-page"_s)) << "the workspace took the tab";
+    testing::settle();
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"creator-document-workspace-shell"_s));
 }
 
 } // namespace orvel::content_creation_page_shell_test

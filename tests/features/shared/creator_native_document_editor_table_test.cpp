@@ -4,6 +4,7 @@
 #include "features/shared/table_cell_text_controller.h"
 
 #include <QMenu>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 

@@ -1,0 +1,104 @@
+#include "features/creator/creator_document_workspace.h"
+
+#include "editor/controller/editor_document_controller.h"
+#include "editor/controller/editor_input_lease.h"
+#include "editor/session/creator_workspace_sessions.h"
+#include "features/creator/creator_workspace_transition_pause.h"
+#include "features/shared/creator_native_editor_transition_pause.h"
+#include "services/editor_transition/editor_transition_coordinator.h"
+#include "services/editor_transition/editor_transition_membership.h"
+#include "features/shared/pending_editor_save_registration.h"
+#include "features/shared/widget_transition_participant.h"
+#include "services/recovery/pending_editor_saves.h"
+#include "ui/transition/editor_transition_scope.h"
+
+namespace orvel {
+
+void CreatorDocumentWorkspace::dependenciesChanged()
+{
+    _dependenciesKnown = true;
+    registerPendingEditorSave(this, _pendingFlush);
+
+    const std::shared_ptr<EditorTransitionCoordinator> coordinator = EditorTransitionScope::maybeOf(this);
+    if (coordinator == _coordinator)
+        return;
+    _releaseCoordinator();
+    _coordinator = coordinator;
+    if (!_coordinator)
+        return;
+    const std::weak_ptr<int> alive = _alive;
+    _coordinatorListener = _coordinator->addListener([this, alive] {
+        // Retired writers belong to the old binding: once the transition is over the
+        // workspace opens the document again from the new one.
+        if (!alive.expired() && _retired && _pause && _coordinator->phase() == EditorTransitionPhase::idle)
+            _leaveFrozenTransition(_pause);
+    });
+    if (!_participant)
+        _participant = std::make_shared<WidgetTransitionParticipant<CreatorDocumentWorkspace>>(this);
+    // The workspace opened its document already; admission only enrols it in the transitions.
+    _membership = std::make_unique<EditorTransitionMembership>(_coordinator, [] {}, _participant);
+    _membership->tryAdmit();
+}
+
+void CreatorDocumentWorkspace::_releaseCoordinator()
+{
+    if (_coordinator)
+        _coordinator->removeListener(_coordinatorListener);
+    if (_membership)
+        _membership->dispose();
+    _membership.reset();
+    _coordinator.reset();
+}
+
+std::shared_ptr<EditorTransitionPause> CreatorDocumentWorkspace::freeze()
+{
+    if (_pause && _pause->canReturnFromFreeze())
+        return _pause;
+    if (_pause && !_pause->isResumed() && !_pause->isRetired())
+        return std::make_shared<BlockedEditorTransitionPause>();
+    if (!_sessions || _busy || _switchingColumn || _allowPop || _layoutStale || _retired)
+        return std::make_shared<BlockedEditorTransitionPause>();
+    for (const auto &[index, session] : _sessions->openedEntries())
+        if (session->document().inputSuspended())
+            return std::make_shared<BlockedEditorTransitionPause>();
+    _frozen = true;
+    _pause = std::make_shared<CreatorWorkspaceTransitionPause>(*this);
+    _refresh();
+    // Past the transition's bound a pause that neither resumed nor was retired lets go.
+    const std::weak_ptr<int> alive = _alive;
+    const std::weak_ptr<CreatorWorkspaceTransitionPause> pause = _pause;
+    _parameters.delay(_parameters.transitionBound, [this, alive, pause] {
+        const auto held = pause.lock();
+        if (!alive.expired() && held && held == _pause && _frozen)
+            _leaveFrozenTransition(held);
+    });
+    return _pause;
+}
+
+void CreatorDocumentWorkspace::_transitionResumed()
+{
+    _pause.reset();
+    _frozen = false;
+    _refresh();
+}
+
+void CreatorDocumentWorkspace::_leaveFrozenTransition(const std::shared_ptr<CreatorWorkspaceTransitionPause> &pause)
+{
+    // What the columns show is stored first, so that the rebuilt workspace holds it; a column
+    // that cannot be stored keeps its text in the session's recovery draft.
+    if (_sessions && !pause->isRetired()) {
+        for (const auto &[index, session] : _sessions->openedEntries()) {
+            try {
+                session->checkpointForTransition();
+                session->retireAfterRecovery();
+            } catch (...) {
+            }
+        }
+    }
+    _pause.reset();
+    _frozen = false;
+    _retired = false;
+    _rebuildFromDatabase();
+}
+
+} // namespace orvel

@@ -1,0 +1,146 @@
+#include "features/creator/creator_workspace_transition_pause.h"
+
+#include "editor/controller/editor_document_controller.h"
+#include "editor/controller/editor_input_lease.h"
+#include "editor/session/creator_workspace_sessions.h"
+#include "features/creator/creator_document_workspace.h"
+#include "features/shared/creator_native_document_editor.h"
+
+namespace orvel {
+
+CreatorWorkspaceTransitionPause::CreatorWorkspaceTransitionPause(CreatorDocumentWorkspace &owner)
+    : _owner(&owner), _sessions(owner._sessions.get()), _generation(owner._generation)
+{
+    for (const auto &[index, session] : _sessions->openedEntries()) {
+        const auto key = owner._paneKeys.find(index);
+        CreatorNativeDocumentEditor *editor = key == owner._paneKeys.end() ? nullptr : key->second.data();
+        EditorDocumentController &controller = session->document();
+        // Every editor is asked, even after a refusal.
+        if (editor && !editor->prepareForTransition(controller))
+            _editorsAdmitted = false;
+        _panes.push_back({session, editor, &controller, nullptr, 0, false, true});
+    }
+    for (const Pane &pane : _panes)
+        pane.session->pauseForRecovery();
+    for (Pane &pane : _panes) {
+        pane.foreignLease = pane.controller->inputSuspended();
+        pane.lease = pane.controller->suspendInput();
+        pane.inputGeneration = pane.controller->inputGeneration();
+    }
+    for (Pane &pane : _panes)
+        pane.inputSuspended = !pane.editor || pane.editor->suspendInputForTransition(*pane.controller);
+}
+
+bool CreatorWorkspaceTransitionPause::_ownersAlive() const
+{
+    return _owner && _owner->_pause.get() == this && _owner->_sessions.get() == _sessions
+           && _owner->_generation == _generation;
+}
+
+bool CreatorWorkspaceTransitionPause::_leasesExact() const
+{
+    for (const Pane &pane : _panes) {
+        if (pane.foreignLease || !pane.lease || pane.lease->released() || &pane.session->document() != pane.controller
+            || !pane.controller->inputSuspended() || pane.controller->inputGeneration() != pane.inputGeneration)
+            return false;
+    }
+    return true;
+}
+
+bool CreatorWorkspaceTransitionPause::canReturnFromFreeze() const { return !_resumed && !_retired && _leasesExact(); }
+
+UiFuture<bool> CreatorWorkspaceTransitionPause::paused()
+{
+    // The sessions' pauses are calls: every save in flight has answered by now.
+    return UiFuture<bool>::ready(_ownersAlive());
+}
+
+bool CreatorWorkspaceTransitionPause::canResume() const
+{
+    return !_resumed && !_retired && _ownersAlive() && _leasesExact();
+}
+
+bool CreatorWorkspaceTransitionPause::isCurrent() const
+{
+    if (!canResume() || !_editorsAdmitted || _owner->_layoutStale)
+        return false;
+    for (const Pane &pane : _panes) {
+        if (pane.session->hasConflict() || !pane.inputSuspended)
+            return false;
+        if (pane.editor && !pane.editor->prepareForTransition(*pane.controller))
+            return false;
+    }
+    return true;
+}
+
+UiFuture<bool> CreatorWorkspaceTransitionPause::checkpoint()
+{
+    if (!isCurrent())
+        return UiFuture<bool>::ready(false);
+    for (const Pane &pane : _panes) {
+        if (!isCurrent())
+            return UiFuture<bool>::ready(false);
+        try {
+            if (!pane.session->checkpointForTransition())
+                return UiFuture<bool>::ready(false);
+        } catch (...) {
+            return UiFuture<bool>::ready(false);
+        }
+    }
+    try {
+        if (!isCurrent() || !_sessions->flush())
+            return UiFuture<bool>::ready(false);
+    } catch (...) {
+        return UiFuture<bool>::ready(false);
+    }
+    for (const Pane &pane : _panes)
+        if (pane.session->hasUncheckpointedChanges() || pane.session->isSaving() || pane.session->hasConflict())
+            return UiFuture<bool>::ready(false);
+    _checkpointed = canResume();
+    return UiFuture<bool>::ready(_checkpointed);
+}
+
+bool CreatorWorkspaceTransitionPause::resume()
+{
+    if (_resumed)
+        return true;
+    if (!canResume())
+        return false;
+    for (Pane &pane : _panes)
+        if (!pane.lease->released())
+            pane.lease->release();
+    // Someone else still holds a column: the workspace stays frozen until its bound retires it.
+    for (const Pane &pane : _panes)
+        if (pane.controller->inputSuspended())
+            return false;
+    for (const Pane &pane : _panes)
+        pane.session->resumeAfterRecovery();
+    for (const Pane &pane : _panes)
+        if (pane.editor && !pane.editor->resumeInputAfterTransition(*pane.controller))
+            return false;
+    _resumed = true;
+    _owner->_transitionResumed();
+    return true;
+}
+
+bool CreatorWorkspaceTransitionPause::retire()
+{
+    if (_retired)
+        return true;
+    if (!_checkpointed || _resumed || !_ownersAlive())
+        return false;
+    for (const Pane &pane : _panes) {
+        if (pane.foreignLease || !pane.lease || pane.lease->released())
+            return false;
+        try {
+            pane.session->retireAfterRecovery();
+        } catch (...) {
+            return false;
+        }
+    }
+    _retired = true;
+    _owner->_retired = true;
+    return true;
+}
+
+} // namespace orvel
