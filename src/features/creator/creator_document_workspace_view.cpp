@@ -5,6 +5,7 @@
 #include "features/shared/creator_column_count_picker.h"
 #include "features/shared/creator_native_document_editor.h"
 #include "features/shared/creator_resizable_columns.h"
+#include "ui/platform/desktop_url_launcher.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/workspace/workspace_page_stack.h"
 

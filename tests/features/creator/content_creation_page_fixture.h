@@ -19,9 +19,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
