@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
