@@ -25,6 +25,9 @@ protected:
             return;
         QTextCharFormat hidden;
         hidden.setForeground(Qt::transparent);
+        // The box is wider than the glyph it hides; the title starts after it.
+        hidden.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        hidden.setFontLetterSpacing(6);
         setFormat(line.markerOffset, 1, hidden);
         for (const auto &[start, end] : creatorChecklistDisplay(text).doneRanges) {
             QTextCharFormat done;
@@ -48,6 +51,7 @@ CreatorChecklistField::CreatorChecklistField(std::function<void(int)> onMarkerCl
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setViewportMargins(20, 18, 54, 30);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 QRectF CreatorChecklistField::_boxAt(int markerOffset) const
