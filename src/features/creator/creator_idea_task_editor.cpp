@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
