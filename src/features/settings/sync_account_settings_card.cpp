@@ -1,5 +1,6 @@
 #include "features/settings/sync_account_settings_card.h"
 
+#include "features/settings/sync_account_dialogs.h"
 #include "features/settings/sync_account_entry_panel.h"
 #include "features/settings/sync_audit_events.h"
 #include "features/settings/sync_credentials_dialog.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -105,7 +107,8 @@ void confirm(QWidget *context, const Confirmation &question, std::function<void(
 
 } // namespace
 
-SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onDataChanged)
+SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onDataChanged,
+                                                       std::shared_ptr<SyncIntervalController> interval)
 {
     return {
         .onDataChanged = std::move(onDataChanged),
@@ -136,6 +139,7 @@ SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onD
                 page->resize(card->window()->size());
                 page->show();
             },
+        .interval = std::move(interval),
     };
 }
 
@@ -158,6 +162,7 @@ struct SyncAccountSettingsCard::Impl {
     QVBoxLayout *column = nullptr;
     QWidget *body = nullptr;
     int listener = 0;
+    int intervalListener = 0;
 
     // The generation an action started under; every later step asks it again.
     struct Guard {
@@ -193,6 +198,7 @@ struct SyncAccountSettingsCard::Impl {
     QWidget *header(const SyncAccountState &state);
     QWidget *failureBox(const SyncAccountState &state, const SyncFailurePresentation &failure);
     QWidget *outboxBox(const SyncOutboxDiagnostics &diagnostics);
+    QWidget *intervalChoice();
     QWidget *accountArea(const SyncAccountState &state);
     QWidget *deviceTile(const SyncDevice &device);
     QPushButton *action(const QString &name, const QString &text, std::function<void()> run) const;
@@ -202,6 +208,9 @@ struct SyncAccountSettingsCard::Impl {
     void registrationLoop(Guard guard, SyncCredentials credentials, SyncRegistration registration);
     void claimAction();
     void pairAction();
+    void showPairingCode();
+    void emailVerificationAction();
+    void changePasswordAction();
     void passwordResetAction();
     void passwordResetConfirmation(Guard guard, QString email);
     void revokeAction(const SyncDevice &device);
@@ -240,6 +249,8 @@ void SyncAccountSettingsCard::Impl::rebuild()
     const SyncOutboxDiagnostics &d = state->diagnostics;
     if (state->account && (d.failedCount > 0 || d.deadLetterCount > 0 || d.blockedCount > 0))
         list->addWidget(outboxBox(d));
+    if (services.interval)
+        list->addWidget(intervalChoice());
     if (!state->account) {
         list->addWidget(new SyncAccountEntryPanel(
             !idle(), {
@@ -397,8 +408,13 @@ QWidget *SyncAccountSettingsCard::Impl::accountArea(const SyncAccountState &stat
     } else {
         auto *row = new QHBoxLayout;
         row->addWidget(action(u"sync-card-sync-now"_s, u"Şimdi eşitle"_s, [this] { syncNow(); }));
+        row->addWidget(action(u"sync-card-pair-device"_s, u"Cihaz eşleştir"_s, [this] { showPairingCode(); }));
         row->addStretch(1);
         list->addLayout(row);
+        if (!account.emailVerified)
+            list->addWidget(action(u"sync-card-verify-email"_s, u"E-postayı doğrula"_s,
+                                   [this] { emailVerificationAction(); }),
+                            0, Qt::AlignLeft);
     }
     if (!state.devices.empty()) {
         list->addWidget(syncDivider());
@@ -408,6 +424,7 @@ QWidget *SyncAccountSettingsCard::Impl::accountArea(const SyncAccountState &stat
     if (account.hasCredentials) {
         list->addWidget(syncDivider());
         auto *row = new QHBoxLayout;
+        row->addWidget(action(u"sync-card-change-password"_s, u"Parolayı değiştir"_s, [this] { changePasswordAction(); }));
         row->addWidget(action(u"sync-card-audit"_s, u"Hesap hareketleri"_s, [this] { auditEventsAction(); }));
         row->addWidget(action(u"sync-card-export"_s, u"Hesap verilerini indir"_s, [this] { accountExportAction(); }));
         QPushButton *remove = action(u"sync-card-delete"_s, u"Bulut hesabını sil"_s, [this] { deleteAccountAction(); });
@@ -418,6 +435,45 @@ QWidget *SyncAccountSettingsCard::Impl::accountArea(const SyncAccountState &stat
         list->addLayout(row);
     }
     return area;
+}
+
+QWidget *SyncAccountSettingsCard::Impl::intervalChoice()
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel;
+    icon->setPixmap(orvelIconPixmap(OrvelIcon::schedule, card.palette().color(QPalette::Text), 20));
+    row->addWidget(icon);
+    auto *caption = new QLabel(u"Otomatik eşitleme"_s);
+    row->addWidget(caption);
+    auto *choice = new QComboBox;
+    choice->setObjectName(u"sync-card-interval"_s);
+    caption->setBuddy(choice);
+    choice->setAccessibleName(caption->text());
+    for (const SyncIntervalPreference preference : {SyncIntervalPreference::standard, SyncIntervalPreference::powerSaver})
+        choice->addItem(syncIntervalPreference::label(preference), int(preference));
+    choice->setCurrentIndex(choice->findData(int(services.interval->state())));
+    choice->setEnabled(idle());
+    QObject::connect(choice, &QComboBox::activated, &card, [this, choice](int index) {
+        if (index < 0)
+            return;
+        const auto preference = SyncIntervalPreference(choice->itemData(index).toInt());
+        // Storing rebuilds the card, this drop-down with it: not while its own signal runs.
+        QMetaObject::invokeMethod(
+            &card,
+            [interval = services.interval, preference] {
+                try {
+                    interval->setPreference(preference);
+                } catch (const std::exception &) {
+                    // The controller shows the stored choice again; there is nothing to add.
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    row->addWidget(choice);
+    row->addStretch(1);
+    return box;
 }
 
 QWidget *SyncAccountSettingsCard::Impl::deviceTile(const SyncDevice &device)
@@ -569,31 +625,55 @@ void SyncAccountSettingsCard::Impl::pairAction()
     });
 }
 
-namespace {
+void SyncAccountSettingsCard::Impl::showPairingCode()
+{
+    const auto guard = startAction();
+    if (!guard)
+        return;
+    const auto created = controller->createPairingCode();
+    created.whenDone([created, g = *guard] {
+        if (created.hasError() || !created.get() || !g.accepts())
+            return;
+        showSyncPairingCodeShownDialog(g.card, *created.get(), [g] { return g.accepts(); });
+    });
+}
 
-// One form of the account dialogs: its fields, validated together on submit.
-struct SyncFormDialog {
-    AlertDialog *dialog;
-    std::vector<SyncFormField *> fields;
+void SyncAccountSettingsCard::Impl::emailVerificationAction()
+{
+    const auto guard = startAction();
+    if (!guard)
+        return;
+    const auto requested = controller->requestEmailVerification();
+    requested.whenDone([requested, g = *guard] {
+        if (requested.hasError() || !requested.get() || !g.accepts())
+            return;
+        showSyncVerificationCodeDialog(g.card, [g](std::optional<QString> code) {
+            if (!code || !g.accepts())
+                return;
+            const auto confirmed = g.controller.lock()->confirmEmailVerification(*code);
+            confirmed.whenDone([confirmed, g] {
+                if (!confirmed.hasError() && confirmed.get())
+                    g.snack(u"E-posta adresi doğrulandı."_s);
+            });
+        });
+    });
+}
 
-    SyncFormField *add(SyncFormField *field)
-    {
-        dialog->content()->addWidget(field);
-        fields.push_back(field);
-        if (fields.size() == 1)
-            field->edit()->setFocus();
-        return field;
-    }
-    bool validate() const
-    {
-        bool valid = true;
-        for (SyncFormField *field : fields)
-            valid = field->validate() && valid;
-        return valid;
-    }
-};
-
-} // namespace
+void SyncAccountSettingsCard::Impl::changePasswordAction()
+{
+    const auto guard = startAction();
+    if (!guard)
+        return;
+    showSyncPasswordChangeDialog(&card, [g = *guard](std::optional<SyncPasswordChange> change) {
+        if (!change || !g.accepts())
+            return;
+        const auto changed = g.controller.lock()->changePassword(change->current, change->replacement);
+        changed.whenDone([changed, g] {
+            if (!changed.hasError() && changed.get())
+                g.snack(u"Parola değiştirildi. Tüm cihazlarda yeniden giriş yapın."_s);
+        });
+    });
+}
 
 void SyncAccountSettingsCard::Impl::passwordResetAction()
 {
@@ -790,8 +870,15 @@ SyncAccountSettingsCard::SyncAccountSettingsCard(std::shared_ptr<SyncAccountCont
     _impl->column->addStretch(1);
     _impl->rebuild();
     _impl->listener = _impl->controller->addListener([this] { _impl->rebuild(); });
+    if (_impl->services.interval)
+        _impl->intervalListener = _impl->services.interval->addListener([this] { _impl->rebuild(); });
 }
 
-SyncAccountSettingsCard::~SyncAccountSettingsCard() { _impl->controller->removeListener(_impl->listener); }
+SyncAccountSettingsCard::~SyncAccountSettingsCard()
+{
+    _impl->controller->removeListener(_impl->listener);
+    if (_impl->services.interval)
+        _impl->services.interval->removeListener(_impl->intervalListener);
+}
 
 } // namespace orvel

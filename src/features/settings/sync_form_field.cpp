@@ -1,5 +1,6 @@
 #include "features/settings/sync_form_field.h"
 
+#include "features/shared/alert_dialog.h"
 #include "ui/theme/orvel_theme.h"
 
 #include <QLabel>
@@ -41,6 +42,23 @@ bool SyncFormField::validate()
     _error->setText(message.value_or(QString()));
     _error->setVisible(message.has_value());
     return !message;
+}
+
+SyncFormField *SyncFormDialog::add(SyncFormField *field)
+{
+    dialog->content()->addWidget(field);
+    fields.push_back(field);
+    if (fields.size() == 1)
+        field->edit()->setFocus();
+    return field;
+}
+
+bool SyncFormDialog::validate() const
+{
+    bool valid = true;
+    for (SyncFormField *field : fields)
+        valid = field->validate() && valid;
+    return valid;
 }
 
 } // namespace orvel
