@@ -5,6 +5,7 @@
 #include "features/settings/sync_password_validator.h"
 #include "features/shared/alert_dialog.h"
 #include "ui/dialogs/orvel_dialog.h"
+#include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 
 #include <QApplication>
@@ -84,6 +85,84 @@ void showSyncPasswordChangeDialog(QWidget *context, std::function<void(std::opti
                                      pop(SyncPasswordChange{current->text(), replacement->text()});
                              });
             return form.dialog;
+        },
+        std::move(answered));
+}
+
+void showSyncResetEmailDialog(QWidget *context, std::function<void(std::optional<QString>)> answered)
+{
+    showOrvelDialog<QString>(
+        context,
+        [](QWidget *root, DialogPop<QString> pop) {
+            SyncFormDialog form{new AlertDialog(root, u"Parolayı yenile"_s, u"Vazgeç"_s, u"Kod gönder"_s), {}};
+            form.dialog->setObjectName(u"sync-reset-email-dialog"_s);
+            SyncFormField *email = form.add(new SyncFormField(
+                u"sync-reset-email"_s, u"E-posta"_s, {}, [](const QString &text) -> std::optional<QString> {
+                    if (text.trimmed().contains(u'@'))
+                        return std::nullopt;
+                    return u"Geçerli bir e-posta adresi girin."_s;
+                }));
+            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
+            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, email, pop] {
+                if (form.validate())
+                    pop(email->text().trimmed());
+            });
+            return form.dialog;
+        },
+        std::move(answered));
+}
+
+void showSyncNewPasswordDialog(QWidget *context, std::function<void(std::optional<SyncPasswordReset>)> answered)
+{
+    showOrvelDialog<SyncPasswordReset>(
+        context,
+        [](QWidget *root, DialogPop<SyncPasswordReset> pop) {
+            SyncFormDialog form{new AlertDialog(root, u"Yeni parola belirle"_s, u"Vazgeç"_s, u"Parolayı yenile"_s), {}};
+            form.dialog->setObjectName(u"sync-reset-password-dialog"_s);
+            SyncFormField *code = form.add(new SyncFormField(
+                u"sync-reset-code"_s, u"E-postadaki kod"_s, {}, [](const QString &text) -> std::optional<QString> {
+                    if (!text.trimmed().isEmpty())
+                        return std::nullopt;
+                    return u"Doğrulama kodunu girin."_s;
+                }));
+            code->edit()->setMaxLength(16);
+            SyncFormField *password =
+                form.add(new SyncFormField(u"sync-reset-new-password"_s, u"Yeni parola"_s, {}, syncPasswordValidator));
+            password->obscure();
+            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
+            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, code, password, pop] {
+                if (form.validate())
+                    pop(SyncPasswordReset{code->text().trimmed(), password->text()});
+            });
+            return form.dialog;
+        },
+        std::move(answered));
+}
+
+void showSyncAccountDeletionDialog(QWidget *context, std::function<void(std::optional<QString>)> answered)
+{
+    showOrvelDialog<QString>(
+        context,
+        [](QWidget *root, DialogPop<QString> pop) {
+            auto *dialog = new AlertDialog(root, u"Orvel Sync hesabı silinsin mi?"_s, u"Vazgeç"_s, u"Kalıcı olarak sil"_s);
+            dialog->setObjectName(u"sync-delete-dialog"_s);
+            auto *text = new QLabel(u"Sunucudaki hesap, cihaz oturumları ve bulut verileri kalıcı olarak silinir. Bu "
+                                    u"cihazdaki yerel veriler otomatik olarak kaldırılmaz."_s);
+            text->setWordWrap(true);
+            dialog->content()->addWidget(text);
+            auto *password =
+                new SyncFormField(u"sync-delete-password"_s, u"Onaylamak için parolanız"_s, {}, syncPasswordValidator);
+            password->obscure();
+            dialog->content()->addWidget(password);
+            dialog->confirmButton()->setObjectName(u"sync-delete-submit"_s);
+            dialog->confirmButton()->setStyleSheet(u"background: %1;"_s.arg(OrvelTheme::of(root->palette()).error().name()));
+            QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
+            QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, [password, pop] {
+                if (password->validate())
+                    pop(password->text());
+            });
+            password->edit()->setFocus();
+            return dialog;
         },
         std::move(answered));
 }

@@ -16,6 +16,21 @@ struct SyncPasswordChange {
     QString replacement;
 };
 
+// The answer of the new-password step of a reset: the code trimmed, the password as typed.
+struct SyncPasswordReset {
+    QString code;
+    QString newPassword;
+};
+
+// "Parolayı yenile": the address the reset code goes to, trimmed.
+void showSyncResetEmailDialog(QWidget *context, std::function<void(std::optional<QString>)> answered);
+
+// "Yeni parola belirle": the code from the e-mail and the new password.
+void showSyncNewPasswordDialog(QWidget *context, std::function<void(std::optional<SyncPasswordReset>)> answered);
+
+// "Orvel Sync hesabı silinsin mi?": the password, as typed, that confirms the deletion.
+void showSyncAccountDeletionDialog(QWidget *context, std::function<void(std::optional<QString>)> answered);
+
 // "E-postayı doğrula": the code from the e-mail, trimmed; nothing when cancelled or blank.
 void showSyncVerificationCodeDialog(QWidget *context, std::function<void(std::optional<QString>)> answered);
 

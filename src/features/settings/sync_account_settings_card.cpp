@@ -4,8 +4,6 @@
 #include "features/settings/sync_account_entry_panel.h"
 #include "features/settings/sync_audit_events.h"
 #include "features/settings/sync_credentials_dialog.h"
-#include "features/settings/sync_password_validator.h"
-#include "features/settings/sync_form_field.h"
 #include "features/settings/sync_registration_code_dialog.h"
 #include "features/settings/sync_status_presentation.h"
 #include "features/shared/alert_dialog.h"
@@ -180,6 +178,14 @@ struct SyncAccountSettingsCard::Impl {
         {
             if (card)
                 SnackBarOverlay::of(card).showMessage(message, kSyncCardSnackDuration);
+        }
+        // A flow's closing message, once its last call reports success.
+        void snackOnSuccess(const UiFuture<bool> &result, const QString &message) const
+        {
+            result.whenDone([result, guard = *this, message] {
+                if (!result.hasError() && result.get())
+                    guard.snack(message);
+            });
         }
     };
     std::optional<Guard> startAction() const
@@ -535,11 +541,7 @@ void SyncAccountSettingsCard::Impl::credentialsAction(bool registration)
                 return;
             const auto controller = g.controller.lock();
             if (!registration) {
-                const auto result = controller->login(credentials->email, credentials->password);
-                result.whenDone([result, g] {
-                    if (!result.hasError() && result.get())
-                        g.snack(u"Giriş yapıldı."_s);
-                });
+                g.snackOnSuccess(controller->login(credentials->email, credentials->password), u"Giriş yapıldı."_s);
                 return;
             }
             const auto started = controller->startRegistration(credentials->crossBorderTransferNoticeAcknowledged,
@@ -601,11 +603,8 @@ void SyncAccountSettingsCard::Impl::claimAction()
                               [g = *guard](std::optional<SyncCredentials> credentials) {
                                   if (!credentials || !g.accepts())
                                       return;
-                                  const auto result = g.controller.lock()->claim(credentials->email, credentials->password);
-                                  result.whenDone([result, g] {
-                                      if (!result.hasError() && result.get())
-                                          g.snack(u"Hesap e-posta ve parolayla korundu."_s);
-                                  });
+                                  g.snackOnSuccess(g.controller.lock()->claim(credentials->email, credentials->password),
+                                                   u"Hesap e-posta ve parolayla korundu."_s);
                               });
 }
 
@@ -617,11 +616,7 @@ void SyncAccountSettingsCard::Impl::pairAction()
     showSyncPairingCodeDialog(&card, [g = *guard] { return g.accepts(); }, [g = *guard](std::optional<QString> code) {
         if (!code || code->trimmed().isEmpty() || !g.accepts())
             return;
-        const auto result = g.controller.lock()->pair(code->trimmed());
-        result.whenDone([result, g] {
-            if (!result.hasError() && result.get())
-                g.snack(u"Cihaz Orvel Sync hesabına bağlandı."_s);
-        });
+        g.snackOnSuccess(g.controller.lock()->pair(code->trimmed()), u"Cihaz Orvel Sync hesabına bağlandı."_s);
     });
 }
 
@@ -650,11 +645,7 @@ void SyncAccountSettingsCard::Impl::emailVerificationAction()
         showSyncVerificationCodeDialog(g.card, [g](std::optional<QString> code) {
             if (!code || !g.accepts())
                 return;
-            const auto confirmed = g.controller.lock()->confirmEmailVerification(*code);
-            confirmed.whenDone([confirmed, g] {
-                if (!confirmed.hasError() && confirmed.get())
-                    g.snack(u"E-posta adresi doğrulandı."_s);
-            });
+            g.snackOnSuccess(g.controller.lock()->confirmEmailVerification(*code), u"E-posta adresi doğrulandı."_s);
         });
     });
 }
@@ -667,11 +658,8 @@ void SyncAccountSettingsCard::Impl::changePasswordAction()
     showSyncPasswordChangeDialog(&card, [g = *guard](std::optional<SyncPasswordChange> change) {
         if (!change || !g.accepts())
             return;
-        const auto changed = g.controller.lock()->changePassword(change->current, change->replacement);
-        changed.whenDone([changed, g] {
-            if (!changed.hasError() && changed.get())
-                g.snack(u"Parola değiştirildi. Tüm cihazlarda yeniden giriş yapın."_s);
-        });
+        g.snackOnSuccess(g.controller.lock()->changePassword(change->current, change->replacement),
+                         u"Parola değiştirildi. Tüm cihazlarda yeniden giriş yapın."_s);
     });
 }
 
@@ -680,73 +668,26 @@ void SyncAccountSettingsCard::Impl::passwordResetAction()
     const auto guard = startAction();
     if (!guard)
         return;
-    showOrvelDialog<QString>(
-        &card,
-        [](QWidget *root, DialogPop<QString> pop) {
-            SyncFormDialog form{new AlertDialog(root, u"Parolayı yenile"_s, u"Vazgeç"_s, u"Kod gönder"_s), {}};
-            form.dialog->setObjectName(u"sync-reset-email-dialog"_s);
-            SyncFormField *email = form.add(new SyncFormField(
-                u"sync-reset-email"_s, u"E-posta"_s, {}, [](const QString &text) -> std::optional<QString> {
-                    if (text.trimmed().contains(u'@'))
-                        return std::nullopt;
-                    return u"Geçerli bir e-posta adresi girin."_s;
-                }));
-            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
-            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, email, pop] {
-                if (form.validate())
-                    pop(email->text().trimmed());
-            });
-            return form.dialog;
-        },
-        [g = *guard](std::optional<QString> email) {
-            if (!email || !g.accepts())
+    showSyncResetEmailDialog(&card, [g = *guard](std::optional<QString> email) {
+        if (!email || !g.accepts())
+            return;
+        const auto requested = g.controller.lock()->requestPasswordReset(*email);
+        requested.whenDone([requested, g, address = *email] {
+            if (requested.hasError() || !requested.get() || !g.accepts())
                 return;
-            const auto requested = g.controller.lock()->requestPasswordReset(*email);
-            requested.whenDone([requested, g, address = *email] {
-                if (requested.hasError() || !requested.get() || !g.accepts())
-                    return;
-                g.card->_impl->passwordResetConfirmation(g, address);
-            });
+            g.card->_impl->passwordResetConfirmation(g, address);
         });
+    });
 }
 
 void SyncAccountSettingsCard::Impl::passwordResetConfirmation(Guard guard, QString email)
 {
-    struct Reset {
-        QString code;
-        QString newPassword;
-    };
-    showOrvelDialog<Reset>(
-        &card,
-        [](QWidget *root, DialogPop<Reset> pop) {
-            SyncFormDialog form{new AlertDialog(root, u"Yeni parola belirle"_s, u"Vazgeç"_s, u"Parolayı yenile"_s), {}};
-            form.dialog->setObjectName(u"sync-reset-password-dialog"_s);
-            SyncFormField *code = form.add(new SyncFormField(
-                u"sync-reset-code"_s, u"E-postadaki kod"_s, {}, [](const QString &text) -> std::optional<QString> {
-                    if (!text.trimmed().isEmpty())
-                        return std::nullopt;
-                    return u"Doğrulama kodunu girin."_s;
-                }));
-            code->edit()->setMaxLength(16);
-            SyncFormField *password = form.add(new SyncFormField(u"sync-reset-new-password"_s, u"Yeni parola"_s, {},
-                                                                 [](const QString &text) { return syncPasswordValidator(text); }));
-            password->obscure();
-            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
-            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, code, password, pop] {
-                if (form.validate())
-                    pop(Reset{code->text().trimmed(), password->text()});
-            });
-            return form.dialog;
-        },
-        [guard, email](std::optional<Reset> reset) {
-            if (!reset || !guard.accepts())
-                return;
-            const auto done = guard.controller.lock()->confirmPasswordReset(reset->code, email, reset->newPassword);
-            done.whenDone([done, guard] {
-                if (!done.hasError() && done.get())
-                    guard.snack(u"Parola yenilendi. Yeni parolanızla giriş yapın."_s);
-            });
-        });
+    showSyncNewPasswordDialog(&card, [guard, email](std::optional<SyncPasswordReset> reset) {
+        if (!reset || !guard.accepts())
+            return;
+        guard.snackOnSuccess(guard.controller.lock()->confirmPasswordReset(reset->code, email, reset->newPassword),
+                             u"Parola yenilendi. Yeni parolanızla giriş yapın."_s);
+    });
 }
 
 void SyncAccountSettingsCard::Impl::revokeAction(const SyncDevice &device)
@@ -791,38 +732,12 @@ void SyncAccountSettingsCard::Impl::deleteAccountAction()
     const auto guard = startAction();
     if (!guard)
         return;
-    showOrvelDialog<QString>(
-        &card,
-        [](QWidget *root, DialogPop<QString> pop) {
-            auto *dialog = new AlertDialog(root, u"Orvel Sync hesabı silinsin mi?"_s, u"Vazgeç"_s, u"Kalıcı olarak sil"_s);
-            dialog->setObjectName(u"sync-delete-dialog"_s);
-            auto *text = new QLabel(u"Sunucudaki hesap, cihaz oturumları ve bulut verileri kalıcı olarak silinir. Bu "
-                                    u"cihazdaki yerel veriler otomatik olarak kaldırılmaz."_s);
-            text->setWordWrap(true);
-            dialog->content()->addWidget(text);
-            auto *password = new SyncFormField(u"sync-delete-password"_s, u"Onaylamak için parolanız"_s, {},
-                                               [](const QString &value) { return syncPasswordValidator(value); });
-            password->obscure();
-            dialog->content()->addWidget(password);
-            dialog->confirmButton()->setObjectName(u"sync-delete-submit"_s);
-            dialog->confirmButton()->setStyleSheet(u"background: %1;"_s.arg(OrvelTheme::of(root->palette()).error().name()));
-            QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
-            QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, [password, pop] {
-                if (password->validate())
-                    pop(password->text());
-            });
-            password->edit()->setFocus();
-            return dialog;
-        },
-        [g = *guard](std::optional<QString> password) {
-            if (!password || !g.accepts())
-                return;
-            const auto result = g.controller.lock()->deleteAccount(*password);
-            result.whenDone([result, g] {
-                if (!result.hasError() && result.get())
-                    g.snack(u"Sunucunun silme onayı alındı. Yerel verileriniz bu cihazda duruyor."_s);
-            });
-        });
+    showSyncAccountDeletionDialog(&card, [g = *guard](std::optional<QString> password) {
+        if (!password || !g.accepts())
+            return;
+        g.snackOnSuccess(g.controller.lock()->deleteAccount(*password),
+                         u"Sunucunun silme onayı alındı. Yerel verileriniz bu cihazda duruyor."_s);
+    });
 }
 
 void SyncAccountSettingsCard::Impl::accountExportAction()

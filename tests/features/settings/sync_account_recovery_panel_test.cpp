@@ -80,6 +80,9 @@ TEST_F(SyncAccountRecoveryPanelTest, TheLocalExitTakesASecondConfirmation)
     EXPECT_TRUE(shown(u"sync-recovery-local-warning"_s));
     EXPECT_TRUE(shown(u"sync-recovery-confirm-local"_s));
     EXPECT_FALSE(shown(u"sync-recovery-choose-local"_s));
+    testing::settle();
+    const QWidget *warning = window->findChild<QWidget *>(u"sync-recovery-local-warning"_s);
+    EXPECT_GE(warning->height(), warning->heightForWidth(warning->width())) << "the card grows with the second step";
     EXPECT_TRUE(testing::saveScreenshot(*window, u"sync_recovery_panel_confirm"_s));
     button(u"sync-recovery-cancel-local"_s)->click();
     EXPECT_TRUE(shown(u"sync-recovery-choose-local"_s));

@@ -616,6 +616,25 @@ TEST_F(SyncAccountSettingsCardTest, TheAccountIsDeletedOnlyWithItsPassword)
     testing::settle();
     EXPECT_TRUE(requestsTo("DELETE", "/v1/auth/account").empty());
 
+    // A restore-like transition that runs while the dialog is open makes its answer stale.
+    h.click(u"sync-card-delete"_s);
+    dialog = h.dialog(u"sync-delete-dialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    type(dialog, u"sync-delete-password"_s, kAccountPassword);
+    UiPromise<bool> release;
+    const auto transition = device.editors->run<bool>(
+        [release](EditorTransitionCommitContext) { return release.future(); },
+        [&device] { return UiFuture<EditorTransitionBinding>::ready(readEditorTransitionBinding(device.db.database())); },
+        [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
+        [] { return UiFuture<EditorTransitionRecoveryDecision>::ready({}); });
+    release.complete(true);
+    device.await(transition);
+    h.waitIdle();
+    dialog->findChild<QAbstractButton *>(u"sync-delete-submit"_s)->click();
+    testing::settle();
+    EXPECT_TRUE(requestsTo("DELETE", "/v1/auth/account").empty()) << "a stale answer calls nothing";
+    EXPECT_TRUE(h.message().isEmpty()) << "and shows nothing";
+
     h.click(u"sync-card-delete"_s);
     dialog = h.dialog(u"sync-delete-dialog"_s);
     ASSERT_NE(dialog, nullptr);

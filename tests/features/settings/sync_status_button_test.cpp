@@ -82,8 +82,11 @@ TEST_F(SyncStatusButtonTest, FollowsTheConnectivitySource)
     testing::processEventsUntil([&] { return device.state().phase == SyncAccountPhase::ready; }, 30000);
     const auto connectivity = std::make_shared<ScriptedConnectivity>(SyncConnectivityHint::unavailable);
     {
-        SyncStatusButton button(device.controller, {.connectivity = connectivity});
+        auto *shown = new SyncStatusButton(device.controller, {.connectivity = connectivity, .compact = false});
+        const auto window = testing::showInWindow(shown, QSize(320, 80));
+        SyncStatusButton &button = *shown;
         EXPECT_EQ(button.presentation().kind, SyncIndicatorKind::offline) << "the current hint is read at once";
+        EXPECT_TRUE(testing::saveScreenshot(*window, u"sync_status_button_offline"_s));
         connectivity->change(SyncConnectivityHint::available);
         EXPECT_EQ(button.presentation().kind, SyncIndicatorKind::ready);
         connectivity->change(SyncConnectivityHint::unavailable);
