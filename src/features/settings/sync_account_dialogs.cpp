@@ -78,12 +78,8 @@ void showSyncPasswordChangeDialog(QWidget *context, std::function<void(std::opti
                     return std::nullopt;
                 }));
             replacement->obscure();
-            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
-            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog,
-                             [form, current, replacement, pop] {
-                                 if (form.validate())
-                                     pop(SyncPasswordChange{current->text(), replacement->text()});
-                             });
+            form.answersWith(
+                [current, replacement, pop] { pop(SyncPasswordChange{current->text(), replacement->text()}); });
             return form.dialog;
         },
         std::move(answered));
@@ -102,11 +98,7 @@ void showSyncResetEmailDialog(QWidget *context, std::function<void(std::optional
                         return std::nullopt;
                     return u"Geçerli bir e-posta adresi girin."_s;
                 }));
-            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
-            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, email, pop] {
-                if (form.validate())
-                    pop(email->text().trimmed());
-            });
+            form.answersWith([email, pop] { pop(email->text().trimmed()); });
             return form.dialog;
         },
         std::move(answered));
@@ -129,11 +121,8 @@ void showSyncNewPasswordDialog(QWidget *context, std::function<void(std::optiona
             SyncFormField *password =
                 form.add(new SyncFormField(u"sync-reset-new-password"_s, u"Yeni parola"_s, {}, syncPasswordValidator));
             password->obscure();
-            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
-            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, code, password, pop] {
-                if (form.validate())
-                    pop(SyncPasswordReset{code->text().trimmed(), password->text()});
-            });
+            form.answersWith(
+                [code, password, pop] { pop(SyncPasswordReset{code->text().trimmed(), password->text()}); });
             return form.dialog;
         },
         std::move(answered));

@@ -4,6 +4,7 @@
 #include "ui/theme/orvel_theme.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,15 @@ SyncFormField *SyncFormDialog::add(SyncFormField *field)
     if (fields.size() == 1)
         field->edit()->setFocus();
     return field;
+}
+
+void SyncFormDialog::answersWith(std::function<void()> answer) const
+{
+    QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, [form = *this, answer = std::move(answer)] {
+        if (form.validate())
+            answer();
+    });
 }
 
 bool SyncFormDialog::validate() const

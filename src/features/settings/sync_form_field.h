@@ -43,6 +43,8 @@ struct SyncFormDialog {
 
     SyncFormField *add(SyncFormField *field);
     bool validate() const;
+    // "Vazgeç" closes without an answer; the confirming button gives `answer` a valid form only.
+    void answersWith(std::function<void()> answer) const;
 };
 
 } // namespace orvel

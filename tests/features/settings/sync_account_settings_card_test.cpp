@@ -122,11 +122,12 @@ void type(QDialog *dialog, const QString &field, const QString &text)
 
 class SyncAccountSettingsCardTest : public testing::SyncAccountTest {
 protected:
-    // An installation signed in to a confirmed account.
-    void signIn(AccountDevice &device, const QString &email)
+    // An installation signed in to a new confirmed account "ada@example.com".
+    void signInToANewAccount(AccountDevice &device)
     {
+        registerAccount(u"ada@example.com"_s);
         device.start();
-        ASSERT_TRUE(device.await(device.controller->login(email, kAccountPassword)));
+        ASSERT_TRUE(device.await(device.controller->login(u"ada@example.com"_s, kAccountPassword)));
     }
 };
 
@@ -399,10 +400,10 @@ TEST_F(SyncAccountSettingsCardTest, TheIntervalChoiceIsStoredAndShown)
 
 TEST_F(SyncAccountSettingsCardTest, TheEmailIsVerifiedWithTheCodeFromTheEmail)
 {
-    registerAccount(u"ada@example.com"_s);
-    server.store().markEmailUnverified(u"ada@example.com"_s);
     AccountDevice device(server);
-    signIn(device, u"ada@example.com"_s);
+    signInToANewAccount(device);
+    server.store().markEmailUnverified(u"ada@example.com"_s);
+    device.await(device.controller->refreshAccount());
     CardHarness h(device);
     h.waitIdle();
     EXPECT_EQ(h.text(u"sync-card-account"_s), u"ada@example.com · 1/5 cihaz · E-posta doğrulanmadı"_s);
@@ -435,9 +436,8 @@ TEST_F(SyncAccountSettingsCardTest, TheEmailIsVerifiedWithTheCodeFromTheEmail)
 
 TEST_F(SyncAccountSettingsCardTest, ThePasswordChangeWantsTheRuleThenADifferentPassword)
 {
-    registerAccount(u"ada@example.com"_s);
     AccountDevice device(server);
-    signIn(device, u"ada@example.com"_s);
+    signInToANewAccount(device);
     CardHarness h(device);
     h.waitIdle();
     h.click(u"sync-card-change-password"_s);
@@ -480,9 +480,8 @@ TEST_F(SyncAccountSettingsCardTest, ThePasswordChangeWantsTheRuleThenADifferentP
 
 TEST_F(SyncAccountSettingsCardTest, APairingCodeMadeHereLetsAnotherDeviceIn)
 {
-    registerAccount(u"ada@example.com"_s);
     AccountDevice device(server);
-    signIn(device, u"ada@example.com"_s);
+    signInToANewAccount(device);
     CardHarness h(device);
     h.waitIdle();
     h.click(u"sync-card-pair-device"_s);
@@ -508,9 +507,8 @@ TEST_F(SyncAccountSettingsCardTest, APairingCodeMadeHereLetsAnotherDeviceIn)
 
 TEST_F(SyncAccountSettingsCardTest, TheFailureBoxOffersWhatTheFailureNeeds)
 {
-    registerAccount(u"ada@example.com"_s);
     AccountDevice device(server);
-    signIn(device, u"ada@example.com"_s);
+    signInToANewAccount(device);
     CardHarness h(device);
     h.waitIdle();
     EXPECT_EQ(h.find(u"sync-card-failure"_s), nullptr);
@@ -545,9 +543,8 @@ TEST_F(SyncAccountSettingsCardTest, TheFailureBoxOffersWhatTheFailureNeeds)
 
 TEST_F(SyncAccountSettingsCardTest, TheOutboxBoxCountsWhatDidNotSyncAndRetriesDeadLetters)
 {
-    registerAccount(u"ada@example.com"_s);
     AccountDevice device(server);
-    signIn(device, u"ada@example.com"_s);
+    signInToANewAccount(device);
     SqliteTaskRepository tasks(device.db.database());
     const Instant now = Instant::now();
     for (const char16_t *title : {u"Fatura öde", u"Rapor yaz"})
@@ -598,9 +595,8 @@ TEST_F(SyncAccountSettingsCardTest, TheOutboxBoxCountsWhatDidNotSyncAndRetriesDe
 
 TEST_F(SyncAccountSettingsCardTest, TheAccountIsDeletedOnlyWithItsPassword)
 {
-    registerAccount(u"ada@example.com"_s);
     AccountDevice device(server);
-    signIn(device, u"ada@example.com"_s);
+    signInToANewAccount(device);
     CardHarness h(device);
     h.waitIdle();
     server.clearRequests();
