@@ -1,10 +1,12 @@
 #include "app/startup/desktop_workspace_pages.h"
 #include "app/startup/started_program.h"
+#include "features/creator/device_tile_list.h"
 #include "application/creator/creator_commands.h"
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
 #include "providers/shell/shell_providers.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -30,8 +32,11 @@ TEST(DeviceInventoryPageShell, TheSidebarOpensTheInventory)
     QWidget *entry = testing::visibleChild(*window, u"app-sidebar-section-5"_s);
     ASSERT_TRUE(entry);
     QTest::mouseClick(entry, Qt::LeftButton);
+    const QString key = u"creator-device-tile-"_s + QString::number(*created.value().id());
     EXPECT_TRUE(testing::waitUntil([&] {
-        return testing::visibleChild(*window, u"creator-device-tile-"_s + QString::number(*created.value().id())) != nullptr;
+        auto *list = qobject_cast<QAbstractItemView *>(testing::visibleChild(*window, u"inventory-device-list"_s));
+        return list && list->model()->rowCount() == 1 &&
+               list->model()->index(0, 0).data(DeviceTileModel::keyRole).toString() == key;
     }));
     EXPECT_TRUE(testing::visibleChild(*window, u"device-inventory-page"_s));
 }
