@@ -40,6 +40,23 @@ void fadeTo(QGraphicsOpacityEffect *effect, qreal opacity, int milliseconds)
     fade->start();
 }
 
+// What a chip and its carried copy share: the outline, the drag handle and the name, on no
+// background of their own. Gives the row for what else the chip holds.
+QHBoxLayout *chipFace(QWidget *chip, const QString &name, int rightInset)
+{
+    chip->setAttribute(Qt::WA_StyledBackground);
+    chip->setStyleSheet(u"#%1 { border: 1px solid %2; border-radius: 8px; }"_s.arg(
+        chip->objectName(), chip->palette().color(QPalette::Mid).name()));
+    auto *inside = new QHBoxLayout(chip);
+    inside->setContentsMargins(6, 0, rightInset, 0);
+    inside->setSpacing(4);
+    auto *handle = new QLabel;
+    handle->setPixmap(orvelIcon(OrvelIcon::dragIndicator, chip->palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
+    inside->addWidget(handle);
+    inside->addWidget(new QLabel(name));
+    return inside;
+}
+
 // The frame a hovering drag draws around a drop place, 2 px away from its chip.
 class DropFrame : public QWidget {
 public:
@@ -147,16 +164,7 @@ QWidget *DeviceCategoryOrderBar::_buildChip(int index)
     auto *chip = new QWidget;
     chip->setObjectName(u"device-category-chip-"_s + _keyOf(index));
     chip->setToolTip(u"Yeniden adlandır"_s);
-    chip->setAttribute(Qt::WA_StyledBackground);
-    chip->setStyleSheet(u"#%1 { border: 1px solid %2; border-radius: 8px; }"_s.arg(
-        chip->objectName(), palette().color(QPalette::Mid).name()));
-    auto *inside = new QHBoxLayout(chip);
-    inside->setContentsMargins(6, 0, 2, 0);
-    inside->setSpacing(4);
-    auto *handle = new QLabel;
-    handle->setPixmap(orvelIcon(OrvelIcon::dragIndicator, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
-    inside->addWidget(handle);
-    inside->addWidget(new QLabel(category.name()));
+    QHBoxLayout *inside = chipFace(chip, category.name(), 2);
     auto *remove = new OrvelIconButton(OrvelIcon::deleteBin, u"Kategoriyi sil"_s, nullptr, 24);
     remove->setObjectName(chip->objectName() + u"-delete"_s);
     connect(remove, &QToolButton::clicked, this, [this, index] {
@@ -235,16 +243,7 @@ void DeviceCategoryOrderBar::_pickUp(int index)
     _copy = new QWidget(window());
     _copy->setObjectName(u"device-category-drag-copy"_s);
     _copy->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _copy->setAttribute(Qt::WA_StyledBackground);
-    _copy->setStyleSheet(u"#device-category-drag-copy { background: transparent; border: 1px solid %1; border-radius: 8px; }"_s.arg(
-        palette().color(QPalette::Mid).name()));
-    auto *inside = new QHBoxLayout(_copy);
-    inside->setContentsMargins(6, 0, 10, 0);
-    inside->setSpacing(4);
-    auto *handle = new QLabel;
-    handle->setPixmap(orvelIcon(OrvelIcon::dragIndicator, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
-    inside->addWidget(handle);
-    inside->addWidget(new QLabel(_categories[size_t(index)].name()));
+    chipFace(_copy, _categories[size_t(index)].name(), 10);
     _copy->setFixedHeight(chip->height());
     _copy->adjustSize();
     _moveCopy(_pointer);

@@ -2,6 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
+#include "features/creator/creator_tile_tint.h"
 #include "features/shared/budget_date_text.h"
 #include "features/shared/choice_menu.h"
 #include "features/shared/text_styles.h"
@@ -25,12 +26,6 @@ constexpr int kDenseIcon = 20;
 constexpr qreal kHighlightFill = 0.12;
 constexpr qreal kCornerRadius = 9;
 constexpr int kMenuButtonIndex = 0;
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 class DeviceTileDelegate : public FittedListDelegate {
 public:
@@ -66,7 +61,7 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         if (tile.highlighted) {
             painter->setPen(QPen(OrvelTheme::primary(), 2));
-            painter->setBrush(withAlpha(OrvelTheme::primary(), kHighlightFill));
+            painter->setBrush(creatorTileTint(OrvelTheme::primary(), kHighlightFill));
             painter->drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), kCornerRadius, kCornerRadius);
         } else if (dense) {
             painter->setPen(QPen(colors.outline, 1));

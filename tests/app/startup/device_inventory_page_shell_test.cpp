@@ -6,6 +6,7 @@
 #include "providers/container/provider_container.h"
 #include "providers/shell/shell_providers.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QTest>
 
@@ -39,6 +40,46 @@ TEST(DeviceInventoryPageShell, TheSidebarOpensTheInventory)
                list->model()->index(0, 0).data(DeviceTileModel::keyRole).toString() == key;
     }));
     EXPECT_TRUE(testing::visibleChild(*window, u"device-inventory-page"_s));
+}
+
+// A record's due day in the calendar opens the inventory with that record's tile marked.
+TEST(DeviceInventoryPageShell, ACalendarRecordOpensTheInventoryMarked)
+{
+    testing::StartedShell shell;
+    QWidget *window = shell.open();
+    ASSERT_TRUE(window);
+    const ProviderContainer &container = shell.container();
+    ASSERT_TRUE(testing::waitUntil([&] { return container.read(creatorFeatureProvider); }));
+    const auto commands = container.read(creatorCommandsProvider);
+    ASSERT_TRUE(commands->createDevice(CreatorDevice({.name = u"Tripod"_s, .createdAt = Instant::now()})).isSuccess());
+    const auto due = commands->createDevice(CreatorDevice(
+        {.name = u"Kamera"_s, .dueDate = Instant::local(QDate::currentDate().year(), QDate::currentDate().month(),
+                                                        QDate::currentDate().day()),
+         .createdAt = Instant::now()}));
+    ASSERT_TRUE(due.isSuccess());
+    const QString id = QString::number(*due.value().id());
+    window->resize(1300, 900);
+
+    QTest::mouseClick(testing::visibleChild(*window, u"app-sidebar-section-4"_s), Qt::LeftButton);
+    QAbstractButton *event = nullptr;
+    ASSERT_TRUE(testing::waitUntil([&] {
+        for (auto *button : window->findChildren<QAbstractButton *>())
+            if (button->isVisible() && button->objectName().startsWith(u"calendar-"_s) &&
+                button->objectName().endsWith(u"-"_s + id) && button->objectName().contains(u"device"_s))
+                event = button;
+        return event != nullptr;
+    })) << "the due day is in the calendar";
+    event->click();
+    const auto marks = [&] {
+        QStringList found;
+        for (auto *list : window->findChildren<QAbstractItemView *>(u"inventory-device-list"_s))
+            for (int row = 0; list->isVisible() && row < list->model()->rowCount(); ++row)
+                found << list->model()->index(row, 0).data(DeviceTileModel::highlightRole).toString();
+        found.sort();
+        return found;
+    };
+    EXPECT_TRUE(testing::waitUntil([&] { return marks() == QStringList({QString(), u"calendar-highlight-device-"_s + id}); }))
+        << marks().join(u',').toStdString();
 }
 
 } // namespace orvel::device_inventory_page_shell_test
