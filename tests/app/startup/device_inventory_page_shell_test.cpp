@@ -14,6 +14,17 @@ using namespace Qt::StringLiterals;
 
 namespace orvel::device_inventory_page_shell_test {
 
+// What the shown record tiles answer in `role`, sorted.
+QStringList shownTiles(QWidget &window, int role)
+{
+    QStringList found;
+    for (auto *list : window.findChildren<QAbstractItemView *>(u"inventory-device-list"_s))
+        for (int row = 0; list->isVisible() && row < list->model()->rowCount(); ++row)
+            found << list->model()->index(row, 0).data(role).toString();
+    found.sort();
+    return found;
+}
+
 // "Envanter" is in the sidebar while the creator feature is on and opens the inventory page
 // with the stored records.
 TEST(DeviceInventoryPageShell, TheSidebarOpensTheInventory)
@@ -34,11 +45,7 @@ TEST(DeviceInventoryPageShell, TheSidebarOpensTheInventory)
     ASSERT_TRUE(entry);
     QTest::mouseClick(entry, Qt::LeftButton);
     const QString key = u"creator-device-tile-"_s + QString::number(*created.value().id());
-    EXPECT_TRUE(testing::waitUntil([&] {
-        auto *list = qobject_cast<QAbstractItemView *>(testing::visibleChild(*window, u"inventory-device-list"_s));
-        return list && list->model()->rowCount() == 1 &&
-               list->model()->index(0, 0).data(DeviceTileModel::keyRole).toString() == key;
-    }));
+    EXPECT_TRUE(testing::waitUntil([&] { return shownTiles(*window, DeviceTileModel::keyRole) == QStringList{key}; }));
     EXPECT_TRUE(testing::visibleChild(*window, u"device-inventory-page"_s));
 }
 
@@ -52,10 +59,8 @@ TEST(DeviceInventoryPageShell, ACalendarRecordOpensTheInventoryMarked)
     ASSERT_TRUE(testing::waitUntil([&] { return container.read(creatorFeatureProvider); }));
     const auto commands = container.read(creatorCommandsProvider);
     ASSERT_TRUE(commands->createDevice(CreatorDevice({.name = u"Tripod"_s, .createdAt = Instant::now()})).isSuccess());
-    const auto due = commands->createDevice(CreatorDevice(
-        {.name = u"Kamera"_s, .dueDate = Instant::local(QDate::currentDate().year(), QDate::currentDate().month(),
-                                                        QDate::currentDate().day()),
-         .createdAt = Instant::now()}));
+    const auto due =
+        commands->createDevice(CreatorDevice({.name = u"Kamera"_s, .dueDate = Instant::now(), .createdAt = Instant::now()}));
     ASSERT_TRUE(due.isSuccess());
     const QString id = QString::number(*due.value().id());
     window->resize(1300, 900);
@@ -70,14 +75,7 @@ TEST(DeviceInventoryPageShell, ACalendarRecordOpensTheInventoryMarked)
         return event != nullptr;
     })) << "the due day is in the calendar";
     event->click();
-    const auto marks = [&] {
-        QStringList found;
-        for (auto *list : window->findChildren<QAbstractItemView *>(u"inventory-device-list"_s))
-            for (int row = 0; list->isVisible() && row < list->model()->rowCount(); ++row)
-                found << list->model()->index(row, 0).data(DeviceTileModel::highlightRole).toString();
-        found.sort();
-        return found;
-    };
+    const auto marks = [&] { return shownTiles(*window, DeviceTileModel::highlightRole); };
     EXPECT_TRUE(testing::waitUntil([&] { return marks() == QStringList({QString(), u"calendar-highlight-device-"_s + id}); }))
         << marks().join(u',').toStdString();
 }
