@@ -126,6 +126,7 @@ private:
         _received = new CreatorOptionalDateRow(u"creator-device-received"_s, u"İlk geliş tarihi"_s,
                                                u"İlk geliş tarihini seçin"_s,
                                                initial ? initial->receivedDate() : std::nullopt);
+        _received->setLeadingIcon(OrvelIcon::history);
         rows->addWidget(_due);
         rows->addWidget(_received);
         _dates->setVisible(hasDates);

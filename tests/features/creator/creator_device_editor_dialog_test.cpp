@@ -168,6 +168,7 @@ TEST(CreatorDeviceEditor, TheFormIsAtMost420WideAndScrollsInALowWindow)
         EXPECT_EQ(scroll->widget()->width() + (scroll->verticalScrollBar()->isVisible() ? scroll->verticalScrollBar()->width() : 0),
                   each.formWidth);
         EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, each.scrolls);
+        EXPECT_TRUE(testing::saveScreenshotWith(*harness.window, *editor, u"device_editor_%1"_s.arg(each.window.width())));
         editor->reject();
         testing::settle();
     }
