@@ -273,30 +273,42 @@ TEST(DeviceInventoryPage, DeletingARecordAsksFirst)
     EXPECT_EQ(harness.files.count(u"SELECT COUNT(*) FROM creator_devices"_s), 0);
 }
 
-// A highlighted record is framed and scrolled into view once; a rebuild leaves the scroll alone.
+// A highlighted record is marked and scrolled into view once, in the compact list and in the
+// grid; a rebuild leaves the scroll alone.
 TEST(DeviceInventoryPage, ScrollsAHighlightedRecordIntoViewOnce)
 {
-    InventoryHarness harness;
-    qint64 middle = 0;
-    for (int at = 0; at < 30; ++at) {
-        const qint64 id = harness.dueDevice(u"Kayıt %1"_s.arg(at, 2, 10, QChar(u'0')), at);
-        middle = at == 15 ? id : middle;
-    }
-    harness.startInventory(QSize(600, 700), middle);
-    auto *scroll = harness.find<QScrollArea>(u"inventory-scroll"_s);
-    ASSERT_TRUE(scroll);
-    ASSERT_TRUE(testing::waitUntil([&] { return scroll->verticalScrollBar()->value() > 0; }));
-    const auto tile = harness.tile(u"calendar-highlight-device-"_s + QString::number(middle), DeviceTileModel::highlightRole);
-    ASSERT_TRUE(tile);
-    const int top = tile.list->viewport()->mapTo(scroll->widget(), tile.list->rowRect(tile.row).topLeft()).y() -
-                    scroll->verticalScrollBar()->value();
-    EXPECT_NEAR(top, scroll->viewport()->height() / 5, 4);
+    // The grid holds two records a row: twice as many leave room below the middle one.
+    const struct {
+        QSize size;
+        int records;
+    } cases[] = {{QSize(600, 700), 30}, {QSize(1300, 700), 60}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.size.width());
+        InventoryHarness harness;
+        qint64 middle = 0;
+        for (int at = 0; at < each.records; ++at) {
+            const qint64 id = harness.dueDevice(u"Kayıt %1"_s.arg(at, 2, 10, QChar(u'0')), at);
+            middle = at == each.records / 2 ? id : middle;
+        }
+        harness.startInventory(each.size, middle);
+        auto *scroll = harness.find<QScrollArea>(u"inventory-scroll"_s);
+        ASSERT_TRUE(scroll);
+        ASSERT_TRUE(testing::waitUntil([&] { return scroll->verticalScrollBar()->value() > 0; }));
+        const auto tile =
+            harness.tile(u"calendar-highlight-device-"_s + QString::number(middle), DeviceTileModel::highlightRole);
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile.list->model()->index(tile.row, 0).data(DeviceTileModel::keyRole).toString(),
+                  InventoryHarness::tileKey(middle));
+        const int top = tile.list->viewport()->mapTo(scroll->widget(), tile.list->rowRect(tile.row).topLeft()).y() -
+                        scroll->verticalScrollBar()->value();
+        EXPECT_NEAR(top, scroll->viewport()->height() / 5, 4);
 
-    scroll->verticalScrollBar()->setValue(0);
-    harness.dueDevice(u"Yeni"_s, 1);
-    harness.settleInventory();
-    testing::settle();
-    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+        scroll->verticalScrollBar()->setValue(0);
+        harness.dueDevice(u"Yeni"_s, 1);
+        harness.settleInventory();
+        testing::settle();
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    }
 }
 
 } // namespace
