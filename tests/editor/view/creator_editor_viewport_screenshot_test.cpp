@@ -106,6 +106,20 @@ TEST(CreatorEditorViewportScreenshots, TheDarkThemeInksTheStripLightAndKeepsADoc
         redPixels += pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90 ? 1 : 0;
     EXPECT_GT(redPixels, 50);
     EXPECT_EQ(fixture.controller().rows()[2].textFormat(), redFormat) << "the document keeps its colour";
+
+    // The A4 pages stay white paper with dark ink in the dark theme.
+    fixture.setPaperMode(true);
+    ASSERT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
+    const QImage paper = fixture.view->grab().toImage();
+    save(fixture, u"editor-view-paper-dark"_s);
+    const auto &paged = dynamic_cast<const EditorPagedViewportLayout &>(fixture.view->layout());
+    const int pageLeft = static_cast<int>(paged.pageOriginX());
+    EXPECT_EQ(paper.pixelColor(pageLeft + 10, 10), QColor(Qt::white));
+    int darkInk = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = pageLeft; x < pageLeft + static_cast<int>(paged.geometry().pageWidth()); ++x)
+            darkInk += paper.pixelColor(x, y).lightnessF() < 0.3 ? 1 : 0;
+    EXPECT_GT(darkInk, 50);
 }
 
 TEST(CreatorEditorViewportScreenshots, ASelectionAcrossAPageBreak)
