@@ -6,6 +6,7 @@
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_creator_repository.h"
 #include "qstring_printing.h"
+#include "services/recovery/pending_editor_saves.h"
 #include "ui/widgets/widget_screenshot.h"
 
 #include <QPlainTextEdit>
@@ -241,6 +242,23 @@ TEST_F(CreatorDocumentEditorTest, MarkerClickTogglesAndScreenshot)
     EXPECT_EQ(editor->text().left(2), u"☑ "_s);
     EXPECT_EQ(field->textCursor().position(), 2);
     EXPECT_TRUE(testing::saveScreenshot(*editor, u"creator_document_editor"_s));
+}
+
+// Closing the tab or the window stores what was just typed, without waiting for the pause;
+// an editor that has gone is no longer waited for.
+TEST_F(CreatorDocumentEditorTest, APendingChangeIsSavedBeforeAClose)
+{
+    auto editor = open(idea);
+    ASSERT_TRUE(PendingEditorSaves::instance().isRegistered(editor.get()));
+    field->insertPlainText(u"☐ Kapak"_s);
+    std::optional<bool> saved;
+    PendingEditorSaves::instance().flushAll([&saved](bool ok) { saved = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&saved] { return saved.has_value(); }));
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(outline(idea), QStringList{u"Kapak@"_s});
+    const CreatorDocumentEditor *closed = editor.get();
+    editor.reset();
+    EXPECT_FALSE(PendingEditorSaves::instance().isRegistered(closed));
 }
 
 } // namespace
