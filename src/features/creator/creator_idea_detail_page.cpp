@@ -13,6 +13,7 @@
 #include "providers/focus/focus_timer_providers.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "ui/transition/editor_transition_scope.h"
+#include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 #include "ui/widgets/thin_progress_bar.h"
 #include "ui/workspace/workspace_page_opening.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -192,10 +192,13 @@ void CreatorIdeaDetailPage::_buildFrame()
     contentColumn->setSpacing(12);
     auto *viewRow = new QHBoxLayout;
     viewRow->setSpacing(0);
-    const auto segment = [this](OrvelIcon icon, const QString &key, const QString &label, View view) {
+    const QString chosen = u"QPushButton:checked { background: %1; }"_s.arg(
+        mixColors(palette().color(QPalette::Base), OrvelTheme::primary(), 0.25).name());
+    const auto segment = [this, chosen](OrvelIcon icon, const QString &key, const QString &label, View view) {
         auto *button = new QPushButton(orvelIcon(icon, palette().color(QPalette::ButtonText)), label, _content);
         button->setObjectName(key);
         button->setCheckable(true);
+        button->setStyleSheet(chosen);
         connect(button, &QPushButton::clicked, this, [this, view] { selectView(view); });
         return button;
     };
@@ -203,32 +206,36 @@ void CreatorIdeaDetailPage::_buildFrame()
     _cardsButton = segment(OrvelIcon::splitView, u"creator-view-cards"_s, u"Kartlar"_s, View::cards);
     viewRow->addWidget(_listButton);
     viewRow->addWidget(_cardsButton);
-    viewRow->addStretch(1);
+    viewRow->addSpacing(16);
     _viewHint = new QLabel(_content);
     _viewHint->setObjectName(u"creator-view-hint"_s);
     _viewHint->setFont(smallLabelFont(_viewHint->font()));
     _viewHint->setForegroundRole(QPalette::PlaceholderText);
     _viewHint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _viewHint->setWordWrap(true);
-    viewRow->addWidget(_viewHint);
+    viewRow->addWidget(_viewHint, 1);
     contentColumn->addLayout(viewRow);
 
-    _document = new QStackedWidget(_content);
-    _documentBar = ideaPageBusyBar(u"creator-idea-document-loading"_s, _document);
-    _document->addWidget(_documentBar);
-    _workspaceBox = new QWidget(_document);
+    // One of the three shows; a hidden one takes no height (the cards are far shorter than the
+    // workspace's box).
+    auto *document = new QWidget(_content);
+    auto *documentColumn = new QVBoxLayout(document);
+    documentColumn->setContentsMargins(0, 0, 0, 0);
+    _documentBar = ideaPageBusyBar(u"creator-idea-document-loading"_s, document);
+    documentColumn->addWidget(_documentBar);
+    _workspaceBox = new QWidget(document);
     _workspaceBox->setObjectName(u"creator-idea-workspace-box"_s);
     auto *boxLayout = new QVBoxLayout(_workspaceBox);
     boxLayout->setContentsMargins(0, 0, 0, 0);
-    _document->addWidget(_workspaceBox);
+    documentColumn->addWidget(_workspaceBox);
     _cards = new CreatorChecklistCards({.toggleCompleted = [this](const CreatorIdeaTask &task) { _toggleTaskCompleted(task); },
                                         .toggleTimer = [this](const CreatorIdeaTask &task) { _toggleTaskTimer(task); },
                                         .action = [this](const CreatorIdeaTask &task, CreatorChecklistCardAction action) {
                                             _handleChecklistAction(task, action);
                                         }},
-                                       _document);
-    _document->addWidget(_cards);
-    contentColumn->addWidget(_document);
+                                       document);
+    documentColumn->addWidget(_cards);
+    contentColumn->addWidget(document);
     contentColumn->addWidget(_buildTimeSection());
     innerColumn->addWidget(_content);
     innerColumn->addStretch(1);
@@ -343,16 +350,17 @@ void CreatorIdeaDetailPage::_renderDocument(const CreatorIdeaDetail *detail)
 {
     if (_view == View::cards) {
         _cards->setInputs(_tasks(), _runningTaskId, _taskSecondsShown());
-        _document->setCurrentWidget(_cards);
+        _showDocumentPart(_cards);
         return;
     }
     if (!detail) {
-        _document->setCurrentWidget(_documentBar);
+        _showDocumentPart(_documentBar);
         return;
     }
     if (!_workspace && _idea.id()) {
         CreatorDocumentWorkspaceParameters parameters = creatorDocumentWorkspaceParameters(
             _container, *_idea.id(), _idea.title(), {detail->tasks.begin(), detail->tasks.end()});
+        parameters.showsTitle = false;
         for (const auto &[taskId, seconds] : _taskSecondsShown())
             parameters.taskSeconds.insert(taskId, int(seconds));
         _workspace = new CreatorDocumentWorkspace(std::move(parameters), _workspaceBox);
@@ -360,7 +368,13 @@ void CreatorIdeaDetailPage::_renderDocument(const CreatorIdeaDetail *detail)
         _workspaceBox->layout()->addWidget(_workspace);
     }
     _fitWorkspaceBox();
-    _document->setCurrentWidget(_workspaceBox);
+    _showDocumentPart(_workspaceBox);
+}
+
+void CreatorIdeaDetailPage::_showDocumentPart(QWidget *part)
+{
+    for (QWidget *candidate : {static_cast<QWidget *>(_documentBar), _workspaceBox, static_cast<QWidget *>(_cards)})
+        candidate->setVisible(candidate == part);
 }
 
 void CreatorIdeaDetailPage::_fitWorkspaceBox()

@@ -19,7 +19,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 namespace orvel {
 
@@ -62,6 +61,7 @@ private:
     void _renderDocument(const CreatorIdeaDetail *detail);
     void _renderTimeEntries();
     void _fitWorkspaceBox();
+    void _showDocumentPart(QWidget *part);
     void _watchEntries();
     void _dropWorkspace();
     bool _blocked() const;
@@ -130,7 +130,6 @@ private:
     QPushButton *_listButton = nullptr;
     QPushButton *_cardsButton = nullptr;
     QLabel *_viewHint = nullptr;
-    QStackedWidget *_document = nullptr;
     QProgressBar *_documentBar = nullptr;
     QWidget *_workspaceBox = nullptr;
     QPointer<CreatorDocumentWorkspace> _workspace;

@@ -153,6 +153,7 @@ public:
         for (int round = 0; round < 4; ++round) {
             container->workers().waitForDone();
             testing::settle();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 
