@@ -100,6 +100,13 @@ private:
     int _lines;
 };
 
+bool sameChecklistRow(const CreatorIdeaTask &a, const CreatorIdeaTask &b)
+{
+    return a.id() == b.id() && a.syncId() == b.syncId() && a.parentId() == b.parentId() && a.title() == b.title()
+           && a.isCompleted() == b.isCompleted() && a.sortOrder() == b.sortOrder() && a.blockType() == b.blockType()
+           && a.priority() == b.priority() && a.plannedDate() == b.plannedDate();
+}
+
 } // namespace
 
 std::vector<CreatorChecklistGroup> projectCreatorChecklistGroups(const std::vector<CreatorIdeaTask> &tasks)
@@ -202,6 +209,11 @@ CreatorChecklistCards::CreatorChecklistCards(Callbacks callbacks, QWidget *paren
 void CreatorChecklistCards::setInputs(std::vector<CreatorIdeaTask> tasks, std::optional<qint64> runningTaskId,
                                       std::map<qint64, qint64> taskSeconds)
 {
+    // The page hands the same inputs on with every change it hears; the rows stay as they are
+    // (with an open task menu) until something they show has changed.
+    if (_content && runningTaskId == _runningTaskId && taskSeconds == _taskSeconds
+        && std::ranges::equal(tasks, _tasks, sameChecklistRow))
+        return;
     _tasks = std::move(tasks);
     _runningTaskId = runningTaskId;
     _taskSeconds = std::move(taskSeconds);
@@ -221,7 +233,11 @@ void CreatorChecklistCards::_rebuild()
     const int width = this->width();
     _dense = width >= kDenseWidth;
     _laneCount = width >= kTwoLaneWidth ? 2 : 1;
-    delete _content;
+    if (_content) {
+        // Later: the press that led here may still be running in one of the old rows.
+        _content->hide();
+        _content->deleteLater();
+    }
     _content = new QWidget(this);
     layout()->addWidget(_content);
     const std::vector<CreatorChecklistGroup> groups = projectCreatorChecklistGroups(_tasks);
@@ -307,8 +323,12 @@ QWidget *CreatorChecklistCards::_row(const CreatorIdeaTask &task, int depth)
     timer->setObjectName(u"creator-card-timer-"_s + key);
     timer->setIconSize(QSize(19, 19));
     timer->setFixedSize(metrics.control, metrics.control);
-    if (running)
-        timer->setIcon(orvelIcon(OrvelIcon::stop, OrvelTheme::primary()));
+    if (running) {
+        // The button draws its icon in the palette's button text colour.
+        QPalette colors = timer->palette();
+        colors.setColor(QPalette::ButtonText, OrvelTheme::primary());
+        timer->setPalette(colors);
+    }
     connect(timer, &QToolButton::clicked, this, [this, task] { _callbacks.toggleTimer(task); });
     first->addWidget(timer, 0, Qt::AlignTop);
     auto *menu = new CreatorTaskActionMenu(

@@ -237,6 +237,17 @@ void CreatorIdeaDetailPage::_moveTask(const CreatorIdeaTask &task, const std::ve
         _invalidateCreatorWorkspace();
 }
 
+void CreatorIdeaDetailPage::_confirmDeletion(const QString &name, const QString &title, const QString &text,
+                                             std::function<void(qint64 ideaId)> confirmed)
+{
+    const std::weak_ptr<int> alive = _alive;
+    showTaskConfirmation(this, {.name = name, .title = title, .text = text, .confirmText = u"Sil"_s},
+                         [this, alive, confirmed = std::move(confirmed)](bool yes) {
+                             if (yes && !alive.expired() && _idea.id())
+                                 confirmed(*_idea.id());
+                         });
+}
+
 void CreatorIdeaDetailPage::_deleteTask(const CreatorIdeaTask &task, const std::vector<CreatorIdeaTask> &tasks)
 {
     const std::optional<qint64> running = _container.controller(focusTimerProvider)->currentState().creatorTaskId();
@@ -244,38 +255,25 @@ void CreatorIdeaDetailPage::_deleteTask(const CreatorIdeaTask &task, const std::
         _show(u"Kronometresi çalışan madde durdurulmadan silinemez."_s);
         return;
     }
-    const std::weak_ptr<int> alive = _alive;
-    showTaskConfirmation(this,
-                         {.name = u"creator-task-delete"_s,
-                          .title = u"Maddeyi sil"_s,
-                          .text = u"Bu madde ve alt maddeleri kaldırılacak. Kaydedilmiş süre geçmişi içerik fikrinde korunacak."_s,
-                          .confirmText = u"Sil"_s},
-                         [this, alive, taskId = *task.id()](bool confirmed) {
-                             if (!confirmed || alive.expired() || !_idea.id())
-                                 return;
-                             if (_succeeded(_container.read(creatorCommandsProvider)->deleteIdeaTask(taskId, *_idea.id())))
-                                 _invalidateCreatorWorkspace();
-                         });
+    _confirmDeletion(u"creator-task-delete"_s, u"Maddeyi sil"_s,
+                     u"Bu madde ve alt maddeleri kaldırılacak. Kaydedilmiş süre geçmişi içerik fikrinde korunacak."_s,
+                     [this, taskId = *task.id()](qint64 ideaId) {
+                         if (_succeeded(_container.read(creatorCommandsProvider)->deleteIdeaTask(taskId, ideaId)))
+                             _invalidateCreatorWorkspace();
+                     });
 }
 
 void CreatorIdeaDetailPage::_deleteTimeEntry(const CreatorTimeEntry &entry)
 {
     if (!entry.id() || !_idea.id())
         return;
-    const std::weak_ptr<int> alive = _alive;
-    showTaskConfirmation(this,
-                         {.name = u"creator-time-entry-delete"_s,
-                          .title = u"Süre kaydı silinsin mi?"_s,
-                          .text = u"Bu Creator kronometre kaydı kalıcı olarak silinecek."_s,
-                          .confirmText = u"Sil"_s},
-                         [this, alive, entryId = *entry.id()](bool confirmed) {
-                             if (!confirmed || alive.expired() || !_idea.id())
-                                 return;
-                             if (!_succeeded(_container.read(creatorCommandsProvider)->deleteTimeEntry(entryId, *_idea.id())))
-                                 return;
-                             _container.invalidate(creatorIdeaTimeEntriesProvider({.ideaId = *_idea.id(), .count = _historyLimit}));
-                             _invalidateCreatorWorkspace();
-                         });
+    _confirmDeletion(u"creator-time-entry-delete"_s, u"Süre kaydı silinsin mi?"_s,
+                     u"Bu Creator kronometre kaydı kalıcı olarak silinecek."_s, [this, entryId = *entry.id()](qint64 ideaId) {
+                         if (!_succeeded(_container.read(creatorCommandsProvider)->deleteTimeEntry(entryId, ideaId)))
+                             return;
+                         _container.invalidate(creatorIdeaTimeEntriesProvider({.ideaId = ideaId, .count = _historyLimit}));
+                         _invalidateCreatorWorkspace();
+                     });
 }
 
 void CreatorIdeaDetailPage::_loadOlderEntries()

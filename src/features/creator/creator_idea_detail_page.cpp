@@ -117,6 +117,8 @@ CreatorIdeaDetailPage::~CreatorIdeaDetailPage()
         _coordinator->removeListener(_coordinatorListener);
 }
 
+CreatorDocumentWorkspace *CreatorIdeaDetailPage::workspace() const { return _workspace; }
+
 void CreatorIdeaDetailPage::_buildFrame()
 {
     auto *column = new QVBoxLayout(this);

@@ -44,7 +44,7 @@ public:
 
     const CreatorContentIdea &idea() const { return _idea; }
     View view() const { return _view; }
-    CreatorDocumentWorkspace *workspace() const { return _workspace; }
+    CreatorDocumentWorkspace *workspace() const;
     // Flushes the workspace first; a flush that fails keeps the view and says so.
     void selectView(View view);
 
@@ -88,6 +88,9 @@ private:
     void _handleChecklistAction(const CreatorIdeaTask &task, CreatorChecklistCardAction action);
     void _addSubtask(const CreatorIdeaTask &task, const std::vector<CreatorIdeaTask> &tasks);
     void _moveTask(const CreatorIdeaTask &task, const std::vector<CreatorIdeaTask> &tasks, int step);
+    // Asks with "Vazgeç" and "Sil"; `confirmed` runs only for "Sil" while the page and its idea stand.
+    void _confirmDeletion(const QString &name, const QString &title, const QString &text,
+                          std::function<void(qint64 ideaId)> confirmed);
     void _deleteTask(const CreatorIdeaTask &task, const std::vector<CreatorIdeaTask> &tasks);
     void _deleteTimeEntry(const CreatorTimeEntry &entry);
     void _loadOlderEntries();

@@ -4,6 +4,7 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QTest>
@@ -91,6 +92,7 @@ TEST(CreatorChecklistCards, LanesAndDensityFollowTheWidth)
         cards.resize(c.width, 600);
         cards.show();
         testing::settle();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(cards.laneCount(), c.lanes);
         EXPECT_EQ(cards.isDense(), c.dense);
         EXPECT_EQ(cards.findChild<QCheckBox *>(u"creator-card-check-1"_s)->width(), c.control);

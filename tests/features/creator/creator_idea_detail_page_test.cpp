@@ -7,6 +7,7 @@
 #include "features/shared/fitted_list_view.h"
 #include "qstring_printing.h"
 
+#include <QLineEdit>
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
@@ -260,6 +261,46 @@ TEST(CreatorIdeaDetailPage, CardsTickAndMoveItems)
     chooseAction(harness, first, int(CreatorChecklistCardAction::moveDown));
     EXPECT_GT(harness.storedBlock(first).sortOrder(), harness.storedBlock(second).sortOrder());
     EXPECT_TRUE(harness.messages.isEmpty()) << harness.message().toStdString();
+}
+
+// "Alt görev ekle" files the new to-do after the item's last child (1 without children), with
+// the item's priority preset; "Düzenle" stores the edited title.
+TEST(CreatorIdeaDetailPage, TheTaskMenuAddsAfterTheLastChildAndEdits)
+{
+    IdeaDetailHarness harness;
+    const qint64 parent = harness.block(u"Çekim"_s, std::nullopt, 1);
+    for (const double order : {1.0, 2.5, 2.0})
+        harness.block(u"Alt "_s + QString::number(order), parent, order);
+    const qint64 lonely = harness.block(u"Kurgu"_s, std::nullopt, 2);
+    harness.open();
+    harness.click(u"creator-view-cards"_s);
+
+    const auto addUnder = [&harness](qint64 blockId, const QString &title) {
+        chooseAction(harness, blockId, int(CreatorChecklistCardAction::addSubtask));
+        QDialog *editor = IdeaDetailHarness::dialog(u"creator-idea-task-editor"_s);
+        ASSERT_TRUE(editor);
+        editor->findChild<QLineEdit *>(u"creator-idea-task-title"_s)->setText(title);
+        editor->findChild<QAbstractButton *>(u"creator-idea-task-editor-save"_s)->click();
+        harness.settle();
+    };
+    addUnder(parent, u"Yeni"_s);
+    addUnder(lonely, u"İlk"_s);
+    const auto orderOf = [&harness](const QString &title) {
+        return harness.files.value(u"SELECT sort_order FROM creator_idea_tasks WHERE title = ?"_s, {title}).toReal();
+    };
+    EXPECT_DOUBLE_EQ(orderOf(u"Yeni"_s), 3.5);
+    EXPECT_DOUBLE_EQ(orderOf(u"İlk"_s), 1);
+    EXPECT_EQ(harness.files.count(u"SELECT parent_id FROM creator_idea_tasks WHERE title = 'Yeni'"_s), parent);
+
+    chooseAction(harness, lonely, int(CreatorChecklistCardAction::edit));
+    QDialog *editor = IdeaDetailHarness::dialog(u"creator-idea-task-editor"_s);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->findChild<QLineEdit *>(u"creator-idea-task-title"_s)->text(), u"Kurgu"_s);
+    editor->findChild<QLineEdit *>(u"creator-idea-task-title"_s)->setText(u"Kurgu ve renk"_s);
+    editor->findChild<QAbstractButton *>(u"creator-idea-task-editor-save"_s)->click();
+    harness.settle();
+    EXPECT_EQ(harness.storedBlock(lonely).title(), u"Kurgu ve renk"_s);
+    EXPECT_EQ(harness.find<QLabel>(u"creator-card-title-"_s + QString::number(lonely))->text(), u"Kurgu ve renk"_s);
 }
 
 // A restore that leaves the idea in place shows it as the new file holds it; one after which
