@@ -14,6 +14,8 @@
 namespace orvel {
 namespace {
 
+constexpr qreal kIndentSpacing = 6;
+
 // Hides markers (painted as boxes instead) and strikes done titles, block by block; the
 // paint model of one line is the same as the whole text's for that line.
 class ChecklistHighlighter : public QSyntaxHighlighter {
@@ -26,6 +28,12 @@ protected:
         const CreatorChecklistPaintLine line = creatorChecklistPaintLines(text).first();
         if (!line.isTodo)
             return;
+        // Two blanks are narrow: a level is widened to about a box and a half, so that a nested
+        // box stands clear of the guide under its parent's box.
+        QTextCharFormat indent;
+        indent.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        indent.setFontLetterSpacing(kIndentSpacing);
+        setFormat(0, line.markerOffset, indent);
         QTextCharFormat hidden;
         hidden.setForeground(Qt::transparent);
         // The box is wider than the glyph it hides; the title starts after it.
