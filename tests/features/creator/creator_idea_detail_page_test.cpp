@@ -4,6 +4,10 @@
 #include "features/creator/creator_document_workspace.h"
 #include "features/creator/creator_idea_live_views.h"
 #include "features/creator/creator_idea_time_entry_list.h"
+#include "editor/controller/editor_document_controller.h"
+#include "editor/session/creator_native_document_session.h"
+#include "editor/view/creator_editor_viewport.h"
+#include "features/shared/creator_native_document_editor.h"
 #include "features/shared/fitted_list_view.h"
 #include "qstring_printing.h"
 
@@ -301,6 +305,36 @@ TEST(CreatorIdeaDetailPage, TheTaskMenuAddsAfterTheLastChildAndEdits)
     harness.settle();
     EXPECT_EQ(harness.storedBlock(lonely).title(), u"Kurgu ve renk"_s);
     EXPECT_EQ(harness.find<QLabel>(u"creator-card-title-"_s + QString::number(lonely))->text(), u"Kurgu ve renk"_s);
+}
+
+// Leaving the list view first stores the document; while it cannot be stored the view stays
+// and says why, and the typed text waits in the editor.
+TEST(CreatorIdeaDetailPage, AViewSwitchWaitsUntilTheDocumentIsStored)
+{
+    IdeaDetailHarness harness;
+    const qint64 intro = harness.block(u"Giriş"_s, std::nullopt, 1, CreatorIdeaBlockType::paragraph);
+    harness.open();
+    CreatorNativeDocumentEditor *editor = harness.page->workspace()->paneEditor(0);
+    ASSERT_TRUE(editor);
+    EditorDocumentController &controller = editor->session().document();
+    QApplication::setActiveWindow(harness.window.get());
+    editor->surface()->setFocus(Qt::OtherFocusReason);
+    controller.setSelection(EditorTextSelection::collapsed(int(controller.value().text.size())));
+    QTest::keyClicks(editor->surface(), u" metni"_s);
+    for (const char *change : {"INSERT", "UPDATE", "DELETE"})
+        harness.files.execute(u"CREATE TRIGGER refuse_%1 BEFORE %1 ON creator_idea_tasks BEGIN SELECT RAISE(ABORT, 'disk dolu'); END"_s
+                                  .arg(QLatin1String(change)));
+
+    harness.click(u"creator-view-cards"_s);
+    EXPECT_EQ(harness.page->view(), CreatorIdeaDetailPage::View::list);
+    EXPECT_EQ(harness.message(), u"Önce kaydı tamamlayın. Yazdıklarınız editörde korunuyor."_s);
+    EXPECT_TRUE(harness.find<QAbstractButton>(u"creator-view-list"_s)->isChecked());
+
+    for (const char *change : {"INSERT", "UPDATE", "DELETE"})
+        harness.files.execute(u"DROP TRIGGER refuse_%1"_s.arg(QLatin1String(change)));
+    harness.click(u"creator-view-cards"_s);
+    EXPECT_EQ(harness.page->view(), CreatorIdeaDetailPage::View::cards);
+    EXPECT_EQ(harness.storedBlock(intro).title(), u"Giriş metni"_s);
 }
 
 // A restore that leaves the idea in place shows it as the new file holds it; one after which
