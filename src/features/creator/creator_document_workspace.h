@@ -54,6 +54,9 @@ struct CreatorDocumentWorkspaceParameters {
     // transition whose other participant never lets go must not keep the window locked.
     std::chrono::milliseconds transitionBound{30000};
     UiDelay delay = eventLoopDelay;
+    // The idea's title with the back button above the toolbar; a host with its own title row
+    // leaves them out.
+    bool showsTitle = true;
 };
 
 // The document of one content idea as a row of resizable columns, one rich editor per column:

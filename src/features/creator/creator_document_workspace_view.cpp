@@ -42,6 +42,8 @@ void CreatorDocumentWorkspace::_buildFrame()
     titleFont.setPixelSize(22);
     title->setFont(titleFont);
     header->addWidget(title, 1);
+    if (!_parameters.showsTitle)
+        title->hide();
     column->addLayout(header);
 
     _toolbar = new QWidget(this);
@@ -106,7 +108,7 @@ void CreatorDocumentWorkspace::_buildFrame()
 void CreatorDocumentWorkspace::_refresh()
 {
     const WorkspacePageStack *stack = WorkspacePageStack::nearest(this);
-    _back->setVisible(stack && stack->canPop());
+    _back->setVisible(_parameters.showsTitle && stack && stack->canPop());
     const int count = _sessions ? _sessions->document().count() : 0;
     _toolbar->setVisible(_sessions != nullptr);
     _countPicker->setCount(std::max(count, 1));
