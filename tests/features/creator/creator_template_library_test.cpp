@@ -14,6 +14,7 @@
 #include "ui/workspace/workspace_page_stack.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -217,6 +218,7 @@ TEST(CreatorTemplateLibrary, EditorRefusesToRemoveColumnsThatHoldContent)
     editor->setColumnCount(1);
     testing::settle();
     EXPECT_EQ(editor->columnCount(), 2);
+    testing::saveScreenshot(*h.window, u"creator_template_editor_columns"_s);
     EXPECT_EQ(h.messages,
               QStringList{u"Kaldırılacak sütunlarda içerik var. Önce içeriği taşıyın veya sütunları boşaltın."_s});
 
@@ -399,6 +401,56 @@ TEST(CreatorTemplateLibrary, PickedTemplateIsAFreshCopyAppliedToANewIdeaDocument
     EXPECT_EQ((*layout)["assignments"][std::to_string(*tasks[2].id())], 1);
 }
 
+TEST(CreatorTemplateLibrary, EditorKeepsAFailedSaveOnScreenUntilARetryStoresIt)
+{
+    TemplatesHarness h;
+    const Instant created = Instant::parse(u"2026-03-01T09:00:00.000Z"_s);
+    const CreatorTemplate existing = storedTemplate(u"5d0f3c1e-2b7a-4c3d-8e9f-0a1b2c3d4e5f"_s, u"Vlog"_s,
+                                                    {{.title = u"Açılış"_s, .createdAt = created}},
+                                                    CreatorTemplateLayout::single(1));
+    QList<CreatorTemplate> sent;
+    std::optional<QString> answer;
+    auto *root = new QWidget;
+    h.show(root);
+    h.stack->push(std::make_shared<WorkspaceRoute>([&]() -> QWidget * {
+        return new CreatorTemplateEditorPage(
+            existing,
+            [&](const CreatorTemplate &value) {
+                sent.append(value);
+                return answer;
+            },
+            h.options().editor);
+    }));
+    testing::settle();
+    EXPECT_EQ(h.status(), u"Kaydedildi"_s);
+    EXPECT_FALSE(h.find(u"creator-template-retry"_s)->isVisible());
+
+    auto *name = h.find<QLineEdit>(u"creator-template-name"_s);
+    name->insert(u"x"_s);
+    name->backspace();
+    h.runAutosaves();
+    EXPECT_EQ(h.status(), u"Kaydedildi"_s);
+    EXPECT_TRUE(sent.isEmpty()) << "content back at the stored state is not sent";
+
+    answer = u"Şablon kaydedilemedi. Değişiklikleriniz korunuyor."_s;
+    name->insert(u" 2"_s);
+    h.runAutosaves();
+    EXPECT_EQ(h.status(), u"Kaydedilemedi"_s);
+    EXPECT_EQ(h.find<QLabel>(u"creator-template-error"_s)->text(), *answer);
+    EXPECT_TRUE(h.find(u"creator-template-retry"_s)->isVisible());
+    h.click(u"creator-template-back"_s);
+    EXPECT_NE(h.editor(), nullptr) << "the page stays while its save fails";
+
+    answer.reset();
+    h.click(u"creator-template-retry"_s);
+    EXPECT_EQ(h.status(), u"Kaydedildi"_s);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.back().name(), u"Vlog 2"_s);
+    EXPECT_EQ(sent.back().createdAt(), created);
+    h.click(u"creator-template-back"_s);
+    EXPECT_EQ(h.editor(), nullptr);
+}
+
 TEST(CreatorTemplateLibrary, ContentCreationPageShowsTheTemplatesSection)
 {
     ContentCreationHarness h;
@@ -408,6 +460,9 @@ TEST(CreatorTemplateLibrary, ContentCreationPageShowsTheTemplatesSection)
     ASSERT_NE(section, nullptr);
     EXPECT_TRUE(section->isVisible());
     EXPECT_NE(section->findChild<QWidget *>(u"creator-templates-empty"_s), nullptr);
+    h.find<QScrollArea>(u"creator-scroll"_s)->ensureWidgetVisible(section);
+    testing::settle();
+    testing::saveScreenshot(*h.window, u"content_creation_templates_section"_s);
 }
 
 } // namespace
