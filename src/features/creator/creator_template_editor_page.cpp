@@ -2,7 +2,6 @@
 
 #include "core/platform/platform_editor_clipboard.h"
 #include "core/utils/text.h"
-#include "domain/models/creator/creator_utc_text.h"
 #include "domain/models/creator/templates/creator_template_columns.h"
 #include "editor/controller/editor_document_controller.h"
 #include "features/creator/creator_template_column_session.h"
@@ -451,15 +450,7 @@ QString CreatorTemplateEditorPage::_contentSignature() const
 {
     Json blocks = Json::array();
     for (const CreatorIdeaDocumentBlock &block : _exportBlocks())
-        blocks.push_back(Json{
-            {"depth", block.depth},
-            {"title", jsonString(block.title)},
-            {"is_completed", block.isCompleted},
-            {"created_at", jsonString(creatorUtcText(block.createdAt))},
-            {"block_type", jsonString(toCode(block.blockType))},
-            {"priority", block.priority},
-            {"planned_date", block.plannedDate ? Json(jsonString(creatorUtcText(*block.plannedDate))) : Json(nullptr)},
-        });
+        blocks.push_back(creatorTemplateBlockJson(block));
     Json counts = Json::array();
     for (int index = 0; index < int(_columns.size()); ++index)
         counts.push_back(qint64(_exportColumn(index).size()));

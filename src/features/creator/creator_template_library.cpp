@@ -1,12 +1,13 @@
 #include "features/creator/creator_template_library.h"
 
 #include "domain/models/creator/templates/creator_template_columns.h"
-#include "features/creator/creator_empty_card.h"
+#include "features/creator/creator_page_button.h"
 #include "features/creator/creator_template_library_state.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/task_confirmation.h"
 #include "features/shared/text_styles.h"
 #include "providers/container/provider_container.h"
+#include "providers/container/rebuild_scheduler.h"
 #include "providers/container/watched_value.h"
 #include "providers/creator/creator_store_port_providers.h"
 #include "ui/theme/orvel_theme.h"
@@ -85,8 +86,7 @@ QWidget *emptyTemplateState(std::function<void()> onCreate)
     icon->setPixmap(orvelIconPixmap(OrvelIcon::sparkle, box->palette().color(QPalette::WindowText), 40));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(new QLabel(u"Henüz şablon yok"_s), 0, Qt::AlignHCenter);
-    auto *create = new QPushButton(orvelIcon(OrvelIcon::add, box->palette().color(QPalette::ButtonText)), u"Şablon oluştur"_s);
-    create->setObjectName(u"creator-templates-empty-create"_s);
+    QPushButton *create = creatorPageButton(OrvelIcon::add, u"Şablon oluştur"_s, u"creator-templates-empty-create"_s, true, box);
     QObject::connect(create, &QPushButton::clicked, box, std::move(onCreate));
     column->addWidget(create, 0, Qt::AlignHCenter);
     return box;
@@ -108,7 +108,7 @@ public:
             if (container)
                 container->invalidate(creatorWorkspaceTemplatesProvider);
         });
-        _listener = _state->addListener([this] { _rebuild(); });
+        _listener = _state->addListener([this] { _rebuilds.schedule(); });
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
@@ -124,8 +124,8 @@ public:
             });
         }
         _state->load();
-        if (_state->isLoading())
-            _rebuild();
+        _rebuilds.cancel();
+        _rebuild();
     }
     ~CreatorTemplateLibraryContent() override
     {
@@ -272,6 +272,8 @@ private:
     QWidget *_body;
     QVBoxLayout *_bodyLayout;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    // Writes may come from an editor page while the window around this view is taken down.
+    RebuildScheduler _rebuilds{[this] { _rebuild(); }};
 };
 
 CreatorTemplatesSection::CreatorTemplatesSection(std::shared_ptr<CreatorWorkspaceStore> store,
