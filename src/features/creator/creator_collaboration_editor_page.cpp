@@ -2,6 +2,7 @@
 
 #include "core/utils/text.h"
 #include "services/recovery/pending_editor_saves.h"
+#include "ui/dialogs/orvel_date_picker.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/dialog_error_line.h"
 #include "ui/widgets/orvel_icons.h"
@@ -111,6 +112,7 @@ public:
         _sectionWidgets.push_back(_notes);
         _dueDate = _line(u"creator-collaboration-due-date"_s, u"Son tarih"_s, orEmpty(details.dueDate));
         _dueDate->setPlaceholderText(u"YYYY-AA-GG"_s);
+        _addDueDatePicker();
         _dateError = _errorLabel(u"creator-collaboration-due-date-error"_s);
         _form->addWidget(_dateError);
         _closeSection();
@@ -222,6 +224,36 @@ private:
             _sectionWidgets.push_back(field);
         }
         return field;
+    }
+    // The calendar button beside the due date field, folded with its section.
+    void _addDueDatePicker()
+    {
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        delete _form->replaceWidget(_dueDate, row);
+        line->addWidget(_dueDate, 1);
+        auto *pick = new OrvelIconButton(OrvelIcon::event, u"Takvimden seç"_s, row, 38);
+        pick->setObjectName(u"creator-collaboration-due-date-picker"_s);
+        connect(pick, &QToolButton::clicked, this, [this] { _pickDueDate(); });
+        line->addWidget(pick);
+        std::ranges::replace(_sectionWidgets, static_cast<QWidget *>(_dueDate), row);
+    }
+    void _pickDueDate()
+    {
+        const QDate first(1, 1, 1);
+        const QDate last(9999, 12, 31);
+        const QDate typed = QDate::fromString(trimUnicode(_dueDate->text()), u"yyyy-MM-dd"_s);
+        const QDate initial = typed.isValid() ? std::clamp(typed, first, last) : QDate::currentDate();
+        const QPointer<CreatorCollaborationEditor> alive(this);
+        showOrvelDatePicker(this, localMidnight(initial), localMidnight(first), localMidnight(last),
+                            [alive](std::optional<QDate> picked) {
+                                if (!alive || !picked)
+                                    return;
+                                alive->_dueDate->setText(QString::asprintf("%04d-%02d-%02d", picked->year(),
+                                                                           picked->month(), picked->day()));
+                            },
+                            {.cancelText = u"Vazgeç"_s, .confirmText = u"Seç"_s});
     }
     QLabel *_errorLabel(const QString &key)
     {

@@ -5,6 +5,7 @@
 #include "features/creator/creator_collaboration_editor_page.h"
 #include "features/creator/creator_collaborations_page.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -243,6 +244,53 @@ TEST(CreatorCollaborationsPage, NewCollaborationIsCheckedAndStored)
         if (!label->text().isEmpty())
             texts << label->text();
     EXPECT_EQ(texts, (QStringList{u"Kamera incelemesi"_s, u"Durumsuz"_s, u"Anlaşma tutarı (tahsilat değil): 12.5 TRY"_s}));
+}
+
+// The calendar opens on the typed day, or today when the text is no date, and writes the
+// picked day in the field's own form.
+TEST(CreatorCollaborationEditor, DueDateCalendarStartsAtTheTypedDayAndWritesThePickedOne)
+{
+    CollaborationsHarness harness;
+    harness.start();
+    harness.click(u"creator-collaboration-add"_s);
+    const EditorView editor{Dialogs::waitForDialog(u"creator-collaboration-editor"_s)};
+    ASSERT_TRUE(editor.dialog);
+    Dialogs::clickIn(editor.dialog, u"creator-collaboration-details"_s);
+    const auto openCalendar = [&]() -> QCalendarWidget * {
+        Dialogs::clickIn(editor.dialog, u"creator-collaboration-due-date-picker"_s);
+        QCalendarWidget *calendar = nullptr;
+        EXPECT_TRUE(testing::waitUntil([&] {
+            testing::settle();
+            for (QWidget *top : QApplication::topLevelWidgets())
+                for (auto *found : top->findChildren<QCalendarWidget *>(u"orvel-date-picker-calendar"_s))
+                    if (found->isVisible())
+                        calendar = found;
+            return calendar != nullptr;
+        }));
+        return calendar;
+    };
+
+    editor.type(u"creator-collaboration-due-date"_s, u"2028-02-29"_s);
+    QCalendarWidget *calendar = openCalendar();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2028, 2, 29));
+    EXPECT_EQ(calendar->minimumDate(), QDate(1, 1, 1));
+    EXPECT_EQ(calendar->maximumDate(), QDate(9999, 12, 31));
+    calendar->setSelectedDate(QDate(2028, 3, 5));
+    auto *confirm = calendar->window()->findChild<QPushButton *>(u"orvel-date-picker-confirm"_s);
+    EXPECT_EQ(confirm->text(), u"Seç"_s);
+    confirm->click();
+    testing::settle();
+    EXPECT_EQ(editor.child<QLineEdit>(u"creator-collaboration-due-date"_s)->text(), u"2028-03-05"_s);
+    EXPECT_EQ(editor.status(), u"Kaydedilmemiş değişiklikler"_s);
+
+    editor.type(u"creator-collaboration-due-date"_s, u"2028-2-5"_s);
+    calendar = openCalendar();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    calendar->window()->findChild<QPushButton *>(u"orvel-date-picker-cancel"_s)->click();
+    testing::settle();
+    EXPECT_EQ(editor.child<QLineEdit>(u"creator-collaboration-due-date"_s)->text(), u"2028-2-5"_s);
 }
 
 // A picked idea stays a pending change of the editor until "Kaydet" stores it with the
