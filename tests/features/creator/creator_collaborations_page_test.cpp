@@ -3,6 +3,7 @@
 #include "providers/store_providers.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "features/creator/creator_collaboration_editor_page.h"
+#include "features/creator/creator_collaboration_list.h"
 #include "features/creator/creator_collaborations_page.h"
 
 #include <QCalendarWidget>
@@ -80,6 +81,23 @@ struct CollaborationsHarness {
         })) << key.toStdString();
         return found;
     }
+    // The title and lines of the collaboration row keyed `key`, once the list shows it.
+    std::optional<QStringList> awaitRecord(const QString &key) const
+    {
+        std::optional<QStringList> texts;
+        EXPECT_TRUE(testing::waitUntil([&] {
+            testing::settle();
+            auto *list = find<QAbstractItemView>(u"creator-collaboration-list"_s);
+            const QAbstractItemModel *model = list ? list->model() : nullptr;
+            for (int row = 0; model && row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                if (index.data(CreatorCollaborationModel::keyRole).toString() == key)
+                    texts = QStringList{index.data().toString()} + index.data(CreatorCollaborationModel::linesRole).toStringList();
+            }
+            return texts.has_value();
+        })) << key.toStdString();
+        return texts;
+    }
     template <class W = QWidget>
     W *find(const QString &key) const
     {
@@ -151,7 +169,7 @@ TEST(CreatorCollaborationsPage, EditsTheStatusList)
     ASSERT_TRUE(harness.commands()
                     ->saveDraft(std::nullopt, u"Kampanya"_s, status.syncId(), {.notes = QString()}, std::nullopt, {})
                     .isSuccess());
-    ASSERT_TRUE(harness.await(u"creator-collaboration-"_s + QString::number(*harness.stored().collaborations.at(0).id())));
+    ASSERT_TRUE(harness.awaitRecord(u"creator-collaboration-"_s + QString::number(*harness.stored().collaborations.at(0).id())));
     harness.click(first + u"-delete"_s);
     QDialog *confirm = Dialogs::waitForDialog(u"creator-collaboration-status-delete-dialog"_s);
     ASSERT_TRUE(confirm);
@@ -238,12 +256,17 @@ TEST(CreatorCollaborationsPage, NewCollaborationIsCheckedAndStored)
     EXPECT_EQ(saved.details().amount, u"12.5"_s);
     EXPECT_EQ(saved.details().currencyCode, u"TRY"_s);
     const QString row = u"creator-collaboration-"_s + QString::number(*saved.id());
-    ASSERT_TRUE(harness.await(row));
-    QStringList texts;
-    for (const QLabel *label : harness.find(row)->findChildren<QLabel *>())
-        if (!label->text().isEmpty())
-            texts << label->text();
-    EXPECT_EQ(texts, (QStringList{u"Kamera incelemesi"_s, u"Durumsuz"_s, u"Anlaşma tutarı (tahsilat değil): 12.5 TRY"_s}));
+    EXPECT_EQ(harness.awaitRecord(row), (QStringList{u"Kamera incelemesi"_s, u"Durumsuz"_s, u"Anlaşma tutarı (tahsilat değil): 12.5 TRY"_s}));
+
+    // A click on the row opens the stored collaboration again.
+    auto *list = harness.find<FittedListView>(u"creator-collaboration-list"_s);
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+    QDialog *reopened = Dialogs::waitForDialog(u"creator-collaboration-editor"_s);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->windowTitle(), u"İş birliğini düzenle"_s);
+    EXPECT_EQ(reopened->findChild<QLineEdit *>(u"creator-collaboration-title"_s)->text(), u"Kamera incelemesi"_s);
+    Dialogs::clickIn(reopened, u"creator-collaboration-cancel"_s);
 }
 
 // The calendar opens on the typed day, or today when the text is no date, and writes the
