@@ -6,6 +6,8 @@
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/dialog_error_line.h"
 #include "ui/widgets/orvel_icons.h"
+#include "ui/workspace/workspace_page_stack.h"
+#include "ui/workspace/workspace_route.h"
 #include "features/creator/creator_collaboration_texts.h"
 #include "features/creator/creator_custom_field_inputs.h"
 #include "features/creator/creator_dialog_error.h"
@@ -14,6 +16,7 @@
 #include "features/shared/task_confirmation.h"
 #include "features/shared/text_styles.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
@@ -127,8 +130,10 @@ public:
         _form->addWidget(_currencyError);
         _payment = new QComboBox;
         _payment->setObjectName(u"creator-collaboration-payment-status"_s);
-        _form->addWidget(creatorDialogCaption(u"Ödeme durumu"_s));
+        auto *paymentCaption = creatorDialogCaption(u"Ödeme durumu"_s);
+        _form->addWidget(paymentCaption);
         _form->addWidget(_payment);
+        _sectionWidgets.push_back(paymentCaption);
         _sectionWidgets.push_back(_payment);
         _paymentError = _errorLabel(u"creator-collaboration-payment-status-error"_s);
         _form->addWidget(_paymentError);
@@ -529,6 +534,64 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// The editor as a page of the tab's page stack, the form centred in it. A close of the page
+// (its tab's back, the stack) goes through the editor's own close, which asks before unsaved
+// work is dropped; the page leaves once the editor has ended.
+class CollaborationEditorPage : public QWidget {
+public:
+    explicit CollaborationEditorPage(CreatorCollaborationEditorInput input)
+    {
+        setObjectName(u"creator-collaboration-editor-page"_s);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 8, 16, 8);
+        row->addStretch(1);
+        _editor = new CreatorCollaborationEditor(this, std::move(input), [this](bool) {
+            _ended = true;
+            if (WorkspacePageStack *stack = WorkspacePageStack::nearest(this); stack && stack->currentWidget() == this)
+                stack->maybePop();
+        });
+        _editor->setWindowFlags(Qt::Widget);
+        _editor->setMaximumWidth(720);
+        row->addWidget(_editor, 100);
+        row->addStretch(1);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (_ended)
+            return event->accept();
+        event->ignore();
+        // The editor's own close: it asks first when work would be lost.
+        _editor->close();
+    }
+
+private:
+    CreatorCollaborationEditor *_editor;
+    bool _ended = false;
+};
+
+} // namespace
+
+void showCreatorCollaborationEditorPage(QWidget *context, CreatorCollaborationEditorInput input,
+                                        std::function<void()> closed)
+{
+    WorkspacePageStack *stack = WorkspacePageStack::nearest(context);
+    if (!stack) {
+        showCreatorCollaborationEditor(context, std::move(input), std::move(closed));
+        return;
+    }
+    auto route = std::make_shared<WorkspaceRoute>(
+        [input = std::move(input)]() mutable -> QWidget * { return new CollaborationEditorPage(std::move(input)); });
+    route->onFinished([closed = std::move(closed)](std::exception_ptr) {
+        if (closed)
+            closed();
+    });
+    stack->push(route);
+}
 
 QDialog *showCreatorCollaborationEditor(QWidget *context, CreatorCollaborationEditorInput input,
                                         std::function<void()> closed)

@@ -97,6 +97,16 @@ QWidget *textColumn(const QString &title, const QStringList &lines)
     return column;
 }
 
+// Below this width the editor opens as a page of its tab.
+constexpr int kDialogEditorWidth = 720;
+
+// The dialog form with the signature of the page form.
+void showCreatorCollaborationEditorDialog(QWidget *context, CreatorCollaborationEditorInput input,
+                                          std::function<void()> closed)
+{
+    showCreatorCollaborationEditor(context, std::move(input), std::move(closed));
+}
+
 } // namespace
 
 class CreatorCollaborationsPage::Impl {
@@ -367,7 +377,10 @@ private:
         // The link changes of this one editor; dropped with it unless a save sends them.
         const auto links = std::make_shared<CreatorCollaborationLinkDraft>();
         const std::shared_ptr<WorkspaceTab> tab = DesktopTabScope::maybeTabOf(&_page);
-        showCreatorCollaborationEditor(
+        // A narrow page gets the editor as a page of its tab, a wide one as a dialog.
+        const auto show = _compact || _page.width() < kDialogEditorWidth ? showCreatorCollaborationEditorPage
+                                                                          : showCreatorCollaborationEditorDialog;
+        show(
             &_page,
             {.initial = initial,
              .statuses = workspace->statuses,
@@ -395,7 +408,8 @@ private:
                          },
                          std::move(changed));
                  },
-             .saveScope = tab ? std::optional<qint64>(tab->id()) : std::nullopt});
+             .saveScope = tab ? std::optional<qint64>(tab->id()) : std::nullopt},
+            {});
     }
 
     CreatorCollaborationsPage &_page;

@@ -5,6 +5,7 @@
 #include "features/creator/creator_collaboration_editor_page.h"
 #include "features/creator/creator_collaboration_list.h"
 #include "features/creator/creator_collaborations_page.h"
+#include "ui/workspace/workspace_page_stack.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -353,6 +354,46 @@ TEST(CreatorCollaborationsPage, LinksPickedInTheEditorAreStoredWithIt)
     EXPECT_EQ(queries->loadSelection(harness.stored().collaborations.at(0).syncId(), CreatorCollaborationLinkKind::idea)
                   .selectedSyncIds,
               QStringList{*idea.value().syncId()});
+}
+
+// A compact page opens the editor as a page of its stack; that page does not leave with
+// unsaved work, neither for the window's flush nor for a pop, and "Kaydet" takes it away.
+TEST(CreatorCollaborationEditor, CompactPageOpensTheEditorAsAPageThatHoldsUnsavedWork)
+{
+    CollaborationsHarness harness;
+    auto *stack = new WorkspacePageStack(new CreatorCollaborationsPage(harness.container, true));
+    harness.window = testing::showInWindow(stack, QSize(560, 860));
+    harness.settle();
+    harness.click(u"creator-collaboration-add"_s);
+    QWidget *page = stack->currentWidget();
+    ASSERT_EQ(page->objectName(), u"creator-collaboration-editor-page"_s);
+    const EditorView editor{page->findChild<QDialog *>(u"creator-collaboration-editor"_s)};
+    ASSERT_TRUE(editor.dialog);
+    EXPECT_FALSE(editor.dialog->isWindow()) << "no dialog over a narrow window";
+    EXPECT_EQ(editor.status(), u"Henüz kaydedilmedi"_s);
+    for (QLabel *caption : editor.dialog->findChildren<QLabel *>())
+        EXPECT_FALSE(caption->isVisible() && caption->text() == u"Ödeme durumu"_s) << "a folded section hides its captions";
+    editor.type(u"creator-collaboration-title"_s, u"Podcast konukluğu"_s);
+
+    std::optional<bool> flushed;
+    PendingEditorSaves::instance().flushAll([&](bool done) { flushed = done; });
+    testing::settle();
+    EXPECT_EQ(flushed, false);
+    EXPECT_FALSE(stack->maybePop());
+    QDialog *question = Dialogs::waitForDialog(u"creator-collaboration-discard-dialog"_s);
+    ASSERT_TRUE(question);
+    Dialogs::clickIn(question, u"creator-collaboration-discard-cancel"_s);
+    EXPECT_EQ(stack->currentWidget(), page);
+    EXPECT_TRUE(testing::saveScreenshot(*harness.window, u"creator_collaboration_editor_page"_s));
+
+    editor.save();
+    EXPECT_TRUE(testing::waitUntil([&] { return stack->currentWidget() != page; }));
+    ASSERT_EQ(harness.stored().collaborations.size(), 1);
+    EXPECT_EQ(harness.stored().collaborations.at(0).title(), u"Podcast konukluğu"_s);
+    flushed.reset();
+    PendingEditorSaves::instance().flushAll([&](bool done) { flushed = done; });
+    testing::settle();
+    EXPECT_EQ(flushed, true);
 }
 
 // While the editor holds unsaved work its tab and the window may not close; "Kaydet" ends
