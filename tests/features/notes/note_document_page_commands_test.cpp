@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -260,6 +261,41 @@ TEST_F(NoteDocumentPageCommandsTest, FewerColumnsKeepTheActiveColumnInRangeAndNe
     EXPECT_EQ(message(), u"Dolu sütunlar kaldırılamaz. Önce içeriği istediğiniz sütuna taşıyın; metinler otomatik "
                          "silinmez veya birleştirilmez."_s);
     EXPECT_TRUE(storedContent(note).plainText().contains(u"İkinci sütun"_s));
+}
+
+// "Bul/değiştir" replaces across every column at once and the page counts it; "Belgede bul" takes
+// the page to the column of the chosen hit.
+TEST_F(NoteDocumentPageCommandsTest, ReplaceChangesEveryColumnAndFindTakesThePageToTheHit)
+{
+    const NoteDocument note = threeColumns();
+    open(note, 700);
+    QTest::mouseClick(shown<QPushButton>(u"note-document-replace"_s), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(shown(u"creator-document-replace-dialog"_s));
+    shown<QLineEdit>(u"creator-document-replace-query"_s)->setText(u"sütun"_s);
+    shown<QLineEdit>(u"creator-document-replace-text"_s)->setText(u"kolon"_s);
+    QTest::mouseClick(shown<QPushButton>(u"creator-document-replace-review"_s), Qt::LeftButton);
+    QTest::mouseClick(shown<QPushButton>(u"creator-document-replace-apply"_s), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(shown(u"creator-document-replace-dialog"_s));
+    EXPECT_EQ(message(), u"3 eşleşme değiştirildi. Geri al her sütunda ayrı çalışır."_s);
+    ASSERT_TRUE(page->session()->flush());
+    EXPECT_EQ(storedContent(note).plainText(), u"Birinci kolon\nİkinci kolon\nDevamı\nÜçüncü kolon"_s);
+
+    ASSERT_EQ(page->activeColumn(), 0);
+    QTest::mouseClick(shown<QPushButton>(u"note-document-overview"_s), Qt::LeftButton);
+    settle();
+    shown<QLineEdit>(u"creator-document-overview-query"_s)->setText(u"Üçüncü"_s);
+    settle();
+    auto *results = shown<QListView>(u"creator-document-overview-results"_s);
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->model()->rowCount(), 1);
+    const QModelIndex hit = results->model()->index(0, 0);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(hit).center());
+    settle();
+    EXPECT_FALSE(shown(u"creator-document-overview-dialog"_s));
+    EXPECT_EQ(page->activeColumn(), 2);
+    EXPECT_EQ(page->findChild<QLabel *>(u"note-document-active-column"_s)->text(), u"Aktif: 3. sütun"_s);
 }
 
 } // namespace
