@@ -144,6 +144,7 @@ private:
     // Commands (note_document_page_commands.cpp).
     using CommandToken = std::shared_ptr<CreatorRecoveryAvailability>;
     bool _commandMayStart(bool checkComposition);
+    CommandToken _startDialogCommand(bool invalidateOnConflict);
     CommandToken _beginCommand(bool invalidateOnConflict);
     void _finishCommand(const CommandToken &token);
     void _invalidateCommand();

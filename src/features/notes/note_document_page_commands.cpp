@@ -3,10 +3,10 @@
 #include "core/utils/worker_pool.h"
 #include "domain/repositories/notes_store_port.h"
 #include "editor/controller/editor_document_controller.h"
-#include "editor/pdf/creator_document_pdf_export.h"
 #include "features/notes/links/note_links_dialog.h"
 #include "features/notes/session/note_column_editor.h"
 #include "features/shared/creator_column_count_picker.h"
+#include "features/shared/creator_document_export_actions.h"
 #include "features/shared/creator_document_export_dialog.h"
 #include "features/shared/creator_document_overview_dialog.h"
 #include "features/shared/creator_document_replace_dialog.h"
@@ -38,6 +38,18 @@ bool NoteDocumentPage::_commandMayStart(bool checkComposition)
         return false;
     }
     return true;
+}
+
+NoteDocumentPage::CommandToken NoteDocumentPage::_startDialogCommand(bool invalidateOnConflict)
+{
+    if (!_commandMayStart(true))
+        return nullptr;
+    CommandToken token = _beginCommand(invalidateOnConflict);
+    // The dialog takes the keyboard; the columns keep no half-typed focus under it.
+    if (token)
+        if (QWidget *focused = focusWidget())
+            focused->clearFocus();
+    return token;
 }
 
 NoteDocumentPage::CommandToken NoteDocumentPage::_beginCommand(bool invalidateOnConflict)
@@ -91,9 +103,7 @@ SaveFileDialog &NoteDocumentPage::_exportSaveDialog()
 
 void NoteDocumentPage::showExport()
 {
-    if (!_commandMayStart(true))
-        return;
-    const CommandToken token = _beginCommand(false);
+    const CommandToken token = _startDialogCommand(false);
     if (!token)
         return;
     const SessionPtr session = _session;
@@ -107,30 +117,13 @@ void NoteDocumentPage::showExport()
     };
     if (!_workers)
         _workers = std::make_unique<WorkerPool>();
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
+    auto [saveText, savePdf] = creatorDocumentExportActions(_exportSaveDialog(), *_workers, this, available);
     _commandDialog = showCreatorDocumentExportDialog(
         this,
         {.columns = std::move(columns),
          .documentTitle = session->storedDocument().summary.title(),
-         .saveText =
-             [this, available](const QString &text, CreatorDocumentExportFormat format, const QString &fileName,
-                               CreatorDocumentSaveDone done) {
-                 if (!available())
-                     return done(false, nullptr);
-                 saveCreatorDocumentExport(_exportSaveDialog(), text, format, fileName, std::move(done));
-             },
-         .savePdf =
-             [this, available](const QList<CreatorDocumentExportColumn> &pdfColumns, const QString &fileName,
-                               CreatorDocumentSaveDone done) {
-                 if (!available())
-                     return done(false, nullptr);
-                 saveCreatorDocumentPdfExport(
-                     [this, pdfColumns](CreatorDocumentPdfDone rendered) {
-                         exportCreatorDocumentPdf(pdfColumns, *_workers, this, std::move(rendered));
-                     },
-                     fileName, _exportSaveDialog(), available, std::move(done));
-             }},
+         .saveText = std::move(saveText),
+         .savePdf = std::move(savePdf)},
         [this, alive, token, available](bool written) {
             if (alive.expired())
                 return;
@@ -149,9 +142,7 @@ void NoteDocumentPage::showReplace()
                                                  kMessageDuration);
         return;
     }
-    if (!_commandMayStart(true))
-        return;
-    const CommandToken token = _beginCommand(true);
+    const CommandToken token = _startDialogCommand(true);
     if (!token)
         return;
     const SessionPtr session = _session;
@@ -161,8 +152,6 @@ void NoteDocumentPage::showReplace()
         return !alive.expired() && token->available() && _parameters.bindingReady && _session == session
                && !session->isRetired() && !session->hasConflict();
     };
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
     _commandDialog = showCreatorDocumentReplaceDialog(
         this,
         {.columns = columns,
@@ -195,15 +184,11 @@ void NoteDocumentPage::showReplace()
 
 void NoteDocumentPage::showOverview()
 {
-    if (!_commandMayStart(true))
-        return;
-    const CommandToken token = _beginCommand(false);
+    const CommandToken token = _startDialogCommand(false);
     if (!token)
         return;
     const SessionPtr session = _session;
     const std::weak_ptr<int> alive = _alive;
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
     _commandDialog = showCreatorDocumentOverviewDialog(
         this, _overviewColumns(session), token,
         [this, alive, token, session](std::optional<CreatorOverviewTarget> target) {
