@@ -218,15 +218,7 @@ void NotesRecoveryDialog::_load(List<Entry> &list, bool reset, Read read)
         list = {};
     const std::optional<Entry> cursor = list.cursor;
     try {
-        std::vector<Entry> page = read(cursor);
-        list.hasMore = qint64(page.size()) > kPageSize;
-        if (list.hasMore)
-            page.resize(std::size_t(kPageSize));
-        if (!page.empty())
-            list.cursor = page.back();
-        for (Entry &entry : page)
-            if (list.taken.insert(entry.id).second)
-                list.entries.push_back(std::move(entry));
+        list.append(read(cursor));
         list.failed = false;
     } catch (const std::exception &) {
         // The store's words are not shown: the list says only that it could not be read.

@@ -5,12 +5,12 @@
 #include "domain/models/notes/note_revision_summary.h"
 #include "domain/models/notes/note_summary.h"
 #include "domain/models/notes/notes_store_session.h"
+#include "features/notes/notes_paged_entries.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 class QLabel;
@@ -47,11 +47,7 @@ public:
 
 private:
     template <class Entry>
-    struct List {
-        std::vector<Entry> entries;
-        std::set<QString> taken;
-        std::optional<Entry> cursor;
-        bool hasMore = false;
+    struct List : NotesPagedEntries<Entry> {
         bool loaded = false;
         bool failed = false;
     };
