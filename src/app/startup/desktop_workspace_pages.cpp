@@ -63,8 +63,15 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
         *from = page;
         return page;
     });
-    pages.add(WorkspaceSection::notes, [&container](const WorkspaceSectionPageContext &) -> QWidget * {
-        return new NotesWorkspacePage(container);
+    pages.add(WorkspaceSection::notes, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
+        NoteDocumentPageOptions options;
+        options.showContentIdea = [context](qint64 ideaId) {
+            if (!context.pages.isOffered(WorkspaceSection::contentProduction, context.features))
+                return false;
+            showContentIdea(context, ideaId);
+            return true;
+        };
+        return new NotesWorkspacePage(container, std::move(options));
     });
     pages.add(WorkspaceSection::budget, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         // The calendar's budget and subscription events leave their key and date as the location.

@@ -18,6 +18,7 @@
 #include "features/categories/category_tree.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/dashboard_card.h"
+#include "features/shared/related_record_pages.h"
 #include "features/shared/task_confirmation.h"
 #include "features/shared/text_styles.h"
 
@@ -120,10 +121,7 @@ CategoryTimeEntriesPage::Impl::Impl(CategoryTimeEntriesPage &page, const Provide
     auto *title = new QLabel(_category.name() + u" · Süre kayıtları"_s);
     title->setObjectName(u"category-time-title"_s);
     title->setFont(mediumTitleFont(title->font()));
-    // Notes are not stored by this program yet, so the notes of the category cannot be listed.
-    auto *relatedNotes = new OrvelIconButton(OrvelIcon::stickyNote, u"İlgili notlar"_s);
-    relatedNotes->setObjectName(u"category-time-related-notes"_s);
-    relatedNotes->setEnabled(false);
+    QWidget *relatedNotes = newRelatedNotesAction(_container, NoteLinkKind::category, _category.id(), _category.name());
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(24, 10, 12, 10);
     bar->addWidget(title, 1);
@@ -266,6 +264,18 @@ void openCategoryTimeEntriesPage(QWidget *context, const ProviderContainer &cont
             if (closed)
                 closed();
         });
+}
+
+bool openLinkedCategoryPage(QWidget *context, const ProviderContainer &container, qint64 categoryId)
+{
+    const AsyncValue<std::vector<Category>> categories = container.read(categoriesProvider);
+    if (!categories.hasValue())
+        return false;
+    const auto found = std::ranges::find(categories.value(), std::optional(categoryId), &Category::id);
+    if (found == categories.value().end())
+        return false;
+    openCategoryTimeEntriesPage(context, container, *found);
+    return true;
 }
 
 } // namespace orvel

@@ -1,8 +1,8 @@
 #include "features/creator/creator_document_workspace.h"
 
 #include "editor/controller/editor_document_controller.h"
-#include "editor/pdf/creator_document_pdf_export.h"
 #include "editor/session/creator_workspace_sessions.h"
+#include "features/shared/creator_document_export_actions.h"
 #include "features/shared/creator_document_export_dialog.h"
 #include "ui/platform/qt_save_file_dialog.h"
 #include "ui/widgets/snack_bar_overlay.h"
@@ -43,28 +43,13 @@ void CreatorDocumentWorkspace::showExport()
     _exporting = true;
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
+    auto [saveText, savePdf] = creatorDocumentExportActions(*_saveDialog, *_workers, this, available);
     showCreatorDocumentExportDialog(
         this,
         {.columns = std::move(columns),
          .documentTitle = _parameters.title,
-         .saveText =
-             [this, available](const QString &text, CreatorDocumentExportFormat format, const QString &fileName,
-                               CreatorDocumentSaveDone done) {
-                 if (!available())
-                     return done(false, nullptr);
-                 saveCreatorDocumentExport(*_saveDialog, text, format, fileName, std::move(done));
-             },
-         .savePdf =
-             [this, available](const QList<CreatorDocumentExportColumn> &pdfColumns, const QString &fileName,
-                               CreatorDocumentSaveDone done) {
-                 if (!available())
-                     return done(false, nullptr);
-                 saveCreatorDocumentPdfExport(
-                     [this, pdfColumns](CreatorDocumentPdfDone rendered) {
-                         exportCreatorDocumentPdf(pdfColumns, *_workers, this, std::move(rendered));
-                     },
-                     fileName, *_saveDialog, available, std::move(done));
-             }},
+         .saveText = std::move(saveText),
+         .savePdf = std::move(savePdf)},
         [this, alive](bool written) {
             if (alive.expired())
                 return;

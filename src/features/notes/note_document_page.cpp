@@ -2,6 +2,8 @@
 
 #include "core/errors/errors.h"
 #include "core/platform/platform_editor_clipboard.h"
+#include "core/platform/save_file_dialog.h"
+#include "core/utils/worker_pool.h"
 #include "domain/repositories/notes_store_port.h"
 #include "features/notes/note_document_transition_pause.h"
 #include "features/shared/creator_native_editor_transition_pause.h"
@@ -71,6 +73,7 @@ NoteDocumentPage::NoteDocumentPage(NoteDocumentPageParameters parameters, NoteDo
 
 NoteDocumentPage::~NoteDocumentPage()
 {
+    _invalidateCommand();
     _alive.reset();
     ++_loadGeneration;
     _invalidateViewPositionWrites();
@@ -232,6 +235,7 @@ void NoteDocumentPage::_installSession(SessionPtr next, const std::optional<Json
         columnIds << column.id();
     const NoteWorkspacePosition position = NoteWorkspacePosition::read(storedPosition, columnIds);
     _invalidateViewPositionWrites();
+    _invalidateCommand();
     _paneKeys.clear();
     ++_revealGeneration;
     const SessionPtr old = _session;
@@ -326,6 +330,8 @@ void NoteDocumentPage::_reload()
 void NoteDocumentPage::_changed()
 {
     // A session speaks from inside its own work: the page answers once, after it.
+    if (_command && _session && (_session->isRetired() || (_commandEndsOnConflict && _session->hasConflict())))
+        _invalidateCommand();
     if (_rebuildScheduled)
         return;
     _rebuildScheduled = true;
@@ -433,6 +439,8 @@ void NoteDocumentPage::setParameters(NoteDocumentPageParameters next)
     const bool sameTarget = previous.store == _parameters.store && previous.binding == _parameters.binding
                             && previous.noteId == _parameters.noteId;
     const bool retained = _session && _retainedByPause(_session);
+    if (!sameTarget || !_parameters.bindingReady)
+        _invalidateCommand();
     if (sameTarget && (_parameters.bindingReady || retained)) {
         if (_parameters.bindingReady && !_frozen && !_retired) {
             if (_session && previous.dataRevision != _parameters.dataRevision)

@@ -2,8 +2,10 @@
 
 #include "core/platform/app_lifecycle.h"
 #include "domain/document/positions/editor_view_position.h"
+#include "domain/models/note_link.h"
 #include "domain/models/notes/notes_store_session.h"
 #include "features/notes/history/notes_history_picker.h"
+#include "features/shared/creator_overview_data.h"
 #include "features/notes/session/note_document_session.h"
 #include "services/close/ui_delay.h"
 #include "services/editor_transition/editor_transition_participant.h"
@@ -21,7 +23,9 @@ class QStackedWidget;
 
 namespace orvel {
 
+class CreatorColumnCountPicker;
 class CreatorNativeDocumentEditor;
+class CreatorRecoveryAvailability;
 class CreatorResizableColumns;
 class DesktopUrlLauncher;
 class EditorTransitionCoordinator;
@@ -30,6 +34,8 @@ class NoteDocumentTransitionPause;
 class NotesStorePort;
 class PlatformEditorClipboard;
 class QtEditorClipboard;
+class SaveFileDialog;
+class WorkerPool;
 
 // What the route host builds the page with.
 struct NoteDocumentPageParameters {
@@ -41,6 +47,11 @@ struct NoteDocumentPageParameters {
     qint64 dataRevision = 0;
     // False while the host shows the last binding during a reload, or after it failed.
     bool bindingReady = false;
+    // Whether content ideas can be linked (the creator workspace is on).
+    bool creatorEnabled = false;
+    // The host's part: the notes data changed (the lists read again); open a linked record.
+    std::function<void()> onDataChanged{};
+    std::function<void(const NoteLinkOption &)> onOpenLinkTarget{};
 };
 
 struct NoteDocumentPageOptions {
@@ -48,6 +59,11 @@ struct NoteDocumentPageOptions {
     NoteDocumentSessionOptions session{};
     // The debounce of position writes.
     UiDelay delay = eventLoopDelay;
+    // Where exports are offered for saving; none uses the desktop's save dialog.
+    SaveFileDialog *saveDialog = nullptr;
+    // Shows the content idea a note links to; false when it could not be shown. The window's
+    // page table gives it, since ideas are shown by the content creation section.
+    std::function<bool(qint64 ideaId)> showContentIdea{};
 };
 
 // The screen on which one note is edited: it opens the note's session, shows one editor per
@@ -90,6 +106,14 @@ public:
     // The editor of column `index` while it is on screen.
     CreatorNativeDocumentEditor *paneEditor(int index) const;
 
+    // The toolbar's commands (note_document_page_commands.cpp); each runs alone, and its dialog
+    // applies nothing once the note, its binding or the page changed under it.
+    void showExport();
+    void showReplace();
+    void showOverview();
+    void showLinks();
+    void setColumnCount(int count);
+
 protected:
     void showEvent(QShowEvent *event) override;
     // Closing is the page's pop: refused until the close flush saved.
@@ -116,6 +140,18 @@ private:
     bool _flushMountedEditors(const SessionPtr &session);
     void _lifecycleChanged(AppLifecycleState state);
     void _listenTo(const SessionPtr &session);
+
+    // Commands (note_document_page_commands.cpp).
+    using CommandToken = std::shared_ptr<CreatorRecoveryAvailability>;
+    bool _commandMayStart(bool checkComposition);
+    CommandToken _startDialogCommand(bool invalidateOnConflict);
+    CommandToken _beginCommand(bool invalidateOnConflict);
+    void _finishCommand(const CommandToken &token);
+    void _invalidateCommand();
+    QList<CreatorOverviewColumn> _overviewColumns(const SessionPtr &session);
+    void _revealOverviewTarget(const SessionPtr &session, const CommandToken &token,
+                               const CreatorOverviewTarget &target);
+    SaveFileDialog &_exportSaveDialog();
 
     // The screen (note_document_page_view.cpp).
     void _buildFrame();
@@ -164,6 +200,12 @@ private:
     std::map<int, QPointer<CreatorNativeDocumentEditor>> _paneKeys;
     int _positionWriteGeneration = 0;
     int _revealGeneration = 0;
+    CommandToken _command;
+    bool _commandEndsOnConflict = false;
+    QPointer<QWidget> _commandDialog;
+    bool _linksOpen = false;
+    std::unique_ptr<SaveFileDialog> _ownSaveDialog;
+    std::unique_ptr<WorkerPool> _workers;
 
     std::shared_ptr<NoteDocumentTransitionPause> _pause;
     std::shared_ptr<EditorTransitionCoordinator> _coordinator;
@@ -189,6 +231,11 @@ private:
     QWidget *_toolbar = nullptr;
     QPushButton *_save = nullptr;
     QPushButton *_historyButton = nullptr;
+    QPushButton *_linksButton = nullptr;
+    QPushButton *_overviewButton = nullptr;
+    QPushButton *_replaceButton = nullptr;
+    QPushButton *_exportButton = nullptr;
+    CreatorColumnCountPicker *_countPicker = nullptr;
     QLabel *_activeLabel = nullptr;
     QLabel *_errorLine = nullptr;
     QPushButton *_reopen = nullptr;

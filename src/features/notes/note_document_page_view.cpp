@@ -4,6 +4,8 @@
 #include "features/shared/creator_native_document_editor.h"
 #include "features/notes/session/note_editing_pane.h"
 #include "features/shared/busy_circle.h"
+#include "features/shared/chip_flow_layout.h"
+#include "features/shared/creator_column_count_picker.h"
 #include "features/shared/creator_resizable_columns.h"
 #include "ui/platform/desktop_url_launcher.h"
 #include "ui/theme/orvel_theme.h"
@@ -62,9 +64,9 @@ void NoteDocumentPage::_buildFrame()
 
     _toolbar = new QWidget(this);
     _toolbar->setObjectName(u"note-document-toolbar"_s);
-    auto *tools = new QHBoxLayout(_toolbar);
+    // The commands wrap onto a second line rather than widen a narrow page.
+    auto *tools = new ChipFlowLayout(_toolbar, 8, 6);
     tools->setContentsMargins(0, 0, 0, 0);
-    tools->setSpacing(8);
     _save = new QPushButton(u"Notu kaydet"_s, _toolbar);
     _save->setObjectName(u"note-document-save"_s);
     connect(_save, &QPushButton::clicked, this, [this] { flushForClose(); });
@@ -73,10 +75,23 @@ void NoteDocumentPage::_buildFrame()
     _historyButton->setObjectName(u"note-document-history"_s);
     connect(_historyButton, &QPushButton::clicked, this, [this] { _history(); });
     tools->addWidget(_historyButton);
+    const auto command = [this, tools](QPushButton *&button, const QString &text, const QString &key,
+                                       void (NoteDocumentPage::*run)()) {
+        button = new QPushButton(text, _toolbar);
+        button->setObjectName(key);
+        connect(button, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
+        tools->addWidget(button);
+    };
+    command(_linksButton, u"Bağlantılar"_s, u"note-document-links"_s, &NoteDocumentPage::showLinks);
+    command(_overviewButton, u"Belgede bul"_s, u"note-document-overview"_s, &NoteDocumentPage::showOverview);
+    command(_replaceButton, u"Bul/değiştir"_s, u"note-document-replace"_s, &NoteDocumentPage::showReplace);
+    command(_exportButton, u"Dışa aktar"_s, u"note-document-export"_s, &NoteDocumentPage::showExport);
+    _countPicker = new CreatorColumnCountPicker(1, [this](int count) { setColumnCount(count); }, _toolbar);
+    _countPicker->setObjectName(u"note-document-column-count"_s);
+    tools->addWidget(_countPicker);
     _activeLabel = new QLabel(_toolbar);
     _activeLabel->setObjectName(u"note-document-active-column"_s);
     tools->addWidget(_activeLabel);
-    tools->addStretch(1);
     column->addWidget(_toolbar);
 
     _errorLine = new QLabel(this);
@@ -123,7 +138,12 @@ void NoteDocumentPage::_refresh()
     _toolbar->setVisible(!wholePageWaits && open);
     _save->setEnabled(!_busy && !_reopenRequired);
     _historyButton->setEnabled(!_busy && !_reopenRequired);
+    for (QPushButton *button : {_linksButton, _overviewButton, _replaceButton, _exportButton})
+        button->setEnabled(!_busy && !_reopenRequired && !_command);
+    _countPicker->setEnabled(!_busy && !_reopenRequired && !_frozen);
     const int count = _session ? int(_session->columns().size()) : 0;
+    if (count > 0)
+        _countPicker->setCount(count);
     _activeLabel->setVisible(count >= 2);
     _activeLabel->setText(u"Aktif: "_s + QString::number(std::clamp(_activeColumn, 0, std::max(count - 1, 0)) + 1)
                           + u". sütun"_s);

@@ -1,10 +1,14 @@
 #include "features/notes/note_document_route_host.h"
 
 #include "features/shared/busy_circle.h"
+#include "features/shared/related_record_pages.h"
 #include "providers/container/provider_container.h"
+#include "domain/repositories/notes_store_port.h"
 #include "providers/notes/notes_providers.h"
+#include "providers/shell/shell_providers.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "ui/transition/editor_transition_scope.h"
+#include "ui/widgets/snack_bar_overlay.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -37,6 +41,7 @@ NoteDocumentRouteHost::NoteDocumentRouteHost(const ProviderContainer &container,
     _store = container.listen(notesStoreProvider, rebuild);
     _binding = container.listen(notesBindingProvider, rebuild);
     _revision = container.listen(notesDataRevisionProvider, rebuild);
+    _creator = container.listen(creatorFeatureProvider, rebuild);
 }
 
 NoteDocumentRouteHost::~NoteDocumentRouteHost()
@@ -104,6 +109,11 @@ void NoteDocumentRouteHost::_showPage(const std::shared_ptr<NotesStorePort> &sto
         .noteId = _noteId,
         .dataRevision = _container.read(notesDataRevisionProvider),
         .bindingReady = ready,
+        .creatorEnabled = _container.read(creatorFeatureProvider),
+        .onDataChanged = [this] { _container.ref().bump(notesDataRevisionProvider); },
+        .onOpenLinkTarget = [this, store, binding](const NoteLinkOption &option) {
+            _openLinkTarget(option, store, binding);
+        },
     };
     if (_page && _page->objectName() == key) {
         _page->setParameters(std::move(parameters));
@@ -136,6 +146,43 @@ void NoteDocumentRouteHost::_showPending(bool failed)
     }
     _pending->setParent(_editorHost);
     static_cast<QVBoxLayout *>(_editorHost->layout())->addWidget(_pending, 0, Qt::AlignCenter);
+}
+
+void NoteDocumentRouteHost::_openLinkTarget(const NoteLinkOption &option,
+                                            const std::shared_ptr<NotesStorePort> &store,
+                                            const NotesStoreSession &binding)
+{
+    const auto current = [&] {
+        const AsyncValue<NotesStoreSession> now = _container.read(notesBindingProvider);
+        return _container.read(notesStoreProvider) == store && now.hasValue() && now.value() == binding;
+    };
+    if (!current())
+        return;
+    // Nothing opening is always explained: a record gone, a workspace switched off, or a failure.
+    std::optional<QString> why;
+    try {
+        store->validateBinding(binding);
+        if (!current())
+            return;
+        if (option.target.kind() == NoteLinkKind::creatorIdea && !_container.read(creatorFeatureProvider)) {
+            why = u"Creator bağlantıları şu anda kullanılamıyor."_s;
+        } else {
+            const std::optional<NoteLinkTarget> target =
+                store->linkTargetForLocalId(binding, option.target.kind(), option.localId);
+            if (!current())
+                return;
+            if (!target || target->syncId() != option.target.syncId())
+                why = u"Bağlantılı kayıt bulunamadı veya silinmiş."_s;
+            else if (!(option.target.kind() == NoteLinkKind::category
+                           ? openLinkedCategoryPage(this, _container, option.localId)
+                           : _options.showContentIdea && _options.showContentIdea(option.localId)))
+                why = u"Bağlantılı kayıt açılamadı."_s;
+        }
+    } catch (const std::exception &) {
+        why = u"Bağlantılı kayıt açılamadı."_s;
+    }
+    if (why && current())
+        SnackBarOverlay::of(this).replaceMessage(*why, std::chrono::seconds(4));
 }
 
 void NoteDocumentRouteHost::_retryBinding() { _container.invalidate(notesBindingProvider); }

@@ -39,6 +39,8 @@ private:
                    bool failed);
     void _showPending(bool failed);
     void _retryBinding();
+    void _openLinkTarget(const NoteLinkOption &option, const std::shared_ptr<NotesStorePort> &store,
+                         const NotesStoreSession &binding);
 
     const ProviderContainer &_container;
     QString _noteId;
@@ -52,6 +54,7 @@ private:
     ProviderSubscription _store;
     ProviderSubscription _binding;
     ProviderSubscription _revision;
+    ProviderSubscription _creator;
 
     QVBoxLayout *_column;
     QPushButton *_bindingRetry;

@@ -207,7 +207,7 @@ bool NoteDocumentTransitionPause::_blockersResolved() const
     if (_retired || _resumed || !_owner)
         return false;
     const NoteDocumentPage &page = *_owner;
-    if (page._busy || page._closing || page._switchingColumn || page._reopenRequired)
+    if (page._busy || page._closing || page._switchingColumn || page._reopenRequired || page._linksOpen)
         return false;
     if (!_session)
         return true;
@@ -223,10 +223,12 @@ std::shared_ptr<EditorTransitionPause> NoteDocumentPage::freeze()
         for (const auto &[columnId, controller] : _session->openedControllers())
             controllerHeld = controllerHeld || controller->inputSuspended();
     }
-    if (!_parameters.bindingReady || _busy || _closing || _switchingColumn || _reopenRequired || _loadsInFlight > 0
+    if (!_parameters.bindingReady || _busy || _closing || _switchingColumn || _reopenRequired || _linksOpen
+        || _loadsInFlight > 0
         || _retired || (_session && _session->isRetired()) || controllerHeld)
         return std::make_shared<BlockedEditorTransitionPause>();
     _frozen = true;
+    _invalidateCommand();
     _invalidateViewPositionWrites();
     _refresh();
     _pause = std::make_shared<NoteDocumentTransitionPause>(*this);

@@ -12,7 +12,8 @@ namespace orvel {
 
 // The notes store every notes screen works with.
 extern const Provider<std::shared_ptr<NotesStorePort>> notesStoreProvider;
-// That store bound to the current database and sync account; invalidated after a restore.
+// That store bound to the current database and sync account; bound again when the signed-in
+// account changes (with sync switched on) and after a restore.
 extern const FutureProvider<NotesStoreSession> notesBindingProvider;
 // Rises by one to make the note lists read again.
 extern const StateProvider<qint64> notesDataRevisionProvider;

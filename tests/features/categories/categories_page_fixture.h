@@ -8,6 +8,7 @@
 #include "providers/provider_test_support.h"
 #include "providers/read_models/category_read_model_providers.h"
 #include "providers/read_models/focus_read_model_providers.h"
+#include "scoped_environment_variable.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/snack_bar_overlay.h"
@@ -34,6 +35,9 @@ namespace orvel::categories_page_fixture {
 // can push a category's time entries), with the timer's clocks and ticker in the test's hands.
 class CategoriesPageHarness : public testing::FakeFocusTimerEnvironment {
     testing::ScopedApplicationTheme _theme{OrvelTheme::light()}; // first: the page is built in the theme
+    // The category pages follow the notes binding, which with sync on would follow an account
+    // controller talking to the build's server.
+    testing::ScopedEnvironmentVariable _network{"ORVEL_DISABLE_NETWORK", QByteArray("1")};
 
 public:
     testing::PlannerTestDatabase files;

@@ -6,7 +6,7 @@
 #include "editor/session/document_editing_session.h"
 #include "features/shared/alert_dialog.h"
 #include "features/shared/creator_resizable_columns.h"
-#include "note_session_fixture.h"
+#include "note_document_page_fixture.h"
 #include "qstring_printing.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_fakes.h"
@@ -34,80 +34,7 @@ namespace {
 using testing::FakeEditor;
 using testing::FakeEditorScript;
 
-// A note page pushed on a page stack inside a window's transition scope, over a real file.
-class NoteDocumentPageTest : public testing::NoteSessionTest {
-protected:
-    NoteDocumentPageTest()
-    {
-        stack = new WorkspacePageStack(new QLabel(u"Notlar"_s));
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new EditorTransitionScope(coordinator, stack));
-    }
-
-    NoteDocumentPageParameters parametersFor(const NoteDocument &note) const
-    {
-        return {.store = shared, .binding = binding, .noteId = note.summary.id(), .dataRevision = 0,
-                .bindingReady = true};
-    }
-    NoteDocumentPage *open(const NoteDocument &note, int width = 1200)
-    {
-        stack->push(std::make_shared<WorkspaceRoute>([this, note]() -> QWidget * {
-            return page = new NoteDocumentPage(parametersFor(note), options());
-        }));
-        if (!window.isVisible()) {
-            window.resize(width, 640);
-            window.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        }
-        settle();
-        return page;
-    }
-    NoteDocumentPageOptions options()
-    {
-        return {.session = {.delay = delay.delay(), .clock = clock}, .delay = delay.delay()};
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    NoteDocument threeColumns()
-    {
-        return createNote(columns({{paragraph(u"a1"_s, u"Birinci sütun"_s)},
-                                   {paragraph(u"b1"_s, u"İkinci sütun"_s), paragraph(u"b2"_s, u"Devamı"_s)},
-                                   {paragraph(u"c1"_s, u"Üçüncü sütun"_s)}}));
-    }
-    QWidget *tab(int index) const
-    {
-        return page->findChild<QWidget *>(u"creator-column-tab-"_s + QString::number(index));
-    }
-    QString activeText() const
-    {
-        auto *label = page->findChild<QLabel *>(u"note-document-active-column"_s);
-        return label->isVisibleTo(page) ? label->text() : QString();
-    }
-    std::vector<SqlRow> positionRows()
-    {
-        return db.query(u"SELECT key, value FROM app_settings WHERE key LIKE 'notes.editor.position.v1.%'"_s);
-    }
-    // The view has no meta-object of its own: found by its key.
-    CreatorResizableColumns *columnsView() const
-    {
-        return static_cast<CreatorResizableColumns *>(page->findChild<QWidget *>(u"note-document-columns"_s));
-    }
-    void screenshot(const QString &name) { EXPECT_TRUE(testing::saveScreenshot(window, name)); }
-
-    testing::ScopedApplicationTheme theme{OrvelTheme::light()};
-    std::shared_ptr<NotesStorePort> shared{std::shared_ptr<void>(), &store};
-    std::shared_ptr<EditorTransitionCoordinator> coordinator =
-        std::make_shared<EditorTransitionCoordinator>(EditorTransitionCoordinatorOptions{.delay = delay.delay()});
-    QWidget window;
-    WorkspacePageStack *stack;
-    QPointer<NoteDocumentPage> page;
-};
+using testing::NoteDocumentPageTest;
 
 // The note's key: the SHA-256 of [null,"<id>"] behind the prefix; the value wraps the position
 // with the note's creation instant.

@@ -8,6 +8,7 @@
 #include "features/notes/archive/notes_name_dialog.h"
 #include "features/shared/task_confirmation.h"
 #include "ui/theme/orvel_theme.h"
+#include "features/notes/recovery/notes_recovery_dialog.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "ui/widgets/thin_progress_bar.h"
 
@@ -114,6 +115,10 @@ NotesArchivePage::NotesArchivePage(std::shared_ptr<NotesStorePort> store, NotesS
     connect(_createFolderButton, &QPushButton::clicked, this, [this] { _createFolder(); });
     buttons->addWidget(_createNoteButton);
     buttons->addWidget(_createFolderButton);
+    _recoveryButton = new QPushButton(u"Kurtarılabilir kayıtlar"_s, this);
+    _recoveryButton->setObjectName(u"notes-recovery-open"_s);
+    connect(_recoveryButton, &QPushButton::clicked, this, [this] { _openRecovery(); });
+    buttons->addWidget(_recoveryButton);
     buttons->addStretch(1);
     column->addLayout(buttons);
 
@@ -219,7 +224,13 @@ NotesArchivePage::NotesArchivePage(std::shared_ptr<NotesStorePort> store, NotesS
     });
 }
 
-NotesArchivePage::~NotesArchivePage() = default;
+NotesArchivePage::~NotesArchivePage()
+{
+    // An open recovery dialog learns that its opener is gone and closes without a result.
+    _alive.reset();
+    if (_recovery)
+        _recovery->bindingChanged();
+}
 
 void NotesArchivePage::setInputs(std::shared_ptr<NotesStorePort> store, NotesStoreSession binding, qint64 dataRevision)
 {
@@ -238,6 +249,8 @@ void NotesArchivePage::setInputs(std::shared_ptr<NotesStorePort> store, NotesSto
             const QSignalBlocker quiet(_search);
             _search->clear();
         }
+        if (_recovery)
+            _recovery->bindingChanged();
         _reload();
         return;
     }
@@ -447,6 +460,32 @@ void NotesArchivePage::_createNote()
                 if (_onOpenNote && *created)
                     _onOpenNote(**created);
             });
+    });
+}
+
+void NotesArchivePage::_openRecovery()
+{
+    if (_busy || _recovery)
+        return;
+    const std::shared_ptr<NotesStorePort> store = _store;
+    const NotesStoreSession binding = _binding;
+    const std::weak_ptr<bool> alive = _alive;
+    const auto current = [this, alive, store, binding] {
+        return !alive.expired() && _store == store && _binding == binding;
+    };
+    _recovery = showNotesRecoveryDialog(this, store, binding, current, [this, current](std::optional<NoteSummary> copy) {
+        if (!copy || !current())
+            return;
+        // The copy lies at the archive's root: the page goes there to show it.
+        _navigate([&] {
+            _trashMode = false;
+            _path.clear();
+            _query.clear();
+            _searchPending = false;
+            const QSignalBlocker quiet(_search);
+            _search->clear();
+        });
+        _showMessage(u"“"_s + copy->title() + u"” ayrı not olarak oluşturuldu."_s);
     });
 }
 
@@ -715,6 +754,7 @@ void NotesArchivePage::_updateControls()
     const bool typing = !_search->text().trimmed().isEmpty();
     _createNoteButton->setEnabled(!_busy && !_trashMode && !typing);
     _createFolderButton->setEnabled(!_busy && !_trashMode && !typing);
+    _recoveryButton->setEnabled(!_busy);
     for (QAbstractButton *segment : _modes->buttons())
         segment->setEnabled(!_busy);
     _modes->button(_trashMode ? 1 : 0)->setChecked(true);

@@ -5,6 +5,7 @@
 #include "domain/models/notes/notes_store_session.h"
 #include "services/close/ui_delay.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@ class QStackedWidget;
 
 namespace orvel {
 
+class NotesRecoveryDialog;
 class NotesStorePort;
 
 enum class NotesNoteAction { rename, move, duplicate, trash, restore };
@@ -73,6 +75,7 @@ private:
     void _askName(const struct NotesNameRequest &request, std::function<void(const QString &)> then);
     void _chooseFolder(const std::optional<QString> &current, const std::optional<QString> &excludeSubtreeRoot,
                        std::function<void(const std::optional<QString> &)> then);
+    void _openRecovery();
     void _createNote();
     void _createFolder();
     void _showMessage(const QString &text);
@@ -108,6 +111,8 @@ private:
     QButtonGroup *_modes;
     QPushButton *_createNoteButton;
     QPushButton *_createFolderButton;
+    QPushButton *_recoveryButton;
+    QPointer<NotesRecoveryDialog> _recovery;
     QLineEdit *_search;
     QHBoxLayout *_breadcrumbs;
     QWidget *_progress;

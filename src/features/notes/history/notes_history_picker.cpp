@@ -58,28 +58,15 @@ void NotesHistoryPicker::availabilityChanged()
     _render();
 }
 
-template <class Entry>
-void NotesHistoryPicker::_append(Page<Entry> &page, std::vector<Entry> read)
-{
-    page.hasMore = qint64(read.size()) > kPageSize;
-    if (page.hasMore)
-        read.resize(std::size_t(kPageSize));
-    if (!read.empty())
-        page.cursor = read.back();
-    for (Entry &entry : read)
-        if (page.taken.insert(entry.id).second)
-            page.entries.push_back(std::move(entry));
-    page.error.reset();
-}
-
 void NotesHistoryPicker::_loadDrafts()
 {
     if (!_available())
         return;
     try {
-        _append(_drafts, _store->listDrafts(_binding, _noteId, kPageSize + 1,
-                                            _drafts.cursor ? std::optional(_drafts.cursor->id) : std::nullopt,
-                                            _drafts.cursor ? std::optional(_drafts.cursor->updatedAt) : std::nullopt));
+        _drafts.append(_store->listDrafts(_binding, _noteId, kPageSize + 1,
+                                          _drafts.cursor ? std::optional(_drafts.cursor->id) : std::nullopt,
+                                          _drafts.cursor ? std::optional(_drafts.cursor->updatedAt) : std::nullopt));
+        _drafts.error.reset();
     } catch (const std::exception &) {
         _drafts.error = u"Taslaklar yüklenemedi."_s;
     }
@@ -91,12 +78,10 @@ void NotesHistoryPicker::_loadRevisions()
     if (!_available())
         return;
     try {
-        _append(_revisions,
-                _store->listRevisions(_binding, _noteId,
-                                      _revisions.cursor ? std::optional(_revisions.cursor->id) : std::nullopt,
-                                      _revisions.cursor ? std::optional(_revisions.cursor->sourceRevision)
-                                                        : std::nullopt,
-                                      kPageSize + 1));
+        _revisions.append(_store->listRevisions(
+            _binding, _noteId, _revisions.cursor ? std::optional(_revisions.cursor->id) : std::nullopt,
+            _revisions.cursor ? std::optional(_revisions.cursor->sourceRevision) : std::nullopt, kPageSize + 1));
+        _revisions.error.reset();
     } catch (const std::exception &) {
         _revisions.error = u"Sürümler yüklenemedi."_s;
     }

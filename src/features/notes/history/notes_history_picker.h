@@ -3,12 +3,12 @@
 #include "domain/models/notes/note_draft.h"
 #include "domain/models/notes/note_revision_summary.h"
 #include "domain/models/notes/notes_store_session.h"
+#include "features/notes/notes_paged_entries.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <variant>
 #include <vector>
 
@@ -42,19 +42,13 @@ public:
 
 private:
     template <class Entry>
-    struct Page {
-        std::vector<Entry> entries;
-        std::set<QString> taken;
-        std::optional<Entry> cursor;
-        bool hasMore = false;
+    struct Page : NotesPagedEntries<Entry> {
         std::optional<QString> error;
     };
 
     bool _available() const { return _availableNow && _isAvailable(); }
     void _loadDrafts();
     void _loadRevisions();
-    template <class Entry>
-    static void _append(Page<Entry> &page, std::vector<Entry> read);
     void _render();
     void _activate(QListWidgetItem *item);
 

@@ -124,6 +124,9 @@ private:
         std::vector<std::unique_ptr<NoteEditingPane>> panes;
         std::vector<std::unique_ptr<NoteColumnEditor>> editors;
         std::vector<std::unique_ptr<EditorPendingTableDraftStore>> tableStores;
+        // Kept until the disposer runs: the views that still show a removed column write into it
+        // as they go.
+        std::vector<std::unique_ptr<EditorViewportMemory>> memories;
     };
 
     void _requireOpen() const;

@@ -127,7 +127,7 @@ bool NoteDocumentSession::_changeColumnCount(int count, const std::function<void
         _weights.push_back(column.weight());
     _dirty = true;
     _errorText.reset();
-    if (!removed.panes.empty() || !removed.editors.empty())
+    if (!removed.panes.empty() || !removed.editors.empty() || !removed.memories.empty())
         _handOutDisposer(std::move(removed), onRemoved);
     else
         _disposeRemoved(removed);
@@ -155,7 +155,10 @@ void NoteDocumentSession::_detachRemovedColumns(int count, RemovedColumns &remov
             _tableStores.erase(store);
         }
         _seenRevisions.remove(id);
-        _memories.erase(id);
+        if (const auto memory = _memories.find(id); memory != _memories.end()) {
+            removed.memories.push_back(std::move(memory->second));
+            _memories.erase(memory);
+        }
     }
 }
 
