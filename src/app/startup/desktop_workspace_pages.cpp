@@ -18,6 +18,7 @@
 #include "features/today/today_page.h"
 #include "features/update/release_highlights_settings_row.h"
 #include "features/update/update_settings_row.h"
+#include "providers/store_providers.h"
 #include "ui/workspace/desktop_workspace_routes.h"
 #include "ui/workspace/workspace_calendar_navigation.h"
 
@@ -65,10 +66,14 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
     });
     pages.add(WorkspaceSection::notes, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
         NoteDocumentPageOptions options;
-        options.showContentIdea = [context](qint64 ideaId) {
+        options.openContentIdea = [&container, context](QWidget *from, qint64 ideaId) {
             if (!context.pages.isOffered(WorkspaceSection::contentProduction, context.features))
                 return false;
-            showContentIdea(context, ideaId);
+            const std::optional<CreatorContentIdea> idea =
+                container.read(creatorProductionStageRepositoryProvider)->loadIdeaMetadata(ideaId);
+            if (!idea)
+                return false;
+            openCreatorIdeaDetailPage(from, container, *idea);
             return true;
         };
         return new NotesWorkspacePage(container, std::move(options));

@@ -7,6 +7,7 @@
 #include "features/creator/creator_idea_time_entry_list.h"
 #include "features/creator/open_creator_document_workspace.h"
 #include "features/shared/creator_editor_shortcuts_dialog.h"
+#include "features/shared/related_record_pages.h"
 #include "features/shared/text_styles.h"
 #include "providers/container/provider_container.h"
 #include "providers/creator/creator_read_model_providers.h"
@@ -135,6 +136,7 @@ void CreatorIdeaDetailPage::_buildFrame()
     titleFont.setPixelSize(22);
     _title->setFont(titleFont);
     barRow->addWidget(_title, 1);
+    barRow->addWidget(newRelatedNotesAction(_container, NoteLinkKind::creatorIdea, _idea.id(), _idea.title(), bar));
     QPushButton *shortcuts = ideaPageIconButton(OrvelIcon::info, u"creator-editor-shortcuts-button"_s,
                                         u"Klavye kısayolları (Ctrl+/)"_s, bar);
     connect(shortcuts, &QPushButton::clicked, this, [this] { showCreatorEditorShortcuts(this); });

@@ -61,9 +61,10 @@ struct NoteDocumentPageOptions {
     UiDelay delay = eventLoopDelay;
     // Where exports are offered for saving; none uses the desktop's save dialog.
     SaveFileDialog *saveDialog = nullptr;
-    // Shows the content idea a note links to; false when it could not be shown. The window's
-    // page table gives it, since ideas are shown by the content creation section.
-    std::function<bool(qint64 ideaId)> showContentIdea{};
+    // Opens the page of the content idea a note links to, from `context`; false when it could
+    // not be opened. The window's page table gives it, since the content creation section owns
+    // the idea pages and may be switched off.
+    std::function<bool(QWidget *context, qint64 ideaId)> openContentIdea{};
 };
 
 // The screen on which one note is edited: it opens the note's session, shows one editor per

@@ -175,7 +175,7 @@ void NoteDocumentRouteHost::_openLinkTarget(const NoteLinkOption &option,
                 why = u"Bağlantılı kayıt bulunamadı veya silinmiş."_s;
             else if (!(option.target.kind() == NoteLinkKind::category
                            ? openLinkedCategoryPage(this, _container, option.localId)
-                           : _options.showContentIdea && _options.showContentIdea(option.localId)))
+                           : _options.openContentIdea && _options.openContentIdea(this, option.localId)))
                 why = u"Bağlantılı kayıt açılamadı."_s;
         }
     } catch (const std::exception &) {

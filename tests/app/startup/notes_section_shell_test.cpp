@@ -10,6 +10,8 @@
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/notes/notes_providers.h"
+#include "providers/command_providers.h"
+#include "providers/shell/shell_providers.h"
 #include "providers/shell/editor_transition_providers.h"
 #include "ui/widgets/widget_screenshot.h"
 #include "process_events_until.h"
@@ -21,6 +23,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTabBar>
+#include <QToolButton>
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -169,6 +174,56 @@ TEST(NotesSectionShell, TheSidebarOpensTheNotesAndANewNoteOpensInTheTab)
                                kept->session()->recoveryDrafts()[0].id)
                   .content.plainText(),
               u"Toplantı notları ve kararlar"_s);
+}
+
+// A note's link to a content idea opens the idea's own page in the tab, over the note.
+TEST(NotesSectionShell, ALinkedIdeaOpensItsPage)
+{
+    NotesWindow w;
+    ASSERT_TRUE(w.window);
+    ASSERT_TRUE(testing::waitUntil([&] { return w.container().read(creatorFeatureProvider); }));
+    const auto created =
+        w.container().read(creatorCommandsProvider)->createIdea(CreatorContentIdea({.title = u"Kamera testi"_s}));
+    ASSERT_TRUE(created.isSuccess());
+    const std::optional<CreatorContentIdea> idea = created.value();
+    ASSERT_TRUE(idea->syncId());
+    const NoteDocument note = w.createNote({{u"Çekim listesi"_s}});
+    w.container().read(notesStoreProvider)
+        ->applyLinkChanges(w.container().read(notesBindingProvider).value(),
+                           NoteLinkChanges({{NoteLinkKind::creatorIdea, *idea->syncId()}}, {}), note.summary);
+    // Opened from the archive, as the window's page table hands its note pages the idea route.
+    w.container().ref().bump(notesDataRevisionProvider);
+    QListWidgetItem *row = nullptr;
+    QListWidget *list = nullptr;
+    ASSERT_TRUE(testing::waitUntil([&] {
+        list = qobject_cast<QListWidget *>(testing::visibleChild(*w.window, u"notes-archive-list"_s));
+        const auto rows = list ? list->findItems(u"Haftalık plan\n"_s, Qt::MatchStartsWith) : QList<QListWidgetItem *>();
+        row = rows.size() == 1 ? rows[0] : nullptr;
+        return row != nullptr;
+    }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    NoteDocumentPage *page = w.waitForNote();
+    ASSERT_TRUE(page);
+
+    QTest::mouseClick(page->findChild<QPushButton *>(u"note-document-links"_s), Qt::LeftButton);
+    QTabBar *tabs = nullptr;
+    ASSERT_TRUE(testing::waitUntil([&] {
+        tabs = w.window->findChild<QTabBar *>(u"note-links-tabs"_s);
+        return tabs && tabs->isVisible() && tabs->count() == 2;
+    }));
+    tabs->setCurrentIndex(1);
+    QToolButton *open = nullptr;
+    ASSERT_TRUE(testing::waitUntil([&] {
+        open = w.window->findChild<QToolButton *>(u"note-links-open-"_s + toCode(NoteLinkKind::creatorIdea) + u'-' +
+                                                  *idea->syncId());
+        return open && open->isVisible();
+    }));
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_TRUE(testing::waitUntil([&] {
+        auto *title = testing::visibleChild(*w.window, u"creator-idea-title"_s);
+        return title && static_cast<QLabel *>(title)->text() == u"Kamera testi"_s;
+    })) << "the idea's page, not the content creation section";
+    EXPECT_TRUE(testing::visibleChild(*w.window, u"related-notes-open"_s)) << "the page offers its related notes";
 }
 
 TEST(NotesSectionShell, ThreeColumnsStandSideBySideWideAndAsTabsNarrow)
