@@ -2,8 +2,13 @@
 
 #include "core/platform/app_lifecycle.h"
 #include "core/utils/json.h"
+#include "domain/document/document_revision_snapshot.h"
 #include "domain/document/positions/editor_view_position.h"
+#include "domain/models/creator/creator_content_idea.h"
 #include "domain/models/creator/creator_idea_task.h"
+#include "domain/models/creator/recovery/document_draft_session.h"
+#include "domain/repositories/creator_recovery_workspace_ports.h"
+#include "editor/recovery/creator_recovery_snapshot.h"
 #include "editor/session/creator_column_document.h"
 #include "services/close/ui_delay.h"
 #include "services/editor_transition/editor_transition_participant.h"
@@ -17,14 +22,19 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QLabel;
+class QTimer;
 class QPushButton;
 class QStackedWidget;
 
 namespace orvel {
 
 class CreatorColumnCountPicker;
+class CreatorRecoveryAvailability;
+class DocumentRecoveryJournal;
+struct CreatorRecoverySelection;
 class CreatorNativeDocumentEditor;
 class CreatorNativeDocumentSession;
 class CreatorResizableColumns;
@@ -35,6 +45,10 @@ class EditorTransitionCoordinator;
 class EditorTransitionMembership;
 class DesktopUrlLauncher;
 class PlatformEditorClipboard;
+class ProviderContainer;
+template <class T>
+class WatchedValue;
+struct CreatorIdeaDetail;
 class QtEditorClipboard;
 class QtSaveFileDialog;
 class WorkerPool;
@@ -54,6 +68,15 @@ struct CreatorDocumentWorkspaceParameters {
     // transition whose other participant never lets go must not keep the window locked.
     std::chrono::milliseconds transitionBound{30000};
     UiDelay delay = eventLoopDelay;
+    // The idea as read with its blocks: a recovery session is bound to its identity.
+    std::optional<CreatorContentIdea> idea{};
+    // Without them the workspace keeps no crash drafts and offers no history.
+    std::optional<CreatorRecoveryWorkspacePorts> recoveryPorts{};
+    // When given, the workspace follows the idea's blocks and layout as they change elsewhere
+    // (a sync, another window) and tells the layout's readers of a restore.
+    const ProviderContainer *container = nullptr;
+    // A restore or a copy from the history (`asCopy`) was stored.
+    std::function<void(const CreatorDocumentRecoveryResult &, bool asCopy)> onRecoveryApplied{};
 };
 
 // The document of one content idea as a row of resizable columns, one rich editor per column:
@@ -85,6 +108,18 @@ public:
     // Opens the export dialog over every column as it is on screen; refused while a word is
     // still being composed in one of them.
     void showExport();
+    // Lists the idea's drafts and revisions and restores or copies the chosen one ("Kurtarma ve
+    // geçmiş" and the recovery line's "İncele").
+    void showRecoveryHistory();
+    // The idea's blocks as now stored elsewhere: open columns with unsaved text keep it and
+    // offer the stored state.
+    void receiveTasks(const QList<CreatorIdeaTask> &tasks);
+    // The recovery line's "Yeniden dene".
+    void retryRecovery();
+    const std::optional<QString> &recoveryMessage() const { return _recoveryMessage; }
+    int recoverableDraftCount() const { return _recoverableDraftCount; }
+    DocumentRecoveryJournal *recoveryJournal() const { return _recoveryJournal.get(); }
+
     // The transition participant's freeze.
     std::shared_ptr<EditorTransitionPause> freeze();
     // The workspace's place in the window changed: it registers its flush with the tab and
@@ -106,31 +141,83 @@ protected:
 private:
     friend class CreatorWorkspaceTransitionPause;
 
+    // How long the workspace's snack bars stay.
+    static constexpr std::chrono::seconds kSnackBarDuration{4};
+
     // The state (creator_document_workspace.cpp).
     void _initialize();
+    // A new column document and session pool over the blocks in `_parameters.tasks` and `stored`.
+    void _installDocument(std::optional<Json> stored);
+    // The editors go now and their pool after the frame.
+    void _retirePool();
+    // A layout stored elsewhere, or read back after a restore (`verified`); `force` applies it
+    // even when it equals the shown one.
+    void _receiveLayout(const std::optional<Json> &record, bool force = false, bool verified = false);
     void _closeSessions();
     // New column sessions over the stored tasks and layout; the old ones close after the frame.
     void _rebuildFromDatabase();
     void _persistLayout();
     bool _flushEditors();
-    void _sessionChanged();
+    void _scheduleRefresh();
 
     // Transitions (creator_document_workspace_transitions.cpp).
     void _transitionResumed();
     void _leaveFrozenTransition(const std::shared_ptr<CreatorWorkspaceTransitionPause> &pause);
     void _releaseCoordinator();
+    // The transition's checkpoint of the draft: the live columns written by `journal`, which
+    // must still be the workspace's.
+    bool _checkpointRecoveryForTransition(const DocumentRecoveryJournal *journal);
 
     void _lifecycleChanged(AppLifecycleState state);
+    // Follows the container's blocks and layout of the idea (creator_document_workspace_following.cpp).
+    void _followStoredDocument();
+    void _readStoredDocument();
+
+    // The record "editor-position:" of where this device's editor was (creator_document_workspace_position.cpp).
+    void _readPosition();
+    EditorWorkspacePosition _capturePosition() const;
+    void _savePosition();
+
+    // Crash recovery (creator_document_workspace_recovery.cpp).
+    bool _hasRecovery() const;
+    void _startRecovery();
+    QString _namespaceFor(int index) const;
+    QString _snapshotTitle() const;
+    CreatorRecoveryColumn _savedRecoveryColumn(int index) const;
+    CreatorRecoveryColumn _recoveryColumnForSession(int index, CreatorNativeDocumentSession &session) const;
+    DocumentRevisionSnapshot _recoverySnapshot(bool live) const;
+    void _paneRecoveryChanged(int index, CreatorNativeDocumentSession &session);
+    void _stagePendingRecoverySnapshotBuilder();
+    void _stagePendingRecoverySnapshot(const DocumentRevisionSnapshot &snapshot);
+    void _stageRecoveryLayout();
+    bool _queueRecoveryAcknowledgementResult(bool checkpoint);
+    void _queueRecoveryAcknowledgement(bool checkpoint = false);
+    void _refreshRecoveryCount();
+    void _recoveryStatusChanged();
+    void _invalidateRecoveryPreview();
+    void _dropRecoveryJournal();
+    void _refreshCanonicalAfterRecovery();
+
+    // The recovery history (creator_document_workspace_history.cpp).
+    void _recoveryChosen(const std::optional<CreatorRecoverySelection> &selection,
+                         const QList<CreatorNativeDocumentSession *> &paused,
+                         const std::shared_ptr<CreatorRecoveryAvailability> &available,
+                         const CreatorDocumentRecoveryTarget &target);
+    void _endRecoveryHistory(const QList<CreatorNativeDocumentSession *> &paused, bool restored,
+                             const std::optional<DocumentDraftSession> &startedWith,
+                             const std::shared_ptr<CreatorRecoveryAvailability> &available);
 
     // The screen (creator_document_workspace_view.cpp).
     void _buildFrame();
     void _refresh();
     void _rebuildColumns();
+    void _refreshRecoveryLine();
     QWidget *_buildColumn(int index);
 
     CreatorDocumentWorkspaceParameters _parameters;
     std::unique_ptr<CreatorWorkspaceSessions> _sessions;
     std::optional<Json> _storedLayout;
+    std::optional<Json> _positionRecord;
     QList<double> _columnWeights{1.0};
     std::map<int, EditorViewPosition> _viewPositions;
     std::map<int, QPointer<CreatorNativeDocumentEditor>> _paneKeys;
@@ -156,6 +243,33 @@ private:
     std::shared_ptr<EditorTransitionParticipant> _participant;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 
+    // Crash recovery.
+    std::optional<DocumentDraftSession> _draftSession;
+    std::unique_ptr<DocumentRecoveryJournal> _recoveryJournal;
+    int _journalListener = 0;
+    std::optional<DocumentRevisionSnapshot> _pendingRecoverySnapshot;
+    std::function<DocumentRevisionSnapshot()> _pendingRecoverySnapshotBuilder;
+    std::map<int, CreatorRecoveryColumn> _recoveryColumns;
+    std::set<int> _dirtyRecoveryColumns;
+    int _paneNamespace = 0;
+    std::optional<qint64> _recoveryGeneration;
+    std::optional<QString> _recoveryMessage;
+    int _recoverableDraftCount = 0;
+    bool _recoveryStarting = false;
+    bool _acknowledging = false;
+    int _canonicalRefreshGeneration = 0;
+    std::optional<CreatorContentIdea> _restoredIdea;
+    bool _restoredFromHistory = false;
+    bool _applyingRecovery = false;
+    bool _recoveryHistoryOpen = false;
+    std::shared_ptr<CreatorRecoveryAvailability> _recoveryPreviewValid;
+    std::optional<QList<CreatorIdeaTask>> _tasksDuringRecovery;
+    // A layout that arrived while frozen or while the history ran.
+    std::optional<std::optional<Json>> _pendingLayout;
+    QTimer *_checkpointTimer = nullptr;
+    std::unique_ptr<WatchedValue<CreatorIdeaDetail>> _watchedTasks;
+    std::unique_ptr<WatchedValue<std::optional<Json>>> _watchedLayout;
+
     std::unique_ptr<QtEditorClipboard> _clipboardChannel;
     std::unique_ptr<PlatformEditorClipboard> _clipboard;
     std::unique_ptr<DesktopUrlLauncher> _linkLauncher;
@@ -167,6 +281,10 @@ private:
     CreatorColumnCountPicker *_countPicker = nullptr;
     QLabel *_activeLabel = nullptr;
     QPushButton *_export = nullptr;
+    QPushButton *_history = nullptr;
+    QWidget *_recoveryLine = nullptr;
+    QLabel *_recoveryText = nullptr;
+    QPushButton *_recoveryAction = nullptr;
     QWidget *_layoutLine = nullptr;
     QLabel *_layoutText = nullptr;
     QStackedWidget *_body = nullptr;

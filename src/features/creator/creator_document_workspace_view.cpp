@@ -5,6 +5,7 @@
 #include "features/shared/creator_column_count_picker.h"
 #include "features/shared/creator_native_document_editor.h"
 #include "features/shared/creator_resizable_columns.h"
+#include "services/recovery/document_recovery_journal.h"
 #include "ui/platform/desktop_url_launcher.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/workspace/workspace_page_stack.h"
@@ -63,8 +64,31 @@ void CreatorDocumentWorkspace::_buildFrame()
     _export->setObjectName(u"creator-document-export-open"_s);
     connect(_export, &QPushButton::clicked, this, [this] { showExport(); });
     tools->addWidget(_export);
+    _history = new QPushButton(u"Kurtarma ve geçmiş"_s, _toolbar);
+    _history->setObjectName(u"creator-document-recovery-open"_s);
+    connect(_history, &QPushButton::clicked, this, [this] { showRecoveryHistory(); });
+    tools->addWidget(_history);
     tools->addStretch(1);
     column->addWidget(_toolbar);
+
+    _recoveryLine = new QWidget(this);
+    _recoveryLine->setObjectName(u"creator-document-recovery-line"_s);
+    auto *recoveryRow = new QHBoxLayout(_recoveryLine);
+    recoveryRow->setContentsMargins(0, 0, 0, 0);
+    _recoveryText = new QLabel(_recoveryLine);
+    _recoveryText->setObjectName(u"creator-document-recovery-message"_s);
+    _recoveryText->setWordWrap(true);
+    recoveryRow->addWidget(_recoveryText, 1);
+    _recoveryAction = new QPushButton(_recoveryLine);
+    _recoveryAction->setObjectName(u"creator-document-recovery-action"_s);
+    connect(_recoveryAction, &QPushButton::clicked, this, [this] {
+        if (_recoveryMessage || (_recoveryJournal && _recoveryJournal->errorMessage()))
+            retryRecovery();
+        else
+            showRecoveryHistory();
+    });
+    recoveryRow->addWidget(_recoveryAction, 0, Qt::AlignTop);
+    column->addWidget(_recoveryLine);
 
     _layoutLine = new QWidget(this);
     _layoutLine->setObjectName(u"creator-document-layout-error"_s);
@@ -112,6 +136,9 @@ void CreatorDocumentWorkspace::_refresh()
     _countPicker->setCount(std::max(count, 1));
     _countPicker->setEnabled(!_busy && !_frozen);
     _export->setEnabled(!_busy && !_frozen);
+    _history->setVisible(_hasRecovery());
+    _history->setEnabled(!_busy && !_frozen);
+    _refreshRecoveryLine();
     _activeLabel->setVisible(count > 1);
     _activeLabel->setText(u"Aktif: "_s + QString::number(_activeColumn + 1) + u". sütun"_s);
     _layoutLine->setVisible(_layoutMessage.has_value());
@@ -125,6 +152,23 @@ void CreatorDocumentWorkspace::_refresh()
         _body->setCurrentIndex(0);
     }
     _rebuildColumns();
+}
+
+void CreatorDocumentWorkspace::_refreshRecoveryLine()
+{
+    const std::optional<QString> journalError =
+        _recoveryJournal ? _recoveryJournal->errorMessage() : std::optional<QString>();
+    const bool failed = _recoveryMessage || journalError;
+    _recoveryLine->setVisible(_hasRecovery() && (failed || _recoverableDraftCount > 0));
+    if (_recoveryMessage)
+        _recoveryText->setText(*_recoveryMessage);
+    else if (journalError)
+        _recoveryText->setText(*journalError);
+    else
+        _recoveryText->setText(u"Bu cihazda "_s + QString::number(_recoverableDraftCount)
+                               + u" kurtarılabilir taslak var."_s);
+    _recoveryAction->setText(failed ? u"Yeniden dene"_s : u"İncele"_s);
+    _recoveryAction->setEnabled(!_frozen);
 }
 
 void CreatorDocumentWorkspace::_rebuildColumns()

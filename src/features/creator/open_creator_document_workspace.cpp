@@ -7,6 +7,7 @@
 #include "features/shared/provider_request.h"
 #include "providers/command_providers.h"
 #include "providers/creator/creator_read_model_providers.h"
+#include "providers/creator/creator_recovery_port_providers.h"
 #include "providers/creator/creator_store_port_providers.h"
 #include "providers/store_providers.h"
 #include "ui/workspace/workspace_page_opening.h"
@@ -45,6 +46,18 @@ CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const Prov
     };
 }
 
+CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const ProviderContainer &container,
+                                                                      const CreatorContentIdea &idea,
+                                                                      const QList<CreatorIdeaTask> &tasks)
+{
+    CreatorDocumentWorkspaceParameters parameters =
+        creatorDocumentWorkspaceParameters(container, idea.id().value_or(0), idea.title(), tasks);
+    parameters.idea = idea;
+    parameters.recoveryPorts = container.read(creatorRecoveryWorkspacePortsProvider);
+    parameters.container = &container;
+    return parameters;
+}
+
 void openCreatorDocumentWorkspace(QWidget *context, const ProviderContainer &container, const CreatorContentIdea &idea,
                                   std::function<void()> closed)
 {
@@ -55,17 +68,16 @@ void openCreatorDocumentWorkspace(QWidget *context, const ProviderContainer &con
         return;
     }
     const QPointer<QWidget> from(context);
-    const QString title = idea.title();
     requestProviderValue(
         container, creatorIdeaDetailProvider(*ideaId),
-        [from, &container, id = *ideaId, title, closed = std::move(closed)](const AsyncValue<CreatorIdeaDetail> &detail) {
+        [from, &container, id = *ideaId, idea, closed = std::move(closed)](const AsyncValue<CreatorIdeaDetail> &detail) {
             if (!from || !detail.hasValue()) {
                 if (closed)
                     closed();
                 return;
             }
             CreatorDocumentWorkspaceParameters parameters =
-                creatorDocumentWorkspaceParameters(container, id, title, taskList(detail.value().tasks));
+                creatorDocumentWorkspaceParameters(container, idea, taskList(detail.value().tasks));
             openWorkspacePage(
                 from,
                 [parameters = std::move(parameters)]() -> QWidget * {

@@ -17,6 +17,12 @@ CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const Prov
                                                                       const QString &title,
                                                                       const QList<CreatorIdeaTask> &tasks);
 
+// The same with the idea's recovery drafts and history, following its blocks and layout as they
+// change elsewhere in the container.
+CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const ProviderContainer &container,
+                                                                      const CreatorContentIdea &idea,
+                                                                      const QList<CreatorIdeaTask> &tasks);
+
 // Opens the idea's document workspace on the page stack of `context` under the idea's route
 // key, once the idea's blocks are read; `closed` hears when the page has gone (or at once when
 // the blocks cannot be read).
