@@ -9,6 +9,7 @@
 #include "domain/models/creator/recovery/document_draft_session.h"
 #include "domain/repositories/creator_recovery_workspace_ports.h"
 #include "editor/recovery/creator_recovery_snapshot.h"
+#include "features/shared/creator_overview_data.h"
 #include "editor/session/creator_column_document.h"
 #include "services/close/ui_delay.h"
 #include "services/editor_transition/editor_transition_participant.h"
@@ -24,7 +25,10 @@
 #include <optional>
 #include <set>
 
+class QAction;
 class QLabel;
+class QToolButton;
+class QVBoxLayout;
 class QTimer;
 class QPushButton;
 class QStackedWidget;
@@ -75,6 +79,8 @@ struct CreatorDocumentWorkspaceParameters {
     // When given, the workspace follows the idea's blocks and layout as they change elsewhere
     // (a sync, another window) and tells the layout's readers of a restore.
     const ProviderContainer *container = nullptr;
+    // The writing view was entered (true) or left; the host decides what else to hide.
+    std::function<void(bool)> onWritingModeChanged{};
     // A restore or a copy from the history (`asCopy`) was stored.
     std::function<void(const CreatorDocumentRecoveryResult &, bool asCopy)> onRecoveryApplied{};
 };
@@ -89,6 +95,10 @@ class CreatorDocumentWorkspace final : public QWidget {
 public:
     // The space left and right of the columns.
     static constexpr int kWorkspaceMargin = 16;
+    // Below this width the toolbar is one row with its actions in a menu.
+    static constexpr int kCompactWidth = 720;
+    // The widest an editor gets in the writing view.
+    static constexpr int kWritingWidth = 900;
 
     explicit CreatorDocumentWorkspace(CreatorDocumentWorkspaceParameters parameters, QWidget *parent = nullptr);
     ~CreatorDocumentWorkspace() override;
@@ -108,6 +118,13 @@ public:
     // Opens the export dialog over every column as it is on screen; refused while a word is
     // still being composed in one of them.
     void showExport();
+    // "Yazma görünümü": every editor at most 900 px wide, centred in its column.
+    void toggleWritingMode();
+    bool isWritingMode() const { return _writingMode; }
+    // "Belgede bul": search, headings and counts over every column; a chosen hit is shown.
+    void showOverview();
+    // "Bul/değiştir": a reviewed replacement over every column at once.
+    void showReplace();
     // Lists the idea's drafts and revisions and restores or copies the chosen one ("Kurtarma ve
     // geçmiş" and the recovery line's "İncele").
     void showRecoveryHistory();
@@ -137,6 +154,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class CreatorWorkspaceTransitionPause;
@@ -209,6 +227,13 @@ private:
 
     // The screen (creator_document_workspace_view.cpp).
     void _buildFrame();
+    // The full toolbar and the compact one (creator_document_workspace_toolbar.cpp).
+    void _buildToolbars(QVBoxLayout &column);
+    void _refreshToolbars();
+    // The overview and find and replace (creator_document_workspace_search.cpp).
+    QList<CreatorOverviewColumn> _overviewColumns();
+    bool _searchMayOpen(const QList<CreatorOverviewColumn> &columns);
+    void _invalidateOverview();
     void _refresh();
     void _rebuildColumns();
     void _refreshRecoveryLine();
@@ -228,6 +253,9 @@ private:
     bool _switchingColumn = false;
     bool _allowPop = false;
     bool _exporting = false;
+    bool _writingMode = false;
+    // Set while the overview or find and replace is open; false once what it shows is stale.
+    std::shared_ptr<CreatorRecoveryAvailability> _overviewValid;
     bool _layoutStale = false;
     std::optional<QString> _layoutMessage;
     std::optional<QString> _loadError;
@@ -281,6 +309,16 @@ private:
     CreatorColumnCountPicker *_countPicker = nullptr;
     QLabel *_activeLabel = nullptr;
     QPushButton *_export = nullptr;
+    QPushButton *_writingToggle = nullptr;
+    QPushButton *_overview = nullptr;
+    QPushButton *_replace = nullptr;
+    QWidget *_compactToolbar = nullptr;
+    CreatorColumnCountPicker *_compactCountPicker = nullptr;
+    QLabel *_compactActiveLabel = nullptr;
+    QToolButton *_actionsMenu = nullptr;
+    QAction *_writingEntry = nullptr;
+    QAction *_historyEntry = nullptr;
+    QList<QAction *> _compactEntries;
     QPushButton *_history = nullptr;
     QWidget *_recoveryLine = nullptr;
     QLabel *_recoveryText = nullptr;

@@ -57,6 +57,7 @@ void CreatorDocumentWorkspace::receiveTasks(const QList<CreatorIdeaTask> &tasks)
     // and shows the stored state as a conflict.
     _sessions->document().receiveTasks(tasks);
     _invalidateRecoveryPreview();
+    _invalidateOverview();
 }
 
 } // namespace orvel

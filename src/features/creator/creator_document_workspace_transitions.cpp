@@ -6,6 +6,7 @@
 #include "services/recovery/document_recovery_journal.h"
 #include "features/creator/creator_workspace_transition_pause.h"
 #include "features/shared/creator_native_editor_transition_pause.h"
+#include "features/shared/creator_recovery_availability.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"
 #include "features/shared/pending_editor_save_registration.h"
@@ -59,7 +60,8 @@ std::shared_ptr<EditorTransitionPause> CreatorDocumentWorkspace::freeze()
     if (_pause && !_pause->isResumed() && !_pause->isRetired())
         return std::make_shared<RejectedEditorTransitionPause>();
     if (!_sessions || _busy || _switchingColumn || _allowPop || _layoutStale || _retired || _applyingRecovery
-        || _recoveryHistoryOpen || _exporting || _recoveryStarting || _pendingLayout || _tasksDuringRecovery
+        || _recoveryHistoryOpen || _exporting || _overviewValid || _recoveryStarting || _pendingLayout
+        || _tasksDuringRecovery
         || _sessions->hasPendingLayoutWrite())
         return std::make_shared<BlockedEditorTransitionPause>();
     for (const auto &[index, session] : _sessions->openedEntries())

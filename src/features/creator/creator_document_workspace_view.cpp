@@ -13,12 +13,49 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+// Holds one editor at the full height, as wide as the column up to the editor's maximum
+// width, centred.
+class CentredEditor final : public QWidget {
+public:
+    explicit CentredEditor(QWidget *editor) : _editor(editor) { editor->setParent(this); }
+
+    QSize sizeHint() const override { return _editor->sizeHint(); }
+    QSize minimumSizeHint() const override { return _editor->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        _place();
+    }
+    bool event(QEvent *event) override
+    {
+        // A new maximum width of the editor arrives as a layout request.
+        if (event->type() == QEvent::LayoutRequest)
+            _place();
+        return QWidget::event(event);
+    }
+
+private:
+    void _place()
+    {
+        const int width = std::min(this->width(), _editor->maximumWidth());
+        _editor->setGeometry((this->width() - width) / 2, 0, width, height());
+    }
+
+    QWidget *_editor;
+};
+
+} // namespace
 
 void CreatorDocumentWorkspace::_buildFrame()
 {
@@ -45,31 +82,7 @@ void CreatorDocumentWorkspace::_buildFrame()
     header->addWidget(title, 1);
     column->addLayout(header);
 
-    _toolbar = new QWidget(this);
-    _toolbar->setObjectName(u"creator-document-workspace-toolbar"_s);
-    auto *tools = new QHBoxLayout(_toolbar);
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->setSpacing(8);
-    const std::weak_ptr<int> alive = _alive;
-    _countPicker = new CreatorColumnCountPicker(1, [this, alive](int count) {
-        if (!alive.expired())
-            setColumnCount(count);
-    }, _toolbar);
-    _countPicker->setObjectName(u"creator-column-count-picker"_s);
-    tools->addWidget(_countPicker);
-    _activeLabel = new QLabel(_toolbar);
-    _activeLabel->setObjectName(u"creator-document-active-column"_s);
-    tools->addWidget(_activeLabel);
-    _export = new QPushButton(u"Dışa aktar"_s, _toolbar);
-    _export->setObjectName(u"creator-document-export-open"_s);
-    connect(_export, &QPushButton::clicked, this, [this] { showExport(); });
-    tools->addWidget(_export);
-    _history = new QPushButton(u"Kurtarma ve geçmiş"_s, _toolbar);
-    _history->setObjectName(u"creator-document-recovery-open"_s);
-    connect(_history, &QPushButton::clicked, this, [this] { showRecoveryHistory(); });
-    tools->addWidget(_history);
-    tools->addStretch(1);
-    column->addWidget(_toolbar);
+    _buildToolbars(*column);
 
     _recoveryLine = new QWidget(this);
     _recoveryLine->setObjectName(u"creator-document-recovery-line"_s);
@@ -131,16 +144,8 @@ void CreatorDocumentWorkspace::_refresh()
 {
     const WorkspacePageStack *stack = WorkspacePageStack::nearest(this);
     _back->setVisible(stack && stack->canPop());
-    const int count = _sessions ? _sessions->document().count() : 0;
-    _toolbar->setVisible(_sessions != nullptr);
-    _countPicker->setCount(std::max(count, 1));
-    _countPicker->setEnabled(!_busy && !_frozen);
-    _export->setEnabled(!_busy && !_frozen);
-    _history->setVisible(_hasRecovery());
-    _history->setEnabled(!_busy && !_frozen);
+    _refreshToolbars();
     _refreshRecoveryLine();
-    _activeLabel->setVisible(count > 1);
-    _activeLabel->setText(u"Aktif: "_s + QString::number(_activeColumn + 1) + u". sütun"_s);
     _layoutLine->setVisible(_layoutMessage.has_value());
     _layoutText->setText(_layoutMessage.value_or(QString()));
     if (_sessions) {
@@ -240,8 +245,12 @@ QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
     };
     auto *editor = new CreatorNativeDocumentEditor(std::move(parameters));
     editor->setObjectName(u"creator-column-editor-"_s + QString::number(index));
+    editor->setMaximumWidth(_writingMode ? kWritingWidth : QWIDGETSIZE_MAX);
     _paneKeys[index] = editor;
-    return editor;
+    // The writing view narrows the editor; the column keeps its width.
+    auto *wrapper = new CentredEditor(editor);
+    wrapper->setObjectName(u"creator-editor-width-wrapper-"_s + QString::number(index));
+    return wrapper;
 }
 
 } // namespace orvel

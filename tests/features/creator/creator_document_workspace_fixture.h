@@ -7,6 +7,7 @@
 #include "features/creator/open_creator_document_workspace.h"
 #include "features/shared/creator_column_count_picker.h"
 #include "features/shared/creator_resizable_columns.h"
+#include "features/shared/recovery_entry_list.h"
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QLabel>
+#include <QListView>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -132,6 +134,41 @@ protected:
         QApplication::processEvents();
     }
     CreatorColumnCountPicker *picker() const { return window->findChild<CreatorColumnCountPicker *>(); }
+    QString editorText(int column) const { return workspace->paneEditor(column)->session().document().value().text; }
+    // Every snack bar the window shows from now on lands in `snackBars`.
+    void captureSnackBars()
+    {
+        QWidget *shown = window.get();
+        SnackBarOverlay::install(shown, [this, shown](std::chrono::milliseconds, std::function<void()> expire) {
+            snackBars << SnackBarOverlay::of(shown).currentMessage();
+            expire();
+        });
+    }
+    static QDialog *shownDialog(const QString &name)
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->objectName() == name && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    // A click on the row of the dialog's list whose key is `key`.
+    static void clickRow(QDialog &dialog, const QString &list, const QString &key)
+    {
+        auto *view = dialog.findChild<QListView *>(list);
+        ASSERT_TRUE(view);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (index.data(RecoveryEntryList::kKeyRole).toString() == key) {
+                view->scrollTo(index);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+                QApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << key.toStdString();
+    }
+
+    QStringList snackBars;
     CreatorResizableColumns *columns() const { return workspace->columns(); }
 };
 

@@ -1,13 +1,11 @@
 #include "creator_document_workspace_fixture.h"
 
 #include "features/shared/creator_recovery_history.h"
-#include "features/shared/recovery_entry_list.h"
 #include "providers/creator/creator_read_model_providers.h"
 #include "providers/creator/creator_recovery_port_providers.h"
 #include "services/editor_transition/editor_transition_participant.h"
 #include "services/recovery/document_recovery_journal.h"
 
-#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
@@ -38,36 +36,10 @@ protected:
     {
         return files.count(u"SELECT COUNT(*) FROM local_document_revisions WHERE owner_sync_id = ?"_s, {ideaSyncId});
     }
-    void captureSnackBars()
-    {
-        QWidget *shown = window.get();
-        SnackBarOverlay::install(shown, [this, shown](std::chrono::milliseconds, std::function<void()> expire) {
-            snackBars << SnackBarOverlay::of(shown).currentMessage();
-            expire();
-        });
-    }
-    static QDialog *shownDialog(const QString &name)
-    {
-        for (QWidget *widget : QApplication::allWidgets())
-            if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->objectName() == name && dialog->isVisible())
-                return dialog;
-        return nullptr;
-    }
     // Chooses the entry in the open recovery dialog, as a click on its row does.
     static void chooseEntry(QDialog &dialog, const CreatorRecoveryItem &item)
     {
-        auto *view = dialog.findChild<QListView *>(u"creator-document-recovery-list"_s);
-        ASSERT_TRUE(view);
-        for (int row = 0; row < view->model()->rowCount(); ++row) {
-            const QModelIndex index = view->model()->index(row, 0);
-            if (index.data(RecoveryEntryList::kKeyRole).toString() == u"creator-document-recovery-item-"_s + item.id) {
-                view->scrollTo(index);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-                QApplication::processEvents();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no entry " << item.id.toStdString();
+        clickRow(dialog, u"creator-document-recovery-list"_s, u"creator-document-recovery-item-"_s + item.id);
     }
     QList<CreatorRecoveryItem> history()
     {
@@ -78,9 +50,6 @@ protected:
         find<QAbstractButton>(u"creator-document-recovery-open"_s)->click();
         testing::settle();
     }
-    QString editorText(int column) const { return workspace->paneEditor(column)->session().document().value().text; }
-
-    QStringList snackBars;
 };
 
 TEST_F(CreatorDocumentWorkspaceRecoveryTest, ADraftIsWrittenWhileTypingAndMarkedSavedAfterTheVerifiedSave)

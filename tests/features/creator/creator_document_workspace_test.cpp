@@ -184,12 +184,7 @@ TEST_F(CreatorDocumentWorkspaceTest, AWorkspaceHeldByAForeignLeaseLeavesTheTrans
 TEST_F(CreatorDocumentWorkspaceTest, TheExportWaitsForTheWordBeingComposed)
 {
     open(1000);
-    QStringList messages;
-    QWidget *shown = window.get();
-    SnackBarOverlay::install(shown, [&messages, shown](std::chrono::milliseconds, std::function<void()> expire) {
-        messages << SnackBarOverlay::of(shown).currentMessage();
-        expire();
-    });
+    captureSnackBars();
     const auto exportDialog = [&] {
         for (QDialog *dialog : window->findChildren<QDialog *>(u"creator-document-export-dialog"_s))
             if (dialog->isVisible())
@@ -205,7 +200,7 @@ TEST_F(CreatorDocumentWorkspaceTest, TheExportWaitsForTheWordBeingComposed)
 
     find<QAbstractButton>(u"creator-document-export-open"_s)->click();
     testing::settle();
-    EXPECT_EQ(messages, QStringList{u"Önce yazmakta olduğunuz kelimeyi tamamlayın."_s});
+    EXPECT_EQ(snackBars, QStringList{u"Önce yazmakta olduğunuz kelimeyi tamamlayın."_s});
     EXPECT_FALSE(exportDialog());
 
     QInputMethodEvent commit;
@@ -216,7 +211,7 @@ TEST_F(CreatorDocumentWorkspaceTest, TheExportWaitsForTheWordBeingComposed)
     testing::settle();
     QDialog *dialog = exportDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(snackBars.size(), 1);
     dialog->reject();
     testing::settle();
 }
