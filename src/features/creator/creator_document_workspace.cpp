@@ -180,6 +180,7 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
                 if (alive.expired() || generation != _generation)
                     return;
                 _paneRecoveryChanged(index, session);
+                _scheduleProgress();
                 _scheduleRefresh();
             });
         _storedLayout = std::move(stored);
@@ -197,6 +198,7 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
     _paneKeys.clear();
     ++_revealRequest;
     _invalidateRecoveryPreview();
+    _scheduleProgress();
     _refresh();
     _startRecovery();
 }

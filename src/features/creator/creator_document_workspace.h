@@ -6,6 +6,7 @@
 #include "domain/document/positions/editor_view_position.h"
 #include "domain/models/creator/creator_content_idea.h"
 #include "domain/models/creator/creator_idea_task.h"
+#include "domain/models/creator/creator_task_progress.h"
 #include "domain/models/creator/recovery/document_draft_session.h"
 #include "domain/repositories/creator_recovery_workspace_ports.h"
 #include "editor/recovery/creator_recovery_snapshot.h"
@@ -79,6 +80,8 @@ struct CreatorDocumentWorkspaceParameters {
     // When given, the workspace follows the idea's blocks and layout as they change elsewhere
     // (a sync, another window) and tells the layout's readers of a restore.
     const ProviderContainer *container = nullptr;
+    // The todo blocks done and in all, unsaved ticks of the open columns included.
+    std::function<void(const CreatorTaskProgress &)> onProgress{};
     // The writing view was entered (true) or left; the host decides what else to hide.
     std::function<void(bool)> onWritingModeChanged{};
     // A restore or a copy from the history (`asCopy`) was stored.
@@ -215,6 +218,7 @@ private:
     void _invalidateRecoveryPreview();
     void _dropRecoveryJournal();
     void _refreshCanonicalAfterRecovery();
+    void _scheduleProgress();
 
     // The recovery history (creator_document_workspace_history.cpp).
     void _recoveryChosen(const std::optional<CreatorRecoverySelection> &selection,
@@ -295,6 +299,7 @@ private:
     // A layout that arrived while frozen or while the history ran.
     std::optional<std::optional<Json>> _pendingLayout;
     QTimer *_checkpointTimer = nullptr;
+    bool _progressScheduled = false;
     std::unique_ptr<WatchedValue<CreatorIdeaDetail>> _watchedTasks;
     std::unique_ptr<WatchedValue<std::optional<Json>>> _watchedLayout;
 

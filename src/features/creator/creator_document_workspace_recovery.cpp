@@ -336,4 +336,46 @@ void CreatorDocumentWorkspace::_refreshCanonicalAfterRecovery()
     }
 }
 
+void CreatorDocumentWorkspace::_scheduleProgress()
+{
+    if (_progressScheduled || !_parameters.onProgress)
+        return;
+    _progressScheduled = true;
+    const std::weak_ptr<int> alive = _alive;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (alive.expired())
+            return;
+        _progressScheduled = false;
+        if (!_sessions)
+            return;
+        const CreatorColumnDocument &document = _sessions->document();
+        CreatorTaskProgress stored = CreatorTaskProgress::from({document.tasks().begin(), document.tasks().end()});
+        qint64 completed = stored.completedCount;
+        qint64 total = stored.todoCount;
+        // An open column counts what it shows: ticks not saved yet count already.
+        for (const auto &[index, session] : _sessions->openedEntries()) {
+            if (index >= document.count())
+                continue;
+            const QList<CreatorIdeaTask> &columnTasks = document.columns(index);
+            const CreatorTaskProgress column = CreatorTaskProgress::from({columnTasks.begin(), columnTasks.end()});
+            qint64 liveTotal = 0;
+            qint64 liveCompleted = 0;
+            for (const EditorRow &row : session->document().rows()) {
+                if (row.blockType() != CreatorIdeaBlockType::todo)
+                    continue;
+                ++liveTotal;
+                liveCompleted += row.isCompleted() ? 1 : 0;
+            }
+            total += liveTotal - column.todoCount;
+            completed += liveCompleted - column.completedCount;
+        }
+        CreatorTaskProgress progress;
+        progress.completedCount = completed;
+        progress.todoCount = total;
+        progress.completed = double(completed);
+        progress.total = double(total);
+        _parameters.onProgress(progress);
+    });
+}
+
 } // namespace orvel

@@ -37,6 +37,9 @@ void CreatorDocumentWorkspace::_buildToolbars(QVBoxLayout &column)
     const auto activeLabel = [](QWidget *parent) {
         auto *label = new QLabel(parent);
         label->setObjectName(u"creator-document-active-column"_s);
+        // As high as the buttons beside it, so that its text sits on their middle.
+        label->setMinimumHeight(QPushButton().sizeHint().height());
+        label->setAlignment(Qt::AlignVCenter);
         return label;
     };
     const auto button = [this](const QString &text, const QString &key, QWidget *parent, auto action) {

@@ -91,7 +91,8 @@ protected:
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> delays;
 
     // With recovery the workspace keeps crash drafts and follows the container's blocks.
-    void open(int width, int height = 700, bool recovery = false)
+    void open(int width, int height = 700, bool recovery = false,
+              const std::function<void(CreatorDocumentWorkspaceParameters &)> &configure = {})
     {
         auto parameters = recovery ? creatorDocumentWorkspaceParameters(container, *idea, {})
                                    : creatorDocumentWorkspaceParameters(container, ideaId, u"Kamera incelemesi"_s, {});
@@ -99,6 +100,8 @@ protected:
         parameters.delay = [this](std::chrono::milliseconds wait, std::function<void()> run) {
             delays.emplace_back(wait, std::move(run));
         };
+        if (configure)
+            configure(parameters);
         workspace = new CreatorDocumentWorkspace(std::move(parameters));
         window = testing::showInWindow(workspace, QSize(width, height));
         testing::settle();

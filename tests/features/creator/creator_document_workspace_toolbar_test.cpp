@@ -99,5 +99,32 @@ TEST_F(CreatorDocumentWorkspaceToolbarTest, TheCompactToolbarAndTheWritingView)
     EXPECT_EQ(workspace->paneEditor(0)->width(), 700 - 2 * CreatorDocumentWorkspace::kWorkspaceMargin);
 }
 
+// The host hears the to-do progress as the columns show it, a tick not saved yet included.
+TEST_F(CreatorDocumentWorkspaceToolbarTest, TheProgressCountsTicksBeforeTheyAreSaved)
+{
+    const auto todo = container.read(creatorCommandsProvider)
+                          ->createIdeaTask(CreatorIdeaTask({.ideaId = ideaId,
+                                                            .title = u"Işığı kur"_s,
+                                                            .sortOrder = 2,
+                                                            .createdAt = Instant::now(),
+                                                            .blockType = CreatorIdeaBlockType::todo}));
+    ASSERT_TRUE(todo.isSuccess());
+    std::vector<std::pair<qint64, qint64>> reported;
+    open(1000, 700, false, [&reported](CreatorDocumentWorkspaceParameters &parameters) {
+        parameters.onProgress = [&reported](const CreatorTaskProgress &progress) {
+            reported.emplace_back(progress.completedCount, progress.todoCount);
+        };
+    });
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), (std::pair<qint64, qint64>{0, 1}));
+
+    workspace->paneEditor(0)->session().document().toggleTodo(2);
+    testing::settle();
+    EXPECT_EQ(reported.back(), (std::pair<qint64, qint64>{1, 1}));
+    EXPECT_EQ(files.count(u"SELECT COUNT(*) FROM creator_idea_tasks WHERE idea_id = ? AND is_completed = 1"_s, {ideaId}),
+              0)
+        << "counted before the save";
+}
+
 } // namespace
 } // namespace orvel
