@@ -164,6 +164,11 @@ TEST_F(CreatorDocumentWorkspaceTest, AWorkspaceHeldByAForeignLeaseLeavesTheTrans
     EXPECT_FALSE(pause->isCurrent());
     EXPECT_FALSE(pause->checkpoint().get());
     EXPECT_FALSE(pause->resume());
+    // A pause that lost its lease is not handed out again, and no second one is made over it.
+    const std::shared_ptr<EditorTransitionPause> again = workspace->freeze();
+    EXPECT_NE(again, pause);
+    EXPECT_FALSE(again->paused().get());
+    EXPECT_FALSE(again->canResume());
     EXPECT_TRUE(workspace->isFrozen());
     EXPECT_FALSE(workspace->flush());
     EXPECT_FALSE(workspace->requestPop());
