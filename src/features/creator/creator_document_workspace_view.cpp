@@ -84,41 +84,39 @@ void CreatorDocumentWorkspace::_buildFrame()
 
     _buildToolbars(*column);
 
-    _recoveryLine = new QWidget(this);
-    _recoveryLine->setObjectName(u"creator-document-recovery-line"_s);
-    auto *recoveryRow = new QHBoxLayout(_recoveryLine);
-    recoveryRow->setContentsMargins(0, 0, 0, 0);
-    _recoveryText = new QLabel(_recoveryLine);
-    _recoveryText->setObjectName(u"creator-document-recovery-message"_s);
-    _recoveryText->setWordWrap(true);
-    recoveryRow->addWidget(_recoveryText, 1);
-    _recoveryAction = new QPushButton(_recoveryLine);
-    _recoveryAction->setObjectName(u"creator-document-recovery-action"_s);
+    const auto messageLine = [this, column](const QString &key, const QString &textKey, const QString &buttonKey,
+                                            QLabel *&text, QPushButton *&button) {
+        auto *line = new QWidget(this);
+        line->setObjectName(key);
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        text = new QLabel(line);
+        text->setObjectName(textKey);
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        button = new QPushButton(line);
+        button->setObjectName(buttonKey);
+        row->addWidget(button, 0, Qt::AlignTop);
+        column->addWidget(line);
+        return line;
+    };
+    _recoveryLine = messageLine(u"creator-document-recovery-line"_s, u"creator-document-recovery-message"_s,
+                                u"creator-document-recovery-action"_s, _recoveryText, _recoveryAction);
     connect(_recoveryAction, &QPushButton::clicked, this, [this] {
         if (_recoveryMessage || (_recoveryJournal && _recoveryJournal->errorMessage()))
             retryRecovery();
         else
             showRecoveryHistory();
     });
-    recoveryRow->addWidget(_recoveryAction, 0, Qt::AlignTop);
-    column->addWidget(_recoveryLine);
 
-    _layoutLine = new QWidget(this);
-    _layoutLine->setObjectName(u"creator-document-layout-error"_s);
-    auto *line = new QHBoxLayout(_layoutLine);
-    line->setContentsMargins(0, 0, 0, 0);
-    _layoutText = new QLabel(_layoutLine);
-    _layoutText->setObjectName(u"creator-document-layout-message"_s);
-    _layoutText->setWordWrap(true);
+    QPushButton *reload = nullptr;
+    _layoutLine = messageLine(u"creator-document-layout-error"_s, u"creator-document-layout-message"_s,
+                              u"creator-document-layout-reload"_s, _layoutText, reload);
     QPalette errorPalette = _layoutText->palette();
     errorPalette.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
     _layoutText->setPalette(errorPalette);
-    line->addWidget(_layoutText, 1);
-    auto *reload = new QPushButton(u"Düzeni yükle"_s, _layoutLine);
-    reload->setObjectName(u"creator-document-layout-reload"_s);
+    reload->setText(u"Düzeni yükle"_s);
     connect(reload, &QPushButton::clicked, this, [this] { reloadLayout(); });
-    line->addWidget(reload, 0, Qt::AlignTop);
-    column->addWidget(_layoutLine);
 
     _body = new QStackedWidget(this);
     auto *progress = new QWidget;
