@@ -179,6 +179,8 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
             std::move(document), [this, alive, generation](int index, CreatorNativeDocumentSession &session) {
                 if (alive.expired() || generation != _generation)
                     return;
+                if (_sessions && _sessions->peek(index) == &session)
+                    _noteColumnSaveState(index, session);
                 _paneRecoveryChanged(index, session);
                 _scheduleProgress();
                 _scheduleRefresh();
@@ -190,6 +192,7 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
         _layoutStale = false;
         _layoutMessage.reset();
         ++_paneNamespace;
+        _columnSaveErrors.clear();
         _recoveryColumns.clear();
         _dirtyRecoveryColumns.clear();
     } catch (const std::exception &error) {
@@ -420,6 +423,23 @@ void CreatorDocumentWorkspace::setColumnWeights(const QList<double> &weights)
     _columnWeights = weights;
     _stageRecoveryLayout();
     _persistLayout();
+}
+
+void CreatorDocumentWorkspace::_noteColumnSaveState(int index, CreatorNativeDocumentSession &session)
+{
+    std::optional<QString> message;
+    if (session.hasConflict())
+        message = u"Belge başka bir yerde değişti. Yazdıklarınız korunuyor."_s;
+    else if (session.errorMessage())
+        message = u"Kaydedilemedi · yazdıklarınız korunuyor"_s;
+    const auto entry = std::find_if(_columnSaveErrors.begin(), _columnSaveErrors.end(),
+                                    [index](const auto &error) { return error.first == index; });
+    if (entry != _columnSaveErrors.end() && message)
+        entry->second = *message;
+    else if (entry != _columnSaveErrors.end())
+        _columnSaveErrors.erase(entry);
+    else if (message)
+        _columnSaveErrors.emplace_back(index, *message);
 }
 
 void CreatorDocumentWorkspace::_scheduleRefresh()

@@ -180,6 +180,8 @@ private:
     void _persistLayout();
     bool _flushEditors();
     void _scheduleRefresh();
+    // A column's save problem, kept to point at it while another column is shown.
+    void _noteColumnSaveState(int index, CreatorNativeDocumentSession &session);
 
     // Transitions (creator_document_workspace_transitions.cpp).
     void _transitionResumed();
@@ -262,6 +264,8 @@ private:
     std::shared_ptr<CreatorRecoveryAvailability> _overviewValid;
     bool _layoutStale = false;
     std::optional<QString> _layoutMessage;
+    // Column index and message, in the order the problems came up.
+    std::vector<std::pair<int, QString>> _columnSaveErrors;
     std::optional<QString> _loadError;
     bool _refreshScheduled = false;
     std::shared_ptr<const std::function<void(std::function<void(bool)>)>> _pendingFlush;
@@ -328,6 +332,8 @@ private:
     QWidget *_recoveryLine = nullptr;
     QLabel *_recoveryText = nullptr;
     QPushButton *_recoveryAction = nullptr;
+    QWidget *_hiddenColumnLine = nullptr;
+    QLabel *_hiddenColumnText = nullptr;
     QWidget *_layoutLine = nullptr;
     QLabel *_layoutText = nullptr;
     QStackedWidget *_body = nullptr;

@@ -4,6 +4,7 @@
 #include "features/shared/busy_circle.h"
 #include "features/shared/creator_column_count_picker.h"
 #include "features/shared/creator_native_document_editor.h"
+#include "editor/view/creator_editor_viewport.h"
 #include "features/shared/creator_resizable_columns.h"
 #include "services/recovery/document_recovery_journal.h"
 #include "ui/platform/desktop_url_launcher.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +55,26 @@ private:
     }
 
     QWidget *_editor;
+};
+
+// Tells of every mouse press on the watched widget and lets the widget handle it as usual.
+class PressWatcher final : public QObject {
+public:
+    PressWatcher(QWidget *watched, std::function<void()> pressed) : QObject(watched), _pressed(std::move(pressed))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            _pressed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _pressed;
 };
 
 } // namespace
@@ -109,12 +131,27 @@ void CreatorDocumentWorkspace::_buildFrame()
             showRecoveryHistory();
     });
 
+    QPushButton *goToColumn = nullptr;
+    _hiddenColumnLine = messageLine(u"creator-hidden-column-save-error"_s, u"creator-hidden-column-save-message"_s,
+                                    u"creator-hidden-column-go"_s, _hiddenColumnText, goToColumn);
+    goToColumn->setText(u"Sütuna git"_s);
+    connect(goToColumn, &QPushButton::clicked, this, [this] {
+        const auto hidden = std::find_if(_columnSaveErrors.begin(), _columnSaveErrors.end(),
+                                         [this](const auto &error) { return error.first != _activeColumn; });
+        if (hidden == _columnSaveErrors.end() || !_sessions || hidden->first >= _sessions->document().count())
+            return;
+        _activeColumn = hidden->first;
+        ++_revealRequest;
+        _refresh();
+    });
+
     QPushButton *reload = nullptr;
     _layoutLine = messageLine(u"creator-document-layout-error"_s, u"creator-document-layout-message"_s,
                               u"creator-document-layout-reload"_s, _layoutText, reload);
     QPalette errorPalette = _layoutText->palette();
     errorPalette.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
     _layoutText->setPalette(errorPalette);
+    _hiddenColumnText->setPalette(errorPalette);
     reload->setText(u"Düzeni yükle"_s);
     connect(reload, &QPushButton::clicked, this, [this] { reloadLayout(); });
 
@@ -144,6 +181,11 @@ void CreatorDocumentWorkspace::_refresh()
     _back->setVisible(stack && stack->canPop());
     _refreshToolbars();
     _refreshRecoveryLine();
+    const auto hidden = std::find_if(_columnSaveErrors.begin(), _columnSaveErrors.end(),
+                                     [this](const auto &error) { return error.first != _activeColumn; });
+    _hiddenColumnLine->setVisible(hidden != _columnSaveErrors.end());
+    if (hidden != _columnSaveErrors.end())
+        _hiddenColumnText->setText(QString::number(hidden->first + 1) + u". sütun · "_s + hidden->second);
     _layoutLine->setVisible(_layoutMessage.has_value());
     _layoutText->setText(_layoutMessage.value_or(QString()));
     if (_sessions) {
@@ -243,6 +285,17 @@ QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
     };
     auto *editor = new CreatorNativeDocumentEditor(std::move(parameters));
     editor->setObjectName(u"creator-column-editor-"_s + QString::number(index));
+    // A click into a column makes it the active one at once; unlike a tab it stores nothing first.
+    new PressWatcher(editor->surface(), [this, alive, generation, index] {
+        if (alive.expired() || generation != _generation || index == _activeColumn || _frozen || _busy)
+            return;
+        QTimer::singleShot(0, this, [this, alive, generation, index] {
+            if (alive.expired() || generation != _generation || !_sessions || index >= _sessions->document().count())
+                return;
+            _activeColumn = index;
+            _refresh();
+        });
+    });
     editor->setMaximumWidth(_writingMode ? kWritingWidth : QWIDGETSIZE_MAX);
     _paneKeys[index] = editor;
     // The writing view narrows the editor; the column keeps its width.

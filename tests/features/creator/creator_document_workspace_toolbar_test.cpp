@@ -1,5 +1,7 @@
 #include "creator_document_workspace_fixture.h"
 
+#include "core/errors/errors.h"
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -97,6 +99,46 @@ TEST_F(CreatorDocumentWorkspaceToolbarTest, TheCompactToolbarAndTheWritingView)
     testing::settle();
     EXPECT_FALSE(workspace->isWritingMode());
     EXPECT_EQ(workspace->paneEditor(0)->width(), 700 - 2 * CreatorDocumentWorkspace::kWorkspaceMargin);
+}
+
+// A column whose save failed keeps its text; once another column is active a line points at it.
+TEST_F(CreatorDocumentWorkspaceToolbarTest, AFailedSaveInAHiddenColumnIsPointedAt)
+{
+    auto refuse = std::make_shared<bool>(false);
+    open(1400, 700, false, [refuse](CreatorDocumentWorkspaceParameters &parameters) {
+        parameters.saveDocument = [refuse, save = parameters.saveDocument](const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                                            const QList<CreatorIdeaTask> &expected) {
+            if (*refuse)
+                throw StateError(u"Veritabanı kilitli."_s);
+            return save(blocks, expected);
+        };
+    });
+    picker()->choose(2);
+    testing::settle();
+    QTest::mouseClick(workspace->paneEditor(1)->surface(), Qt::LeftButton);
+    testing::settle();
+    ASSERT_EQ(workspace->activeColumn(), 1);
+    typeAtEnd(*workspace->paneEditor(1), u"Notlar"_s);
+    *refuse = true;
+    EXPECT_FALSE(workspace->flush());
+    testing::settle();
+    EXPECT_FALSE(find<QWidget>(u"creator-hidden-column-save-error"_s)) << "the failing column is the shown one";
+
+    QTest::mouseClick(workspace->paneEditor(0)->surface(), Qt::LeftButton);
+    testing::settle();
+    EXPECT_EQ(workspace->activeColumn(), 0);
+    ASSERT_TRUE(find<QWidget>(u"creator-hidden-column-save-error"_s));
+    EXPECT_EQ(find<QLabel>(u"creator-hidden-column-save-message"_s)->text(),
+              u"2. sütun · Kaydedilemedi · yazdıklarınız korunuyor"_s);
+    EXPECT_EQ(editorText(1), u"Notlar"_s);
+
+    *refuse = false;
+    find<QAbstractButton>(u"creator-hidden-column-go"_s)->click();
+    testing::settle();
+    EXPECT_EQ(workspace->activeColumn(), 1);
+    EXPECT_TRUE(workspace->flush());
+    EXPECT_FALSE(find<QWidget>(u"creator-hidden-column-save-error"_s));
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış"_s, u"Notlar"_s}));
 }
 
 // The host hears the to-do progress as the columns show it, a tick not saved yet included.
