@@ -6,6 +6,8 @@
 #include "features/shared/creator_recovery_availability.h"
 #include "features/shared/creator_recovery_history.h"
 #include "features/shared/creator_sync_conflicts_dialog.h"
+#include "providers/container/provider_container.h"
+#include "providers/creator/creator_store_port_providers.h"
 #include "services/recovery/document_recovery_journal.h"
 #include "ui/widgets/snack_bar_overlay.h"
 
@@ -168,6 +170,9 @@ void CreatorDocumentWorkspace::_recoveryChosen(const std::optional<CreatorRecove
         }
         if (_parameters.onRecoveryApplied)
             _parameters.onRecoveryApplied(result, selection->asCopy);
+        // Whoever shows the restored or copied idea's layout reads it again.
+        if (_parameters.container && result.idea.id())
+            _parameters.container->invalidate(creatorWorkspaceLayoutProvider(*result.idea.id()));
         SnackBarOverlay::of(this).showMessage(
             selection->asCopy ? u"“"_s + result.idea.title() + u"” İçerik Üretimi listesine eklendi. Kaynak belge "
                                                                 "değişmedi."_s

@@ -222,12 +222,12 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AProgramKilledAfterTypingOffersItsD
     open(1000, 700, true);
     ASSERT_TRUE(find<QWidget>(u"creator-document-recovery-line"_s));
     EXPECT_EQ(find<QLabel>(u"creator-document-recovery-message"_s)->text(), u"Bu cihazda 1 kurtarılabilir taslak var."_s);
-    auto *inspect = find<QAbstractButton>(u"creator-document-recovery-action"_s);
-    ASSERT_TRUE(inspect);
-    EXPECT_EQ(inspect->text(), u"İncele"_s);
+    auto *review = find<QAbstractButton>(u"creator-document-recovery-action"_s);
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->text(), u"İncele"_s);
     EXPECT_TRUE(testing::saveScreenshot(*window, u"creator_workspace_recovery_line"_s));
 
-    inspect->click();
+    review->click();
     testing::settle();
     QDialog *dialog = shownDialog(u"creator-document-recovery-dialog"_s);
     ASSERT_TRUE(dialog);
