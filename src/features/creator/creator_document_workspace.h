@@ -218,6 +218,8 @@ private:
     void _refreshRecoveryCount();
     void _recoveryStatusChanged();
     void _invalidateRecoveryPreview();
+    // Sets the dialog availability held in `notifier` false after the current work.
+    void _turnFalseLater(std::shared_ptr<CreatorRecoveryAvailability> CreatorDocumentWorkspace::*notifier);
     void _dropRecoveryJournal();
     void _refreshCanonicalAfterRecovery();
     void _scheduleProgress();

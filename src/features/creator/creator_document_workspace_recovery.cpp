@@ -271,15 +271,19 @@ void CreatorDocumentWorkspace::_refreshRecoveryCount()
 
 void CreatorDocumentWorkspace::_recoveryStatusChanged() { _scheduleRefresh(); }
 
-void CreatorDocumentWorkspace::_invalidateRecoveryPreview()
+void CreatorDocumentWorkspace::_invalidateRecoveryPreview() { _turnFalseLater(&CreatorDocumentWorkspace::_recoveryPreviewValid); }
+
+void CreatorDocumentWorkspace::_turnFalseLater(
+    std::shared_ptr<CreatorRecoveryAvailability> CreatorDocumentWorkspace::*notifier)
 {
-    if (!_recoveryPreviewValid)
+    if (!(this->*notifier))
         return;
-    const std::weak_ptr<CreatorRecoveryAvailability> available = _recoveryPreviewValid;
+    // After the current work, and only while the dialog it belongs to is still the open one.
+    const std::weak_ptr<CreatorRecoveryAvailability> scheduled = this->*notifier;
     const std::weak_ptr<int> alive = _alive;
-    QTimer::singleShot(0, this, [this, alive, available] {
-        const auto current = available.lock();
-        if (!alive.expired() && current && current == _recoveryPreviewValid)
+    QTimer::singleShot(0, this, [this, alive, scheduled, notifier] {
+        const auto current = scheduled.lock();
+        if (!alive.expired() && current && current == this->*notifier)
             current->set(false);
     });
 }

@@ -34,18 +34,7 @@ bool CreatorDocumentWorkspace::_searchMayOpen(const QList<CreatorOverviewColumn>
     return true;
 }
 
-void CreatorDocumentWorkspace::_invalidateOverview()
-{
-    if (!_overviewValid)
-        return;
-    const std::weak_ptr<CreatorRecoveryAvailability> valid = _overviewValid;
-    const std::weak_ptr<int> alive = _alive;
-    QTimer::singleShot(0, this, [this, alive, valid] {
-        const auto current = valid.lock();
-        if (!alive.expired() && current && current == _overviewValid)
-            current->set(false);
-    });
-}
+void CreatorDocumentWorkspace::_invalidateOverview() { _turnFalseLater(&CreatorDocumentWorkspace::_overviewValid); }
 
 void CreatorDocumentWorkspace::showReplace()
 {
