@@ -2,7 +2,6 @@
 
 #include "providers/creator/creator_read_model_providers.h"
 #include "providers/creator/creator_store_port_providers.h"
-#include "providers/declared_ahead_providers.h"
 #include "providers/notes/notes_providers.h"
 #include "providers/store_providers.h"
 #include "providers/sync/sync_account_providers.h"

@@ -85,22 +85,6 @@ TEST(PersistedDataViews, LoadedValuesLoadAgain)
     ASSERT_TRUE(testing::waitUntil(allLoaded));
 }
 
-// An entry of the table stands for a provider the program does not have yet; once a subsystem
-// brings that provider, the lists must name it and the entry must go.
-TEST(DeclaredAheadProviders, NameOnlyProvidersTheProgramDoesNotHaveYet)
-{
-    for (const ProviderBase *group : kReadModelGroups)
-        ASSERT_EQ(ProviderRegistry::find(group->name()), group);
-    QSet<QString> names;
-    for (const DeclaredAheadProvider *entry : declared_ahead::table) {
-        const QString name = QString::fromLatin1(entry->name().data(), qsizetype(entry->name().size()));
-        SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(ProviderRegistry::find(entry->name()), nullptr);
-        EXPECT_FALSE(names.contains(name)) << "each once";
-        names << name;
-    }
-}
-
 // The account controller exists only in a run with sync enabled; " 1" switches sync off too.
 TEST(PersistedDataViews, TheRestoreListNamesTheAccountOnlyWhenSyncIsOn)
 {

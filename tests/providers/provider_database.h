@@ -3,7 +3,6 @@
 #include "providers/container/provider_container.h"
 #include "providers/container/provider_registry.h"
 #include "providers/core_providers.h"
-#include "providers/declared_ahead_providers.h"
 #include "providers/provider_test_support.h"
 #include "data/planner_test_database.h"
 
@@ -31,13 +30,11 @@ inline QString describe(const InvalidationRecord &record)
     return record.provider + u'(' + (id ? QString::number(*id) : QStringLiteral("?")) + u')';
 }
 
-// A provider of the program, or an entry of the declared-ahead table.
+// A provider of the program.
 inline bool isKnownProvider(const QString &name)
 {
     const QByteArray latin1 = name.toLatin1();
-    const std::string_view wanted(latin1.constData(), std::size_t(latin1.size()));
-    return ProviderRegistry::find(wanted)
-           || std::ranges::any_of(declared_ahead::table, [&](const auto *entry) { return entry->name() == wanted; });
+    return ProviderRegistry::find(std::string_view(latin1.constData(), std::size_t(latin1.size()))) != nullptr;
 }
 
 // What `action` asks the container to invalidate, in order. Each provider it names must be

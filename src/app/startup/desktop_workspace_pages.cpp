@@ -7,7 +7,7 @@
 #include "features/creator/content_creation_page.h"
 #include "features/creator/creator_collaborations_page.h"
 #include "features/creator/device_inventory_page.h"
-#include "features/creator/open_creator_document_workspace.h"
+#include "features/creator/creator_idea_detail_page.h"
 #include "features/focus/focus_page.h"
 #include "features/notes/notes_workspace_page.h"
 #include "features/routines/routines_page.h"
@@ -72,11 +72,10 @@ WorkspacePageRegistry desktopWorkspacePages(const ProviderContainer &container)
                               context.location ? context.location->budgetDate : std::nullopt);
     });
     pages.add(WorkspaceSection::contentProduction, [&container](const WorkspaceSectionPageContext &context) -> QWidget * {
-        // Until ideas have a detail page, opening one opens its document workspace.
         ContentCreationRoutes routes{
             .openIdea =
                 [&container](QWidget *page, const CreatorContentIdea &idea, std::function<void()> closed) {
-                    openCreatorDocumentWorkspace(page, container, idea, std::move(closed));
+                    openCreatorIdeaDetailPage(page, container, idea, std::move(closed));
                 },
             .platformManualTime =
                 [&container](QWidget *page, qint64 platformId) {

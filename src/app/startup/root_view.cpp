@@ -13,6 +13,13 @@
 #include "app/startup/editor_transition_refresh.h"
 #include "app/startup/main_window_size.h"
 #include "app/startup/primary_window_hosts.h"
+#include "features/settings/sync_account_recovery_panel.h"
+#include "features/settings/sync_status_button.h"
+#include "providers/persisted_data_view_invalidator.h"
+#include "providers/sync/sync_account_providers.h"
+#include "sync/config/sync_account_config.h"
+#include "ui/platform/platform_sync_connectivity_monitor.h"
+#include "ui/workspace/desktop_workspace_controller.h"
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/shell/editor_transition_providers.h"
@@ -37,6 +44,30 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
+
+// The window's sync indicator, only in a run with sync: its settings action shows this
+// window's "Ayarlar".
+QWidget *syncStatusButtonFor(ProviderContainer &container, const DesktopWorkspaceScope &scope)
+{
+    if (!SyncAccountConfig::enabled())
+        return nullptr;
+    return new SyncStatusButton(
+        container.controller(syncAccountControllerProvider),
+        {.onOpenSettings = [scope] { scope.controller.navigateSection(WorkspaceSection::settings, scope.windowId); },
+         .refreshPersistedViews = [&container] { invalidatePersistedDataViews(container.ref()); },
+         .connectivity = std::make_shared<PlatformSyncConnectivityMonitor>()});
+}
+
+// While an account attempt waits for its outcome, its recovery panel stands in the barrier's card.
+EditorTransitionRecoveryDecorator syncRecoveryDecorator(ProviderContainer &container)
+{
+    if (!SyncAccountConfig::enabled())
+        return {};
+    return [&container](QWidget *column) -> QWidget * {
+        return new SyncAccountRecoveryHost(container.controller(syncAccountControllerProvider),
+                                           container.controller(editorTransitionCoordinatorProvider), column);
+    };
+}
 
 // The one window: the shell around the workspace inside its windows host, the first-run hosts
 // around the shell, and both ends of the window's lifecycle channel, so closing it runs the
@@ -75,6 +106,7 @@ public:
                         .tabScopeBuilder = [](const std::shared_ptr<WorkspaceTab> &tab, QWidget *navigator) -> QWidget * {
                             return new DesktopTabScope(tab, navigator);
                         },
+                        .syncStatusButton = syncStatusButtonFor(container, scope),
                     },
                     timerDockScreens(container));
                 return withPrimaryWindowHosts(container, scope.windowId, shell);
@@ -82,7 +114,8 @@ public:
         // A restore or an account change replaces the database under the open editors: the
         // barrier freezes the whole workspace meanwhile.
         const auto transitions = container.controller(editorTransitionCoordinatorProvider);
-        setCentralWidget(new EditorTransitionScope(transitions, new EditorTransitionBarrier(transitions, host)));
+        setCentralWidget(new EditorTransitionScope(transitions, new EditorTransitionBarrier(transitions, host,
+                                                                                     syncRecoveryDecorator(container))));
         _refresh = std::make_unique<EditorTransitionRefresh>(container);
         // The run's one automatic update check, after the first frame.
         if (!isNetworkDisabled())

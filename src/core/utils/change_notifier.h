@@ -30,11 +30,14 @@ public:
     bool isDisposed() const { return _disposed; }
 
 protected:
+    // A listener removed by an earlier one in the same round (its owner gone) is not called.
     void notifyListeners()
     {
         const auto listeners = _listeners;
-        for (const auto &[id, listener] : listeners)
-            listener();
+        for (const auto &[id, listener] : listeners) {
+            if (_listeners.contains(id))
+                listener();
+        }
     }
 
 private:

@@ -72,8 +72,11 @@ public:
 
     // A whole new value from the text input connection after a keystroke, an input
     // method update or a finished composition. FormatError when the document refuses it;
-    // nothing is installed then.
-    void applyEditingValue(const EditorEditingValue &value, bool enableListShortcuts = false);
+    // nothing is installed then. A caller that made the value from the installed one by
+    // replacing the range `replaced` of its text says so, and the whole text is not read
+    // to find what changed.
+    void applyEditingValue(const EditorEditingValue &value, bool enableListShortcuts = false,
+                           std::optional<EditorTextRange> replaced = std::nullopt);
 
     void undo();
     void redo();

@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-void EditorDocumentController::applyEditingValue(const EditorEditingValue &incoming, bool enableListShortcuts)
+void EditorDocumentController::applyEditingValue(const EditorEditingValue &incoming, bool enableListShortcuts,
+                                                 std::optional<EditorTextRange> replaced)
 {
     if (_blocked())
         return;
@@ -19,8 +20,11 @@ void EditorDocumentController::applyEditingValue(const EditorEditingValue &incom
     // either: only the edited part needs reading, and the range found serves the
     // reconciliation too.
     const EditorEditingValue clamped = _clampValue(incoming);
-    std::optional<std::pair<int, int>> edited = _selectionEditRange(clamped.text, clamped.selection);
     const int delta = static_cast<int>(clamped.text.size() - _value.text.size());
+    const bool told = replaced && replaced->isValid() && replaced->start <= replaced->end &&
+                      replaced->end <= _value.text.size() && replaced->end - replaced->start + delta >= 0;
+    std::optional<std::pair<int, int>> edited = told ? std::optional(std::pair{replaced->start, replaced->end})
+                                                     : _selectionEditRange(clamped.text, clamped.selection);
     const QStringView changed =
         edited ? QStringView(clamped.text).mid(edited->first, edited->second - edited->first + delta)
                : QStringView(clamped.text);

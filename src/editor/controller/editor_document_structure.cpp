@@ -75,7 +75,7 @@ void EditorDocumentController::_replaceRange(int start, int end)
     value.text.remove(start, end - start);
     value.selection = EditorTextSelection::collapsed(start);
     value.composing = EditorTextRange::empty();
-    applyEditingValue(value);
+    applyEditingValue(value, false, EditorTextRange{start, end});
 }
 
 QList<EditorDocumentController::ParsedLine> EditorDocumentController::_parseMarkdownLines(const QString &text)

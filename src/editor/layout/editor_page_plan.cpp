@@ -99,7 +99,7 @@ EditorPagePlan::EditorPagePlan(QList<EditorFlowBlock> blocks, EditorPageGeometry
     _firstFragmentOfBlock.fill(-1, _blocks.size() + 1);
     _firstFragmentOfBlock.last() = _fragments.size();
     for (qsizetype i = _fragments.size() - 1; i >= 0; --i) {
-        const int block = _blockIndexOf(_fragments[i].blockKey);
+        const int block = blockIndexOf(_fragments[i].blockKey);
         if (block >= 0)
             _firstFragmentOfBlock[block] = i;
     }
@@ -186,20 +186,20 @@ qsizetype EditorPagePlan::_firstFragmentOnPage(int pageIndex) const
     if (pageIndex >= _pages.size() || _pages[pageIndex].fragments.isEmpty())
         return _fragments.size();
     const EditorPageFragment &top = _pages[pageIndex].fragments.first();
-    qsizetype index = _firstFragmentOfBlock[_blockIndexOf(top.blockKey)];
+    qsizetype index = _firstFragmentOfBlock[blockIndexOf(top.blockKey)];
     while (_fragments[index].pageIndex != pageIndex)
         ++index;
     return index;
 }
 
-int EditorPagePlan::_blockIndexOf(int blockKey) const
+int EditorPagePlan::blockIndexOf(int blockKey) const
 {
     return _blockIndexByKey.value(blockKey, -1);
 }
 
 double EditorPagePlan::blockHeight(int blockKey) const
 {
-    const int index = _blockIndexOf(blockKey);
+    const int index = blockIndexOf(blockKey);
     if (index < 0)
         throw ArgumentError(QStringLiteral("Unknown block key."), QStringLiteral("blockKey"), QString::number(blockKey));
     return _blocks[index].height();
@@ -259,7 +259,7 @@ double EditorPagePlan::sourceToCanvasY(int blockKey, double sourceY) const
 
 std::span<const EditorPageFragment> EditorPagePlan::fragmentsForBlock(int blockKey) const
 {
-    const int index = _blockIndexOf(blockKey);
+    const int index = blockIndexOf(blockKey);
     if (index < 0)
         throw ArgumentError(QStringLiteral("Unknown block key."), QStringLiteral("localKey"), QString::number(blockKey));
     const qsizetype first = _firstFragmentOfBlock[index];

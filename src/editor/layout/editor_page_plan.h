@@ -93,13 +93,13 @@ public:
     std::span<const EditorPageFragment> fragmentsForBlock(int blockKey) const;
     // The pages that a canvas rectangle meets.
     EditorPageRange visiblePageRangeFor(const QRectF &canvasViewport) const;
+    // The index of a block key in `blocks`, or -1.
+    int blockIndexOf(int blockKey) const;
 
 private:
     class Run;
 
     explicit EditorPagePlan(EditorPageGeometry geometry) : _geometry(geometry) {}
-    // The index of a block key, or -1.
-    int _blockIndexOf(int blockKey) const;
     // Where the page's first fragment stands in `_fragments`; its size for an empty page or none.
     qsizetype _firstFragmentOnPage(int pageIndex) const;
 

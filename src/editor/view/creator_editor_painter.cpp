@@ -144,8 +144,18 @@ void CreatorEditorPainter::paint(QPainter &painter, QSizeF size, std::optional<Q
         _paintRow(painter, row);
     }
     if (const std::optional<QRectF> caret = _paintedCaret())
-        painter.fillRect(*caret, QColor::fromRgba(kCaretColor));
+        painter.fillRect(*caret, _caretColor());
     painter.restore();
+}
+
+QColor CreatorEditorPainter::_caretColor() const
+{
+    return _fields.caretColor.isValid() ? _fields.caretColor : QColor::fromRgba(kCaretColor);
+}
+
+QColor CreatorEditorPainter::_selectionColor() const
+{
+    return _fields.selectionColor.isValid() ? _fields.selectionColor : QColor::fromRgba(kSelectionColor);
 }
 
 std::optional<QRectF> CreatorEditorPainter::_paintedCaret() const
@@ -179,12 +189,12 @@ void CreatorEditorPainter::_paintRow(QPainter &painter, const EditorRowLayout &r
 
     const EditorTextSelection &selection = _value.selection;
     if (selection.isValid())
-        _fillRange(painter, row, selection.start(), selection.end(), QColor::fromRgba(kSelectionColor));
+        _fillRange(painter, row, selection.start(), selection.end(), _selectionColor());
 
     const EditorTextRange &composing = _value.composing;
     if (composing.isValid()) {
         if (const auto range = _localRange(row, composing.start, composing.end)) {
-            QPen underline(QColor::fromRgba(kComposingColor));
+            QPen underline(_caretColor());
             underline.setWidthF(kComposingStrokeWidth);
             painter.setPen(underline);
             for (const EditorTextBox &box : row.painter->boxesForRange(range->first, range->second)) {
@@ -293,6 +303,7 @@ bool CreatorEditorPainter::_drawsTheWholeWindowAlike(const CreatorEditorPainter 
     // Selections and compositions are drawn from whole-text offsets across rows.
     return plainCaret(_value) && plainCaret(previous._value) && p.layout == _fields.layout &&
            p.pageColor == _fields.pageColor && p.pageBorderColor == _fields.pageBorderColor &&
+           p.caretColor == _fields.caretColor && p.selectionColor == _fields.selectionColor &&
            p.viewportHeight == _fields.viewportHeight && p.viewportTop == _fields.viewportTop &&
            p.viewportLeft == _fields.viewportLeft && p.findMatches == _fields.findMatches &&
            p.currentMatchIndex == _fields.currentMatchIndex && previous._pages == _pages &&

@@ -27,6 +27,9 @@ struct CreatorEditorPainterFields {
     EditorCanvasLayout *layout = nullptr;
     QColor pageColor{};
     QColor pageBorderColor{};
+    // Invalid: the blue of a light page (kCaretColor, kSelectionColor).
+    QColor caretColor{};
+    QColor selectionColor{};
     // The row layouts of the visible window; in the paged layout one per page fragment.
     std::shared_ptr<const QList<EditorRowLayout>> rows = std::make_shared<const QList<EditorRowLayout>>();
     bool showCaret = false;
@@ -61,7 +64,6 @@ public:
     static constexpr QRgb kFindMatchColor = 0x304F8CC9;
     static constexpr QRgb kCurrentFindMatchColor = 0x995F9FE8;
     static constexpr QRgb kSelectionColor = 0x664F8CC9;
-    static constexpr QRgb kComposingColor = 0xFF4F8CC9;
     static constexpr QRgb kCaretColor = 0xFF4F8CC9;
     static constexpr QRgb kQuoteBarColor = 0xFF8C939C;
     static constexpr QRgb kOpenTodoColor = 0xFF6B7280;
@@ -99,6 +101,8 @@ private:
     // The caret's rectangle when it is drawn.
     std::optional<QRectF> _paintedCaret() const;
     QList<QRectF> _visiblePages() const;
+    QColor _caretColor() const;
+    QColor _selectionColor() const;
 
     CreatorEditorPainterFields _fields;
     EditorEditingValue _value;

@@ -3,6 +3,7 @@
 #include "editor/cells/editor_cell_editable.h"
 #include "editor/actions/editor_actions.h"
 #include "editor/controller/editor_document_controller.h"
+#include "editor/controller/editor_row_replacement.h"
 #include "editor/find/editor_find_state.h"
 #include "editor/view/creator_editor_orphan_draft_tray.h"
 #include "editor/view/creator_editor_table_drafts.h"
@@ -69,7 +70,7 @@ void CreatorEditorTables::placeTables(const CreatorEditorTableFrame &frame)
     _forgetControllerIfSwapped();
     EditorDocumentController &controller = *_view._configuration.controller;
     if (controller.rowList() != _seenRows) {
-        _seenRows = controller.rowList();
+        _followTableRows(controller.rowList());
         _removeMissingPagedTableSurfaces();
     }
     if (auto *paged = dynamic_cast<EditorPagedViewportLayout *>(&frame.layout)) {
@@ -453,16 +454,30 @@ EditorMessageSink CreatorEditorTables::_messageSink()
 
 // --- Tables that went away --------------------------------------------------------------------------
 
+void CreatorEditorTables::_followTableRows(const std::shared_ptr<const EditorRowList> &rows)
+{
+    // A keystroke replaces a few rows: only theirs change, and the rest are read once per controller.
+    if (!_seenRows) {
+        _tableRows.clear();
+        for (const EditorRow &row : *rows)
+            if (row.table())
+                _tableRows.insert(row.key(), row);
+    } else {
+        const EditorRowReplacement change = editorRowsDifference(*_seenRows, *rows);
+        for (int i = change.first; i < change.end; ++i)
+            _tableRows.remove((*_seenRows)[i].key());
+        for (const EditorRow &row : change.rows)
+            if (row.table())
+                _tableRows.insert(row.key(), row);
+    }
+    _seenRows = rows;
+}
+
 void CreatorEditorTables::_removeMissingPagedTableSurfaces()
 {
-    // Without surfaces there is nothing to drop, and no reason to read every row.
     if (_pagedSurfaces.isEmpty())
         return;
-    QHash<int, EditorRow> tableRows;
-    for (const EditorRow &row : _controller->rows()) {
-        if (row.table())
-            tableRows.insert(row.key(), row);
-    }
+    const QHash<int, EditorRow> &tableRows = _tableRows;
     const QList<int> keys = _pagedSurfaces.keys();
     for (const int key : keys) {
         if (_applyingTableRows.contains(key))

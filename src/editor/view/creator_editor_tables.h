@@ -80,6 +80,8 @@ private:
     std::function<void()> _historyStep(EditorDocumentController *controller, EditorPendingTableDraftStore *store,
                                        bool redo);
     EditorMessageSink _messageSink();
+    // Brings the table rows by key up to date with the controller's installed rows.
+    void _followTableRows(const std::shared_ptr<const EditorRowList> &rows);
     void _removeMissingPagedTableSurfaces();
     void _dropPagedTableSurface(int rowKey);
     void _dropAll(bool now);
@@ -138,6 +140,8 @@ private:
     EditorDocumentController *_controller = nullptr;
     EditorPendingTableDraftStore *_store = nullptr;
     std::shared_ptr<const EditorRowList> _seenRows;
+    // The rows of `_seenRows` that hold a table, by key.
+    QHash<int, EditorRow> _tableRows;
 
     QHash<int, QPointer<EditorTableViewport>> _inlineTables;
     QHash<int, QPointer<EditorPagedTableSurface>> _pagedSurfaces;

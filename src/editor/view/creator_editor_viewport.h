@@ -181,7 +181,8 @@ private:
     void _paperLayoutFailure();
 
     // Text input and caret geometry (creator_editor_viewport_input.cpp).
-    void _updateEditingValue(const EditorEditingValue &value);
+    // `replaced`: the range of the controller's text that the value's text replaced, when known.
+    void _updateEditingValue(const EditorEditingValue &value, std::optional<EditorTextRange> replaced = std::nullopt);
     bool _applyRejectableEdit(const std::function<void()> &edit);
     void _syncAfterCommand();
     void _openInputConnection();

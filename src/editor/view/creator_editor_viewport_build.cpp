@@ -72,7 +72,10 @@ void CreatorEditorViewport::_build()
     const double scale = _effectiveTextScale();
     _pollEntryPreparation(scale, regionWidth);
     const bool paper = isPaperMode();
-    const EditorTextStyle style = paper ? EditorPagedViewportLayout::documentTextStyle() : _configuration.textStyle;
+    EditorTextStyle style = paper ? EditorPagedViewportLayout::documentTextStyle() : _configuration.textStyle;
+    // The strip's ink is the theme's; a document's own colours still win over it.
+    if (!paper && !style.color && _configuration.colors.text.isValid())
+        style.color = _configuration.colors.text.rgba();
     double canvasWidth = std::max(regionWidth - kScrollBarReserve, 1.0);
     if (paper)
         canvasWidth = std::max(canvasWidth, EditorPageGeometry::a4().pageWidth());
@@ -340,6 +343,8 @@ void CreatorEditorViewport::_updatePainter(std::optional<QRectF> caretRect)
                                           .pageColor = paper ? QColor(Qt::white) : colors.surfaceContainerLow,
                                           .pageBorderColor = paper ? QColor::fromRgba(kPaperPageBorder)
                                                                    : colors.outlineVariant,
+                                          .caretColor = paper ? QColor() : colors.caret,
+                                          .selectionColor = paper ? QColor() : colors.selection,
                                           .rows = _visibleRows,
                                           .showCaret = hasFocus() && _caretBlinkOn,
                                           .viewportHeight = _viewHeight,

@@ -11,6 +11,19 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
+namespace {
+
+// A selection lets the text under it read in either theme.
+constexpr int kSelectionAlpha = 102;
+
+QColor translucent(QColor color)
+{
+    color.setAlpha(kSelectionAlpha);
+    return color;
+}
+
+} // namespace
+
 CreatorEditorViewportColors CreatorEditorViewportColors::fromPalette(const QPalette &palette)
 {
     return {.background = palette.color(QPalette::Window),
@@ -19,7 +32,10 @@ CreatorEditorViewportColors CreatorEditorViewportColors::fromPalette(const QPale
             .outlineVariant = palette.color(QPalette::WindowText),
             .primary = palette.color(QPalette::Highlight),
             .onSurfaceVariant = palette.color(QPalette::Text),
-            .onSurface = palette.color(QPalette::Text)};
+            .onSurface = palette.color(QPalette::Text),
+            .text = palette.color(QPalette::Text),
+            .caret = palette.color(QPalette::Text),
+            .selection = translucent(palette.color(QPalette::Highlight))};
 }
 
 CreatorEditorViewportConfiguration creatorEditorViewportConfigurationFor(DocumentEditingSession &session,

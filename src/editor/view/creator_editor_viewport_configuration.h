@@ -20,8 +20,10 @@ class PlatformEditorClipboard;
 struct EditorViewportMemory;
 
 // The theme colours the editor view draws its continuous strip and its controls in; the
-// A4 pages are always white. The host passes its theme's; `fromPalette` reads them from a
-// palette where a theme has no colour of its own for a role.
+// A4 pages are always white paper with dark ink and a blue caret and selection. The host
+// passes its theme's; `fromPalette` reads them from a palette where a theme has no colour of
+// its own for a role. An unset (invalid) ink, caret or selection colour leaves the strip
+// drawing as on a light page.
 struct CreatorEditorViewportColors {
     QColor background;          // behind the A4 pages
     QColor surface;             // the continuous strip, the status badge
@@ -30,9 +32,13 @@ struct CreatorEditorViewportColors {
     QColor primary;             // the chevron of a folded section
     QColor onSurfaceVariant;    // the chevron of an open section
     QColor onSurface;           // the status badge's text
+    QColor text;                // the strip's ink where a document sets no colour of its own
+    QColor caret;               // the strip's caret and composing underline
+    QColor selection;           // the strip's selection, translucent over the text
 
     // The surface stands in for the low surface container, the window text for the outline
-    // variant and the text for the on-surface-variant colour.
+    // variant and the text for the on-surface-variant colour; the ink and the caret are the
+    // text colour, and the selection is the highlight at 40 %.
     static CreatorEditorViewportColors fromPalette(const QPalette &palette);
 
     bool operator==(const CreatorEditorViewportColors &other) const = default;

@@ -153,7 +153,7 @@ QVariant CreatorEditorViewport::inputMethodQuery(Qt::InputMethodQuery query) con
     }
 }
 
-void CreatorEditorViewport::_updateEditingValue(const EditorEditingValue &value)
+void CreatorEditorViewport::_updateEditingValue(const EditorEditingValue &value, std::optional<EditorTextRange> replaced)
 {
     if (_inputSuspended())
         return;
@@ -162,7 +162,7 @@ void CreatorEditorViewport::_updateEditingValue(const EditorEditingValue &value)
     _lastSentEditingValue = value;
     // Text hidden in a folded section is typed into like any other: the controller's change
     // opens the section.
-    if (!_applyRejectableEdit([&] { _controller().applyEditingValue(value, _configuration.richText); }))
+    if (!_applyRejectableEdit([&] { _controller().applyEditingValue(value, _configuration.richText, replaced); }))
         _markNeedsBuild();
     _scheduleGeometry();
     _ensureCaretVisible(false);

@@ -75,7 +75,7 @@ void CreatorEditorViewport::_typeText(const QString &text)
     value.text.replace(replaced.start, replaced.end - replaced.start, text);
     value.selection = EditorTextSelection::collapsed(replaced.start + static_cast<int>(text.size()));
     value.composing = EditorTextRange::empty();
-    _updateEditingValue(value);
+    _updateEditingValue(value, replaced);
 }
 
 } // namespace orvel

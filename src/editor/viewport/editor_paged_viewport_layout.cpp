@@ -1,6 +1,7 @@
 #include "editor/viewport/editor_paged_viewport_layout.h"
 
 #include "core/errors/errors.h"
+#include "editor/controller/editor_row_replacement.h"
 #include "editor/layout/editor_document_fonts.h"
 #include "editor/layout/editor_font_metrics_epoch.h"
 #include "editor/layout/editor_visual_line_preparation.h"
@@ -21,14 +22,15 @@ namespace {
 // Reused rows are batched this many to a step.
 constexpr int kReusedRowsPerStep = 16;
 
-// Whether a row measured earlier has the text a new row would be measured from.
+// Whether a row measured earlier has the text a new row would be measured from; a caption
+// keeps a gap below it for its table, so gaining or losing the table measures it again.
 bool sameMeasuredInput(const EditorRow &measured, const EditorRow &row)
 {
     if (measured.isSameObject(row))
         return true;
     return measured.title() == row.title() && measured.depth() == row.depth() &&
            measured.blockType() == row.blockType() && measured.isCompleted() == row.isCompleted() &&
-           measured.textFormat() == row.textFormat();
+           measured.textFormat() == row.textFormat() && measured.table().has_value() == row.table().has_value();
 }
 
 // Removes the entries whose key `gone` answers true for, without detaching a hash that
@@ -41,6 +43,16 @@ template <class Value, class Gone> void removeEntriesOf(QHash<int, Value> &hash,
             keys.append(entry.key());
     for (const int key : keys)
         hash.remove(key);
+}
+
+// Whether a changed row leaves every block key, block index and list label of the rows
+// around it as they were: the same key, a table still or still none, and what list
+// numbering reads.
+bool keepsItsPlace(const EditorRow &before, const EditorRow &after)
+{
+    return before.key() == after.key() && before.table().has_value() == after.table().has_value() &&
+           before.depth() == after.depth() && before.blockType() == after.blockType() &&
+           before.blockStyle().list() == after.blockStyle().list();
 }
 
 } // namespace
@@ -65,7 +77,7 @@ public:
                 _stage = Stage::rowStart;
                 return false;
             case Stage::rowStart:
-                if (_position == _layout._sourceLayout->visibleIndices().size()) {
+                if (_position == _rowsToPlace.size()) {
                     _stage = Stage::finish;
                     if (_reusedSinceYield > 0) {
                         _reusedSinceYield = 0;
@@ -115,6 +127,10 @@ private:
         EditorPagedViewportLayout &layout = _layout;
         layout._pendingSnapshot = nullptr;
 
+        bool everyBlockGone = !layout._pagePlan || layout._pagePlan->geometry() != layout._geometry ||
+                              layout._placeEveryRow;
+        // Until this pass finishes, its half-written blocks do not match the last plan.
+        layout._placeEveryRow = true;
         const int epoch = editorDocumentFontMetricsEpoch();
         if (layout._fontMetricsEpoch != epoch) {
             layout._textBlocks.clear();
@@ -122,24 +138,18 @@ private:
             layout._measuredLabels.clear();
             source().invalidateFontMetrics();
             layout._fontMetricsEpoch = epoch;
+            everyBlockGone = true;
         }
         if (layout._baseStyle != _configuration.baseStyle || layout._textScale != _configuration.textScale ||
             layout._foldableHeadingKeys != _configuration.foldableHeadingKeys) {
             layout._textBlocks.clear();
             layout._tables.clear();
+            everyBlockGone = true;
         }
         layout._baseStyle = _configuration.baseStyle;
         layout._textScale = _configuration.textScale;
         layout._foldableHeadingKeys = _configuration.foldableHeadingKeys;
         layout._pageOriginX = std::max(0.0, (_configuration.width - layout._geometry.pageWidth()) / 2);
-
-        QSet<int> tableRowKeys;
-        _usedKeys.reserve(_configuration.rows->size());
-        for (const EditorRow &row : *_configuration.rows) {
-            _usedKeys.insert(row.key());
-            if (row.table())
-                tableRowKeys.insert(row.key());
-        }
 
         if (layout._tableGeometryOverrides.isEmpty() && layout._measurementCache && layout._measurementController &&
             layout._measurementRevision) {
@@ -155,6 +165,16 @@ private:
                                                    .hiddenRowKeys = _configuration.hiddenRowKeys,
                                                    .foldableHeadingKeys = _configuration.foldableHeadingKeys};
             _snapshot = layout._measurementCache->matching(*_key);
+        }
+        if (!everyBlockGone && !_snapshot && _setupInPlace())
+            return;
+
+        QSet<int> tableRowKeys;
+        _usedKeys.reserve(_configuration.rows->size());
+        for (const EditorRow &row : *_configuration.rows) {
+            _usedKeys.insert(row.key());
+            if (row.table())
+                tableRowKeys.insert(row.key());
         }
 
         // After the cache let go of a stale snapshot, which shares these, so dropping the
@@ -184,14 +204,46 @@ private:
         else
             _flow.reserve(blocks);
         layout._rowIndexByBlockKey.reserve(blocks);
+        _rowsToPlace = source().visibleIndices();
+    }
+
+    // A pass after an edit that left every row in its place (a keystroke in a paragraph or
+    // a cell) measures and places only the changed rows: the others keep their blocks, block
+    // keys and labels, so the last plan's blocks and the row maps stand as they are. Answers
+    // false, having changed nothing, for any other change.
+    bool _setupInPlace()
+    {
+        EditorPagedViewportLayout &layout = _layout;
+        const EditorRowList &before = source().rows();
+        const EditorRowList &rows = *_configuration.rows;
+        if (before.size() != rows.size() || source().hiddenRowKeys() != _configuration.hiddenRowKeys)
+            return false;
+        const EditorRowReplacement change = editorRowsDifference(before, rows);
+        for (int i = change.first; i < change.end; ++i)
+            if (!keepsItsPlace(before[i], rows[i]))
+                return false;
+
+        EditorLayoutConfiguration atBodyWidth = _configuration;
+        atBodyWidth.width = layout._geometry.bodyWidth();
+        source().configureForPageMeasurement(atBodyWidth, false);
+        layout._visibleRowKeys.clear();
+        layout._tableBandsByPage.clear();
+        _flow = layout._pagePlan->blocks();
+        for (int i = change.first; i < change.end; ++i)
+            if (source().isRowVisible(i))
+                _rowsToPlace.append(i);
+        _inPlace = true;
+        return true;
     }
 
     // Answers whether the step ends here: after laying out a row that is measured again.
     bool _startRow()
     {
-        _rowIndex = source().visibleIndices()[_position];
+        _rowIndex = _rowsToPlace[_position];
         _measuredThisRow = false;
         const int key = row().key();
+        if (_inPlace)
+            _placed = _layout._pagePlan->blockIndexOf(key);
         // A row measured before, by the snapshot or by this layout's last pass, keeps its
         // block while its own text is unchanged: setup drops every block when the style, the
         // scale, the foldable headings or the font metrics change, so a keystroke measures
@@ -237,7 +289,8 @@ private:
             _stage = Stage::rowEnd;
             return;
         }
-        const int tableKey = _allocateBlockKey();
+        // In place, the table's block follows its row's as before, under its key.
+        const int tableKey = _inPlace ? _flow.at(_placed).key() : _allocateBlockKey();
         _layout._rowIndexByTableKey.insert(tableKey, _rowIndex);
         _layout._rowIndexByBlockKey.insert(tableKey, _rowIndex);
         const auto measured = _layout._tables.constFind(row().key());
@@ -292,7 +345,7 @@ private:
     void _finish()
     {
         source().finishPageMeasurement();
-        if (_placed < _flow.size())
+        if (!_inPlace && _placed < _flow.size())
             _flow.remove(_placed, _flow.size() - _placed);
         // A keystroke moves the breaks of the pages from its own on, often of none: the last
         // plan is paginated again from there and shares its other pages.
@@ -301,6 +354,7 @@ private:
                 ? EditorPagePlan::repaginate(_layout._pagePlan, std::move(_flow))
                 : std::make_shared<const EditorPagePlan>(EditorPagePlan::paginate(std::move(_flow), _layout._geometry));
         _layout._pagePlan = std::move(plan);
+        _layout._placeEveryRow = false;
         if (_key) {
             _layout._pendingSnapshot = std::make_shared<const EditorPagedLayoutMeasurementSnapshot>(
                 EditorPagedLayoutMeasurementSnapshot{*_key, _layout._textBlocks, _layout._tables,
@@ -315,6 +369,9 @@ private:
     std::shared_ptr<const EditorPagedLayoutMeasurementSnapshot> _snapshot;
     QSet<int> _usedKeys;
     int _nextTableKey = -1;
+    // The visible rows the pass measures or reuses: every one, or in place only the changed.
+    QList<int> _rowsToPlace;
+    bool _inPlace = false;
     QList<EditorFlowBlock> _flow;
     qsizetype _placed = 0;
     int _reusedSinceYield = 0;
@@ -400,6 +457,7 @@ void EditorPagedViewportLayout::setTableGeometryOverrides(const QHash<int, Docum
         return;
     _tableGeometryOverrides = overrides;
     _tables.clear();
+    _placeEveryRow = true;
 }
 
 void EditorPagedViewportLayout::publishMeasurements()

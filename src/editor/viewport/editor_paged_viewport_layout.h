@@ -159,6 +159,9 @@ private:
     const EditorDocumentController *_measurementController = nullptr;
     std::optional<int> _measurementRevision;
     std::optional<int> _fontMetricsEpoch;
+    // Set when the tables were forgotten or a pass did not finish: the next pass then places
+    // every row rather than only the changed ones.
+    bool _placeEveryRow = false;
     std::shared_ptr<const EditorPagedLayoutMeasurementSnapshot> _pendingSnapshot;
     bool _staging = false;
 };

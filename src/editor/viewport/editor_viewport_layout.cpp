@@ -530,9 +530,13 @@ void EditorViewportLayout::_rebuildPrefix(qsizetype from)
     // The tops above the first changed row stand; only those below it add up again.
     const qsizetype count = _rows->size();
     _prefixHeights.resize(count + 1);
-    _prefixHeights[0] = 0;
+    // Raw pointers: a keystroke in the middle of a long document adds up half of its rows.
+    double *tops = _prefixHeights.data();
+    const double *heights = _heights.constData();
+    const int *visibleIndex = _visibleIndexByRow.constData();
+    tops[0] = 0;
     for (qsizetype i = std::clamp<qsizetype>(_prefixDirtyFrom, 0, count); i < count; ++i)
-        _prefixHeights[i + 1] = _prefixHeights[i] + (_visibleIndexByRow[i] < 0 ? 0.0 : _heights[i]);
+        tops[i + 1] = tops[i] + (visibleIndex[i] < 0 ? 0.0 : heights[i]);
 }
 
 void EditorViewportLayout::withDeferredPrefixUpdates(const std::function<void()> &function)

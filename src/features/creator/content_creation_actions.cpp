@@ -13,6 +13,7 @@
 #include "core/utils/text.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "features/creator/creator_idea_editor_opening.h"
+#include "features/creator/creator_idea_finishing.h"
 #include "features/creator/creator_multi_select_dialog.h"
 #include "features/creator/creator_name_editor.h"
 #include "features/shared/creator_archived_document_dialog.h"
@@ -157,8 +158,12 @@ void ContentCreationActions::setIdeaFinished(const CreatorContentIdea &idea, boo
     if (!idea.id())
         return;
     // The time spent so far belongs to the idea before it leaves the active list.
-    if (finished && _container.read(focusTimerProvider).creatorIdeaId() == idea.id())
-        _container.read(focusTimerCommandsProvider)->stop();
+    if (finished) {
+        if (const std::optional<QString> refused = stopCreatorIdeaTimerBeforeFinishing(_container, *idea.id())) {
+            _show(*refused);
+            return;
+        }
+    }
     const CreatorContentStatus status = finished            ? CreatorContentStatus::completed
                                         : idea.plannedDate() ? CreatorContentStatus::planned
                                                              : CreatorContentStatus::idea;

@@ -4,6 +4,7 @@
 #include "providers/container/rebuild_scheduler.h"
 #include "providers/container/watched_value.h"
 #include "providers/creator/creator_read_model_providers.h"
+#include "providers/creator/creator_store_port_providers.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/read_models/focus_read_model_providers.h"
 #include "core/errors/errors.h"
@@ -20,6 +21,7 @@
 #include "features/creator/creator_idea_texts.h"
 #include "features/creator/creator_inline_idea_field.h"
 #include "features/creator/creator_rebuilt_box.h"
+#include "features/creator/creator_template_library.h"
 #include "features/creator/platform_goals_section.h"
 #include "features/creator/creator_page_button.h"
 #include "features/shared/busy_circle.h"
@@ -129,6 +131,8 @@ private:
     CreatorInlineIdeaField *_inlineField;
     QWidget *_lower;
     CreatorArchiveSection *_archive;
+    // Kept across builds: it holds its own list and may have an editor open.
+    CreatorTemplatesSection *_templates;
     QWidget *_results;
 };
 
@@ -184,6 +188,8 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
                     .restore = [this](const CreatorContentIdea &idea) { _actions.restoreIdea(idea); },
                     .recoveryCopies = [this] { _actions.openOrphanRecovery(); },
                     .syncConflicts = [this] { _actions.openSyncConflicts(); }});
+    _templates =
+        new CreatorTemplatesSection(container.read(creatorWorkspaceStoreProvider), {.container = &container}, _lower);
     _body = creatorRebuiltBox(u"creator-body"_s);
     auto *body = static_cast<QVBoxLayout *>(_body->layout());
     body->addWidget(_upper);
@@ -446,6 +452,7 @@ void ContentCreationPage::Impl::_showWorkspace(const CreatorWorkspace &loaded, c
     upper->addWidget(creatorGap(10));
     upper->addWidget(buildContentCreationDevices(context));
 
+    _lower->layout()->removeWidget(_templates);
     clearCreatorBox(_lower);
     QLayout *lower = _lower->layout();
     ContentCreationActions &actions = _actions;
@@ -472,6 +479,8 @@ void ContentCreationPage::Impl::_showWorkspace(const CreatorWorkspace &loaded, c
         lower->addWidget(buildContentCreationIdeaGroups(
             context, u"regular"_s, groupIdeasByDevice(sections.regular, workspace.deviceIdsByIdea(), workspace.devices())));
     }
+    lower->addWidget(creatorGap(14));
+    lower->addWidget(_templates);
     if (!sections.finished.empty()) {
         lower->addWidget(creatorGap(14));
         lower->addWidget(creatorHeading(u"Tamamlanan içerik fikirleri"_s, u"creator-finished-heading"_s));

@@ -1,5 +1,6 @@
 #include "features/creator/creator_checklist_field.h"
 
+#include "features/creator/creator_checklist_guides.h"
 #include "features/creator/creator_checklist_text.h"
 
 #include <QMouseEvent>
@@ -7,9 +8,13 @@
 #include <QPainterPath>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <algorithm>
+#include <map>
 
 namespace orvel {
 namespace {
+
+constexpr qreal kIndentSpacing = 6;
 
 // Hides markers (painted as boxes instead) and strikes done titles, block by block; the
 // paint model of one line is the same as the whole text's for that line.
@@ -23,6 +28,12 @@ protected:
         const CreatorChecklistPaintLine line = creatorChecklistPaintLines(text).first();
         if (!line.isTodo)
             return;
+        // Two blanks are narrow: a level is widened to about a box and a half, so that a nested
+        // box stands clear of the guide under its parent's box.
+        QTextCharFormat indent;
+        indent.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        indent.setFontLetterSpacing(kIndentSpacing);
+        setFormat(0, line.markerOffset, indent);
         QTextCharFormat hidden;
         hidden.setForeground(Qt::transparent);
         // The box is wider than the glyph it hides; the title starts after it.
@@ -80,7 +91,9 @@ void CreatorChecklistField::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = palette().color(QPalette::Highlight);
     const QColor muted = palette().color(QPalette::PlaceholderText);
-    for (const CreatorChecklistPaintLine &line : creatorChecklistPaintLines(toPlainText())) {
+    const QList<CreatorChecklistPaintLine> lines = creatorChecklistPaintLines(toPlainText());
+    _paintGuides(painter, lines, event->rect());
+    for (const CreatorChecklistPaintLine &line : lines) {
         if (!line.isTodo)
             continue;
         const QRectF box = _boxAt(line.markerOffset);
@@ -103,6 +116,36 @@ void CreatorChecklistField::paintEvent(QPaintEvent *event)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(check);
     }
+}
+
+void CreatorChecklistField::_paintGuides(QPainter &painter, const QList<CreatorChecklistPaintLine> &lines, const QRect &dirty) const
+{
+    const QRect shown = viewport()->rect();
+    const qreal areaTop = std::max<qreal>(shown.top(), dirty.top() - 48);
+    const qreal areaBottom = std::min<qreal>(shown.bottom() + 1, dirty.bottom() + 48);
+    if (areaTop >= areaBottom)
+        return;
+    // Only the blocks on screen (one block per line) are measured.
+    QTextBlock block = firstVisibleBlock();
+    const int first = block.isValid() ? block.blockNumber() : 0;
+    int end = first;
+    const QPointF offset = contentOffset();
+    for (; block.isValid() && blockBoundingGeometry(block).translated(offset).top() <= areaBottom; block = block.next())
+        end = block.blockNumber() + 1;
+    std::map<int, QRectF> carets;
+    const auto caret = [&](int position) {
+        position = std::clamp(position, 0, document()->characterCount() - 1);
+        if (const auto known = carets.find(position); known != carets.end())
+            return known->second;
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        return carets[position] = QRectF(cursorRect(cursor));
+    };
+    QColor color = palette().color(QPalette::Highlight);
+    color.setAlphaF(hasFocus() ? 0.34 : 0.24);
+    painter.setPen(QPen(color, 1.15, Qt::SolidLine, Qt::RoundCap));
+    for (const CreatorChecklistGuide &guide : creatorChecklistGuides(lines, first, end, areaTop, areaBottom, caret))
+        painter.drawLine(QPointF(guide.x, guide.top), QPointF(guide.x, guide.bottom));
 }
 
 void CreatorChecklistField::mousePressEvent(QMouseEvent *event)

@@ -2,9 +2,12 @@
 
 #include "core/utils/text.h"
 #include "services/recovery/pending_editor_saves.h"
+#include "ui/dialogs/orvel_date_picker.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/dialog_error_line.h"
 #include "ui/widgets/orvel_icons.h"
+#include "ui/workspace/workspace_page_stack.h"
+#include "ui/workspace/workspace_route.h"
 #include "features/creator/creator_collaboration_texts.h"
 #include "features/creator/creator_custom_field_inputs.h"
 #include "features/creator/creator_dialog_error.h"
@@ -13,6 +16,7 @@
 #include "features/shared/task_confirmation.h"
 #include "features/shared/text_styles.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
@@ -111,6 +115,7 @@ public:
         _sectionWidgets.push_back(_notes);
         _dueDate = _line(u"creator-collaboration-due-date"_s, u"Son tarih"_s, orEmpty(details.dueDate));
         _dueDate->setPlaceholderText(u"YYYY-AA-GG"_s);
+        _addDueDatePicker();
         _dateError = _errorLabel(u"creator-collaboration-due-date-error"_s);
         _form->addWidget(_dateError);
         _closeSection();
@@ -125,8 +130,10 @@ public:
         _form->addWidget(_currencyError);
         _payment = new QComboBox;
         _payment->setObjectName(u"creator-collaboration-payment-status"_s);
-        _form->addWidget(creatorDialogCaption(u"Ödeme durumu"_s));
+        auto *paymentCaption = creatorDialogCaption(u"Ödeme durumu"_s);
+        _form->addWidget(paymentCaption);
         _form->addWidget(_payment);
+        _sectionWidgets.push_back(paymentCaption);
         _sectionWidgets.push_back(_payment);
         _paymentError = _errorLabel(u"creator-collaboration-payment-status-error"_s);
         _form->addWidget(_paymentError);
@@ -222,6 +229,36 @@ private:
             _sectionWidgets.push_back(field);
         }
         return field;
+    }
+    // The calendar button beside the due date field, folded with its section.
+    void _addDueDatePicker()
+    {
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        delete _form->replaceWidget(_dueDate, row);
+        line->addWidget(_dueDate, 1);
+        auto *pick = new OrvelIconButton(OrvelIcon::event, u"Takvimden seç"_s, row, 38);
+        pick->setObjectName(u"creator-collaboration-due-date-picker"_s);
+        connect(pick, &QToolButton::clicked, this, [this] { _pickDueDate(); });
+        line->addWidget(pick);
+        std::ranges::replace(_sectionWidgets, static_cast<QWidget *>(_dueDate), row);
+    }
+    void _pickDueDate()
+    {
+        const QDate first(1, 1, 1);
+        const QDate last(9999, 12, 31);
+        const QDate typed = QDate::fromString(trimUnicode(_dueDate->text()), u"yyyy-MM-dd"_s);
+        const QDate initial = typed.isValid() ? std::clamp(typed, first, last) : QDate::currentDate();
+        const QPointer<CreatorCollaborationEditor> alive(this);
+        showOrvelDatePicker(this, localMidnight(initial), localMidnight(first), localMidnight(last),
+                            [alive](std::optional<QDate> picked) {
+                                if (!alive || !picked)
+                                    return;
+                                alive->_dueDate->setText(QString::asprintf("%04d-%02d-%02d", picked->year(),
+                                                                           picked->month(), picked->day()));
+                            },
+                            {.cancelText = u"Vazgeç"_s, .confirmText = u"Seç"_s});
     }
     QLabel *_errorLabel(const QString &key)
     {
@@ -497,6 +534,64 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// The editor as a page of the tab's page stack, the form centred in it. A close of the page
+// (its tab's back, the stack) goes through the editor's own close, which asks before unsaved
+// work is dropped; the page leaves once the editor has ended.
+class CollaborationEditorPage : public QWidget {
+public:
+    explicit CollaborationEditorPage(CreatorCollaborationEditorInput input)
+    {
+        setObjectName(u"creator-collaboration-editor-page"_s);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 8, 16, 8);
+        row->addStretch(1);
+        _editor = new CreatorCollaborationEditor(this, std::move(input), [this](bool) {
+            _ended = true;
+            if (WorkspacePageStack *stack = WorkspacePageStack::nearest(this); stack && stack->currentWidget() == this)
+                stack->maybePop();
+        });
+        _editor->setWindowFlags(Qt::Widget);
+        _editor->setMaximumWidth(720);
+        row->addWidget(_editor, 100);
+        row->addStretch(1);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (_ended)
+            return event->accept();
+        event->ignore();
+        // The editor's own close: it asks first when work would be lost.
+        _editor->close();
+    }
+
+private:
+    CreatorCollaborationEditor *_editor;
+    bool _ended = false;
+};
+
+} // namespace
+
+void showCreatorCollaborationEditorPage(QWidget *context, CreatorCollaborationEditorInput input,
+                                        std::function<void()> closed)
+{
+    WorkspacePageStack *stack = WorkspacePageStack::nearest(context);
+    if (!stack) {
+        showCreatorCollaborationEditor(context, std::move(input), std::move(closed));
+        return;
+    }
+    auto route = std::make_shared<WorkspaceRoute>(
+        [input = std::move(input)]() mutable -> QWidget * { return new CollaborationEditorPage(std::move(input)); });
+    route->onFinished([closed = std::move(closed)](std::exception_ptr) {
+        if (closed)
+            closed();
+    });
+    stack->push(route);
+}
 
 QDialog *showCreatorCollaborationEditor(QWidget *context, CreatorCollaborationEditorInput input,
                                         std::function<void()> closed)

@@ -38,5 +38,9 @@ struct CreatorCollaborationEditorInput {
 // dropped. While it holds unsaved work it refuses the close of its tab and of the window.
 QDialog *showCreatorCollaborationEditor(QWidget *context, CreatorCollaborationEditorInput input,
                                         std::function<void()> closed = {});
+// The same editor as a page pushed on the page stack of `context` (its workspace tab's), for a
+// narrow window; over the window as above when `context` lies under no page stack.
+void showCreatorCollaborationEditorPage(QWidget *context, CreatorCollaborationEditorInput input,
+                                        std::function<void()> closed = {});
 
 } // namespace orvel

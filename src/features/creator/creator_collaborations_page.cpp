@@ -17,6 +17,7 @@
 #include "ui/workspace/workspace_tab.h"
 #include "features/creator/creator_collaboration_editor_page.h"
 #include "features/creator/creator_collaboration_links_section.h"
+#include "features/creator/creator_collaboration_list.h"
 #include "features/creator/creator_collaboration_texts.h"
 #include "features/creator/creator_custom_field_form.h"
 #include "features/creator/creator_dialog_fields.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -72,22 +72,6 @@ void showStatusNameEditor(QWidget *context, const QString &title, const QString 
         std::move(onResult));
 }
 
-// A row that runs `tapped` when clicked anywhere but on its buttons.
-class TappableRow : public QWidget {
-public:
-    explicit TappableRow(std::function<void()> tapped) : _tapped(std::move(tapped)) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && _tapped)
-            _tapped();
-    }
-
-private:
-    std::function<void()> _tapped;
-};
-
 QLabel *iconLabel(OrvelIcon icon, const QColor &color, int size)
 {
     auto *label = new QLabel;
@@ -111,6 +95,16 @@ QWidget *textColumn(const QString &title, const QStringList &lines)
         layout->addWidget(text);
     }
     return column;
+}
+
+// Below this width the editor opens as a page of its tab.
+constexpr int kDialogEditorWidth = 720;
+
+// The dialog form with the signature of the page form.
+void showCreatorCollaborationEditorDialog(QWidget *context, CreatorCollaborationEditorInput input,
+                                          std::function<void()> closed)
+{
+    showCreatorCollaborationEditor(context, std::move(input), std::move(closed));
 }
 
 } // namespace
@@ -224,10 +218,22 @@ private:
                                             Qt::AlignHCenter);
             records->layout()->addWidget(_centred(u"Henüz iş birliği kaydı yok."_s, u"creator-collaborations-empty"_s));
         }
+        std::vector<CreatorCollaborationRow> rows;
         for (const CreatorCollaboration &collaboration : workspace.collaborations) {
             const auto status = collaboration.statusSyncId() ? bySyncId.find(*collaboration.statusSyncId()) : bySyncId.end();
-            records->layout()->addWidget(
-                _collaborationRow(collaboration, status == bySyncId.end() ? u"Durumsuz"_s : status->second.name()));
+            QStringList lines{status == bySyncId.end() ? u"Durumsuz"_s : status->second.name()};
+            if (const std::optional<QString> metadata = collaborationListMetadata(collaboration))
+                lines << *metadata;
+            rows.push_back({collaboration, lines});
+        }
+        if (!rows.empty()) {
+            auto *model = new CreatorCollaborationModel;
+            model->setRows(std::move(rows));
+            FittedListView *list = createCreatorCollaborationList(
+                model, [this](const CreatorCollaboration &collaboration) { _openCollaboration(collaboration); },
+                [this](const CreatorCollaboration &collaboration, QPoint at) { _showMenu(collaboration, at); });
+            list->setObjectName(u"creator-collaboration-list"_s);
+            records->layout()->addWidget(list);
         }
         column.addWidget(records);
     }
@@ -270,27 +276,14 @@ private:
         return row;
     }
 
-    QWidget *_collaborationRow(const CreatorCollaboration &collaboration, const QString &statusName)
+    void _showMenu(const CreatorCollaboration &collaboration, QPoint at)
     {
-        auto *row = new TappableRow([this, collaboration] { _openCollaboration(collaboration); });
-        row->setObjectName(u"creator-collaboration-"_s + QString::number(collaboration.id().value_or(0)));
-        row->setCursor(Qt::PointingHandCursor);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 6, 0, 6);
-        layout->addWidget(iconLabel(OrvelIcon::handshake, OrvelTheme::primary(), 24));
-        QStringList lines{statusName};
-        if (const std::optional<QString> metadata = collaborationListMetadata(collaboration))
-            lines << *metadata;
-        layout->addWidget(textColumn(collaboration.title(), lines), 1);
-        auto *menuButton = new OrvelIconButton(OrvelIcon::more, u"İş birliği işlemleri"_s);
-        menuButton->setObjectName(row->objectName() + u"-menu"_s);
-        auto *menu = new QMenu(menuButton);
+        auto *menu = new QMenu(&_page);
+        menu->setObjectName(u"creator-collaboration-menu"_s);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->addAction(u"Düzenle"_s, &_page, [this, collaboration] { _openCollaboration(collaboration); })->setData(u"edit"_s);
         menu->addAction(u"Sil"_s, &_page, [this, collaboration] { _deleteCollaboration(collaboration); })->setData(u"delete"_s);
-        menuButton->setMenu(menu);
-        menuButton->setPopupMode(QToolButton::InstantPopup);
-        layout->addWidget(menuButton);
-        return row;
+        menu->popup(at);
     }
 
     std::shared_ptr<CreatorCollaborationCommands> _commands() const
@@ -384,7 +377,10 @@ private:
         // The link changes of this one editor; dropped with it unless a save sends them.
         const auto links = std::make_shared<CreatorCollaborationLinkDraft>();
         const std::shared_ptr<WorkspaceTab> tab = DesktopTabScope::maybeTabOf(&_page);
-        showCreatorCollaborationEditor(
+        // A narrow page gets the editor as a page of its tab, a wide one as a dialog.
+        const auto show = _compact || _page.width() < kDialogEditorWidth ? showCreatorCollaborationEditorPage
+                                                                          : showCreatorCollaborationEditorDialog;
+        show(
             &_page,
             {.initial = initial,
              .statuses = workspace->statuses,
@@ -412,7 +408,8 @@ private:
                          },
                          std::move(changed));
                  },
-             .saveScope = tab ? std::optional<qint64>(tab->id()) : std::nullopt});
+             .saveScope = tab ? std::optional<qint64>(tab->id()) : std::nullopt},
+            {});
     }
 
     CreatorCollaborationsPage &_page;

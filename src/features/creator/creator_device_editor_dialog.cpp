@@ -2,6 +2,7 @@
 
 #include "core/utils/text.h"
 #include "ui/dialogs/orvel_dialog.h"
+#include "ui/widgets/dialog_button_styles.h"
 #include "ui/widgets/dialog_error_line.h"
 #include "ui/widgets/orvel_icons.h"
 #include "ui/workspace/desktop_tab_scope.h"
@@ -9,7 +10,7 @@
 #include "features/creator/creator_custom_field_inputs.h"
 #include "features/creator/creator_dialog_error.h"
 #include "features/creator/creator_dialog_fields.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/scrolling_dialog_frame.h"
 #include "features/shared/text_styles.h"
 
 #include <QComboBox>
@@ -26,16 +27,25 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-class CreatorDeviceEditor : public AlertDialog {
+// The form is at most this wide; beyond the window's height it scrolls.
+constexpr int kFormWidth = 420;
+constexpr QMargins kDialogMargins{24, 24, 24, 20};
+
+class CreatorDeviceEditor : public QDialog {
 public:
     CreatorDeviceEditor(QWidget *root, CreatorDeviceEditorInput input, std::optional<qint64> saveScope,
                         DialogPop<CreatorDeviceDraft> pop)
-        : AlertDialog(root, input.initial ? u"Kaydı düzenle"_s : u"Kayıt ekle"_s, u"Vazgeç"_s,
-                      input.initial ? u"Kaydet"_s : u"Ekle"_s),
-          _input(std::move(input)), _saveScope(saveScope), _pop(std::move(pop)), _name(new QLineEdit),
-          _error(new QLabel)
+        : QDialog(root), _input(std::move(input)), _saveScope(saveScope), _pop(std::move(pop)), _root(root),
+          _form(new QWidget), _content(new QVBoxLayout(_form)), _cancel(new QPushButton(u"Vazgeç"_s)),
+          _confirm(new QPushButton(_input.initial ? u"Kaydet"_s : u"Ekle"_s)), _name(new QLineEdit),
+          _error(new QLabel),
+          _frame(this, _input.initial ? u"Kaydı düzenle"_s : u"Kayıt ekle"_s, _form, {_cancel, _confirm}, kDialogMargins)
     {
         setObjectName(u"creator-device-editor"_s);
+        _content->setContentsMargins(0, 0, 0, 0);
+        _content->setSpacing(8);
+        styleTextDialogAction(*_cancel);
+        styleFilledDialogAction(*_confirm, false);
         const std::optional<CreatorDevice> &initial = _input.initial;
         _categoryId = initial ? initial->categoryId() : std::nullopt;
         const QColor muted = palette().color(QPalette::PlaceholderText);
@@ -62,17 +72,19 @@ public:
         }
         prepareDialogErrorLine(*_error, u"creator-device-editor-error"_s, palette());
         content()->addWidget(_error);
+        content()->addStretch(1);
 
-        cancelButton()->setObjectName(u"creator-device-editor-cancel"_s);
-        confirmButton()->setObjectName(u"creator-device-editor-save"_s);
-        connect(cancelButton(), &QPushButton::clicked, this, [this] {
+        _cancel->setObjectName(u"creator-device-editor-cancel"_s);
+        _confirm->setObjectName(u"creator-device-editor-save"_s);
+        connect(_cancel, &QPushButton::clicked, this, [this] {
             if (!_saving)
                 reject();
         });
-        connect(confirmButton(), &QPushButton::clicked, this, [this] { _submit(); });
+        connect(_confirm, &QPushButton::clicked, this, [this] { _submit(); });
         connect(_name, &QLineEdit::returnPressed, this, [this] { _submit(); });
         if (!initial)
             QTimer::singleShot(0, _name, [name = _name] { name->setFocus(); });
+        _fit();
     }
 
     ~CreatorDeviceEditor() override { _input.saves->unregisterEditor(this); }
@@ -84,10 +96,15 @@ protected:
     {
         // A back action while the save runs would drop the answer the form waits for.
         if (!_saving)
-            AlertDialog::reject();
+            QDialog::reject();
     }
 
 private:
+    QVBoxLayout *content() const { return _content; }
+
+    // As tall as the form needs within the window, and again when the form grew or shrank.
+    void _fit() { _frame.fit(_root, kFormWidth + kDialogMargins.left() + kDialogMargins.right()); }
+
     void _buildDates(const std::optional<CreatorDevice> &initial)
     {
         const bool hasDates = initial && (initial->dueDate() || initial->receivedDate());
@@ -109,11 +126,15 @@ private:
         _received = new CreatorOptionalDateRow(u"creator-device-received"_s, u"İlk geliş tarihi"_s,
                                                u"İlk geliş tarihini seçin"_s,
                                                initial ? initial->receivedDate() : std::nullopt);
+        _received->setLeadingIcon(OrvelIcon::history);
         rows->addWidget(_due);
         rows->addWidget(_received);
         _dates->setVisible(hasDates);
         content()->addWidget(_dates);
-        connect(toggle, &QToolButton::toggled, _dates, &QWidget::setVisible);
+        connect(toggle, &QToolButton::toggled, this, [this](bool open) {
+            _dates->setVisible(open);
+            _fit();
+        });
     }
 
     void _buildCategories()
@@ -139,6 +160,7 @@ private:
     {
         _error->setText(message);
         _error->show();
+        _fit();
     }
 
     void _lock(bool saving)
@@ -225,12 +247,18 @@ private:
             _pending->waiting.push_back(std::move(done));
         });
 
+    QWidget *_root;
+    QWidget *_form;
+    QVBoxLayout *_content;
+    QPushButton *_cancel;
+    QPushButton *_confirm;
     QLineEdit *_name;
+    QLabel *_error;
+    ScrollingDialogFrame _frame;
     QWidget *_dates = nullptr;
     CreatorOptionalDateRow *_due = nullptr;
     CreatorOptionalDateRow *_received = nullptr;
     CreatorCustomFieldInputs *_fields = nullptr;
-    QLabel *_error;
 };
 
 } // namespace

@@ -22,6 +22,11 @@ QLabel *creatorDialogCaption(const QString &text)
     return label;
 }
 
+void CreatorOptionalDateRow::setLeadingIcon(OrvelIcon icon)
+{
+    _button->setIcon(orvelIcon(icon, palette().color(QPalette::ButtonText)));
+}
+
 CreatorOptionalDateRow::CreatorOptionalDateRow(const QString &key, const QString &emptyLabel, const QString &pickerHelp,
                                                std::optional<Instant> day, std::function<void()> changed, QWidget *parent)
     : QWidget(parent), _emptyLabel(emptyLabel), _pickerHelp(pickerHelp), _day(std::move(day)),
@@ -29,7 +34,7 @@ CreatorOptionalDateRow::CreatorOptionalDateRow(const QString &key, const QString
       _clear(new OrvelIconButton(OrvelIcon::close, u"Tarihi kaldır"_s))
 {
     _button->setObjectName(key);
-    _button->setIcon(orvelIcon(OrvelIcon::event, palette().color(QPalette::ButtonText)));
+    setLeadingIcon(OrvelIcon::event);
     _button->setMinimumHeight(40);
     _button->setStyleSheet(u"QPushButton { text-align: left; padding-left: 12px; }"_s);
     connect(_button, &QPushButton::clicked, this, [this] { _pick(); });

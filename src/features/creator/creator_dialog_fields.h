@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/instant.h"
+#include "ui/widgets/orvel_icons.h"
 
 #include <QString>
 #include <QWidget>
@@ -11,8 +12,6 @@ class QLabel;
 class QPushButton;
 
 namespace orvel {
-
-class OrvelIconButton;
 
 // A field's caption in a creator dialog: small, in the hint colour.
 QLabel *creatorDialogCaption(const QString &text);
@@ -27,6 +26,8 @@ public:
                            std::optional<Instant> day, std::function<void()> changed = {}, QWidget *parent = nullptr);
 
     const std::optional<Instant> &day() const { return _day; }
+    // The button's leading icon, a calendar unless told otherwise.
+    void setLeadingIcon(OrvelIcon icon);
 
 private:
     void _pick();

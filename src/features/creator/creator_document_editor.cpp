@@ -2,12 +2,15 @@
 
 #include "core/errors/errors.h"
 #include "features/creator/creator_checklist_field.h"
+#include "features/shared/pending_editor_save_registration.h"
+#include "services/recovery/pending_editor_saves.h"
 #include "ui/widgets/snack_bar_overlay.h"
 
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -154,11 +157,22 @@ CreatorDocumentEditor::CreatorDocumentEditor(qint64 ideaId, const QList<CreatorI
             _applyExternal(*std::exchange(_deferredTasks, std::nullopt));
     });
     _resetFromTasks(tasks);
+    // Closing the tab or the window saves what was typed first; the check never runs past the editor.
+    _pendingFlush = std::make_shared<const EditorFlush>(
+        [editor = QPointer<CreatorDocumentEditor>(this)](std::function<void(bool)> done) { done(!editor || editor->flush()); });
+}
+
+void CreatorDocumentEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown inside a tab only now: the registration takes the tab's scope.
+    registerPendingEditorSave(this, _pendingFlush);
 }
 
 // A change typed last is still saved when the editor goes away.
 CreatorDocumentEditor::~CreatorDocumentEditor()
 {
+    PendingEditorSaves::instance().unregisterEditor(this);
     if (_saveTimer->isActive()) {
         _saveTimer->stop();
         _queuedSave = SaveRequest{_ideaId, _blocks, _baselineTasks};

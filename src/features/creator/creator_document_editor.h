@@ -4,10 +4,12 @@
 #include "domain/models/creator/creator_idea_task.h"
 #include "domain/models/creator/creator_task_progress.h"
 #include "features/creator/creator_checklist_text.h"
+#include "services/close/close_preparation.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -48,6 +50,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct SaveRequest {
@@ -94,6 +97,7 @@ private:
     bool _applyingEdit = false;
     std::optional<QString> _statusMessage;
     std::optional<QString> _lastProgressSignature;
+    std::shared_ptr<const EditorFlush> _pendingFlush;
 };
 
 } // namespace orvel

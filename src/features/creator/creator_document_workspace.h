@@ -73,6 +73,9 @@ struct CreatorDocumentWorkspaceParameters {
     // transition whose other participant never lets go must not keep the window locked.
     std::chrono::milliseconds transitionBound{30000};
     UiDelay delay = eventLoopDelay;
+    // The idea's title with the back button above the toolbar; a host with its own title row
+    // leaves them out.
+    bool showsTitle = true;
     // The idea as read with its blocks: a recovery session is bound to its identity.
     std::optional<CreatorContentIdea> idea{};
     // Without them the workspace keeps no crash drafts and offers no history.

@@ -102,6 +102,8 @@ void CreatorDocumentWorkspace::_buildFrame()
     titleFont.setPixelSize(22);
     title->setFont(titleFont);
     header->addWidget(title, 1);
+    if (!_parameters.showsTitle)
+        title->hide();
     column->addLayout(header);
 
     _buildToolbars(*column);
@@ -178,7 +180,7 @@ void CreatorDocumentWorkspace::_buildFrame()
 void CreatorDocumentWorkspace::_refresh()
 {
     const WorkspacePageStack *stack = WorkspacePageStack::nearest(this);
-    _back->setVisible(stack && stack->canPop());
+    _back->setVisible(_parameters.showsTitle && stack && stack->canPop());
     _refreshToolbars();
     _refreshRecoveryLine();
     const auto hidden = std::find_if(_columnSaveErrors.begin(), _columnSaveErrors.end(),

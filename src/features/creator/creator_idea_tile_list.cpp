@@ -3,6 +3,7 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/creator/creator_idea_texts.h"
+#include "features/creator/creator_tile_tint.h"
 #include "features/shared/choice_menu.h"
 #include "features/shared/overtime_warning.h"
 #include "features/shared/text_styles.h"
@@ -26,12 +27,6 @@ constexpr int kLeadingIcon = 22;
 constexpr int kButtonCount = 4;
 constexpr qreal kHighlightFill = 0.09;
 constexpr qreal kHighlightBorder = 0.45;
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 class CreatorIdeaTileDelegate : public FittedListDelegate {
 public:
@@ -70,8 +65,8 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (tile.highlighted) {
-            painter->setPen(QPen(withAlpha(OrvelTheme::primary(), kHighlightBorder), 1.2));
-            painter->setBrush(withAlpha(OrvelTheme::primary(), kHighlightFill));
+            painter->setPen(QPen(creatorTileTint(OrvelTheme::primary(), kHighlightBorder), 1.2));
+            painter->setBrush(creatorTileTint(OrvelTheme::primary(), kHighlightFill));
             painter->drawRoundedRect(QRectF(row).adjusted(3, 2, -3, -2), 10, 10);
         } else if (index.row() + 1 < _model->rowCount()) {
             painter->setPen(colors.outline);
@@ -94,7 +89,7 @@ public:
         };
         const bool timerEnabled = idea.id().has_value();
         button(CreatorIdeaTileButton::timer, running ? OrvelIcon::stop : OrvelIcon::play,
-               running ? theme.accentText() : (timerEnabled ? plain : withAlpha(plain, 0.38)));
+               running ? theme.accentText() : (timerEnabled ? plain : creatorTileTint(plain, 0.38)));
         button(CreatorIdeaTileButton::critical, OrvelIcon::warning, idea.isCritical() ? theme.error() : colors.mutedText);
         button(CreatorIdeaTileButton::finish, finished ? OrvelIcon::restart : OrvelIcon::taskAlt, plain);
         button(CreatorIdeaTileButton::menu, OrvelIcon::more, plain);

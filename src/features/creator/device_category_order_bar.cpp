@@ -7,11 +7,96 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+constexpr qreal kDraggedChipOpacity = 0.35;
+
+// Gives `widget` an opacity effect at `opacity`.
+QGraphicsOpacityEffect *withOpacity(QWidget *widget, qreal opacity)
+{
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(opacity);
+    widget->setGraphicsEffect(effect);
+    return effect;
+}
+
+// Fades `effect` from where it stands to `opacity`; a fade still running is taken over.
+void fadeTo(QGraphicsOpacityEffect *effect, qreal opacity, int milliseconds)
+{
+    auto *fade = effect->findChild<QPropertyAnimation *>();
+    if (!fade)
+        fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->stop();
+    fade->setDuration(milliseconds);
+    fade->setStartValue(effect->opacity());
+    fade->setEndValue(opacity);
+    fade->start();
+}
+
+// What a chip and its carried copy share: the outline, the drag handle and the name, on no
+// background of their own. Gives the row for what else the chip holds.
+QHBoxLayout *chipFace(QWidget *chip, const QString &name, int rightInset)
+{
+    chip->setAttribute(Qt::WA_StyledBackground);
+    chip->setStyleSheet(u"#%1 { border: 1px solid %2; border-radius: 8px; }"_s.arg(
+        chip->objectName(), chip->palette().color(QPalette::Mid).name()));
+    auto *inside = new QHBoxLayout(chip);
+    inside->setContentsMargins(6, 0, rightInset, 0);
+    inside->setSpacing(4);
+    auto *handle = new QLabel;
+    handle->setPixmap(orvelIcon(OrvelIcon::dragIndicator, chip->palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
+    inside->addWidget(handle);
+    inside->addWidget(new QLabel(name));
+    return inside;
+}
+
+// The frame a hovering drag draws around a drop place, 2 px away from its chip.
+class DropFrame : public QWidget {
+public:
+    explicit DropFrame(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(OrvelTheme::primary(), 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+} // namespace
+
+// A chip's place in the row, which takes the drop and frames itself while a drag hovers.
+class DeviceCategoryDropPlace : public QWidget {
+public:
+    explicit DeviceCategoryDropPlace(const QString &key) : _frame(new DropFrame(this))
+    {
+        setObjectName(u"device-category-"_s + key);
+        _frame->setObjectName(u"device-category-frame-"_s + key);
+        _fade = withOpacity(_frame, 0);
+    }
+
+    void showFrame(bool shown) { fadeTo(_fade, shown ? 1 : 0, DeviceCategoryOrderBar::kDropFrameFadeMs); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        _frame->setGeometry(rect());
+        _frame->raise();
+    }
+
+private:
+    QWidget *_frame;
+    QGraphicsOpacityEffect *_fade;
+};
 
 std::optional<int> deviceCategoryDropIndex(int from, int target)
 {
@@ -62,6 +147,8 @@ DeviceCategoryOrderBar::DeviceCategoryOrderBar(std::vector<CreatorDeviceCategory
     setWidget(row);
 }
 
+DeviceCategoryOrderBar::~DeviceCategoryOrderBar() { delete _copy; }
+
 QString DeviceCategoryOrderBar::_keyOf(int index) const
 {
     const CreatorDeviceCategory &category = _categories[size_t(index)];
@@ -71,25 +158,13 @@ QString DeviceCategoryOrderBar::_keyOf(int index) const
 QWidget *DeviceCategoryOrderBar::_buildChip(int index)
 {
     const CreatorDeviceCategory &category = _categories[size_t(index)];
-    // The drop place keeps the frame a hovered drag draws, 2 px around the chip.
-    auto *target = new QWidget;
-    target->setObjectName(u"device-category-"_s + _keyOf(index));
-    target->setAttribute(Qt::WA_StyledBackground);
+    auto *target = new DeviceCategoryDropPlace(_keyOf(index));
     auto *around = new QHBoxLayout(target);
     around->setContentsMargins(2, 2, 2, 2);
     auto *chip = new QWidget;
     chip->setObjectName(u"device-category-chip-"_s + _keyOf(index));
     chip->setToolTip(u"Yeniden adlandır"_s);
-    chip->setAttribute(Qt::WA_StyledBackground);
-    chip->setStyleSheet(u"#%1 { border: 1px solid %2; border-radius: 8px; }"_s.arg(
-        chip->objectName(), palette().color(QPalette::Mid).name()));
-    auto *inside = new QHBoxLayout(chip);
-    inside->setContentsMargins(6, 0, 2, 0);
-    inside->setSpacing(4);
-    auto *handle = new QLabel;
-    handle->setPixmap(orvelIcon(OrvelIcon::dragIndicator, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
-    inside->addWidget(handle);
-    inside->addWidget(new QLabel(category.name()));
+    QHBoxLayout *inside = chipFace(chip, category.name(), 2);
     auto *remove = new OrvelIconButton(OrvelIcon::deleteBin, u"Kategoriyi sil"_s, nullptr, 24);
     remove->setObjectName(chip->objectName() + u"-delete"_s);
     connect(remove, &QToolButton::clicked, this, [this, index] {
@@ -112,17 +187,22 @@ bool DeviceCategoryOrderBar::eventFilter(QObject *watched, QEvent *event)
     const int index = int(found - _chips.begin());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (const auto *press = static_cast<QMouseEvent *>(event); press->button() == Qt::LeftButton) {
             _pressed = index;
             _moved = false;
+            _grab = press->position().toPoint();
+            _pointer = press->globalPosition().toPoint();
             _longPress->start();
         }
         return true;
     case QEvent::MouseMove:
-        if (_dragged)
-            _hover(_targetAt(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()));
-        else
+        _pointer = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (_dragged) {
+            _moveCopy(_pointer);
+            _hover(_targetAt(_pointer));
+        } else {
             _moved = true;
+        }
         return true;
     case QEvent::MouseButtonRelease: {
         _longPress->stop();
@@ -156,9 +236,35 @@ int DeviceCategoryOrderBar::_targetAt(const QPoint &global) const
 void DeviceCategoryOrderBar::_pickUp(int index)
 {
     _dragged = index;
-    auto *faded = new QGraphicsOpacityEffect(_chips[size_t(index)]);
-    faded->setOpacity(0.35);
-    _chips[size_t(index)]->setGraphicsEffect(faded);
+    QWidget *chip = _chips[size_t(index)];
+    withOpacity(chip, kDraggedChipOpacity);
+
+    // The copy lives on the window, so it can follow the pointer out of the bar.
+    _copy = new QWidget(window());
+    _copy->setObjectName(u"device-category-drag-copy"_s);
+    _copy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chipFace(_copy, _categories[size_t(index)].name(), 10);
+    _copy->setFixedHeight(chip->height());
+    _copy->adjustSize();
+    _moveCopy(_pointer);
+    fadeTo(withOpacity(_copy, 0), 1, kDragCopyFadeMs);
+    _copy->show();
+    _copy->raise();
+}
+
+void DeviceCategoryOrderBar::_moveCopy(const QPoint &global)
+{
+    if (_copy)
+        _copy->move(_copy->parentWidget()->mapFromGlobal(global) - _grab);
+}
+
+void DeviceCategoryOrderBar::hideEvent(QHideEvent *event)
+{
+    // A bar taken away mid-drag (the page rebuilt) takes its copy with it.
+    _longPress->stop();
+    _pressed.reset();
+    _endDrag();
+    QScrollArea::hideEvent(event);
 }
 
 void DeviceCategoryOrderBar::_hover(int target)
@@ -169,11 +275,10 @@ void DeviceCategoryOrderBar::_hover(int target)
     if (target == _hovered)
         return;
     if (_hovered >= 0)
-        _targets[size_t(_hovered)]->setStyleSheet({});
+        _targets[size_t(_hovered)]->showFrame(false);
     _hovered = target;
     if (target >= 0)
-        _targets[size_t(target)]->setStyleSheet(u"#%1 { border: 1px solid %2; border-radius: 10px; }"_s.arg(
-            _targets[size_t(target)]->objectName(), OrvelTheme::primary().name()));
+        _targets[size_t(target)]->showFrame(true);
 }
 
 void DeviceCategoryOrderBar::_endDrag()
@@ -182,6 +287,7 @@ void DeviceCategoryOrderBar::_endDrag()
     if (_dragged)
         _chips[size_t(*_dragged)]->setGraphicsEffect(nullptr);
     _dragged.reset();
+    delete _copy;
 }
 
 void DeviceCategoryOrderBar::acceptDrop(int from, int target)

@@ -19,6 +19,7 @@
 #include "features/creator/creator_rebuilt_box.h"
 #include "features/creator/device_category_order_bar.h"
 #include "features/creator/device_inventory_views.h"
+#include "features/creator/device_tile_list.h"
 #include "features/shared/busy_circle.h"
 #include "features/shared/dashboard_card.h"
 #include "features/shared/summary_strip.h"
@@ -27,7 +28,6 @@
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -45,11 +45,18 @@ namespace {
 
 constexpr auto kInventoryMessageDuration = 4s;
 constexpr int kTileMinWidth = 350;
-constexpr int kGridGap = 10;
 constexpr double kHighlightAlignment = 0.2;
 const QColor kTotalBlue(0x1e, 0x88, 0xe5);
 const QColor kSoonAmber(0xff, 0xb3, 0x00);
 const QColor kOnTimeGreen(0x43, 0xa0, 0x47);
+
+// How many record cells a group card's grid holds at the page's width: as many as are 350
+// wide, 1 or 2. Inside a card the grid has the page's width less the margins.
+int gridColumnsFor(int pageWidth)
+{
+    const int available = std::max(0, pageWidth - 64 - 32);
+    return std::clamp((available + kDeviceTileGridGap) / (kTileMinWidth + kDeviceTileGridGap), 1, 2);
+}
 
 QFrame *divider()
 {
@@ -107,7 +114,7 @@ private:
     void _showInventory(const CreatorInventory &inventory);
     QWidget *_buildCategories(const CreatorInventory &inventory, bool compact);
     QWidget *_buildGroupedDevices(const CreatorInventory &inventory, bool compact, bool wide);
-    QWidget *_tile(const CreatorDevice &device, const std::optional<QString> &category, bool dense);
+    FittedListView *_tileList(const DeviceGroup &group, QWidget *owner, bool dense, int columns);
     void _ensureHighlightVisible();
 
     void _addDevice();
@@ -128,7 +135,7 @@ private:
     DeviceInventoryPageOptions _options;
     std::optional<QString> _ensuredHighlightId;
     CreatorWidthClass _width = CreatorWidthClass::medium;
-    int _pageWidth = 0;
+    int _gridColumns = 1;
     WatchedValue<CreatorInventory> _inventory;
     RebuildScheduler _rebuilds{[this] { _rebuild(); }};
 
@@ -138,7 +145,9 @@ private:
     QWidget *_loading;
     QLabel *_failure;
     QWidget *_section;
-    QPointer<QWidget> _highlighted;
+    // The list that shows the highlighted record, and its row there.
+    QPointer<FittedListView> _highlightList;
+    int _highlightRow = 0;
 };
 
 DeviceInventoryPage::Impl::Impl(DeviceInventoryPage &page, const ProviderContainer &container,
@@ -200,13 +209,15 @@ void DeviceInventoryPage::Impl::setHighlightDeviceId(std::optional<qint64> devic
 
 void DeviceInventoryPage::Impl::arrange(int width)
 {
-    _pageWidth = width;
     const CreatorWidthClass next = _options.forceCompact ? CreatorWidthClass::compact : creatorWidthClassFor(width);
     const int margin = next == CreatorWidthClass::compact ? 16 : 32;
     _scroll->widget()->layout()->setContentsMargins(margin, 24, margin, 32);
-    if (next == _width && _section->layout()->count() > 0)
+    // The grid's column count changes within a width class too.
+    const int columns = gridColumnsFor(width);
+    if (next == _width && columns == _gridColumns && _section->layout()->count() > 0)
         return;
     _width = next;
+    _gridColumns = columns;
     _rebuild();
 }
 
@@ -232,6 +243,7 @@ void DeviceInventoryPage::Impl::_rebuild()
 void DeviceInventoryPage::Impl::_showInventory(const CreatorInventory &inventory)
 {
     clearCreatorBox(_section);
+    _highlightList.clear();
     QLayout *column = _section->layout();
     const bool compact = _width == CreatorWidthClass::compact;
     const bool wide = _width == CreatorWidthClass::wide;
@@ -305,15 +317,26 @@ QWidget *DeviceInventoryPage::Impl::_buildCategories(const CreatorInventory &inv
     return box;
 }
 
-QWidget *DeviceInventoryPage::Impl::_tile(const CreatorDevice &device, const std::optional<QString> &category, bool dense)
+FittedListView *DeviceInventoryPage::Impl::_tileList(const DeviceGroup &group, QWidget *owner, bool dense, int columns)
 {
-    const bool highlighted = _options.highlightDeviceId && device.id() == _options.highlightDeviceId;
-    auto *tile = new DeviceInventoryTile(device, category, dense, highlighted, Instant::now().date(),
-                                         {.edit = [this, device] { _editDevice(device); },
-                                          .remove = [this, device] { _deleteDevice(device); }});
-    if (highlighted)
-        _highlighted = tile;
-    return tile;
+    std::vector<DeviceTile> tiles;
+    for (const CreatorDevice *device : group.devices)
+        tiles.push_back({.device = *device,
+                         .categoryName = group.categoryId ? std::optional(group.name) : std::nullopt,
+                         .highlighted = _options.highlightDeviceId && device->id() == _options.highlightDeviceId});
+    auto *model = new DeviceTileModel(dense, owner);
+    model->setTiles(std::move(tiles), Instant::now().date());
+    FittedListView *list = createDeviceTileList(
+        model,
+        {.edit = [this](const CreatorDevice &device) { _editDevice(device); },
+         .remove = [this](const CreatorDevice &device) { _deleteDevice(device); }},
+        columns);
+    list->setObjectName(u"inventory-device-list"_s);
+    if (const std::optional<int> row = model->highlightedRow()) {
+        _highlightList = list;
+        _highlightRow = *row;
+    }
+    return list;
 }
 
 QWidget *DeviceInventoryPage::Impl::_buildGroupedDevices(const CreatorInventory &inventory, bool compact, bool wide)
@@ -324,9 +347,6 @@ QWidget *DeviceInventoryPage::Impl::_buildGroupedDevices(const CreatorInventory 
     auto *column = new QVBoxLayout(groupsBox);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const auto categoryOf = [](const DeviceGroup &group) {
-        return group.categoryId ? std::optional(group.name) : std::nullopt;
-    };
     if (compact) {
         auto *card = new DashboardCard;
         card->setObjectName(u"inventory-compact-card"_s);
@@ -335,30 +355,17 @@ QWidget *DeviceInventoryPage::Impl::_buildGroupedDevices(const CreatorInventory 
             if (at > 0)
                 inside->addWidget(divider());
             inside->addWidget(deviceGroupHeader(groups[at].name, int(groups[at].devices.size()), false));
-            for (size_t row = 0; row < groups[at].devices.size(); ++row) {
-                if (row > 0)
-                    inside->addWidget(divider());
-                inside->addWidget(_tile(*groups[at].devices[row], categoryOf(groups[at]), wide));
-            }
+            inside->addWidget(_tileList(groups[at], card, wide, 1));
         }
         column->addWidget(card);
         return groupsBox;
     }
-    // Inside a card the grid has the page's width less the margins.
-    const int available = std::max(0, _pageWidth - 64 - 32);
-    const int columns = std::clamp((available + kGridGap) / (kTileMinWidth + kGridGap), 1, 2);
     for (const DeviceGroup &group : groups) {
         auto *card = new DashboardCard;
         card->setObjectName(u"inventory-group-card"_s);
         auto *inside = new QVBoxLayout(card);
         inside->addWidget(deviceGroupHeader(group.name, int(group.devices.size()), true));
-        auto *grid = new QGridLayout;
-        grid->setSpacing(kGridGap);
-        for (int at = 0; at < int(group.devices.size()); ++at)
-            grid->addWidget(_tile(*group.devices[size_t(at)], categoryOf(group), true), at / columns, at % columns);
-        for (int each = 0; each < columns; ++each)
-            grid->setColumnStretch(each, 1);
-        inside->addLayout(grid);
+        inside->addWidget(_tileList(group, card, true, _gridColumns));
         column->addWidget(card);
     }
     return groupsBox;
@@ -374,15 +381,17 @@ void DeviceInventoryPage::Impl::_ensureHighlightVisible()
     _ensuredHighlightId = id;
     const QPointer<DeviceInventoryPage> page(&_page);
     QTimer::singleShot(0, &_page, [this, page] {
-        if (!page || !_highlighted)
+        if (!page || !_highlightList)
             return;
         // A page not shown yet has no place to scroll to: the next build tries again.
         if (!_page.isVisible()) {
             _ensuredHighlightId.reset();
             return;
         }
+        // The rebuilt lists must have their final places before a place in them means anything.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const int top = _highlighted->mapTo(_scroll->widget(), QPoint(0, 0)).y();
+        const QRect tile = _highlightList->rowRect(_highlightRow);
+        const int top = _highlightList->viewport()->mapTo(_scroll->widget(), tile.topLeft()).y();
         _scroll->verticalScrollBar()->setValue(top - int(_scroll->viewport()->height() * kHighlightAlignment));
     });
 }

@@ -4,16 +4,10 @@
 #include "core/errors/errors.h"
 #include "domain/repositories/creator_repository.h"
 #include "features/creator/creator_document_workspace.h"
-#include "features/shared/provider_request.h"
 #include "providers/command_providers.h"
-#include "providers/creator/creator_read_model_providers.h"
 #include "providers/creator/creator_recovery_port_providers.h"
 #include "providers/creator/creator_store_port_providers.h"
 #include "providers/store_providers.h"
-#include "ui/workspace/workspace_page_opening.h"
-#include "ui/workspace/workspace_route_keys.h"
-
-#include <QPointer>
 
 namespace orvel {
 namespace {
@@ -56,40 +50,6 @@ CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const Prov
     parameters.recoveryPorts = container.read(creatorRecoveryWorkspacePortsProvider);
     parameters.container = &container;
     return parameters;
-}
-
-void openCreatorDocumentWorkspace(QWidget *context, const ProviderContainer &container, const CreatorContentIdea &idea,
-                                  std::function<void()> closed)
-{
-    const std::optional<qint64> ideaId = idea.id();
-    if (!ideaId) {
-        if (closed)
-            closed();
-        return;
-    }
-    const QPointer<QWidget> from(context);
-    requestProviderValue(
-        container, creatorIdeaDetailProvider(*ideaId),
-        [from, &container, id = *ideaId, idea, closed = std::move(closed)](const AsyncValue<CreatorIdeaDetail> &detail) {
-            if (!from || !detail.hasValue()) {
-                if (closed)
-                    closed();
-                return;
-            }
-            CreatorDocumentWorkspaceParameters parameters =
-                creatorDocumentWorkspaceParameters(container, idea, taskList(detail.value().tasks));
-            openWorkspacePage(
-                from,
-                [parameters = std::move(parameters)]() -> QWidget * {
-                    auto *workspace = new CreatorDocumentWorkspace(parameters);
-                    workspace->setObjectName(QStringLiteral("creator-document-workspace"));
-                    return workspace;
-                },
-                creatorIdeaRouteKey(id), [closed](std::exception_ptr) {
-                    if (closed)
-                        closed();
-                });
-        });
 }
 
 } // namespace orvel

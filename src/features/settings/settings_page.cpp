@@ -263,10 +263,12 @@ SettingsCard *SettingsPage::Impl::buildSyncCard()
     card->setObjectName(u"settings-sync-card"_s);
     const ProviderContainer *c = &container;
     card->addRow(new SyncAccountSettingsCard(container.controller(syncAccountControllerProvider),
-                                             desktopSyncAccountCardServices([c] {
-                                                 invalidatePersistedDataViews(c->ref());
-                                                 c->invalidate(focusTimerProvider);
-                                             })));
+                                             desktopSyncAccountCardServices(
+                                                 [c] {
+                                                     invalidatePersistedDataViews(c->ref());
+                                                     c->invalidate(focusTimerProvider);
+                                                 },
+                                                 container.controller(syncIntervalPreferenceProvider))));
     return card;
 }
 

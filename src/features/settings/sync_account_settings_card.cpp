@@ -1,10 +1,9 @@
 #include "features/settings/sync_account_settings_card.h"
 
+#include "features/settings/sync_account_dialogs.h"
 #include "features/settings/sync_account_entry_panel.h"
 #include "features/settings/sync_audit_events.h"
 #include "features/settings/sync_credentials_dialog.h"
-#include "features/settings/sync_password_validator.h"
-#include "features/settings/sync_form_field.h"
 #include "features/settings/sync_registration_code_dialog.h"
 #include "features/settings/sync_status_presentation.h"
 #include "features/shared/alert_dialog.h"
@@ -16,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -105,7 +105,8 @@ void confirm(QWidget *context, const Confirmation &question, std::function<void(
 
 } // namespace
 
-SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onDataChanged)
+SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onDataChanged,
+                                                       std::shared_ptr<SyncIntervalController> interval)
 {
     return {
         .onDataChanged = std::move(onDataChanged),
@@ -136,6 +137,7 @@ SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onD
                 page->resize(card->window()->size());
                 page->show();
             },
+        .interval = std::move(interval),
     };
 }
 
@@ -158,6 +160,7 @@ struct SyncAccountSettingsCard::Impl {
     QVBoxLayout *column = nullptr;
     QWidget *body = nullptr;
     int listener = 0;
+    int intervalListener = 0;
 
     // The generation an action started under; every later step asks it again.
     struct Guard {
@@ -176,6 +179,14 @@ struct SyncAccountSettingsCard::Impl {
             if (card)
                 SnackBarOverlay::of(card).showMessage(message, kSyncCardSnackDuration);
         }
+        // A flow's closing message, once its last call reports success.
+        void snackOnSuccess(const UiFuture<bool> &result, const QString &message) const
+        {
+            result.whenDone([result, guard = *this, message] {
+                if (!result.hasError() && result.get())
+                    guard.snack(message);
+            });
+        }
     };
     std::optional<Guard> startAction() const
     {
@@ -193,6 +204,7 @@ struct SyncAccountSettingsCard::Impl {
     QWidget *header(const SyncAccountState &state);
     QWidget *failureBox(const SyncAccountState &state, const SyncFailurePresentation &failure);
     QWidget *outboxBox(const SyncOutboxDiagnostics &diagnostics);
+    QWidget *intervalChoice();
     QWidget *accountArea(const SyncAccountState &state);
     QWidget *deviceTile(const SyncDevice &device);
     QPushButton *action(const QString &name, const QString &text, std::function<void()> run) const;
@@ -202,6 +214,9 @@ struct SyncAccountSettingsCard::Impl {
     void registrationLoop(Guard guard, SyncCredentials credentials, SyncRegistration registration);
     void claimAction();
     void pairAction();
+    void showPairingCode();
+    void emailVerificationAction();
+    void changePasswordAction();
     void passwordResetAction();
     void passwordResetConfirmation(Guard guard, QString email);
     void revokeAction(const SyncDevice &device);
@@ -240,6 +255,8 @@ void SyncAccountSettingsCard::Impl::rebuild()
     const SyncOutboxDiagnostics &d = state->diagnostics;
     if (state->account && (d.failedCount > 0 || d.deadLetterCount > 0 || d.blockedCount > 0))
         list->addWidget(outboxBox(d));
+    if (services.interval)
+        list->addWidget(intervalChoice());
     if (!state->account) {
         list->addWidget(new SyncAccountEntryPanel(
             !idle(), {
@@ -397,8 +414,13 @@ QWidget *SyncAccountSettingsCard::Impl::accountArea(const SyncAccountState &stat
     } else {
         auto *row = new QHBoxLayout;
         row->addWidget(action(u"sync-card-sync-now"_s, u"Şimdi eşitle"_s, [this] { syncNow(); }));
+        row->addWidget(action(u"sync-card-pair-device"_s, u"Cihaz eşleştir"_s, [this] { showPairingCode(); }));
         row->addStretch(1);
         list->addLayout(row);
+        if (!account.emailVerified)
+            list->addWidget(action(u"sync-card-verify-email"_s, u"E-postayı doğrula"_s,
+                                   [this] { emailVerificationAction(); }),
+                            0, Qt::AlignLeft);
     }
     if (!state.devices.empty()) {
         list->addWidget(syncDivider());
@@ -408,6 +430,7 @@ QWidget *SyncAccountSettingsCard::Impl::accountArea(const SyncAccountState &stat
     if (account.hasCredentials) {
         list->addWidget(syncDivider());
         auto *row = new QHBoxLayout;
+        row->addWidget(action(u"sync-card-change-password"_s, u"Parolayı değiştir"_s, [this] { changePasswordAction(); }));
         row->addWidget(action(u"sync-card-audit"_s, u"Hesap hareketleri"_s, [this] { auditEventsAction(); }));
         row->addWidget(action(u"sync-card-export"_s, u"Hesap verilerini indir"_s, [this] { accountExportAction(); }));
         QPushButton *remove = action(u"sync-card-delete"_s, u"Bulut hesabını sil"_s, [this] { deleteAccountAction(); });
@@ -418,6 +441,45 @@ QWidget *SyncAccountSettingsCard::Impl::accountArea(const SyncAccountState &stat
         list->addLayout(row);
     }
     return area;
+}
+
+QWidget *SyncAccountSettingsCard::Impl::intervalChoice()
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel;
+    icon->setPixmap(orvelIconPixmap(OrvelIcon::schedule, card.palette().color(QPalette::Text), 20));
+    row->addWidget(icon);
+    auto *caption = new QLabel(u"Otomatik eşitleme"_s);
+    row->addWidget(caption);
+    auto *choice = new QComboBox;
+    choice->setObjectName(u"sync-card-interval"_s);
+    caption->setBuddy(choice);
+    choice->setAccessibleName(caption->text());
+    for (const SyncIntervalPreference preference : {SyncIntervalPreference::standard, SyncIntervalPreference::powerSaver})
+        choice->addItem(syncIntervalPreference::label(preference), int(preference));
+    choice->setCurrentIndex(choice->findData(int(services.interval->state())));
+    choice->setEnabled(idle());
+    QObject::connect(choice, &QComboBox::activated, &card, [this, choice](int index) {
+        if (index < 0)
+            return;
+        const auto preference = SyncIntervalPreference(choice->itemData(index).toInt());
+        // Storing rebuilds the card, this drop-down with it: not while its own signal runs.
+        QMetaObject::invokeMethod(
+            &card,
+            [interval = services.interval, preference] {
+                try {
+                    interval->setPreference(preference);
+                } catch (const std::exception &) {
+                    // The controller shows the stored choice again; there is nothing to add.
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    row->addWidget(choice);
+    row->addStretch(1);
+    return box;
 }
 
 QWidget *SyncAccountSettingsCard::Impl::deviceTile(const SyncDevice &device)
@@ -479,11 +541,7 @@ void SyncAccountSettingsCard::Impl::credentialsAction(bool registration)
                 return;
             const auto controller = g.controller.lock();
             if (!registration) {
-                const auto result = controller->login(credentials->email, credentials->password);
-                result.whenDone([result, g] {
-                    if (!result.hasError() && result.get())
-                        g.snack(u"Giriş yapıldı."_s);
-                });
+                g.snackOnSuccess(controller->login(credentials->email, credentials->password), u"Giriş yapıldı."_s);
                 return;
             }
             const auto started = controller->startRegistration(credentials->crossBorderTransferNoticeAcknowledged,
@@ -545,11 +603,8 @@ void SyncAccountSettingsCard::Impl::claimAction()
                               [g = *guard](std::optional<SyncCredentials> credentials) {
                                   if (!credentials || !g.accepts())
                                       return;
-                                  const auto result = g.controller.lock()->claim(credentials->email, credentials->password);
-                                  result.whenDone([result, g] {
-                                      if (!result.hasError() && result.get())
-                                          g.snack(u"Hesap e-posta ve parolayla korundu."_s);
-                                  });
+                                  g.snackOnSuccess(g.controller.lock()->claim(credentials->email, credentials->password),
+                                                   u"Hesap e-posta ve parolayla korundu."_s);
                               });
 }
 
@@ -561,112 +616,78 @@ void SyncAccountSettingsCard::Impl::pairAction()
     showSyncPairingCodeDialog(&card, [g = *guard] { return g.accepts(); }, [g = *guard](std::optional<QString> code) {
         if (!code || code->trimmed().isEmpty() || !g.accepts())
             return;
-        const auto result = g.controller.lock()->pair(code->trimmed());
-        result.whenDone([result, g] {
-            if (!result.hasError() && result.get())
-                g.snack(u"Cihaz Orvel Sync hesabına bağlandı."_s);
+        g.snackOnSuccess(g.controller.lock()->pair(code->trimmed()), u"Cihaz Orvel Sync hesabına bağlandı."_s);
+    });
+}
+
+void SyncAccountSettingsCard::Impl::showPairingCode()
+{
+    const auto guard = startAction();
+    if (!guard)
+        return;
+    const auto created = controller->createPairingCode();
+    created.whenDone([created, g = *guard] {
+        if (created.hasError() || !created.get() || !g.accepts())
+            return;
+        showSyncPairingCodeShownDialog(g.card, *created.get(), [g] { return g.accepts(); });
+    });
+}
+
+void SyncAccountSettingsCard::Impl::emailVerificationAction()
+{
+    const auto guard = startAction();
+    if (!guard)
+        return;
+    const auto requested = controller->requestEmailVerification();
+    requested.whenDone([requested, g = *guard] {
+        if (requested.hasError() || !requested.get() || !g.accepts())
+            return;
+        showSyncVerificationCodeDialog(g.card, [g](std::optional<QString> code) {
+            if (!code || !g.accepts())
+                return;
+            g.snackOnSuccess(g.controller.lock()->confirmEmailVerification(*code), u"E-posta adresi doğrulandı."_s);
         });
     });
 }
 
-namespace {
-
-// One form of the account dialogs: its fields, validated together on submit.
-struct SyncFormDialog {
-    AlertDialog *dialog;
-    std::vector<SyncFormField *> fields;
-
-    SyncFormField *add(SyncFormField *field)
-    {
-        dialog->content()->addWidget(field);
-        fields.push_back(field);
-        if (fields.size() == 1)
-            field->edit()->setFocus();
-        return field;
-    }
-    bool validate() const
-    {
-        bool valid = true;
-        for (SyncFormField *field : fields)
-            valid = field->validate() && valid;
-        return valid;
-    }
-};
-
-} // namespace
+void SyncAccountSettingsCard::Impl::changePasswordAction()
+{
+    const auto guard = startAction();
+    if (!guard)
+        return;
+    showSyncPasswordChangeDialog(&card, [g = *guard](std::optional<SyncPasswordChange> change) {
+        if (!change || !g.accepts())
+            return;
+        g.snackOnSuccess(g.controller.lock()->changePassword(change->current, change->replacement),
+                         u"Parola değiştirildi. Tüm cihazlarda yeniden giriş yapın."_s);
+    });
+}
 
 void SyncAccountSettingsCard::Impl::passwordResetAction()
 {
     const auto guard = startAction();
     if (!guard)
         return;
-    showOrvelDialog<QString>(
-        &card,
-        [](QWidget *root, DialogPop<QString> pop) {
-            SyncFormDialog form{new AlertDialog(root, u"Parolayı yenile"_s, u"Vazgeç"_s, u"Kod gönder"_s), {}};
-            form.dialog->setObjectName(u"sync-reset-email-dialog"_s);
-            SyncFormField *email = form.add(new SyncFormField(
-                u"sync-reset-email"_s, u"E-posta"_s, {}, [](const QString &text) -> std::optional<QString> {
-                    if (text.trimmed().contains(u'@'))
-                        return std::nullopt;
-                    return u"Geçerli bir e-posta adresi girin."_s;
-                }));
-            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
-            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, email, pop] {
-                if (form.validate())
-                    pop(email->text().trimmed());
-            });
-            return form.dialog;
-        },
-        [g = *guard](std::optional<QString> email) {
-            if (!email || !g.accepts())
+    showSyncResetEmailDialog(&card, [g = *guard](std::optional<QString> email) {
+        if (!email || !g.accepts())
+            return;
+        const auto requested = g.controller.lock()->requestPasswordReset(*email);
+        requested.whenDone([requested, g, address = *email] {
+            if (requested.hasError() || !requested.get() || !g.accepts())
                 return;
-            const auto requested = g.controller.lock()->requestPasswordReset(*email);
-            requested.whenDone([requested, g, address = *email] {
-                if (requested.hasError() || !requested.get() || !g.accepts())
-                    return;
-                g.card->_impl->passwordResetConfirmation(g, address);
-            });
+            g.card->_impl->passwordResetConfirmation(g, address);
         });
+    });
 }
 
 void SyncAccountSettingsCard::Impl::passwordResetConfirmation(Guard guard, QString email)
 {
-    struct Reset {
-        QString code;
-        QString newPassword;
-    };
-    showOrvelDialog<Reset>(
-        &card,
-        [](QWidget *root, DialogPop<Reset> pop) {
-            SyncFormDialog form{new AlertDialog(root, u"Yeni parola belirle"_s, u"Vazgeç"_s, u"Parolayı yenile"_s), {}};
-            form.dialog->setObjectName(u"sync-reset-password-dialog"_s);
-            SyncFormField *code = form.add(new SyncFormField(
-                u"sync-reset-code"_s, u"E-postadaki kod"_s, {}, [](const QString &text) -> std::optional<QString> {
-                    if (!text.trimmed().isEmpty())
-                        return std::nullopt;
-                    return u"Doğrulama kodunu girin."_s;
-                }));
-            code->edit()->setMaxLength(16);
-            SyncFormField *password = form.add(new SyncFormField(u"sync-reset-new-password"_s, u"Yeni parola"_s, {},
-                                                                 [](const QString &text) { return syncPasswordValidator(text); }));
-            password->obscure();
-            QObject::connect(form.dialog->cancelButton(), &QPushButton::clicked, form.dialog, &QDialog::reject);
-            QObject::connect(form.dialog->confirmButton(), &QPushButton::clicked, form.dialog, [form, code, password, pop] {
-                if (form.validate())
-                    pop(Reset{code->text().trimmed(), password->text()});
-            });
-            return form.dialog;
-        },
-        [guard, email](std::optional<Reset> reset) {
-            if (!reset || !guard.accepts())
-                return;
-            const auto done = guard.controller.lock()->confirmPasswordReset(reset->code, email, reset->newPassword);
-            done.whenDone([done, guard] {
-                if (!done.hasError() && done.get())
-                    guard.snack(u"Parola yenilendi. Yeni parolanızla giriş yapın."_s);
-            });
-        });
+    showSyncNewPasswordDialog(&card, [guard, email](std::optional<SyncPasswordReset> reset) {
+        if (!reset || !guard.accepts())
+            return;
+        guard.snackOnSuccess(guard.controller.lock()->confirmPasswordReset(reset->code, email, reset->newPassword),
+                             u"Parola yenilendi. Yeni parolanızla giriş yapın."_s);
+    });
 }
 
 void SyncAccountSettingsCard::Impl::revokeAction(const SyncDevice &device)
@@ -711,38 +732,12 @@ void SyncAccountSettingsCard::Impl::deleteAccountAction()
     const auto guard = startAction();
     if (!guard)
         return;
-    showOrvelDialog<QString>(
-        &card,
-        [](QWidget *root, DialogPop<QString> pop) {
-            auto *dialog = new AlertDialog(root, u"Orvel Sync hesabı silinsin mi?"_s, u"Vazgeç"_s, u"Kalıcı olarak sil"_s);
-            dialog->setObjectName(u"sync-delete-dialog"_s);
-            auto *text = new QLabel(u"Sunucudaki hesap, cihaz oturumları ve bulut verileri kalıcı olarak silinir. Bu "
-                                    u"cihazdaki yerel veriler otomatik olarak kaldırılmaz."_s);
-            text->setWordWrap(true);
-            dialog->content()->addWidget(text);
-            auto *password = new SyncFormField(u"sync-delete-password"_s, u"Onaylamak için parolanız"_s, {},
-                                               [](const QString &value) { return syncPasswordValidator(value); });
-            password->obscure();
-            dialog->content()->addWidget(password);
-            dialog->confirmButton()->setObjectName(u"sync-delete-submit"_s);
-            dialog->confirmButton()->setStyleSheet(u"background: %1;"_s.arg(OrvelTheme::of(root->palette()).error().name()));
-            QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
-            QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, [password, pop] {
-                if (password->validate())
-                    pop(password->text());
-            });
-            password->edit()->setFocus();
-            return dialog;
-        },
-        [g = *guard](std::optional<QString> password) {
-            if (!password || !g.accepts())
-                return;
-            const auto result = g.controller.lock()->deleteAccount(*password);
-            result.whenDone([result, g] {
-                if (!result.hasError() && result.get())
-                    g.snack(u"Sunucunun silme onayı alındı. Yerel verileriniz bu cihazda duruyor."_s);
-            });
-        });
+    showSyncAccountDeletionDialog(&card, [g = *guard](std::optional<QString> password) {
+        if (!password || !g.accepts())
+            return;
+        g.snackOnSuccess(g.controller.lock()->deleteAccount(*password),
+                         u"Sunucunun silme onayı alındı. Yerel verileriniz bu cihazda duruyor."_s);
+    });
 }
 
 void SyncAccountSettingsCard::Impl::accountExportAction()
@@ -790,8 +785,15 @@ SyncAccountSettingsCard::SyncAccountSettingsCard(std::shared_ptr<SyncAccountCont
     _impl->column->addStretch(1);
     _impl->rebuild();
     _impl->listener = _impl->controller->addListener([this] { _impl->rebuild(); });
+    if (_impl->services.interval)
+        _impl->intervalListener = _impl->services.interval->addListener([this] { _impl->rebuild(); });
 }
 
-SyncAccountSettingsCard::~SyncAccountSettingsCard() { _impl->controller->removeListener(_impl->listener); }
+SyncAccountSettingsCard::~SyncAccountSettingsCard()
+{
+    _impl->controller->removeListener(_impl->listener);
+    if (_impl->services.interval)
+        _impl->services.interval->removeListener(_impl->intervalListener);
+}
 
 } // namespace orvel

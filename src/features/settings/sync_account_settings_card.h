@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/shell/sync_interval_controller.h"
 #include "services/sync_account/sync_account_controller.h"
 
 #include <QString>
@@ -21,10 +22,13 @@ struct SyncAccountCardServices {
         chooseExportPath;
     // Shows a full page (the audit events) over the card's section until it is closed.
     std::function<void(QWidget *card, QWidget *page)> openPage;
+    // The automatic sync interval the drop-down shows and sets; none leaves the drop-down out.
+    std::shared_ptr<SyncIntervalController> interval;
 };
 
 // The desktop's save dialog for the account export.
-SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onDataChanged);
+SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onDataChanged,
+                                                       std::shared_ptr<SyncIntervalController> interval);
 
 // "Orvel Sync · Deneysel Sync V1": the account, its devices and every account flow. Holds no
 // state of its own: it shows the controller's state as it comes and hands every action to it.

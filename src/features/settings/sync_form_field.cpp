@@ -1,8 +1,10 @@
 #include "features/settings/sync_form_field.h"
 
+#include "features/shared/alert_dialog.h"
 #include "ui/theme/orvel_theme.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +43,32 @@ bool SyncFormField::validate()
     _error->setText(message.value_or(QString()));
     _error->setVisible(message.has_value());
     return !message;
+}
+
+SyncFormField *SyncFormDialog::add(SyncFormField *field)
+{
+    dialog->content()->addWidget(field);
+    fields.push_back(field);
+    if (fields.size() == 1)
+        field->edit()->setFocus();
+    return field;
+}
+
+void SyncFormDialog::answersWith(std::function<void()> answer) const
+{
+    QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, [form = *this, answer = std::move(answer)] {
+        if (form.validate())
+            answer();
+    });
+}
+
+bool SyncFormDialog::validate() const
+{
+    bool valid = true;
+    for (SyncFormField *field : fields)
+        valid = field->validate() && valid;
+    return valid;
 }
 
 } // namespace orvel

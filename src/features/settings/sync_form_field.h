@@ -5,10 +5,13 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 
 namespace orvel {
+
+class AlertDialog;
 
 // A labelled text field of the account dialogs, with its help text and, once the form was
 // submitted, its validator's message under it.
@@ -30,6 +33,18 @@ private:
     QLineEdit *_edit;
     QLabel *_error;
     Validator _validator;
+};
+
+// One form of the account dialogs: its fields, validated together on submit; the first field
+// added takes the focus.
+struct SyncFormDialog {
+    AlertDialog *dialog;
+    std::vector<SyncFormField *> fields;
+
+    SyncFormField *add(SyncFormField *field);
+    bool validate() const;
+    // "Vazgeç" closes without an answer; the confirming button gives `answer` a valid form only.
+    void answersWith(std::function<void()> answer) const;
 };
 
 } // namespace orvel

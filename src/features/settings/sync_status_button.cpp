@@ -113,12 +113,37 @@ SyncStatusButton::SyncStatusButton(std::shared_ptr<SyncAccountController> contro
     _listener = _controller->addListener([this] { _show(); });
     connect(this, &QToolButton::clicked, this, [this] { _openDialog(); });
     _show();
+    _followConnectivity();
 }
 
 SyncStatusButton::~SyncStatusButton()
 {
+    if (_options.connectivity)
+        _options.connectivity->listen({}, {});
     if (_listener)
         _controller->removeListener(_listener);
+}
+
+void SyncStatusButton::_followConnectivity()
+{
+    if (!_options.connectivity)
+        return;
+    QPointer<SyncStatusButton> button(this);
+    // A source that cannot tell leaves the hint unknown, which the presentation counts as online.
+    const auto current = _options.connectivity->current();
+    current.whenDone([current, button] {
+        if (button)
+            button->setConnectivityHint(current.hasError() ? std::nullopt : std::optional(current.get()));
+    });
+    _options.connectivity->listen(
+        [button](SyncConnectivityHint hint) {
+            if (button)
+                button->setConnectivityHint(hint);
+        },
+        [button] {
+            if (button)
+                button->setConnectivityHint(std::nullopt);
+        });
 }
 
 void SyncStatusButton::setConnectivityHint(std::optional<SyncConnectivityHint> hint)

@@ -24,9 +24,11 @@ class SyncStatusButton : public QToolButton {
 public:
     struct Options {
         // After the dialog closed through its settings action.
-        std::function<void()> onOpenSettings;
+        std::function<void()> onOpenSettings = {};
         // After a manual run applied changes: refresh every view of persisted data.
-        std::function<void()> refreshPersistedViews;
+        std::function<void()> refreshPersistedViews = {};
+        // Where the offline hint comes from; none keeps the hint unknown (counted as online).
+        std::shared_ptr<SyncConnectivityMonitor> connectivity = {};
         bool compact = true;
     };
 
@@ -39,6 +41,7 @@ public:
 private:
     void _show();
     void _openDialog();
+    void _followConnectivity();
 
     std::shared_ptr<SyncAccountController> _controller;
     Options _options;

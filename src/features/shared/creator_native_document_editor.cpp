@@ -20,6 +20,7 @@
 #include "ui/widgets/snack_bar_overlay.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -34,6 +35,8 @@ namespace orvel {
 namespace {
 
 constexpr std::chrono::seconds kSnackBarDuration{4};
+// Longer than the theme's fade, so one change of theme reconfigures the surface once.
+constexpr int kPaletteSettleMilliseconds = 250;
 
 // The last save of a session its editor owned, and the drafts it could not save kept in the
 // document's recovery journal, so nothing is left that only the closed editor could reach.
@@ -356,6 +359,27 @@ CreatorEditorViewportConfiguration CreatorNativeDocumentEditor::_surfaceConfigur
     CreatorEditorViewportConfiguration configuration = creatorEditorViewportConfigurationFor(*_session, base);
     configuration.restoreSelection = _restoreInitialSelection;
     return configuration;
+}
+
+void CreatorNativeDocumentEditor::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A theme change fades the palette over a few frames and sets the style sheet last, which
+    // re-polishes every widget; the surface takes its colours once all of that has settled
+    // rather than laying the document out again on every step.
+    const bool themeChanged = event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
+    if (!themeChanged || !_surface)
+        return;
+    if (!_paletteSettle) {
+        _paletteSettle = new QTimer(this);
+        _paletteSettle->setSingleShot(true);
+        _paletteSettle->setInterval(kPaletteSettleMilliseconds);
+        connect(_paletteSettle, &QTimer::timeout, this, [this] {
+            if (_surface)
+                _surface->setConfiguration(_surfaceConfiguration());
+        });
+    }
+    _paletteSettle->start();
 }
 
 void CreatorNativeDocumentEditor::_reconfigureSurface()

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QLabel;
+class QTimer;
 class QPushButton;
 class QVBoxLayout;
 
@@ -112,6 +113,9 @@ public:
     bool isFrozen() const { return _frozen; }
     CreatorEditorViewport *surface() const { return _surface; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     friend class CreatorEditorToolbar;
     friend class CreatorNativeEditorTransitionPause;
@@ -194,6 +198,7 @@ private:
     int _blockingDialogCount = 0;
     bool _tableCompositionActive = false;
     bool _rebuildQueued = false;
+    QTimer *_paletteSettle = nullptr;
     bool _frozen = false;
     int _pauseGeneration = 0;
     std::shared_ptr<CreatorNativeEditorTransitionPause> _transitionPause;

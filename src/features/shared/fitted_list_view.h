@@ -33,8 +33,9 @@ public:
 
     FittedListView(FittedListDelegate *delegate, Clicked clicked, QWidget *parent = nullptr);
 
-    // Where a row lies in the viewport, from its index alone (the rows are all equally high).
-    QRect rowRect(int row) const;
+    // Where a row lies in the viewport, from its index alone (the rows are all equally high);
+    // a list that lays its rows out otherwise says where they are.
+    virtual QRect rowRect(int row) const;
     // Where a row's button is drawn in the viewport; empty when there is none.
     QRect buttonRect(int row, int button) const;
     // The button whose hover the delegate shows (-1 for none) on `row`.

@@ -392,13 +392,6 @@ void ContainerCore::bump(const ProviderBase &provider)
         nodeChanged(node);
 }
 
-void ContainerCore::recordDeclaredAhead(InvalidationAction action, std::string_view name)
-{
-    _checkThread();
-    if (!_disposed)
-        _record(action, name, std::nullopt);
-}
-
 void ContainerCore::setRecorder(InvalidationRecorder recorder) { _recorder = std::move(recorder); }
 
 quint64 ContainerCore::subscribe(const ProviderId &id, std::function<void()> callback)

@@ -72,8 +72,6 @@ public:
     void invalidateAll(const ProviderBase &provider);
     // Raises the integer value of a state provider by one, building it first when needed.
     void bump(const ProviderBase &provider);
-    // A provider that the program does not have yet: the request is only recorded.
-    void recordDeclaredAhead(InvalidationAction action, std::string_view name);
     void setRecorder(InvalidationRecorder recorder);
     WorkerPool &workers() { return _pool; }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "providers/container/declared_ahead_provider.h"
 #include "providers/container/provider_container_core.h"
 #include "core/errors/errors.h"
 
@@ -120,19 +119,13 @@ public:
                           }}});
     }
 
-    // Raises an integer state provider by one (building it first when needed); a
-    // declared-ahead provider is only recorded.
+    // Raises an integer state provider by one (building it first when needed).
     template <class T>
         requires std::is_integral_v<T>
     void bump(const StateProvider<T> &provider) const
     {
         if (const auto core = _core.lock())
             core->bump(provider);
-    }
-    void bump(const DeclaredAheadProvider &provider) const
-    {
-        if (const auto core = _core.lock())
-            core->recordDeclaredAhead(InvalidationAction::bump, provider.name());
     }
 
     // The container's worker pool, for a value that hands work off the UI thread; it lives as
@@ -147,9 +140,7 @@ private:
     template <class P>
     static void _invalidateIn(detail::ContainerCore &core, const P &provider)
     {
-        if constexpr (std::is_same_v<P, DeclaredAheadProvider>)
-            core.recordDeclaredAhead(InvalidationAction::invalidate, provider.name());
-        else if constexpr (std::is_base_of_v<ProviderBase, P>)
+        if constexpr (std::is_base_of_v<ProviderBase, P>)
             core.invalidateAll(provider);
         else
             core.invalidate(provider.id());

@@ -28,6 +28,11 @@ CommandResult<void> FocusTimerCommands::toggleCreatorIdea(const CreatorContentId
     return _run([&](FocusTimerController &timer) { timer.toggleCreatorIdea(idea); });
 }
 
+CommandResult<void> FocusTimerCommands::toggleCreatorTask(const CreatorIdeaTask &block) const
+{
+    return _run([&](FocusTimerController &timer) { timer.toggleCreatorTask(block); });
+}
+
 CommandResult<void> FocusTimerCommands::toggleCreatorPlatform(const CreatorPlatform &platform) const
 {
     return _run([&](FocusTimerController &timer) { timer.toggleCreatorPlatform(platform); });

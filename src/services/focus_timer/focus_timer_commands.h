@@ -9,6 +9,7 @@ namespace orvel {
 
 class Category;
 class CreatorContentIdea;
+class CreatorIdeaTask;
 class CreatorPlatform;
 class FocusTimerController;
 class Routine;
@@ -29,6 +30,7 @@ public:
     CommandResult<void> toggleRoutine(const Routine &routine) const;
     CommandResult<void> toggleCategory(const Category &category) const;
     CommandResult<void> toggleCreatorIdea(const CreatorContentIdea &idea) const;
+    CommandResult<void> toggleCreatorTask(const CreatorIdeaTask &block) const;
     CommandResult<void> toggleCreatorPlatform(const CreatorPlatform &platform) const;
     CommandResult<void> stop() const;
 

@@ -104,6 +104,9 @@ public:
         column->addWidget(_progress, 0, Qt::AlignHCenter);
         column->addWidget(_retry, 0, Qt::AlignHCenter);
         _cardLayout->addWidget(_column);
+        // The card is placed by hand: a content that grows or shrinks (a decorator's panel
+        // showing another step) asks for a new place.
+        _card->installEventFilter(this);
     }
 
     void follow()
@@ -152,6 +155,12 @@ protected:
             painter.fillRect(rect(), QColor(0, 0, 0, int(kBarrierOpacity * 255)));
     }
     void resizeEvent(QResizeEvent *) override { _place(); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _card && event->type() == QEvent::LayoutRequest)
+            _place();
+        return QWidget::eventFilter(watched, event);
+    }
     // Nothing below the barrier takes a key, and it cannot be dismissed.
     void keyPressEvent(QKeyEvent *) override {}
 

@@ -78,9 +78,9 @@ TEST(ContentCreationPageShell, TheSidebarOpensThePageAndTodaysIdeasOpenThere)
     EXPECT_TRUE(testing::waitUntil([&] { return !testing::visibleChild(*window, u"app-sidebar-section-6"_s); }));
 }
 
-// A tap on an idea opens its document workspace in a workspace tab of its own, with the idea's
-// blocks in the first column.
-TEST(ContentCreationPageShell, AnIdeaOpensItsDocumentWorkspace)
+// A tap on an idea opens its detail page in a workspace tab of its own, with the idea's blocks
+// in the first column of its document workspace.
+TEST(ContentCreationPageShell, AnIdeaOpensItsDetailPage)
 {
     testing::StartedShell shell;
     QWidget *window = shell.open();
@@ -110,10 +110,11 @@ TEST(ContentCreationPageShell, AnIdeaOpensItsDocumentWorkspace)
         workspace = dynamic_cast<CreatorDocumentWorkspace *>(testing::visibleChild(*window, u"creator-document-workspace"_s));
         return workspace && workspace->paneEditor(0);
     }));
+    ASSERT_TRUE(testing::visibleChild(*window, u"creator-idea-detail-page"_s));
     ASSERT_TRUE(workspace->document());
     ASSERT_EQ(workspace->document()->tasks().size(), 1);
     EXPECT_EQ(workspace->document()->tasks().front().title(), u"İlk paragraf"_s);
-    EXPECT_FALSE(testing::visibleChild(*window, u"content-creation-page"_s)) << "the workspace took the tab";
+    EXPECT_FALSE(testing::visibleChild(*window, u"content-creation-page"_s)) << "the page took the tab";
     testing::settle();
     EXPECT_TRUE(testing::saveScreenshot(*window, u"creator-document-workspace-shell"_s));
 }

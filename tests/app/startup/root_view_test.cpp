@@ -10,6 +10,7 @@
 #include "ui/widgets/widget_screenshot.h"
 #include "data/planner_test_database.h"
 #include "scoped_environment_variable.h"
+#include "core/platform/in_memory_secure_storage.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -89,6 +90,44 @@ TEST(RootView, AFreshDatabaseAsksForConsentFirstOnlyWithTheNetworkOn)
         for (QDialog *dialog : window->findChildren<QDialog *>())
             dialog->reject();
         testing::settle();
+    }
+}
+
+// The workspace's sync indicator stands at the end of the tab strip only in a run with sync
+// (" 1" switches sync off like "1"), and its dialog leads to this window's settings.
+TEST(RootView, TheWorkspaceCarriesTheSyncStatusButtonOnlyWithSync)
+{
+    prepareToolkit();
+    testing::KeepApplicationFont font;
+    const struct {
+        std::optional<QByteArray> network;
+        bool button;
+    } cases[] = {{std::nullopt, true}, {"1", false}, {" 1", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.network ? c.network->constData() : "unset");
+        testing::ScopedEnvironmentVariable network("ORVEL_DISABLE_NETWORK", c.network);
+        testing::PlannerTestDatabase files;
+        InMemorySecureStorage keyring;
+        testing::StartedProgram program(files.database(), &keyring);
+        QWidget *window = program.window();
+        ASSERT_TRUE(window);
+        testing::dismissFirstRunDialogs(*window);
+        testing::settle();
+        auto *button = window->findChild<QAbstractButton *>(u"global-sync-status-button"_s);
+        EXPECT_EQ(button != nullptr, c.button);
+        if (!button)
+            continue;
+        ASSERT_TRUE(testing::waitUntil([&] { return button->isVisible() && button->toolTip() == u"Orvel Sync kapalı"_s; }));
+        EXPECT_TRUE(testing::saveScreenshot(*window, u"orvel_window_sync_status"_s));
+        button->click();
+        QDialog *dialog = nullptr;
+        ASSERT_TRUE(testing::waitUntil([&] {
+            dialog = window->findChild<QDialog *>(u"global-sync-status-dialog"_s);
+            return dialog && dialog->isVisible();
+        }));
+        dialog->findChild<QAbstractButton *>(u"sync-status-open-settings"_s)->click();
+        EXPECT_TRUE(testing::waitUntil([&] { return testing::visibleChild(*window, u"settings-page"_s) != nullptr; }))
+            << "the settings action shows this window's settings";
     }
 }
 

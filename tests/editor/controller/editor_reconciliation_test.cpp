@@ -205,3 +205,44 @@ TEST(EditorReconciliation, ASelectionOnlyValueChangesNoRowAndNoRevision)
         EXPECT_TRUE(controller->rows()[i].isSameObject(rows[i]));
     EXPECT_FALSE(controller->canUndo());
 }
+
+TEST(EditorReconciliation, AValueWithItsReplacedRangeToldInstallsWhatTheSameValueUntoldDoes)
+{
+    struct Case {
+        const char *name;
+        EditorTextSelection before;
+        EditorTextRange replaced;
+        QString inserted;
+    };
+    // "aa\nbb\ncc"
+    const Case cases[] = {
+        {"a character typed at the caret", EditorTextSelection::collapsed(4), {4, 4}, u"x"_s},
+        {"a selection across rows typed over", EditorTextSelection::range(1, 7), {1, 7}, u"y"_s},
+        {"a line break typed", EditorTextSelection::collapsed(5), {5, 5}, u"\n"_s},
+        {"a character deleted", EditorTextSelection::collapsed(8), {7, 8}, QString()},
+        {"a list shortcut typed at a row's start", EditorTextSelection::collapsed(3), {3, 3}, u"- "_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto told = storedRows();
+        auto untold = storedRows();
+        EditorEditingValue value = told->value();
+        value.text.replace(c.replaced.start, c.replaced.end - c.replaced.start, c.inserted);
+        value.selection = EditorTextSelection::collapsed(c.replaced.start + static_cast<int>(c.inserted.size()));
+        for (auto *controller : {told.get(), untold.get()})
+            controller->setSelection(c.before);
+        told->applyEditingValue(value, true, c.replaced);
+        untold->applyEditingValue(value, true);
+        EXPECT_EQ(titles(*told), titles(*untold));
+        EXPECT_EQ(keys(*told), keys(*untold));
+        EXPECT_EQ(listStyles(*told), listStyles(*untold));
+        EXPECT_EQ(told->value(), untold->value());
+        told->undo();
+        untold->undo();
+        EXPECT_EQ(titles(*told), titles(*untold)) << "after an undo";
+    }
+    // A range that cannot be what the value replaced is not taken for it.
+    auto controller = storedRows();
+    controller->applyEditingValue(valueOf(u"aa\nbxb\ncc"_s, 5), false, EditorTextRange{7, 99});
+    EXPECT_EQ(titles(*controller), (QStringList{u"aa"_s, u"bxb"_s, u"cc"_s}));
+}

@@ -151,7 +151,7 @@ TEST(CreatorEditorPainter, UnderlinesTheOpenCompositionOnly)
         const QRectF box = row.painter->boxesForRange(start, end).first().rect.translated(row.textLeft, row.textTop);
         return image.pixel((QPointF(box.center().x(), box.bottom()) * kMagnification).toPoint());
     };
-    EXPECT_TRUE(near(bottomOf(5, 7), CreatorEditorPainter::kComposingColor));
+    EXPECT_TRUE(near(bottomOf(5, 7), CreatorEditorPainter::kCaretColor));
     EXPECT_TRUE(near(bottomOf(1, 3), kBackground));
 }
 

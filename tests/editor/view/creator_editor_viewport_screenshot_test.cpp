@@ -3,6 +3,7 @@
 #include "editor/view/editor_view_fixture.h"
 
 #include <QInputMethodEvent>
+#include <QPalette>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,72 @@ TEST(CreatorEditorViewportScreenshots, EveryBlockKindInBothModes)
     fixture.setPaperMode(true);
     ASSERT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
     save(fixture, u"editor-view-paper"_s);
+}
+
+TEST(CreatorEditorViewportScreenshots, TheDarkThemeInksTheStripLightAndKeepsADocumentsOwnColours)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x12, 0x14, 0x16));
+    dark.setColor(QPalette::Base, QColor(0x1B, 0x1E, 0x22));
+    dark.setColor(QPalette::Text, QColor(0xE6, 0xE8, 0xEB));
+    dark.setColor(QPalette::WindowText, QColor(0xE6, 0xE8, 0xEB));
+    dark.setColor(QPalette::Highlight, QColor(0xF2, 0xA9, 0x3B));
+    const QColor strip = dark.color(QPalette::Base);
+    const QString red = u"Kırmızı kalan satır"_s;
+    const DocumentTextFormat redFormat(
+        0, {},
+        DocumentTextStyle(DocumentBlockStyle(),
+                          {DocumentStyleRun{0, static_cast<int>(red.size()),
+                                            DocumentInlineStyle(0xFFD02020, std::nullopt, std::nullopt, std::nullopt)}}));
+    QList<CreatorIdeaDocumentBlock> blocks = everyBlockKind();
+    blocks.insert(2, pdf_test::formatted(red, redFormat));
+    ViewFixture fixture(blocks, [&](CreatorEditorViewportConfiguration &c) {
+        c.colors = CreatorEditorViewportColors::fromPalette(dark);
+    }, QSize(900, 760));
+    fixture.focus();
+    fixture.controller().setSelection(EditorTextSelection::range(20, 60));
+    fixture.pump();
+    const QImage image = fixture.view->grab().toImage();
+    save(fixture, u"editor-view-continuous-dark"_s);
+
+    // The pixels of a row's line, from its text's left edge across the view.
+    const auto rowPixels = [&](int index) {
+        auto &layout = const_cast<EditorCanvasLayout &>(fixture.view->layout());
+        const EditorRowLayout row = layout.layoutRow(index);
+        QList<QColor> pixels;
+        const int top = static_cast<int>(row.textTop);
+        for (int y = top; y < top + static_cast<int>(row.painter->height()); ++y)
+            for (int x = static_cast<int>(row.textLeft); x < image.width() - 40; ++x)
+                pixels.append(image.pixelColor(x, y));
+        return pixels;
+    };
+    // The heading's default ink: light, and nothing darker than the strip it stands on.
+    int light = 0;
+    for (const QColor &pixel : rowPixels(0)) {
+        light += pixel.lightnessF() > 0.7 ? 1 : 0;
+        EXPECT_GE(pixel.lightnessF(), strip.lightnessF() - 0.02) << "dark ink at " << pixel.name().toStdString();
+    }
+    EXPECT_GT(light, 50);
+    // The stored red stays red on the dark strip.
+    int redPixels = 0;
+    for (const QColor &pixel : rowPixels(2))
+        redPixels += pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90 ? 1 : 0;
+    EXPECT_GT(redPixels, 50);
+    EXPECT_EQ(fixture.controller().rows()[2].textFormat(), redFormat) << "the document keeps its colour";
+
+    // The A4 pages stay white paper with dark ink in the dark theme.
+    fixture.setPaperMode(true);
+    ASSERT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
+    const QImage paper = fixture.view->grab().toImage();
+    save(fixture, u"editor-view-paper-dark"_s);
+    const auto &paged = dynamic_cast<const EditorPagedViewportLayout &>(fixture.view->layout());
+    const int pageLeft = static_cast<int>(paged.pageOriginX());
+    EXPECT_EQ(paper.pixelColor(pageLeft + 10, 10), QColor(Qt::white));
+    int darkInk = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = pageLeft; x < pageLeft + static_cast<int>(paged.geometry().pageWidth()); ++x)
+            darkInk += paper.pixelColor(x, y).lightnessF() < 0.3 ? 1 : 0;
+    EXPECT_GT(darkInk, 50);
 }
 
 TEST(CreatorEditorViewportScreenshots, ASelectionAcrossAPageBreak)

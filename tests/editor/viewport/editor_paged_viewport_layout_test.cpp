@@ -492,6 +492,103 @@ TEST(EditorPagedViewportLayout, ConfiguredAgainAfterAKeystrokeMeasuresOnlyTheRow
     EXPECT_EQ(layout.sourceLayout().paragraphsBuilt() - beforeScale, 3);
 }
 
+namespace {
+
+// Everything a layout configured edit after edit answers, against a layout configured once
+// for the same rows: the plan, each row's top and table block, the row at the middle of every
+// fragment and the table rows every band belongs to.
+void expectTheAnswersOfAFreshLayout(EditorPagedViewportLayout &edited, const EditorLayoutConfiguration &configuration)
+{
+    EditorPagedViewportLayout fresh;
+    fresh.configure(configuration);
+    const QList<EditorFlowBlock> &blocks = fresh.pagePlan()->blocks();
+    ASSERT_EQ(edited.pagePlan()->blocks().size(), blocks.size());
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const EditorFlowBlock &block = edited.pagePlan()->blocks()[i];
+        ASSERT_TRUE(block == blocks[i]) << "block " << i << ": key " << block.key() << " of " << block.height()
+                                        << " px, not " << blocks[i].key() << " of " << blocks[i].height() << " px";
+    }
+    EXPECT_EQ(edited.pagePlan()->fragments(), fresh.pagePlan()->fragments());
+    for (int i = 0; i < fresh.rows().size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(edited.isRowVisible(i), fresh.isRowVisible(i));
+        EXPECT_DOUBLE_EQ(edited.rowTop(i), fresh.rowTop(i));
+        const auto table = fresh.measuredTableForRow(i);
+        const auto editedTable = edited.measuredTableForRow(i);
+        ASSERT_EQ(editedTable != nullptr, table != nullptr);
+        if (table) {
+            EXPECT_EQ(editedTable->blockKey(), table->blockKey());
+        }
+    }
+    for (const EditorPageFragment &fragment : fresh.pagePlan()->fragments()) {
+        const double y = fragment.canvasRect.center().y();
+        EXPECT_EQ(edited.indexAtY(y), fresh.indexAtY(y)) << "at y " << y;
+    }
+    EXPECT_EQ(edited.tableBandsForRange(0, fresh.totalHeight()), fresh.tableBandsForRange(0, fresh.totalHeight()));
+}
+
+} // namespace
+
+TEST(EditorPagedViewportLayout, ALayoutConfiguredEditAfterEditAnswersAsAFreshOne)
+{
+    // Pages of paragraphs, list items and tables, so edits move breaks, labels and table blocks.
+    EditorRowList rows;
+    int key = 1;
+    for (int section = 0; section < 12; ++section) {
+        rows.append(row(key++, u"Bölüm %1"_s.arg(section), {.textFormat = viewport_test::blockFormat({}, 2)}));
+        rows.append(row(key++, softLines(6)));
+        for (int item = 0; item < 2; ++item)
+            rows.append(row(key++, u"Madde %1"_s.arg(item),
+                            {.textFormat = viewport_test::blockFormat(viewport_test::listStyle(DocumentListStyle::numbered))}));
+        rows.append(row(key++, u"Tablo %1"_s.arg(section),
+                        {.table = viewport_test::table(u"t%1"_s.arg(section), 3, u"Hücre"_s, 2)}));
+    }
+    const auto indexOf = [&rows](int rowKey) {
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].key() == rowKey)
+                return i;
+        return -1;
+    };
+    QSet<int> hidden;
+    EditorPagedViewportLayout layout;
+    layout.configure(pagedConfiguration(rows, 900, hidden));
+    ASSERT_GE(layout.pagePlan()->pages().size(), 4);
+
+    using Edit = std::function<void()>;
+    const std::pair<const char *, Edit> edits[] = {
+        {"a character typed", [&] { rows[16] = rows[16].copyWith({.title = rows[16].title() + u"x"_s}); }},
+        {"a paragraph thirty lines longer",
+         [&] { rows[6] = rows[6].copyWith({.title = rows[6].title() + QChar(0x2028) + softLines(30)}); }},
+        {"a cell of a table typed into",
+         [&] {
+             const DocumentTable &table = *rows[9].table();
+             rows[9] = rows[9].copyWith({.table = table.updateCell(u"t1-x1-0"_s, {.text = softLines(4)})});
+         }},
+        {"the same paragraph shorter again", [&] { rows[6] = rows[6].copyWith({.title = softLines(6)}); }},
+        {"a list item turned into a paragraph, which renumbers the next",
+         [&] { rows[12] = rows[12].copyWith({.textFormat = DocumentTextFormat()}); }},
+        {"a paragraph inserted", [&] { rows.insert(20, row(500, softLines(3))); }},
+        {"a table taken out of its row", [&] { rows[4] = row(rows[4].key(), rows[4].title()); }},
+        {"a row removed", [&] { rows.removeAt(2); }},
+        {"a section folded", [&] { hidden = {rows[indexOf(21)].key(), rows[indexOf(22)].key()}; }},
+        {"a character typed after the fold", [&] { rows[indexOf(23)] = rows[indexOf(23)].copyWith({.title = u"Yeni"_s}); }},
+        {"a cell typed into after the fold",
+         [&] {
+             const int at = indexOf(25);
+             rows[at] = rows[at].copyWith({.table = rows[at].table()->updateCell(u"t4-x0-1"_s, {.text = u"x"_s})});
+         }},
+        {"a table put into a row", [&] { rows[0] = rows[0].copyWith({.table = viewport_test::table(u"yeni"_s, 2)}); }},
+        {"the last paragraph typed into", [&] { rows.last() = rows.last().copyWith({.title = softLines(40)}); }},
+    };
+    for (const auto &[name, edit] : edits) {
+        SCOPED_TRACE(name);
+        edit();
+        const EditorLayoutConfiguration configuration = pagedConfiguration(rows, 900, hidden);
+        layout.configure(configuration);
+        expectTheAnswersOfAFreshLayout(layout, configuration);
+    }
+}
+
 TEST(EditorPagedViewportLayout, GivesTableBlocksNegativeKeysPastEveryRowKey)
 {
     // Row keys -1 and -3 are taken, the hidden one's too: the tables get -2, -4 and -5.

@@ -3,8 +3,11 @@
 #include "providers/store_providers.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "features/creator/creator_collaboration_editor_page.h"
+#include "features/creator/creator_collaboration_list.h"
 #include "features/creator/creator_collaborations_page.h"
+#include "ui/workspace/workspace_page_stack.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -79,6 +82,23 @@ struct CollaborationsHarness {
         })) << key.toStdString();
         return found;
     }
+    // The title and lines of the collaboration row keyed `key`, once the list shows it.
+    std::optional<QStringList> awaitRecord(const QString &key) const
+    {
+        std::optional<QStringList> texts;
+        EXPECT_TRUE(testing::waitUntil([&] {
+            testing::settle();
+            auto *list = find<QAbstractItemView>(u"creator-collaboration-list"_s);
+            const QAbstractItemModel *model = list ? list->model() : nullptr;
+            for (int row = 0; model && row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                if (index.data(CreatorCollaborationModel::keyRole).toString() == key)
+                    texts = QStringList{index.data().toString()} + index.data(CreatorCollaborationModel::linesRole).toStringList();
+            }
+            return texts.has_value();
+        })) << key.toStdString();
+        return texts;
+    }
     template <class W = QWidget>
     W *find(const QString &key) const
     {
@@ -150,7 +170,7 @@ TEST(CreatorCollaborationsPage, EditsTheStatusList)
     ASSERT_TRUE(harness.commands()
                     ->saveDraft(std::nullopt, u"Kampanya"_s, status.syncId(), {.notes = QString()}, std::nullopt, {})
                     .isSuccess());
-    ASSERT_TRUE(harness.await(u"creator-collaboration-"_s + QString::number(*harness.stored().collaborations.at(0).id())));
+    ASSERT_TRUE(harness.awaitRecord(u"creator-collaboration-"_s + QString::number(*harness.stored().collaborations.at(0).id())));
     harness.click(first + u"-delete"_s);
     QDialog *confirm = Dialogs::waitForDialog(u"creator-collaboration-status-delete-dialog"_s);
     ASSERT_TRUE(confirm);
@@ -237,12 +257,64 @@ TEST(CreatorCollaborationsPage, NewCollaborationIsCheckedAndStored)
     EXPECT_EQ(saved.details().amount, u"12.5"_s);
     EXPECT_EQ(saved.details().currencyCode, u"TRY"_s);
     const QString row = u"creator-collaboration-"_s + QString::number(*saved.id());
-    ASSERT_TRUE(harness.await(row));
-    QStringList texts;
-    for (const QLabel *label : harness.find(row)->findChildren<QLabel *>())
-        if (!label->text().isEmpty())
-            texts << label->text();
-    EXPECT_EQ(texts, (QStringList{u"Kamera incelemesi"_s, u"Durumsuz"_s, u"Anlaşma tutarı (tahsilat değil): 12.5 TRY"_s}));
+    EXPECT_EQ(harness.awaitRecord(row), (QStringList{u"Kamera incelemesi"_s, u"Durumsuz"_s, u"Anlaşma tutarı (tahsilat değil): 12.5 TRY"_s}));
+
+    // A click on the row opens the stored collaboration again.
+    auto *list = harness.find<FittedListView>(u"creator-collaboration-list"_s);
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+    QDialog *reopened = Dialogs::waitForDialog(u"creator-collaboration-editor"_s);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->windowTitle(), u"İş birliğini düzenle"_s);
+    EXPECT_EQ(reopened->findChild<QLineEdit *>(u"creator-collaboration-title"_s)->text(), u"Kamera incelemesi"_s);
+    Dialogs::clickIn(reopened, u"creator-collaboration-cancel"_s);
+}
+
+// The calendar opens on the typed day, or today when the text is no date, and writes the
+// picked day in the field's own form.
+TEST(CreatorCollaborationEditor, DueDateCalendarStartsAtTheTypedDayAndWritesThePickedOne)
+{
+    CollaborationsHarness harness;
+    harness.start();
+    harness.click(u"creator-collaboration-add"_s);
+    const EditorView editor{Dialogs::waitForDialog(u"creator-collaboration-editor"_s)};
+    ASSERT_TRUE(editor.dialog);
+    Dialogs::clickIn(editor.dialog, u"creator-collaboration-details"_s);
+    const auto openCalendar = [&]() -> QCalendarWidget * {
+        Dialogs::clickIn(editor.dialog, u"creator-collaboration-due-date-picker"_s);
+        QCalendarWidget *calendar = nullptr;
+        EXPECT_TRUE(testing::waitUntil([&] {
+            testing::settle();
+            for (QWidget *top : QApplication::topLevelWidgets())
+                for (auto *found : top->findChildren<QCalendarWidget *>(u"orvel-date-picker-calendar"_s))
+                    if (found->isVisible())
+                        calendar = found;
+            return calendar != nullptr;
+        }));
+        return calendar;
+    };
+
+    editor.type(u"creator-collaboration-due-date"_s, u"2028-02-29"_s);
+    QCalendarWidget *calendar = openCalendar();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2028, 2, 29));
+    EXPECT_EQ(calendar->minimumDate(), QDate(1, 1, 1));
+    EXPECT_EQ(calendar->maximumDate(), QDate(9999, 12, 31));
+    calendar->setSelectedDate(QDate(2028, 3, 5));
+    auto *confirm = calendar->window()->findChild<QPushButton *>(u"orvel-date-picker-confirm"_s);
+    EXPECT_EQ(confirm->text(), u"Seç"_s);
+    confirm->click();
+    testing::settle();
+    EXPECT_EQ(editor.child<QLineEdit>(u"creator-collaboration-due-date"_s)->text(), u"2028-03-05"_s);
+    EXPECT_EQ(editor.status(), u"Kaydedilmemiş değişiklikler"_s);
+
+    editor.type(u"creator-collaboration-due-date"_s, u"2028-2-5"_s);
+    calendar = openCalendar();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    calendar->window()->findChild<QPushButton *>(u"orvel-date-picker-cancel"_s)->click();
+    testing::settle();
+    EXPECT_EQ(editor.child<QLineEdit>(u"creator-collaboration-due-date"_s)->text(), u"2028-2-5"_s);
 }
 
 // A picked idea stays a pending change of the editor until "Kaydet" stores it with the
@@ -282,6 +354,46 @@ TEST(CreatorCollaborationsPage, LinksPickedInTheEditorAreStoredWithIt)
     EXPECT_EQ(queries->loadSelection(harness.stored().collaborations.at(0).syncId(), CreatorCollaborationLinkKind::idea)
                   .selectedSyncIds,
               QStringList{*idea.value().syncId()});
+}
+
+// A compact page opens the editor as a page of its stack; that page does not leave with
+// unsaved work, neither for the window's flush nor for a pop, and "Kaydet" takes it away.
+TEST(CreatorCollaborationEditor, CompactPageOpensTheEditorAsAPageThatHoldsUnsavedWork)
+{
+    CollaborationsHarness harness;
+    auto *stack = new WorkspacePageStack(new CreatorCollaborationsPage(harness.container, true));
+    harness.window = testing::showInWindow(stack, QSize(560, 860));
+    harness.settle();
+    harness.click(u"creator-collaboration-add"_s);
+    QWidget *page = stack->currentWidget();
+    ASSERT_EQ(page->objectName(), u"creator-collaboration-editor-page"_s);
+    const EditorView editor{page->findChild<QDialog *>(u"creator-collaboration-editor"_s)};
+    ASSERT_TRUE(editor.dialog);
+    EXPECT_FALSE(editor.dialog->isWindow()) << "no dialog over a narrow window";
+    EXPECT_EQ(editor.status(), u"Henüz kaydedilmedi"_s);
+    for (QLabel *caption : editor.dialog->findChildren<QLabel *>())
+        EXPECT_FALSE(caption->isVisible() && caption->text() == u"Ödeme durumu"_s) << "a folded section hides its captions";
+    editor.type(u"creator-collaboration-title"_s, u"Podcast konukluğu"_s);
+
+    std::optional<bool> flushed;
+    PendingEditorSaves::instance().flushAll([&](bool done) { flushed = done; });
+    testing::settle();
+    EXPECT_EQ(flushed, false);
+    EXPECT_FALSE(stack->maybePop());
+    QDialog *question = Dialogs::waitForDialog(u"creator-collaboration-discard-dialog"_s);
+    ASSERT_TRUE(question);
+    Dialogs::clickIn(question, u"creator-collaboration-discard-cancel"_s);
+    EXPECT_EQ(stack->currentWidget(), page);
+    EXPECT_TRUE(testing::saveScreenshot(*harness.window, u"creator_collaboration_editor_page"_s));
+
+    editor.save();
+    EXPECT_TRUE(testing::waitUntil([&] { return stack->currentWidget() != page; }));
+    ASSERT_EQ(harness.stored().collaborations.size(), 1);
+    EXPECT_EQ(harness.stored().collaborations.at(0).title(), u"Podcast konukluğu"_s);
+    flushed.reset();
+    PendingEditorSaves::instance().flushAll([&](bool done) { flushed = done; });
+    testing::settle();
+    EXPECT_EQ(flushed, true);
 }
 
 // While the editor holds unsaved work its tab and the window may not close; "Kaydet" ends

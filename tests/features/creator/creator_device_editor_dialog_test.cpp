@@ -4,6 +4,8 @@
 #include "features/creator/creator_device_editor_dialog.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -138,6 +140,40 @@ TEST(CreatorDeviceEditor, OpensTheDatesOnlyWithADateAndKeepsAnUnlistedCategory)
     }
 }
 
+// The form is 420 px wide in a wide window and keeps within a narrow one; in a low window the
+// dialog stays inside it and the form scrolls.
+TEST(CreatorDeviceEditor, TheFormIsAtMost420WideAndScrollsInALowWindow)
+{
+    InventoryHarness harness;
+    harness.startInventory();
+    PendingEditorSaves saves;
+    const CreatorDevice dated({.id = 3, .name = u"Lens"_s, .dueDate = Instant::local(2026, 1, 5)});
+    const struct {
+        QSize window;
+        int formWidth;
+        bool scrolls;
+    } cases[] = {{QSize(1200, 900), 420, false}, {QSize(440, 330), 440 - 48, true}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.window.width());
+        harness.window->resize(each.window);
+        testing::settle();
+        HeldSave held;
+        QDialog *editor = openEditor(harness.window.get(), held, saves, dated);
+        ASSERT_TRUE(editor);
+        testing::settle();
+        auto *scroll = editor->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll && scroll->widget());
+        EXPECT_LE(editor->width(), each.window.width());
+        EXPECT_LE(editor->height(), each.window.height());
+        EXPECT_EQ(scroll->widget()->width() + (scroll->verticalScrollBar()->isVisible() ? scroll->verticalScrollBar()->width() : 0),
+                  each.formWidth);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, each.scrolls);
+        EXPECT_TRUE(testing::saveScreenshotWith(*harness.window, *editor, u"device_editor_%1"_s.arg(each.window.width())));
+        editor->reject();
+        testing::settle();
+    }
+}
+
 // "Kayıt ekle" on the page stores the record with its category; editing it stores the change.
 TEST(CreatorDeviceEditor, ThePageAddsAndEditsRecords)
 {
@@ -161,10 +197,10 @@ TEST(CreatorDeviceEditor, ThePageAddsAndEditsRecords)
     EXPECT_EQ(rows[0].integer(u"category_id"_s), sound);
 
     harness.settleInventory();
-    QWidget *tile = nullptr;
-    const QString key = u"creator-device-tile-"_s + QString::number(rows[0].integer(u"id"_s));
-    ASSERT_TRUE(testing::waitUntil([&] { return (tile = harness.find(key)) != nullptr; }));
-    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(40, 10));
+    InventoryHarness::TilePlace tile;
+    const QString key = InventoryHarness::tileKey(rows[0].integer(u"id"_s));
+    ASSERT_TRUE(testing::waitUntil([&] { return bool(tile = harness.tile(key)); }));
+    InventoryHarness::pressTile(tile);
     editor = ContentCreationHarness::waitForDialog(u"creator-device-editor"_s);
     ASSERT_TRUE(editor);
     editor->findChild<QLineEdit *>(u"creator-device-name"_s)->setText(u"Yaka mikrofonu"_s);

@@ -6,6 +6,7 @@
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_creator_repository.h"
 #include "qstring_printing.h"
+#include "services/recovery/pending_editor_saves.h"
 #include "ui/widgets/widget_screenshot.h"
 
 #include <QPlainTextEdit>
@@ -241,6 +242,52 @@ TEST_F(CreatorDocumentEditorTest, MarkerClickTogglesAndScreenshot)
     EXPECT_EQ(editor->text().left(2), u"☑ "_s);
     EXPECT_EQ(field->textCursor().position(), 2);
     EXPECT_TRUE(testing::saveScreenshot(*editor, u"creator_document_editor"_s));
+}
+
+// A nested to-do stands clear of its parent's box, and a guide runs down from under that box
+// past the nested line; a flat list has none.
+TEST_F(CreatorDocumentEditorTest, NestedItemsHangFromAGuideUnderTheParentsBox)
+{
+    store(idea, {{.title = u"Senaryo"_s, .createdAt = fixedClock(), .blockType = CreatorIdeaBlockType::todo},
+                 {.depth = 1, .title = u"Giriş"_s, .createdAt = fixedClock(), .blockType = CreatorIdeaBlockType::todo},
+                 {.title = u"Kapanış"_s, .createdAt = fixedClock(), .blockType = CreatorIdeaBlockType::todo}});
+    auto editor = open(idea);
+    ASSERT_EQ(editor->text(), u"☐ Senaryo\n  ☐ Giriş\n☐ Kapanış"_s);
+    const auto caret = [this](int offset) {
+        QTextCursor cursor(field->document());
+        cursor.setPosition(offset);
+        return field->cursorRect(cursor);
+    };
+    const int guideX = (caret(0).left() + caret(1).left()) / 2;
+    const QRect nested = caret(12);
+    EXPECT_GT(nested.left(), guideX + 10) << "the nested box stands clear of the guide";
+    const QImage shown = field->viewport()->grab().toImage();
+    const QColor background = shown.pixelColor(guideX + 30, nested.center().y() + 40);
+    const auto inked = [&](int y) {
+        for (int x = guideX - 1; x <= guideX + 1; ++x)
+            if (shown.pixelColor(x, y) != background)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(nested.center().y())) << "beside the nested line";
+    EXPECT_FALSE(inked(caret(22).center().y())) << "the next top-level line has no guide";
+}
+
+// Closing the tab or the window stores what was just typed, without waiting for the pause;
+// an editor that has gone is no longer waited for.
+TEST_F(CreatorDocumentEditorTest, APendingChangeIsSavedBeforeAClose)
+{
+    auto editor = open(idea);
+    ASSERT_TRUE(PendingEditorSaves::instance().isRegistered(editor.get()));
+    field->insertPlainText(u"☐ Kapak"_s);
+    std::optional<bool> saved;
+    PendingEditorSaves::instance().flushAll([&saved](bool ok) { saved = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&saved] { return saved.has_value(); }));
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(outline(idea), QStringList{u"Kapak@"_s});
+    const CreatorDocumentEditor *closed = editor.get();
+    editor.reset();
+    EXPECT_FALSE(PendingEditorSaves::instance().isRegistered(closed));
 }
 
 } // namespace

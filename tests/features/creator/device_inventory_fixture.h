@@ -2,6 +2,7 @@
 
 #include "content_creation_page_fixture.h"
 #include "features/creator/device_inventory_page.h"
+#include "features/creator/device_tile_list.h"
 #include "features/shared/summary_strip.h"
 #include "features/shared/summary_strip_cell.h"
 
@@ -53,6 +54,39 @@ public:
         for (const SqlRow &row : files.query(QStringLiteral("SELECT name FROM creator_device_categories ORDER BY sort_order")))
             names << row.text(QStringLiteral("name"));
         return names;
+    }
+    // A record tile: the list that shows it and its row there, found by its key (or, with the
+    // highlight role, by its highlight key).
+    struct TilePlace {
+        FittedListView *list = nullptr;
+        int row = -1;
+        explicit operator bool() const { return list != nullptr; }
+    };
+    TilePlace tile(const QString &key, int role = DeviceTileModel::keyRole) const
+    {
+        for (FittedListView *list : window->findChildren<FittedListView *>(QStringLiteral("inventory-device-list")))
+            for (int row = 0; list->isVisible() && row < list->model()->rowCount(); ++row)
+                if (list->model()->index(row, 0).data(role).toString() == key)
+                    return {list, row};
+        return {};
+    }
+    static QString tileKey(qint64 id) { return QStringLiteral("creator-device-tile-") + QString::number(id); }
+    // Presses a tile, or its options button (0).
+    static void pressTile(const TilePlace &place, int button = -1)
+    {
+        ASSERT_TRUE(place);
+        const QRect at = button < 0 ? place.list->rowRect(place.row) : place.list->buttonRect(place.row, button);
+        QTest::mouseClick(place.list->viewport(), Qt::LeftButton, {}, button < 0 ? at.topLeft() + QPoint(40, 12) : at.center());
+        testing::settle();
+    }
+    // Chooses an entry of a tile's options ("Düzenle" 0, "Sil" 1).
+    void chooseFromTileMenu(const TilePlace &place, int entry)
+    {
+        pressTile(place, 0);
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(testing::waitUntil([&] { return (menu = window->findChild<QMenu *>(QStringLiteral("creator-device-menu"))); }));
+        menu->actions().at(entry)->trigger();
+        testing::settle();
     }
     // The figures of the summary strip, label to value.
     std::map<QString, QString> figures() const

@@ -1,19 +1,22 @@
 #include "device_inventory_fixture.h"
 
+#include "features/creator/device_category_order_bar.h"
+
 using namespace Qt::StringLiterals;
 
 namespace orvel::content_creation_fixture {
 namespace {
 
-// The inventory wide and narrow with the record editor open, and the content creation page
-// with its platform goals wide and narrow.
+// The inventory wide (with a highlighted record, and again while a category chip is carried)
+// and narrow with the record editor open, and the content creation page with its platform
+// goals wide and narrow.
 TEST(DeviceInventoryScreenshots, InventoryAndGoalsWideAndNarrow)
 {
     InventoryHarness harness;
     const qint64 cameras = harness.category(u"Kameralar"_s);
     const qint64 sound = harness.category(u"Ses"_s);
-    harness.category(u"Işık"_s);
-    harness.dueDevice(u"Sony A7 IV"_s, 3, cameras);
+    const qint64 light = harness.category(u"Işık"_s);
+    const qint64 sony = harness.dueDevice(u"Sony A7 IV"_s, 3, cameras);
     harness.dueDevice(u"GoPro"_s, -2, cameras);
     harness.dueDevice(u"Yaka mikrofonu"_s, 12, sound);
     harness.dueDevice(u"Tripod"_s, std::nullopt);
@@ -28,8 +31,18 @@ TEST(DeviceInventoryScreenshots, InventoryAndGoalsWideAndNarrow)
                                                                   .createdAt = Instant::now(),
                                                                   .updatedAt = Instant::now()}))
                         .isSuccess());
-    harness.startInventory(QSize(1300, 900));
+    harness.startInventory(QSize(1300, 900), sony);
     EXPECT_TRUE(testing::saveScreenshot(*harness.window, u"device_inventory_wide"_s));
+    QWidget *carried = harness.find(u"device-category-chip-"_s + QString::number(cameras));
+    QWidget *under = harness.find(u"device-category-chip-"_s + QString::number(light));
+    ASSERT_TRUE(carried && under);
+    QTest::mousePress(carried, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::qWait(DeviceCategoryOrderBar::kLongPressMs + DeviceCategoryOrderBar::kDragCopyFadeMs + 100);
+    QTest::mouseMove(carried, carried->mapFromGlobal(under->mapToGlobal(QPoint(30, 24))));
+    QTest::qWait(DeviceCategoryOrderBar::kDropFrameFadeMs + 60);
+    EXPECT_TRUE(testing::saveScreenshot(*harness.window, u"device_inventory_drag"_s));
+    QTest::mouseRelease(carried, Qt::LeftButton, {}, QPoint(20, 10));
+    harness.settleInventory();
     harness.window->resize(600, 1200);
     harness.settleInventory();
     EXPECT_TRUE(testing::saveScreenshot(*harness.window, u"device_inventory_narrow"_s));

@@ -8,8 +8,13 @@
 #include "ui/widgets/snack_bar_overlay.h"
 #include "ui/widgets/widget_screenshot.h"
 
+#include "data/repositories/sqlite_task_repository.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -34,6 +39,7 @@ struct CardHarness {
     std::optional<QString> exportPath;
     int dataChanged = 0;
     std::vector<QWidget *> pages;
+    std::shared_ptr<SyncIntervalController> interval;
     std::unique_ptr<QWidget> window;
     SyncAccountSettingsCard *card = nullptr;
     QStringList messages;
@@ -42,12 +48,14 @@ struct CardHarness {
     {
         if (!device.controller)
             device.start();
+        interval = std::make_shared<SyncIntervalController>(device.db.database());
         card = new SyncAccountSettingsCard(
             device.controller,
             {.onDataChanged = [this] { ++dataChanged; },
              .chooseExportPath = [this](QWidget *, const QString &, const QString &,
                                         std::function<void(std::optional<QString>)> chosen) { chosen(exportPath); },
-             .openPage = [this](QWidget *, QWidget *page) { pages.push_back(page); }});
+             .openPage = [this](QWidget *, QWidget *page) { pages.push_back(page); },
+             .interval = interval});
         window = testing::showInWindow(card, QSize(900, 760));
         SnackBarOverlay::install(window.get(), [](std::chrono::milliseconds, std::function<void()>) {});
         testing::settle();
@@ -112,7 +120,16 @@ void type(QDialog *dialog, const QString &field, const QString &text)
     edit->setText(text);
 }
 
-class SyncAccountSettingsCardTest : public testing::SyncAccountTest {};
+class SyncAccountSettingsCardTest : public testing::SyncAccountTest {
+protected:
+    // An installation signed in to a new confirmed account "ada@example.com".
+    void signInToANewAccount(AccountDevice &device)
+    {
+        registerAccount(u"ada@example.com"_s);
+        device.start();
+        ASSERT_TRUE(device.await(device.controller->login(u"ada@example.com"_s, kAccountPassword)));
+    }
+};
 
 TEST_F(SyncAccountSettingsCardTest, SignedOutShowsTheEntryAndItsNotes)
 {
@@ -356,6 +373,276 @@ TEST_F(SyncAccountSettingsCardTest, AuditEventsAndTheExportWrittenAtTheChosenPla
     h.click(u"sync-card-export"_s);
     EXPECT_EQ(server.requestsTo("GET", "/v1/auth/account/export").size(), exportsBefore)
         << "a cancelled save dialog downloads nothing";
+}
+
+TEST_F(SyncAccountSettingsCardTest, TheIntervalChoiceIsStoredAndShown)
+{
+    AccountDevice device(server);
+    CardHarness h(device);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return h.interval->ready(); }));
+    auto *choice = h.find<QComboBox>(u"sync-card-interval"_s);
+    ASSERT_NE(choice, nullptr);
+    ASSERT_EQ(choice->count(), 2);
+    EXPECT_EQ(choice->itemText(0), u"Akıllı · Önerilen"_s);
+    EXPECT_EQ(choice->itemText(1), u"Pil tasarrufu"_s);
+    EXPECT_EQ(choice->currentIndex(), 0);
+    EXPECT_TRUE(choice->isEnabled());
+
+    choice->setFocus();
+    QTest::keyClick(choice, Qt::Key_Down);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return h.interval->state() == SyncIntervalPreference::powerSaver; }));
+    EXPECT_EQ(device.setting(u"orvel_cloud_sync_interval"_s).toText(),
+              syncIntervalPreference::toStored(SyncIntervalPreference::powerSaver));
+    testing::settle();
+    EXPECT_EQ(h.find<QComboBox>(u"sync-card-interval"_s)->currentText(), u"Pil tasarrufu"_s)
+        << "the rebuilt card shows the stored choice";
+}
+
+TEST_F(SyncAccountSettingsCardTest, TheEmailIsVerifiedWithTheCodeFromTheEmail)
+{
+    AccountDevice device(server);
+    signInToANewAccount(device);
+    server.store().markEmailUnverified(u"ada@example.com"_s);
+    device.await(device.controller->refreshAccount());
+    CardHarness h(device);
+    h.waitIdle();
+    EXPECT_EQ(h.text(u"sync-card-account"_s), u"ada@example.com · 1/5 cihaz · E-posta doğrulanmadı"_s);
+
+    // A blank code ends the flow without asking the server.
+    h.click(u"sync-card-verify-email"_s);
+    QDialog *dialog = h.dialog(u"sync-verify-email-dialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(server.requestsTo("POST", "/v1/auth/email-verification/request").size(), 1u);
+    type(dialog, u"sync-verify-email-code"_s, u"   "_s);
+    static_cast<AlertDialog *>(dialog)->confirmButton()->click();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !dialog->isVisible(); }));
+    testing::settle();
+    EXPECT_TRUE(server.requestsTo("POST", "/v1/auth/email-verification/confirm").empty());
+
+    h.waitIdle();
+    h.click(u"sync-card-verify-email"_s);
+    dialog = h.dialog(u"sync-verify-email-dialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    const QString code = server.store().emailVerificationCode(device.state().account->accountId);
+    ASSERT_FALSE(code.isEmpty());
+    type(dialog, u"sync-verify-email-code"_s, u" "_s + code + u" "_s);
+    EXPECT_TRUE(testing::saveScreenshotWith(*h.window, *dialog, u"sync_dialog_email_verification"_s));
+    QTest::keyClick(dialog->findChild<QLineEdit *>(u"sync-verify-email-code"_s), Qt::Key_Return);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return h.message() == u"E-posta adresi doğrulandı."_s; }, 30000));
+    h.waitIdle();
+    EXPECT_EQ(h.text(u"sync-card-account"_s), u"ada@example.com · 1/5 cihaz"_s);
+    EXPECT_EQ(h.find(u"sync-card-verify-email"_s), nullptr) << "a verified address asks for nothing";
+}
+
+TEST_F(SyncAccountSettingsCardTest, ThePasswordChangeWantsTheRuleThenADifferentPassword)
+{
+    AccountDevice device(server);
+    signInToANewAccount(device);
+    CardHarness h(device);
+    h.waitIdle();
+    h.click(u"sync-card-change-password"_s);
+    QDialog *dialog = h.dialog(u"sync-change-password-dialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    auto *submit = static_cast<AlertDialog *>(dialog)->confirmButton();
+    const auto newError = [&] { return dialog->findChild<QLabel *>(u"sync-change-password-new-error"_s)->text(); };
+    const struct {
+        QString current;
+        QString replacement;
+        QString error;
+    } refusals[] = {
+        {kAccountPassword, u"kısa"_s, u"Parola en az 12 bayt olmalı."_s},
+        {u"aynı-parola-12"_s, u"aynı-parola-12"_s, u"Yeni parola mevcut paroladan farklı olmalı."_s},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.replacement.toStdString());
+        type(dialog, u"sync-change-password-current"_s, refusal.current);
+        type(dialog, u"sync-change-password-new"_s, refusal.replacement);
+        submit->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(newError(), refusal.error);
+    }
+    EXPECT_TRUE(testing::saveScreenshotWith(*h.window, *dialog, u"sync_dialog_password_change"_s));
+    EXPECT_TRUE(server.requestsTo("POST", "/v1/auth/password").empty()) << "an invalid form never reaches the server";
+
+    const QString replacement = u"yepyeni-parola-2026"_s;
+    type(dialog, u"sync-change-password-current"_s, kAccountPassword);
+    type(dialog, u"sync-change-password-new"_s, replacement);
+    submit->click();
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return h.message() == u"Parola değiştirildi. Tüm cihazlarda yeniden giriş yapın."_s; }, 30000))
+        << device.state().message.value_or(u"-"_s).toStdString();
+    h.waitIdle();
+    AccountDevice later(server);
+    later.start();
+    EXPECT_FALSE(later.await(later.controller->login(u"ada@example.com"_s, kAccountPassword)));
+    EXPECT_TRUE(later.await(later.controller->login(u"ada@example.com"_s, replacement)));
+}
+
+TEST_F(SyncAccountSettingsCardTest, APairingCodeMadeHereLetsAnotherDeviceIn)
+{
+    AccountDevice device(server);
+    signInToANewAccount(device);
+    CardHarness h(device);
+    h.waitIdle();
+    h.click(u"sync-card-pair-device"_s);
+    QDialog *dialog = h.dialog(u"sync-pairing-code-dialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), u"Yeni cihazı eşleştir"_s);
+    const QString code = dialog->findChild<QLabel *>(u"sync-pairing-code"_s)->text();
+    ASSERT_FALSE(code.isEmpty());
+    const QString expiry = dialog->findChild<QLabel *>(u"sync-pairing-expiry"_s)->text();
+    EXPECT_TRUE(expiry.startsWith(u"Kod "_s) && expiry.endsWith(u" tarihine kadar geçerli."_s)) << expiry.toStdString();
+    EXPECT_TRUE(testing::saveScreenshotWith(*h.window, *dialog, u"sync_dialog_pairing_code_shown"_s));
+
+    QApplication::clipboard()->clear();
+    dialog->findChild<QAbstractButton *>(u"sync-pairing-copy"_s)->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), code);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !dialog->isVisible(); })) << "copying closes the dialog";
+
+    AccountDevice other(server);
+    other.start();
+    ASSERT_TRUE(other.await(other.controller->pair(QApplication::clipboard()->text())));
+    EXPECT_EQ(other.state().account->email, u"ada@example.com"_s);
+}
+
+TEST_F(SyncAccountSettingsCardTest, TheFailureBoxOffersWhatTheFailureNeeds)
+{
+    AccountDevice device(server);
+    signInToANewAccount(device);
+    CardHarness h(device);
+    h.waitIdle();
+    EXPECT_EQ(h.find(u"sync-card-failure"_s), nullptr);
+
+    server.script("GET", "/v1/sync/pull", {.status = 503, .body = R"({"detail":{"code":"unavailable","message":"x"}})"});
+    h.click(u"sync-card-sync-now"_s);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return h.find(u"sync-card-failure"_s) && h.idle(); }, 30000));
+    EXPECT_EQ(h.text(u"sync-card-failure-code"_s), u"SYNC-SERVER"_s);
+    EXPECT_NE(h.find(u"sync-card-icon-failure"_s), nullptr);
+    EXPECT_EQ(h.find(u"sync-card-sign-in-again"_s), nullptr);
+    EXPECT_TRUE(testing::saveScreenshot(*h.window, u"sync_card_failure"_s));
+
+    h.click(u"sync-card-copy-summary"_s);
+    EXPECT_EQ(QApplication::clipboard()->text(), device.state().failure->safeDiagnosticSummary());
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(u"Orvel Sync · SYNC-SERVER · "_s));
+    EXPECT_EQ(h.message(), u"Güvenli Sync özeti kopyalandı."_s);
+
+    server.clearScripts();
+    h.click(u"sync-card-retry-now"_s);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return h.dataChanged == 1 && h.idle(); }, 30000));
+    EXPECT_EQ(h.find(u"sync-card-failure"_s), nullptr) << "a successful run clears the box";
+
+    // A refusal of the device's rights asks for a new sign-in, which leads back to the entry.
+    server.script("GET", "/v1/sync/pull", {.status = 403, .body = R"({"detail":{"code":"forbidden","message":"x"}})"});
+    h.click(u"sync-card-sync-now"_s);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return h.find(u"sync-card-sign-in-again"_s) && h.idle(); }, 30000));
+    EXPECT_EQ(h.find(u"sync-card-retry-now"_s), nullptr);
+    server.clearScripts();
+    h.click(u"sync-card-sign-in-again"_s);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return h.find(u"sync-entry-panel"_s) && h.idle(); }, 30000));
+}
+
+TEST_F(SyncAccountSettingsCardTest, TheOutboxBoxCountsWhatDidNotSyncAndRetriesDeadLetters)
+{
+    AccountDevice device(server);
+    signInToANewAccount(device);
+    SqliteTaskRepository tasks(device.db.database());
+    const Instant now = Instant::now();
+    for (const char16_t *title : {u"Fatura öde", u"Rapor yaz"})
+        tasks.create(Task(TaskFields{.title = QString::fromUtf16(title), .createdAt = now, .updatedAt = now}));
+    const auto ids = device.db.database().exclusive([](SqlConnection &c) {
+        std::vector<qint64> found;
+        for (const SqlRow &row : c.query(u"SELECT id FROM sync_outbox ORDER BY id"_s))
+            found.push_back(row[u"id"_s].toInteger());
+        return found;
+    });
+    ASSERT_EQ(ids.size(), 2u);
+    const auto setState = [&](qint64 id, const QString &state) {
+        // Kept from retrying by itself meanwhile, so only the card's action sends it.
+        const SqlValue retryAt = state == u"pending"_s ? SqlValue() : SqlValue(u"2999-01-01T00:00:00.000Z"_s);
+        device.db.execute(u"UPDATE sync_outbox SET state = ?, next_attempt_at = ? WHERE id = ?"_s, {state, retryAt, id});
+    };
+    setState(ids[0], u"failed"_s);
+    setState(ids[1], u"failed"_s);
+    device.await(device.controller->refreshAccount());
+    CardHarness h(device);
+    h.waitIdle();
+    QFrame *box = h.find<QFrame>(u"sync-card-outbox"_s);
+    ASSERT_NE(box, nullptr);
+    QStringList lines;
+    for (const QLabel *label : box->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            lines << label->text();
+    EXPECT_EQ(lines, QStringList{u"2 değişiklik bağlantı uygun olduğunda yeniden denenecek."_s});
+    EXPECT_EQ(box->findChild<QAbstractButton *>(u"sync-card-retry-failed"_s), nullptr) << "failed changes retry themselves";
+    EXPECT_EQ(box->property("alarming").toBool(), false);
+
+    setState(ids[1], u"dead_letter"_s);
+    device.await(device.controller->refreshAccount());
+    h.waitIdle();
+    box = h.find<QFrame>(u"sync-card-outbox"_s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->property("alarming").toBool(), true) << "a dead letter turns the box to the error colour";
+    EXPECT_TRUE(h.allTexts().contains(u"1 yerel değişiklik tekrarlanan hatalar nedeniyle eşitlenemedi."_s));
+    EXPECT_TRUE(testing::saveScreenshot(*h.window, u"sync_card_outbox"_s));
+
+    setState(ids[0], u"pending"_s);
+    h.click(u"sync-card-retry-failed"_s);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return h.dataChanged == 1 && h.idle(); }, 30000))
+        << device.state().message.value_or(u"-"_s).toStdString();
+    EXPECT_EQ(h.find(u"sync-card-outbox"_s), nullptr) << "both changes reached the server";
+    EXPECT_EQ(device.db.count(u"SELECT COUNT(*) FROM sync_outbox"_s), 0);
+}
+
+TEST_F(SyncAccountSettingsCardTest, TheAccountIsDeletedOnlyWithItsPassword)
+{
+    AccountDevice device(server);
+    signInToANewAccount(device);
+    CardHarness h(device);
+    h.waitIdle();
+    server.clearRequests();
+
+    h.click(u"sync-card-delete"_s);
+    QDialog *dialog = h.dialog(u"sync-delete-dialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    type(dialog, u"sync-delete-password"_s, u"kısa"_s);
+    dialog->findChild<QAbstractButton *>(u"sync-delete-submit"_s)->click();
+    EXPECT_EQ(dialog->findChild<QLabel *>(u"sync-delete-password-error"_s)->text(), u"Parola en az 12 bayt olmalı."_s);
+    EXPECT_TRUE(testing::saveScreenshotWith(*h.window, *dialog, u"sync_dialog_delete_account"_s));
+    dialog->reject(); // dismissed: nothing happens
+    testing::settle();
+    EXPECT_TRUE(requestsTo("DELETE", "/v1/auth/account").empty());
+
+    // A restore-like transition that runs while the dialog is open makes its answer stale.
+    h.click(u"sync-card-delete"_s);
+    dialog = h.dialog(u"sync-delete-dialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    type(dialog, u"sync-delete-password"_s, kAccountPassword);
+    UiPromise<bool> release;
+    const auto transition = device.editors->run<bool>(
+        [release](EditorTransitionCommitContext) { return release.future(); },
+        [&device] { return UiFuture<EditorTransitionBinding>::ready(readEditorTransitionBinding(device.db.database())); },
+        [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
+        [] { return UiFuture<EditorTransitionRecoveryDecision>::ready({}); });
+    release.complete(true);
+    device.await(transition);
+    h.waitIdle();
+    dialog->findChild<QAbstractButton *>(u"sync-delete-submit"_s)->click();
+    testing::settle();
+    EXPECT_TRUE(requestsTo("DELETE", "/v1/auth/account").empty()) << "a stale answer calls nothing";
+    EXPECT_TRUE(h.message().isEmpty()) << "and shows nothing";
+
+    h.click(u"sync-card-delete"_s);
+    dialog = h.dialog(u"sync-delete-dialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    type(dialog, u"sync-delete-password"_s, kAccountPassword);
+    dialog->findChild<QAbstractButton *>(u"sync-delete-submit"_s)->click();
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return h.message() == u"Sunucunun silme onayı alındı. Yerel verileriniz bu cihazda duruyor."_s; }, 30000))
+        << device.state().message.value_or(u"-"_s).toStdString();
+    EXPECT_EQ(requestsTo("DELETE", "/v1/auth/account").size(), 1u);
+    h.waitIdle();
+    EXPECT_NE(h.find(u"sync-entry-panel"_s), nullptr) << "signed out, the card offers the entry again";
+    EXPECT_FALSE(device.session().tokens);
 }
 
 TEST(SyncAccountExportName, FollowsTheUtcClock)

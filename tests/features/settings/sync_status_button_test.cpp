@@ -47,6 +47,60 @@ TEST(SyncManualRun, RefreshesTheViewsOnlyAfterARunThatAppliedSomething)
 
 class SyncStatusButtonTest : public testing::SyncAccountTest {};
 
+// A connectivity source the test speaks for: its current hint, then each change.
+class ScriptedConnectivity final : public SyncConnectivityMonitor {
+public:
+    explicit ScriptedConnectivity(std::optional<SyncConnectivityHint> current) : _current(current) {}
+
+    UiFuture<SyncConnectivityHint> current() override
+    {
+        if (!_current)
+            return UiFuture<SyncConnectivityHint>::failed(std::make_exception_ptr(std::runtime_error("no backend")));
+        return UiFuture<SyncConnectivityHint>::ready(*_current);
+    }
+    void listen(HintListener onHint, ErrorListener onError) override
+    {
+        _onHint = std::move(onHint);
+        _onError = std::move(onError);
+    }
+    void change(SyncConnectivityHint hint) { _onHint(hint); }
+    void fail() { _onError(); }
+    bool listened() const { return bool(_onHint); }
+
+private:
+    std::optional<SyncConnectivityHint> _current;
+    HintListener _onHint;
+    ErrorListener _onError;
+};
+
+TEST_F(SyncStatusButtonTest, FollowsTheConnectivitySource)
+{
+    registerAccount(u"ada@example.com"_s);
+    AccountDevice device(server);
+    device.start();
+    ASSERT_TRUE(device.await(device.controller->login(u"ada@example.com"_s, kAccountPassword)));
+    testing::processEventsUntil([&] { return device.state().phase == SyncAccountPhase::ready; }, 30000);
+    const auto connectivity = std::make_shared<ScriptedConnectivity>(SyncConnectivityHint::unavailable);
+    {
+        auto *shown = new SyncStatusButton(device.controller, {.connectivity = connectivity, .compact = false});
+        const auto window = testing::showInWindow(shown, QSize(320, 80));
+        SyncStatusButton &button = *shown;
+        EXPECT_EQ(button.presentation().kind, SyncIndicatorKind::offline) << "the current hint is read at once";
+        EXPECT_TRUE(testing::saveScreenshot(*window, u"sync_status_button_offline"_s));
+        connectivity->change(SyncConnectivityHint::available);
+        EXPECT_EQ(button.presentation().kind, SyncIndicatorKind::ready);
+        connectivity->change(SyncConnectivityHint::unavailable);
+        EXPECT_EQ(button.toolTip(), u"Çevrimdışı"_s);
+        connectivity->fail();
+        EXPECT_EQ(button.presentation().kind, SyncIndicatorKind::ready) << "an unknown hint counts as online";
+    }
+    EXPECT_FALSE(connectivity->listened()) << "a removed button stops listening";
+
+    const auto silent = std::make_shared<ScriptedConnectivity>(std::nullopt);
+    SyncStatusButton button(device.controller, {.connectivity = silent});
+    EXPECT_EQ(button.presentation().kind, SyncIndicatorKind::ready) << "a source without a backend leaves it unknown";
+}
+
 TEST_F(SyncStatusButtonTest, SwitchedOffByTheEnvironmentItTakesNoSpace)
 {
     AccountDevice device(server);

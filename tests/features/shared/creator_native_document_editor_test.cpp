@@ -4,6 +4,8 @@
 #include "editor/tables/editor_pending_table_draft_store.h"
 #include "features/shared/creator_task_seconds_text.h"
 #include "services/recovery/document_recovery_journal.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/theme/scoped_application_theme.h"
 
 #include <QDialog>
 
@@ -99,6 +101,23 @@ TEST(CreatorNativeDocumentEditor, AHostedEditorLeavesItsSessionAliveAndSavesAfte
     f.open();
     EXPECT_EQ(f.controller().value().text, u"giriş\ngelişme!"_s);
     EXPECT_FALSE(PendingEditorSaves::instance().isRegistered(f.editor.data())) << "the host registers its own";
+}
+
+TEST(CreatorNativeDocumentEditor, AThemeChangeReachesTheOpenEditor)
+{
+    testing::ScopedApplicationTheme lightTheme(OrvelTheme::light());
+    HostedEditorPage f({ideaTask(12, u"giriş"_s)});
+    const auto inkOf = [&] { return f.surface().configuration().colors.text; };
+    const QColor lightInk = OrvelTheme::light().palette().color(QPalette::Text);
+    const QColor darkInk = OrvelTheme::dark().palette().color(QPalette::Text);
+    ASSERT_EQ(inkOf(), lightInk);
+    {
+        // As the window's theme switch ends: the palette, then the style sheet.
+        testing::ScopedApplicationTheme darkTheme(OrvelTheme::dark());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inkOf() == darkInk; }, 3000));
+        f.page.screenshot(u"creator_native_document_editor_dark"_s);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inkOf() == lightInk; }, 3000));
 }
 
 TEST(CreatorNativeDocumentEditor, FlushRefusesWhileATableDraftWaits)

@@ -1,5 +1,4 @@
 #include "providers/container/controller_provider.h"
-#include "providers/container/declared_ahead_provider.h"
 #include "providers/container/future_provider.h"
 #include "providers/container/provider.h"
 #include "providers/container/provider_container.h"
@@ -476,17 +475,13 @@ TEST_F(ProviderContainerTest, AListIsRecordedInOrderAndReachesOnlyValuesThatExis
     container.read(pageProvider(PageQuery{0, 50}));
     journal.clear();
 
-    static constexpr DeclaredAheadProvider laterProvider("test:providerOfALaterRelease");
     const ProviderRef ref = container.ref();
-    ref.invalidate(laterProvider, middleProvider, pageProvider(PageQuery{0, 50}), topProvider);
-    ref.bump(laterProvider);
+    ref.invalidate(middleProvider, pageProvider(PageQuery{0, 50}), topProvider);
     ref.bump(revisionProvider);
     EXPECT_EQ(records, (QList<InvalidationRecord>{
-                           {InvalidationAction::invalidate, u"test:providerOfALaterRelease"_s},
                            {InvalidationAction::invalidate, u"test:middleProvider"_s},
                            {InvalidationAction::invalidate, u"test:pageProvider"_s, ProviderKey::of(PageQuery{0, 50})},
                            {InvalidationAction::invalidate, u"test:topProvider"_s},
-                           {InvalidationAction::bump, u"test:providerOfALaterRelease"_s},
                            {InvalidationAction::bump, u"test:revisionProvider"_s},
                        }));
     EXPECT_TRUE(journal.isEmpty()) << "nothing is built by an invalidation, not even a value nobody had";

@@ -151,6 +151,12 @@ QString SyncServerStore::emailVerificationCode(const QString &accountId)
     return rows.empty() || rows[0][u"email_code"_s].isNull() ? QString() : rows[0][u"email_code"_s].toText();
 }
 
+void SyncServerStore::markEmailUnverified(const QString &email)
+{
+    const std::lock_guard guard(_mutex);
+    _db.execute(u"UPDATE accounts SET email_verified = 0 WHERE email = ?"_s, {email});
+}
+
 ServerAnswer SyncServerStore::handle(const ServerRequest &request)
 {
     const std::lock_guard guard(_mutex);
@@ -412,6 +418,7 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
         const QString code = sixDigits();
         const QString expires = inSeconds(600);
         _db.execute(u"INSERT OR REPLACE INTO pairing_codes VALUES (?, ?, ?)"_s, {code, caller->accountId, expires});
+        _audit(caller->accountId, u"pairing_code_created"_s, caller->deviceId);
         Json answer = Json::object();
         answer["pairing_code"] = wire(code);
         answer["expires_at"] = wire(expires);
@@ -446,6 +453,7 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
             return error(400, "invalid_code", "Kod geçersiz.");
         _db.execute(u"UPDATE accounts SET email_verified = 1, email_code = NULL WHERE account_id = ?"_s,
                     {caller->accountId});
+        _audit(caller->accountId, u"email_verified"_s, caller->deviceId);
         return empty();
     }
     if (m == "GET" && route == "audit-events") {

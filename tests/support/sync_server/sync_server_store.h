@@ -56,6 +56,8 @@ public:
     QString latestRegistrationCode(const QString &email);
     QString passwordResetCode(const QString &email);
     QString emailVerificationCode(const QString &accountId);
+    // As if the address had changed since it was confirmed.
+    void markEmailUnverified(const QString &email);
 
     void setAccessLifetime(std::chrono::seconds lifetime);
     // Pulls from below this cursor answer 409 snapshot_required.

@@ -8,9 +8,8 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
 
-Json blockToJson(const CreatorIdeaDocumentBlock &block)
+Json creatorTemplateBlockJson(const CreatorIdeaDocumentBlock &block)
 {
     return Json{
         {"depth", block.depth},
@@ -22,6 +21,8 @@ Json blockToJson(const CreatorIdeaDocumentBlock &block)
         {"planned_date", block.plannedDate ? Json(jsonString(creatorUtcText(*block.plannedDate))) : Json(nullptr)},
     };
 }
+
+namespace {
 
 CreatorIdeaDocumentBlock blockFromJson(const Json &value)
 {
@@ -105,7 +106,7 @@ Json CreatorTemplate::toJson() const
 {
     Json blocks = Json::array();
     for (const CreatorIdeaDocumentBlock &block : _f.blocks)
-        blocks.push_back(blockToJson(block));
+        blocks.push_back(creatorTemplateBlockJson(block));
     Json json{
         {"id", jsonString(_f.id)},
         {"name", jsonString(_f.name)},

@@ -56,6 +56,10 @@ private:
     CreatorTemplateFields _f;
 };
 
+// One block as a template stores it: {"depth", "title", "is_completed", "created_at",
+// "block_type", "priority", "planned_date"}; its text format and table are not part of it.
+Json creatorTemplateBlockJson(const CreatorIdeaDocumentBlock &block);
+
 // A new template id: a random version-4 UUID in canonical lower-case form.
 QString newCreatorTemplateId();
 
