@@ -3,11 +3,15 @@
 #include "application/common/command_executor.h"
 #include "core/errors/errors.h"
 #include "core/platform/platform_editor_clipboard.h"
+#include "domain/models/creator/workspace/creator_workspace_document_rules.h"
 #include "domain/repositories/creator_workspace_store.h"
 #include "editor/session/creator_workspace_sessions.h"
+#include "features/creator/creator_workspace_transition_pause.h"
 #include "features/shared/creator_native_document_editor.h"
+#include "features/shared/creator_recovery_availability.h"
 #include "features/shared/creator_resizable_columns.h"
 #include "services/editor_transition/editor_transition_membership.h"
+#include "services/recovery/document_recovery_journal.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/platform/desktop_url_launcher.h"
 #include "core/utils/worker_pool.h"
@@ -27,6 +31,9 @@ namespace orvel {
 namespace {
 
 QString layoutKey(qint64 ideaId) { return u"layout:"_s + QString::number(ideaId); }
+
+// A checkpoint revision of the saved state at the latest this long after the last one.
+constexpr std::chrono::seconds kCheckpointInterval{300};
 
 // The stored weights when there is one positive finite weight per column, else equal widths.
 QList<double> storedWeights(const std::optional<Json> &layout, int count)
@@ -78,8 +85,17 @@ CreatorDocumentWorkspace::CreatorDocumentWorkspace(CreatorDocumentWorkspaceParam
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         _lifecycleChanged(appLifecycleStateOf(state));
     });
+    _checkpointTimer = new QTimer(this);
+    _checkpointTimer->setInterval(kCheckpointInterval);
+    connect(_checkpointTimer, &QTimer::timeout, this, [this] {
+        if (!_busy)
+            _queueRecoveryAcknowledgement(true);
+    });
+    if (_hasRecovery())
+        _recoveryGeneration = _parameters.recoveryPorts->store->restoreGeneration();
     _buildFrame();
     _initialize();
+    _followStoredDocument();
 }
 
 void CreatorDocumentWorkspace::_lifecycleChanged(AppLifecycleState state)
@@ -91,6 +107,15 @@ void CreatorDocumentWorkspace::_lifecycleChanged(AppLifecycleState state)
 
 CreatorDocumentWorkspace::~CreatorDocumentWorkspace()
 {
+    // What only the screen still holds goes into the draft before the columns close.
+    const bool handedOver = _frozen && _pause && !_pause->isRetired();
+    if (_sessions && !handedOver && !_retired
+        && (_sessions->hasPendingChanges() || !_dirtyRecoveryColumns.empty() || _layoutStale))
+        _stageRecoveryLayout();
+    _recoveryPreviewValid.reset();
+    if (_sessions && !_frozen)
+        _savePosition();
+    _dropRecoveryJournal();
     _alive.reset();
     _releaseCoordinator();
     PendingEditorSaves::instance().unregisterEditor(this);
@@ -124,10 +149,22 @@ CreatorColumnDocument *CreatorDocumentWorkspace::document() const
 
 void CreatorDocumentWorkspace::_initialize()
 {
+    try {
+        std::optional<Json> layout = _parameters.store->read(layoutKey(_parameters.ideaId));
+        _readPosition();
+        _installDocument(std::move(layout));
+    } catch (const std::exception &) {
+        _loadError = u"Belge açılamadı: "_s + errorTextForm(std::current_exception());
+        _paneKeys.clear();
+        _refresh();
+    }
+}
+
+void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
+{
     ++_generation;
     _loadError.reset();
     try {
-        std::optional<Json> stored = _parameters.store->read(layoutKey(_parameters.ideaId));
         auto document = std::make_unique<CreatorColumnDocument>(stored, _parameters.saveDocument, _parameters.tasks);
         const std::weak_ptr<int> alive = _alive;
         const int generation = _generation;
@@ -139,9 +176,14 @@ void CreatorDocumentWorkspace::_initialize()
                 if (_layoutStale)
                     throw StateError(_layoutMessage.value_or(QString()));
             },
-            std::move(document), [this, alive](int, CreatorNativeDocumentSession &) {
-                if (!alive.expired())
-                    _sessionChanged();
+            std::move(document), [this, alive, generation](int index, CreatorNativeDocumentSession &session) {
+                if (alive.expired() || generation != _generation)
+                    return;
+                if (_sessions && _sessions->peek(index) == &session)
+                    _noteColumnSaveState(index, session);
+                _paneRecoveryChanged(index, session);
+                _scheduleProgress();
+                _scheduleRefresh();
             });
         _storedLayout = std::move(stored);
         _columnWeights = storedWeights(_storedLayout, sessions->document().count());
@@ -149,12 +191,19 @@ void CreatorDocumentWorkspace::_initialize()
         _activeColumn = std::clamp(_activeColumn, 0, _sessions->document().count() - 1);
         _layoutStale = false;
         _layoutMessage.reset();
+        ++_paneNamespace;
+        _columnSaveErrors.clear();
+        _recoveryColumns.clear();
+        _dirtyRecoveryColumns.clear();
     } catch (const std::exception &error) {
         _loadError = u"Belge açılamadı: "_s + errorTextForm(std::current_exception());
     }
     _paneKeys.clear();
     ++_revealRequest;
+    _invalidateRecoveryPreview();
+    _scheduleProgress();
     _refresh();
+    _startRecovery();
 }
 
 void CreatorDocumentWorkspace::_closeSessions()
@@ -189,6 +238,7 @@ void CreatorDocumentWorkspace::_persistLayout()
         _layoutStale = true;
         _layoutMessage = u"Sütun düzeni kaydedilemedi: "_s + errorTextForm(std::current_exception());
     }
+    _queueRecoveryAcknowledgement();
     _refresh();
 }
 
@@ -215,6 +265,12 @@ void CreatorDocumentWorkspace::_rebuildFromDatabase()
     } else if (_sessions) {
         _parameters.tasks = _sessions->document().tasks();
     }
+    _retirePool();
+    _initialize();
+}
+
+void CreatorDocumentWorkspace::_retirePool()
+{
     _paneKeys.clear();
     if (_columns) {
         _columns->hide();
@@ -225,7 +281,43 @@ void CreatorDocumentWorkspace::_rebuildFromDatabase()
     if (_sessions)
         (new SessionsDisposal(std::move(_sessions)))->deleteLater();
     _viewPositions.clear();
-    _initialize();
+}
+
+void CreatorDocumentWorkspace::_receiveLayout(const std::optional<Json> &record, bool force, bool verified)
+{
+    if (!_sessions)
+        return;
+    const auto wire = [](const std::optional<Json> &layout) {
+        return layout && layout->is_object() && layout->contains("_wire") ? (*layout)["_wire"] : Json();
+    };
+    if (_frozen || _applyingRecovery) {
+        _pendingLayout = record;
+        if (wire(record) != wire(_storedLayout))
+            _invalidateRecoveryPreview();
+        return;
+    }
+    if (_restoredFromHistory && !force && !verified && wire(record) != wire(_storedLayout)) {
+        _refreshCanonicalAfterRecovery();
+        return;
+    }
+    const auto withoutWire = [](const std::optional<Json> &layout) {
+        Json value = layout ? *layout : Json();
+        if (value.is_object())
+            value.erase("_wire");
+        return value;
+    };
+    if (!force && creatorWorkspaceJsonEqual(withoutWire(record), withoutWire(_storedLayout))) {
+        _storedLayout = record;
+        return;
+    }
+    if (_busy || _sessions->hasPendingChanges()) {
+        _layoutMessage = u"Başka cihazda sütun düzeni değişti. Taslaklarınızı kaydedip düzeni yeniden yükleyin."_s;
+        _refresh();
+        return;
+    }
+    _parameters.tasks = _sessions->document().tasks();
+    _retirePool();
+    _installDocument(record);
 }
 
 bool CreatorDocumentWorkspace::_flushEditors()
@@ -255,9 +347,13 @@ bool CreatorDocumentWorkspace::_flushEditors()
 
 bool CreatorDocumentWorkspace::flush()
 {
-    if (_busy || _frozen)
+    if (_busy || _frozen || _applyingRecovery)
         return false;
-    return _flushEditors();
+    const bool journalFlushed = !_recoveryJournal || _recoveryJournal->flush();
+    if (!_flushEditors() || _layoutStale)
+        return false;
+    _savePosition();
+    return _queueRecoveryAcknowledgementResult(true) && journalFlushed;
 }
 
 bool CreatorDocumentWorkspace::requestPop()
@@ -295,6 +391,7 @@ void CreatorDocumentWorkspace::setColumnCount(int count)
                 weights << 1.0;
             _columnWeights = weights;
             _activeColumn = std::min(_activeColumn, count - 1);
+            _stageRecoveryLayout();
             _persistLayout();
         }
     } catch (const std::exception &) {
@@ -324,10 +421,28 @@ void CreatorDocumentWorkspace::setColumnWeights(const QList<double> &weights)
     if (!_sessions || _frozen || weights.size() != _sessions->document().count())
         return;
     _columnWeights = weights;
+    _stageRecoveryLayout();
     _persistLayout();
 }
 
-void CreatorDocumentWorkspace::_sessionChanged()
+void CreatorDocumentWorkspace::_noteColumnSaveState(int index, CreatorNativeDocumentSession &session)
+{
+    std::optional<QString> message;
+    if (session.hasConflict())
+        message = u"Belge başka bir yerde değişti. Yazdıklarınız korunuyor."_s;
+    else if (session.errorMessage())
+        message = u"Kaydedilemedi · yazdıklarınız korunuyor"_s;
+    const auto entry = std::find_if(_columnSaveErrors.begin(), _columnSaveErrors.end(),
+                                    [index](const auto &error) { return error.first == index; });
+    if (entry != _columnSaveErrors.end() && message)
+        entry->second = *message;
+    else if (entry != _columnSaveErrors.end())
+        _columnSaveErrors.erase(entry);
+    else if (message)
+        _columnSaveErrors.emplace_back(index, *message);
+}
+
+void CreatorDocumentWorkspace::_scheduleRefresh()
 {
     // A session speaks from inside its own work: the screen answers once, after it.
     if (_refreshScheduled)

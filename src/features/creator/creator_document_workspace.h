@@ -2,8 +2,15 @@
 
 #include "core/platform/app_lifecycle.h"
 #include "core/utils/json.h"
+#include "domain/document/document_revision_snapshot.h"
 #include "domain/document/positions/editor_view_position.h"
+#include "domain/models/creator/creator_content_idea.h"
 #include "domain/models/creator/creator_idea_task.h"
+#include "domain/models/creator/creator_task_progress.h"
+#include "domain/models/creator/recovery/document_draft_session.h"
+#include "domain/repositories/creator_recovery_workspace_ports.h"
+#include "editor/recovery/creator_recovery_snapshot.h"
+#include "features/shared/creator_overview_data.h"
 #include "editor/session/creator_column_document.h"
 #include "services/close/ui_delay.h"
 #include "services/editor_transition/editor_transition_participant.h"
@@ -17,14 +24,22 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
+class QAction;
 class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class QTimer;
 class QPushButton;
 class QStackedWidget;
 
 namespace orvel {
 
 class CreatorColumnCountPicker;
+class CreatorRecoveryAvailability;
+class DocumentRecoveryJournal;
+struct CreatorRecoverySelection;
 class CreatorNativeDocumentEditor;
 class CreatorNativeDocumentSession;
 class CreatorResizableColumns;
@@ -35,6 +50,10 @@ class EditorTransitionCoordinator;
 class EditorTransitionMembership;
 class DesktopUrlLauncher;
 class PlatformEditorClipboard;
+class ProviderContainer;
+template <class T>
+class WatchedValue;
+struct CreatorIdeaDetail;
 class QtEditorClipboard;
 class QtSaveFileDialog;
 class WorkerPool;
@@ -57,6 +76,19 @@ struct CreatorDocumentWorkspaceParameters {
     // The idea's title with the back button above the toolbar; a host with its own title row
     // leaves them out.
     bool showsTitle = true;
+    // The idea as read with its blocks: a recovery session is bound to its identity.
+    std::optional<CreatorContentIdea> idea{};
+    // Without them the workspace keeps no crash drafts and offers no history.
+    std::optional<CreatorRecoveryWorkspacePorts> recoveryPorts{};
+    // When given, the workspace follows the idea's blocks and layout as they change elsewhere
+    // (a sync, another window) and tells the layout's readers of a restore.
+    const ProviderContainer *container = nullptr;
+    // The todo blocks done and in all, unsaved ticks of the open columns included.
+    std::function<void(const CreatorTaskProgress &)> onProgress{};
+    // The writing view was entered (true) or left; the host decides what else to hide.
+    std::function<void(bool)> onWritingModeChanged{};
+    // A restore or a copy from the history (`asCopy`) was stored.
+    std::function<void(const CreatorDocumentRecoveryResult &, bool asCopy)> onRecoveryApplied{};
 };
 
 // The document of one content idea as a row of resizable columns, one rich editor per column:
@@ -69,6 +101,10 @@ class CreatorDocumentWorkspace final : public QWidget {
 public:
     // The space left and right of the columns.
     static constexpr int kWorkspaceMargin = 16;
+    // Below this width the toolbar is one row with its actions in a menu.
+    static constexpr int kCompactWidth = 720;
+    // The widest an editor gets in the writing view.
+    static constexpr int kWritingWidth = 900;
 
     explicit CreatorDocumentWorkspace(CreatorDocumentWorkspaceParameters parameters, QWidget *parent = nullptr);
     ~CreatorDocumentWorkspace() override;
@@ -88,6 +124,25 @@ public:
     // Opens the export dialog over every column as it is on screen; refused while a word is
     // still being composed in one of them.
     void showExport();
+    // "Yazma görünümü": every editor at most 900 px wide, centred in its column.
+    void toggleWritingMode();
+    bool isWritingMode() const { return _writingMode; }
+    // "Belgede bul": search, headings and counts over every column; a chosen hit is shown.
+    void showOverview();
+    // "Bul/değiştir": a reviewed replacement over every column at once.
+    void showReplace();
+    // Lists the idea's drafts and revisions and restores or copies the chosen one ("Kurtarma ve
+    // geçmiş" and the recovery line's "İncele").
+    void showRecoveryHistory();
+    // The idea's blocks as now stored elsewhere: open columns with unsaved text keep it and
+    // offer the stored state.
+    void receiveTasks(const QList<CreatorIdeaTask> &tasks);
+    // The recovery line's "Yeniden dene".
+    void retryRecovery();
+    const std::optional<QString> &recoveryMessage() const { return _recoveryMessage; }
+    int recoverableDraftCount() const { return _recoverableDraftCount; }
+    DocumentRecoveryJournal *recoveryJournal() const { return _recoveryJournal.get(); }
+
     // The transition participant's freeze.
     std::shared_ptr<EditorTransitionPause> freeze();
     // The workspace's place in the window changed: it registers its flush with the tab and
@@ -105,35 +160,100 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class CreatorWorkspaceTransitionPause;
 
+    // How long the workspace's snack bars stay.
+    static constexpr std::chrono::seconds kSnackBarDuration{4};
+
     // The state (creator_document_workspace.cpp).
     void _initialize();
+    // A new column document and session pool over the blocks in `_parameters.tasks` and `stored`.
+    void _installDocument(std::optional<Json> stored);
+    // The editors go now and their pool after the frame.
+    void _retirePool();
+    // A layout stored elsewhere, or read back after a restore (`verified`); `force` applies it
+    // even when it equals the shown one.
+    void _receiveLayout(const std::optional<Json> &record, bool force = false, bool verified = false);
     void _closeSessions();
     // New column sessions over the stored tasks and layout; the old ones close after the frame.
     void _rebuildFromDatabase();
     void _persistLayout();
     bool _flushEditors();
-    void _sessionChanged();
+    void _scheduleRefresh();
+    // A column's save problem, kept to point at it while another column is shown.
+    void _noteColumnSaveState(int index, CreatorNativeDocumentSession &session);
 
     // Transitions (creator_document_workspace_transitions.cpp).
     void _transitionResumed();
     void _leaveFrozenTransition(const std::shared_ptr<CreatorWorkspaceTransitionPause> &pause);
     void _releaseCoordinator();
+    // The transition's checkpoint of the draft: the live columns written by `journal`, which
+    // must still be the workspace's.
+    bool _checkpointRecoveryForTransition(const DocumentRecoveryJournal *journal);
 
     void _lifecycleChanged(AppLifecycleState state);
+    // Follows the container's blocks and layout of the idea (creator_document_workspace_following.cpp).
+    void _followStoredDocument();
+    void _readStoredDocument();
+
+    // The record "editor-position:" of where this device's editor was (creator_document_workspace_position.cpp).
+    void _readPosition();
+    EditorWorkspacePosition _capturePosition() const;
+    void _savePosition();
+
+    // Crash recovery (creator_document_workspace_recovery.cpp).
+    bool _hasRecovery() const;
+    void _startRecovery();
+    QString _namespaceFor(int index) const;
+    QString _snapshotTitle() const;
+    CreatorRecoveryColumn _savedRecoveryColumn(int index) const;
+    CreatorRecoveryColumn _recoveryColumnForSession(int index, CreatorNativeDocumentSession &session) const;
+    DocumentRevisionSnapshot _recoverySnapshot(bool live) const;
+    void _paneRecoveryChanged(int index, CreatorNativeDocumentSession &session);
+    void _stagePendingRecoverySnapshotBuilder();
+    void _stagePendingRecoverySnapshot(const DocumentRevisionSnapshot &snapshot);
+    void _stageRecoveryLayout();
+    bool _queueRecoveryAcknowledgementResult(bool checkpoint);
+    void _queueRecoveryAcknowledgement(bool checkpoint = false);
+    void _refreshRecoveryCount();
+    void _recoveryStatusChanged();
+    void _invalidateRecoveryPreview();
+    // Sets the dialog availability held in `notifier` false after the current work.
+    void _turnFalseLater(std::shared_ptr<CreatorRecoveryAvailability> CreatorDocumentWorkspace::*notifier);
+    void _dropRecoveryJournal();
+    void _refreshCanonicalAfterRecovery();
+    void _scheduleProgress();
+
+    // The recovery history (creator_document_workspace_history.cpp).
+    void _recoveryChosen(const std::optional<CreatorRecoverySelection> &selection,
+                         const QList<CreatorNativeDocumentSession *> &paused,
+                         const std::shared_ptr<CreatorRecoveryAvailability> &available,
+                         const CreatorDocumentRecoveryTarget &target);
+    void _endRecoveryHistory(const QList<CreatorNativeDocumentSession *> &paused, bool restored,
+                             const std::optional<DocumentDraftSession> &startedWith,
+                             const std::shared_ptr<CreatorRecoveryAvailability> &available);
 
     // The screen (creator_document_workspace_view.cpp).
     void _buildFrame();
+    // The full toolbar and the compact one (creator_document_workspace_toolbar.cpp).
+    void _buildToolbars(QVBoxLayout &column);
+    void _refreshToolbars();
+    // The overview and find and replace (creator_document_workspace_search.cpp).
+    QList<CreatorOverviewColumn> _overviewColumns();
+    bool _searchMayOpen(const QList<CreatorOverviewColumn> &columns);
+    void _invalidateOverview();
     void _refresh();
     void _rebuildColumns();
+    void _refreshRecoveryLine();
     QWidget *_buildColumn(int index);
 
     CreatorDocumentWorkspaceParameters _parameters;
     std::unique_ptr<CreatorWorkspaceSessions> _sessions;
     std::optional<Json> _storedLayout;
+    std::optional<Json> _positionRecord;
     QList<double> _columnWeights{1.0};
     std::map<int, EditorViewPosition> _viewPositions;
     std::map<int, QPointer<CreatorNativeDocumentEditor>> _paneKeys;
@@ -144,8 +264,13 @@ private:
     bool _switchingColumn = false;
     bool _allowPop = false;
     bool _exporting = false;
+    bool _writingMode = false;
+    // Set while the overview or find and replace is open; false once what it shows is stale.
+    std::shared_ptr<CreatorRecoveryAvailability> _overviewValid;
     bool _layoutStale = false;
     std::optional<QString> _layoutMessage;
+    // Column index and message, in the order the problems came up.
+    std::vector<std::pair<int, QString>> _columnSaveErrors;
     std::optional<QString> _loadError;
     bool _refreshScheduled = false;
     std::shared_ptr<const std::function<void(std::function<void(bool)>)>> _pendingFlush;
@@ -159,6 +284,34 @@ private:
     std::shared_ptr<EditorTransitionParticipant> _participant;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 
+    // Crash recovery.
+    std::optional<DocumentDraftSession> _draftSession;
+    std::unique_ptr<DocumentRecoveryJournal> _recoveryJournal;
+    int _journalListener = 0;
+    std::optional<DocumentRevisionSnapshot> _pendingRecoverySnapshot;
+    std::function<DocumentRevisionSnapshot()> _pendingRecoverySnapshotBuilder;
+    std::map<int, CreatorRecoveryColumn> _recoveryColumns;
+    std::set<int> _dirtyRecoveryColumns;
+    int _paneNamespace = 0;
+    std::optional<qint64> _recoveryGeneration;
+    std::optional<QString> _recoveryMessage;
+    int _recoverableDraftCount = 0;
+    bool _recoveryStarting = false;
+    bool _acknowledging = false;
+    int _canonicalRefreshGeneration = 0;
+    std::optional<CreatorContentIdea> _restoredIdea;
+    bool _restoredFromHistory = false;
+    bool _applyingRecovery = false;
+    bool _recoveryHistoryOpen = false;
+    std::shared_ptr<CreatorRecoveryAvailability> _recoveryPreviewValid;
+    std::optional<QList<CreatorIdeaTask>> _tasksDuringRecovery;
+    // A layout that arrived while frozen or while the history ran.
+    std::optional<std::optional<Json>> _pendingLayout;
+    QTimer *_checkpointTimer = nullptr;
+    bool _progressScheduled = false;
+    std::unique_ptr<WatchedValue<CreatorIdeaDetail>> _watchedTasks;
+    std::unique_ptr<WatchedValue<std::optional<Json>>> _watchedLayout;
+
     std::unique_ptr<QtEditorClipboard> _clipboardChannel;
     std::unique_ptr<PlatformEditorClipboard> _clipboard;
     std::unique_ptr<DesktopUrlLauncher> _linkLauncher;
@@ -170,6 +323,22 @@ private:
     CreatorColumnCountPicker *_countPicker = nullptr;
     QLabel *_activeLabel = nullptr;
     QPushButton *_export = nullptr;
+    QPushButton *_writingToggle = nullptr;
+    QPushButton *_overview = nullptr;
+    QPushButton *_replace = nullptr;
+    QWidget *_compactToolbar = nullptr;
+    CreatorColumnCountPicker *_compactCountPicker = nullptr;
+    QLabel *_compactActiveLabel = nullptr;
+    QToolButton *_actionsMenu = nullptr;
+    QAction *_writingEntry = nullptr;
+    QAction *_historyEntry = nullptr;
+    QList<QAction *> _compactEntries;
+    QPushButton *_history = nullptr;
+    QWidget *_recoveryLine = nullptr;
+    QLabel *_recoveryText = nullptr;
+    QPushButton *_recoveryAction = nullptr;
+    QWidget *_hiddenColumnLine = nullptr;
+    QLabel *_hiddenColumnText = nullptr;
     QWidget *_layoutLine = nullptr;
     QLabel *_layoutText = nullptr;
     QStackedWidget *_body = nullptr;

@@ -10,11 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
-namespace {
-
-constexpr std::chrono::seconds kSnackBarDuration{4};
-
-} // namespace
 
 void CreatorDocumentWorkspace::showExport()
 {

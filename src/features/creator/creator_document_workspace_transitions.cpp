@@ -3,8 +3,10 @@
 #include "editor/controller/editor_document_controller.h"
 #include "editor/controller/editor_input_lease.h"
 #include "editor/session/creator_workspace_sessions.h"
+#include "services/recovery/document_recovery_journal.h"
 #include "features/creator/creator_workspace_transition_pause.h"
 #include "features/shared/creator_native_editor_transition_pause.h"
+#include "features/shared/creator_recovery_availability.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"
 #include "features/shared/pending_editor_save_registration.h"
@@ -54,14 +56,20 @@ std::shared_ptr<EditorTransitionPause> CreatorDocumentWorkspace::freeze()
 {
     if (_pause && _pause->canReturnFromFreeze())
         return _pause;
+    // A pause that lost its leases cannot be taken up again by a new one over the same columns.
     if (_pause && !_pause->isResumed() && !_pause->isRetired())
-        return std::make_shared<BlockedEditorTransitionPause>();
-    if (!_sessions || _busy || _switchingColumn || _allowPop || _layoutStale || _retired)
+        return std::make_shared<RejectedEditorTransitionPause>();
+    if (!_sessions || _busy || _switchingColumn || _allowPop || _layoutStale || _retired || _applyingRecovery
+        || _recoveryHistoryOpen || _exporting || _overviewValid || _recoveryStarting || _pendingLayout
+        || _tasksDuringRecovery
+        || _sessions->hasPendingLayoutWrite())
         return std::make_shared<BlockedEditorTransitionPause>();
     for (const auto &[index, session] : _sessions->openedEntries())
         if (session->document().inputSuspended())
             return std::make_shared<BlockedEditorTransitionPause>();
     _frozen = true;
+    if (_recoveryPreviewValid)
+        _recoveryPreviewValid->set(false);
     _pause = std::make_shared<CreatorWorkspaceTransitionPause>(*this);
     _refresh();
     // Past the transition's bound a pause that neither resumed nor was retired lets go.
@@ -79,7 +87,25 @@ void CreatorDocumentWorkspace::_transitionResumed()
 {
     _pause.reset();
     _frozen = false;
+    if (const std::optional<std::optional<Json>> pending = std::exchange(_pendingLayout, std::nullopt))
+        _receiveLayout(*pending);
+    _queueRecoveryAcknowledgement();
     _refresh();
+}
+
+bool CreatorDocumentWorkspace::_checkpointRecoveryForTransition(const DocumentRecoveryJournal *journal)
+{
+    if (!_hasRecovery())
+        return true;
+    if (!journal || journal != _recoveryJournal.get() || !_draftSession)
+        return false;
+    try {
+        _parameters.recoveryPorts->store->verifySession(*_draftSession);
+        _stagePendingRecoverySnapshot(_recoverySnapshot(true));
+        return _recoveryJournal->flush() && _recoveryJournal->writtenSequence() >= _recoveryJournal->stagedSequence();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void CreatorDocumentWorkspace::_leaveFrozenTransition(const std::shared_ptr<CreatorWorkspaceTransitionPause> &pause)
@@ -98,6 +124,11 @@ void CreatorDocumentWorkspace::_leaveFrozenTransition(const std::shared_ptr<Crea
     _pause.reset();
     _frozen = false;
     _retired = false;
+    // The database may have been replaced: recovery binds again to what the rebuilt document reads.
+    _dropRecoveryJournal();
+    _draftSession.reset();
+    if (_hasRecovery())
+        _recoveryGeneration = _parameters.recoveryPorts->store->restoreGeneration();
     _rebuildFromDatabase();
 }
 

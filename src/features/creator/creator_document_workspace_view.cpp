@@ -4,7 +4,9 @@
 #include "features/shared/busy_circle.h"
 #include "features/shared/creator_column_count_picker.h"
 #include "features/shared/creator_native_document_editor.h"
+#include "editor/view/creator_editor_viewport.h"
 #include "features/shared/creator_resizable_columns.h"
+#include "services/recovery/document_recovery_journal.h"
 #include "ui/platform/desktop_url_launcher.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/workspace/workspace_page_stack.h"
@@ -12,12 +14,70 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+// Holds one editor at the full height, as wide as the column up to the editor's maximum
+// width, centred.
+class CentredEditor final : public QWidget {
+public:
+    explicit CentredEditor(QWidget *editor) : _editor(editor) { editor->setParent(this); }
+
+    QSize sizeHint() const override { return _editor->sizeHint(); }
+    QSize minimumSizeHint() const override { return _editor->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        _place();
+    }
+    bool event(QEvent *event) override
+    {
+        // A new maximum width of the editor arrives as a layout request.
+        if (event->type() == QEvent::LayoutRequest)
+            _place();
+        return QWidget::event(event);
+    }
+
+private:
+    void _place()
+    {
+        const int width = std::min(this->width(), _editor->maximumWidth());
+        _editor->setGeometry((this->width() - width) / 2, 0, width, height());
+    }
+
+    QWidget *_editor;
+};
+
+// Tells of every mouse press on the watched widget and lets the widget handle it as usual.
+class PressWatcher final : public QObject {
+public:
+    PressWatcher(QWidget *watched, std::function<void()> pressed) : QObject(watched), _pressed(std::move(pressed))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            _pressed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _pressed;
+};
+
+} // namespace
 
 void CreatorDocumentWorkspace::_buildFrame()
 {
@@ -46,44 +106,56 @@ void CreatorDocumentWorkspace::_buildFrame()
         title->hide();
     column->addLayout(header);
 
-    _toolbar = new QWidget(this);
-    _toolbar->setObjectName(u"creator-document-workspace-toolbar"_s);
-    auto *tools = new QHBoxLayout(_toolbar);
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->setSpacing(8);
-    const std::weak_ptr<int> alive = _alive;
-    _countPicker = new CreatorColumnCountPicker(1, [this, alive](int count) {
-        if (!alive.expired())
-            setColumnCount(count);
-    }, _toolbar);
-    _countPicker->setObjectName(u"creator-column-count-picker"_s);
-    tools->addWidget(_countPicker);
-    _activeLabel = new QLabel(_toolbar);
-    _activeLabel->setObjectName(u"creator-document-active-column"_s);
-    tools->addWidget(_activeLabel);
-    _export = new QPushButton(u"Dışa aktar"_s, _toolbar);
-    _export->setObjectName(u"creator-document-export-open"_s);
-    connect(_export, &QPushButton::clicked, this, [this] { showExport(); });
-    tools->addWidget(_export);
-    tools->addStretch(1);
-    column->addWidget(_toolbar);
+    _buildToolbars(*column);
 
-    _layoutLine = new QWidget(this);
-    _layoutLine->setObjectName(u"creator-document-layout-error"_s);
-    auto *line = new QHBoxLayout(_layoutLine);
-    line->setContentsMargins(0, 0, 0, 0);
-    _layoutText = new QLabel(_layoutLine);
-    _layoutText->setObjectName(u"creator-document-layout-message"_s);
-    _layoutText->setWordWrap(true);
+    const auto messageLine = [this, column](const QString &key, const QString &textKey, const QString &buttonKey,
+                                            QLabel *&text, QPushButton *&button) {
+        auto *line = new QWidget(this);
+        line->setObjectName(key);
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        text = new QLabel(line);
+        text->setObjectName(textKey);
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        button = new QPushButton(line);
+        button->setObjectName(buttonKey);
+        row->addWidget(button, 0, Qt::AlignTop);
+        column->addWidget(line);
+        return line;
+    };
+    _recoveryLine = messageLine(u"creator-document-recovery-line"_s, u"creator-document-recovery-message"_s,
+                                u"creator-document-recovery-action"_s, _recoveryText, _recoveryAction);
+    connect(_recoveryAction, &QPushButton::clicked, this, [this] {
+        if (_recoveryMessage || (_recoveryJournal && _recoveryJournal->errorMessage()))
+            retryRecovery();
+        else
+            showRecoveryHistory();
+    });
+
+    QPushButton *goToColumn = nullptr;
+    _hiddenColumnLine = messageLine(u"creator-hidden-column-save-error"_s, u"creator-hidden-column-save-message"_s,
+                                    u"creator-hidden-column-go"_s, _hiddenColumnText, goToColumn);
+    goToColumn->setText(u"Sütuna git"_s);
+    connect(goToColumn, &QPushButton::clicked, this, [this] {
+        const auto hidden = std::find_if(_columnSaveErrors.begin(), _columnSaveErrors.end(),
+                                         [this](const auto &error) { return error.first != _activeColumn; });
+        if (hidden == _columnSaveErrors.end() || !_sessions || hidden->first >= _sessions->document().count())
+            return;
+        _activeColumn = hidden->first;
+        ++_revealRequest;
+        _refresh();
+    });
+
+    QPushButton *reload = nullptr;
+    _layoutLine = messageLine(u"creator-document-layout-error"_s, u"creator-document-layout-message"_s,
+                              u"creator-document-layout-reload"_s, _layoutText, reload);
     QPalette errorPalette = _layoutText->palette();
     errorPalette.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
     _layoutText->setPalette(errorPalette);
-    line->addWidget(_layoutText, 1);
-    auto *reload = new QPushButton(u"Düzeni yükle"_s, _layoutLine);
-    reload->setObjectName(u"creator-document-layout-reload"_s);
+    _hiddenColumnText->setPalette(errorPalette);
+    reload->setText(u"Düzeni yükle"_s);
     connect(reload, &QPushButton::clicked, this, [this] { reloadLayout(); });
-    line->addWidget(reload, 0, Qt::AlignTop);
-    column->addWidget(_layoutLine);
 
     _body = new QStackedWidget(this);
     auto *progress = new QWidget;
@@ -109,13 +181,13 @@ void CreatorDocumentWorkspace::_refresh()
 {
     const WorkspacePageStack *stack = WorkspacePageStack::nearest(this);
     _back->setVisible(_parameters.showsTitle && stack && stack->canPop());
-    const int count = _sessions ? _sessions->document().count() : 0;
-    _toolbar->setVisible(_sessions != nullptr);
-    _countPicker->setCount(std::max(count, 1));
-    _countPicker->setEnabled(!_busy && !_frozen);
-    _export->setEnabled(!_busy && !_frozen);
-    _activeLabel->setVisible(count > 1);
-    _activeLabel->setText(u"Aktif: "_s + QString::number(_activeColumn + 1) + u". sütun"_s);
+    _refreshToolbars();
+    _refreshRecoveryLine();
+    const auto hidden = std::find_if(_columnSaveErrors.begin(), _columnSaveErrors.end(),
+                                     [this](const auto &error) { return error.first != _activeColumn; });
+    _hiddenColumnLine->setVisible(hidden != _columnSaveErrors.end());
+    if (hidden != _columnSaveErrors.end())
+        _hiddenColumnText->setText(QString::number(hidden->first + 1) + u". sütun · "_s + hidden->second);
     _layoutLine->setVisible(_layoutMessage.has_value());
     _layoutText->setText(_layoutMessage.value_or(QString()));
     if (_sessions) {
@@ -127,6 +199,23 @@ void CreatorDocumentWorkspace::_refresh()
         _body->setCurrentIndex(0);
     }
     _rebuildColumns();
+}
+
+void CreatorDocumentWorkspace::_refreshRecoveryLine()
+{
+    const std::optional<QString> journalError =
+        _recoveryJournal ? _recoveryJournal->errorMessage() : std::optional<QString>();
+    const bool failed = _recoveryMessage || journalError;
+    _recoveryLine->setVisible(_hasRecovery() && (failed || _recoverableDraftCount > 0));
+    if (_recoveryMessage)
+        _recoveryText->setText(*_recoveryMessage);
+    else if (journalError)
+        _recoveryText->setText(*journalError);
+    else
+        _recoveryText->setText(u"Bu cihazda "_s + QString::number(_recoverableDraftCount)
+                               + u" kurtarılabilir taslak var."_s);
+    _recoveryAction->setText(failed ? u"Yeniden dene"_s : u"İncele"_s);
+    _recoveryAction->setEnabled(!_frozen);
 }
 
 void CreatorDocumentWorkspace::_rebuildColumns()
@@ -198,8 +287,23 @@ QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
     };
     auto *editor = new CreatorNativeDocumentEditor(std::move(parameters));
     editor->setObjectName(u"creator-column-editor-"_s + QString::number(index));
+    // A click into a column makes it the active one at once; unlike a tab it stores nothing first.
+    new PressWatcher(editor->surface(), [this, alive, generation, index] {
+        if (alive.expired() || generation != _generation || index == _activeColumn || _frozen || _busy)
+            return;
+        QTimer::singleShot(0, this, [this, alive, generation, index] {
+            if (alive.expired() || generation != _generation || !_sessions || index >= _sessions->document().count())
+                return;
+            _activeColumn = index;
+            _refresh();
+        });
+    });
+    editor->setMaximumWidth(_writingMode ? kWritingWidth : QWIDGETSIZE_MAX);
     _paneKeys[index] = editor;
-    return editor;
+    // The writing view narrows the editor; the column keeps its width.
+    auto *wrapper = new CentredEditor(editor);
+    wrapper->setObjectName(u"creator-editor-width-wrapper-"_s + QString::number(index));
+    return wrapper;
 }
 
 } // namespace orvel

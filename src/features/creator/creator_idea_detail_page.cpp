@@ -362,8 +362,9 @@ void CreatorIdeaDetailPage::_renderDocument(const CreatorIdeaDetail *detail)
         return;
     }
     if (!_workspace && _idea.id()) {
-        CreatorDocumentWorkspaceParameters parameters = creatorDocumentWorkspaceParameters(
-            _container, *_idea.id(), _idea.title(), {detail->tasks.begin(), detail->tasks.end()});
+        // With the idea itself: crash drafts, the history and following changes made elsewhere.
+        CreatorDocumentWorkspaceParameters parameters =
+            creatorDocumentWorkspaceParameters(_container, _idea, {detail->tasks.begin(), detail->tasks.end()});
         parameters.showsTitle = false;
         for (const auto &[taskId, seconds] : _taskSecondsShown())
             parameters.taskSeconds.insert(taskId, int(seconds));

@@ -9,7 +9,8 @@
 namespace orvel {
 
 CreatorWorkspaceTransitionPause::CreatorWorkspaceTransitionPause(CreatorDocumentWorkspace &owner)
-    : _owner(&owner), _sessions(owner._sessions.get()), _generation(owner._generation)
+    : _owner(&owner), _sessions(owner._sessions.get()), _generation(owner._generation),
+      _journal(owner._recoveryJournal.get())
 {
     for (const auto &[index, session] : _sessions->openedEntries()) {
         const auto key = owner._paneKeys.find(index);
@@ -75,7 +76,7 @@ bool CreatorWorkspaceTransitionPause::isCurrent() const
 
 UiFuture<bool> CreatorWorkspaceTransitionPause::checkpoint()
 {
-    if (!isCurrent())
+    if (!isCurrent() || _owner->_recoveryStarting || !_owner->_checkpointRecoveryForTransition(_journal))
         return UiFuture<bool>::ready(false);
     for (const Pane &pane : _panes) {
         if (!isCurrent())
@@ -87,15 +88,16 @@ UiFuture<bool> CreatorWorkspaceTransitionPause::checkpoint()
             return UiFuture<bool>::ready(false);
         }
     }
-    try {
-        if (!isCurrent() || !_sessions->flush())
-            return UiFuture<bool>::ready(false);
-    } catch (...) {
+    // The sessions are paused, and a flush of the pool would refuse: the columns' own
+    // checkpoints stored them, and only their layout may still wait.
+    if (!isCurrent() || _owner->_layoutStale || _sessions->hasPendingLayoutWrite())
         return UiFuture<bool>::ready(false);
-    }
     for (const Pane &pane : _panes)
         if (pane.session->hasUncheckpointedChanges() || pane.session->isSaving() || pane.session->hasConflict())
             return UiFuture<bool>::ready(false);
+    // The draft on disk then equals the saved state.
+    if (!isCurrent() || !_owner->_checkpointRecoveryForTransition(_journal))
+        return UiFuture<bool>::ready(false);
     _checkpointed = canResume();
     return UiFuture<bool>::ready(_checkpointed);
 }
@@ -140,6 +142,8 @@ bool CreatorWorkspaceTransitionPause::retire()
     }
     _retired = true;
     _owner->_retired = true;
+    // The draft belongs to the database being replaced: nothing more is written to it.
+    _owner->_dropRecoveryJournal();
     return true;
 }
 

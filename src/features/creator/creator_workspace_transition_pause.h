@@ -12,6 +12,7 @@ class CreatorDocumentWorkspace;
 class CreatorNativeDocumentEditor;
 class CreatorNativeDocumentSession;
 class CreatorWorkspaceSessions;
+class DocumentRecoveryJournal;
 class EditorDocumentController;
 class EditorInputLease;
 
@@ -55,6 +56,7 @@ private:
     CreatorWorkspaceSessions *_sessions;
     int _generation;
     std::vector<Pane> _panes;
+    const DocumentRecoveryJournal *_journal;
     bool _editorsAdmitted = true;
     bool _checkpointed = false;
     bool _resumed = false;

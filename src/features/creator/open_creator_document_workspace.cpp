@@ -5,6 +5,7 @@
 #include "domain/repositories/creator_repository.h"
 #include "features/creator/creator_document_workspace.h"
 #include "providers/command_providers.h"
+#include "providers/creator/creator_recovery_port_providers.h"
 #include "providers/creator/creator_store_port_providers.h"
 #include "providers/store_providers.h"
 
@@ -37,6 +38,18 @@ CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const Prov
         .store = container.read(creatorWorkspaceStoreProvider),
         .readTasks = [repository, ideaId] { return taskList(repository->loadIdeaDetail(ideaId).tasks); },
     };
+}
+
+CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const ProviderContainer &container,
+                                                                      const CreatorContentIdea &idea,
+                                                                      const QList<CreatorIdeaTask> &tasks)
+{
+    CreatorDocumentWorkspaceParameters parameters =
+        creatorDocumentWorkspaceParameters(container, idea.id().value_or(0), idea.title(), tasks);
+    parameters.idea = idea;
+    parameters.recoveryPorts = container.read(creatorRecoveryWorkspacePortsProvider);
+    parameters.container = &container;
+    return parameters;
 }
 
 } // namespace orvel

@@ -13,4 +13,10 @@ CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const Prov
                                                                       const QString &title,
                                                                       const QList<CreatorIdeaTask> &tasks);
 
+// The same with the idea's recovery drafts and history, following its blocks and layout as they
+// change elsewhere in the container.
+CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const ProviderContainer &container,
+                                                                      const CreatorContentIdea &idea,
+                                                                      const QList<CreatorIdeaTask> &tasks);
+
 } // namespace orvel

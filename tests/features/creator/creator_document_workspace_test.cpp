@@ -1,134 +1,9 @@
-#include "application/creator/creator_commands.h"
-#include "data/planner_test_database.h"
-#include "domain/repositories/creator_workspace_store.h"
-#include "features/creator/creator_document_workspace.h"
-#include "features/creator/open_creator_document_workspace.h"
-#include "features/shared/creator_column_count_picker.h"
-#include "features/shared/creator_resizable_columns.h"
-#include "providers/command_providers.h"
-#include "providers/container/provider_container.h"
-#include "providers/core_providers.h"
-#include "providers/creator/creator_store_port_providers.h"
-#include "providers/provider_test_support.h"
-#include "ui/theme/orvel_theme.h"
-#include "ui/theme/scoped_application_theme.h"
-#include "ui/widgets/page_window.h"
-#include "ui/widgets/widget_screenshot.h"
-
-#include "editor/controller/editor_document_controller.h"
-#include "features/shared/creator_native_document_editor.h"
-#include "editor/controller/editor_input_lease.h"
-#include "editor/session/creator_native_document_session.h"
-#include "editor/view/creator_editor_viewport.h"
-
-#include "ui/widgets/snack_bar_overlay.h"
-
-#include <QAbstractButton>
-#include <QDialog>
-#include <QInputMethodEvent>
-#include <QApplication>
-#include <QTest>
-#include <QLabel>
-#include <gtest/gtest.h>
-
-using namespace Qt::StringLiterals;
+#include "creator_document_workspace_fixture.h"
 
 namespace orvel {
 namespace {
 
-// One idea with two paragraphs over a real database, and its workspace in a window.
-class CreatorDocumentWorkspaceTest : public ::testing::Test {
-protected:
-    testing::ScopedApplicationTheme theme{OrvelTheme::light()};
-    testing::PlannerTestDatabase files;
-    ProviderContainer container{{appDatabaseBinding(files.database())}};
-    qint64 ideaId = 0;
-    QString ideaSyncId;
-    std::unique_ptr<QWidget> window;
-    CreatorDocumentWorkspace *workspace = nullptr;
-
-    void SetUp() override
-    {
-        const auto commands = container.read(creatorCommandsProvider);
-        const auto idea = commands->createIdea(
-            CreatorContentIdea({.title = u"Kamera incelemesi"_s, .isCritical = false, .createdAt = Instant::now()}));
-        ASSERT_TRUE(idea.isSuccess());
-        ideaId = *idea.value().id();
-        // Distinct sort orders: the document order must not hang on creation times.
-        double sortOrder = 0;
-        for (const QString &title : {u"Giriş"_s, u"Kapanış"_s}) {
-            const auto block = commands->createIdeaTask(CreatorIdeaTask({.ideaId = ideaId,
-                                                                         .title = title,
-                                                                         .sortOrder = sortOrder++,
-                                                                         .createdAt = Instant::now(),
-                                                                         .blockType = CreatorIdeaBlockType::paragraph}));
-            ASSERT_TRUE(block.isSuccess());
-        }
-        ideaSyncId = files.query(u"SELECT sync_id FROM creator_content_ideas WHERE id = ?"_s, {ideaId})
-                         .front()
-                         .text(u"sync_id"_s);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        testing::settle();
-    }
-
-    QList<qint64> storedRowIds()
-    {
-        QList<qint64> ids;
-        for (const SqlRow &row :
-             files.query(u"SELECT id FROM creator_idea_tasks WHERE idea_id = ? ORDER BY id"_s, {ideaId}))
-            ids << row.integer(u"id"_s);
-        return ids;
-    }
-
-    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> delays;
-
-    void open(int width, int height = 700)
-    {
-        auto parameters = creatorDocumentWorkspaceParameters(container, ideaId, u"Kamera incelemesi"_s, {});
-        parameters.tasks = parameters.readTasks();
-        parameters.delay = [this](std::chrono::milliseconds wait, std::function<void()> run) {
-            delays.emplace_back(wait, std::move(run));
-        };
-        workspace = new CreatorDocumentWorkspace(std::move(parameters));
-        window = testing::showInWindow(workspace, QSize(width, height));
-        testing::settle();
-    }
-
-    std::shared_ptr<CreatorWorkspaceStore> store() const { return container.read(creatorWorkspaceStoreProvider); }
-    std::optional<Json> storedLayout() const { return store()->read(u"layout:"_s + QString::number(ideaId)); }
-
-    template <class W = QWidget>
-    W *find(const QString &key) const
-    {
-        for (W *widget : window->findChildren<W *>(key))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
-    QStringList storedTitles()
-    {
-        QStringList titles;
-        for (const SqlRow &row : files.query(
-                 u"SELECT title FROM creator_idea_tasks WHERE idea_id = ? ORDER BY sort_order"_s, {ideaId}))
-            titles << row.text(u"title"_s);
-        return titles;
-    }
-    void typeAtEnd(CreatorNativeDocumentEditor &editor, const QString &text)
-    {
-        EditorDocumentController &controller = editor.session().document();
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        editor.surface()->setFocus(Qt::OtherFocusReason);
-        controller.setSelection(EditorTextSelection::collapsed(int(controller.value().text.size())));
-        QTest::keyClicks(editor.surface(), text);
-        QApplication::processEvents();
-    }
-    CreatorColumnCountPicker *picker() const { return window->findChild<CreatorColumnCountPicker *>(); }
-    CreatorResizableColumns *columns() const { return workspace->columns(); }
-};
+using CreatorDocumentWorkspaceTest = testing::CreatorDocumentWorkspaceFixture;
 
 TEST_F(CreatorDocumentWorkspaceTest, ChoosingThreeColumnsStoresTheLayoutAndShowsTheActiveColumn)
 {
@@ -209,6 +84,26 @@ TEST_F(CreatorDocumentWorkspaceTest, ALayoutChangedElsewhereRefusesTheDragAndThe
     EXPECT_EQ(storedRowIds().size(), 2);
 }
 
+// The device's own record of where the editor was: the active column comes back on reopening.
+TEST_F(CreatorDocumentWorkspaceTest, TheActiveColumnIsKeptInThePositionRecord)
+{
+    open(1400);
+    picker()->choose(2);
+    testing::settle();
+    workspace->selectActiveColumn(1);
+    ASSERT_TRUE(workspace->flush());
+    const std::optional<Json> record = store()->read(u"editor-position:"_s + QString::number(ideaId));
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)["_owner"], ideaSyncId.toStdString());
+    EXPECT_EQ((*record)["position"]["active_column"], 1) << record->dump();
+
+    window.reset();
+    testing::settle();
+    open(1400);
+    EXPECT_EQ(workspace->activeColumn(), 1);
+    EXPECT_EQ(find<QLabel>(u"creator-document-active-column"_s)->text(), u"Aktif: 2. sütun"_s);
+}
+
 TEST_F(CreatorDocumentWorkspaceTest, ColumnsStandSideBySideOrInTabsByWidth)
 {
     struct Case {
@@ -269,6 +164,11 @@ TEST_F(CreatorDocumentWorkspaceTest, AWorkspaceHeldByAForeignLeaseLeavesTheTrans
     EXPECT_FALSE(pause->isCurrent());
     EXPECT_FALSE(pause->checkpoint().get());
     EXPECT_FALSE(pause->resume());
+    // A pause that lost its lease is not handed out again, and no second one is made over it.
+    const std::shared_ptr<EditorTransitionPause> again = workspace->freeze();
+    EXPECT_NE(again, pause);
+    EXPECT_FALSE(again->paused().get());
+    EXPECT_FALSE(again->canResume());
     EXPECT_TRUE(workspace->isFrozen());
     EXPECT_FALSE(workspace->flush());
     EXPECT_FALSE(workspace->requestPop());
@@ -289,12 +189,7 @@ TEST_F(CreatorDocumentWorkspaceTest, AWorkspaceHeldByAForeignLeaseLeavesTheTrans
 TEST_F(CreatorDocumentWorkspaceTest, TheExportWaitsForTheWordBeingComposed)
 {
     open(1000);
-    QStringList messages;
-    QWidget *shown = window.get();
-    SnackBarOverlay::install(shown, [&messages, shown](std::chrono::milliseconds, std::function<void()> expire) {
-        messages << SnackBarOverlay::of(shown).currentMessage();
-        expire();
-    });
+    captureSnackBars();
     const auto exportDialog = [&] {
         for (QDialog *dialog : window->findChildren<QDialog *>(u"creator-document-export-dialog"_s))
             if (dialog->isVisible())
@@ -310,7 +205,7 @@ TEST_F(CreatorDocumentWorkspaceTest, TheExportWaitsForTheWordBeingComposed)
 
     find<QAbstractButton>(u"creator-document-export-open"_s)->click();
     testing::settle();
-    EXPECT_EQ(messages, QStringList{u"Önce yazmakta olduğunuz kelimeyi tamamlayın."_s});
+    EXPECT_EQ(snackBars, QStringList{u"Önce yazmakta olduğunuz kelimeyi tamamlayın."_s});
     EXPECT_FALSE(exportDialog());
 
     QInputMethodEvent commit;
@@ -321,7 +216,7 @@ TEST_F(CreatorDocumentWorkspaceTest, TheExportWaitsForTheWordBeingComposed)
     testing::settle();
     QDialog *dialog = exportDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(snackBars.size(), 1);
     dialog->reject();
     testing::settle();
 }
