@@ -8,6 +8,7 @@
 #include "domain/models/creator/creator_idea_task.h"
 #include "domain/models/creator/creator_task_progress.h"
 #include "domain/models/creator/recovery/document_draft_session.h"
+#include "domain/models/creator/templates/creator_template.h"
 #include "domain/repositories/creator_recovery_workspace_ports.h"
 #include "editor/recovery/creator_recovery_snapshot.h"
 #include "features/shared/creator_overview_data.h"
@@ -131,6 +132,9 @@ public:
     void showOverview();
     // "Bul/değiştir": a reviewed replacement over every column at once.
     void showReplace();
+    // "Şablonlar": a template picked from the library is appended behind the document's content
+    // after a confirmation (creator_document_workspace_templates.cpp).
+    void importTemplate();
     // Lists the idea's drafts and revisions and restores or copies the chosen one ("Kurtarma ve
     // geçmiş" and the recovery line's "İncele").
     void showRecoveryHistory();
@@ -241,6 +245,11 @@ private:
     // The full toolbar and the compact one (creator_document_workspace_toolbar.cpp).
     void _buildToolbars(QVBoxLayout &column);
     void _refreshToolbars();
+    void _templatePicked(const std::optional<CreatorTemplate> &picked, int activeColumn);
+    void _confirmTemplate(const CreatorTemplate &picked, int activeColumn);
+    void _appendTemplate(const CreatorTemplate &picked, int activeColumn, const QList<CreatorIdeaTask> &shownTasks,
+                         int shownCount, const QList<double> &shownWeights);
+    void _endTemplateImport(const std::optional<QString> &failure = std::nullopt);
     // The overview and find and replace (creator_document_workspace_search.cpp).
     QList<CreatorOverviewColumn> _overviewColumns();
     bool _searchMayOpen(const QList<CreatorOverviewColumn> &columns);
@@ -326,6 +335,7 @@ private:
     QPushButton *_writingToggle = nullptr;
     QPushButton *_overview = nullptr;
     QPushButton *_replace = nullptr;
+    QPushButton *_templates = nullptr;
     QWidget *_compactToolbar = nullptr;
     CreatorColumnCountPicker *_compactCountPicker = nullptr;
     QLabel *_compactActiveLabel = nullptr;

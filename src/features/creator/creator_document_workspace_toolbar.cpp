@@ -58,6 +58,8 @@ void CreatorDocumentWorkspace::_buildToolbars(QVBoxLayout &column)
     tools->addWidget(_writingToggle);
     _countPicker = countPicker(_toolbar);
     tools->addWidget(_countPicker);
+    _templates = button(u"Şablonlar"_s, u"creator-document-templates-open"_s, _toolbar, [this] { importTemplate(); });
+    tools->addWidget(_templates);
     _overview = button(u"Belgede bul"_s, u"creator-document-overview-open"_s, _toolbar, [this] { showOverview(); });
     _overview->setToolTip(u"Tüm sütunlarda arama, başlıklar ve sayım"_s);
     tools->addWidget(_overview);
@@ -98,7 +100,9 @@ void CreatorDocumentWorkspace::_buildToolbars(QVBoxLayout &column)
     };
     _writingEntry = entry(writingModeText(false), u"writing"_s, u"creator-writing-mode-toggle"_s,
                           [this] { toggleWritingMode(); });
-    _compactEntries << entry(u"Belgede bul"_s, u"overview"_s, u"creator-document-overview-open"_s,
+    _compactEntries << entry(u"Şablonlar"_s, u"templates"_s, u"creator-document-templates-open"_s,
+                             [this] { importTemplate(); })
+                    << entry(u"Belgede bul"_s, u"overview"_s, u"creator-document-overview-open"_s,
                              [this] { showOverview(); })
                     << entry(u"Bul/değiştir"_s, u"replace"_s, u"creator-document-replace-open"_s,
                              [this] { showReplace(); })
@@ -129,7 +133,7 @@ void CreatorDocumentWorkspace::_refreshToolbars()
     _writingToggle->setText(writingModeText(_writingMode));
     _writingToggle->setEnabled(!_frozen);
     _writingEntry->setText(writingModeText(_writingMode));
-    for (QPushButton *pushed : {_overview, _replace, _export, _history})
+    for (QPushButton *pushed : {_overview, _replace, _templates, _export, _history})
         pushed->setEnabled(actionable);
     for (QAction *action : _compactEntries)
         action->setEnabled(actionable);

@@ -17,6 +17,7 @@
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/page_window.h"
 #include "ui/widgets/widget_screenshot.h"
+#include "ui/workspace/workspace_page_stack.h"
 
 #include "editor/controller/editor_document_controller.h"
 #include "features/shared/creator_native_document_editor.h"
@@ -89,6 +90,8 @@ protected:
     }
 
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> delays;
+    // The workspace as a tab shows it: the root of a page stack, over which pages open.
+    bool inPageStack = false;
 
     // With recovery the workspace keeps crash drafts and follows the container's blocks.
     void open(int width, int height = 700, bool recovery = false,
@@ -103,7 +106,8 @@ protected:
         if (configure)
             configure(parameters);
         workspace = new CreatorDocumentWorkspace(std::move(parameters));
-        window = testing::showInWindow(workspace, QSize(width, height));
+        QWidget *root = inPageStack ? static_cast<QWidget *>(new WorkspacePageStack(workspace)) : workspace;
+        window = testing::showInWindow(root, QSize(width, height));
         testing::settle();
     }
 

@@ -1,6 +1,7 @@
 #include "creator_document_workspace_fixture.h"
 
 #include "core/errors/errors.h"
+#include "domain/models/creator/templates/creator_template_codec.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -91,7 +92,7 @@ TEST_F(CreatorDocumentWorkspaceToolbarTest, TheCompactToolbarAndTheWritingView)
         if (action->isVisible())
             entries << action->data().toString() + u"="_s + action->text();
     // Without recovery ports there is no history to offer.
-    EXPECT_EQ(entries, (QStringList{u"writing=Yazma görünümünden çık"_s, u"overview=Belgede bul"_s,
+    EXPECT_EQ(entries, (QStringList{u"writing=Yazma görünümünden çık"_s, u"templates=Şablonlar"_s, u"overview=Belgede bul"_s,
                                     u"replace=Bul/değiştir"_s, u"export=Dışa aktar"_s}));
     for (QAction *action : menuButton->menu()->actions())
         if (action->data() == u"writing"_s)
@@ -166,6 +167,60 @@ TEST_F(CreatorDocumentWorkspaceToolbarTest, TheProgressCountsTicksBeforeTheyAreS
     EXPECT_EQ(files.count(u"SELECT COUNT(*) FROM creator_idea_tasks WHERE idea_id = ? AND is_completed = 1"_s, {ideaId}),
               0)
         << "counted before the save";
+}
+
+// "Şablonlar" appends a picked two-column template behind the one-column document after the
+// question, opening the second column with the template's width; "Vazgeç" changes nothing.
+TEST_F(CreatorDocumentWorkspaceToolbarTest, ATemplateIsAppendedBehindTheContentAfterTheQuestion)
+{
+    const Instant created = Instant::parse(u"2026-03-01T09:00:00.000Z"_s);
+    const CreatorTemplate source({.id = u"5d0f3c1e-2b7a-4c3d-8e9f-0a1b2c3d4e5f"_s,
+                                  .name = u"Ürün incelemesi"_s,
+                                  .blocks = {{.title = u"Kutu açılışı"_s, .createdAt = created},
+                                             {.title = u"Detaylar"_s, .createdAt = created},
+                                             {.title = u"Sonuç"_s, .createdAt = created}},
+                                  .layout = CreatorTemplateLayout(2, {2.0, 3.0}, {2, 1}),
+                                  .createdAt = created,
+                                  .updatedAt = created});
+    store()->write(u"templates"_s, CreatorTemplateCodec::encode({source}), std::nullopt);
+    inPageStack = true;
+    open(1200);
+    const auto pick = [&] {
+        QTest::mouseClick(find<QAbstractButton>(u"creator-document-templates-open"_s), Qt::LeftButton);
+        testing::settle();
+        QAbstractButton *picked = find<QAbstractButton>(u"creator-template-pick-"_s + source.id());
+        EXPECT_TRUE(picked);
+        if (picked)
+            QTest::mouseClick(picked, Qt::LeftButton);
+        QDialog *question = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (question = find<QDialog>(u"creator-template-import-confirmation"_s)); }));
+        return question;
+    };
+
+    QDialog *question = pick();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->findChild<QLabel *>(u"creator-template-import-text"_s)->text(),
+              u"“Ürün incelemesi” şablonundan 3 blok eklenecek.\n\nMevcut 2 blok silinmez veya değiştirilmez. Şablonun "
+              "her sütunu, belgedeki aynı numaralı sütunun sonuna eklenir.\n\nSütun sayısı 1 → 2 olacak; yeni sütunlar "
+              "açılacak. Mevcut sütun genişlikleri korunur."_s);
+    QTest::mouseClick(question->findChild<QAbstractButton *>(u"creator-template-import-cancel"_s), Qt::LeftButton);
+    testing::settle();
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış"_s})) << "a refusal appends nothing";
+    EXPECT_TRUE(find<QAbstractButton>(u"creator-document-templates-open"_s)->isEnabled());
+
+    question = pick();
+    ASSERT_TRUE(question);
+    QTest::mouseClick(question->findChild<QAbstractButton *>(u"creator-template-import-apply"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->document() && workspace->document()->count() == 2; }));
+    testing::settle();
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış"_s, u"Kutu açılışı"_s, u"Detaylar"_s, u"Sonuç"_s}));
+    const std::optional<Json> layout = storedLayout();
+    ASSERT_TRUE(layout);
+    EXPECT_EQ((*layout)["count"], 2);
+    EXPECT_EQ((*layout)["weights"], Json::array({1.0, 3.0})) << "the document's width kept, the template's for the new";
+    EXPECT_EQ(workspace->layoutMessage(), std::nullopt);
+    ASSERT_TRUE(workspace->paneEditor(1));
+    EXPECT_EQ(workspace->paneEditor(1)->session().document().value().text, u"Sonuç"_s);
 }
 
 } // namespace
