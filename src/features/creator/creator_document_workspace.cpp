@@ -3,6 +3,7 @@
 #include "application/common/command_executor.h"
 #include "core/errors/errors.h"
 #include "core/platform/platform_editor_clipboard.h"
+#include "domain/models/creator/templates/creator_template_columns.h"
 #include "domain/models/creator/workspace/creator_workspace_document_rules.h"
 #include "domain/repositories/creator_workspace_store.h"
 #include "editor/session/creator_workspace_sessions.h"
@@ -23,7 +24,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QTimer>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -34,24 +34,6 @@ QString layoutKey(qint64 ideaId) { return u"layout:"_s + QString::number(ideaId)
 
 // A checkpoint revision of the saved state at the latest this long after the last one.
 constexpr std::chrono::seconds kCheckpointInterval{300};
-
-// The stored weights when there is one positive finite weight per column, else equal widths.
-QList<double> storedWeights(const std::optional<Json> &layout, int count)
-{
-    QList<double> weights(count, 1.0);
-    if (!layout || !layout->is_object() || !layout->contains("weights"))
-        return weights;
-    const Json &stored = (*layout)["weights"];
-    if (!stored.is_array() || int(stored.size()) != count)
-        return weights;
-    for (int index = 0; index < count; ++index) {
-        const Json &weight = stored[std::size_t(index)];
-        if (!weight.is_number() || !std::isfinite(weight.get<double>()) || weight.get<double>() <= 0)
-            return QList<double>(count, 1.0);
-        weights[index] = weight.get<double>();
-    }
-    return weights;
-}
 
 // Closes a session pool once the editors queued for deletion before it are gone.
 class SessionsDisposal final : public QObject {
@@ -186,7 +168,7 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
                 _scheduleRefresh();
             });
         _storedLayout = std::move(stored);
-        _columnWeights = storedWeights(_storedLayout, sessions->document().count());
+        _columnWeights = creatorLayoutColumnWeights(_storedLayout, sessions->document().count());
         _sessions = std::move(sessions);
         _activeColumn = std::clamp(_activeColumn, 0, _sessions->document().count() - 1);
         _layoutStale = false;
