@@ -340,6 +340,43 @@ TEST(CreatorIdeaDetailPage, AViewSwitchWaitsUntilTheDocumentIsStored)
 // A restore that leaves the idea in place shows it as the new file holds it; one after which
 // the idea is gone shows the unavailable panel and locks edit and finish. (The cards view: an
 // open column workspace takes part in the transition itself.)
+// A restore's rebind around `change`, as the window's transition coordinator runs it; it must
+// complete, not be refused by an editor on the page.
+void rebindDatabase(IdeaDetailHarness &harness, std::function<void()> change)
+{
+    qint64 generation = 0;
+    const auto transition = harness.coordinator->run<int>(
+        [&generation, change](EditorTransitionCommitContext context) {
+            context.markMutationDispatched();
+            change();
+            ++generation;
+            return UiFuture<int>::ready(1);
+        },
+        [&generation] {
+            return UiFuture<EditorTransitionBinding>::ready(EditorTransitionBinding(u"d"_s, {}, {}, generation));
+        },
+        [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
+        [] { return UiFuture<EditorTransitionRecoveryDecision>::ready({}); });
+    ASSERT_TRUE(testing::waitUntil([&] { return transition.isDone(); }));
+    EXPECT_EQ(int(transition.get().status), int(EditorTransitionStatus::completed));
+    harness.settle();
+}
+
+// With the column workspace on screen (the list view), a restore is not refused: the open
+// columns are checkpointed and the page shows the restored idea.
+TEST(CreatorIdeaDetailPage, ARestoreWithTheWorkspaceOpenCompletes)
+{
+    IdeaDetailHarness harness;
+    harness.block(u"Giriş"_s, std::nullopt, 1);
+    harness.open();
+    ASSERT_TRUE(harness.page->workspace() && harness.page->workspace()->isVisible());
+    rebindDatabase(harness, [&harness] {
+        harness.files.execute(u"UPDATE creator_content_ideas SET title = 'Geri yüklenen' WHERE id = ?"_s, {harness.ideaId});
+    });
+    EXPECT_EQ(harness.coordinator->rebindEpoch(), 1);
+    EXPECT_EQ(harness.find<QLabel>(u"creator-idea-title"_s)->text(), u"Geri yüklenen"_s);
+}
+
 TEST(CreatorIdeaDetailPage, ARebindReloadsTheIdeaOrSaysItIsGone)
 {
     IdeaDetailHarness harness;
@@ -347,24 +384,7 @@ TEST(CreatorIdeaDetailPage, ARebindReloadsTheIdeaOrSaysItIsGone)
     harness.open();
     harness.click(u"creator-view-cards"_s);
 
-    const auto rebind = [&harness](std::function<void()> change) {
-        qint64 generation = 0;
-        const auto transition = harness.coordinator->run<int>(
-            [&generation, change](EditorTransitionCommitContext context) {
-                context.markMutationDispatched();
-                change();
-                ++generation;
-                return UiFuture<int>::ready(1);
-            },
-            [&generation] {
-                return UiFuture<EditorTransitionBinding>::ready(EditorTransitionBinding(u"d"_s, {}, {}, generation));
-            },
-            [](const EditorTransitionBinding &) { return UiFuture<void>::ready(); },
-            [] { return UiFuture<EditorTransitionRecoveryDecision>::ready({}); });
-        ASSERT_TRUE(testing::waitUntil([&] { return transition.isDone(); }));
-        EXPECT_EQ(int(transition.get().status), int(EditorTransitionStatus::completed));
-        harness.settle();
-    };
+    const auto rebind = [&harness](std::function<void()> change) { rebindDatabase(harness, std::move(change)); };
 
     rebind([&harness, item] {
         harness.files.execute(u"UPDATE creator_content_ideas SET title = 'Geri yüklenen' WHERE id = ?"_s, {harness.ideaId});
