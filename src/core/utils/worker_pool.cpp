@@ -43,6 +43,11 @@ void WorkerPool::run(std::function<void()> job, std::function<void(std::exceptio
     });
 }
 
-void WorkerPool::waitForDone() { _threads.waitForDone(); }
+void WorkerPool::waitForDone()
+{
+    ++_waiters;
+    _threads.waitForDone();
+    --_waiters;
+}
 
 } // namespace orvel

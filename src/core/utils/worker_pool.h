@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QThreadPool>
+#include <atomic>
 
 class QObject;
 #include <exception>
@@ -28,9 +29,13 @@ public:
     // the application's thread.
     void run(std::function<void()> job, std::function<void(std::exception_ptr)> done, QObject *context = nullptr);
     void waitForDone();
+    // Whether a thread is waiting in waitForDone (or the destructor) for the jobs to end: a
+    // job that needs that thread must give up rather than wait for it.
+    bool isWaitedFor() const { return _waiters.load() > 0; }
 
 private:
     QThreadPool _threads;
+    std::atomic<int> _waiters{0};
 };
 
 } // namespace orvel

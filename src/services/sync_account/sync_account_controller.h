@@ -2,6 +2,7 @@
 
 #include "core/utils/change_notifier.h"
 #include "core/utils/clock.h"
+#include "core/utils/worker_pool.h"
 #include "services/editor_transition/editor_database_restore.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/sync_account/account_attempt.h"
@@ -23,7 +24,6 @@ class OrvelSyncTransport;
 class SyncRepository;
 class SyncSessionManager;
 class SyncSessionWriter;
-class WorkerPool;
 
 // The one object behind every account screen and the scheduling host. Its state is published as
 // a new immutable object each time; screens watch it and call its operations.
@@ -142,7 +142,9 @@ private:
     template <class Work>
     auto _onUi(Work &&work)
     {
-        return callOnThreadOf(*_context, std::forward<Work>(work));
+        // The pool may be draining on the UI thread (the program closes): the job then gives up.
+        WorkerPool *const workers = _c.workers;
+        return callOnThreadOf(*_context, std::forward<Work>(work), [workers] { return workers->isWaitedFor(); });
     }
 
     UiFuture<bool> _syncWithCurrentOwner(bool refreshMetadata);
