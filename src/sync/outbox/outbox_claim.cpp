@@ -147,9 +147,11 @@ void SqliteSyncRepository::_refreshCapabilityStates(SqlConnection &transaction) 
         if (!tablesExist)
             continue;
         const QString type = QString::fromUtf16(promoted.entityType);
+        // Found through the state index: the blocked rows are few, while the entity index would
+        // visit every queued row of the type at every claim ("+" keeps it out of the plan).
         transaction.execute(u"UPDATE sync_outbox SET state = 'pending', attempt_count = 0, last_error = NULL, "
                             u"request_id = NULL, claim_token = NULL, lease_until = NULL, next_attempt_at = NULL "
-                            u"WHERE state = 'blocked_local_only' AND operation = 'upsert' AND entity_type = ? "
+                            u"WHERE state = 'blocked_local_only' AND operation = 'upsert' AND +entity_type = ? "
                             u"AND EXISTS (SELECT 1 FROM "_s
                                 + type + u" AS local WHERE local.sync_id = sync_outbox.entity_key)"_s,
                             {type});
