@@ -50,6 +50,12 @@ TEST(EditAgainstADelete, ANewerEditPushedAfterAnotherDevicesDeleteKeepsTheRowOnE
         }
     });
     ASSERT_TRUE(bPushed);
+    // The server's history of the task: B's creation, B's delete, then A's newer edit.
+    QStringList history;
+    SqlConnection serverFile = SqlConnection::open(serverDirectory.filePath(u"sync-server.sqlite"_s));
+    for (const SqlRow &event : serverFile.query(u"SELECT operation FROM events WHERE sync_id = ? ORDER BY id"_s, {syncId}))
+        history << event.text(u"operation"_s);
+    ASSERT_EQ(history, (QStringList{u"upsert"_s, u"delete"_s, u"upsert"_s}));
 
     for (SyncedDevice *device : {&b, &a})
         device->sync();
