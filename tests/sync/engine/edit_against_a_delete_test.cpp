@@ -25,13 +25,8 @@ qint64 taskId(SyncedDevice &device, const QString &syncId)
 // history ends: with the completed task, as a device restored from a snapshot has it.
 TEST(EditAgainstADelete, ANewerEditPushedAfterAnotherDevicesDeleteKeepsTheRowOnEveryDevice)
 {
-    QTemporaryDir serverDirectory;
-    SyncTestServer server{serverDirectory.path()};
-    const QString email = u"yaris@example.test"_s;
-    SyncedDevice a{server, email, true};
-    SyncedDevice b{server, email, false};
-    a.sync();
-    b.sync();
+    TwoSyncedDevices devices{u"yaris@example.test"_s};
+    auto &[serverDirectory, server, email, a, b] = devices;
 
     const QString syncId = b.addTaskSyncId(u"Rapor"_s);
     b.sync();

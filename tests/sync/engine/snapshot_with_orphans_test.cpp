@@ -11,13 +11,9 @@ namespace {
 // on that staged snapshot.
 TEST(SnapshotWithOrphans, AFinishedSnapshotWhoseRecordsLackTheirParentsIsFetchedAnew)
 {
-    QTemporaryDir serverDirectory;
-    SyncTestServer server{serverDirectory.path()};
-    const QString email = u"sirasiz@example.test"_s;
-    SyncedDevice a{server, email, true};
-    SyncedDevice b{server, email, false};
-    a.sync();
-    b.sync();
+    TwoSyncedDevices devices{u"sirasiz@example.test"_s};
+    SyncedDevice &a = devices.a;
+    SyncedDevice &b = devices.b;
 
     const Task task = b.addTask(u"Rapor"_s);
     b.db.execute(u"UPDATE sync_outbox SET state = 'failed', attempt_count = 1, "
