@@ -1,7 +1,8 @@
 // A first sync through the loopback server: device A signs in holding 10,000 tasks and
 // 100,000 time entries and pushes them all; device B signs in fresh and restores them from a
 // snapshot. One run of each, timed by the wall clock; the process CPU time (the server's threads
-// included) stands beside it.
+// included) stands beside it. ORVEL_BENCH_FIRST_SYNC_TASKS sets another number of tasks (ten
+// time entries each), for a quicker look.
 #include "core/database/sqlite/sql_transaction.h"
 #include "data/repositories/sqlite_task_repository.h"
 #include "support/sync_server/sync_client_stack.h"
@@ -18,10 +19,16 @@ namespace {
 using testing::SyncClientStack;
 using testing::SyncTestServer;
 
-constexpr int kTasks = 10000;
 constexpr int kEntriesPerTask = 10;
 const QString kEmail = QStringLiteral("bench@example.test");
 const QString kPassword = QStringLiteral("parola-uzun-12");
+
+int taskCount()
+{
+    bool ok = false;
+    const int tasks = qEnvironmentVariableIntValue("ORVEL_BENCH_FIRST_SYNC_TASKS", &ok);
+    return ok && tasks > 0 ? tasks : 10000;
+}
 
 double processCpuSeconds()
 {
@@ -33,14 +40,14 @@ double processCpuSeconds()
 
 // The tasks and their time entries, written before the device signs in: the sign-in then queues
 // every row, as a first sign-in of a used installation does.
-void fillDevice(const QString &directory)
+void fillDevice(const QString &directory, int taskTotal)
 {
     qputenv("ORVEL_DATA_DIR", directory.toLocal8Bit());
     AppDatabase database(DatabaseMigrations::schema());
     SqliteTaskRepository tasks(database);
     const Instant now = Instant::now();
     std::vector<qint64> ids;
-    for (int i = 0; i < kTasks; ++i)
+    for (int i = 0; i < taskTotal; ++i)
         ids.push_back(*tasks.create(Task(TaskFields{.title = QStringLiteral("Görev %1").arg(i), .createdAt = now,
                                                     .updatedAt = now}))
                            .id());
@@ -63,6 +70,7 @@ void fillDevice(const QString &directory)
 
 void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
 {
+    const int tasks = taskCount();
     for (auto _ : state) {
         QTemporaryDir serverDirectory;
         QTemporaryDir deviceA;
@@ -75,8 +83,8 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
             transport.confirmRegistration(registration.registrationId,
                                           server.store().registrationCode(registration.registrationId));
         }
-        fillDevice(deviceA.path());
-        const int rows = kTasks * (1 + kEntriesPerTask);
+        fillDevice(deviceA.path(), tasks);
+        const int rows = tasks * (1 + kEntriesPerTask);
 
         using Clock = std::chrono::steady_clock;
         const auto pushStart = Clock::now();
@@ -109,7 +117,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
             const qint64 entries = b.database.exclusive([](SqlConnection &db) {
                 return db.query(QStringLiteral("SELECT COUNT(*) AS n FROM time_entries")).front().integer(QStringLiteral("n"));
             });
-            if (entries != qint64(kTasks) * kEntriesPerTask)
+            if (entries != qint64(tasks) * kEntriesPerTask)
                 state.SkipWithError("device B did not receive every time entry");
         }
         const double snapshotSeconds = std::chrono::duration<double>(Clock::now() - snapshotStart).count();

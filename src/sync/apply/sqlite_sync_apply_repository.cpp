@@ -123,9 +123,16 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
     suspendOutboxTriggers(transaction, context.now);
 
     QHash<QString, qint64> newest;
-    for (const SyncChange &change : page.changes)
+    // Deletes run after every upsert of the page, so a delete that a later upsert of its entity
+    // overrules (a newer edit of a device that had not seen the delete when it pushed) would
+    // take the row the server keeps; such a delete is superseded and skipped.
+    QHash<QString, qint64> lastUpsert;
+    for (const SyncChange &change : page.changes) {
         if (keepsNewestOnly(change.entityType))
             newest[entityLabel(change)] = change.serverEventId;
+        else if (!change.isDelete())
+            lastUpsert[entityLabel(change)] = change.serverEventId;
+    }
 
     std::vector<StagedUpsert> upserts;
     std::vector<const SyncChange *> deletes;
@@ -135,7 +142,8 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
         if (keepsNewestOnly(change.entityType) && newest.value(entityLabel(change)) != change.serverEventId)
             continue;
         if (change.isDelete()) {
-            deletes.push_back(&change);
+            if (lastUpsert.value(entityLabel(change)) < change.serverEventId)
+                deletes.push_back(&change);
             continue;
         }
         std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);

@@ -75,6 +75,8 @@ private:
     void _setAside(SyncApplyContext &context, const SyncChange &change, const QString &reason,
                    SyncApplyResult &result);
     SyncApplyResult _finalizeSnapshot(const SyncSnapshotStart &start, const QHash<qint64, QString> &ignoredClaims);
+    SyncApplyResult _finalizeStagedSnapshot(SqlConnection &db, const SyncSnapshotStart &start,
+                                            const QHash<qint64, QString> &ignoredClaims);
     // One deferred delete record retried; true when it was applied.
     bool _retryDeferredDelete(SyncApplyContext &context, SqliteCreatorSyncRecovery &recovery, const SyncChange &change);
 

@@ -294,156 +294,171 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeSnapshot(const SyncSnapshotS
                                                              const QHash<qint64, QString> &ignoredClaims)
 {
     return _exclusive([&](SqlConnection &db) {
-        SqlTransaction transaction(db, SqlTransactionMode::immediate);
-        const SyncMetadataRow metadata = readSyncMetadata(db);
-        const std::optional<QString> account = metadata.boundAccount();
-        if (!account)
-            throw SyncApplyException(u"Snapshot uygulanmadan önce Sync hesabı etkinleştirilmeli."_s);
-        const snapshot_staging::SnapshotState state = snapshot_staging::snapshotState(db);
-        if (state.snapshotId != start.snapshotId || state.cursor != QString::number(start.snapshotCursor)
-            || !state.isComplete)
-            throw SyncApplyException(u"Snapshot tamamlanmadı veya başlangıç zarfıyla eşleşmiyor."_s);
-        const qint64 cursor = start.snapshotCursor;
-        const std::unique_ptr<SqliteCreatorSyncRecovery> recovery = SqliteCreatorSyncRecovery::begin(_database, db, _clock);
-        SyncApplyContext context{db, _nowUtc(), metadata.deviceId, *account};
-        context.ignoredClaims = ignoredClaims;
-        suspendOutboxTriggers(db, context.now);
-
-        std::vector<SnapshotUpsert> upserts;
-        forEachSnapshotItem(db, start.snapshotId, u"upsert"_s, [&](const SqlRow &row) {
-            const SyncChange change = checkedSnapshotChange(row, cursor);
-            upserts.push_back(snapshotUpsert(change.entityType, *decodeInboundChange(change)));
-        });
-        const QHash<QString, LocalConflictDecision> categoryDecisions =
-            prepareSnapshotCategoryNames(context, start.snapshotId, cursor);
-
-        // A child whose parent the snapshot itself deletes (another device deleted the parent
-        // while this child was written) follows its parent out instead of failing the snapshot.
-        QSet<QString> deletedKeys;
-        forEachSnapshotItem(db, start.snapshotId, u"delete"_s, [&](const SqlRow &row) {
-            const SyncChange change = checkedSnapshotChange(row, cursor);
-            deletedKeys.insert(snapshotDependencyKey(change.entityType, change.syncId));
-        });
-        std::vector<std::optional<QString>> deletedParent(upserts.size());
-
-        QHash<QString, std::size_t> indexByKey;
-        for (std::size_t i = 0; i < upserts.size(); ++i)
-            indexByKey.insert(upserts[i].key, i);
-        std::vector<int> unmet(upserts.size(), 0);
-        std::vector<std::vector<std::size_t>> dependents(upserts.size());
-        QHash<QString, bool> outsideChecks;
-        for (std::size_t i = 0; i < upserts.size(); ++i)
-            for (const inbound_upserts::SyncReference &reference : upserts[i].dependencies) {
-                const QString key = snapshotDependencyKey(reference.table, reference.syncId);
-                if (const auto staged = indexByKey.constFind(key); staged != indexByKey.constEnd()) {
-                    dependents[*staged].push_back(i);
-                    ++unmet[i];
-                    continue;
-                }
-                auto check = outsideChecks.find(key);
-                if (check == outsideChecks.end())
-                    check = outsideChecks.insert(key, inbound_upserts::referencePresent(db, reference));
-                if (*check)
-                    continue;
-                if (deletedKeys.contains(key))
-                    deletedParent[i] = key;
-                else
-                    ++unmet[i];
-            }
-
-        SyncApplyResult result;
-        std::set<std::size_t> ready;
-        for (std::size_t i = 0; i < upserts.size(); ++i)
-            if (unmet[i] == 0)
-                ready.insert(i);
-        std::vector<bool> taken(upserts.size(), false);
-        std::size_t takenCount = 0;
-        std::vector<std::pair<SyncChange, std::unique_ptr<const CanonicalInboundPayload>>> trashedFolders;
-        while (!ready.empty()) {
-            const std::size_t index = *ready.begin();
-            ready.erase(ready.begin());
-            if (taken[index])
-                continue;
-            taken[index] = true;
-            ++takenCount;
-            const SnapshotUpsert &upsert = upserts[index];
-            const SyncChange change = checkedSnapshotChange(
-                snapshotItemByIdentity(db, start.snapshotId, upsert.entityType, upsert.syncId), cursor);
-            std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);
-            std::optional<LocalConflictDecision> decided;
-            if (const auto prepared = categoryDecisions.constFind(change.syncId);
-                upsert.entityType == kDeviceCategories && prepared != categoryDecisions.constEnd())
-                decided = *prepared;
-            const auto *folder = dynamic_cast<const CanonicalNoteFolderPayload *>(payload.get());
-            if (deletedParent[index]) {
-                _setAside(context, change, u"Üst kaydı snapshot içinde silinmiş: "_s + *deletedParent[index], result);
-            } else if (folder && folder->wire().trashedAt()) {
-                if (!decided)
-                    decided = prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
-                if (*decided == LocalConflictDecision::applyRemote) {
-                    recovery->before(change);
-                    trashedFolders.emplace_back(change, std::move(payload));
-                } else {
-                    ++(*decided == LocalConflictDecision::keepLocal ? result.conflictCount : result.ownEchoCount);
-                }
-            } else if (std::ranges::all_of(upsert.dependencies, [&](const inbound_upserts::SyncReference &reference) {
-                           return inbound_upserts::referencePresent(db, reference);
-                       })) {
-                _applyUpsert(context, *recovery, change, *payload, result, decided);
-            } else {
-                // A row it refers to was kept out for a local change (a pending local delete
-                // of the parent): the child waits with it instead of failing the whole snapshot.
-                recovery->retainUnapplied(change);
-                ++result.conflictCount;
-            }
-            for (const std::size_t dependent : dependents[index])
-                if (--unmet[dependent] == 0)
-                    ready.insert(dependent);
+        try {
+            return _finalizeStagedSnapshot(db, start, ignoredClaims);
+        } catch (const detail::SnapshotOrphansException &) {
+            // Dropped, so the next run pulls on or fetches a newer snapshot, which holds the
+            // parents once their device has pushed them, instead of failing on this one.
+            SqlTransaction transaction(db, SqlTransactionMode::immediate);
+            snapshot_staging::clear(db);
+            transaction.commit();
+            throw;
         }
-        if (takenCount < upserts.size()) {
-            QStringList orphans;
-            for (std::size_t i = 0; i < upserts.size() && orphans.size() < 5; ++i)
-                if (!taken[i])
-                    orphans << upserts[i].entityType + u'/' + upserts[i].syncId;
-            throw SyncApplyException(u"Snapshot ilişkileri çözülemedi; orphan veya döngü var: "_s
-                                     + orphans.join(u", "_s));
-        }
-
-        std::vector<SyncChange> deletes;
-        forEachSnapshotItem(db, start.snapshotId, u"delete"_s,
-                            [&](const SqlRow &row) { deletes.push_back(checkedSnapshotChange(row, cursor)); });
-        const QHash<QString, int> depths = snapshotDeleteDepths(db, deletes);
-        std::sort(deletes.begin(), deletes.end(), [&](const SyncChange &a, const SyncChange &b) {
-            const int rankA = dependencyRank(a.entityType), rankB = dependencyRank(b.entityType);
-            if (rankA != rankB)
-                return rankA > rankB;
-            const int depthA = depths.value(snapshotDependencyKey(a.entityType, a.syncId));
-            const int depthB = depths.value(snapshotDependencyKey(b.entityType, b.syncId));
-            if (depthA != depthB)
-                return depthA > depthB;
-            return a.syncId < b.syncId;
-        });
-        for (const SyncChange &change : deletes) {
-            std::optional<LocalConflictDecision> decided;
-            if (const auto prepared = categoryDecisions.constFind(change.syncId);
-                change.entityType == kDeviceCategories && prepared != categoryDecisions.constEnd())
-                decided = *prepared;
-            _applyRemoteDelete(context, *recovery, change, result, true, decided);
-        }
-        for (const auto &[change, payload] : trashedFolders) {
-            SqliteNotesSyncAdapter::applyFolder(db, dynamic_cast<const CanonicalNoteFolderPayload &>(*payload).wire());
-            result.touchedEntityTypes.insert(change.entityType);
-            ++result.appliedCount;
-        }
-
-        recovery->finish();
-        db.execute(u"UPDATE sync_metadata SET account_id = ?, server_cursor = ?, updated_at = ? WHERE id = 1"_s,
-                   {metadata.accountId, QString::number(cursor), _nowUtc().toIsoString()});
-        snapshot_staging::clear(db);
-        transaction.commit();
-        result.cursor = cursor;
-        return result;
     });
+}
+
+SyncApplyResult SqliteSyncApplyRepository::_finalizeStagedSnapshot(SqlConnection &db, const SyncSnapshotStart &start,
+                                                                   const QHash<qint64, QString> &ignoredClaims)
+{
+    SqlTransaction transaction(db, SqlTransactionMode::immediate);
+    const SyncMetadataRow metadata = readSyncMetadata(db);
+    const std::optional<QString> account = metadata.boundAccount();
+    if (!account)
+        throw SyncApplyException(u"Snapshot uygulanmadan önce Sync hesabı etkinleştirilmeli."_s);
+    const snapshot_staging::SnapshotState state = snapshot_staging::snapshotState(db);
+    if (state.snapshotId != start.snapshotId || state.cursor != QString::number(start.snapshotCursor)
+        || !state.isComplete)
+        throw SyncApplyException(u"Snapshot tamamlanmadı veya başlangıç zarfıyla eşleşmiyor."_s);
+    const qint64 cursor = start.snapshotCursor;
+    const std::unique_ptr<SqliteCreatorSyncRecovery> recovery = SqliteCreatorSyncRecovery::begin(_database, db, _clock);
+    SyncApplyContext context{db, _nowUtc(), metadata.deviceId, *account};
+    context.ignoredClaims = ignoredClaims;
+    suspendOutboxTriggers(db, context.now);
+
+    std::vector<SnapshotUpsert> upserts;
+    forEachSnapshotItem(db, start.snapshotId, u"upsert"_s, [&](const SqlRow &row) {
+        const SyncChange change = checkedSnapshotChange(row, cursor);
+        upserts.push_back(snapshotUpsert(change.entityType, *decodeInboundChange(change)));
+    });
+    const QHash<QString, LocalConflictDecision> categoryDecisions =
+        prepareSnapshotCategoryNames(context, start.snapshotId, cursor);
+
+    // A child whose parent the snapshot itself deletes (another device deleted the parent
+    // while this child was written) follows its parent out instead of failing the snapshot.
+    QSet<QString> deletedKeys;
+    forEachSnapshotItem(db, start.snapshotId, u"delete"_s, [&](const SqlRow &row) {
+        const SyncChange change = checkedSnapshotChange(row, cursor);
+        deletedKeys.insert(snapshotDependencyKey(change.entityType, change.syncId));
+    });
+    std::vector<std::optional<QString>> deletedParent(upserts.size());
+
+    QHash<QString, std::size_t> indexByKey;
+    for (std::size_t i = 0; i < upserts.size(); ++i)
+        indexByKey.insert(upserts[i].key, i);
+    std::vector<int> unmet(upserts.size(), 0);
+    std::vector<std::vector<std::size_t>> dependents(upserts.size());
+    QHash<QString, bool> outsideChecks;
+    for (std::size_t i = 0; i < upserts.size(); ++i)
+        for (const inbound_upserts::SyncReference &reference : upserts[i].dependencies) {
+            const QString key = snapshotDependencyKey(reference.table, reference.syncId);
+            if (const auto staged = indexByKey.constFind(key); staged != indexByKey.constEnd()) {
+                dependents[*staged].push_back(i);
+                ++unmet[i];
+                continue;
+            }
+            auto check = outsideChecks.find(key);
+            if (check == outsideChecks.end())
+                check = outsideChecks.insert(key, inbound_upserts::referencePresent(db, reference));
+            if (*check)
+                continue;
+            if (deletedKeys.contains(key))
+                deletedParent[i] = key;
+            else
+                ++unmet[i];
+        }
+
+    SyncApplyResult result;
+    std::set<std::size_t> ready;
+    for (std::size_t i = 0; i < upserts.size(); ++i)
+        if (unmet[i] == 0)
+            ready.insert(i);
+    std::vector<bool> taken(upserts.size(), false);
+    std::size_t takenCount = 0;
+    std::vector<std::pair<SyncChange, std::unique_ptr<const CanonicalInboundPayload>>> trashedFolders;
+    while (!ready.empty()) {
+        const std::size_t index = *ready.begin();
+        ready.erase(ready.begin());
+        if (taken[index])
+            continue;
+        taken[index] = true;
+        ++takenCount;
+        const SnapshotUpsert &upsert = upserts[index];
+        const SyncChange change = checkedSnapshotChange(
+            snapshotItemByIdentity(db, start.snapshotId, upsert.entityType, upsert.syncId), cursor);
+        std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);
+        std::optional<LocalConflictDecision> decided;
+        if (const auto prepared = categoryDecisions.constFind(change.syncId);
+            upsert.entityType == kDeviceCategories && prepared != categoryDecisions.constEnd())
+            decided = *prepared;
+        const auto *folder = dynamic_cast<const CanonicalNoteFolderPayload *>(payload.get());
+        if (deletedParent[index]) {
+            _setAside(context, change, u"Üst kaydı snapshot içinde silinmiş: "_s + *deletedParent[index], result);
+        } else if (folder && folder->wire().trashedAt()) {
+            if (!decided)
+                decided = prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
+            if (*decided == LocalConflictDecision::applyRemote) {
+                recovery->before(change);
+                trashedFolders.emplace_back(change, std::move(payload));
+            } else {
+                ++(*decided == LocalConflictDecision::keepLocal ? result.conflictCount : result.ownEchoCount);
+            }
+        } else if (std::ranges::all_of(upsert.dependencies, [&](const inbound_upserts::SyncReference &reference) {
+                       return inbound_upserts::referencePresent(db, reference);
+                   })) {
+            _applyUpsert(context, *recovery, change, *payload, result, decided);
+        } else {
+            // A row it refers to was kept out for a local change (a pending local delete
+            // of the parent): the child waits with it instead of failing the whole snapshot.
+            recovery->retainUnapplied(change);
+            ++result.conflictCount;
+        }
+        for (const std::size_t dependent : dependents[index])
+            if (--unmet[dependent] == 0)
+                ready.insert(dependent);
+    }
+    if (takenCount < upserts.size()) {
+        QStringList orphans;
+        for (std::size_t i = 0; i < upserts.size() && orphans.size() < 5; ++i)
+            if (!taken[i])
+                orphans << upserts[i].entityType + u'/' + upserts[i].syncId;
+        throw detail::SnapshotOrphansException(u"Snapshot ilişkileri çözülemedi; orphan veya döngü var: "_s
+                                 + orphans.join(u", "_s));
+    }
+
+    std::vector<SyncChange> deletes;
+    forEachSnapshotItem(db, start.snapshotId, u"delete"_s,
+                        [&](const SqlRow &row) { deletes.push_back(checkedSnapshotChange(row, cursor)); });
+    const QHash<QString, int> depths = snapshotDeleteDepths(db, deletes);
+    std::sort(deletes.begin(), deletes.end(), [&](const SyncChange &a, const SyncChange &b) {
+        const int rankA = dependencyRank(a.entityType), rankB = dependencyRank(b.entityType);
+        if (rankA != rankB)
+            return rankA > rankB;
+        const int depthA = depths.value(snapshotDependencyKey(a.entityType, a.syncId));
+        const int depthB = depths.value(snapshotDependencyKey(b.entityType, b.syncId));
+        if (depthA != depthB)
+            return depthA > depthB;
+        return a.syncId < b.syncId;
+    });
+    for (const SyncChange &change : deletes) {
+        std::optional<LocalConflictDecision> decided;
+        if (const auto prepared = categoryDecisions.constFind(change.syncId);
+            change.entityType == kDeviceCategories && prepared != categoryDecisions.constEnd())
+            decided = *prepared;
+        _applyRemoteDelete(context, *recovery, change, result, true, decided);
+    }
+    for (const auto &[change, payload] : trashedFolders) {
+        SqliteNotesSyncAdapter::applyFolder(db, dynamic_cast<const CanonicalNoteFolderPayload &>(*payload).wire());
+        result.touchedEntityTypes.insert(change.entityType);
+        ++result.appliedCount;
+    }
+
+    recovery->finish();
+    db.execute(u"UPDATE sync_metadata SET account_id = ?, server_cursor = ?, updated_at = ? WHERE id = 1"_s,
+               {metadata.accountId, QString::number(cursor), _nowUtc().toIsoString()});
+    snapshot_staging::clear(db);
+    transaction.commit();
+    result.cursor = cursor;
+    return result;
 }
 
 } // namespace orvel

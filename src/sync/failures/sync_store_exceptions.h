@@ -83,6 +83,13 @@ private:
     QStringList _dependencies;
 };
 
+// A finished snapshot holds records that refer to rows it lacks (a device pushed them before
+// their parents); applying it as staged would fail at every later attempt.
+class SnapshotOrphansException : public SyncApplyException {
+public:
+    using SyncApplyException::SyncApplyException;
+};
+
 // A remote delete that must wait: local rows still depend on its target.
 class DeferredDeleteBlockedException : public SyncApplyException {
 public:

@@ -68,15 +68,41 @@ std::vector<SqlRow> SqliteSyncRepository::_dueRetryableOutboxRows(SqlConnection 
                                                                   const ReleasedSyncEntities &released, int limit,
                                                                   const Instant &now) const
 {
-    std::vector<SqlValue> arguments = released.whereArgs();
-    arguments.insert(arguments.end(), {kMaxAttempts, now.toIsoString(), limit});
-    return transaction.query(
-        u"SELECT id, request_id, next_attempt_at FROM sync_outbox WHERE "_s + released.where()
-            + u" AND state IN ('pending', 'failed') AND attempt_count < ? AND (next_attempt_at IS NULL "
-              u"OR TRIM(next_attempt_at) = '' OR julianday(TRIM(next_attempt_at)) IS NULL "
-              u"OR julianday(TRIM(next_attempt_at)) <= julianday(?)) "_s
-            + outboxOrderBy(released) + u" LIMIT ?"_s,
-        arguments);
+    static const QString due =
+        u"state IN ('pending', 'failed') AND attempt_count < ? AND (next_attempt_at IS NULL "
+        u"OR TRIM(next_attempt_at) = '' OR julianday(TRIM(next_attempt_at)) IS NULL "
+        u"OR julianday(TRIM(next_attempt_at)) <= julianday(?))"_s;
+    // The due rows in the outbox order, read class by class and only as far as the limit: one
+    // sorted read of the whole queue per claim would make a first sync of a large file
+    // quadratic. A class is looked for through the entity index first, and a class in change
+    // time order is then read along the partial index of due rows, so a claim of a long queue
+    // reads about `limit` rows.
+    std::vector<SqlRow> rows;
+    for (const OutboxOrderClass &orderClass : outboxOrderClasses(released)) {
+        const qint64 remaining = limit - qint64(rows.size());
+        if (remaining <= 0)
+            break;
+        const std::vector<SqlValue> arguments{orderClass.entityType, orderClass.operation, kMaxAttempts,
+                                              now.toIsoString()};
+        if (transaction
+                .query(u"SELECT 1 FROM sync_outbox INDEXED BY idx_sync_outbox_entity_lookup "
+                       u"WHERE entity_type = ? AND operation = ? AND "_s
+                           + due + u" LIMIT 1"_s,
+                       arguments)
+                .empty())
+            continue;
+        std::vector<SqlValue> classArguments = arguments;
+        classArguments.emplace_back(remaining);
+        const QString source = orderClass.byChangeTime
+                                   ? u"sync_outbox INDEXED BY idx_sync_outbox_claim_order WHERE +entity_type = ?"_s
+                                   : u"sync_outbox WHERE entity_type = ?"_s;
+        for (SqlRow &row : transaction.query(u"SELECT id, request_id, next_attempt_at FROM "_s + source
+                                                 + u" AND operation = ? AND "_s + due + u' ' + orderClass.orderBy
+                                                 + u" LIMIT ?"_s,
+                                             classArguments))
+            rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 std::vector<SyncOutboxEntry> SqliteSyncRepository::_claimedEntries(SqlConnection &transaction,
@@ -121,9 +147,11 @@ void SqliteSyncRepository::_refreshCapabilityStates(SqlConnection &transaction) 
         if (!tablesExist)
             continue;
         const QString type = QString::fromUtf16(promoted.entityType);
+        // Found through the state index: the blocked rows are few, while the entity index would
+        // visit every queued row of the type at every claim ("+" keeps it out of the plan).
         transaction.execute(u"UPDATE sync_outbox SET state = 'pending', attempt_count = 0, last_error = NULL, "
                             u"request_id = NULL, claim_token = NULL, lease_until = NULL, next_attempt_at = NULL "
-                            u"WHERE state = 'blocked_local_only' AND operation = 'upsert' AND entity_type = ? "
+                            u"WHERE state = 'blocked_local_only' AND operation = 'upsert' AND +entity_type = ? "
                             u"AND EXISTS (SELECT 1 FROM "_s
                                 + type + u" AS local WHERE local.sync_id = sync_outbox.entity_key)"_s,
                             {type});

@@ -2,6 +2,8 @@
 
 #include "sync/released_sync_entities.h"
 
+#include <QStringList>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -30,6 +32,14 @@ WHERE node.sync_id = sync_outbox.entity_key), 0) ELSE 0 END)"_s
         .arg(table);
 }
 
+const QStringList &treeTables()
+{
+    static const QStringList tables = {u"categories"_s, u"tasks"_s, u"creator_idea_tasks"_s};
+    return tables;
+}
+
+const QString kChangeTimeThenId = u"sync_outbox.changed_at ASC, sync_outbox.id ASC"_s;
+
 } // namespace
 
 QString outboxOrderBy(const ReleasedSyncEntities &released)
@@ -37,10 +47,24 @@ QString outboxOrderBy(const ReleasedSyncEntities &released)
     const QString rank = released.dependencyRankSql();
     return u"ORDER BY CASE WHEN sync_outbox.operation = 'delete' THEN 1 ELSE 0 END ASC, "_s
            u"CASE WHEN sync_outbox.operation = 'delete' THEN NULL ELSE CASE sync_outbox.entity_type "_s
-           + rank + u" ELSE 2147483647 END END ASC, "_s + treeDepth(u"categories"_s) + u" ASC, "_s
-           + treeDepth(u"tasks"_s) + u" ASC, "_s + treeDepth(u"creator_idea_tasks"_s)
+           + rank + u" ELSE 2147483647 END END ASC, "_s + treeDepth(treeTables()[0]) + u" ASC, "_s
+           + treeDepth(treeTables()[1]) + u" ASC, "_s + treeDepth(treeTables()[2])
            + u" ASC, CASE WHEN sync_outbox.operation = 'delete' THEN CASE sync_outbox.entity_type "_s + rank
-           + u" ELSE -1 END ELSE NULL END DESC, sync_outbox.changed_at ASC, sync_outbox.id ASC"_s;
+           + u" ELSE -1 END ELSE NULL END DESC, "_s + kChangeTimeThenId;
+}
+
+std::vector<OutboxOrderClass> outboxOrderClasses(const ReleasedSyncEntities &released)
+{
+    std::vector<OutboxOrderClass> classes;
+    for (const QString &type : released.tables()) {
+        const bool tree = treeTables().contains(type);
+        classes.push_back({type, u"upsert"_s,
+                           u"ORDER BY "_s + (tree ? treeDepth(type) + u" ASC, "_s : QString()) + kChangeTimeThenId,
+                           !tree});
+    }
+    for (auto type = released.tables().rbegin(); type != released.tables().rend(); ++type)
+        classes.push_back({*type, u"delete"_s, u"ORDER BY "_s + kChangeTimeThenId, true});
+    return classes;
 }
 
 } // namespace orvel

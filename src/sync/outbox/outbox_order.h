@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace orvel {
 
@@ -10,5 +11,19 @@ class ReleasedSyncEntities;
 // by dependency position, parents before their children in the category, task and idea-block
 // trees; then deletes, children before parents; then change time and id.
 QString outboxOrderBy(const ReleasedSyncEntities &released);
+
+// One class of that order: the rows of one entity type and operation. The order leads with
+// these two, so its rows are the classes one after another: the upserts of each released type
+// in dependency order, then the deletes in the reverse order.
+struct OutboxOrderClass {
+    QString entityType;
+    QString operation;
+    // The ORDER BY clause of the class's rows, the order's remaining keys.
+    QString orderBy;
+    // Whether that order is (changed_at, id) alone, which the partial index on the pending and
+    // failed rows delivers without a sort.
+    bool byChangeTime;
+};
+std::vector<OutboxOrderClass> outboxOrderClasses(const ReleasedSyncEntities &released);
 
 } // namespace orvel

@@ -72,6 +72,9 @@ SyncTestServer::SyncTestServer(const QString &dataDirectory)
     std::signal(SIGPIPE, SIG_IGN);
     _server = std::make_unique<httplib::SSLServer>(_identity.certificate(), _identity.key());
     _server->set_keep_alive_timeout(30);
+    // An answer leaves in more than one write; without this each one waits for the client's
+    // delayed acknowledgement of the one before.
+    _server->set_tcp_nodelay(true);
     // Every method and path reaches one handler, after the body was read.
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         _handle(&request, &response);

@@ -72,7 +72,7 @@ TEST(SnapshotFinalize, InventoryCategoriesSwapNamesButNeverEndInACaseClash)
     EXPECT_TRUE(g.apply.pendingSnapshot()->isComplete);
 }
 
-TEST(SnapshotFinalize, AnOrphanOrACycleFailsTheWholeSnapshotAndChangesNothing)
+TEST(SnapshotFinalize, AnOrphanOrACycleFailsTheWholeSnapshotChangesNothingAndDropsTheStagedOne)
 {
     SnapshotFixture f;
     const Json note = parseJson(QString::fromUtf8(goldenPayload("note document").payload));
@@ -83,7 +83,9 @@ TEST(SnapshotFinalize, AnOrphanOrACycleFailsTheWholeSnapshotAndChangesNothing)
     EXPECT_EQ(f.rows(u"categories"_s), 0);
     EXPECT_EQ(f.serverCursor(), SqlValue());
     EXPECT_EQ(f.db.value(u"SELECT account_id FROM sync_metadata"_s), SqlValue(u"account-1"_s));
-    EXPECT_EQ(f.rows(u"sync_snapshot_items"_s), 2);
+    // Staged as it is, it would fail every later attempt; a newer snapshot is fetched instead.
+    EXPECT_EQ(f.rows(u"sync_snapshot_items"_s), 0);
+    EXPECT_FALSE(f.apply.pendingSnapshot());
 
     // Two categories naming each other wait for each other for ever.
     SnapshotFixture g;

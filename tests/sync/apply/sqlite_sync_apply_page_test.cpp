@@ -162,3 +162,33 @@ TEST(SqliteSyncApplyPage, OnlyTheNewestChangeOfALinkInAPageTakesEffect)
     EXPECT_EQ(result, (SyncApplyResult{.cursor = 9, .touchedEntityTypes = {}}));
     EXPECT_EQ(f.apply.currentCursor(), 9);
 }
+
+TEST(SqliteSyncApplyPage, ADeleteThatALaterUpsertOfItsEntityOverrulesInThePageIsSkipped)
+{
+    const auto task = [](const char *title, qint64 event) {
+        return ApplyStoreFixture::upsert(u"tasks"_s, ApplyStoreFixture::taskPayload(u"r:t"_s, QString::fromUtf8(title)),
+                                         event);
+    };
+    const SyncChange removal = ApplyStoreFixture::removal(u"tasks"_s, u"r:t"_s, 5);
+    struct Case {
+        const char *name;
+        std::vector<SyncChange> changes;
+        const char *title; // nullptr: the task is gone
+        int applied;
+    } cases[] = {
+        {"edit, then delete", {task("Yeni", 3), removal}, nullptr, 2},
+        {"delete, then a newer edit", {removal, task("Son", 7)}, "Son", 1},
+        {"edit, delete, edit", {task("Yeni", 3), removal, task("Son", 7)}, "Son", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyStoreFixture f;
+        f.apply.applyPage(ApplyStoreFixture::page({task("Eski", 1)}));
+        const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page(c.changes));
+        EXPECT_EQ(result.appliedCount, c.applied);
+        const std::vector<SqlRow> rows = f.db.query(u"SELECT title FROM tasks WHERE sync_id = 'r:t'"_s);
+        EXPECT_EQ(rows.empty() ? "<none>" : rows.front().text(u"title"_s).toStdString(),
+                  c.title ? c.title : "<none>");
+        EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
+    }
+}

@@ -100,6 +100,22 @@ struct SyncedDevice {
     }
 };
 
+// Two devices of one account on one server, each past its first (empty) restore.
+struct TwoSyncedDevices {
+    QTemporaryDir serverDirectory;
+    SyncTestServer server{serverDirectory.path()};
+    QString email;
+    SyncedDevice a;
+    SyncedDevice b;
+
+    explicit TwoSyncedDevices(const QString &accountEmail)
+        : email(accountEmail), a(server, email, true), b(server, email, false)
+    {
+        a.sync();
+        b.sync();
+    }
+};
+
 // One server and one signed-in device whose history is applied up to cursor 1.
 class SyncedDeviceTest : public ::testing::Test {
 protected:

@@ -144,12 +144,6 @@ protected:
 
 TEST_F(TwoDevicesThroughFaults, StayEqualAndLoseNoEditThroughDropsRepeatsRateLimitsAndKills)
 {
-    // Under load some runs end with a task of B's that the server keeps while both devices have
-    // dropped it, so a device restored from a snapshot gets one row the others lack. Until that
-    // is found and mended the run is made only when asked for (ORVEL_SYNC_FAULT_RUN=1), so it
-    // cannot fail a build it says nothing about.
-    if (qEnvironmentVariable("ORVEL_SYNC_FAULT_RUN") != u"1"_s)
-        GTEST_SKIP() << "ORVEL_SYNC_FAULT_RUN=1 runs it";
     const quint32 seed = quint32(environmentNumber("ORVEL_SYNC_FAULT_SEED", 20261217));
     const int editsPerDevice = environmentNumber("ORVEL_SYNC_FAULT_EDITS", 300);
     const int killsWanted = 20;

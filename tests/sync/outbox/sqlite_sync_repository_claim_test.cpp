@@ -1,6 +1,8 @@
 #include "outbox_store_fixture.h"
 
 #include "domain/models/sync_outbox_entry.h"
+#include "sync/outbox/outbox_order.h"
+#include "sync/released_sync_entities.h"
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -128,6 +130,49 @@ TEST(SqliteSyncRepositoryClaim, PicksOnlyDueRowsUpsertsFirstAndDeletesChildrenFi
     EXPECT_EQ(f.outboxRow(waiting).text(u"state"_s), u"failed"_s);
     EXPECT_EQ(f.outboxRow(exhausted).text(u"state"_s), u"failed"_s);
     EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'unknown_table' AND state = 'pending'"_s), 2);
+}
+
+// The claim reads the queue class by class, only as far as its limit; claims of a few rows
+// at a time must still hand out the rows in the one order of the whole queue.
+TEST(SqliteSyncRepositoryClaim, SmallClaimsFollowTheOrderOfTheWholeQueue)
+{
+    OutboxStoreFixture f;
+    f.db.bindAccount();
+    const qint64 category = f.db.insertCategory(u"Üst"_s);
+    const qint64 subcategory = f.db.insertCategory(u"Alt"_s);
+    f.db.execute(u"UPDATE categories SET parent_id = ? WHERE id = ?"_s, {category, subcategory});
+    qint64 parent = 0;
+    for (int i = 0; i < 7; ++i) {
+        const qint64 task = f.db.insertTaskRow(u"Görev "_s + QString::number(i));
+        if (i % 3 != 0)
+            f.db.execute(u"UPDATE tasks SET parent_id = ? WHERE id = ?"_s, {parent, task});
+        parent = task;
+    }
+    // Children changed before their parents, and change times across the classes.
+    f.db.execute(u"UPDATE sync_outbox SET changed_at = strftime('%Y-%m-%dT%H:%M:%fZ', '2024-05-01', "
+                 u"'-' || id || ' minutes')"_s);
+    for (const char16_t *type : {u"note_links", u"tasks", u"tags", u"categories", u"time_entries"})
+        for (int i = 0; i < 2; ++i)
+            f.queue(QString::fromUtf16(type), QString::fromUtf16(type) + u'-' + QString::number(i), u"delete"_s,
+                    u"2024-05-01T0"_s + QString::number(5 - i) + u":00:00.000Z"_s);
+    const qint64 notDue = f.queue(u"tags"_s, u"later"_s, u"delete"_s);
+    f.db.execute(u"UPDATE sync_outbox SET state = 'failed', attempt_count = 1, "
+                 u"next_attempt_at = '2024-05-01T13:00:00.000Z' WHERE id = ?"_s,
+                 {notDue});
+    f.queue(u"unknown_table"_s, u"x"_s, u"delete"_s);
+
+    QStringList expected;
+    for (const SqlRow &row : f.db.query(u"SELECT entity_type, entity_key FROM sync_outbox WHERE entity_type <> "
+                                        u"'unknown_table' AND id <> ? "_s
+                                            + outboxOrderBy(ReleasedSyncEntities()),
+                                        {notDue}))
+        expected << row.text(u"entity_type"_s) + u'/' + row.text(u"entity_key"_s);
+    ASSERT_EQ(expected.size(), 19);
+    QStringList claimed;
+    for (SyncOutboxClaim claim = f.store.claim(3, seconds(300)); !claim.entries.empty();
+         claim = f.store.claim(3, seconds(300)))
+        claimed += claimedKeys(claim);
+    EXPECT_EQ(claimed, expected);
 }
 
 TEST(SqliteSyncRepositoryClaim, ClampsTheLimitToOneAndAThousand)

@@ -1,0 +1,39 @@
+#include "synced_device.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orvel::testing {
+namespace {
+
+// B's push of a task failed and waits for its retry while the task's time entry, recorded
+// later, goes out first. A meets the entry without its task, restores a snapshot that holds the
+// entry alone and cannot apply it. Once B has pushed the task, A's next run must not stay stuck
+// on that staged snapshot.
+TEST(SnapshotWithOrphans, AFinishedSnapshotWhoseRecordsLackTheirParentsIsFetchedAnew)
+{
+    TwoSyncedDevices devices{u"sirasiz@example.test"_s};
+    SyncedDevice &a = devices.a;
+    SyncedDevice &b = devices.b;
+
+    const Task task = b.addTask(u"Rapor"_s);
+    b.db.execute(u"UPDATE sync_outbox SET state = 'failed', attempt_count = 1, "
+                 u"next_attempt_at = '2999-01-01T00:00:00.000Z' WHERE entity_type = 'tasks'"_s);
+    b.db.execute(u"INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds) "
+                 u"VALUES (?, '2026-11-02T09:00:00.000Z', '2026-11-02T09:30:00.000Z', 1800)"_s,
+                 {*task.id()});
+    b.sync();
+
+    EXPECT_TRUE(failureMessage([&] { a.sync(); }).startsWith(u"Snapshot ilişkileri çözülemedi"_s));
+    EXPECT_EQ(a.count(u"SELECT COUNT(*) FROM sync_snapshot_state"_s), 0);
+
+    b.db.execute(u"UPDATE sync_outbox SET next_attempt_at = NULL"_s);
+    b.sync();
+    a.sync();
+    EXPECT_EQ(a.count(u"SELECT COUNT(*) FROM tasks WHERE title = 'Rapor'"_s), 1);
+    EXPECT_EQ(a.count(u"SELECT COUNT(*) FROM time_entries t JOIN tasks k ON k.id = t.task_id "
+                      u"WHERE k.title = 'Rapor' AND t.duration_seconds = 1800"_s),
+              1);
+}
+
+} // namespace
+} // namespace orvel::testing
