@@ -89,8 +89,10 @@ void CreatorIdeaDetailPage::selectView(View view)
     }
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
-    if (view != View::list)
+    if (view != View::list) {
         _dropWorkspace();
+        _writingMode = false;
+    }
     _view = view;
     _render();
 }
@@ -136,6 +138,7 @@ void CreatorIdeaDetailPage::_toggleTaskCompleted(const CreatorIdeaTask &task)
 {
     if (!_succeeded(_container.read(creatorCommandsProvider)->updateIdeaTask(task.copyWith({.isCompleted = !task.isCompleted()}))))
         return;
+    _progressOverride.reset();
     _invalidateCreatorWorkspace();
 }
 

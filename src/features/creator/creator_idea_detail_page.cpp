@@ -36,6 +36,7 @@ namespace {
 constexpr int kDocumentMinHeight = 220;
 constexpr int kDocumentMaxHeight = 1200;
 constexpr int kDocumentSpaceAround = 80;
+constexpr int kWritingSpaceAround = 48;
 
 std::optional<qint64> ideaPageRunningTask(const FocusTimerState &timer)
 {
@@ -240,7 +241,8 @@ void CreatorIdeaDetailPage::_buildFrame()
                                        document);
     documentColumn->addWidget(_cards);
     contentColumn->addWidget(document);
-    contentColumn->addWidget(_buildTimeSection());
+    _timeSection = _buildTimeSection();
+    contentColumn->addWidget(_timeSection);
     innerColumn->addWidget(_content);
     innerColumn->addStretch(1);
     _scroll->setWidget(inner);
@@ -333,7 +335,9 @@ void CreatorIdeaDetailPage::_render()
     _progress->setInputs({.idea = _idea,
                           .baseSeconds = detail ? detail->trackedSeconds : 0,
                           .priority = priority,
-                          .progress = CreatorTaskProgress::from(tasks)});
+                          .progress = _progressOverride.value_or(CreatorTaskProgress::from(tasks))});
+    _header->setVisible(!_writingMode);
+    _timeSection->setVisible(!_writingMode);
 
     _refreshBar->setVisible(_refreshing);
     _unavailable->setVisible(blocked && !_refreshing);
@@ -366,6 +370,23 @@ void CreatorIdeaDetailPage::_renderDocument(const CreatorIdeaDetail *detail)
         CreatorDocumentWorkspaceParameters parameters =
             creatorDocumentWorkspaceParameters(_container, _idea, {detail->tasks.begin(), detail->tasks.end()});
         parameters.showsTitle = false;
+        const std::weak_ptr<int> alive = _alive;
+        parameters.onWritingModeChanged = [this, alive](bool writing) {
+            if (alive.expired() || writing == _writingMode)
+                return;
+            _writingMode = writing;
+            _render();
+        };
+        parameters.onProgress = [this, alive](const CreatorTaskProgress &progress) {
+            const auto same = [&](const CreatorTaskProgress &shown) {
+                return shown.completed == progress.completed && shown.total == progress.total
+                       && shown.completedCount == progress.completedCount && shown.todoCount == progress.todoCount;
+            };
+            if (alive.expired() || (_progressOverride && same(*_progressOverride)))
+                return;
+            _progressOverride = progress;
+            _render();
+        };
         for (const auto &[taskId, seconds] : _taskSecondsShown())
             parameters.taskSeconds.insert(taskId, int(seconds));
         _workspace = new CreatorDocumentWorkspace(std::move(parameters), _workspaceBox);
@@ -385,7 +406,8 @@ void CreatorIdeaDetailPage::_showDocumentPart(QWidget *part)
 void CreatorIdeaDetailPage::_fitWorkspaceBox()
 {
     _workspaceBox->setFixedHeight(
-        std::clamp(_scroll->viewport()->height() - kDocumentSpaceAround, kDocumentMinHeight, kDocumentMaxHeight));
+        std::clamp(_scroll->viewport()->height() - (_writingMode ? kWritingSpaceAround : kDocumentSpaceAround),
+                   kDocumentMinHeight, kDocumentMaxHeight));
 }
 
 void CreatorIdeaDetailPage::_renderTimeEntries()

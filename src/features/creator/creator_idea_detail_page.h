@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/creator/creator_content_idea.h"
+#include "domain/models/creator/creator_task_progress.h"
 #include "domain/models/creator/creator_idea_detail.h"
 #include "domain/models/creator/creator_time_entry.h"
 #include "features/creator/creator_checklist_cards.h"
@@ -100,6 +101,10 @@ private:
     qint64 _historyLimit = 50;
     bool _historyExpanded = false;
     View _view = View::list;
+    // Reported by the workspace: its writing view hides the header and the time entries, and its
+    // to-do progress stands until the stored blocks count the same.
+    bool _writingMode = false;
+    std::optional<CreatorTaskProgress> _progressOverride;
     std::optional<CreatorIdeaDetail> _lastDetail;
     std::optional<CreatorIdeaDetail> _refreshedDetail;
     std::optional<qint64> _runningTaskId;
@@ -124,6 +129,7 @@ private:
     QPushButton *_edit = nullptr;
     QPushButton *_finish = nullptr;
     QWidget *_header = nullptr;
+    QWidget *_timeSection = nullptr;
     QLabel *_productionLabel = nullptr;
     CreatorIdeaLiveProgress *_progress = nullptr;
     QScrollArea *_scroll = nullptr;

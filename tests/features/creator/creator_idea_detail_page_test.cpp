@@ -340,6 +340,25 @@ TEST(CreatorIdeaDetailPage, AViewSwitchWaitsUntilTheDocumentIsStored)
 // A restore that leaves the idea in place shows it as the new file holds it; one after which
 // the idea is gone shows the unavailable panel and locks edit and finish. (The cards view: an
 // open column workspace takes part in the transition itself.)
+// The workspace's writing view hides the progress header and the time entries; the cards view
+// turns it off again.
+TEST(CreatorIdeaDetailPage, TheWritingViewHidesTheHeaderAndTheTimeEntries)
+{
+    IdeaDetailHarness harness;
+    harness.block(u"Giriş"_s, std::nullopt, 1);
+    harness.open();
+    ASSERT_TRUE(harness.page->workspace());
+    ASSERT_TRUE(harness.find(u"creator-fixed-progress-header"_s));
+    ASSERT_TRUE(harness.find(u"creator-time-history-toggle"_s));
+    harness.page->workspace()->toggleWritingMode();
+    harness.settle();
+    EXPECT_FALSE(harness.find(u"creator-fixed-progress-header"_s));
+    EXPECT_FALSE(harness.find(u"creator-time-history-toggle"_s));
+    harness.click(u"creator-view-cards"_s);
+    EXPECT_TRUE(harness.find(u"creator-fixed-progress-header"_s)) << "the cards view leaves the writing view";
+    EXPECT_TRUE(harness.find(u"creator-time-history-toggle"_s));
+}
+
 // A restore's rebind around `change`, as the window's transition coordinator runs it; it must
 // complete, not be refused by an editor on the page.
 void rebindDatabase(IdeaDetailHarness &harness, std::function<void()> change)
