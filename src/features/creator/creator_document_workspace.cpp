@@ -383,6 +383,14 @@ void CreatorDocumentWorkspace::setColumnCount(int count)
     _refresh();
 }
 
+void CreatorDocumentWorkspace::setRunningTaskId(std::optional<qint64> runningTaskId)
+{
+    _parameters.runningTaskId = runningTaskId;
+    for (const auto &[index, editor] : _paneKeys)
+        if (editor)
+            editor->setRunningTaskId(runningTaskId);
+}
+
 void CreatorDocumentWorkspace::selectActiveColumn(int index)
 {
     if (!_sessions || _busy || _frozen || _switchingColumn || index == _activeColumn)

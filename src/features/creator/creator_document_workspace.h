@@ -65,6 +65,9 @@ struct CreatorDocumentWorkspaceParameters {
     // The idea's blocks as the host last read them.
     QList<CreatorIdeaTask> tasks;
     QHash<qint64, int> taskSeconds;
+    // The block whose item timer runs, and the columns' timer tool; without it the tool is hidden.
+    std::optional<qint64> runningTaskId{};
+    std::function<void(const CreatorIdeaTask &)> onToggleTaskTimer{};
     // Stores the idea's whole block list; throws the command's failure.
     CreatorDocumentSave saveDocument;
     std::shared_ptr<CreatorWorkspaceStore> store;
@@ -146,6 +149,9 @@ public:
     const std::optional<QString> &recoveryMessage() const { return _recoveryMessage; }
     int recoverableDraftCount() const { return _recoverableDraftCount; }
     DocumentRecoveryJournal *recoveryJournal() const { return _recoveryJournal.get(); }
+
+    // The timer moved to another block or stopped: every open column shows it.
+    void setRunningTaskId(std::optional<qint64> runningTaskId);
 
     // The transition participant's freeze.
     std::shared_ptr<EditorTransitionPause> freeze();

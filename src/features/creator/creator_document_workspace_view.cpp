@@ -267,6 +267,8 @@ QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
     CreatorNativeDocumentEditorParameters parameters;
     parameters.tasks = document.columns(index);
     parameters.taskSeconds = _parameters.taskSeconds;
+    parameters.runningTaskId = _parameters.runningTaskId;
+    parameters.onToggleTaskTimer = _parameters.onToggleTaskTimer;
     parameters.saveTasks = [this, alive, generation, index](const QList<CreatorIdeaDocumentBlock> &blocks,
                                                              const QList<CreatorIdeaTask> &expected) {
         if (alive.expired() || generation != _generation || !_sessions)

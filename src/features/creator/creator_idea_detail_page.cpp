@@ -108,6 +108,8 @@ CreatorIdeaDetailPage::CreatorIdeaDetailPage(const ProviderContainer &container,
         if (running == _runningTaskId)
             return;
         _runningTaskId = running;
+        if (_workspace)
+            _workspace->setRunningTaskId(running);
         _render();
     });
     _render();
@@ -370,6 +372,8 @@ void CreatorIdeaDetailPage::_renderDocument(const CreatorIdeaDetail *detail)
         CreatorDocumentWorkspaceParameters parameters =
             creatorDocumentWorkspaceParameters(_container, _idea, {detail->tasks.begin(), detail->tasks.end()});
         parameters.showsTitle = false;
+        parameters.runningTaskId = _runningTaskId;
+        parameters.onToggleTaskTimer = [this](const CreatorIdeaTask &task) { _toggleTaskTimer(task); };
         const std::weak_ptr<int> alive = _alive;
         parameters.onWritingModeChanged = [this, alive](bool writing) {
             if (alive.expired() || writing == _writingMode)

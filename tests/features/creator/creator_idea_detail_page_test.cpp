@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -230,6 +231,24 @@ TEST(CreatorIdeaDetailPage, BothViewsWithARunningTimer)
     ASSERT_TRUE(harness.page->workspace());
     EXPECT_TRUE(harness.page->workspace()->isVisible());
     harness.screenshot(u"creator_idea_detail_list_running"_s);
+
+    // The workspace's column shows the running item: its timer tool stops it, and then offers to start.
+    CreatorNativeDocumentEditor *column = harness.page->workspace()->paneEditor(0);
+    ASSERT_TRUE(column);
+    EditorDocumentController &controller = column->session().document();
+    const int lightsAt = controller.value().text.indexOf(u"Işıkları hazırla"_s);
+    ASSERT_GE(lightsAt, 0);
+    controller.setSelection(EditorTextSelection::collapsed(lightsAt + 2));
+    harness.settle();
+    auto *timerTool = harness.find<QToolButton>(u"creator-task-timer"_s);
+    ASSERT_TRUE(timerTool);
+    EXPECT_EQ(timerTool->toolTip(), u"Madde kronometresini durdur"_s);
+    timerTool->click();
+    harness.settle();
+    EXPECT_FALSE(harness.container->read(focusTimerProvider).isRunning());
+    EXPECT_EQ(harness.find<QToolButton>(u"creator-task-timer"_s)->toolTip(), u"Madde kronometresini başlat"_s);
+    harness.runTimerOn(lights, 754);
+    harness.settle();
 
     harness.click(u"creator-view-cards"_s);
     EXPECT_FALSE(harness.page->workspace()) << "the cards view keeps no workspace";
