@@ -375,7 +375,9 @@ void CreatorNativeDocumentEditor::changeEvent(QEvent *event)
         _paletteSettle->setSingleShot(true);
         _paletteSettle->setInterval(kPaletteSettleMilliseconds);
         connect(_paletteSettle, &QTimer::timeout, this, [this] {
-            if (_surface)
+            // Every widget is polished once when it is first shown: only a change of colour lays
+            // the document out again.
+            if (_surface && _surface->configuration().colors != CreatorEditorViewportColors::fromPalette(palette()))
                 _surface->setConfiguration(_surfaceConfiguration());
         });
     }
