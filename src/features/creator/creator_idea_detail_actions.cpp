@@ -69,6 +69,21 @@ void CreatorIdeaDetailPage::_invalidateCreatorWorkspace()
                                 creatorArchivedIdeaPageProvider);
 }
 
+void CreatorIdeaDetailPage::_recoveryApplied(const CreatorDocumentRecoveryResult &result, bool asCopy)
+{
+    CreatorCommandInvalidator &invalidator = _container.read(creatorCommandsProvider)->invalidator();
+    const std::optional<qint64> ideaId = result.idea.id();
+    invalidator.invalidateCreatorData(ideaId);
+    if (ideaId)
+        invalidator.invalidateCreatorDocument(*ideaId);
+    if (asCopy)
+        return;
+    invalidator.invalidateCreatorTimeHistory();
+    // A restore may bring back an earlier title and legacy body; the rest stays the page's own.
+    _idea = mergeCreatorIdeaMetadata(_idea, result.idea).copyWith({.markdownBody = result.idea.markdownBody()});
+    _render();
+}
+
 bool CreatorIdeaDetailPage::_flushNativeEditor()
 {
     if (!_workspace)

@@ -375,6 +375,10 @@ void CreatorIdeaDetailPage::_renderDocument(const CreatorIdeaDetail *detail)
         parameters.runningTaskId = _runningTaskId;
         parameters.onToggleTaskTimer = [this](const CreatorIdeaTask &task) { _toggleTaskTimer(task); };
         const std::weak_ptr<int> alive = _alive;
+        parameters.onRecoveryApplied = [this, alive](const CreatorDocumentRecoveryResult &result, bool asCopy) {
+            if (!alive.expired())
+                _recoveryApplied(result, asCopy);
+        };
         parameters.onWritingModeChanged = [this, alive](bool writing) {
             if (alive.expired() || writing == _writingMode)
                 return;

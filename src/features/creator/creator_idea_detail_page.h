@@ -25,6 +25,7 @@ namespace orvel {
 
 class CreatorChecklistCards;
 class CreatorDocumentWorkspace;
+struct CreatorDocumentRecoveryResult;
 class CreatorIdeaLiveProgress;
 class CreatorIdeaTimeEntryModel;
 class EditorTransitionCoordinator;
@@ -81,6 +82,8 @@ private:
     template <class Result>
     bool _succeeded(const Result &result);
     void _invalidateCreatorWorkspace();
+    // The workspace's history restored a version into this idea or made a copy of one.
+    void _recoveryApplied(const CreatorDocumentRecoveryResult &result, bool asCopy);
     bool _flushNativeEditor();
     void _editIdea();
     void _toggleIdeaFinished();

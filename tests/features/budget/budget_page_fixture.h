@@ -13,6 +13,7 @@
 #include "data/planner_test_database.h"
 #include "features/budget/budget_page.h"
 #include "features/shared/fitted_list_view.h"
+#include "ui/widgets/shown_dialogs.h"
 
 #include <QAbstractItemView>
 #include <QAbstractButton>
@@ -126,13 +127,7 @@ public:
         return editor->findChild<QLabel *>(editor->objectName() + QStringLiteral("-error"))->text();
     }
 
-    static QDialog *dialog(const QString &name)
-    {
-        for (QWidget *widget : QApplication::allWidgets())
-            if (auto *found = qobject_cast<QDialog *>(widget); found && found->isVisible() && found->objectName() == name)
-                return found;
-        return nullptr;
-    }
+    static QDialog *dialog(const QString &name) { return testing::shownDialog(name); }
     static QDialog *waitForDialog(const QString &name)
     {
         QDialog *open = nullptr;

@@ -15,6 +15,7 @@
 #include "features/creator/content_creation_page.h"
 #include "features/creator/creator_idea_tile_list.h"
 #include "features/shared/fitted_list_view.h"
+#include "ui/widgets/shown_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -172,13 +173,7 @@ public:
         return waitForDialog(QStringLiteral("creator-idea-editor"));
     }
 
-    static QDialog *dialog(const QString &name)
-    {
-        for (QWidget *widget : QApplication::allWidgets())
-            if (auto *found = qobject_cast<QDialog *>(widget); found && found->isVisible() && found->objectName() == name)
-                return found;
-        return nullptr;
-    }
+    static QDialog *dialog(const QString &name) { return testing::shownDialog(name); }
     static QDialog *waitForDialog(const QString &name)
     {
         QDialog *open = nullptr;

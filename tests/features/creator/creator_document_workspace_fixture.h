@@ -16,6 +16,7 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/page_window.h"
+#include "ui/widgets/shown_dialogs.h"
 #include "ui/widgets/widget_screenshot.h"
 #include "ui/workspace/workspace_page_stack.h"
 
@@ -151,28 +152,13 @@ protected:
             expire();
         });
     }
-    static QDialog *shownDialog(const QString &name)
-    {
-        for (QWidget *widget : QApplication::allWidgets())
-            if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->objectName() == name && dialog->isVisible())
-                return dialog;
-        return nullptr;
-    }
+    static QDialog *shownDialog(const QString &name) { return testing::shownDialog(name); }
     // A click on the row of the dialog's list whose key is `key`.
     static void clickRow(QDialog &dialog, const QString &list, const QString &key)
     {
         auto *view = dialog.findChild<QListView *>(list);
         ASSERT_TRUE(view);
-        for (int row = 0; row < view->model()->rowCount(); ++row) {
-            const QModelIndex index = view->model()->index(row, 0);
-            if (index.data(RecoveryEntryList::kKeyRole).toString() == key) {
-                view->scrollTo(index);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-                QApplication::processEvents();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no row " << key.toStdString();
+        clickListRow(*view, key, RecoveryEntryList::kKeyRole);
     }
 
     QStringList snackBars;

@@ -21,6 +21,7 @@
 #include "ui/widgets/widget_screenshot.h"
 #include "ui/workspace/workspace_page_stack.h"
 #include "ui/workspace/workspace_route.h"
+#include "ui/widgets/shown_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -173,13 +174,7 @@ public:
         settle();
     }
     QString message() const { return messages.isEmpty() ? QString() : messages.last(); }
-    static QDialog *dialog(const QString &name)
-    {
-        for (QWidget *widget : QApplication::allWidgets())
-            if (auto *found = qobject_cast<QDialog *>(widget); found && found->isVisible() && found->objectName() == name)
-                return found;
-        return nullptr;
-    }
+    static QDialog *dialog(const QString &name) { return testing::shownDialog(name); }
     void screenshot(const QString &name) { EXPECT_TRUE(testing::saveScreenshot(*window, name)); }
 };
 

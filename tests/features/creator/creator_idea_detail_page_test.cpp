@@ -1,5 +1,6 @@
 #include "creator_idea_detail_page_fixture.h"
 
+#include "application/creator/creator_production_stage_commands.h"
 #include "features/creator/creator_checklist_cards.h"
 #include "features/creator/creator_document_workspace.h"
 #include "features/creator/creator_idea_live_views.h"
@@ -9,9 +10,14 @@
 #include "editor/view/creator_editor_viewport.h"
 #include "features/shared/creator_native_document_editor.h"
 #include "features/shared/fitted_list_view.h"
+#include "features/shared/creator_recovery_history.h"
+#include "features/shared/recovery_entry_list.h"
+#include "providers/creator/creator_recovery_port_providers.h"
 #include "qstring_printing.h"
+#include "ui/widgets/shown_dialogs.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QToolButton>
 
@@ -34,6 +40,20 @@ void chooseAction(IdeaDetailHarness &harness, qint64 blockId, int entry)
 }
 
 qint64 count(IdeaDetailHarness &harness, const QString &sql) { return harness.files.count(sql, {harness.ideaId}); }
+
+// Types `text` at the end of the first column of the page's workspace.
+void typeAtEnd(IdeaDetailHarness &harness, const QString &text)
+{
+    ASSERT_TRUE(harness.page->workspace());
+    CreatorNativeDocumentEditor *editor = harness.page->workspace()->paneEditor(0);
+    ASSERT_TRUE(editor);
+    EditorDocumentController &controller = editor->session().document();
+    QApplication::setActiveWindow(harness.window.get());
+    editor->surface()->setFocus(Qt::OtherFocusReason);
+    controller.setSelection(EditorTextSelection::collapsed(int(controller.value().text.size())));
+    QTest::keyClicks(editor->surface(), text);
+    QApplication::processEvents();
+}
 
 // The item timer runs on a grandchild: deleting the top item says why it cannot and asks
 // nothing; an item without a timer below it is deleted with its children after the question.
@@ -333,13 +353,7 @@ TEST(CreatorIdeaDetailPage, AViewSwitchWaitsUntilTheDocumentIsStored)
     IdeaDetailHarness harness;
     const qint64 intro = harness.block(u"Giriş"_s, std::nullopt, 1, CreatorIdeaBlockType::paragraph);
     harness.open();
-    CreatorNativeDocumentEditor *editor = harness.page->workspace()->paneEditor(0);
-    ASSERT_TRUE(editor);
-    EditorDocumentController &controller = editor->session().document();
-    QApplication::setActiveWindow(harness.window.get());
-    editor->surface()->setFocus(Qt::OtherFocusReason);
-    controller.setSelection(EditorTextSelection::collapsed(int(controller.value().text.size())));
-    QTest::keyClicks(editor->surface(), u" metni"_s);
+    typeAtEnd(harness, u" metni"_s);
     for (const char *change : {"INSERT", "UPDATE", "DELETE"})
         harness.files.execute(u"CREATE TRIGGER refuse_%1 BEFORE %1 ON creator_idea_tasks BEGIN SELECT RAISE(ABORT, 'disk dolu'); END"_s
                                   .arg(QLatin1String(change)));
@@ -356,9 +370,6 @@ TEST(CreatorIdeaDetailPage, AViewSwitchWaitsUntilTheDocumentIsStored)
     EXPECT_EQ(harness.storedBlock(intro).title(), u"Giriş metni"_s);
 }
 
-// A restore that leaves the idea in place shows it as the new file holds it; one after which
-// the idea is gone shows the unavailable panel and locks edit and finish. (The cards view: an
-// open column workspace takes part in the transition itself.)
 // The workspace's writing view hides the progress header and the time entries; the cards view
 // turns it off again.
 TEST(CreatorIdeaDetailPage, TheWritingViewHidesTheHeaderAndTheTimeEntries)
@@ -415,6 +426,58 @@ TEST(CreatorIdeaDetailPage, ARestoreWithTheWorkspaceOpenCompletes)
     EXPECT_EQ(harness.find<QLabel>(u"creator-idea-title"_s)->text(), u"Geri yüklenen"_s);
 }
 
+// A version restored from the workspace's history brings its title back to the page's header
+// at once; a separate copy leaves the page's idea as it was.
+TEST(CreatorIdeaDetailPage, TheHistorysRestoreReachesTheHeaderAndACopyLeavesIt)
+{
+    IdeaDetailHarness harness;
+    harness.block(u"Giriş"_s, std::nullopt, 1, CreatorIdeaBlockType::paragraph);
+    harness.open();
+    const CreatorContentIdea opened = harness.storedIdea();
+    const auto renamed = harness.container->read(creatorProductionStageCommandsProvider)
+                             ->saveIdeaMetadata(opened.copyWith({.title = u"Yeni başlık"_s}), opened);
+    ASSERT_TRUE(renamed.isSuccess());
+    harness.settle();
+    ASSERT_EQ(harness.find<QLabel>(u"creator-idea-title"_s)->text(), u"Yeni başlık"_s);
+    typeAtEnd(harness, u" metni"_s);
+    ASSERT_TRUE(harness.page->workspace()->flush());
+    const QList<CreatorRecoveryItem> entries =
+        creatorRecoveryHistory(*harness.container->read(creatorRecoveryPortProvider), harness.ideaId);
+    ASSERT_GE(entries.size(), 2);
+
+    const auto chooseInHistory = [&harness](const CreatorRecoveryItem &entry, const QString &action) {
+        harness.click(u"creator-document-recovery-open"_s);
+        QDialog *history = harness.dialog(u"creator-document-recovery-dialog"_s);
+        ASSERT_TRUE(history);
+        auto *list = history->findChild<QListView *>(u"creator-document-recovery-list"_s);
+        ASSERT_TRUE(list);
+        testing::clickListRow(*list, u"creator-document-recovery-item-"_s + entry.id, RecoveryEntryList::kKeyRole);
+        history->findChild<QPushButton *>(action)->click();
+        QApplication::processEvents();
+        if (QDialog *confirmation = harness.dialog(u"creator-document-recovery-confirmation"_s))
+            confirmation->findChild<QPushButton *>(u"creator-document-recovery-confirm"_s)->click();
+        harness.settle();
+    };
+
+    // The opening checkpoint still carries the first title.
+    chooseInHistory(entries.back(), u"creator-document-recovery-restore"_s);
+    ASSERT_EQ(harness.message(), u"Sürüm geri yüklendi. Önceki metinler Kurtarma ve geçmiş bölümünde korundu."_s);
+    EXPECT_EQ(harness.storedIdea().title(), u"Kamera incelemesi"_s);
+    EXPECT_EQ(harness.find<QLabel>(u"creator-idea-title"_s)->text(), u"Kamera incelemesi"_s);
+    EXPECT_EQ(harness.page->idea().title(), u"Kamera incelemesi"_s);
+    EXPECT_EQ(harness.page->idea().syncId(), opened.syncId());
+
+    const qint64 ideasBefore = harness.files.count(u"SELECT COUNT(*) FROM creator_content_ideas"_s);
+    chooseInHistory(entries.front(), u"creator-document-recovery-copy"_s);
+    EXPECT_EQ(harness.files.count(u"SELECT COUNT(*) FROM creator_content_ideas"_s), ideasBefore + 1);
+    EXPECT_TRUE(harness.message().endsWith(u"” İçerik Üretimi listesine eklendi. Kaynak belge değişmedi."_s));
+    EXPECT_EQ(harness.page->idea().id(), opened.id());
+    EXPECT_EQ(harness.find<QLabel>(u"creator-idea-title"_s)->text(), u"Kamera incelemesi"_s);
+}
+
+// A restore that leaves the idea in place shows it as the new file holds it; one after which
+// the idea is gone shows the unavailable panel and locks edit and finish. (The cards view: an
+// open column workspace takes part in the transition itself.)
 TEST(CreatorIdeaDetailPage, ARebindReloadsTheIdeaOrSaysItIsGone)
 {
     IdeaDetailHarness harness;

@@ -2,6 +2,7 @@
 
 #include "process_events_until.h"
 #include "shared_components_fixture.h"
+#include "ui/widgets/shown_dialogs.h"
 
 #include <QDialog>
 #include <QListView>
@@ -49,16 +50,7 @@ struct RecoveryDialogWindow {
     {
         auto *view = find<QListView>(list);
         ASSERT_TRUE(view);
-        for (int row = 0; row < view->model()->rowCount(); ++row) {
-            const QModelIndex index = view->model()->index(row, 0);
-            if (index.data(keyRole).toString() == key) {
-                view->scrollTo(index);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-                QApplication::processEvents();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no row " << key.toStdString();
+        clickListRow(*view, key, keyRole);
     }
     QStringList rows(const QString &list) const { return rows(list, Qt::DisplayRole); }
     // The rows' data of `role`, in order (their keys, for the key role).

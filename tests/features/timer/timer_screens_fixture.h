@@ -12,6 +12,7 @@
 #include "ui/widgets/page_window.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "ui/widgets/widget_screenshot.h"
+#include "ui/widgets/shown_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,13 +77,7 @@ public:
     QString message() const { return SnackBarOverlay::of(page).currentMessage(); }
 
     // The open dialog named `name`.
-    static QDialog *dialog(const QString &name)
-    {
-        for (QWidget *widget : QApplication::allWidgets())
-            if (auto *found = qobject_cast<QDialog *>(widget); found && found->isVisible() && found->objectName() == name)
-                return found;
-        return nullptr;
-    }
+    static QDialog *dialog(const QString &name) { return testing::shownDialog(name); }
     static QDialog *waitForDialog(const QString &name)
     {
         QDialog *open = nullptr;
