@@ -316,6 +316,9 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AfterARestoreArrivingBlocksAreReadB
     files.execute(u"UPDATE creator_idea_tasks SET title = 'Uzak kapanış' WHERE idea_id = ? AND title = 'Kapanış'"_s,
                   {ideaId});
     files.execute(u"UPDATE creator_content_ideas SET title = 'Yeni başlık' WHERE id = ?"_s, {ideaId});
+    files.execute(u"UPDATE creator_workspace_documents SET document_json = json_set(document_json, '$.count', 2, "
+                  "'$.weights', json('[1, 3]')) WHERE sync_id = ?"_s,
+                  {u"creator-layout:"_s + ideaSyncId});
     workspace->receiveTasks(readTasks());
     files.execute(u"UPDATE creator_idea_tasks SET title = 'Son kapanış' WHERE idea_id = ? AND title = 'Uzak kapanış'"_s,
                   {ideaId});
@@ -324,6 +327,8 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AfterARestoreArrivingBlocksAreReadB
     testing::settle();
     EXPECT_EQ(counting->reads - readsBefore, 1);
     EXPECT_EQ(editorText(0), u"Giriş\nSon kapanış"_s);
+    ASSERT_EQ(workspace->document()->count(), 2);
+    EXPECT_EQ(workspace->columnWeights(), (QList<double>{1.0, 3.0}));
     EXPECT_FALSE(workspace->recoveryMessage());
     // The drafts carry the title read back.
     typeAtEnd(*workspace->paneEditor(0), u" iki"_s);
