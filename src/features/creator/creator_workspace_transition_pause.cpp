@@ -108,7 +108,7 @@ bool CreatorWorkspaceTransitionPause::giveWay()
 UiFuture<bool> CreatorWorkspaceTransitionPause::paused()
 {
     // The sessions' pauses are calls: every save in flight has answered by now.
-    return UiFuture<bool>::ready(_ownersAlive());
+    return UiFuture<bool>::ready(!_superseded && _ownersAlive());
 }
 
 bool CreatorWorkspaceTransitionPause::canResume() const { return _structurallyCurrent(); }

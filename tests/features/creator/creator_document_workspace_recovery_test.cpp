@@ -56,8 +56,12 @@ protected:
         openHistory();
         QDialog *dialog = shownDialog(u"creator-document-recovery-dialog"_s);
         ASSERT_TRUE(dialog);
-        chooseEntry(*dialog, item);
-        dialog->findChild<QPushButton *>(u"creator-document-recovery-restore"_s)->click();
+        restoreIn(*dialog, item);
+    }
+    void restoreIn(QDialog &dialog, const CreatorRecoveryItem &item)
+    {
+        chooseEntry(dialog, item);
+        dialog.findChild<QPushButton *>(u"creator-document-recovery-restore"_s)->click();
         QApplication::processEvents();
         QDialog *confirmation = shownDialog(u"creator-document-recovery-confirmation"_s);
         ASSERT_TRUE(confirmation);
@@ -155,13 +159,7 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, TheHistoryRestoresAVersionAndCopies
     QDialog *dialog = shownDialog(u"creator-document-recovery-dialog"_s);
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(workspace->flush()) << "nothing is saved while the history runs";
-    chooseEntry(*dialog, entries.back());
-    dialog->findChild<QPushButton *>(u"creator-document-recovery-restore"_s)->click();
-    QApplication::processEvents();
-    QDialog *confirmation = shownDialog(u"creator-document-recovery-confirmation"_s);
-    ASSERT_TRUE(confirmation);
-    confirmation->findChild<QPushButton *>(u"creator-document-recovery-confirm"_s)->click();
-    testing::settle();
+    restoreIn(*dialog, entries.back());
 
     EXPECT_EQ(snackBars, QStringList{u"Sürüm geri yüklendi. Önceki metinler Kurtarma ve geçmiş bölümünde korundu."_s});
     EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış"_s}));

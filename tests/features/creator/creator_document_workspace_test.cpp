@@ -215,6 +215,7 @@ TEST_F(CreatorDocumentWorkspaceTest, APauseThatLostItsHoldMakesWayForANewOne)
     EXPECT_EQ(workspace->freeze(), renewed);
     EXPECT_TRUE(workspace->isFrozen());
     EXPECT_TRUE(controller.inputSuspended());
+    EXPECT_FALSE(old->paused().get());
     EXPECT_FALSE(old->canResume());
     EXPECT_FALSE(old->resume());
     EXPECT_FALSE(old->retire());
