@@ -47,6 +47,7 @@ class CreatorResizableColumns;
 class CreatorWorkspaceSessions;
 class CreatorWorkspaceStore;
 class CreatorWorkspaceTransitionPause;
+class CreatorWorkspaceToolbarBox;
 class EditorTransitionCoordinator;
 class EditorTransitionMembership;
 class DesktopUrlLauncher;
@@ -107,6 +108,8 @@ public:
     static constexpr int kWorkspaceMargin = 16;
     // Below this width the toolbar is one row with its actions in a menu.
     static constexpr int kCompactWidth = 720;
+    // The compact toolbar's one row at its highest.
+    static constexpr int kCompactToolbarHeight = 56;
     // The widest an editor gets in the writing view.
     static constexpr int kWritingWidth = 900;
 
@@ -197,7 +200,7 @@ private:
     void _noteColumnSaveState(int index, CreatorNativeDocumentSession &session);
 
     // Transitions (creator_document_workspace_transitions.cpp).
-    void _transitionResumed();
+    void _transitionResumed(const CreatorWorkspaceTransitionPause &pause);
     void _leaveFrozenTransition(const std::shared_ptr<CreatorWorkspaceTransitionPause> &pause);
     void _releaseCoordinator();
     // The transition's checkpoint of the draft: the live columns written by `journal`, which
@@ -292,6 +295,9 @@ private:
     bool _dependenciesKnown = false;
     bool _frozen = false;
     bool _retired = false;
+    // Raised by every pause made and every pause that ends or makes way: an older pause knows
+    // it is no longer the workspace's.
+    int _pauseGeneration = 0;
     std::shared_ptr<CreatorWorkspaceTransitionPause> _pause;
     std::shared_ptr<EditorTransitionCoordinator> _coordinator;
     std::unique_ptr<EditorTransitionMembership> _membership;
@@ -335,6 +341,7 @@ private:
 
     QPushButton *_back = nullptr;
     QWidget *_toolbar = nullptr;
+    CreatorWorkspaceToolbarBox *_toolbarBox = nullptr;
     CreatorColumnCountPicker *_countPicker = nullptr;
     QLabel *_activeLabel = nullptr;
     QPushButton *_export = nullptr;

@@ -52,6 +52,13 @@ void CreatorDocumentWorkspace::receiveTasks(const QList<CreatorIdeaTask> &tasks)
         _invalidateRecoveryPreview();
         return;
     }
+    // After a restore the stored document is read back whole, verified against the draft
+    // session, rather than taken from whoever delivered these blocks.
+    if (_restoredFromHistory && _draftSession) {
+        _invalidateRecoveryPreview();
+        _refreshCanonicalAfterRecovery();
+        return;
+    }
     _parameters.tasks = tasks;
     // The column document hands the tasks to the columns; a column with unsaved text keeps it
     // and shows the stored state as a conflict.

@@ -320,24 +320,36 @@ void CreatorDocumentWorkspace::_refreshCanonicalAfterRecovery()
 {
     if (!_draftSession || !_hasRecovery() || !_parameters.recoveryPorts->documentRecovery || !_sessions)
         return;
-    const int generation = ++_canonicalRefreshGeneration;
-    const CreatorWorkspaceSessions *sessions = _sessions.get();
-    try {
-        const CreatorDocumentRecoveryTarget target =
-            _parameters.recoveryPorts->documentRecovery->readTarget(*_draftSession);
-        if (_applyingRecovery || generation != _canonicalRefreshGeneration || _sessions.get() != sessions)
+    // The blocks and the layout of one change elsewhere arrive one after the other: the stored
+    // document is read once after them, and only by the newest refresh.
+    const int refresh = ++_canonicalRefreshGeneration;
+    const std::weak_ptr<int> alive = _alive;
+    QTimer::singleShot(0, this, [this, alive, refresh] {
+        if (alive.expired() || refresh != _canonicalRefreshGeneration || !_draftSession || !_sessions)
             return;
-        _sessions->document().receiveTasks(target.tasks);
-        if (const std::optional<CreatorContentIdea> idea = _restoredIdea ? _restoredIdea : _parameters.idea)
-            _restoredIdea = idea->copyWith({.title = target.snapshot.title(),
-                                            .markdownBody = target.snapshot.legacyMarkdownBody().value_or(QString())});
-        _receiveLayout(target.layout, false, true);
-    } catch (const std::exception &) {
-        if (generation == _canonicalRefreshGeneration) {
+        const CreatorWorkspaceSessions *sessions = _sessions.get();
+        const int generation = _generation;
+        try {
+            const CreatorDocumentRecoveryTarget target =
+                _parameters.recoveryPorts->documentRecovery->readTarget(*_draftSession);
+            if (_applyingRecovery || refresh != _canonicalRefreshGeneration || _sessions.get() != sessions
+                || _generation != generation)
+                return;
+            _parameters.tasks = target.tasks;
+            _sessions->document().receiveTasks(target.tasks);
+            if (const std::optional<CreatorContentIdea> idea = _restoredIdea ? _restoredIdea : _parameters.idea)
+                _restoredIdea = idea->copyWith(
+                    {.title = target.snapshot.title(),
+                     .markdownBody = target.snapshot.legacyMarkdownBody().value_or(QString())});
+            _invalidateOverview();
+            _receiveLayout(target.layout, false, true);
+        } catch (const std::exception &) {
+            if (refresh != _canonicalRefreshGeneration)
+                return;
             _recoveryMessage = u"Güncel belge doğrulanamadı. Taslağınız korunuyor; editörü yeniden açın."_s;
-            _recoveryStatusChanged();
         }
-    }
+        _recoveryStatusChanged();
+    });
 }
 
 void CreatorDocumentWorkspace::_scheduleProgress()

@@ -1,6 +1,7 @@
 #include "features/creator/creator_document_workspace.h"
 
 #include "editor/session/creator_workspace_sessions.h"
+#include "features/creator/creator_workspace_toolbar_box.h"
 #include "features/shared/chip_flow_layout.h"
 #include "features/shared/creator_column_count_picker.h"
 #include "features/shared/creator_native_document_editor.h"
@@ -49,7 +50,7 @@ void CreatorDocumentWorkspace::_buildToolbars(QVBoxLayout &column)
         return pushed;
     };
 
-    _toolbar = new QWidget(this);
+    _toolbar = new QWidget;
     _toolbar->setObjectName(u"creator-document-workspace-toolbar"_s);
     auto *tools = new ChipFlowLayout(_toolbar, 8, 4);
     tools->setContentsMargins(0, 0, 0, 0);
@@ -72,11 +73,13 @@ void CreatorDocumentWorkspace::_buildToolbars(QVBoxLayout &column)
     _history = button(u"Kurtarma ve geçmiş"_s, u"creator-document-recovery-open"_s, _toolbar,
                       [this] { showRecoveryHistory(); });
     tools->addWidget(_history);
-    column.addWidget(_toolbar);
+    _toolbarBox = new CreatorWorkspaceToolbarBox(_toolbar, this);
+    column.addWidget(_toolbarBox);
 
     // Narrow windows get one row: the count, the active column and the actions in a menu.
     _compactToolbar = new QWidget(this);
     _compactToolbar->setObjectName(u"creator-document-workspace-toolbar"_s);
+    _compactToolbar->setMaximumHeight(kCompactToolbarHeight);
     auto *row = new QHBoxLayout(_compactToolbar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -120,7 +123,7 @@ void CreatorDocumentWorkspace::_refreshToolbars()
     const int count = _sessions ? _sessions->document().count() : 0;
     const bool compact = width() < kCompactWidth;
     const bool actionable = !_busy && !_frozen;
-    _toolbar->setVisible(_sessions && !compact);
+    _toolbarBox->setVisible(_sessions && !compact);
     _compactToolbar->setVisible(_sessions && compact);
     for (CreatorColumnCountPicker *picker : {_countPicker, _compactCountPicker}) {
         picker->setCount(std::max(count, 1));
@@ -145,6 +148,8 @@ void CreatorDocumentWorkspace::_refreshToolbars()
 void CreatorDocumentWorkspace::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (event->oldSize().height() != event->size().height())
+        _toolbarBox->setAvailableHeight(event->size().height());
     if ((event->oldSize().width() < kCompactWidth) != (event->size().width() < kCompactWidth))
         _refreshToolbars();
 }

@@ -54,11 +54,19 @@ void CreatorDocumentWorkspace::_releaseCoordinator()
 
 std::shared_ptr<EditorTransitionPause> CreatorDocumentWorkspace::freeze()
 {
-    if (_pause && _pause->canReturnFromFreeze())
-        return _pause;
-    // A pause that lost its leases cannot be taken up again by a new one over the same columns.
-    if (_pause && !_pause->isResumed() && !_pause->isRetired())
-        return std::make_shared<RejectedEditorTransitionPause>();
+    if (_pause) {
+        if (_pause->canReturnFromFreeze())
+            return _pause;
+        if (!_pause->canRefreeze())
+            return std::make_shared<RejectedEditorTransitionPause>();
+        // The pause lost its hold on a column (someone took the column's input since): it gives
+        // the columns back, so that a new pause starts over a workspace that holds nothing of
+        // it. While someone still holds a column it stays, and its bound ends the freeze.
+        const std::shared_ptr<CreatorWorkspaceTransitionPause> dropped = _pause;
+        if (!dropped->giveWay())
+            return std::make_shared<BlockedEditorTransitionPause>();
+        _transitionResumed(*dropped);
+    }
     if (!_sessions || _busy || _switchingColumn || _allowPop || _layoutStale || _retired || _applyingRecovery
         || _recoveryHistoryOpen || _exporting || _overviewValid || _recoveryStarting || _pendingLayout
         || _tasksDuringRecovery
@@ -68,6 +76,7 @@ std::shared_ptr<EditorTransitionPause> CreatorDocumentWorkspace::freeze()
         if (session->document().inputSuspended())
             return std::make_shared<BlockedEditorTransitionPause>();
     _frozen = true;
+    ++_pauseGeneration;
     if (_recoveryPreviewValid)
         _recoveryPreviewValid->set(false);
     _pause = std::make_shared<CreatorWorkspaceTransitionPause>(*this);
@@ -83,9 +92,12 @@ std::shared_ptr<EditorTransitionPause> CreatorDocumentWorkspace::freeze()
     return _pause;
 }
 
-void CreatorDocumentWorkspace::_transitionResumed()
+void CreatorDocumentWorkspace::_transitionResumed(const CreatorWorkspaceTransitionPause &pause)
 {
-    _pause.reset();
+    if (_pause.get() == &pause) {
+        _pause.reset();
+        ++_pauseGeneration;
+    }
     _frozen = false;
     if (const std::optional<std::optional<Json>> pending = std::exchange(_pendingLayout, std::nullopt))
         _receiveLayout(*pending);
@@ -122,6 +134,7 @@ void CreatorDocumentWorkspace::_leaveFrozenTransition(const std::shared_ptr<Crea
         }
     }
     _pause.reset();
+    ++_pauseGeneration;
     _frozen = false;
     _retired = false;
     // The database may have been replaced: recovery binds again to what the rebuilt document reads.

@@ -6,10 +6,13 @@
 #include "features/creator/creator_document_workspace.h"
 #include "features/shared/creator_native_document_editor.h"
 
+#include <algorithm>
+
 namespace orvel {
 
 CreatorWorkspaceTransitionPause::CreatorWorkspaceTransitionPause(CreatorDocumentWorkspace &owner)
     : _owner(&owner), _sessions(owner._sessions.get()), _generation(owner._generation),
+      _pauseGeneration(owner._pauseGeneration), _paneNamespace(owner._paneNamespace),
       _journal(owner._recoveryJournal.get())
 {
     for (const auto &[index, session] : _sessions->openedEntries()) {
@@ -19,23 +22,39 @@ CreatorWorkspaceTransitionPause::CreatorWorkspaceTransitionPause(CreatorDocument
         // Every editor is asked, even after a refusal.
         if (editor && !editor->prepareForTransition(controller))
             _editorsAdmitted = false;
-        _panes.push_back({session, editor, &controller, nullptr, 0, false, true});
+        _panes.push_back({index, session, editor, &controller, nullptr, 0, false, true});
     }
     for (const Pane &pane : _panes)
         pane.session->pauseForRecovery();
+    _takeLeases();
+    for (Pane &pane : _panes)
+        pane.inputSuspended = !pane.editor || pane.editor->suspendInputForTransition(*pane.controller);
+}
+
+void CreatorWorkspaceTransitionPause::_takeLeases()
+{
     for (Pane &pane : _panes) {
         pane.foreignLease = pane.controller->inputSuspended();
         pane.lease = pane.controller->suspendInput();
         pane.inputGeneration = pane.controller->inputGeneration();
     }
-    for (Pane &pane : _panes)
-        pane.inputSuspended = !pane.editor || pane.editor->suspendInputForTransition(*pane.controller);
 }
 
 bool CreatorWorkspaceTransitionPause::_ownersAlive() const
 {
-    return _owner && _owner->_pause.get() == this && _owner->_sessions.get() == _sessions
-           && _owner->_generation == _generation;
+    return _owner && _owner->_sessions.get() == _sessions && _owner->_generation == _generation
+           && _owner->_paneNamespace == _paneNamespace && _owner->_recoveryJournal.get() == _journal;
+}
+
+bool CreatorWorkspaceTransitionPause::_rosterExact() const
+{
+    const QList<std::pair<int, CreatorNativeDocumentSession *>> opened = _sessions->openedEntries();
+    if (opened.size() != qsizetype(_panes.size()))
+        return false;
+    for (qsizetype entry = 0; entry < opened.size(); ++entry)
+        if (opened[entry].first != _panes[entry].index || opened[entry].second != _panes[entry].session)
+            return false;
+    return true;
 }
 
 bool CreatorWorkspaceTransitionPause::_leasesExact() const
@@ -48,18 +67,51 @@ bool CreatorWorkspaceTransitionPause::_leasesExact() const
     return true;
 }
 
-bool CreatorWorkspaceTransitionPause::canReturnFromFreeze() const { return !_resumed && !_retired && _leasesExact(); }
+bool CreatorWorkspaceTransitionPause::_structurallyCurrent() const
+{
+    return !_resumed && !_retired && !_superseded && _owner && _owner->_pause.get() == this
+           && _owner->_pauseGeneration == _pauseGeneration && _ownersAlive() && _rosterExact() && _leasesExact();
+}
+
+bool CreatorWorkspaceTransitionPause::canReturnFromFreeze() const
+{
+    return !_resumed && !_retired && !_superseded && _leasesExact();
+}
+
+bool CreatorWorkspaceTransitionPause::canRefreeze() const
+{
+    return !_resumed && !_retired && !_superseded && _ownersAlive() && _rosterExact();
+}
+
+bool CreatorWorkspaceTransitionPause::giveWay()
+{
+    for (Pane &pane : _panes)
+        if (pane.lease && !pane.lease->released())
+            pane.lease->release();
+    // A column someone else still holds blocks the new pause as well: this one holds every
+    // column again, so that nothing saves or types into it, until the transition's bound.
+    const bool held = std::any_of(_panes.begin(), _panes.end(),
+                                  [](const Pane &pane) { return pane.controller->inputSuspended(); });
+    if (held) {
+        _takeLeases();
+        return false;
+    }
+    _superseded = true;
+    for (const Pane &pane : _panes)
+        pane.session->resumeAfterRecovery();
+    for (const Pane &pane : _panes)
+        if (pane.editor)
+            pane.editor->resumeInputAfterTransition(*pane.controller);
+    return true;
+}
 
 UiFuture<bool> CreatorWorkspaceTransitionPause::paused()
 {
     // The sessions' pauses are calls: every save in flight has answered by now.
-    return UiFuture<bool>::ready(_ownersAlive());
+    return UiFuture<bool>::ready(!_superseded && _ownersAlive());
 }
 
-bool CreatorWorkspaceTransitionPause::canResume() const
-{
-    return !_resumed && !_retired && _ownersAlive() && _leasesExact();
-}
+bool CreatorWorkspaceTransitionPause::canResume() const { return _structurallyCurrent(); }
 
 bool CreatorWorkspaceTransitionPause::isCurrent() const
 {
@@ -121,7 +173,7 @@ bool CreatorWorkspaceTransitionPause::resume()
         if (pane.editor && !pane.editor->resumeInputAfterTransition(*pane.controller))
             return false;
     _resumed = true;
-    _owner->_transitionResumed();
+    _owner->_transitionResumed(*this);
     return true;
 }
 
@@ -129,11 +181,9 @@ bool CreatorWorkspaceTransitionPause::retire()
 {
     if (_retired)
         return true;
-    if (!_checkpointed || _resumed || !_ownersAlive())
+    if (!_checkpointed || !_structurallyCurrent())
         return false;
     for (const Pane &pane : _panes) {
-        if (pane.foreignLease || !pane.lease || pane.lease->released())
-            return false;
         try {
             pane.session->retireAfterRecovery();
         } catch (...) {

@@ -35,11 +35,19 @@ public:
 
     // Neither resumed nor retired, and its leases are still exactly the ones it took.
     bool canReturnFromFreeze() const;
+    // Neither resumed nor retired, over the same workspace and the same opened columns: a new
+    // pause may take its place.
+    bool canRefreeze() const;
+    // Makes way for a new pause: the columns save and take input again, and this pause answers
+    // no more. False when someone else still holds a column; the pause then keeps every column
+    // as it held them, stays the workspace's and can never resume.
+    bool giveWay();
     bool isResumed() const { return _resumed; }
     bool isRetired() const { return _retired; }
 
 private:
     struct Pane {
+        int index;
         CreatorNativeDocumentSession *session;
         QPointer<CreatorNativeDocumentEditor> editor;
         EditorDocumentController *controller;
@@ -50,17 +58,23 @@ private:
     };
 
     bool _ownersAlive() const;
+    bool _rosterExact() const;
     bool _leasesExact() const;
+    bool _structurallyCurrent() const;
+    void _takeLeases();
 
     QPointer<CreatorDocumentWorkspace> _owner;
     CreatorWorkspaceSessions *_sessions;
     int _generation;
+    int _pauseGeneration;
+    int _paneNamespace;
     std::vector<Pane> _panes;
     const DocumentRecoveryJournal *_journal;
     bool _editorsAdmitted = true;
     bool _checkpointed = false;
     bool _resumed = false;
     bool _retired = false;
+    bool _superseded = false;
 };
 
 } // namespace orvel

@@ -50,6 +50,63 @@ protected:
         find<QAbstractButton>(u"creator-document-recovery-open"_s)->click();
         testing::settle();
     }
+    // Restores `item` through the history dialog and its confirmation.
+    void restore(const CreatorRecoveryItem &item)
+    {
+        openHistory();
+        QDialog *dialog = shownDialog(u"creator-document-recovery-dialog"_s);
+        ASSERT_TRUE(dialog);
+        restoreIn(*dialog, item);
+    }
+    void restoreIn(QDialog &dialog, const CreatorRecoveryItem &item)
+    {
+        chooseEntry(dialog, item);
+        dialog.findChild<QPushButton *>(u"creator-document-recovery-restore"_s)->click();
+        QApplication::processEvents();
+        QDialog *confirmation = shownDialog(u"creator-document-recovery-confirmation"_s);
+        ASSERT_TRUE(confirmation);
+        confirmation->findChild<QPushButton *>(u"creator-document-recovery-confirm"_s)->click();
+        testing::settle();
+    }
+    QString recoveryLineText() const
+    {
+        return find<QWidget>(u"creator-document-recovery-line"_s)
+                   ? find<QLabel>(u"creator-document-recovery-message"_s)->text()
+                   : QString();
+    }
+    QAbstractButton *recoveryLineAction() const { return find<QAbstractButton>(u"creator-document-recovery-action"_s); }
+};
+
+// The real reading of the stored document, counted.
+class CountingDocumentRecovery final : public CreatorDocumentRecoveryPort {
+public:
+    explicit CountingDocumentRecovery(std::shared_ptr<CreatorDocumentRecoveryPort> real) : _real(std::move(real)) {}
+
+    int reads = 0;
+
+    CreatorDocumentRecoveryTarget readTarget(const DocumentDraftSession &session) override
+    {
+        ++reads;
+        return _real->readTarget(session);
+    }
+    CreatorDocumentRecoveryResult restore(const std::optional<Json> &targetLayout,
+                                          const QList<CreatorIdeaTask> &targetTasks,
+                                          const DocumentRevisionSnapshot &previewed,
+                                          const DocumentRevisionSnapshot &targetSnapshot,
+                                          const DocumentDraftSession &session,
+                                          const DocumentRecoveryReference &reference) override
+    {
+        return _real->restore(targetLayout, targetTasks, previewed, targetSnapshot, session, reference);
+    }
+    CreatorDocumentRecoveryResult createCopy(const DocumentRevisionSnapshot &previewed,
+                                             const DocumentDraftSession &session,
+                                             const DocumentRecoveryReference &reference) override
+    {
+        return _real->createCopy(previewed, session, reference);
+    }
+
+private:
+    std::shared_ptr<CreatorDocumentRecoveryPort> _real;
 };
 
 TEST_F(CreatorDocumentWorkspaceRecoveryTest, ADraftIsWrittenWhileTypingAndMarkedSavedAfterTheVerifiedSave)
@@ -102,13 +159,7 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, TheHistoryRestoresAVersionAndCopies
     QDialog *dialog = shownDialog(u"creator-document-recovery-dialog"_s);
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(workspace->flush()) << "nothing is saved while the history runs";
-    chooseEntry(*dialog, entries.back());
-    dialog->findChild<QPushButton *>(u"creator-document-recovery-restore"_s)->click();
-    QApplication::processEvents();
-    QDialog *confirmation = shownDialog(u"creator-document-recovery-confirmation"_s);
-    ASSERT_TRUE(confirmation);
-    confirmation->findChild<QPushButton *>(u"creator-document-recovery-confirm"_s)->click();
-    testing::settle();
+    restoreIn(*dialog, entries.back());
 
     EXPECT_EQ(snackBars, QStringList{u"Sürüm geri yüklendi. Önceki metinler Kurtarma ve geçmiş bölümünde korundu."_s});
     EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış"_s}));
@@ -200,6 +251,100 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, RowsChangedElsewhereKeepTheTypedTex
     EXPECT_EQ(editorText(0), u"Uzak giriş\nKapanış"_s);
     EXPECT_TRUE(workspace->flush());
     EXPECT_EQ(storedTitles(), (QStringList{u"Uzak giriş"_s, u"Kapanış"_s}));
+}
+
+// The recovery tables refuse every new revision: opening cannot store its checkpoint and the
+// line says so with "Yeniden dene". A retry while the store still refuses keeps the line; once
+// it takes writes again, a retry stores the checkpoint and clears it.
+TEST_F(CreatorDocumentWorkspaceRecoveryTest, AFailedRecoveryStartIsRetriedFromTheRecoveryLine)
+{
+    files.execute(u"CREATE TRIGGER refuse_revisions BEFORE INSERT ON local_document_revisions "
+                  "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END"_s);
+    open(1000, 700, true);
+    EXPECT_EQ(recoveryLineText(), u"Kurtarma geçmişi hazırlanamadı. Belge kaydı ayrı çalışır; yeniden deneyin veya "
+                                  "editörü yeniden açın."_s);
+    ASSERT_TRUE(recoveryLineAction());
+    EXPECT_EQ(recoveryLineAction()->text(), u"Yeniden dene"_s);
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"creator_workspace_recovery_failed"_s));
+
+    recoveryLineAction()->click();
+    testing::settle();
+    EXPECT_EQ(recoveryLineText(), u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s);
+    ASSERT_TRUE(recoveryLineAction());
+    EXPECT_EQ(recoveryLineAction()->text(), u"Yeniden dene"_s);
+    EXPECT_EQ(revisionCount(), 0);
+
+    files.execute(u"DROP TRIGGER refuse_revisions"_s);
+    recoveryLineAction()->click();
+    testing::settle();
+    EXPECT_FALSE(workspace->recoveryMessage());
+    EXPECT_FALSE(find<QWidget>(u"creator-document-recovery-line"_s));
+    EXPECT_EQ(revisionCount(), 1);
+
+    typeAtEnd(*workspace->paneEditor(0), u" yeni"_s);
+    EXPECT_TRUE(workspace->flush());
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış yeni"_s}));
+    const std::vector<DraftRow> rows = drafts();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].savedSequence, rows[0].draftSequence);
+}
+
+// After a restore, blocks that arrive from elsewhere are not taken as they come: the stored
+// document is read back through the draft session. Two arrivals one right after the other read
+// it once, and what is applied is the newest stored state with its title. A read the session
+// cannot verify keeps the shown text and says so.
+TEST_F(CreatorDocumentWorkspaceRecoveryTest, AfterARestoreArrivingBlocksAreReadBackThroughTheSession)
+{
+    std::shared_ptr<CountingDocumentRecovery> counting;
+    std::function<QList<CreatorIdeaTask>()> readTasks;
+    open(1000, 700, true, [&](CreatorDocumentWorkspaceParameters &parameters) {
+        counting = std::make_shared<CountingDocumentRecovery>(parameters.recoveryPorts->documentRecovery);
+        parameters.recoveryPorts->documentRecovery = counting;
+        readTasks = parameters.readTasks;
+    });
+    typeAtEnd(*workspace->paneEditor(0), u" bir"_s);
+    ASSERT_TRUE(workspace->flush());
+    restore(history().back());
+    ASSERT_EQ(editorText(0), u"Giriş\nKapanış"_s);
+    // What the restore told the container has come back by now.
+    QTest::qWait(200);
+    testing::settle();
+    const int readsBefore = counting->reads;
+
+    files.execute(u"UPDATE creator_idea_tasks SET title = 'Uzak kapanış' WHERE idea_id = ? AND title = 'Kapanış'"_s,
+                  {ideaId});
+    files.execute(u"UPDATE creator_content_ideas SET title = 'Yeni başlık' WHERE id = ?"_s, {ideaId});
+    files.execute(u"UPDATE creator_workspace_documents SET document_json = json_set(document_json, '$.count', 2, "
+                  "'$.weights', json('[1, 3]')) WHERE sync_id = ?"_s,
+                  {u"creator-layout:"_s + ideaSyncId});
+    workspace->receiveTasks(readTasks());
+    files.execute(u"UPDATE creator_idea_tasks SET title = 'Son kapanış' WHERE idea_id = ? AND title = 'Uzak kapanış'"_s,
+                  {ideaId});
+    workspace->receiveTasks(readTasks());
+    EXPECT_EQ(editorText(0), u"Giriş\nKapanış"_s);
+    testing::settle();
+    EXPECT_EQ(counting->reads - readsBefore, 1);
+    EXPECT_EQ(editorText(0), u"Giriş\nSon kapanış"_s);
+    ASSERT_EQ(workspace->document()->count(), 2);
+    EXPECT_EQ(workspace->columnWeights(), (QList<double>{1.0, 3.0}));
+    EXPECT_FALSE(workspace->recoveryMessage());
+    // The drafts carry the title read back.
+    typeAtEnd(*workspace->paneEditor(0), u" iki"_s);
+    QTest::qWait(200);
+    bool titled = false;
+    for (const DraftRow &row : drafts())
+        titled = titled || (row.draftJson && row.draftJson->contains(u"Yeni başlık"_s));
+    EXPECT_TRUE(titled);
+    ASSERT_TRUE(workspace->flush());
+
+    // Another recovery scope: the stored document no longer belongs to this session.
+    files.execute(u"UPDATE local_document_recovery_scope SET scope_id = 'baska-kapsam' WHERE id = 1"_s);
+    files.execute(u"UPDATE creator_idea_tasks SET title = 'Yabancı' WHERE idea_id = ? AND title = 'Giriş'"_s, {ideaId});
+    workspace->receiveTasks(readTasks());
+    testing::settle();
+    EXPECT_EQ(recoveryLineText(), u"Güncel belge doğrulanamadı. Taslağınız korunuyor; editörü yeniden açın."_s);
+    EXPECT_EQ(recoveryLineAction()->text(), u"Yeniden dene"_s);
+    EXPECT_EQ(editorText(0), u"Giriş\nSon kapanış iki"_s);
 }
 
 // A program killed 200 ms after the last keystroke leaves its draft: the next start of the

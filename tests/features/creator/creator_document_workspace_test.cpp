@@ -164,14 +164,20 @@ TEST_F(CreatorDocumentWorkspaceTest, AWorkspaceHeldByAForeignLeaseLeavesTheTrans
     EXPECT_FALSE(pause->isCurrent());
     EXPECT_FALSE(pause->checkpoint().get());
     EXPECT_FALSE(pause->resume());
-    // A pause that lost its lease is not handed out again, and no second one is made over it.
+    // A pause that lost its lease is not handed out again; while the column is still held a
+    // new freeze is blocked and the old pause keeps every column, its bound still running.
     const std::shared_ptr<EditorTransitionPause> again = workspace->freeze();
     EXPECT_NE(again, pause);
-    EXPECT_FALSE(again->paused().get());
-    EXPECT_FALSE(again->canResume());
+    EXPECT_TRUE(again->paused().get());
+    EXPECT_FALSE(again->isCurrent());
+    EXPECT_FALSE(again->checkpoint().get());
+    EXPECT_FALSE(pause->canResume());
+    EXPECT_FALSE(pause->resume());
     EXPECT_TRUE(workspace->isFrozen());
+    EXPECT_TRUE(editor->session().document().inputSuspended());
     EXPECT_FALSE(workspace->flush());
     EXPECT_FALSE(workspace->requestPop());
+    EXPECT_EQ(delays.size(), 1u) << "no second pause was made";
 
     const auto bound = std::move(delays.front().second);
     delays.clear();
@@ -183,7 +189,54 @@ TEST_F(CreatorDocumentWorkspaceTest, AWorkspaceHeldByAForeignLeaseLeavesTheTrans
     ASSERT_TRUE(rebuilt);
     EXPECT_NE(&rebuilt->session().document(), &editor->session().document());
     EXPECT_FALSE(rebuilt->session().document().inputSuspended());
+    typeAtEnd(*rebuilt, u" tekrar"_s);
     EXPECT_TRUE(workspace->flush());
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış yeni tekrar"_s}));
+}
+
+// Someone took a column's input and gave it back while the workspace was frozen: the pause no
+// longer knows who holds the column. A new freeze replaces it with a pause over the same
+// columns, which checkpoints and resumes; the old one answers nothing any more.
+TEST_F(CreatorDocumentWorkspaceTest, APauseThatLostItsHoldMakesWayForANewOne)
+{
+    open(1000);
+    CreatorNativeDocumentEditor *editor = workspace->paneEditor(0);
+    ASSERT_TRUE(editor);
+    typeAtEnd(*editor, u" ilk"_s);
+    EditorDocumentController &controller = editor->session().document();
+
+    const std::shared_ptr<EditorTransitionPause> old = workspace->freeze();
+    ASSERT_TRUE(old->paused().get());
+    controller.suspendInput()->release();
+    EXPECT_FALSE(old->isCurrent());
+
+    const std::shared_ptr<EditorTransitionPause> renewed = workspace->freeze();
+    EXPECT_NE(renewed, old);
+    EXPECT_EQ(workspace->freeze(), renewed);
+    EXPECT_TRUE(workspace->isFrozen());
+    EXPECT_TRUE(controller.inputSuspended());
+    EXPECT_FALSE(old->paused().get());
+    EXPECT_FALSE(old->canResume());
+    EXPECT_FALSE(old->resume());
+    EXPECT_FALSE(old->retire());
+    EXPECT_TRUE(workspace->isFrozen());
+    ASSERT_EQ(delays.size(), 2u);
+    // The old pause's bound no longer ends the freeze: the new pause holds the workspace.
+    delays.front().second();
+    EXPECT_TRUE(workspace->isFrozen());
+    EXPECT_EQ(workspace->paneEditor(0), editor);
+
+    EXPECT_TRUE(renewed->paused().get());
+    EXPECT_TRUE(renewed->isCurrent());
+    EXPECT_TRUE(renewed->checkpoint().get());
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış ilk"_s}));
+    EXPECT_TRUE(renewed->resume());
+    EXPECT_FALSE(workspace->isFrozen());
+    EXPECT_FALSE(controller.inputSuspended());
+    typeAtEnd(*editor, u" son"_s);
+    EXPECT_EQ(editorText(0), u"Giriş\nKapanış ilk son"_s);
+    EXPECT_TRUE(workspace->flush());
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış ilk son"_s}));
 }
 
 TEST_F(CreatorDocumentWorkspaceTest, TheExportWaitsForTheWordBeingComposed)

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace orvel {
@@ -100,6 +102,54 @@ TEST_F(CreatorDocumentWorkspaceToolbarTest, TheCompactToolbarAndTheWritingView)
     testing::settle();
     EXPECT_FALSE(workspace->isWritingMode());
     EXPECT_EQ(workspace->paneEditor(0)->width(), 700 - 2 * CreatorDocumentWorkspace::kWorkspaceMargin);
+}
+
+// The full toolbar sits in a box as high as its rows, at most the workspace's height minus 240
+// and never outside 48 … 160; rows beyond that scroll. The compact toolbar stays one row.
+TEST_F(CreatorDocumentWorkspaceToolbarTest, TheFullToolbarScrollsInABoxBoundByTheHeight)
+{
+    open(760, 800, true);
+    picker()->choose(2);
+    testing::settle();
+    auto *box = find<QScrollArea>(u"creator-workspace-toolbar-scroll"_s);
+    ASSERT_TRUE(box);
+    QWidget *toolbar = find<QWidget>(u"creator-document-workspace-toolbar"_s);
+    ASSERT_EQ(box->widget(), toolbar);
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(box->verticalScrollBar()->isVisible());
+    const int rows = toolbar->heightForWidth(box->viewport()->width());
+    ASSERT_GT(rows, 60) << "at 760 px the toolbar wraps";
+
+    const struct {
+        int height;
+        int limit;
+    } cases[] = {{250, 48}, {288, 48}, {300, 60}, {330, 90}, {400, 160}, {1000, 160}};
+    for (const auto &[height, limit] : cases) {
+        SCOPED_TRACE(height);
+        window->resize(760, height);
+        testing::settle();
+        ASSERT_EQ(workspace->height(), height);
+        EXPECT_EQ(box->maximumHeight(), limit);
+        EXPECT_EQ(box->height(), std::min(rows, limit));
+        EXPECT_EQ(toolbar->height(), std::max(rows, box->viewport()->height()));
+        EXPECT_EQ(box->verticalScrollBar()->maximum() > 0, rows > limit);
+    }
+
+    window->resize(760, 300);
+    testing::settle();
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"creator_workspace_toolbar_low_window"_s));
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    EXPECT_EQ(toolbar->y(), box->viewport()->height() - rows) << "the last row scrolled into view";
+    EXPECT_TRUE(find<QAbstractButton>(u"creator-document-recovery-open"_s)->isVisible());
+
+    window->resize(700, 300);
+    testing::settle();
+    QWidget *compact = find<QWidget>(u"creator-document-workspace-toolbar"_s);
+    ASSERT_TRUE(compact);
+    EXPECT_NE(compact, toolbar);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(compact->maximumHeight(), CreatorDocumentWorkspace::kCompactToolbarHeight);
+    EXPECT_LE(compact->height(), CreatorDocumentWorkspace::kCompactToolbarHeight);
 }
 
 // A column whose save failed keeps its text; once another column is active a line points at it.
