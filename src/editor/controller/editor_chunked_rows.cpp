@@ -19,6 +19,13 @@ EditorRowList::EditorRowList(std::initializer_list<EditorRow> rows)
 
 EditorRowList::Place EditorRowList::_place(qsizetype index) const
 {
+    // Chunks mostly hold their full count, so a loop over the rows by index finds each
+    // row's chunk by division, not by searching.
+    const qsizetype count = _chunks.size();
+    const qsizetype guess = std::min(index / kChunkRows, count - 1);
+    for (qsizetype chunk = std::max<qsizetype>(guess - 1, 0); chunk <= std::min(guess + 1, count - 1); ++chunk)
+        if (index >= _chunkStart(chunk) && index < _ends[chunk])
+            return {chunk, index - _chunkStart(chunk)};
     const auto found = std::upper_bound(_ends.cbegin(), _ends.cend(), index);
     const qsizetype chunk = found - _ends.cbegin();
     return {chunk, chunk == _chunks.size() ? 0 : index - _chunkStart(chunk)};
@@ -203,10 +210,14 @@ qsizetype EditorRowList::commonPrefix(const EditorRowList &other) const
     const_iterator b = other.begin();
     while (a._index < shorter) {
         if (sameStorage(_chunks, a._place.chunk, a._place.row, other._chunks, b._place.chunk, b._place.row)) {
+            // The rest of the chunk is the same in both; both go on at their next chunk.
             const qsizetype rest = _chunks.at(a._place.chunk).size() - a._place.row;
-            const qsizetype skipped = std::min(rest, shorter - a._index);
-            a += skipped;
-            b += skipped;
+            if (a._index + rest >= shorter)
+                return shorter;
+            a._index += rest;
+            b._index += rest;
+            a._place = {a._place.chunk + 1, 0};
+            b._place = {b._place.chunk + 1, 0};
             continue;
         }
         if (!a->isSameObject(*b))
@@ -227,11 +238,15 @@ qsizetype EditorRowList::commonSuffix(const EditorRowList &other, qsizetype skip
         --a;
         --b;
         if (sameStorage(_chunks, a._place.chunk, a._place.row, other._chunks, b._place.chunk, b._place.row)) {
-            // Rows [0, row] of this chunk are the same in both.
-            const qsizetype skipped = std::min(a._place.row + 1, limit - suffix);
-            suffix += skipped;
-            a -= skipped - 1;
-            b -= skipped - 1;
+            // Rows [0, row] of the chunk are the same in both; both go back to its start.
+            const qsizetype same = a._place.row + 1;
+            if (suffix + same >= limit)
+                return limit;
+            suffix += same;
+            a._index -= same - 1;
+            b._index -= same - 1;
+            a._place.row = 0;
+            b._place.row = 0;
             continue;
         }
         if (!a->isSameObject(*b))
