@@ -330,6 +330,8 @@ private:
     std::vector<std::shared_ptr<EditorInputLease>> _inputLeases;
     // The ids of the installed rows, so checking a replacement never reads the others.
     QSet<qint64> _rowIds;
+    // Where `_tableRowIndex` last found a table row.
+    mutable int _tableRowHint = 0;
     QList<EditorHistoryStep> _undoStack;
     QList<EditorHistoryStep> _redoStack;
     std::optional<EditorState> _compositionSnapshot;

@@ -21,7 +21,13 @@ bool isPristineColumn(const EditorRowList &rows)
 
 std::optional<int> EditorDocumentController::_tableRowIndex(int localKey) const
 {
-    const std::optional<int> index = editorRowIndexOfKey(rows(), localKey);
+    // Typing in a cell asks for its table on every keystroke, and the table rarely moves
+    // in between: look where it was first, not along the whole column.
+    std::optional<int> index;
+    if (_tableRowHint < rows().size() && rows()[_tableRowHint].localKey() == localKey)
+        index = _tableRowHint;
+    else if ((index = editorRowIndexOfKey(rows(), localKey)))
+        _tableRowHint = *index;
     return index && rows()[*index].table() ? index : std::nullopt;
 }
 

@@ -87,6 +87,6 @@ private:
 
 size_t qHash(const EditorRow &row, size_t seed = 0);
 
-using EditorRowList = QList<EditorRow>;
-
 } // namespace orvel
+
+#include "editor/controller/editor_chunked_rows.h"

@@ -13,31 +13,20 @@ QString editorRowsText(const EditorRowList &rows)
         length += row.title().size();
     QString text;
     text.reserve(std::max<qsizetype>(length, 0));
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            text += u'\n';
-        text += rows[i].title();
-    }
+    for (const EditorRow &row : rows)
+        text.append(row.title()).append(u'\n');
+    text.chop(1);
     return text;
 }
 
 std::optional<int> editorRowIndexOfKey(const EditorRowList &rows, int localKey)
 {
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].localKey() == localKey)
-            return i;
-    return std::nullopt;
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const EditorRow &row) { return row.localKey() == localKey; });
+    return found == rows.end() ? std::nullopt : std::optional(static_cast<int>(found - rows.begin()));
 }
 
-bool editorRowsEqual(const EditorRowList &a, const EditorRowList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i]))
-            return false;
-    return true;
-}
+bool editorRowsEqual(const EditorRowList &a, const EditorRowList &b) { return a == b; }
 
 bool isEditorBlankTitle(const QString &title)
 {

@@ -3,15 +3,15 @@
 #include "editor/controller/editor_row_list.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace orvel {
 
 int editorRowStartIn(const EditorRowList &rows, int index)
 {
-    int offset = 0;
-    for (int i = 0; i < index; ++i)
-        offset += static_cast<int>(rows[i].title().size()) + 1;
-    return offset;
+    return std::accumulate(rows.begin(), rows.begin() + index, 0, [](int offset, const EditorRow &row) {
+        return offset + static_cast<int>(row.title().size()) + 1;
+    });
 }
 
 EditorEditingValue editorValueWithCaret(const EditorRowList &rows, int caret)

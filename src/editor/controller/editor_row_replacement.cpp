@@ -8,16 +8,10 @@ namespace orvel {
 
 EditorRowReplacement editorRowsDifference(const EditorRowList &from, const EditorRowList &to)
 {
-    const int fromCount = static_cast<int>(from.size());
+    const int prefix = static_cast<int>(from.commonPrefix(to));
+    const int suffix = static_cast<int>(from.commonSuffix(to, prefix));
     const int toCount = static_cast<int>(to.size());
-    const int shorter = std::min(fromCount, toCount);
-    int prefix = 0;
-    while (prefix < shorter && from[prefix].isSameObject(to[prefix]))
-        ++prefix;
-    int suffix = 0;
-    while (suffix < shorter - prefix && from[fromCount - 1 - suffix].isSameObject(to[toCount - 1 - suffix]))
-        ++suffix;
-    return {prefix, fromCount - suffix, to.mid(prefix, toCount - suffix - prefix)};
+    return {prefix, static_cast<int>(from.size()) - suffix, to.mid(prefix, toCount - suffix - prefix)};
 }
 
 EditorRowReplacement applyEditorRowReplacement(EditorRowList &rows, EditorRowReplacement replacement)

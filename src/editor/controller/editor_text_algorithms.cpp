@@ -87,6 +87,14 @@ int commonSuffixLength(const QString &a, const QString &b, int prefixLength)
     return static_cast<int>(length);
 }
 
+QString replacedText(QStringView text, int start, int end, QStringView inserted)
+{
+    QString result;
+    result.reserve(text.size() - (end - start) + inserted.size());
+    result.append(text.left(start)).append(inserted).append(text.mid(end));
+    return result;
+}
+
 int mappedOffset(int offset, const QList<int> &table)
 {
     if (table.isEmpty())

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace orvel {
 
@@ -10,6 +11,9 @@ int commonPrefixLength(const QString &a, const QString &b);
 // The number of trailing code units equal in both texts, never reaching into the
 // first `prefixLength` units of either.
 int commonSuffixLength(const QString &a, const QString &b, int prefixLength);
+// `text` with [start, end) replaced by `inserted`, built in one pass: a keystroke in a
+// long column copies its text once, not once per piece.
+QString replacedText(QStringView text, int start, int end, QStringView inserted);
 // The entry of `table` at `offset`, clamped to the table; 0 for an empty table.
 int mappedOffset(int offset, const QList<int> &table);
 // Every "\r\n" and every other "\r" becomes "\n".

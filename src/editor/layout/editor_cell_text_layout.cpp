@@ -1,6 +1,7 @@
 #include "editor/layout/editor_cell_text_layout.h"
 
 #include "editor/layout/cell_layout_errors.h"
+#include "editor/layout/editor_caret_width.h"
 #include "editor/layout/editor_visual_line_preparation.h"
 
 #include <QRegularExpression>
@@ -13,7 +14,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-constexpr double kCaretWidth = 1.5;
 // A selected line feed has no glyph; its box is widened so the selection shows it.
 constexpr double kLineBreakBoxWidth = 3;
 
@@ -91,7 +91,7 @@ QRectF EditorCellTextLayout::caretRect(EditorTextPosition position) const
     if (_paragraph)
         return _visibleCaret(_paragraph->caretRect(position));
     return _visibleCaret(
-        QRectF(_fallback->caretOffset(position), QSizeF(kCaretWidth, _fallback->fullCaretHeight(position))));
+        QRectF(_fallback->caretOffset(position), QSizeF(kEditorCaretWidth, _fallback->fullCaretHeight(position))));
 }
 
 QList<EditorTextBox> EditorCellTextLayout::getBoxesForSelection(int start, int end) const

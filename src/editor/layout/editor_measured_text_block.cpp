@@ -1,6 +1,7 @@
 #include "editor/layout/editor_measured_text_block.h"
 
 #include "core/errors/errors.h"
+#include "editor/layout/editor_caret_width.h"
 #include "editor/layout/editor_text_paragraph.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace {
 constexpr double kLineEdgeTolerance = 1e-7;
 // How far inside its shown lines a hit is kept, so it never lands on a neighbour's edge.
 constexpr double kShownLineInset = 0.001;
-constexpr double kCaretWidth = 1.5;
 
 } // namespace
 
@@ -110,7 +110,7 @@ QRectF EditorMeasuredTextBlock::caretRect(const EditorTextParagraph &paragraph, 
     const double height = paragraph.fullCaretHeight(position);
     const double centre = std::clamp(_topInset + origin.y() + height / 2, 0.0, _flowBlock.height());
     const double canvasCentre = plan.sourceToCanvasY(_flowBlock.key(), centre);
-    return QRectF(plan.geometry().marginLeft() + _leftInset + origin.x(), canvasCentre - height / 2, kCaretWidth,
+    return QRectF(plan.geometry().marginLeft() + _leftInset + origin.x(), canvasCentre - height / 2, kEditorCaretWidth,
                   height);
 }
 

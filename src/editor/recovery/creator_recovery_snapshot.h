@@ -13,20 +13,20 @@ namespace orvel {
 // its editor loaded.
 class CreatorRecoveryColumn {
 public:
-    CreatorRecoveryColumn(QString columnId, QList<CreatorIdeaTask> tasks, QList<EditorRow> rows, double weight)
+    CreatorRecoveryColumn(QString columnId, QList<CreatorIdeaTask> tasks, EditorRowList rows, double weight)
         : _columnId(std::move(columnId)), _tasks(std::move(tasks)), _rows(std::move(rows)), _weight(weight)
     {
     }
 
     const QString &columnId() const { return _columnId; }
     const QList<CreatorIdeaTask> &tasks() const { return _tasks; }
-    const QList<EditorRow> &rows() const { return _rows; }
+    const EditorRowList &rows() const { return _rows; }
     double weight() const { return _weight; }
 
 private:
     QString _columnId;
     QList<CreatorIdeaTask> _tasks;
-    QList<EditorRow> _rows;
+    EditorRowList _rows;
     double _weight;
 };
 

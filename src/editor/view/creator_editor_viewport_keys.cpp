@@ -2,6 +2,7 @@
 
 #include "editor/actions/editor_actions.h"
 #include "editor/controller/editor_document_controller.h"
+#include "editor/controller/editor_text_algorithms.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -72,7 +73,7 @@ void CreatorEditorViewport::_typeText(const QString &text)
                                          ? value.composing
                                          : EditorTextRange{std::max(value.selection.start(), 0),
                                                            std::max(value.selection.end(), 0)};
-    value.text.replace(replaced.start, replaced.end - replaced.start, text);
+    value.text = replacedText(value.text, replaced.start, replaced.end, text);
     value.selection = EditorTextSelection::collapsed(replaced.start + static_cast<int>(text.size()));
     value.composing = EditorTextRange::empty();
     _updateEditingValue(value, replaced);

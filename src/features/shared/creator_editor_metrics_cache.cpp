@@ -64,13 +64,8 @@ EditorTextMetrics CreatorEditorMetricsCache::columnMetrics(EditorDocumentControl
         const EditorRowList empty;
         const EditorRowList &old = known.rows ? *known.rows : empty;
         // An edit replaces a run of rows: the rows before and after it are the same objects.
-        qsizetype prefix = 0;
-        while (prefix < old.size() && prefix < rows->size() && old[prefix].isSameObject((*rows)[prefix]))
-            ++prefix;
-        qsizetype suffix = 0;
-        while (suffix < old.size() - prefix && suffix < rows->size() - prefix &&
-               old[old.size() - 1 - suffix].isSameObject((*rows)[rows->size() - 1 - suffix]))
-            ++suffix;
+        const qsizetype prefix = old.commonPrefix(*rows);
+        const qsizetype suffix = old.commonSuffix(*rows, prefix);
         for (qsizetype index = prefix; index < old.size() - suffix; ++index) {
             known.sum = without(known.sum, known.counts[index]);
             known.carriageReturnEnds -= old[index].title().endsWith(u'\r') ? 1 : 0;
@@ -82,7 +77,11 @@ EditorTextMetrics CreatorEditorMetricsCache::columnMetrics(EditorDocumentControl
             known.sum = known.sum + replaced.back();
             known.carriageReturnEnds += row.title().endsWith(u'\r') ? 1 : 0;
         }
-        known.counts = known.counts.mid(0, prefix) + replaced + known.counts.mid(old.size() - suffix);
+        // A keystroke replaces a row by a row: its count changes in place.
+        if (replaced.size() == old.size() - suffix - prefix)
+            std::copy(replaced.cbegin(), replaced.cend(), known.counts.begin() + prefix);
+        else
+            known.counts = known.counts.mid(0, prefix) + replaced + known.counts.mid(old.size() - suffix);
         known.rows = rows;
         // A title ending in a carriage return would join the separator into one character.
         if (known.carriageReturnEnds > 0)

@@ -128,6 +128,28 @@ TEST(EditorTableBlocks, UpdateReplacesOnlyAnExistingTable)
     EXPECT_EQ(controller->rows()[1].table()->id(), u"t"_s);
 }
 
+TEST(EditorTableBlocks, UpdateFindsATableThatMovedSinceTheLastUpdate)
+{
+    auto controller = controllerOf({paragraph(u"a"_s), tableBlock(u"T"_s, u"t"_s), tableBlock(u"V"_s, u"v"_s)});
+    const int firstKey = controller->rows()[1].localKey();
+    const int secondKey = controller->rows()[2].localKey();
+    ASSERT_TRUE(controller->updateTable(firstKey, table(u"t2"_s)));
+
+    // A new row before the tables moves both down one place.
+    controller->setSelection(EditorTextSelection::collapsed(1));
+    controller->insertNewline();
+    ASSERT_EQ(tableFlags(*controller), (QList<bool>{false, false, true, true}));
+    ASSERT_TRUE(controller->updateTable(secondKey, table(u"v2"_s)));
+    ASSERT_TRUE(controller->updateTable(firstKey, table(u"t3"_s)));
+    EXPECT_EQ(controller->rows()[2].table()->id(), u"t3"_s);
+    EXPECT_EQ(controller->rows()[3].table()->id(), u"v2"_s);
+
+    // Once its row is gone, the table is not found where it was.
+    ASSERT_TRUE(controller->removeTableBlock(firstKey));
+    EXPECT_FALSE(controller->updateTable(firstKey, table(u"t4"_s)));
+    EXPECT_EQ(controller->rows()[2].table()->id(), u"v2"_s);
+}
+
 TEST(EditorTableBlocks, RefusedWhileComposingSuspendedOrDisposed)
 {
     const auto composing = [](EditorDocumentController &controller) { openComposition(controller); };
