@@ -142,6 +142,8 @@ void CreatorDocumentWorkspace::_leaveFrozenTransition(const std::shared_ptr<Crea
     ++_pauseGeneration;
     _frozen = false;
     _retired = false;
+    // The rebuild reads the blocks as stored now.
+    _frozenTasks.reset();
     // The database may have been replaced: recovery binds again to what the rebuilt document reads.
     _dropRecoveryJournal();
     _draftSession.reset();
