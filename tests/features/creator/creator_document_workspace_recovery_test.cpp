@@ -200,12 +200,7 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AFreezeWhileTheHistoryRunsIsBlocked
     openHistory();
     QDialog *dialog = shownDialog(u"creator-document-recovery-dialog"_s);
     ASSERT_TRUE(dialog);
-    const std::shared_ptr<EditorTransitionPause> blocked = workspace->freeze();
-    EXPECT_TRUE(blocked->paused().get());
-    EXPECT_FALSE(blocked->isCurrent());
-    EXPECT_FALSE(blocked->checkpoint().get());
-    EXPECT_FALSE(workspace->isFrozen());
-    EXPECT_FALSE(workspace->paneEditor(0)->session().document().inputSuspended());
+    expectBlockedFreeze();
 
     dialog->reject();
     testing::settle();

@@ -256,13 +256,7 @@ TEST_F(CreatorDocumentWorkspaceTest, AnEditorDialogBlocksTheFreezeBeforeAnything
     QDialog *dialog = shownDialog(u"creator-inline-style-dialog"_s);
     ASSERT_TRUE(dialog);
 
-    const std::shared_ptr<EditorTransitionPause> blocked = workspace->freeze();
-    EXPECT_TRUE(blocked->paused().get());
-    EXPECT_FALSE(blocked->isCurrent());
-    EXPECT_FALSE(blocked->checkpoint().get());
-    EXPECT_FALSE(workspace->isFrozen());
-    EXPECT_FALSE(editor->isFrozen());
-    EXPECT_FALSE(controller.inputSuspended()) << "no lease was taken";
+    const std::shared_ptr<EditorTransitionPause> blocked = expectBlockedFreeze();
     EXPECT_TRUE(delays.empty()) << "no transition bound runs";
 
     dialog->findChild<QAbstractButton *>(u"creator-style-cancel"_s)->click();
