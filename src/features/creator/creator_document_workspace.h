@@ -211,6 +211,11 @@ private:
     // Follows the container's blocks and layout of the idea (creator_document_workspace_following.cpp).
     void _followStoredDocument();
     void _readStoredDocument();
+    bool _showsTasks(const QList<CreatorIdeaTask> &tasks) const;
+    void _applyStoredTasks(const QList<CreatorIdeaTask> &tasks);
+    // The blocks stored elsewhere while frozen reach the column document, before its sessions
+    // save again: a column with unsaved text keeps it and offers the stored state.
+    void _handFrozenTasksOn();
 
     // The record "editor-position:" of where this device's editor was (creator_document_workspace_position.cpp).
     void _readPosition();
@@ -299,6 +304,8 @@ private:
     // it is no longer the workspace's.
     int _pauseGeneration = 0;
     std::shared_ptr<CreatorWorkspaceTransitionPause> _pause;
+    // The newest blocks stored elsewhere while frozen, for the columns once the pause resumes.
+    std::optional<QList<CreatorIdeaTask>> _frozenTasks;
     std::shared_ptr<EditorTransitionCoordinator> _coordinator;
     std::unique_ptr<EditorTransitionMembership> _membership;
     int _coordinatorListener = 0;

@@ -44,8 +44,34 @@ void CreatorDocumentWorkspace::_readStoredDocument()
 
 void CreatorDocumentWorkspace::receiveTasks(const QList<CreatorIdeaTask> &tasks)
 {
+    if (!_sessions)
+        return;
+    if (!_frozen) {
+        _applyStoredTasks(tasks);
+        return;
+    }
+    // The list the transition's checkpoint stored comes back too: it leaves nothing to hand on.
+    if (_showsTasks(tasks))
+        _frozenTasks.reset();
+    else
+        _frozenTasks = tasks;
+}
+
+bool CreatorDocumentWorkspace::_showsTasks(const QList<CreatorIdeaTask> &tasks) const
+{
+    return creatorDocumentSnapshot(tasks) == creatorDocumentSnapshot(_sessions->document().tasks());
+}
+
+void CreatorDocumentWorkspace::_handFrozenTasksOn()
+{
+    if (const std::optional<QList<CreatorIdeaTask>> arrived = std::exchange(_frozenTasks, std::nullopt))
+        _applyStoredTasks(*arrived);
+}
+
+void CreatorDocumentWorkspace::_applyStoredTasks(const QList<CreatorIdeaTask> &tasks)
+{
     // The list a save of this workspace stored comes back through the container too.
-    if (!_sessions || creatorDocumentSnapshot(tasks) == creatorDocumentSnapshot(_sessions->document().tasks()))
+    if (_showsTasks(tasks))
         return;
     if (_applyingRecovery) {
         _tasksDuringRecovery = tasks;

@@ -5,6 +5,7 @@
 #include "editor/session/creator_workspace_sessions.h"
 #include "services/recovery/document_recovery_journal.h"
 #include "features/creator/creator_workspace_transition_pause.h"
+#include "features/shared/creator_native_document_editor.h"
 #include "features/shared/creator_native_editor_transition_pause.h"
 #include "features/shared/creator_recovery_availability.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
@@ -72,9 +73,13 @@ std::shared_ptr<EditorTransitionPause> CreatorDocumentWorkspace::freeze()
         || _tasksDuringRecovery
         || _sessions->hasPendingLayoutWrite())
         return std::make_shared<BlockedEditorTransitionPause>();
-    for (const auto &[index, session] : _sessions->openedEntries())
-        if (session->document().inputSuspended())
+    // A column held by someone else, or whose editor has a dialog open that can still change
+    // the document, blocks the transition before anything is paused.
+    for (const auto &[index, session] : _sessions->openedEntries()) {
+        const CreatorNativeDocumentEditor *editor = paneEditor(index);
+        if (session->document().inputSuspended() || (editor && editor->isTransitionBusy()))
             return std::make_shared<BlockedEditorTransitionPause>();
+    }
     _frozen = true;
     ++_pauseGeneration;
     if (_recoveryPreviewValid)
@@ -137,6 +142,8 @@ void CreatorDocumentWorkspace::_leaveFrozenTransition(const std::shared_ptr<Crea
     ++_pauseGeneration;
     _frozen = false;
     _retired = false;
+    // The rebuild reads the blocks as stored now.
+    _frozenTasks.reset();
     // The database may have been replaced: recovery binds again to what the rebuilt document reads.
     _dropRecoveryJournal();
     _draftSession.reset();

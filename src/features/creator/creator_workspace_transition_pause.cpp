@@ -97,6 +97,7 @@ bool CreatorWorkspaceTransitionPause::giveWay()
         return false;
     }
     _superseded = true;
+    _owner->_handFrozenTasksOn();
     for (const Pane &pane : _panes)
         pane.session->resumeAfterRecovery();
     for (const Pane &pane : _panes)
@@ -115,7 +116,8 @@ bool CreatorWorkspaceTransitionPause::canResume() const { return _structurallyCu
 
 bool CreatorWorkspaceTransitionPause::isCurrent() const
 {
-    if (!canResume() || !_editorsAdmitted || _owner->_layoutStale)
+    // Blocks that arrived while frozen must reach the columns before anything is checkpointed.
+    if (!canResume() || !_editorsAdmitted || _owner->_layoutStale || _owner->_frozenTasks)
         return false;
     for (const Pane &pane : _panes) {
         if (pane.session->hasConflict() || !pane.inputSuspended)
@@ -167,6 +169,7 @@ bool CreatorWorkspaceTransitionPause::resume()
     for (const Pane &pane : _panes)
         if (pane.controller->inputSuspended())
             return false;
+    _owner->_handFrozenTasksOn();
     for (const Pane &pane : _panes)
         pane.session->resumeAfterRecovery();
     for (const Pane &pane : _panes)

@@ -107,6 +107,9 @@ public:
     // The participant operation of an editor that owns its session; the hosts of the other
     // editors take them through a transition with the hooks.
     std::shared_ptr<EditorTransitionPause> freeze() override;
+    // The table editor or another dialog that can change the document is open: no transition
+    // may take the editor now.
+    bool isTransitionBusy() const { return _tableEditBusy || _blockingDialogCount > 0; }
 
     DocumentEditingSession &session() const { return *_session; }
     bool ownsSession() const { return _ownsSession; }

@@ -11,7 +11,7 @@ namespace orvel {
 
 bool CreatorNativeDocumentEditor::prepareForTransition(EditorDocumentController &controller) const
 {
-    return &controller == &_controller() && !_tableEditBusy && _blockingDialogCount == 0 && !_session->hasConflict() &&
+    return &controller == &_controller() && !isTransitionBusy() && !_session->hasConflict() &&
            !_session->pendingTableDrafts().hasUnacceptedChangesFor(&_controller()) &&
            !(_surface && _surface->hasUnacceptedTableInput());
 }
@@ -56,7 +56,7 @@ std::shared_ptr<EditorTransitionPause> CreatorNativeDocumentEditor::freeze()
     if (!_ownsSession)
         return std::make_shared<RejectedEditorTransitionPause>();
     EditorDocumentController &controller = _controller();
-    if (_tableEditBusy || _blockingDialogCount > 0 || controller.inputSuspended())
+    if (isTransitionBusy() || controller.inputSuspended())
         return std::make_shared<BlockedEditorTransitionPause>();
 
     CreatorNativeEditorTransitionPause::Frozen frozen;

@@ -141,6 +141,18 @@ protected:
         QTest::keyClicks(editor.surface(), text);
         QApplication::processEvents();
     }
+    // A freeze the busy workspace refuses: a blocked pause that froze, paused and leased nothing.
+    std::shared_ptr<EditorTransitionPause> expectBlockedFreeze()
+    {
+        const std::shared_ptr<EditorTransitionPause> blocked = workspace->freeze();
+        EXPECT_TRUE(blocked->paused().get());
+        EXPECT_FALSE(blocked->isCurrent());
+        EXPECT_FALSE(blocked->checkpoint().get());
+        EXPECT_FALSE(workspace->isFrozen());
+        EXPECT_FALSE(workspace->paneEditor(0)->isFrozen());
+        EXPECT_FALSE(workspace->paneEditor(0)->session().document().inputSuspended()) << "no lease was taken";
+        return blocked;
+    }
     CreatorColumnCountPicker *picker() const { return window->findChild<CreatorColumnCountPicker *>(); }
     QString editorText(int column) const { return workspace->paneEditor(column)->session().document().value().text; }
     // Every snack bar the window shows from now on lands in `snackBars`.

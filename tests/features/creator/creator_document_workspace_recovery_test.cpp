@@ -200,12 +200,7 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AFreezeWhileTheHistoryRunsIsBlocked
     openHistory();
     QDialog *dialog = shownDialog(u"creator-document-recovery-dialog"_s);
     ASSERT_TRUE(dialog);
-    const std::shared_ptr<EditorTransitionPause> blocked = workspace->freeze();
-    EXPECT_TRUE(blocked->paused().get());
-    EXPECT_FALSE(blocked->isCurrent());
-    EXPECT_FALSE(blocked->checkpoint().get());
-    EXPECT_FALSE(workspace->isFrozen());
-    EXPECT_FALSE(workspace->paneEditor(0)->session().document().inputSuspended());
+    expectBlockedFreeze();
 
     dialog->reject();
     testing::settle();
@@ -251,6 +246,52 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, RowsChangedElsewhereKeepTheTypedTex
     EXPECT_EQ(editorText(0), u"Uzak giriş\nKapanış"_s);
     EXPECT_TRUE(workspace->flush());
     EXPECT_EQ(storedTitles(), (QStringList{u"Uzak giriş"_s, u"Kapanış"_s}));
+}
+
+// Blocks stored elsewhere while a transition holds the workspace wait for its resume: the
+// columns keep what they showed and the pause is no longer current, so nothing is checkpointed
+// over them. The resume hands them on: a column without unsaved text shows them, one with
+// unsaved text keeps it and offers the stored state, and nothing is saved over that state.
+TEST_F(CreatorDocumentWorkspaceRecoveryTest, BlocksStoredWhileFrozenReachTheColumnsOnResume)
+{
+    std::function<QList<CreatorIdeaTask>()> readTasks;
+    open(1000, 700, true, [&](CreatorDocumentWorkspaceParameters &parameters) { readTasks = parameters.readTasks; });
+    const auto storeElsewhere = [&](const QString &from, const QString &to) {
+        files.execute(u"UPDATE creator_idea_tasks SET title = ? WHERE idea_id = ? AND title = ?"_s, {to, ideaId, from});
+        container.invalidate(creatorIdeaDetailProvider(ideaId));
+    };
+
+    std::shared_ptr<EditorTransitionPause> pause = workspace->freeze();
+    ASSERT_TRUE(pause->paused().get());
+    ASSERT_TRUE(pause->isCurrent());
+    storeElsewhere(u"Giriş"_s, u"Uzak giriş"_s);
+    // The idea's blocks are read again off the UI thread.
+    ASSERT_TRUE(testing::waitUntil([&] { return !pause->isCurrent(); }));
+    EXPECT_EQ(editorText(0), u"Giriş\nKapanış"_s);
+    EXPECT_FALSE(pause->checkpoint().get());
+    EXPECT_TRUE(pause->resume());
+    EXPECT_FALSE(workspace->isFrozen());
+    EXPECT_EQ(editorText(0), u"Uzak giriş\nKapanış"_s);
+
+    CreatorNativeDocumentEditor *editor = workspace->paneEditor(0);
+    typeAtEnd(*editor, u" yerel"_s);
+    pause = workspace->freeze();
+    ASSERT_TRUE(pause->paused().get());
+    EXPECT_TRUE(pause->isCurrent()) << "the blocks handed on wait no more";
+    // A read of the blocks as this workspace shows them leaves nothing to hand on.
+    workspace->receiveTasks(readTasks());
+    EXPECT_TRUE(pause->isCurrent());
+    storeElsewhere(u"Kapanış"_s, u"Uzak kapanış"_s);
+    ASSERT_TRUE(testing::waitUntil([&] { return !pause->isCurrent(); }));
+    EXPECT_EQ(editorText(0), u"Uzak giriş\nKapanış yerel"_s);
+    EXPECT_TRUE(pause->resume());
+    testing::settle();
+    EXPECT_EQ(editor->findChild<QLabel *>(u"creator-editor-status"_s)->text(),
+              u"Dış değişiklik var · taslak korunuyor"_s);
+    EXPECT_EQ(editorText(0), u"Uzak giriş\nKapanış yerel"_s);
+    // Past the columns' save delay the stored state is still the one from elsewhere.
+    QTest::qWait(int(CreatorNativeDocumentSession::kSaveDelay.count()) + 150);
+    EXPECT_EQ(storedTitles(), (QStringList{u"Uzak giriş"_s, u"Uzak kapanış"_s}));
 }
 
 // The recovery tables refuse every new revision: opening cannot store its checkpoint and the

@@ -239,6 +239,40 @@ TEST_F(CreatorDocumentWorkspaceTest, APauseThatLostItsHoldMakesWayForANewOne)
     EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış ilk son"_s}));
 }
 
+// A column editor with a dialog open that can still change its document keeps a transition
+// out: the pause is blocked and nothing was paused or leased. Once the dialog is closed the
+// column saves as before and a freeze takes hold.
+TEST_F(CreatorDocumentWorkspaceTest, AnEditorDialogBlocksTheFreezeBeforeAnythingIsPaused)
+{
+    open(1000);
+    CreatorNativeDocumentEditor *editor = workspace->paneEditor(0);
+    ASSERT_TRUE(editor);
+    EditorDocumentController &controller = editor->session().document();
+    controller.setSelection(EditorTextSelection::range(0, 5));
+    auto *style = editor->findChild<QAbstractButton *>(u"creator-format-inline-style"_s);
+    ASSERT_TRUE(style);
+    style->click();
+    QApplication::processEvents();
+    QDialog *dialog = shownDialog(u"creator-inline-style-dialog"_s);
+    ASSERT_TRUE(dialog);
+
+    const std::shared_ptr<EditorTransitionPause> blocked = expectBlockedFreeze();
+    EXPECT_TRUE(delays.empty()) << "no transition bound runs";
+
+    dialog->findChild<QAbstractButton *>(u"creator-style-cancel"_s)->click();
+    testing::settle();
+    typeAtEnd(*editor, u" sonra"_s);
+    EXPECT_TRUE(workspace->flush()) << "the column's session was never paused";
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış sonra"_s}));
+    const std::shared_ptr<EditorTransitionPause> pause = workspace->freeze();
+    EXPECT_NE(pause, blocked);
+    EXPECT_TRUE(workspace->isFrozen());
+    EXPECT_TRUE(controller.inputSuspended());
+    EXPECT_TRUE(pause->paused().get());
+    EXPECT_TRUE(pause->isCurrent());
+    EXPECT_TRUE(pause->resume());
+}
+
 TEST_F(CreatorDocumentWorkspaceTest, TheExportWaitsForTheWordBeingComposed)
 {
     open(1000);
