@@ -272,6 +272,11 @@ void CreatorDocumentWorkspace::_receiveLayout(const std::optional<Json> &record,
     const auto wire = [](const std::optional<Json> &layout) {
         return layout && layout->is_object() && layout->contains("_wire") ? (*layout)["_wire"] : Json();
     };
+    if (_frozen && !_applyingRecovery && wire(record) == wire(_storedLayout)) {
+        // The layout on screen, often the pause's own write read back: nothing waits for the resume.
+        _pendingLayout.reset();
+        return;
+    }
     if (_frozen || _applyingRecovery) {
         _pendingLayout = record;
         if (wire(record) != wire(_storedLayout))

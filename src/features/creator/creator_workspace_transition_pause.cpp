@@ -116,8 +116,8 @@ bool CreatorWorkspaceTransitionPause::canResume() const { return _structurallyCu
 
 bool CreatorWorkspaceTransitionPause::isCurrent() const
 {
-    // Blocks that arrived while frozen must reach the columns before anything is checkpointed.
-    if (!canResume() || !_editorsAdmitted || _owner->_layoutStale || _owner->_frozenTasks)
+    // Blocks or a layout that arrived while frozen must reach the columns before anything is checkpointed.
+    if (!canResume() || !_editorsAdmitted || _owner->_layoutStale || _owner->_frozenTasks || _owner->_pendingLayout)
         return false;
     for (const Pane &pane : _panes) {
         if (pane.session->hasConflict() || !pane.inputSuspended)

@@ -294,6 +294,33 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, BlocksStoredWhileFrozenReachTheColu
     EXPECT_EQ(storedTitles(), (QStringList{u"Uzak giriş"_s, u"Uzak kapanış"_s}));
 }
 
+// A layout stored elsewhere while frozen waits for the resume and keeps the pause from being
+// checkpointed; the layout on screen read back again leaves the pause current.
+TEST_F(CreatorDocumentWorkspaceRecoveryTest, ALayoutStoredWhileFrozenWaitsForTheResume)
+{
+    const QString key = u"layout:"_s + QString::number(ideaId);
+    store()->write(key, Json{{"count", 1}, {"assignments", Json::object()}, {"weights", Json::array({1})}}, storedLayout());
+    open(1000, 700, true);
+    std::shared_ptr<EditorTransitionPause> pause = workspace->freeze();
+    ASSERT_TRUE(pause->paused().get());
+
+    container.invalidate(creatorWorkspaceLayoutProvider(ideaId));
+    QTest::qWait(100);
+    testing::settle();
+    EXPECT_TRUE(pause->isCurrent()) << "the layout on screen read back";
+
+    store()->write(key, Json{{"count", 2}, {"assignments", Json::object()}, {"weights", Json::array({1, 3})}},
+                   storedLayout());
+    container.invalidate(creatorWorkspaceLayoutProvider(ideaId));
+    ASSERT_TRUE(testing::waitUntil([&] { return !pause->isCurrent(); }));
+    EXPECT_FALSE(pause->checkpoint().get());
+    EXPECT_EQ(workspace->document()->count(), 1);
+    EXPECT_TRUE(pause->resume());
+    testing::settle();
+    EXPECT_EQ(workspace->document()->count(), 2);
+    EXPECT_EQ(workspace->columnWeights(), (QList<double>{1.0, 3.0}));
+}
+
 // The recovery tables refuse every new revision: opening cannot store its checkpoint and the
 // line says so with "Yeniden dene". A retry while the store still refuses keeps the line; once
 // it takes writes again, a retry stores the checkpoint and clears it.
