@@ -85,7 +85,7 @@ EditorClipboardFragment EditorDocumentController::selectedClipboardFragment() co
 
 EditorClipboardFragment EditorDocumentController::tableClipboardFragment(int localKey) const
 {
-    const std::optional<int> index = _tableRowIndex(localKey);
+    const std::optional<int> index = tableRowIndex(localKey);
     if (!index)
         throw FormatError(u"Pano tablosu bulunamadı."_s);
     const EditorRow &row = rows()[*index];
@@ -109,7 +109,7 @@ std::optional<EditorPreparedClipboardCut> EditorDocumentController::prepareClipb
 
 std::optional<EditorPreparedClipboardCut> EditorDocumentController::prepareTableClipboardCut(int localKey)
 {
-    if (isDisposed() || compositionIsActive() || !_tableRowIndex(localKey))
+    if (isDisposed() || compositionIsActive() || !tableRowIndex(localKey))
         return std::nullopt;
     return EditorPreparedClipboardCut(*this, localKey, tableClipboardFragment(localKey));
 }

@@ -7,6 +7,7 @@
 #include "editor/controller/editor_text_algorithms.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -360,6 +361,8 @@ bool EditorDocumentController::_assignReplacement(EditorRowReplacement replaceme
         _pushUndo(std::move(step));
         _redoStack.clear();
     }
+    if (!value.text.isSharedWith(_value.text))
+        _retiredText = std::move(_value.text);
     _value = std::move(value);
     if (contentChanged)
         ++_revision;
@@ -371,6 +374,11 @@ bool EditorDocumentController::_assignReplacement(EditorRowReplacement replaceme
 bool EditorDocumentController::_assign(EditorRowList rows, EditorEditingValue value, bool undoStep, bool notify)
 {
     return _assignReplacement(editorRowsDifference(*_rows, _normalizedRows(rows)), std::move(value), undoStep, notify);
+}
+
+QString EditorDocumentController::textWithReplacement(int start, int end, QStringView inserted)
+{
+    return replacedTextInto(std::exchange(_retiredText, QString()), _value.text, start, end, inserted);
 }
 
 void EditorDocumentController::setSelection(const EditorTextSelection &selection)

@@ -56,6 +56,11 @@ public:
     bool canUndo() const { return !_undoStack.isEmpty() || _compositionSnapshot.has_value(); }
     bool canRedo() const { return !_redoStack.isEmpty(); }
     std::optional<QString> portableIdentityForRow(int localKey) const;
+    // The column text with [start, end) replaced by `inserted`, for a value about to be
+    // applied: written over the text the controller last replaced when nothing holds that.
+    QString textWithReplacement(int start, int end, QStringView inserted);
+    // The index of the row of `localKey` when that row holds a table.
+    std::optional<int> tableRowIndex(int localKey) const;
 
     int rowAtOffset(int offset) const;
     void setSelection(const EditorTextSelection &selection);
@@ -308,7 +313,6 @@ private:
     std::optional<int> _rowStartingAtCaret() const;
 
     // Clipboard and table blocks.
-    std::optional<int> _tableRowIndex(int localKey) const;
     bool _selectionCoversWholeRow(const EditorTextSelection &selection, int index) const;
     bool _selectionTouchesTable(const EditorTextSelection &selection) const;
     bool _applyClipboardCutAcrossTables(const EditorTextSelection &selection);
@@ -323,6 +327,8 @@ private:
     std::shared_ptr<const EditorRowList> _rows;
     std::shared_ptr<const QList<int>> _lineStarts;
     EditorEditingValue _value;
+    // The text `_value` held before the last change: the buffer the next one is written into.
+    QString _retiredText;
     int _nextRowKey = 1;
     int _revision = 0;
     std::optional<MarkdownContinuation> _markdownContinuation;
@@ -330,7 +336,7 @@ private:
     std::vector<std::shared_ptr<EditorInputLease>> _inputLeases;
     // The ids of the installed rows, so checking a replacement never reads the others.
     QSet<qint64> _rowIds;
-    // Where `_tableRowIndex` last found a table row.
+    // Where `tableRowIndex` last found a table row.
     mutable int _tableRowHint = 0;
     QList<EditorHistoryStep> _undoStack;
     QList<EditorHistoryStep> _redoStack;

@@ -6,7 +6,6 @@
 #include "editor/controller/editor_block_lifts.h"
 #include "editor/controller/editor_row_list.h"
 #include "editor/controller/editor_row_offsets.h"
-#include "editor/controller/editor_text_algorithms.h"
 
 #include <algorithm>
 
@@ -110,7 +109,7 @@ void EditorDocumentController::replaceClipboardFragment(const EditorClipboardFra
     const bool startsInside = lineStarts()[first] < start;
     const bool endsInside = end < lineStarts()[last] + rows()[last].title().size();
     const int insertedLength = static_cast<int>(inserted.size());
-    const EditorEditingValue value{.text = replacedText(_value.text, start, end, inserted),
+    const EditorEditingValue value{.text = textWithReplacement(start, end, inserted),
                                    .selection = EditorTextSelection::collapsed(start + insertedLength),
                                    .composing = {}};
 

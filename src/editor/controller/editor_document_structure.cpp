@@ -72,7 +72,7 @@ int EditorDocumentController::_lastSelectedRow(const EditorTextSelection &select
 void EditorDocumentController::_replaceRange(int start, int end)
 {
     EditorEditingValue value = _value;
-    value.text = replacedText(_value.text, start, end, {});
+    value.text = textWithReplacement(start, end, {});
     value.selection = EditorTextSelection::collapsed(start);
     value.composing = EditorTextRange::empty();
     applyEditingValue(value, false, EditorTextRange{start, end});
@@ -134,7 +134,7 @@ void EditorDocumentController::replaceSelection(const QString &rawText, bool par
     }
 
     EditorEditingValue value = _value;
-    value.text = replacedText(_value.text, start, end, text);
+    value.text = textWithReplacement(start, end, text);
     value.selection = EditorTextSelection::collapsed(start + static_cast<int>(text.size()));
     value.composing = EditorTextRange::empty();
     if (!parsed) {

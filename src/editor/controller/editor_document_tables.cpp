@@ -19,7 +19,7 @@ bool isPristineColumn(const EditorRowList &rows)
 
 } // namespace
 
-std::optional<int> EditorDocumentController::_tableRowIndex(int localKey) const
+std::optional<int> EditorDocumentController::tableRowIndex(int localKey) const
 {
     // Typing in a cell asks for its table on every keystroke, and the table rarely moves
     // in between: look where it was first, not along the whole column.
@@ -53,7 +53,7 @@ bool EditorDocumentController::updateTable(int localKey, const DocumentTable &ta
 {
     if (!_editable())
         return false;
-    const std::optional<int> index = _tableRowIndex(localKey);
+    const std::optional<int> index = tableRowIndex(localKey);
     if (!index)
         return false;
     // A cell edit replaces its one row: checking the whole document again would tie a
@@ -67,7 +67,7 @@ bool EditorDocumentController::removeTableBlock(int localKey)
 {
     if (!_editable())
         return false;
-    const std::optional<int> index = _tableRowIndex(localKey);
+    const std::optional<int> index = tableRowIndex(localKey);
     if (!index)
         return false;
     const int subtreeEnd = editorSubtreeEnd(rows(), *index);

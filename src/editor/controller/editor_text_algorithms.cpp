@@ -95,6 +95,22 @@ QString replacedText(QStringView text, int start, int end, QStringView inserted)
     return result;
 }
 
+QString replacedTextInto(QString buffer, QStringView text, int start, int end, QStringView inserted)
+{
+    const QChar *const begin = buffer.constData();
+    const bool viewsBuffer = text.data() >= begin && text.data() < begin + buffer.capacity();
+    if (!buffer.isDetached() || viewsBuffer)
+        return replacedText(text, start, end, inserted);
+    // The same clamping as the views of `replacedText`.
+    const QStringView head = text.left(start);
+    const QStringView tail = text.mid(end);
+    buffer.resize(head.size() + inserted.size() + tail.size());
+    QChar *out = std::copy(head.begin(), head.end(), buffer.data());
+    out = std::copy(inserted.begin(), inserted.end(), out);
+    std::copy(tail.begin(), tail.end(), out);
+    return buffer;
+}
+
 int mappedOffset(int offset, const QList<int> &table)
 {
     if (table.isEmpty())

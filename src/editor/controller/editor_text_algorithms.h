@@ -14,6 +14,10 @@ int commonSuffixLength(const QString &a, const QString &b, int prefixLength);
 // `text` with [start, end) replaced by `inserted`, built in one pass: a keystroke in a
 // long column copies its text once, not once per piece.
 QString replacedText(QStringView text, int start, int end, QStringView inserted);
+// The same text, written into `buffer` when nothing else holds it (and `text` is not in it):
+// a long column's keystroke then reuses memory it has touched before instead of taking a
+// fresh block of the column's size and giving one back. Else built as above.
+QString replacedTextInto(QString buffer, QStringView text, int start, int end, QStringView inserted);
 // The entry of `table` at `offset`, clamped to the table; 0 for an empty table.
 int mappedOffset(int offset, const QList<int> &table);
 // Every "\r\n" and every other "\r" becomes "\n".

@@ -182,7 +182,7 @@ void EditorPagedTableSurface::_stagePendingDraftForSource(EditorTableHandle tabl
         return;
     const EditorPagedTableSurfaceConfiguration &w = sourceView ? *sourceView : _configuration;
     const std::optional<EditorTableSourceRow> found = editorTableSourceRow(
-        _configuration.controller->rows(), _configuration.row.key(), *table, w.row, w.sourceRows);
+        *_configuration.controller, _configuration.row.key(), *table, w.row, w.sourceRows);
     _pendingSourceRow = found ? std::optional(found->row) : std::nullopt;
     _pendingSourceRows = found ? std::optional(found->rows) : std::nullopt;
 }

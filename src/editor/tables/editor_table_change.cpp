@@ -1,6 +1,7 @@
 #include "editor/tables/editor_table_change.h"
 
 #include "core/errors/errors.h"
+#include "editor/controller/editor_document_controller.h"
 
 namespace orvel {
 
@@ -34,13 +35,15 @@ std::optional<std::pair<int, int>> editorTableCellPosition(const DocumentTable &
     return std::nullopt;
 }
 
-std::optional<EditorTableSourceRow> editorTableSourceRow(const EditorRowList &current, int rowKey,
+std::optional<EditorTableSourceRow> editorTableSourceRow(const EditorDocumentController &controller, int rowKey,
                                                          const DocumentTable &table, const EditorRow &fallback,
                                                          const EditorRowList &fallbackRows)
 {
-    for (const EditorRow &row : current) {
-        if (row.key() == rowKey && row.table() == table)
-            return EditorTableSourceRow{row, current};
+    // Keys are unique in the column, and the controller remembers where a cell's table was.
+    if (const std::optional<int> index = controller.tableRowIndex(rowKey)) {
+        const EditorRow &row = controller.rows()[*index];
+        if (row.table() == table)
+            return EditorTableSourceRow{row, controller.rows()};
     }
     if (fallback.table() == table && fallbackRows.contains(fallback))
         return EditorTableSourceRow{fallback, fallbackRows};

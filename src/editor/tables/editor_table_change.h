@@ -10,6 +10,8 @@
 
 namespace orvel {
 
+class EditorDocumentController;
+
 // A table as the table views hold it: shared, so that "the same table" can also mean the
 // same object.
 using EditorTableHandle = std::shared_ptr<const DocumentTable>;
@@ -36,9 +38,9 @@ struct EditorTableSourceRow {
     EditorRowList rows;
 };
 
-// The row of `rowKey` that shows `table`: in `current` (the controller's rows) when it is there,
-// else `fallback` when it shows the table and stands in `fallbackRows`.
-std::optional<EditorTableSourceRow> editorTableSourceRow(const EditorRowList &current, int rowKey,
+// The row of `rowKey` that shows `table`: in the controller's rows when it is there, else
+// `fallback` when it shows the table and stands in `fallbackRows`.
+std::optional<EditorTableSourceRow> editorTableSourceRow(const EditorDocumentController &controller, int rowKey,
                                                          const DocumentTable &table, const EditorRow &fallback,
                                                          const EditorRowList &fallbackRows);
 

@@ -283,7 +283,7 @@ void EditorTableViewport::_capturePendingSource(EditorTableHandle table,
         return;
     const EditorTableViewportConfiguration &source = fallback ? *fallback : _configuration;
     const std::optional<EditorTableSourceRow> found = editorTableSourceRow(
-        _configuration.controller->rows(), _configuration.rowKey, *table, source.row, source.sourceRows);
+        *_configuration.controller, _configuration.rowKey, *table, source.row, source.sourceRows);
     _pendingSourceRow = found ? std::optional(found->row) : std::nullopt;
     _pendingSourceRows = found ? std::optional(found->rows) : std::nullopt;
 }

@@ -2,7 +2,6 @@
 
 #include "editor/actions/editor_actions.h"
 #include "editor/controller/editor_document_controller.h"
-#include "editor/controller/editor_text_algorithms.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -73,7 +72,7 @@ void CreatorEditorViewport::_typeText(const QString &text)
                                          ? value.composing
                                          : EditorTextRange{std::max(value.selection.start(), 0),
                                                            std::max(value.selection.end(), 0)};
-    value.text = replacedText(value.text, replaced.start, replaced.end, text);
+    value.text = _controller().textWithReplacement(replaced.start, replaced.end, text);
     value.selection = EditorTextSelection::collapsed(replaced.start + static_cast<int>(text.size()));
     value.composing = EditorTextRange::empty();
     _updateEditingValue(value, replaced);

@@ -1,6 +1,7 @@
 #include "editor/controller/editor_test_support.h"
 
 #include "core/errors/errors.h"
+#include "editor/controller/editor_text_algorithms.h"
 
 #include <gtest/gtest.h>
 
@@ -282,4 +283,57 @@ TEST(EditorEditSequence, RowsPastedBesideUntouchedOnesAreUndoneAndRedoneExactly)
             ASSERT_NO_FATAL_FAILURE(expectBookkeepingOfRows(*controller));
         }
     }
+}
+
+TEST(EditorEditSequence, TextWrittenOverTheReplacedOneMatchesTextBuiltAfresh)
+{
+    // One controller builds each new text afresh, the other writes it over the text it
+    // replaced last; every other step a caller holds the text, which must stay as it was.
+    auto fresh = nestedDocument();
+    auto reused = nestedDocument();
+    struct Edit {
+        int start;
+        int end;
+        QString inserted;
+    };
+    const auto apply = [](EditorDocumentController &controller, const Edit &edit, QString text) {
+        EditorEditingValue value = controller.value();
+        value.text = std::move(text);
+        value.selection = EditorTextSelection::collapsed(edit.start + static_cast<int>(edit.inserted.size()));
+        controller.applyEditingValue(value, false, EditorTextRange{edit.start, edit.end});
+    };
+    const auto applyToBoth = [&](const Edit &edit) {
+        apply(*fresh, edit, replacedText(fresh->value().text, edit.start, edit.end, edit.inserted));
+        apply(*reused, edit, reused->textWithReplacement(edit.start, edit.end, edit.inserted));
+        ASSERT_EQ(contentOf(*reused), contentOf(*fresh));
+        ASSERT_EQ(reused->value(), fresh->value());
+        ASSERT_NO_FATAL_FAILURE(expectBookkeepingOfRows(*reused));
+    };
+    const Edit edits[] = {{3, 3, u"a"_s}, {4, 4, u"b"_s}, {2, 5, {}},   {0, 0, u"\n"_s},         {11, 15, u"yeni"_s},
+                          {1, 1, u"c"_s}, {2, 2, u"ç"_s}, {6, 6, u"d"_s}, {8, 8, u"uzun bir ek"_s}, {0, 3, {}}};
+    QList<std::pair<QString, QString>> held; // the held text and a deep copy of it
+    for (int i = 0; i < static_cast<int>(std::size(edits)); ++i) {
+        SCOPED_TRACE(i);
+        if (i % 2 == 1) {
+            const QString &text = reused->value().text;
+            held.push_back({text, QString(text.constData(), text.size())});
+        }
+        ASSERT_NO_FATAL_FAILURE(applyToBoth(edits[i]));
+    }
+    for (const auto &[text, copy] : held)
+        EXPECT_EQ(text, copy);
+    while (fresh->canUndo()) {
+        fresh->undo();
+        reused->undo();
+        ASSERT_EQ(contentOf(*reused), contentOf(*fresh));
+    }
+    EXPECT_FALSE(reused->canUndo());
+    while (fresh->canRedo()) {
+        fresh->redo();
+        reused->redo();
+        ASSERT_EQ(reused->value(), fresh->value());
+    }
+    // Typing on after the history moved.
+    ASSERT_NO_FATAL_FAILURE(applyToBoth({0, 0, u"son"_s}));
+    ASSERT_NO_FATAL_FAILURE(applyToBoth({3, 3, u"u"_s}));
 }
