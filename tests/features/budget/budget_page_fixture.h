@@ -13,7 +13,7 @@
 #include "data/planner_test_database.h"
 #include "features/budget/budget_page.h"
 #include "features/shared/fitted_list_view.h"
-#include "ui/widgets/shown_dialogs.h"
+#include "ui/widgets/shown_widgets.h"
 
 #include <QAbstractItemView>
 #include <QAbstractButton>
@@ -100,13 +100,7 @@ public:
     }
 
     template <class W = QWidget>
-    W *find(const QString &key) const
-    {
-        for (W *widget : window->findChildren<W *>(key))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
+    W *find(const QString &key) const { return testing::visibleChild<W>(*window, key); }
     FittedListView *list(const QString &key) const { return find<FittedListView>(key); }
     // The keys of a list's rows in order.
     QStringList keys(const QString &listKey, int role = Qt::UserRole + 1) const

@@ -19,6 +19,7 @@
 #include "features/categories/categories_page.h"
 #include "features/categories/category_tree_view.h"
 #include "services/focus_timer/focus_timer_controller.h"
+#include "ui/widgets/shown_widgets.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -110,13 +111,7 @@ public:
     QString message() const { return SnackBarOverlay::of(page).currentMessage(); }
 
     template <class W = QWidget>
-    W *find(const QString &key) const
-    {
-        for (W *widget : window->findChildren<W *>(key))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
+    W *find(const QString &key) const { return testing::visibleChild<W>(*window, key); }
     // The open dialog named `name`, over the window.
     static QDialog *dialog(const QString &name)
     {

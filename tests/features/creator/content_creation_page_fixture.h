@@ -15,7 +15,7 @@
 #include "features/creator/content_creation_page.h"
 #include "features/creator/creator_idea_tile_list.h"
 #include "features/shared/fitted_list_view.h"
-#include "ui/widgets/shown_dialogs.h"
+#include "ui/widgets/shown_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -122,13 +122,7 @@ public:
     }
 
     template <class W = QWidget>
-    W *find(const QString &key) const
-    {
-        for (W *widget : window->findChildren<W *>(key))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
+    W *find(const QString &key) const { return testing::visibleChild<W>(*window, key); }
     QString text(const QString &key) const
     {
         const QLabel *label = find<QLabel>(key);

@@ -6,6 +6,7 @@
 #include "features/creator/creator_collaboration_list.h"
 #include "features/creator/creator_collaborations_page.h"
 #include "ui/workspace/workspace_page_stack.h"
+#include "ui/widgets/shown_widgets.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -100,13 +101,7 @@ struct CollaborationsHarness {
         return texts;
     }
     template <class W = QWidget>
-    W *find(const QString &key) const
-    {
-        for (W *widget : window->findChildren<W *>(key))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
+    W *find(const QString &key) const { return testing::visibleChild<W>(*window, key); }
     void click(const QString &key)
     {
         auto *button = find<QAbstractButton>(key);

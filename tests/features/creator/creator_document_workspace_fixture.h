@@ -16,7 +16,7 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/page_window.h"
-#include "ui/widgets/shown_dialogs.h"
+#include "ui/widgets/shown_widgets.h"
 #include "ui/widgets/widget_screenshot.h"
 #include "ui/workspace/workspace_page_stack.h"
 
@@ -116,13 +116,7 @@ protected:
     std::optional<Json> storedLayout() const { return store()->read(u"layout:"_s + QString::number(ideaId)); }
 
     template <class W = QWidget>
-    W *find(const QString &key) const
-    {
-        for (W *widget : window->findChildren<W *>(key))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
+    W *find(const QString &key) const { return testing::visibleChild<W>(*window, key); }
     QStringList storedTitles()
     {
         QStringList titles;

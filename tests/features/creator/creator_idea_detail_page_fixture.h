@@ -21,7 +21,7 @@
 #include "ui/widgets/widget_screenshot.h"
 #include "ui/workspace/workspace_page_stack.h"
 #include "ui/workspace/workspace_route.h"
-#include "ui/widgets/shown_dialogs.h"
+#include "ui/widgets/shown_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -159,13 +159,7 @@ public:
     }
 
     template <class W = QWidget>
-    W *find(const QString &key) const
-    {
-        for (W *widget : window->findChildren<W *>(key))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
+    W *find(const QString &key) const { return testing::visibleChild<W>(*window, key); }
     void click(const QString &key)
     {
         auto *button = find<QAbstractButton>(key);

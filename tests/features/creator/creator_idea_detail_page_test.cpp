@@ -14,7 +14,7 @@
 #include "features/shared/recovery_entry_list.h"
 #include "providers/creator/creator_recovery_port_providers.h"
 #include "qstring_printing.h"
-#include "ui/widgets/shown_dialogs.h"
+#include "ui/widgets/shown_widgets.h"
 
 #include <QLineEdit>
 #include <QListView>

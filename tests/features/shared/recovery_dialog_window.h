@@ -2,7 +2,7 @@
 
 #include "process_events_until.h"
 #include "shared_components_fixture.h"
-#include "ui/widgets/shown_dialogs.h"
+#include "ui/widgets/shown_widgets.h"
 
 #include <QDialog>
 #include <QListView>

@@ -12,7 +12,7 @@
 #include "ui/widgets/page_window.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "ui/widgets/widget_screenshot.h"
-#include "ui/widgets/shown_dialogs.h"
+#include "ui/widgets/shown_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,6 +8,16 @@
 
 namespace orvel::testing {
 
+// The first visible widget of type W named `key` under `root`.
+template <class W = QWidget>
+W *visibleChild(const QWidget &root, const QString &key)
+{
+    for (W *widget : root.findChildren<W *>(key))
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 // The visible dialog named `name`, wherever the application opened it.
 inline QDialog *shownDialog(const QString &name)
 {
