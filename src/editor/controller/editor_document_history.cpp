@@ -16,7 +16,7 @@ QString EditorDocumentController::_stateText(const EditorState &state) { return 
 bool EditorDocumentController::_sameContent(const EditorState &a, const EditorState &b)
 {
     // Equal rows have equal titles, so their texts are equal too.
-    return a.rows == b.rows || editorRowsEqual(*a.rows, *b.rows);
+    return a.rows == b.rows || *a.rows == *b.rows;
 }
 
 EditorDocumentController::EditorHistoryStep EditorDocumentController::_historyStep(EditorRowReplacement rows) const

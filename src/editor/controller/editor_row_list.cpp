@@ -26,8 +26,6 @@ std::optional<int> editorRowIndexOfKey(const EditorRowList &rows, int localKey)
     return found == rows.end() ? std::nullopt : std::optional(static_cast<int>(found - rows.begin()));
 }
 
-bool editorRowsEqual(const EditorRowList &a, const EditorRowList &b) { return a == b; }
-
 bool isEditorBlankTitle(const QString &title)
 {
     return std::all_of(title.begin(), title.end(), [](QChar c) { return isUnicodeWhiteSpace(c.unicode()); });

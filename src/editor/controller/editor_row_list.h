@@ -9,8 +9,6 @@ namespace orvel {
 
 // The titles joined by "\n": the column text of the rows.
 QString editorRowsText(const EditorRowList &rows);
-// Same length and equal rows pairwise.
-bool editorRowsEqual(const EditorRowList &a, const EditorRowList &b);
 // Whether a title is empty once white space (soft line breaks included) is trimmed.
 bool isEditorBlankTitle(const QString &title);
 // The index of the row with the local key; none when no row has it.

@@ -83,26 +83,36 @@ bool CreatorWorkspaceTransitionPause::canRefreeze() const
     return !_resumed && !_retired && !_superseded && _ownersAlive() && _rosterExact();
 }
 
-bool CreatorWorkspaceTransitionPause::giveWay()
+bool CreatorWorkspaceTransitionPause::_releaseLeasesUnlessHeldElsewhere()
 {
     for (Pane &pane : _panes)
         if (pane.lease && !pane.lease->released())
             pane.lease->release();
+    return std::none_of(_panes.begin(), _panes.end(), [](const Pane &pane) { return pane.controller->inputSuspended(); });
+}
+
+bool CreatorWorkspaceTransitionPause::_giveColumnsBack()
+{
+    _owner->_handFrozenTasksOn();
+    for (const Pane &pane : _panes)
+        pane.session->resumeAfterRecovery();
+    bool resumed = true;
+    for (const Pane &pane : _panes)
+        if (pane.editor && !pane.editor->resumeInputAfterTransition(*pane.controller))
+            resumed = false;
+    return resumed;
+}
+
+bool CreatorWorkspaceTransitionPause::giveWay()
+{
     // A column someone else still holds blocks the new pause as well: this one holds every
     // column again, so that nothing saves or types into it, until the transition's bound.
-    const bool held = std::any_of(_panes.begin(), _panes.end(),
-                                  [](const Pane &pane) { return pane.controller->inputSuspended(); });
-    if (held) {
+    if (!_releaseLeasesUnlessHeldElsewhere()) {
         _takeLeases();
         return false;
     }
     _superseded = true;
-    _owner->_handFrozenTasksOn();
-    for (const Pane &pane : _panes)
-        pane.session->resumeAfterRecovery();
-    for (const Pane &pane : _panes)
-        if (pane.editor)
-            pane.editor->resumeInputAfterTransition(*pane.controller);
+    _giveColumnsBack();
     return true;
 }
 
@@ -162,19 +172,9 @@ bool CreatorWorkspaceTransitionPause::resume()
         return true;
     if (!canResume())
         return false;
-    for (Pane &pane : _panes)
-        if (!pane.lease->released())
-            pane.lease->release();
     // Someone else still holds a column: the workspace stays frozen until its bound retires it.
-    for (const Pane &pane : _panes)
-        if (pane.controller->inputSuspended())
-            return false;
-    _owner->_handFrozenTasksOn();
-    for (const Pane &pane : _panes)
-        pane.session->resumeAfterRecovery();
-    for (const Pane &pane : _panes)
-        if (pane.editor && !pane.editor->resumeInputAfterTransition(*pane.controller))
-            return false;
+    if (!_releaseLeasesUnlessHeldElsewhere() || !_giveColumnsBack())
+        return false;
     _resumed = true;
     _owner->_transitionResumed(*this);
     return true;

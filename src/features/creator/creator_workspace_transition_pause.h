@@ -62,6 +62,10 @@ private:
     bool _leasesExact() const;
     bool _structurallyCurrent() const;
     void _takeLeases();
+    // Releases this pause's leases; false when someone else still holds a column.
+    bool _releaseLeasesUnlessHeldElsewhere();
+    // The frozen blocks handed on, the sessions and editors resumed; false when an editor refused.
+    bool _giveColumnsBack();
 
     QPointer<CreatorDocumentWorkspace> _owner;
     CreatorWorkspaceSessions *_sessions;

@@ -80,7 +80,7 @@ TEST(EditorActions, TodoToggleChecksOnlyATodoRow)
     const EditorRowList before = f.controller->rows();
     f.select(12, 12);
     f.press(Qt::Key_Return, kCtrl);
-    EXPECT_TRUE(editorRowsEqual(f.controller->rows(), before));
+    EXPECT_TRUE(f.controller->rows() == before);
 }
 
 TEST(EditorActions, WithoutFormattingItsIntentsDoNothingWhileTabAndEnterStillEdit)
