@@ -22,6 +22,7 @@
 #include "ui/workspace/workspace_page_stack.h"
 #include "ui/workspace/workspace_route.h"
 #include "ui/widgets/shown_widgets.h"
+#include "providers/focus/fake_focus_timer_environment.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,19 +43,15 @@ using namespace std::chrono_literals;
 // One content idea in a fresh schema-91 file, its page pushed on a tab's page stack inside
 // the window's transition scope, the creator workspace on and the focus timer on clocks the
 // test moves. Every snack-bar message is written down.
-class IdeaDetailHarness {
+class IdeaDetailHarness : public testing::FakeFocusTimerEnvironment {
     testing::ScopedApplicationTheme _theme{OrvelTheme::light()};
 
 public:
-    IdeaDetailHarness() : clocks(Instant::now())
+    IdeaDetailHarness() : FakeFocusTimerEnvironment(Instant::now())
     {
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
             appDatabaseBinding(files.database()),
-            focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{.lifecycle = &lifecycle,
-                                                                     .tickers = tickers.factory(),
-                                                                     .diagnostics = &diagnostics,
-                                                                     .clock = clocks.clock(),
-                                                                     .monotonic = clocks.monotonic()}),
+            binding(),
         });
         const ProviderSubscription watching = container->listen(creatorFeatureProvider, [](const bool &) {});
         EXPECT_TRUE(testing::waitUntil([&] { return container->read(creatorFeatureProvider); }));
@@ -71,11 +68,6 @@ public:
     }
 
     testing::PlannerTestDatabase files;
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics{[this] { return logs.path(); }};
-    ManualAppLifecycleSource lifecycle;
-    testing::FakeClocks clocks;
-    testing::FakeTickers tickers;
     std::unique_ptr<ProviderContainer> container;
     std::shared_ptr<EditorTransitionCoordinator> coordinator = std::make_shared<EditorTransitionCoordinator>();
     std::unique_ptr<QWidget> window;

@@ -19,6 +19,7 @@
 #include "features/routines/routines_page.h"
 #include "services/diagnostics/local_diagnostics.h"
 #include "services/focus_timer/focus_timer_fakes.h"
+#include "providers/focus/fake_focus_timer_environment.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,22 +46,16 @@ inline QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 // The routines page in the program's look over a fresh schema-91 database, in a window of its
 // own, with the focus timer on a clock the test moves. Every snack-bar message is written down
 // in the order shown.
-class RoutinesPageHarness {
+class RoutinesPageHarness : public testing::FakeFocusTimerEnvironment {
     testing::ScopedApplicationTheme _theme{OrvelTheme::light()}; // first: the page is built in the theme
 
 public:
     // Today's noon, so that no test's running timer crosses into the next day whenever it runs.
-    RoutinesPageHarness() : clocks(localMidnight(Instant::now().toLocal().date()).addSeconds(12 * 3600))
+    RoutinesPageHarness() : FakeFocusTimerEnvironment(localMidnight(Instant::now().toLocal().date()).addSeconds(12 * 3600))
     {
         container = std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{
             appDatabaseBinding(files.database()),
-            focusTimerEnvironmentProvider.bind(FocusTimerEnvironment{
-                .lifecycle = &lifecycle,
-                .tickers = tickers.factory(),
-                .diagnostics = &diagnostics,
-                .clock = clocks.clock(),
-                .monotonic = clocks.monotonic(),
-            }),
+            binding(),
         });
     }
     ~RoutinesPageHarness()
@@ -71,11 +66,6 @@ public:
     }
 
     testing::PlannerTestDatabase files;
-    QTemporaryDir logs;
-    LocalDiagnostics diagnostics{[this] { return logs.path(); }};
-    ManualAppLifecycleSource lifecycle;
-    testing::FakeClocks clocks;
-    testing::FakeTickers tickers;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     RoutinesPage *page = nullptr;
