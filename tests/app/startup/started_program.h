@@ -9,6 +9,7 @@
 #include "data/planner_test_database.h"
 #include "services/diagnostics/local_diagnostics.h"
 #include "scoped_environment_variable.h"
+#include "ui/widgets/shown_widgets.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -50,15 +51,6 @@ inline void dismissFirstRunDialogs(QWidget &window)
     });
     for (QDialog *dialog : window.findChildren<QDialog *>())
         dialog->reject();
-}
-
-// The first of `window`'s widgets named `name` that is shown, or null.
-inline QWidget *visibleChild(QWidget &window, const QString &name)
-{
-    for (QWidget *widget : window.findChildren<QWidget *>(name))
-        if (widget->isVisible())
-            return widget;
-    return nullptr;
 }
 
 // The program started in the toolkit's setup on a fresh planner file, with the network switched
