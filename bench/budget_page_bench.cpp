@@ -15,8 +15,8 @@
 #include "providers/core_providers.h"
 #include "providers/read_models/budget_read_model_providers.h"
 #include "features/budget/budget_page.h"
-#include "features/shared/summary_strip.h"
-#include "features/shared/summary_strip_cell.h"
+#include "features/shared/widgets/summary_strip/summary_strip.h"
+#include "features/shared/widgets/summary_strip/summary_strip_cell.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

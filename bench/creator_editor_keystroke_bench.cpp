@@ -14,7 +14,7 @@
 #include "editor/session/in_memory_document_editing_session.h"
 #include "editor/view/creator_editor_viewport.h"
 #include "editor/viewport/editor_viewport_memory.h"
-#include "features/shared/creator_native_document_editor.h"
+#include "features/shared/document/creator_native_document_editor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 // history provider, the model filled and the list of its cards painted.
 #include "page_bench_support.h"
 #include "planner_bench_file.h"
-#include "features/shared/fitted_list_view.h"
+#include "features/shared/widgets/fitted_list_view.h"
 #include "features/timer/timer_history_list.h"
 #include "features/timer/timer_history_page.h"
 #include "providers/container/provider_container.h"

@@ -4,8 +4,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # Run as: cmake -DROOT=<source dir> -DQT_GUI_DIRS=<dir;dir> -P check_layers.cmake
 # The layer of a file is the first folder under src/ or tests/; files at the top of src/ or
-# tests/ may use everything. Under features/, a screen family is its folder: it includes only
-# itself and features/shared.
+# tests/ may use everything. Under features/, a screen family is its folder with every room
+# below it: it includes only itself and any room of features/shared.
 
 set(layers core domain data sync application services telemetry update editor providers ui features app mobile)
 set(allowed_core "")

@@ -1,7 +1,7 @@
 #include "app/startup/startup_window.h"
 
 #include "app/startup/main_window_size.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/widgets/busy_circle.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

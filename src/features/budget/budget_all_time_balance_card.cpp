@@ -4,8 +4,8 @@
 #include "ui/widgets/orvel_icons.h"
 #include "features/budget/budget_look.h"
 #include "features/budget/budget_month.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,10 +6,10 @@
 #include "domain/models/money.h"
 #include "features/budget/budget_look.h"
 #include "features/budget/budget_month.h"
-#include "features/shared/alert_dialog.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/fitted_list_view.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/widgets/alert_dialog.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/widgets/fitted_list_view.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QAbstractListModel>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 #include "domain/models/budget_category_spending.h"
 #include "domain/models/budget_entry_type.h"
 #include "features/budget/budget_category_rows.h"
-#include "features/shared/dashboard_card.h"
+#include "features/shared/widgets/dashboard_card.h"
 
 #include <QDate>
 #include <QFont>

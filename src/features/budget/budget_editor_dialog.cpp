@@ -6,8 +6,8 @@
 #include "ui/widgets/dialog_error_line.h"
 #include "core/utils/text.h"
 #include "domain/models/money.h"
-#include "features/shared/budget_date_text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/texts/budget_date_text.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QAction>
 #include <QButtonGroup>

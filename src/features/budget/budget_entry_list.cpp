@@ -6,8 +6,8 @@
 #include "features/budget/budget_look.h"
 #include "features/budget/budget_month.h"
 #include "features/budget/budget_tile_list.h"
-#include "features/shared/budget_date_text.h"
-#include "features/shared/choice_menu.h"
+#include "features/shared/texts/budget_date_text.h"
+#include "features/shared/widgets/choice_menu.h"
 
 #include <QLabel>
 #include <QPushButton>

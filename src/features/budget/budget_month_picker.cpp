@@ -4,7 +4,7 @@
 #include "ui/widgets/orvel_icons.h"
 #include "features/budget/budget_look.h"
 #include "features/budget/budget_month.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

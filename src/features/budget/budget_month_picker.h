@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/shared/dashboard_card.h"
+#include "features/shared/widgets/dashboard_card.h"
 
 #include <QDate>
 #include <functional>

@@ -19,11 +19,11 @@
 #include "features/budget/budget_page_layout.h"
 #include "features/budget/budget_subscription_editor.h"
 #include "features/budget/budget_subscription_section.h"
-#include "features/shared/breakpoint_row.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/summary_strip.h"
-#include "features/shared/task_confirmation.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/widgets/breakpoint_row.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/widgets/summary_strip/summary_strip.h"
+#include "features/shared/planner/task_confirmation.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QApplication>
 #include <QLabel>

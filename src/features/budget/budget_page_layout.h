@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/shared/planner_layout.h"
+#include "features/shared/planner/planner_layout.h"
 
 namespace orvel {
 

@@ -4,7 +4,7 @@
 #include "core/utils/text.h"
 #include "features/budget/budget_category_field.h"
 #include "features/budget/budget_editor_dialog.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -5,10 +5,10 @@
 #include "features/budget/budget_look.h"
 #include "features/budget/budget_month.h"
 #include "features/budget/budget_tile_list.h"
-#include "features/shared/budget_date_text.h"
-#include "features/shared/choice_menu.h"
-#include "features/shared/dashboard_card.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/texts/budget_date_text.h"
+#include "features/shared/widgets/choice_menu.h"
+#include "features/shared/widgets/dashboard_card.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

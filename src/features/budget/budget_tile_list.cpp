@@ -1,7 +1,7 @@
 #include "features/budget/budget_tile_list.h"
 
 #include "ui/theme/orvel_theme.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/fitted_list_view.h"
+#include "features/shared/widgets/fitted_list_view.h"
 
 #include <QAbstractListModel>
 #include <QColor>

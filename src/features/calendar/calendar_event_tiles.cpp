@@ -2,7 +2,7 @@
 
 #include "features/calendar/calendar_dates.h"
 #include "features/calendar/calendar_event_look.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 

@@ -1,7 +1,7 @@
 #include "features/calendar/calendar_month_view.h"
 
 #include "features/calendar/calendar_event_look.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "ui/theme/orvel_theme.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "features/calendar/calendar_page.h"
 
 #include "features/calendar/calendar_month_view.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/error_text.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/texts/error_text.h"
 #include "providers/container/rebuild_scheduler.h"
 #include "providers/container/watched_value.h"
 #include "providers/focus/focus_timer_providers.h"

@@ -17,11 +17,11 @@
 #include "features/categories/category_parent_picker.h"
 #include "features/categories/category_time_entries_page.h"
 #include "features/categories/category_tree_view.h"
-#include "features/shared/breakpoint_row.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/choice_menu.h"
-#include "features/shared/planner_layout.h"
-#include "features/shared/task_confirmation.h"
+#include "features/shared/widgets/breakpoint_row.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/widgets/choice_menu.h"
+#include "features/shared/planner/planner_layout.h"
+#include "features/shared/planner/task_confirmation.h"
 #include "services/focus_timer/focus_timer_commands.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "features/categories/category_input_field.h"
 
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/widgets/busy_circle.h"
 
 #include <QAction>
 #include <QEvent>

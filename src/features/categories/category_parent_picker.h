@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/category.h"
-#include "features/shared/outlined_dropdown.h"
+#include "features/shared/widgets/outlined_dropdown.h"
 
 #include <functional>
 #include <optional>

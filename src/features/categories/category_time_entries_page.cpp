@@ -16,11 +16,11 @@
 #include "domain/services/category_time.h"
 #include "features/categories/category_time_entry_list.h"
 #include "features/categories/category_tree.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/dashboard_card.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/widgets/dashboard_card.h"
 #include "features/shared/related_record_pages.h"
-#include "features/shared/task_confirmation.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/planner/task_confirmation.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/categories/category_tree.h"
-#include "features/shared/budget_date_text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/texts/budget_date_text.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/category_time_entry.h"
-#include "features/shared/fitted_list_view.h"
+#include "features/shared/widgets/fitted_list_view.h"
 
 #include <QAbstractListModel>
 #include <functional>

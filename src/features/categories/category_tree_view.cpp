@@ -2,7 +2,7 @@
 
 #include "ui/widgets/stable_lanes.h"
 #include "features/categories/category_card_delegate.h"
-#include "features/shared/overtime_warning.h"
+#include "features/shared/planner/overtime_warning.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 #include "domain/models/creator/custom_fields/creator_custom_field_edits.h"
 #include "domain/models/creator/custom_fields/creator_custom_field_rules.h"
 #include "ui/widgets/dialog_error_line.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "ui/dialogs/orvel_date_picker.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/budget_date_text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/texts/budget_date_text.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "features/creator/creator_multi_select_dialog.h"
 
 #include "ui/dialogs/orvel_dialog.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

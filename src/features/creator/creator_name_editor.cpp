@@ -2,8 +2,8 @@
 
 #include "core/utils/text.h"
 #include "ui/dialogs/orvel_dialog.h"
-#include "features/shared/alert_dialog.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/widgets/alert_dialog.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QLabel>
 #include <QLineEdit>

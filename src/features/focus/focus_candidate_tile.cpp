@@ -7,7 +7,7 @@
 #include "ui/widgets/kind_icons.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_page_colors.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/shared/semantic_timeline.h"
+#include "features/shared/planner/semantic_timeline.h"
 
 #include <QColor>
 #include <QWidget>

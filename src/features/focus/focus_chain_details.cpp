@@ -6,7 +6,7 @@
 #include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_chain_panel_segment.h"
 #include "features/focus/focus_chain_rules.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/focus/focus_chain.h"
-#include "features/shared/dashboard_card.h"
+#include "features/shared/widgets/dashboard_card.h"
 
 #include <functional>
 

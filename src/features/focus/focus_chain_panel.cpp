@@ -10,8 +10,8 @@
 #include "features/focus/focus_chain_scrollbar.h"
 #include "features/focus/focus_chain_panel_segment.h"
 #include "features/focus/focus_chain_rules.h"
-#include "features/shared/dashboard_card.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/widgets/dashboard_card.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "domain/models/focus/focus_chain.h"
 #include "features/focus/focus_open_target.h"
-#include "features/shared/semantic_timeline.h"
+#include "features/shared/planner/semantic_timeline.h"
 
 #include <QPointer>
 #include <QWidget>

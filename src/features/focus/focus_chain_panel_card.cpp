@@ -4,7 +4,7 @@
 #include "ui/widgets/kind_icons.h"
 #include "features/focus/focus_chain_panel_segment.h"
 #include "features/focus/focus_chain_rules.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "ui/widgets/dialog_button_styles.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_page_colors.h"
-#include "features/shared/dashboard_card.h"
+#include "features/shared/widgets/dashboard_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

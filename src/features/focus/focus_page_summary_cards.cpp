@@ -5,8 +5,8 @@
 #include "ui/theme/orvel_theme.h"
 #include "domain/services/focus_period_live_summary.h"
 #include "domain/services/work_time_live_overlay.h"
-#include "features/shared/routine_duration_text.h"
-#include "features/shared/summary_strip.h"
+#include "features/shared/texts/routine_duration_text.h"
+#include "features/shared/widgets/summary_strip/summary_strip.h"
 
 #include <QVBoxLayout>
 

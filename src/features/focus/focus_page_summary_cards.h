@@ -6,7 +6,7 @@
 #include "domain/models/focus/focus_timer_state.h"
 #include "domain/models/focus/work_time_summary.h"
 #include "features/focus/focus_page_values.h"
-#include "features/shared/summary_strip_item.h"
+#include "features/shared/widgets/summary_strip/summary_strip_item.h"
 
 #include <QWidget>
 #include <optional>

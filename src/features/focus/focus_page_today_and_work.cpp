@@ -10,7 +10,7 @@
 #include "features/focus/focus_chain_panel.h"
 #include "features/focus/focus_shared_panels.h"
 #include "features/focus/focus_work_time_sections.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -11,7 +11,7 @@
 #include "features/focus/focus_open_target.h"
 #include "features/focus/focus_page_values.h"
 #include "features/focus/focus_shared_panels_rules.h"
-#include "features/shared/workspace_task_index.h"
+#include "features/shared/planner/workspace_task_index.h"
 
 #include <QWidget>
 #include <optional>

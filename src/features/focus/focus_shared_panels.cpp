@@ -5,10 +5,10 @@
 #include "ui/widgets/measured_label.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/focus/focus_candidate_tile.h"
-#include "features/shared/dashboard_card.h"
-#include "features/shared/priority_span_dashboard.h"
-#include "features/shared/text_styles.h"
-#include "features/shared/today_tracked_time_section.h"
+#include "features/shared/widgets/dashboard_card.h"
+#include "features/shared/planner/priority_span_dashboard.h"
+#include "features/shared/document/text_styles.h"
+#include "features/shared/planner/today_tracked_time_section.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "features/focus/focus_work_time_sections_rules.h"
-#include "features/shared/overtime_warning.h"
-#include "features/shared/routine_duration_text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/planner/overtime_warning.h"
+#include "features/shared/texts/routine_duration_text.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -3,10 +3,10 @@
 #include "ui/widgets/measured_label.h"
 #include "features/focus/focus_work_time_bar.h"
 #include "features/focus/focus_work_time_sections_rules.h"
-#include "features/shared/dashboard_card.h"
-#include "features/shared/priority_span_dashboard.h"
-#include "features/shared/routine_duration_text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/widgets/dashboard_card.h"
+#include "features/shared/planner/priority_span_dashboard.h"
+#include "features/shared/texts/routine_duration_text.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "features/focus/focus_work_time_sections_rules.h"
 
 #include "domain/services/overtime_penalty.h"
-#include "features/shared/routine_duration_text.h"
+#include "features/shared/texts/routine_duration_text.h"
 
 #include <QHash>
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "ui/widgets/dialog_button_styles.h"
 #include "features/focus/weekly_goal_editor_rules.h"
 #include "features/focus/weekly_goal_editor_selection.h"
-#include "features/shared/dashboard_card.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/widgets/dashboard_card.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -17,8 +17,8 @@
 #include "features/focus/weekly_goal_editor.h"
 #include "features/focus/weekly_goal_section_cards.h"
 #include "features/focus/weekly_goal_section_parts.h"
-#include "features/shared/task_confirmation.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/planner/task_confirmation.h"
+#include "features/shared/widgets/busy_circle.h"
 
 #include <QBoxLayout>
 #include <QEvent>

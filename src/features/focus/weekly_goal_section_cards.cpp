@@ -5,7 +5,7 @@
 #include "ui/widgets/orvel_icons.h"
 #include "features/focus/weekly_goal_card_texts.h"
 #include "features/focus/weekly_goal_section_parts.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

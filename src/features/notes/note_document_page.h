@@ -5,7 +5,7 @@
 #include "domain/models/note_link.h"
 #include "domain/models/notes/notes_store_session.h"
 #include "features/notes/history/notes_history_picker.h"
-#include "features/shared/creator_overview_data.h"
+#include "features/shared/document/dialogs/creator_overview_data.h"
 #include "features/notes/session/note_document_session.h"
 #include "services/close/ui_delay.h"
 #include "services/editor_transition/editor_transition_participant.h"

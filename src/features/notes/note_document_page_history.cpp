@@ -2,7 +2,7 @@
 
 #include "core/errors/errors.h"
 #include "domain/repositories/notes_store_port.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/snack_bar_overlay.h"
 

@@ -1,7 +1,7 @@
 #include "features/notes/note_document_page.h"
 
 #include "domain/repositories/notes_store_port.h"
-#include "features/shared/creator_native_document_editor.h"
+#include "features/shared/document/creator_native_document_editor.h"
 #include "features/notes/note_workspace_position.h"
 
 #include <algorithm>

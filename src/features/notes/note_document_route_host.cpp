@@ -1,6 +1,6 @@
 #include "features/notes/note_document_route_host.h"
 
-#include "features/shared/busy_circle.h"
+#include "features/shared/widgets/busy_circle.h"
 #include "features/shared/related_record_pages.h"
 #include "providers/container/provider_container.h"
 #include "domain/repositories/notes_store_port.h"

@@ -1,9 +1,9 @@
 #include "features/notes/note_document_transition_pause.h"
-#include "features/shared/creator_native_editor_transition_pause.h"
+#include "features/shared/document/creator_native_editor_transition_pause.h"
 
 #include "editor/controller/editor_document_controller.h"
 #include "features/notes/note_document_page.h"
-#include "features/shared/creator_native_document_editor.h"
+#include "features/shared/document/creator_native_document_editor.h"
 #include "features/notes/session/note_editing_pane.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"

@@ -2,7 +2,7 @@
 
 #include "features/notes/archive/notes_archive_page.h"
 #include "features/notes/open_note_document.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/widgets/busy_circle.h"
 #include "providers/container/provider_container.h"
 #include "providers/notes/notes_providers.h"
 

@@ -3,7 +3,7 @@
 #include "providers/container/provider_container.h"
 #include "providers/shell/preference_providers.h"
 #include "core/platform/network_switch.h"
-#include "features/shared/app_tour_dialog.h"
+#include "features/shared/onboarding/app_tour_dialog.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "providers/container/provider_subscription.h"
-#include "features/shared/telemetry_consent_gate.h"
+#include "features/shared/onboarding/telemetry_consent_gate.h"
 
 #include <QWidget>
 

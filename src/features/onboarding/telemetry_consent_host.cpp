@@ -4,7 +4,7 @@
 #include "providers/focus/focus_timer_providers.h"
 #include "providers/telemetry/telemetry_providers.h"
 #include "ui/widgets/snack_bar_overlay.h"
-#include "features/shared/telemetry_consent_dialog.h"
+#include "features/shared/onboarding/telemetry_consent_dialog.h"
 
 #include <QPointer>
 #include <QTimer>

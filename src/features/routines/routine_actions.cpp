@@ -8,9 +8,9 @@
 #include "application/common/command_result.h"
 #include "core/utils/instant.h"
 #include "features/routines/routine_schedule_dialog.h"
-#include "features/shared/routine_assignment.h"
-#include "features/shared/routine_task_dialogs.h"
-#include "features/shared/task_confirmation.h"
+#include "features/shared/planner/routine_assignment.h"
+#include "features/shared/planner/routine_task_dialogs.h"
+#include "features/shared/planner/task_confirmation.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -11,13 +11,13 @@
 #include "features/routines/routine_labels.h"
 #include "features/routines/routine_simple_body.h"
 #include "features/routines/routine_tinted_panel.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/chip_flow_layout.h"
-#include "features/shared/overtime_warning.h"
-#include "features/shared/planner_date_text.h"
-#include "features/shared/routine_assignment_dropdown.h"
-#include "features/shared/routine_duration_text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/widgets/chip_flow_layout.h"
+#include "features/shared/planner/overtime_warning.h"
+#include "features/shared/texts/planner_date_text.h"
+#include "features/shared/planner/routine_assignment_dropdown.h"
+#include "features/shared/texts/routine_duration_text.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "core/utils/date_key.h"
 #include "core/utils/instant.h"
 #include "domain/services/overtime_penalty.h"
-#include "features/shared/overtime_warning.h"
+#include "features/shared/planner/overtime_warning.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/elided_label.h"
 #include "features/routines/routine_tinted_panel.h"
-#include "features/shared/routine_duration_text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/texts/routine_duration_text.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

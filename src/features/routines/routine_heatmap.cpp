@@ -4,8 +4,8 @@
 #include "core/utils/date_key.h"
 #include "core/utils/instant.h"
 #include "features/routines/routine_labels.h"
-#include "features/shared/planner_date_text.h"
-#include "features/shared/weekday_chips.h"
+#include "features/shared/texts/planner_date_text.h"
+#include "features/shared/widgets/weekday_chips.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

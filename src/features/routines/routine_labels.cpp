@@ -1,6 +1,6 @@
 #include "features/routines/routine_labels.h"
 
-#include "features/shared/weekday_chips.h"
+#include "features/shared/widgets/weekday_chips.h"
 
 #include <QStringList>
 

@@ -2,9 +2,9 @@
 
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/alert_dialog.h"
-#include "features/shared/text_styles.h"
-#include "features/shared/weekday_chips.h"
+#include "features/shared/widgets/alert_dialog.h"
+#include "features/shared/document/text_styles.h"
+#include "features/shared/widgets/weekday_chips.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

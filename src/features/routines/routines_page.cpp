@@ -25,11 +25,11 @@
 #include "features/routines/routine_schedule_dialog.h"
 #include "features/routines/routine_view_mode_switch.h"
 #include "features/routines/routines_page_rules.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/routine_assignment.h"
-#include "features/shared/routine_assignment_dropdown.h"
-#include "features/shared/scroll_band_watch.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/planner/routine_assignment.h"
+#include "features/shared/planner/routine_assignment_dropdown.h"
+#include "features/shared/widgets/scroll_band_watch.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QAction>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "features/settings/sync_audit_events.h"
 #include "features/settings/sync_form_field.h"
 #include "features/settings/sync_password_validator.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"

@@ -6,7 +6,7 @@
 #include "features/settings/sync_credentials_dialog.h"
 #include "features/settings/sync_registration_code_dialog.h"
 #include "features/settings/sync_status_presentation.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "sync/config/sync_device_label.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/theme/orvel_theme.h"

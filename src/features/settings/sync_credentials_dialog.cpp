@@ -2,7 +2,7 @@
 
 #include "features/settings/sync_form_field.h"
 #include "features/settings/sync_password_validator.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/orvel_icons.h"
 #include "ui/widgets/snack_bar_overlay.h"

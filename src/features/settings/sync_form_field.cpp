@@ -1,6 +1,6 @@
 #include "features/settings/sync_form_field.h"
 
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "ui/theme/orvel_theme.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/shared/creator_native_editor_transition_pause.h"
+#include "features/shared/document/creator_native_editor_transition_pause.h"
 #include "services/editor_transition/editor_transition_participant.h"
 
 #include <QPointer>

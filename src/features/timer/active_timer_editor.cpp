@@ -1,8 +1,8 @@
 #include "features/timer/active_timer_editor.h"
 
-#include "features/shared/error_text.h"
+#include "features/shared/texts/error_text.h"
 #include "features/shared/provider_request.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "features/timer/timer_date_time_field.h"
 #include "features/timer/timer_record_editor.h"
 #include "features/timer/timer_record_editor_dialog.h"

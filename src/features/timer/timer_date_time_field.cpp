@@ -1,7 +1,7 @@
 #include "features/timer/timer_date_time_field.h"
 
-#include "features/shared/planner_date_text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/texts/planner_date_text.h"
+#include "features/shared/document/text_styles.h"
 #include "features/timer/timer_texts.h"
 #include "ui/dialogs/orvel_date_picker.h"
 #include "ui/dialogs/orvel_time_picker.h"

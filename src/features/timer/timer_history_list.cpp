@@ -1,7 +1,7 @@
 #include "features/timer/timer_history_list.h"
 
 #include "core/utils/enum_table.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "features/timer/timer_texts.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/kind_icons.h"

@@ -2,7 +2,7 @@
 
 #include "domain/models/timer_history_entry.h"
 #include "domain/models/timer_trash_entry.h"
-#include "features/shared/fitted_list_view.h"
+#include "features/shared/widgets/fitted_list_view.h"
 
 #include <QAbstractListModel>
 #include <functional>

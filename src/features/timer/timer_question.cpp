@@ -1,6 +1,6 @@
 #include "features/timer/timer_question.h"
 
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "ui/dialogs/orvel_dialog.h"
 
 #include <QLabel>

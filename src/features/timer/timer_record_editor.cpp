@@ -1,7 +1,7 @@
 #include "features/timer/timer_record_editor.h"
 
 #include "application/timer_history/timer_history_commands.h"
-#include "features/shared/error_text.h"
+#include "features/shared/texts/error_text.h"
 #include "features/shared/provider_request.h"
 #include "features/timer/timer_question.h"
 #include "features/timer/timer_record_editor_dialog.h"

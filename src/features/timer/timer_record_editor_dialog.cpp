@@ -1,6 +1,6 @@
 #include "features/timer/timer_record_editor_dialog.h"
 
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "features/timer/timer_date_time_field.h"
 #include "features/timer/timer_target_field.h"
 #include "features/timer/timer_target_picker.h"

@@ -1,6 +1,6 @@
 #include "features/timer/timer_recovery_dialog.h"
 
-#include "features/shared/error_text.h"
+#include "features/shared/texts/error_text.h"
 #include "features/timer/timer_record_editor.h"
 #include "features/timer/timer_texts.h"
 #include "providers/container/provider_container.h"

@@ -1,7 +1,7 @@
 #include "features/timer/timer_target_field.h"
 
 #include "core/utils/enum_table.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/kind_icons.h"
 #include "ui/widgets/orvel_icons.h"

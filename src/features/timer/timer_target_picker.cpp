@@ -1,7 +1,7 @@
 #include "features/timer/timer_target_picker.h"
 
 #include "core/utils/enum_table.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "features/timer/timer_target_rules.h"
 #include "features/timer/timer_target_row_delegate.h"
 #include "ui/widgets/dialog_button_styles.h"

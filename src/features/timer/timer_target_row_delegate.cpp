@@ -1,6 +1,6 @@
 #include "features/timer/timer_target_row_delegate.h"
 
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 

@@ -1,6 +1,6 @@
 #include "features/timer/timer_texts.h"
 
-#include "features/shared/planner_date_text.h"
+#include "features/shared/texts/planner_date_text.h"
 #include "ui/widgets/focus_timer_recovery_host.h"
 
 #include <QStringList>

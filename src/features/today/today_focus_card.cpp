@@ -1,6 +1,6 @@
 #include "features/today/today_focus_card.h"
 
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "features/today/today_clamped_label.h"
 #include "features/today/today_rows.h"
 #include "features/today/today_widgets.h"

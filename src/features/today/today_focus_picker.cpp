@@ -4,8 +4,8 @@
 #include "ui/widgets/dialog_button_styles.h"
 #include "ui/widgets/kind_icons.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/text_styles.h"
-#include "features/shared/task_texts.h"
+#include "features/shared/document/text_styles.h"
+#include "features/shared/texts/task_texts.h"
 #include "features/today/today_widgets.h"
 
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "providers/read_models/focus_read_model_providers.h"
 #include "domain/services/focus_weekly_live_seconds.h"
 #include "domain/services/today_goal_progress_builder.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "features/today/today_texts.h"
 #include "features/today/today_widgets.h"
 

@@ -6,7 +6,7 @@
 #include "domain/models/category.h"
 #include "domain/models/focus/focus_timer_snapshot.h"
 #include "domain/models/focus_weekly_plan.h"
-#include "features/shared/dashboard_card.h"
+#include "features/shared/widgets/dashboard_card.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/dashboard_card.h"
+#include "features/shared/widgets/dashboard_card.h"
 
 #include <QString>
 #include <functional>

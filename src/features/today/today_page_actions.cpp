@@ -8,7 +8,7 @@
 #include "application/creator/creator_production_stage_commands.h"
 #include "application/routines/routine_commands.h"
 #include "application/tasks/task_commands.h"
-#include "features/shared/task_skip_overdue.h"
+#include "features/shared/planner/task_skip_overdue.h"
 #include "features/today/today_focus_picker.h"
 #include "features/today/today_reschedule_sheet.h"
 #include "features/today/today_texts.h"

@@ -1,7 +1,7 @@
 #include "features/today/today_routine_progress.h"
 
-#include "features/shared/routine_duration_text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/texts/routine_duration_text.h"
+#include "features/shared/document/text_styles.h"
 #include "features/today/today_widgets.h"
 
 #include <QHBoxLayout>

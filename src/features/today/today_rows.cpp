@@ -1,8 +1,8 @@
 #include "features/today/today_rows.h"
 
 #include "ui/theme/orvel_theme.h"
-#include "features/shared/text_styles.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/document/text_styles.h"
+#include "features/shared/widgets/busy_circle.h"
 #include "features/today/today_clamped_label.h"
 #include "features/today/today_routine_progress.h"
 #include "features/today/today_widgets.h"

@@ -1,6 +1,6 @@
 #include "features/today/today_sections.h"
 
-#include "features/shared/task_planning_rules.h"
+#include "features/shared/planner/task_planning_rules.h"
 #include "features/today/today_routine_progress.h"
 #include "features/today/today_rows.h"
 #include "features/today/today_texts.h"

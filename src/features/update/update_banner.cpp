@@ -1,6 +1,6 @@
 #include "features/update/update_banner.h"
 
-#include "features/shared/busy_circle.h"
+#include "features/shared/widgets/busy_circle.h"
 #include "features/update/release_highlights_dialog.h"
 #include "features/update/release_notes_dialog.h"
 #include "providers/container/provider_container.h"

@@ -1,8 +1,8 @@
 #include "features/update/update_settings_row.h"
 
 #include "core/platform/build_info.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/settings_row.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/widgets/settings_row.h"
 #include "providers/container/provider_container.h"
 #include "providers/update/update_providers.h"
 

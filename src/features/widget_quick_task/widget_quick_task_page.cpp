@@ -1,7 +1,7 @@
 #include "features/widget_quick_task/widget_quick_task_page.h"
 
 #include "core/utils/instant.h"
-#include "features/shared/task_texts.h"
+#include "features/shared/texts/task_texts.h"
 #include "features/widget_quick_task/widget_assignment_sheet.h"
 #include "features/widget_quick_task/widget_category_rows.h"
 #include "features/widget_quick_task/widget_task_assignment.h"

@@ -1,6 +1,6 @@
 #include "app/startup/desktop_workspace_pages.h"
 #include "app/startup/started_program.h"
-#include "features/creator/device_tile_list.h"
+#include "features/creator/inventory/device_tile_list.h"
 #include "application/creator/creator_commands.h"
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"

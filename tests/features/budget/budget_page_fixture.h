@@ -12,7 +12,7 @@
 #include "ui/widgets/widget_screenshot.h"
 #include "data/planner_test_database.h"
 #include "features/budget/budget_page.h"
-#include "features/shared/fitted_list_view.h"
+#include "features/shared/widgets/fitted_list_view.h"
 #include "ui/widgets/shown_widgets.h"
 
 #include <QAbstractItemView>

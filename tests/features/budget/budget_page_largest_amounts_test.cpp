@@ -2,8 +2,8 @@
 
 #include "domain/models/money.h"
 #include "features/budget/budget_category_section.h"
-#include "features/shared/summary_strip.h"
-#include "features/shared/summary_strip_cell.h"
+#include "features/shared/widgets/summary_strip/summary_strip.h"
+#include "features/shared/widgets/summary_strip/summary_strip_cell.h"
 #include "ui/widgets/elided_label.h"
 
 #include <QFontMetrics>

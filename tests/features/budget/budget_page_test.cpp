@@ -2,9 +2,9 @@
 
 #include "features/budget/budget_category_section.h"
 #include "features/budget/budget_month.h"
-#include "features/shared/breakpoint_row.h"
-#include "features/shared/summary_strip.h"
-#include "features/shared/summary_strip_cell.h"
+#include "features/shared/widgets/breakpoint_row.h"
+#include "features/shared/widgets/summary_strip/summary_strip.h"
+#include "features/shared/widgets/summary_strip/summary_strip_cell.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -2,7 +2,7 @@
 
 #include "features/categories/category_input_field.h"
 #include "features/categories/category_parent_picker.h"
-#include "features/shared/breakpoint_row.h"
+#include "features/shared/widgets/breakpoint_row.h"
 
 #include <QAction>
 #include <QLabel>

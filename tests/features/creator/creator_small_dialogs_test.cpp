@@ -1,6 +1,6 @@
 #include "content_creation_page_fixture.h"
 
-#include "features/creator/creator_idea_task_editor.h"
+#include "features/creator/ideas/creator_idea_task_editor.h"
 #include "features/creator/creator_multi_select_dialog.h"
 #include "features/creator/creator_name_editor.h"
 

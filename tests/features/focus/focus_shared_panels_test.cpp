@@ -3,7 +3,7 @@
 #include "ui/widgets/adaptive_equal_grid.h"
 #include "ui/widgets/lane_geometry.h"
 #include "features/focus/focus_shared_panels.h"
-#include "features/shared/priority_span_dashboard.h"
+#include "features/shared/planner/priority_span_dashboard.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "features/focus/focus_work_time_sections.h"
 #include "features/focus/focus_work_time_bar.h"
 #include "features/focus/focus_work_time_sections_rules.h"
-#include "features/shared/overtime_warning.h"
-#include "features/shared/priority_span_dashboard.h"
+#include "features/shared/planner/overtime_warning.h"
+#include "features/shared/planner/priority_span_dashboard.h"
 #include "ui/widgets/widget_paint_counter.h"
 #include "features/shared/shared_components_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "editor/session/document_editing_session.h"
 #include "features/notes/links/note_links_dialog.h"
 #include "features/notes/session/note_document_session.h"
-#include "features/shared/creator_native_document_editor.h"
+#include "features/shared/document/creator_native_document_editor.h"
 #include "process_events_until.h"
 #include "qstring_printing.h"
 #include "ui/widgets/snack_bar_overlay.h"

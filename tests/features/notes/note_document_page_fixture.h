@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/notes/note_document_page.h"
-#include "features/shared/creator_resizable_columns.h"
+#include "features/shared/document/columns/creator_resizable_columns.h"
 #include "note_session_fixture.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "ui/theme/orvel_theme.h"

@@ -6,7 +6,7 @@
 #include "ui/widgets/snack_bar_overlay.h"
 #include "core/platform/in_memory_secure_storage.h"
 #include "data/app_settings_rows.h"
-#include "features/shared/telemetry_consent_dialog.h"
+#include "features/shared/onboarding/telemetry_consent_dialog.h"
 #include "features/onboarding/telemetry_consent_host.h"
 
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "providers/shell/preference_providers.h"
 #include "core/utils/date_key.h"
-#include "features/shared/routine_assignment_dropdown.h"
+#include "features/shared/planner/routine_assignment_dropdown.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

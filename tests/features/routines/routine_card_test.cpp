@@ -4,7 +4,7 @@
 #include "ui/widgets/elided_label.h"
 #include "core/utils/date_key.h"
 #include "features/routines/routine_heatmap.h"
-#include "features/shared/planner_date_text.h"
+#include "features/shared/texts/planner_date_text.h"
 
 #include <QLineEdit>
 #include <QToolTip>

@@ -1,8 +1,8 @@
 #include "core/utils/instant.h"
 #include "features/routines/routine_labels.h"
 #include "features/routines/routines_page_rules.h"
-#include "features/shared/planner_date_text.h"
-#include "features/shared/routine_duration_text.h"
+#include "features/shared/texts/planner_date_text.h"
+#include "features/shared/texts/routine_duration_text.h"
 
 #include <gtest/gtest.h>
 

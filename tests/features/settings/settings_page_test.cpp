@@ -1,6 +1,6 @@
 #include "features/settings/settings_backup.h"
 #include "features/settings/settings_page.h"
-#include "features/shared/telemetry_consent_dialog.h"
+#include "features/shared/onboarding/telemetry_consent_dialog.h"
 #include "providers/telemetry/telemetry_providers.h"
 
 #include "core/database/files/database_checks.h"

@@ -1,5 +1,5 @@
 #include "features/settings/sync_account_settings_card.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 
 #include "process_events_until.h"
 #include "providers/provider_test_support.h"

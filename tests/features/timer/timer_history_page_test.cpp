@@ -1,6 +1,6 @@
 #include "timer_screens_fixture.h"
 
-#include "features/shared/breakpoint_row.h"
+#include "features/shared/widgets/breakpoint_row.h"
 #include "features/timer/timer_history_list.h"
 #include "features/timer/timer_history_page.h"
 #include "features/timer/timer_history_query.h"

@@ -5,7 +5,7 @@
 #include "application/tasks/task_recurrence_commands.h"
 #include "domain/recurrence/recurrence_schedule.h"
 #include "domain/recurrence/task_recurrence_template.h"
-#include "features/shared/task_skip_overdue.h"
+#include "features/shared/planner/task_skip_overdue.h"
 #include "features/today/today_widgets.h"
 
 #include <QCalendarWidget>

@@ -3,7 +3,7 @@
 #include "application/tasks/task_recurrence_commands.h"
 #include "domain/recurrence/recurrence_schedule.h"
 #include "domain/recurrence/task_recurrence_template.h"
-#include "features/shared/priority_span_dashboard.h"
+#include "features/shared/planner/priority_span_dashboard.h"
 #include "features/today/today_widgets.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "features/today/today_page_fixture.h"
 
-#include "features/shared/priority_span_dashboard.h"
+#include "features/shared/planner/priority_span_dashboard.h"
 
 namespace orvel::today_page_screenshot_test {
 

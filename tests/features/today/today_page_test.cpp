@@ -1,7 +1,7 @@
 #include "features/today/today_page_fixture.h"
 
 #include "providers/container/future_provider.h"
-#include "features/shared/priority_span_dashboard.h"
+#include "features/shared/planner/priority_span_dashboard.h"
 #include "features/today/today_widgets.h"
 #include "ui/widgets/painted_widgets_recorder.h"
 

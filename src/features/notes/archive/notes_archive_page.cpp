@@ -6,7 +6,7 @@
 #include "features/notes/archive/notes_date_text.h"
 #include "features/notes/archive/notes_folder_destinations.h"
 #include "features/notes/archive/notes_name_dialog.h"
-#include "features/shared/task_confirmation.h"
+#include "features/shared/planner/task_confirmation.h"
 #include "ui/theme/orvel_theme.h"
 #include "features/notes/recovery/notes_recovery_dialog.h"
 #include "ui/widgets/snack_bar_overlay.h"

@@ -1,7 +1,7 @@
 #include "features/notes/archive/notes_folder_destinations.h"
 
 #include "domain/repositories/notes_store_port.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "ui/dialogs/orvel_dialog.h"
 
 #include <QComboBox>

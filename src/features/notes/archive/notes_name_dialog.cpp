@@ -1,6 +1,6 @@
 #include "features/notes/archive/notes_name_dialog.h"
 
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/dialog_error_line.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/utils/enum_table.h"
 #include "domain/repositories/notes_store_port.h"
-#include "features/shared/busy_circle.h"
-#include "features/shared/creator_recovery_availability.h"
-#include "features/shared/recovery_dialog_frame.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/recovery/creator_recovery_availability.h"
+#include "features/shared/recovery/recovery_dialog_frame.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/orvel_icons.h"
 

@@ -4,7 +4,7 @@
 #include "domain/repositories/notes_store_port.h"
 #include "features/notes/archive/notes_date_text.h"
 #include "features/notes/archive/notes_name_dialog.h"
-#include "features/shared/recovery_dialog_frame.h"
+#include "features/shared/recovery/recovery_dialog_frame.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/orvel_icons.h"
 

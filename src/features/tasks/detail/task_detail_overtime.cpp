@@ -3,7 +3,7 @@
 #include "providers/container/provider_container.h"
 #include "providers/focus/focus_timer_providers.h"
 #include "domain/services/overtime_penalty.h"
-#include "features/shared/overtime_warning.h"
+#include "features/shared/planner/overtime_warning.h"
 #include "features/tasks/detail/task_detail_time_card.h"
 
 #include <QHBoxLayout>

@@ -20,8 +20,8 @@
 #include "features/tasks/detail/task_detail_time_card.h"
 #include "features/tasks/dialogs/task_menu.h"
 #include "features/tasks/dialogs/task_planning_actions.h"
-#include "features/shared/task_skip_overdue.h"
-#include "features/shared/task_confirmation.h"
+#include "features/shared/planner/task_skip_overdue.h"
+#include "features/shared/planner/task_confirmation.h"
 #include "features/tasks/tree/task_row_actions.h"
 #include "services/focus_timer/focus_timer_toggle_failure.h"
 

@@ -2,13 +2,13 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/overtime_warning.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/planner/overtime_warning.h"
+#include "features/shared/document/text_styles.h"
 #include "features/tasks/detail/task_detail_overtime.h"
 #include "features/tasks/detail/task_detail_row_list.h"
 #include "features/tasks/detail/task_detail_time_card.h"
-#include "features/shared/task_texts.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/texts/task_texts.h"
+#include "features/shared/widgets/busy_circle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "features/tasks/detail/task_detail_time_entry_list.h"
 
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "features/tasks/detail/task_detail_duration.h"
-#include "features/shared/task_texts.h"
+#include "features/shared/texts/task_texts.h"
 
 #include <QPainter>
 

@@ -6,9 +6,9 @@
 #include "ui/widgets/orvel_icons.h"
 #include "core/utils/text.h"
 #include "domain/models/task.h"
-#include "features/shared/alert_dialog.h"
-#include "features/shared/text_styles.h"
-#include "features/shared/task_texts.h"
+#include "features/shared/widgets/alert_dialog.h"
+#include "features/shared/document/text_styles.h"
+#include "features/shared/texts/task_texts.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "domain/models/task.h"
-#include "features/shared/task_planning_rules.h"
+#include "features/shared/planner/task_planning_rules.h"
 
 #include <QMenu>
 

@@ -6,7 +6,7 @@
 #include "core/errors/errors.h"
 #include "domain/models/task.h"
 #include "features/tasks/dialogs/task_edit_dialog.h"
-#include "features/shared/task_confirmation.h"
+#include "features/shared/planner/task_confirmation.h"
 #include "features/tasks/dialogs/task_planning_actions_loading.h"
 #include "features/tasks/recurrence/task_recurrence_editor.h"
 #include "features/tasks/dialogs/task_tag_selector.h"

@@ -1,7 +1,7 @@
 #include "features/tasks/dialogs/task_tag_merge.h"
 
 #include "ui/dialogs/orvel_dialog.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "features/tasks/dialogs/task_tag_selector_groups.h"
 
 #include <QButtonGroup>

@@ -4,9 +4,9 @@
 #include "ui/widgets/orvel_icons.h"
 #include "application/common/store_rule_executor.h"
 #include "core/utils/text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "features/tasks/dialogs/task_tag_merge.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/widgets/busy_circle.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 #include "core/utils/instant.h"
-#include "features/shared/text_styles.h"
-#include "features/shared/task_texts.h"
+#include "features/shared/document/text_styles.h"
+#include "features/shared/texts/task_texts.h"
 
 #include <QEvent>
 #include <QKeyEvent>

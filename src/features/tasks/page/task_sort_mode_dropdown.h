@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/task_sort_mode.h"
-#include "features/shared/outlined_dropdown.h"
+#include "features/shared/widgets/outlined_dropdown.h"
 
 #include <QString>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "ui/widgets/orvel_icons.h"
 #include "core/utils/text.h"
 #include "features/tasks/quick_add/task_quick_add_field_options.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/widgets/busy_circle.h"
 
 #include <QAction>
 #include <QEvent>

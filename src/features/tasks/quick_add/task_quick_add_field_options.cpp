@@ -2,7 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QPainter>
 #include <QStandardItemModel>

@@ -4,10 +4,10 @@
 #include "ui/widgets/dialog_button_styles.h"
 #include "ui/widgets/dialog_error_line.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 #include "features/tasks/recurrence/task_recurrence_editor_assignment.h"
-#include "features/shared/weekday_chips.h"
-#include "features/shared/task_texts.h"
+#include "features/shared/widgets/weekday_chips.h"
+#include "features/shared/texts/task_texts.h"
 
 #include <QComboBox>
 #include <QEvent>

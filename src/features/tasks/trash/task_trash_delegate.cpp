@@ -2,8 +2,8 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/text_styles.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/document/text_styles.h"
+#include "features/shared/widgets/busy_circle.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -2,8 +2,8 @@
 
 #include "ui/widgets/dialog_button_styles.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/task_confirmation.h"
-#include "features/shared/busy_circle.h"
+#include "features/shared/planner/task_confirmation.h"
+#include "features/shared/widgets/busy_circle.h"
 #include "features/tasks/trash/task_trash_delegate.h"
 #include "features/tasks/trash/task_trash_list.h"
 #include "features/tasks/trash/task_trash_model.h"

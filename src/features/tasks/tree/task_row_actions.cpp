@@ -10,9 +10,9 @@
 #include "features/tasks/detail/task_detail_page.h"
 #include "features/tasks/dialogs/task_menu.h"
 #include "features/tasks/dialogs/task_planning_actions.h"
-#include "features/shared/task_skip_overdue.h"
-#include "features/shared/task_confirmation.h"
-#include "features/shared/task_texts.h"
+#include "features/shared/planner/task_skip_overdue.h"
+#include "features/shared/planner/task_confirmation.h"
+#include "features/shared/texts/task_texts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/routine_assignment.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/planner/routine_assignment.h"
+#include "features/shared/document/text_styles.h"
 #include "features/tasks/dialogs/task_assignment_menu.h"
 
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "features/tasks/tree/task_row_facts.h"
 
 #include "domain/services/overtime_penalty.h"
-#include "features/shared/overtime_warning.h"
-#include "features/shared/task_texts.h"
+#include "features/shared/planner/overtime_warning.h"
+#include "features/shared/texts/task_texts.h"
 
 #include <cmath>
 

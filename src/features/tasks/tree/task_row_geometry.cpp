@@ -1,6 +1,6 @@
 #include "features/tasks/tree/task_row_geometry.h"
 
-#include "features/shared/overtime_warning.h"
+#include "features/shared/planner/overtime_warning.h"
 
 #include <algorithm>
 #include <cmath>

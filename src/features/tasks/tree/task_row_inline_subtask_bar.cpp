@@ -4,7 +4,7 @@
 #include "ui/widgets/orvel_icons.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "core/utils/text.h"
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

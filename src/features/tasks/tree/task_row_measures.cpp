@@ -1,6 +1,6 @@
 #include "features/tasks/tree/task_row_measures.h"
 
-#include "features/shared/text_styles.h"
+#include "features/shared/document/text_styles.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
-#include "features/shared/overtime_warning.h"
+#include "features/shared/planner/overtime_warning.h"
 
 #include <qdrawutil.h>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "features/tasks/tree/task_row_tool_tips.h"
 
-#include "features/shared/overtime_warning.h"
+#include "features/shared/planner/overtime_warning.h"
 
 using namespace Qt::StringLiterals;
 

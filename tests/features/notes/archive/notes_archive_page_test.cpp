@@ -5,7 +5,7 @@
 #include "data/repositories/sqlite_notes_store.h"
 #include "features/notes/archive/notes_folder_destinations.h"
 #include "features/notes/archive/notes_name_dialog.h"
-#include "features/shared/alert_dialog.h"
+#include "features/shared/widgets/alert_dialog.h"
 #include "qstring_printing.h"
 #include "services/close/manual_delay.h"
 #include "ui/theme/orvel_theme.h"

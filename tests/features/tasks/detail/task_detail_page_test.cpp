@@ -8,7 +8,7 @@
 #include "ui/widgets/widget_screenshot.h"
 #include "ui/workspace/workspace_page_stack.h"
 #include "domain/services/overtime_penalty.h"
-#include "features/shared/overtime_warning.h"
+#include "features/shared/planner/overtime_warning.h"
 #include "features/tasks/detail/task_detail_duration.h"
 #include "features/tasks/detail/task_detail_overtime.h"
 #include "features/tasks/detail/task_detail_page.h"

@@ -1,6 +1,6 @@
 #include "domain/models/task.h"
 #include "features/shared/shared_components_fixture.h"
-#include "features/shared/task_confirmation.h"
+#include "features/shared/planner/task_confirmation.h"
 #include "features/tasks/dialogs/task_edit_dialog.h"
 #include "features/tasks/recurrence/task_recurrence_editor.h"
 #include "ui/dialogs/orvel_date_picker.h"

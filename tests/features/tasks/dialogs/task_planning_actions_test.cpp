@@ -1,5 +1,5 @@
 #include "features/tasks/dialogs/task_planning_actions.h"
-#include "features/shared/task_skip_overdue.h"
+#include "features/shared/planner/task_skip_overdue.h"
 
 #include "task_planning_actions_fixture.h"
 

@@ -15,7 +15,7 @@
 #include "ui/widgets/widget_screenshot.h"
 #include "application/common/telemetry_reporter.h"
 #include "data/planner_test_database.h"
-#include "features/shared/routine_assignment_dropdown.h"
+#include "features/shared/planner/routine_assignment_dropdown.h"
 #include "features/tasks/quick_add/task_quick_add_field.h"
 #include "features/tasks/page/task_sort_mode_dropdown.h"
 #include "features/tasks/tree/task_tree_view.h"

@@ -4,7 +4,7 @@
 
 #include "ui/widgets/snack_bar_overlay.h"
 #include "domain/services/overtime_penalty.h"
-#include "features/shared/overtime_warning.h"
+#include "features/shared/planner/overtime_warning.h"
 #include "features/tasks/tree/task_row_facts.h"
 #include "features/tasks/tree/task_row_measures.h"
 #include "features/tasks/tree/task_tree_delegate.h"

@@ -1,0 +1,380 @@
+#pragma once
+
+#include "core/platform/app_lifecycle.h"
+#include "core/utils/json.h"
+#include "domain/document/document_revision_snapshot.h"
+#include "domain/document/positions/editor_view_position.h"
+#include "domain/models/creator/creator_content_idea.h"
+#include "domain/models/creator/creator_idea_task.h"
+#include "domain/models/creator/creator_task_progress.h"
+#include "domain/models/creator/recovery/document_draft_session.h"
+#include "domain/models/creator/templates/creator_template.h"
+#include "domain/repositories/creator_recovery_workspace_ports.h"
+#include "editor/recovery/creator_recovery_snapshot.h"
+#include "features/shared/document/dialogs/creator_overview_data.h"
+#include "editor/session/creator_column_document.h"
+#include "services/close/ui_delay.h"
+#include "services/editor_transition/editor_transition_participant.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+class QAction;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class QTimer;
+class QPushButton;
+class QStackedWidget;
+
+namespace orvel {
+
+class CreatorColumnCountPicker;
+class CreatorRecoveryAvailability;
+class DocumentRecoveryJournal;
+struct CreatorRecoverySelection;
+class CreatorNativeDocumentEditor;
+class CreatorNativeDocumentSession;
+class CreatorResizableColumns;
+class CreatorWorkspaceSessions;
+class CreatorWorkspaceStore;
+class CreatorWorkspaceTransitionPause;
+class CreatorWorkspaceToolbarBox;
+class EditorTransitionCoordinator;
+class EditorTransitionMembership;
+class DesktopUrlLauncher;
+class PlatformEditorClipboard;
+class ProviderContainer;
+template <class T>
+class WatchedValue;
+struct CreatorIdeaDetail;
+class QtEditorClipboard;
+class QtSaveFileDialog;
+class WorkerPool;
+
+struct CreatorDocumentWorkspaceParameters {
+    qint64 ideaId = 0;
+    QString title;
+    // The idea's blocks as the host last read them.
+    QList<CreatorIdeaTask> tasks;
+    QHash<qint64, int> taskSeconds;
+    // The block whose item timer runs, and the columns' timer tool; without it the tool is hidden.
+    std::optional<qint64> runningTaskId{};
+    std::function<void(const CreatorIdeaTask &)> onToggleTaskTimer{};
+    // Stores the idea's whole block list; throws the command's failure.
+    CreatorDocumentSave saveDocument;
+    std::shared_ptr<CreatorWorkspaceStore> store;
+    // Reads the idea's blocks as they now stand in the database.
+    std::function<QList<CreatorIdeaTask>()> readTasks;
+    // How long a transition may hold the workspace frozen before the workspace leaves it: a
+    // transition whose other participant never lets go must not keep the window locked.
+    std::chrono::milliseconds transitionBound{30000};
+    UiDelay delay = eventLoopDelay;
+    // The idea's title with the back button above the toolbar; a host with its own title row
+    // leaves them out.
+    bool showsTitle = true;
+    // The idea as read with its blocks: a recovery session is bound to its identity.
+    std::optional<CreatorContentIdea> idea{};
+    // Without them the workspace keeps no crash drafts and offers no history.
+    std::optional<CreatorRecoveryWorkspacePorts> recoveryPorts{};
+    // When given, the workspace follows the idea's blocks and layout as they change elsewhere
+    // (a sync, another window) and tells the layout's readers of a restore.
+    const ProviderContainer *container = nullptr;
+    // The todo blocks done and in all, unsaved ticks of the open columns included.
+    std::function<void(const CreatorTaskProgress &)> onProgress{};
+    // The writing view was entered (true) or left; the host decides what else to hide.
+    std::function<void(bool)> onWritingModeChanged{};
+    // A restore or a copy from the history (`asCopy`) was stored.
+    std::function<void(const CreatorDocumentRecoveryResult &, bool asCopy)> onRecoveryApplied{};
+};
+
+// The document of one content idea as a row of resizable columns, one rich editor per column:
+// a toolbar with the column count and the active column, the layout record of the idea
+// ("layout:" and its id in the workspace store) written after every count, weight or column
+// change with the token it was last read with, so that a layout changed on another device is
+// never overwritten, and a flush that stores every column and the layout before the page, its
+// tab or the window closes. UI thread only.
+class CreatorDocumentWorkspace final : public QWidget {
+public:
+    // The space left and right of the columns.
+    static constexpr int kWorkspaceMargin = 16;
+    // Below this width the toolbar is one row with its actions in a menu.
+    static constexpr int kCompactWidth = 720;
+    // The compact toolbar's one row at its highest.
+    static constexpr int kCompactToolbarHeight = 56;
+    // The widest an editor gets in the writing view.
+    static constexpr int kWritingWidth = 900;
+
+    explicit CreatorDocumentWorkspace(CreatorDocumentWorkspaceParameters parameters, QWidget *parent = nullptr);
+    ~CreatorDocumentWorkspace() override;
+
+    // Stores every column and the layout; false when something could not be stored or the
+    // shown layout is stale (the layout error line then asks for a reload).
+    bool flush();
+    // Whether the page may leave now; a refusal flushes, and a successful flush lets it go.
+    bool requestPop();
+
+    // What the toolbar and the column tabs do.
+    void setColumnCount(int count);
+    void selectActiveColumn(int index);
+    void setColumnWeights(const QList<double> &weights);
+    // Reads the stored layout and rebuilds the columns over it (the button "Düzeni yükle").
+    void reloadLayout();
+    // Opens the export dialog over every column as it is on screen; refused while a word is
+    // still being composed in one of them.
+    void showExport();
+    // "Yazma görünümü": every editor at most 900 px wide, centred in its column.
+    void toggleWritingMode();
+    bool isWritingMode() const { return _writingMode; }
+    // "Belgede bul": search, headings and counts over every column; a chosen hit is shown.
+    void showOverview();
+    // "Bul/değiştir": a reviewed replacement over every column at once.
+    void showReplace();
+    // "Şablonlar": a template picked from the library is appended behind the document's content
+    // after a confirmation (creator_document_workspace_templates.cpp).
+    void importTemplate();
+    // Lists the idea's drafts and revisions and restores or copies the chosen one ("Kurtarma ve
+    // geçmiş" and the recovery line's "İncele").
+    void showRecoveryHistory();
+    // The idea's blocks as now stored elsewhere: open columns with unsaved text keep it and
+    // offer the stored state.
+    void receiveTasks(const QList<CreatorIdeaTask> &tasks);
+    // The recovery line's "Yeniden dene".
+    void retryRecovery();
+    const std::optional<QString> &recoveryMessage() const { return _recoveryMessage; }
+    int recoverableDraftCount() const { return _recoverableDraftCount; }
+    DocumentRecoveryJournal *recoveryJournal() const { return _recoveryJournal.get(); }
+
+    // The timer moved to another block or stopped: every open column shows it.
+    void setRunningTaskId(std::optional<qint64> runningTaskId);
+
+    // The transition participant's freeze.
+    std::shared_ptr<EditorTransitionPause> freeze();
+    // The workspace's place in the window changed: it registers its flush with the tab and
+    // joins the window's transitions. Called on the first show.
+    void dependenciesChanged();
+    bool isFrozen() const { return _frozen; }
+
+    int activeColumn() const { return _activeColumn; }
+    const QList<double> &columnWeights() const { return _columnWeights; }
+    const std::optional<QString> &layoutMessage() const { return _layoutMessage; }
+    CreatorColumnDocument *document() const;
+    CreatorResizableColumns *columns() const { return _columns; }
+    CreatorNativeDocumentEditor *paneEditor(int index) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class CreatorWorkspaceTransitionPause;
+
+    // How long the workspace's snack bars stay.
+    static constexpr std::chrono::seconds kSnackBarDuration{4};
+
+    // The state (creator_document_workspace.cpp).
+    void _initialize();
+    // A new column document and session pool over the blocks in `_parameters.tasks` and `stored`.
+    void _installDocument(std::optional<Json> stored);
+    // The editors go now and their pool after the frame.
+    void _retirePool();
+    // A layout stored elsewhere, or read back after a restore (`verified`); `force` applies it
+    // even when it equals the shown one.
+    void _receiveLayout(const std::optional<Json> &record, bool force = false, bool verified = false);
+    void _closeSessions();
+    // New column sessions over the stored tasks and layout; the old ones close after the frame.
+    void _rebuildFromDatabase();
+    void _persistLayout();
+    bool _flushEditors();
+    void _scheduleRefresh();
+    // A column's save problem, kept to point at it while another column is shown.
+    void _noteColumnSaveState(int index, CreatorNativeDocumentSession &session);
+
+    // Transitions (creator_document_workspace_transitions.cpp).
+    void _transitionResumed(const CreatorWorkspaceTransitionPause &pause);
+    void _leaveFrozenTransition(const std::shared_ptr<CreatorWorkspaceTransitionPause> &pause);
+    void _releaseCoordinator();
+    // The transition's checkpoint of the draft: the live columns written by `journal`, which
+    // must still be the workspace's.
+    bool _checkpointRecoveryForTransition(const DocumentRecoveryJournal *journal);
+
+    void _lifecycleChanged(AppLifecycleState state);
+    // Follows the container's blocks and layout of the idea (creator_document_workspace_following.cpp).
+    void _followStoredDocument();
+    void _readStoredDocument();
+    bool _showsTasks(const QList<CreatorIdeaTask> &tasks) const;
+    void _applyStoredTasks(const QList<CreatorIdeaTask> &tasks);
+    // The blocks stored elsewhere while frozen reach the column document, before its sessions
+    // save again: a column with unsaved text keeps it and offers the stored state.
+    void _handFrozenTasksOn();
+
+    // The record "editor-position:" of where this device's editor was (creator_document_workspace_position.cpp).
+    void _readPosition();
+    EditorWorkspacePosition _capturePosition() const;
+    void _savePosition();
+
+    // Crash recovery (creator_document_workspace_recovery.cpp).
+    bool _hasRecovery() const;
+    void _startRecovery();
+    QString _namespaceFor(int index) const;
+    QString _snapshotTitle() const;
+    CreatorRecoveryColumn _savedRecoveryColumn(int index) const;
+    CreatorRecoveryColumn _recoveryColumnForSession(int index, CreatorNativeDocumentSession &session) const;
+    DocumentRevisionSnapshot _recoverySnapshot(bool live) const;
+    void _paneRecoveryChanged(int index, CreatorNativeDocumentSession &session);
+    void _stagePendingRecoverySnapshotBuilder();
+    void _stagePendingRecoverySnapshot(const DocumentRevisionSnapshot &snapshot);
+    void _stageRecoveryLayout();
+    bool _queueRecoveryAcknowledgementResult(bool checkpoint);
+    void _queueRecoveryAcknowledgement(bool checkpoint = false);
+    void _refreshRecoveryCount();
+    void _recoveryStatusChanged();
+    void _invalidateRecoveryPreview();
+    // Sets the dialog availability held in `notifier` false after the current work.
+    void _turnFalseLater(std::shared_ptr<CreatorRecoveryAvailability> CreatorDocumentWorkspace::*notifier);
+    void _dropRecoveryJournal();
+    void _refreshCanonicalAfterRecovery();
+    void _scheduleProgress();
+
+    // The recovery history (creator_document_workspace_history.cpp).
+    void _recoveryChosen(const std::optional<CreatorRecoverySelection> &selection,
+                         const QList<CreatorNativeDocumentSession *> &paused,
+                         const std::shared_ptr<CreatorRecoveryAvailability> &available,
+                         const CreatorDocumentRecoveryTarget &target);
+    void _endRecoveryHistory(const QList<CreatorNativeDocumentSession *> &paused, bool restored,
+                             const std::optional<DocumentDraftSession> &startedWith,
+                             const std::shared_ptr<CreatorRecoveryAvailability> &available);
+
+    // The screen (creator_document_workspace_view.cpp).
+    void _buildFrame();
+    // The full toolbar and the compact one (creator_document_workspace_toolbar.cpp).
+    void _buildToolbars(QVBoxLayout &column);
+    void _refreshToolbars();
+    void _templatePicked(const std::optional<CreatorTemplate> &picked, int activeColumn);
+    void _confirmTemplate(const CreatorTemplate &picked, int activeColumn);
+    void _appendTemplate(const CreatorTemplate &picked, int activeColumn, const QList<CreatorIdeaTask> &shownTasks,
+                         int shownCount, const QList<double> &shownWeights);
+    void _endTemplateImport(const std::optional<QString> &failure = std::nullopt);
+    // The overview and find and replace (creator_document_workspace_search.cpp).
+    QList<CreatorOverviewColumn> _overviewColumns();
+    bool _searchMayOpen(const QList<CreatorOverviewColumn> &columns);
+    void _invalidateOverview();
+    void _refresh();
+    void _rebuildColumns();
+    void _refreshRecoveryLine();
+    QWidget *_buildColumn(int index);
+
+    CreatorDocumentWorkspaceParameters _parameters;
+    std::unique_ptr<CreatorWorkspaceSessions> _sessions;
+    std::optional<Json> _storedLayout;
+    std::optional<Json> _positionRecord;
+    QList<double> _columnWeights{1.0};
+    std::map<int, EditorViewPosition> _viewPositions;
+    std::map<int, QPointer<CreatorNativeDocumentEditor>> _paneKeys;
+    int _activeColumn = 0;
+    int _revealRequest = 0;
+    int _generation = 0;
+    bool _busy = false;
+    bool _switchingColumn = false;
+    bool _allowPop = false;
+    bool _exporting = false;
+    bool _writingMode = false;
+    // Set while the overview or find and replace is open; false once what it shows is stale.
+    std::shared_ptr<CreatorRecoveryAvailability> _overviewValid;
+    bool _layoutStale = false;
+    std::optional<QString> _layoutMessage;
+    // Column index and message, in the order the problems came up.
+    std::vector<std::pair<int, QString>> _columnSaveErrors;
+    std::optional<QString> _loadError;
+    bool _refreshScheduled = false;
+    std::shared_ptr<const std::function<void(std::function<void(bool)>)>> _pendingFlush;
+    bool _dependenciesKnown = false;
+    bool _frozen = false;
+    bool _retired = false;
+    // Raised by every pause made and every pause that ends or makes way: an older pause knows
+    // it is no longer the workspace's.
+    int _pauseGeneration = 0;
+    std::shared_ptr<CreatorWorkspaceTransitionPause> _pause;
+    // The newest blocks stored elsewhere while frozen, for the columns once the pause resumes.
+    std::optional<QList<CreatorIdeaTask>> _frozenTasks;
+    std::shared_ptr<EditorTransitionCoordinator> _coordinator;
+    std::unique_ptr<EditorTransitionMembership> _membership;
+    int _coordinatorListener = 0;
+    std::shared_ptr<EditorTransitionParticipant> _participant;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+
+    // Crash recovery.
+    std::optional<DocumentDraftSession> _draftSession;
+    std::unique_ptr<DocumentRecoveryJournal> _recoveryJournal;
+    int _journalListener = 0;
+    std::optional<DocumentRevisionSnapshot> _pendingRecoverySnapshot;
+    std::function<DocumentRevisionSnapshot()> _pendingRecoverySnapshotBuilder;
+    std::map<int, CreatorRecoveryColumn> _recoveryColumns;
+    std::set<int> _dirtyRecoveryColumns;
+    int _paneNamespace = 0;
+    std::optional<qint64> _recoveryGeneration;
+    std::optional<QString> _recoveryMessage;
+    int _recoverableDraftCount = 0;
+    bool _recoveryStarting = false;
+    bool _acknowledging = false;
+    int _canonicalRefreshGeneration = 0;
+    std::optional<CreatorContentIdea> _restoredIdea;
+    bool _restoredFromHistory = false;
+    bool _applyingRecovery = false;
+    bool _recoveryHistoryOpen = false;
+    std::shared_ptr<CreatorRecoveryAvailability> _recoveryPreviewValid;
+    std::optional<QList<CreatorIdeaTask>> _tasksDuringRecovery;
+    // A layout that arrived while frozen or while the history ran.
+    std::optional<std::optional<Json>> _pendingLayout;
+    QTimer *_checkpointTimer = nullptr;
+    bool _progressScheduled = false;
+    std::unique_ptr<WatchedValue<CreatorIdeaDetail>> _watchedTasks;
+    std::unique_ptr<WatchedValue<std::optional<Json>>> _watchedLayout;
+
+    std::unique_ptr<QtEditorClipboard> _clipboardChannel;
+    std::unique_ptr<PlatformEditorClipboard> _clipboard;
+    std::unique_ptr<DesktopUrlLauncher> _linkLauncher;
+    std::unique_ptr<QtSaveFileDialog> _saveDialog;
+    std::unique_ptr<WorkerPool> _workers;
+
+    QPushButton *_back = nullptr;
+    QWidget *_toolbar = nullptr;
+    CreatorWorkspaceToolbarBox *_toolbarBox = nullptr;
+    CreatorColumnCountPicker *_countPicker = nullptr;
+    QLabel *_activeLabel = nullptr;
+    QPushButton *_export = nullptr;
+    QPushButton *_writingToggle = nullptr;
+    QPushButton *_overview = nullptr;
+    QPushButton *_replace = nullptr;
+    QPushButton *_templates = nullptr;
+    QWidget *_compactToolbar = nullptr;
+    CreatorColumnCountPicker *_compactCountPicker = nullptr;
+    QLabel *_compactActiveLabel = nullptr;
+    QToolButton *_actionsMenu = nullptr;
+    QAction *_writingEntry = nullptr;
+    QAction *_historyEntry = nullptr;
+    QList<QAction *> _compactEntries;
+    QPushButton *_history = nullptr;
+    QWidget *_recoveryLine = nullptr;
+    QLabel *_recoveryText = nullptr;
+    QPushButton *_recoveryAction = nullptr;
+    QWidget *_hiddenColumnLine = nullptr;
+    QLabel *_hiddenColumnText = nullptr;
+    QWidget *_layoutLine = nullptr;
+    QLabel *_layoutText = nullptr;
+    QStackedWidget *_body = nullptr;
+    QPushButton *_loadRetry = nullptr;
+    QWidget *_columnsHost = nullptr;
+    CreatorResizableColumns *_columns = nullptr;
+};
+
+} // namespace orvel

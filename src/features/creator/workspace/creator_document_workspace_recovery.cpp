@@ -1,0 +1,397 @@
+#include "features/creator/workspace/creator_document_workspace.h"
+
+#include "core/errors/errors.h"
+#include "domain/document/creator_document_snapshot.h"
+#include "editor/controller/editor_document_controller.h"
+#include "editor/session/creator_workspace_sessions.h"
+#include "editor/tables/editor_pending_table_draft_store.h"
+#include "features/shared/recovery/creator_recovery_availability.h"
+#include "services/recovery/document_recovery_journal.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+bool sessionHoldsWork(CreatorNativeDocumentSession &session)
+{
+    return session.hasUnsavedChanges() || session.isSaving() || session.pendingTableDrafts().isNotEmpty();
+}
+
+} // namespace
+
+bool CreatorDocumentWorkspace::_hasRecovery() const
+{
+    return _parameters.recoveryPorts && _parameters.recoveryPorts->store;
+}
+
+QString CreatorDocumentWorkspace::_namespaceFor(int index) const
+{
+    return u"pane-"_s + QString::number(_paneNamespace) + u"-"_s + QString::number(index);
+}
+
+QString CreatorDocumentWorkspace::_snapshotTitle() const
+{
+    return _restoredIdea ? _restoredIdea->title() : _parameters.title;
+}
+
+CreatorRecoveryColumn CreatorDocumentWorkspace::_savedRecoveryColumn(int index) const
+{
+    const QList<CreatorIdeaTask> &tasks = _sessions->document().columns(index);
+    const double weight = index < _columnWeights.size() ? _columnWeights[index] : 1.0;
+    if (tasks.isEmpty())
+        return CreatorRecoveryColumn(_namespaceFor(index), {}, {}, weight);
+    const std::unique_ptr<EditorDocumentController> controller = EditorDocumentController::fromTasks(tasks);
+    return CreatorRecoveryColumn(_namespaceFor(index), tasks, controller->rows(), weight);
+}
+
+CreatorRecoveryColumn CreatorDocumentWorkspace::_recoveryColumnForSession(int index,
+                                                                          CreatorNativeDocumentSession &session) const
+{
+    QList<CreatorIdeaTask> tasks = session.recoveryPersistedTasks();
+    const bool holdsRows = session.hasUnsavedChanges() || session.isSaving() || !tasks.isEmpty();
+    EditorRowList rows = holdsRows ? session.recoveryRows() : EditorRowList{};
+    const double weight = index < _columnWeights.size() ? _columnWeights[index] : 1.0;
+    return CreatorRecoveryColumn(_namespaceFor(index), std::move(tasks), std::move(rows), weight);
+}
+
+DocumentRevisionSnapshot CreatorDocumentWorkspace::_recoverySnapshot(bool live) const
+{
+    QList<CreatorRecoveryColumn> columns;
+    for (int index = 0; index < _sessions->document().count(); ++index) {
+        const double weight = index < _columnWeights.size() ? _columnWeights[index] : 1.0;
+        std::optional<CreatorRecoveryColumn> column;
+        if (live) {
+            if (CreatorNativeDocumentSession *session = _sessions->peek(index))
+                column = _recoveryColumnForSession(index, *session);
+            else if (const auto reported = _recoveryColumns.find(index); reported != _recoveryColumns.end())
+                column = reported->second;
+        }
+        if (!column)
+            column = _savedRecoveryColumn(index);
+        columns << CreatorRecoveryColumn(column->columnId(), column->tasks(), column->rows(), weight);
+    }
+    return captureCreatorRecoverySnapshot(columns, _parameters.ideaId, _snapshotTitle());
+}
+
+void CreatorDocumentWorkspace::_startRecovery()
+{
+    if (_frozen || !_hasRecovery() || _recoveryStarting || _recoveryJournal || !_sessions)
+        return;
+    _recoveryStarting = true;
+    const CreatorWorkspaceSessions *sessions = _sessions.get();
+    CreatorRecoveryStorePort &store = *_parameters.recoveryPorts->store;
+    try {
+        const std::optional<CreatorContentIdea> idea = _restoredIdea ? _restoredIdea : _parameters.idea;
+        if (!_recoveryGeneration || !idea)
+            throw StateError(u"Missing owner"_s);
+        const DocumentRevisionSnapshot opening = _recoverySnapshot(false);
+        std::optional<QString> wire;
+        if (_storedLayout && _storedLayout->is_object() && _storedLayout->contains("_wire")
+            && (*_storedLayout)["_wire"].is_string())
+            wire = QString::fromStdString((*_storedLayout)["_wire"].get<std::string>());
+        DocumentDraftSession session =
+            store.bindCreatorEditor(opening, wire, _sessions->document().tasks(), *_recoveryGeneration, *idea);
+        if (_frozen || _sessions.get() != sessions)
+            throw StateError(u"Editor workspace changed."_s);
+        _draftSession = session;
+        _recoveryJournal = std::make_unique<DocumentRecoveryJournal>(session, store);
+        const std::weak_ptr<int> alive = _alive;
+        _journalListener = _recoveryJournal->addListener([this, alive] {
+            if (!alive.expired())
+                _recoveryStatusChanged();
+        });
+        // What was staged before the journal existed is written by it now.
+        if (_pendingRecoverySnapshot)
+            _recoveryJournal->stage(*_pendingRecoverySnapshot);
+        else if (_pendingRecoverySnapshotBuilder)
+            _recoveryJournal->stageBuilder(_pendingRecoverySnapshotBuilder);
+        store.checkpoint(session, opening);
+        _refreshRecoveryCount();
+        _recoveryMessage.reset();
+        _checkpointTimer->start();
+        _queueRecoveryAcknowledgement();
+    } catch (const std::exception &) {
+        _recoveryMessage = u"Kurtarma geçmişi hazırlanamadı. Belge kaydı ayrı çalışır; yeniden deneyin veya editörü "
+                           "yeniden açın."_s;
+    }
+    _recoveryStarting = false;
+    _recoveryStatusChanged();
+}
+
+void CreatorDocumentWorkspace::_paneRecoveryChanged(int index, CreatorNativeDocumentSession &session)
+{
+    if (!_hasRecovery() || !_sessions || _sessions->peek(index) != &session)
+        return;
+    try {
+        CreatorRecoveryColumn column = _recoveryColumnForSession(index, session);
+        const auto reported = _recoveryColumns.find(index);
+        // A session also speaks of its caret and its save state: only new content makes an
+        // open preview stale.
+        if (reported == _recoveryColumns.end() || !(reported->second.rows() == column.rows())
+            || creatorDocumentSnapshot(reported->second.tasks()) != creatorDocumentSnapshot(column.tasks()))
+            _invalidateRecoveryPreview();
+        _recoveryColumns.insert_or_assign(index, std::move(column));
+        if (sessionHoldsWork(session))
+            _dirtyRecoveryColumns.insert(index);
+        else
+            _dirtyRecoveryColumns.erase(index);
+        if (_dirtyRecoveryColumns.empty()) {
+            _queueRecoveryAcknowledgement();
+            return;
+        }
+        _stagePendingRecoverySnapshotBuilder();
+        // A refused table edit exists nowhere else: it is written at once.
+        bool tableDrafts = false;
+        for (CreatorNativeDocumentSession *opened : _sessions->opened())
+            tableDrafts = tableDrafts || opened->pendingTableDrafts().isNotEmpty();
+        if (tableDrafts && _recoveryJournal)
+            _recoveryJournal->flush();
+    } catch (const std::exception &) {
+        _recoveryMessage = u"Kurtarma kopyası hazırlanamadı. Belgeniz açık; yeniden deneyin."_s;
+        _recoveryStatusChanged();
+    }
+}
+
+void CreatorDocumentWorkspace::_stagePendingRecoverySnapshotBuilder()
+{
+    const QList<double> weights = _columnWeights;
+    QList<CreatorRecoveryColumn> columns;
+    for (int index = 0; index < _sessions->document().count(); ++index) {
+        auto reported = _recoveryColumns.find(index);
+        if (reported == _recoveryColumns.end())
+            reported = _recoveryColumns.emplace(index, _savedRecoveryColumn(index)).first;
+        const double weight = index < weights.size() ? weights[index] : 1.0;
+        columns << CreatorRecoveryColumn(reported->second.columnId(), reported->second.tasks(),
+                                         reported->second.rows(), weight);
+    }
+    // Keystrokes only copy the columns: the snapshot is built once, when the journal writes.
+    const QString title = _snapshotTitle();
+    const qint64 ideaId = _parameters.ideaId;
+    _pendingRecoverySnapshot.reset();
+    _pendingRecoverySnapshotBuilder = [columns = std::move(columns), ideaId, title] {
+        return captureCreatorRecoverySnapshot(columns, ideaId, title);
+    };
+    if (_recoveryJournal)
+        _recoveryJournal->stageBuilder(_pendingRecoverySnapshotBuilder);
+}
+
+void CreatorDocumentWorkspace::_stagePendingRecoverySnapshot(const DocumentRevisionSnapshot &snapshot)
+{
+    _pendingRecoverySnapshot = snapshot;
+    _pendingRecoverySnapshotBuilder = nullptr;
+    if (_recoveryJournal)
+        _recoveryJournal->stage(snapshot);
+}
+
+void CreatorDocumentWorkspace::_stageRecoveryLayout()
+{
+    if (!_hasRecovery() || !_sessions)
+        return;
+    _invalidateRecoveryPreview();
+    try {
+        _stagePendingRecoverySnapshot(_recoverySnapshot(true));
+    } catch (const std::exception &) {
+        _recoveryMessage = u"Sütun düzeninin kurtarma kopyası hazırlanamadı. Yeniden deneyin."_s;
+        _recoveryStatusChanged();
+    }
+}
+
+bool CreatorDocumentWorkspace::_queueRecoveryAcknowledgementResult(bool checkpoint)
+{
+    if (!_recoveryJournal)
+        return true;
+    if (_frozen || _applyingRecovery || _acknowledging || _layoutStale || !_sessions
+        || _sessions->hasPendingLayoutWrite() || !_dirtyRecoveryColumns.empty())
+        return false;
+    std::optional<DocumentRevisionSnapshot> saved;
+    try {
+        saved = _recoverySnapshot(false);
+    } catch (const std::exception &) {
+        _recoveryMessage = u"Kurtarma kimlikleri doğrulanamadı. Editörü yeniden açın."_s;
+        _recoveryStatusChanged();
+        return false;
+    }
+    DocumentRecoveryJournal *journal = _recoveryJournal.get();
+    const auto behind = [journal] {
+        return journal->writtenSequence() < journal->stagedSequence()
+               || journal->acknowledgedSequence() < journal->stagedSequence();
+    };
+    _acknowledging = true;
+    bool succeeded = false;
+    try {
+        if (!journal->flush())
+            throw StateError(u"Kurtarma taslağı diske alınamadı."_s);
+        if (journal->acknowledgedSequence() < journal->stagedSequence() && !journal->acknowledgePersisted(*saved)) {
+            // Every column holds its stored state while the last draft holds another text: the
+            // one the user dropped for the stored state ("Güncel belgeyi yükle"). The stored
+            // state becomes the draft, which is then the saved one.
+            _stagePendingRecoverySnapshot(*saved);
+            if (!journal->acknowledgePersisted(*saved))
+                throw StateError(u"Kurtarma taslağı onaylanamadı."_s);
+        }
+        if (behind())
+            throw StateError(u"Daha yeni bir kurtarma taslağı bekliyor."_s);
+        if (checkpoint)
+            _parameters.recoveryPorts->store->checkpoint(journal->session(), *saved);
+        _refreshRecoveryCount();
+        _recoveryMessage.reset();
+        succeeded = true;
+    } catch (const std::exception &) {
+        _recoveryMessage = u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s;
+    }
+    _acknowledging = false;
+    const bool current = journal == _recoveryJournal.get();
+    if (current)
+        _recoveryStatusChanged();
+    return succeeded && current && !behind();
+}
+
+void CreatorDocumentWorkspace::_queueRecoveryAcknowledgement(bool checkpoint)
+{
+    // Asked from inside a save or a layout write: the run comes right after it.
+    const std::weak_ptr<int> alive = _alive;
+    QTimer::singleShot(0, this, [this, alive, checkpoint] {
+        if (!alive.expired())
+            _queueRecoveryAcknowledgementResult(checkpoint);
+    });
+}
+
+void CreatorDocumentWorkspace::_refreshRecoveryCount()
+{
+    if (!_draftSession)
+        return;
+    int others = 0;
+    for (const DocumentDraftSummary &draft : _parameters.recoveryPorts->store->recoverableDrafts(_parameters.ideaId))
+        others += draft.sessionId != _draftSession->sessionId() ? 1 : 0;
+    _recoverableDraftCount = others;
+}
+
+void CreatorDocumentWorkspace::_recoveryStatusChanged() { _scheduleRefresh(); }
+
+void CreatorDocumentWorkspace::_invalidateRecoveryPreview() { _turnFalseLater(&CreatorDocumentWorkspace::_recoveryPreviewValid); }
+
+void CreatorDocumentWorkspace::_turnFalseLater(
+    std::shared_ptr<CreatorRecoveryAvailability> CreatorDocumentWorkspace::*notifier)
+{
+    if (!(this->*notifier))
+        return;
+    // After the current work, and only while the dialog it belongs to is still the open one.
+    const std::weak_ptr<CreatorRecoveryAvailability> scheduled = this->*notifier;
+    const std::weak_ptr<int> alive = _alive;
+    QTimer::singleShot(0, this, [this, alive, scheduled, notifier] {
+        const auto current = scheduled.lock();
+        if (!alive.expired() && current && current == this->*notifier)
+            current->set(false);
+    });
+}
+
+void CreatorDocumentWorkspace::retryRecovery()
+{
+    if (_frozen)
+        return;
+    if (!_recoveryJournal) {
+        _startRecovery();
+        return;
+    }
+    if (_recoveryJournal->flush()) {
+        _queueRecoveryAcknowledgementResult(true);
+    } else {
+        _recoveryMessage = u"Kurtarma kopyası kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s;
+        _recoveryStatusChanged();
+    }
+}
+
+void CreatorDocumentWorkspace::_dropRecoveryJournal()
+{
+    if (_checkpointTimer)
+        _checkpointTimer->stop();
+    if (!_recoveryJournal)
+        return;
+    _recoveryJournal->removeListener(_journalListener);
+    // Its last write lands before the journal goes, so a journal bound next finds it stored.
+    _recoveryJournal->dispose();
+    _recoveryJournal.reset();
+}
+
+void CreatorDocumentWorkspace::_refreshCanonicalAfterRecovery()
+{
+    if (!_draftSession || !_hasRecovery() || !_parameters.recoveryPorts->documentRecovery || !_sessions)
+        return;
+    // The blocks and the layout of one change elsewhere arrive one after the other: the stored
+    // document is read once after them, and only by the newest refresh.
+    const int refresh = ++_canonicalRefreshGeneration;
+    const std::weak_ptr<int> alive = _alive;
+    QTimer::singleShot(0, this, [this, alive, refresh] {
+        if (alive.expired() || refresh != _canonicalRefreshGeneration || !_draftSession || !_sessions)
+            return;
+        const CreatorWorkspaceSessions *sessions = _sessions.get();
+        const int generation = _generation;
+        try {
+            const CreatorDocumentRecoveryTarget target =
+                _parameters.recoveryPorts->documentRecovery->readTarget(*_draftSession);
+            if (_applyingRecovery || refresh != _canonicalRefreshGeneration || _sessions.get() != sessions
+                || _generation != generation)
+                return;
+            _parameters.tasks = target.tasks;
+            _sessions->document().receiveTasks(target.tasks);
+            if (const std::optional<CreatorContentIdea> idea = _restoredIdea ? _restoredIdea : _parameters.idea)
+                _restoredIdea = idea->copyWith(
+                    {.title = target.snapshot.title(),
+                     .markdownBody = target.snapshot.legacyMarkdownBody().value_or(QString())});
+            _invalidateOverview();
+            _receiveLayout(target.layout, false, true);
+        } catch (const std::exception &) {
+            if (refresh != _canonicalRefreshGeneration)
+                return;
+            _recoveryMessage = u"Güncel belge doğrulanamadı. Taslağınız korunuyor; editörü yeniden açın."_s;
+        }
+        _recoveryStatusChanged();
+    });
+}
+
+void CreatorDocumentWorkspace::_scheduleProgress()
+{
+    if (_progressScheduled || !_parameters.onProgress)
+        return;
+    _progressScheduled = true;
+    const std::weak_ptr<int> alive = _alive;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (alive.expired())
+            return;
+        _progressScheduled = false;
+        if (!_sessions)
+            return;
+        const CreatorColumnDocument &document = _sessions->document();
+        CreatorTaskProgress stored = CreatorTaskProgress::from({document.tasks().begin(), document.tasks().end()});
+        qint64 completed = stored.completedCount;
+        qint64 total = stored.todoCount;
+        // An open column counts what it shows: ticks not saved yet count already.
+        for (const auto &[index, session] : _sessions->openedEntries()) {
+            if (index >= document.count())
+                continue;
+            const QList<CreatorIdeaTask> &columnTasks = document.columns(index);
+            const CreatorTaskProgress column = CreatorTaskProgress::from({columnTasks.begin(), columnTasks.end()});
+            qint64 liveTotal = 0;
+            qint64 liveCompleted = 0;
+            for (const EditorRow &row : session->document().rows()) {
+                if (row.blockType() != CreatorIdeaBlockType::todo)
+                    continue;
+                ++liveTotal;
+                liveCompleted += row.isCompleted() ? 1 : 0;
+            }
+            total += liveTotal - column.todoCount;
+            completed += liveCompleted - column.completedCount;
+        }
+        CreatorTaskProgress progress;
+        progress.completedCount = completed;
+        progress.todoCount = total;
+        progress.completed = double(completed);
+        progress.total = double(total);
+        _parameters.onProgress(progress);
+    });
+}
+
+} // namespace orvel

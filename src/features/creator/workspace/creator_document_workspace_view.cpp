@@ -1,0 +1,311 @@
+#include "features/creator/workspace/creator_document_workspace.h"
+
+#include "editor/session/creator_workspace_sessions.h"
+#include "features/shared/widgets/busy_circle.h"
+#include "features/shared/document/columns/creator_column_count_picker.h"
+#include "features/shared/document/creator_native_document_editor.h"
+#include "editor/view/creator_editor_viewport.h"
+#include "features/shared/document/columns/creator_resizable_columns.h"
+#include "services/recovery/document_recovery_journal.h"
+#include "ui/platform/desktop_url_launcher.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/workspace/workspace_page_stack.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+// Holds one editor at the full height, as wide as the column up to the editor's maximum
+// width, centred.
+class CentredEditor final : public QWidget {
+public:
+    explicit CentredEditor(QWidget *editor) : _editor(editor) { editor->setParent(this); }
+
+    QSize sizeHint() const override { return _editor->sizeHint(); }
+    QSize minimumSizeHint() const override { return _editor->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        _place();
+    }
+    bool event(QEvent *event) override
+    {
+        // A new maximum width of the editor arrives as a layout request.
+        if (event->type() == QEvent::LayoutRequest)
+            _place();
+        return QWidget::event(event);
+    }
+
+private:
+    void _place()
+    {
+        const int width = std::min(this->width(), _editor->maximumWidth());
+        _editor->setGeometry((this->width() - width) / 2, 0, width, height());
+    }
+
+    QWidget *_editor;
+};
+
+// Tells of every mouse press on the watched widget and lets the widget handle it as usual.
+class PressWatcher final : public QObject {
+public:
+    PressWatcher(QWidget *watched, std::function<void()> pressed) : QObject(watched), _pressed(std::move(pressed))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            _pressed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _pressed;
+};
+
+} // namespace
+
+void CreatorDocumentWorkspace::_buildFrame()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kWorkspaceMargin, 12, kWorkspaceMargin, 12);
+    column->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    _back = new QPushButton(u"←"_s, this);
+    _back->setObjectName(u"creator-document-back"_s);
+    _back->setFlat(true);
+    _back->setToolTip(u"Geri"_s);
+    _back->setAccessibleName(u"Geri"_s);
+    connect(_back, &QPushButton::clicked, this, [this] {
+        if (WorkspacePageStack *stack = WorkspacePageStack::nearest(this))
+            stack->maybePop();
+    });
+    header->addWidget(_back);
+    auto *title = new QLabel(_parameters.title, this);
+    title->setObjectName(u"creator-document-title"_s);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(22);
+    title->setFont(titleFont);
+    header->addWidget(title, 1);
+    if (!_parameters.showsTitle)
+        title->hide();
+    column->addLayout(header);
+
+    _buildToolbars(*column);
+
+    const auto messageLine = [this, column](const QString &key, const QString &textKey, const QString &buttonKey,
+                                            QLabel *&text, QPushButton *&button) {
+        auto *line = new QWidget(this);
+        line->setObjectName(key);
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        text = new QLabel(line);
+        text->setObjectName(textKey);
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        button = new QPushButton(line);
+        button->setObjectName(buttonKey);
+        row->addWidget(button, 0, Qt::AlignTop);
+        column->addWidget(line);
+        return line;
+    };
+    _recoveryLine = messageLine(u"creator-document-recovery-line"_s, u"creator-document-recovery-message"_s,
+                                u"creator-document-recovery-action"_s, _recoveryText, _recoveryAction);
+    connect(_recoveryAction, &QPushButton::clicked, this, [this] {
+        if (_recoveryMessage || (_recoveryJournal && _recoveryJournal->errorMessage()))
+            retryRecovery();
+        else
+            showRecoveryHistory();
+    });
+
+    QPushButton *goToColumn = nullptr;
+    _hiddenColumnLine = messageLine(u"creator-hidden-column-save-error"_s, u"creator-hidden-column-save-message"_s,
+                                    u"creator-hidden-column-go"_s, _hiddenColumnText, goToColumn);
+    goToColumn->setText(u"Sütuna git"_s);
+    connect(goToColumn, &QPushButton::clicked, this, [this] {
+        const auto hidden = std::find_if(_columnSaveErrors.begin(), _columnSaveErrors.end(),
+                                         [this](const auto &error) { return error.first != _activeColumn; });
+        if (hidden == _columnSaveErrors.end() || !_sessions || hidden->first >= _sessions->document().count())
+            return;
+        _activeColumn = hidden->first;
+        ++_revealRequest;
+        _refresh();
+    });
+
+    QPushButton *reload = nullptr;
+    _layoutLine = messageLine(u"creator-document-layout-error"_s, u"creator-document-layout-message"_s,
+                              u"creator-document-layout-reload"_s, _layoutText, reload);
+    QPalette errorPalette = _layoutText->palette();
+    errorPalette.setColor(QPalette::WindowText, OrvelTheme::of(palette()).error());
+    _layoutText->setPalette(errorPalette);
+    _hiddenColumnText->setPalette(errorPalette);
+    reload->setText(u"Düzeni yükle"_s);
+    connect(reload, &QPushButton::clicked, this, [this] { reloadLayout(); });
+
+    _body = new QStackedWidget(this);
+    auto *progress = new QWidget;
+    auto *progressLayout = new QVBoxLayout(progress);
+    progressLayout->addWidget(new BusyCircle(32, 3), 0, Qt::AlignCenter);
+    _loadRetry = new QPushButton;
+    _loadRetry->setObjectName(u"creator-document-load-retry"_s);
+    _loadRetry->setFlat(true);
+    connect(_loadRetry, &QPushButton::clicked, this, [this] { _initialize(); });
+    auto *retryBox = new QWidget;
+    auto *retryLayout = new QVBoxLayout(retryBox);
+    retryLayout->addWidget(_loadRetry, 0, Qt::AlignCenter);
+    _columnsHost = new QWidget;
+    auto *hostLayout = new QVBoxLayout(_columnsHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    _body->addWidget(progress);
+    _body->addWidget(retryBox);
+    _body->addWidget(_columnsHost);
+    column->addWidget(_body, 1);
+}
+
+void CreatorDocumentWorkspace::_refresh()
+{
+    const WorkspacePageStack *stack = WorkspacePageStack::nearest(this);
+    _back->setVisible(_parameters.showsTitle && stack && stack->canPop());
+    _refreshToolbars();
+    _refreshRecoveryLine();
+    const auto hidden = std::find_if(_columnSaveErrors.begin(), _columnSaveErrors.end(),
+                                     [this](const auto &error) { return error.first != _activeColumn; });
+    _hiddenColumnLine->setVisible(hidden != _columnSaveErrors.end());
+    if (hidden != _columnSaveErrors.end())
+        _hiddenColumnText->setText(QString::number(hidden->first + 1) + u". sütun · "_s + hidden->second);
+    _layoutLine->setVisible(_layoutMessage.has_value());
+    _layoutText->setText(_layoutMessage.value_or(QString()));
+    if (_sessions) {
+        _body->setCurrentWidget(_columnsHost);
+    } else if (_loadError) {
+        _loadRetry->setText(*_loadError);
+        _body->setCurrentIndex(1);
+    } else {
+        _body->setCurrentIndex(0);
+    }
+    _rebuildColumns();
+}
+
+void CreatorDocumentWorkspace::_refreshRecoveryLine()
+{
+    const std::optional<QString> journalError =
+        _recoveryJournal ? _recoveryJournal->errorMessage() : std::optional<QString>();
+    const bool failed = _recoveryMessage || journalError;
+    _recoveryLine->setVisible(_hasRecovery() && (failed || _recoverableDraftCount > 0));
+    if (_recoveryMessage)
+        _recoveryText->setText(*_recoveryMessage);
+    else if (journalError)
+        _recoveryText->setText(*journalError);
+    else
+        _recoveryText->setText(u"Bu cihazda "_s + QString::number(_recoverableDraftCount)
+                               + u" kurtarılabilir taslak var."_s);
+    _recoveryAction->setText(failed ? u"Yeniden dene"_s : u"İncele"_s);
+    _recoveryAction->setEnabled(!_frozen);
+}
+
+void CreatorDocumentWorkspace::_rebuildColumns()
+{
+    if (!_sessions) {
+        if (_columns) {
+            _columns->hide();
+            _columns->deleteLater();
+            _columns = nullptr;
+        }
+        return;
+    }
+    const CreatorResizableColumns::Configuration configuration{
+        .columnCount = _sessions->document().count(),
+        .weights = _columnWeights,
+        .activeColumn = _activeColumn,
+        .revealRequest = _revealRequest,
+    };
+    if (!_columns) {
+        const std::weak_ptr<int> alive = _alive;
+        _columns = new CreatorResizableColumns(
+            configuration, [this](int index) { return _buildColumn(index); },
+            [this, alive](const QList<double> &weights) {
+                if (!alive.expired())
+                    setColumnWeights(weights);
+            },
+            [this, alive](int index) {
+                if (!alive.expired())
+                    selectActiveColumn(index);
+            },
+            _columnsHost);
+        _columns->setObjectName(u"creator-document-columns"_s);
+        _columnsHost->layout()->addWidget(_columns);
+    } else {
+        _columns->setConfiguration(configuration);
+    }
+    // While busy or frozen the columns take neither pointer nor focus.
+    _columns->setEnabled(!_busy && !_frozen);
+}
+
+QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
+{
+    // A frozen workspace opens no session: the transition pauses exactly the ones it found.
+    if (!_sessions || index >= _sessions->document().count() || (_frozen && !_sessions->peek(index)))
+        return new QWidget;
+    CreatorColumnDocument &document = _sessions->document();
+    const std::weak_ptr<int> alive = _alive;
+    const int generation = _generation;
+    CreatorNativeDocumentEditorParameters parameters;
+    parameters.tasks = document.columns(index);
+    parameters.taskSeconds = _parameters.taskSeconds;
+    parameters.runningTaskId = _parameters.runningTaskId;
+    parameters.onToggleTaskTimer = _parameters.onToggleTaskTimer;
+    parameters.saveTasks = [this, alive, generation, index](const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                             const QList<CreatorIdeaTask> &expected) {
+        if (alive.expired() || generation != _generation || !_sessions)
+            throw StateError(u"Editor workspace is closed."_s);
+        QList<CreatorIdeaTask> saved = _sessions->document().saveColumn(index, blocks, expected);
+        _persistLayout();
+        return saved;
+    };
+    parameters.clipboard = _clipboard.get();
+    parameters.label = QString::number(index + 1) + u". sütun"_s;
+    if (const auto stored = _viewPositions.find(index); stored != _viewPositions.end())
+        parameters.initialPosition = stored->second;
+    parameters.linkLauncher = _linkLauncher.get();
+    parameters.session = &_sessions->at(index);
+    parameters.onViewPositionChanged = [this, alive, generation, index](const EditorViewPosition &position) {
+        if (!alive.expired() && generation == _generation)
+            _viewPositions.insert_or_assign(index, position);
+    };
+    auto *editor = new CreatorNativeDocumentEditor(std::move(parameters));
+    editor->setObjectName(u"creator-column-editor-"_s + QString::number(index));
+    // A click into a column makes it the active one at once; unlike a tab it stores nothing first.
+    new PressWatcher(editor->surface(), [this, alive, generation, index] {
+        if (alive.expired() || generation != _generation || index == _activeColumn || _frozen || _busy)
+            return;
+        QTimer::singleShot(0, this, [this, alive, generation, index] {
+            if (alive.expired() || generation != _generation || !_sessions || index >= _sessions->document().count())
+                return;
+            _activeColumn = index;
+            _refresh();
+        });
+    });
+    editor->setMaximumWidth(_writingMode ? kWritingWidth : QWIDGETSIZE_MAX);
+    _paneKeys[index] = editor;
+    // The writing view narrows the editor; the column keeps its width.
+    auto *wrapper = new CentredEditor(editor);
+    wrapper->setObjectName(u"creator-editor-width-wrapper-"_s + QString::number(index));
+    return wrapper;
+}
+
+} // namespace orvel
