@@ -1,51 +1,39 @@
 #include "sync/codec/routine_completion_token_payload.h"
 
-#include "sync/codec/payload_instant.h"
-#include "sync/codec/payload_json.h"
-#include "sync/codec/payload_map_reader.h"
-#include "sync/codec/payload_row_reader.h"
+#include "sync/codec/completion_token_payload.h"
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
 
-const std::vector<QString> kRoutineTokenColumns = {u"id"_s, u"routine_id"_s, u"date"_s, u"completed_at"_s,
-                                                   u"sync_id"_s};
-const std::vector<const char *> kRoutineTokenKeys = {"payload_version", "sync_id", "routine_sync_id", "date",
-                                                     "completed_at"};
+const CompletionTokenShape kRoutineTokenShape = {.table = u"routine_completion_tokens"_s,
+                                                 .parentColumn = u"routine_id"_s,
+                                                 .parentTable = u"routines"_s,
+                                                 .parentKey = "routine_sync_id",
+                                                 .dateColumn = u"date"_s,
+                                                 .dateKey = "date",
+                                                 .canonicalDate = false};
 
 } // namespace
 
 Json encodeRoutineCompletionTokenPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
 {
-    const PayloadRowReader r(u"routine_completion_tokens"_s, row, resolver, kRoutineTokenColumns);
-    Json payload = payloadHeader(r.syncId());
-    payload["routine_sync_id"] = nullableTextValue(r.resolveRelation(u"routine_id"_s, u"routines"_s));
-    payload["date"] = textValue(r.requiredString(u"date"_s));
-    payload["completed_at"] = textValue(encoderUtcText(r.timestamp(u"completed_at"_s)));
-    return payload;
+    return encodeCompletionTokenPayload(kRoutineTokenShape, row, resolver);
 }
 
 CanonicalRoutineCompletionTokenPayload decodeRoutineCompletionTokenPayload(const Json &payload)
 {
-    const PayloadMapReader map(u"routine_completion_tokens"_s, payload, kRoutineTokenKeys);
-    map.payloadVersion();
-    CanonicalRoutineCompletionTokenFields f;
-    f.syncId = map.syncId();
-    f.routineSyncId = map.syncId("routine_sync_id");
-    f.date = map.requiredDate("date");
-    f.completedAt = map.timestamp("completed_at");
-    return CanonicalRoutineCompletionTokenPayload(std::move(f));
+    CompletionTokenFields f = decodeCompletionTokenFields(kRoutineTokenShape, payload);
+    return CanonicalRoutineCompletionTokenPayload(CanonicalRoutineCompletionTokenFields{
+        .syncId = std::move(f.syncId), .routineSyncId = std::move(f.parentSyncId), .date = std::move(f.date),
+        .completedAt = f.completedAt});
 }
 
 Json canonicalPayloadMap(const CanonicalRoutineCompletionTokenFields &f)
 {
-    Json map = payloadHeader(f.syncId);
-    map["routine_sync_id"] = textValue(f.routineSyncId);
-    map["date"] = textValue(f.date);
-    map["completed_at"] = textValue(canonicalUtcText(f.completedAt));
-    return map;
+    return completionTokenPayloadMap(
+        kRoutineTokenShape, {.syncId = f.syncId, .parentSyncId = f.routineSyncId, .date = f.date, .completedAt = f.completedAt});
 }
 
 } // namespace orvel
