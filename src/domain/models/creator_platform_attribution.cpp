@@ -24,7 +24,7 @@ const Json *member(const Json &map, const char *key)
     return it == map.end() || it->is_null() ? nullptr : &*it;
 }
 
-std::optional<qint64> optionalInteger(const Json &map, const char *key)
+std::optional<qint64> attributionInteger(const Json &map, const char *key)
 {
     const Json *value = member(map, key);
     if (!value)
@@ -62,10 +62,10 @@ CreatorPlatformAttribution CreatorPlatformAttribution::fromJson(const Json &map)
 {
     if (!map.is_object())
         throwJsonType(map, "", "Map<String, dynamic>");
-    return CreatorPlatformAttribution(optionalInteger(map, "platformId"),
+    return CreatorPlatformAttribution(attributionInteger(map, "platformId"),
                                       optionalText(map, "name").value_or(u"Bilinmeyen platform"_s),
-                                      optionalInteger(map, "priority").value_or(3),
-                                      optionalInteger(map, "seconds").value_or(0));
+                                      attributionInteger(map, "priority").value_or(3),
+                                      attributionInteger(map, "seconds").value_or(0));
 }
 
 Json CreatorPlatformAttribution::toJson() const

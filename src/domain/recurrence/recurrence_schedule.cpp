@@ -11,7 +11,7 @@ namespace orvel {
 namespace {
 
 const QDate kLastDay(9999, 12, 31);
-constexpr int kMaxSyncIdLength = 256;
+constexpr int kRecurrenceScheduleMaxSyncIdLength = 256;
 
 Instant utcMidnight(const QDate &day)
 {
@@ -236,7 +236,7 @@ QString RecurrenceSchedule::occurrenceTaskSyncId(const QString &seriesSyncId, co
     const QString prefix = QStringLiteral("task-rec-task-v1:");
     const QString suffix = QLatin1Char(':') + dateKey(occurrenceDate);
     const QString id = prefix + seriesSyncId + suffix;
-    if (id.size() <= kMaxSyncIdLength)
+    if (id.size() <= kRecurrenceScheduleMaxSyncIdLength)
         return id;
     return prefix + _sha256(seriesSyncId) + suffix;
 }

@@ -13,7 +13,10 @@ namespace orvel {
 
 namespace {
 
-bool contains(const std::vector<qint64> &ids, qint64 id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool sectionContains(const std::vector<qint64> &ids, qint64 id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 bool visible(const Task &task, const std::set<qint64> &visibleIds) { return task.id() && visibleIds.contains(*task.id()); }
 
@@ -237,7 +240,8 @@ TaskWorkspaceSectionPlan::sections(const std::vector<const Task *> &orderedTasks
                 narrowed.push_back(orderedTasks[place]);
         }
         const TaskCategorySection &category = section.section;
-        const bool keepsAncestor = category.category && category.category->id() && contains(used, *category.category->id());
+        const bool keepsAncestor =
+            category.category && category.category->id() && sectionContains(used, *category.category->id());
         if (narrowed.empty() && !keepsAncestor)
             continue;
         sections.push_back({.roots = std::move(narrowed), .section = category});

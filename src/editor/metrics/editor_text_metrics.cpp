@@ -16,8 +16,7 @@ bool isAsciiWordContent(char16_t unit)
     return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
-template <class Test>
-bool everyCodePoint(QStringView cluster, Test test)
+template <class Test> bool everyMeasuredCodePoint(QStringView cluster, Test test)
 {
     for (const char32_t codePoint : cluster.toUcs4())
         if (!test(codePoint))
@@ -49,17 +48,18 @@ EditorTextMetrics EditorTextMetrics::fromText(const QString &text)
         const bool simple = cluster.size() == 1 && cluster[0].unicode() <= 127;
         const char16_t unit = cluster[0].unicode();
         const bool whitespace = simple ? (unit >= 9 && unit <= 13) || unit == 32
-                                       : everyCodePoint(cluster, [](char32_t c) { return QChar::isSpace(c); });
+                                       : everyMeasuredCodePoint(cluster, [](char32_t c) { return QChar::isSpace(c); });
         if (!whitespace)
             ++metrics.charactersWithoutWhitespace;
-        const bool content = simple ? isAsciiWordContent(unit)
-                                    : !everyCodePoint(cluster, [](char32_t c) { return !QChar::isLetterOrNumber(c); });
+        const bool content =
+            simple ? isAsciiWordContent(unit)
+                   : !everyMeasuredCodePoint(cluster, [](char32_t c) { return !QChar::isLetterOrNumber(c); });
         if (content) {
             if (!inWord)
                 ++metrics.words;
             inWord = afterContent = true;
         } else if (!simple && inWord && afterContent
-                   && everyCodePoint(cluster, [](char32_t c) { return QChar::isMark(c); })) {
+                   && everyMeasuredCodePoint(cluster, [](char32_t c) { return QChar::isMark(c); })) {
             // A combining mark goes on with the word.
         } else if (isJoiner(cluster) && inWord && afterContent) {
             afterContent = false;

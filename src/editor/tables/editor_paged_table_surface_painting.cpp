@@ -311,9 +311,9 @@ void EditorPagedTableSurface::_updatePendingDraftBar(const QList<EditorTablePage
             EditorTableIcon icon;
             std::function<void()> action;
         } buttons[] = {
-            {u"copy", u"Kopyala", EditorTableIcon::copy, [this] { copyActiveCellDraft(); }},
+            {u"copy", u"Kopyala", EditorTableIcon::cellCopy, [this] { copyActiveCellDraft(); }},
             {u"retry", u"Yeniden dene", EditorTableIcon::retry, [this] { retryActiveCellDraft(); }},
-            {u"discard", u"Vazgeç", EditorTableIcon::close, [this] { discardActiveCellDraft(); }},
+            {u"discard", u"Vazgeç", EditorTableIcon::cellClose, [this] { discardActiveCellDraft(); }},
         };
         for (const auto &entry : buttons) {
             auto *button = new QToolButton(_draftBar);
@@ -333,9 +333,9 @@ void EditorPagedTableSurface::_updatePendingDraftBar(const QList<EditorTablePage
     _draftBar->setPalette(palette);
     for (QToolButton *button : _draftBar->findChildren<QToolButton *>()) {
         const QString key = button->objectName().section(u'-', -1);
-        const EditorTableIcon icon = key == u"copy"_s    ? EditorTableIcon::copy
+        const EditorTableIcon icon = key == u"copy"_s    ? EditorTableIcon::cellCopy
                                      : key == u"retry"_s ? EditorTableIcon::retry
-                                                         : EditorTableIcon::close;
+                                                         : EditorTableIcon::cellClose;
         button->setIcon(editorTableIcon(icon, colors.onErrorContainer, kDraftBarIconSize));
     }
     // The document's reason for refusing the edit, for whoever asks the bar.

@@ -33,7 +33,7 @@ const QString kOverlayScrollBarStyle =
     u"QScrollBar::add-page, QScrollBar::sub-page { background: none; }"_s;
 // A selected cell's ground leans this far towards the primary colour.
 constexpr double kSelectedCellTint = 0.07;
-constexpr double kQuoteBarWidth = 2;
+constexpr double kEditorTableGridQuoteBarWidth = 2;
 
 double contentLeftInset(const DocumentBlockStyle &block, double textScale)
 {
@@ -329,7 +329,7 @@ void EditorTableGrid::_paintCell(QPainter &painter, int row, int column)
     const double scale = _viewport._configuration.textScale;
     double x = box.left() + Metrics::cellInset;
     if (block.quote()) {
-        painter.fillRect(QRectF(x, text.top(), kQuoteBarWidth, text.height()), colors.outline);
+        painter.fillRect(QRectF(x, text.top(), kEditorTableGridQuoteBarWidth, text.height()), colors.outline);
         x += Metrics::quoteIndent;
     }
     const EditorTextStyle style = cellStyle(cell, header);

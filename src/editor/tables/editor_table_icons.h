@@ -1,16 +1,14 @@
 #pragma once
 
+#include "editor/icons/line_glyph.h"
+
 #include <QColor>
 #include <QIcon>
 
 namespace orvel {
 
-// The small line icons of the table views, drawn here so the editor needs no icon set.
-enum class EditorTableIcon {
-    table, error, moreVertical, addRow, addColumn, edit, copy, retry, close,
-    // The table editor dialog's structure and cell format toolbars.
-    removeRow, removeColumn, boxTicked, boxEmpty, numberedList,
-};
+// The small line icons of the table views, drawn by the program so the editor needs no icon set.
+using EditorTableIcon = LineGlyph;
 
 QIcon editorTableIcon(EditorTableIcon icon, const QColor &color, int size);
 

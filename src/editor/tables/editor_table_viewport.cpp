@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-using Metrics = EditorTableViewportMetrics;
+using EditorTableViewportMetrics = EditorTableViewportMetrics;
 
 constexpr int kTableIconSize = 17;
 constexpr int kErrorIconSize = 18;
@@ -156,7 +156,10 @@ void EditorTableViewport::_afterFrame(std::function<void()> work)
 
 // --- Build -------------------------------------------------------------------------------
 
-double EditorTableViewport::_headerHeight() const { return Metrics::headerHeightFor(_configuration.textScale); }
+double EditorTableViewport::_headerHeight() const
+{
+    return EditorTableViewportMetrics::headerHeightFor(_configuration.textScale);
+}
 
 bool EditorTableViewport::_compactHeader() const
 {
@@ -166,7 +169,7 @@ bool EditorTableViewport::_compactHeader() const
 QSize EditorTableViewport::sizeHint() const
 {
     const int columns = static_cast<int>(_latestTable->columns().size());
-    return QSize(static_cast<int>(std::ceil(columns * Metrics::columnWidth)),
+    return QSize(static_cast<int>(std::ceil(columns * EditorTableViewportMetrics::columnWidth)),
                  static_cast<int>(std::ceil(_configuration.height)));
 }
 
@@ -302,7 +305,7 @@ void EditorTableViewport::_updateHeader()
     const bool compact = _compactHeader();
     const QColor label = c.onSurfaceVariant;
 
-    _tableIcon->setPixmap(editorTableIcon(EditorTableIcon::table, label, kTableIconSize).pixmap(kTableIconSize));
+    _tableIcon->setPixmap(editorTableIcon(EditorTableIcon::tableGrid, label, kTableIconSize).pixmap(kTableIconSize));
     _sizeLabel->setText(u"%1 × %2"_s.arg(table.rows().size()).arg(table.columns().size()));
     QPalette labelPalette = _sizeLabel->palette();
     labelPalette.setColor(QPalette::WindowText, label);
@@ -330,14 +333,14 @@ void EditorTableViewport::_updateHeader()
         _addRowButton->setEnabled(structureFree);
         _addColumnButton->setEnabled(structureFree);
         styleActionButton(*_tableMenuButton, u"Tablo seçenekleri…"_s, u"Tablo seçenekleri…"_s, true,
-                          EditorTableIcon::edit, label);
+                          EditorTableIcon::cellEdit, label);
         _tableMenuButton->setMenu(_tableMenu);
         _tableMenuButton->setPopupMode(QToolButton::InstantPopup);
         setStyleSheetOnce(*_tableMenuButton, menuButtonStyle());
         _tableMenuButton->setEnabled(structureFree);
     } else {
         _tableMenuButton->setMenu(nullptr);
-        styleActionButton(*_tableMenuButton, u"Düzenle"_s, u"Düzenle"_s, compact, EditorTableIcon::edit, label);
+        styleActionButton(*_tableMenuButton, u"Düzenle"_s, u"Düzenle"_s, compact, EditorTableIcon::cellEdit, label);
         _tableMenuButton->setEnabled(_configuration.onOpenTableEditor && !_inputSuspended());
     }
 }

@@ -7,6 +7,7 @@
 #include "domain/repositories/notes_store_port.h"
 #include "features/notes/note_document_transition_pause.h"
 #include "features/shared/document/creator_native_editor_transition_pause.h"
+#include "features/shared/document/column_editor_flush.h"
 #include "features/shared/document/creator_native_document_editor.h"
 #include "features/notes/note_workspace_position.h"
 #include "features/shared/widgets/alert_dialog.h"
@@ -22,7 +23,6 @@
 #include "ui/transition/editor_transition_scope.h"
 #include "ui/workspace/workspace_page_stack.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -57,10 +57,7 @@ private:
 
 NoteDocumentPage::NoteDocumentPage(NoteDocumentPageParameters parameters, NoteDocumentPageOptions options,
                                    QWidget *parent)
-    : QWidget(parent), _parameters(std::move(parameters)), _options(std::move(options)),
-      _clipboardChannel(std::make_unique<QtEditorClipboard>()),
-      _clipboard(std::make_unique<PlatformEditorClipboard>(*_clipboardChannel, *_clipboardChannel)),
-      _linkLauncher(std::make_unique<DesktopUrlLauncher>())
+    : DocumentStackPage(parent), _parameters(std::move(parameters)), _options(std::move(options))
 {
     _participant = std::make_shared<WidgetTransitionParticipant<NoteDocumentPage>>(this);
     const std::weak_ptr<int> alive = _alive;
@@ -88,23 +85,6 @@ NoteDocumentPage::~NoteDocumentPage()
     qDeleteAll(_sessionBody->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     if (_session && !_retainedByPause(_session) && !_session->isDisposed())
         _session->dispose();
-}
-
-void NoteDocumentPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!_dependenciesKnown)
-        dependenciesChanged();
-    // The back button follows the stack, which learns of the page only after building it.
-    _refresh();
-}
-
-void NoteDocumentPage::closeEvent(QCloseEvent *event)
-{
-    if (requestPop())
-        event->accept();
-    else
-        event->ignore();
 }
 
 void NoteDocumentPage::dependenciesChanged()
@@ -139,12 +119,7 @@ void NoteDocumentPage::dependenciesChanged()
 
 void NoteDocumentPage::_releaseCoordinator()
 {
-    if (_coordinator)
-        _coordinator->removeListener(_coordinatorListener);
-    if (_membership)
-        _membership->dispose();
-    _membership.reset();
-    _coordinator.reset();
+    leaveEditorTransitions(_coordinator, _coordinatorListener, _membership);
 }
 
 bool NoteDocumentPage::_canOpenCurrentBinding() const
@@ -372,20 +347,11 @@ bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
 {
     if (!_canPersistPosition(session))
         return false;
-    const std::map<int, QPointer<CreatorNativeDocumentEditor>> keys = _paneKeys;
-    for (const auto &[index, editor] : keys) {
-        if (!editor)
-            continue;
-        try {
-            if (!editor->flush())
-                return false;
-        } catch (...) {
-            return false;
-        }
-        const auto now = _paneKeys.find(index);
-        if (!_canPersistPosition(session) || now == _paneKeys.end() || now->second != editor)
-            return false;
-    }
+    if (!flushColumnEditors(_paneKeys, [&](int column, const CreatorNativeDocumentEditor *editor) {
+            const auto now = _paneKeys.find(column);
+            return _canPersistPosition(session) && now != _paneKeys.end() && now->second == editor;
+        }))
+        return false;
     return _canPersistPosition(session) && session->flush(true);
 }
 

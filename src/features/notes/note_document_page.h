@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/shared/document/document_stack_page.h"
 #include "core/platform/app_lifecycle.h"
 #include "domain/document/positions/editor_view_position.h"
 #include "domain/models/note_link.h"
@@ -76,7 +77,7 @@ struct NoteDocumentPageOptions {
 // Everything runs on the UI thread. Work that waits (a frame, the position debounce) re-checks
 // afterwards that the page, its session, its load generation and its target are still the ones
 // it started with.
-class NoteDocumentPage final : public QWidget {
+class NoteDocumentPage final : public DocumentStackPage {
 public:
     NoteDocumentPage(NoteDocumentPageParameters parameters, NoteDocumentPageOptions options = {},
                      QWidget *parent = nullptr);
@@ -88,14 +89,14 @@ public:
     void setParameters(NoteDocumentPageParameters next);
     // The page's place in the window changed: it registers its save with the tab and joins the
     // window's transitions. Called by the host and on the first show.
-    void dependenciesChanged();
+    void dependenciesChanged() override;
 
     // Saves everything and writes the view position; false while busy or frozen, or when a
     // column could not save. The tab and the window call it before they close.
     bool flushForClose();
     // Whether the page may leave its stack now. A refusal starts the close flush; once it saved,
     // the page leaves by itself.
-    bool requestPop();
+    bool requestPop() override;
 
     // The transition participant's freeze.
     std::shared_ptr<EditorTransitionPause> freeze();
@@ -116,9 +117,7 @@ public:
     void setColumnCount(int count);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    // Closing is the page's pop: refused until the close flush saved.
-    void closeEvent(QCloseEvent *event) override;
+    void refreshShownState() override { _refresh(); }
 
 private:
     friend class NoteDocumentTransitionPause;
@@ -215,16 +214,11 @@ private:
     std::shared_ptr<EditorTransitionParticipant> _participant;
     // The one callback object the registry keeps for this page.
     std::shared_ptr<const std::function<void(std::function<void(bool)>)>> _closeFlush;
-    bool _dependenciesKnown = false;
 
     int _sessionListener = 0;
     bool _rebuildScheduled = false;
     // Lets callbacks queued for a frame do nothing once the page is gone.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
-
-    std::unique_ptr<QtEditorClipboard> _clipboardChannel;
-    std::unique_ptr<PlatformEditorClipboard> _clipboard;
-    std::unique_ptr<DesktopUrlLauncher> _linkLauncher;
 
     // The screen.
     QPushButton *_back = nullptr;

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-constexpr std::chrono::seconds kMessageDuration{4};
+constexpr std::chrono::seconds kNoteCommandMessageDuration{4};
 const QString kFinishWordText = u"Önce yazmakta olduğunuz kelimeyi tamamlayın."_s;
 const QString kFlushFailedText = u"Açık hücre taslağı kaydedilemedi. Not korunuyor."_s;
 
@@ -34,7 +34,7 @@ bool NoteDocumentPage::_commandMayStart(bool checkComposition)
     if (!_session || _busy || _session->isRetired() || _frozen || !_parameters.bindingReady)
         return false;
     if (checkComposition && _session->isComposing()) {
-        SnackBarOverlay::of(this).replaceMessage(kFinishWordText, kMessageDuration);
+        SnackBarOverlay::of(this).replaceMessage(kFinishWordText, kNoteCommandMessageDuration);
         return false;
     }
     return true;
@@ -128,7 +128,7 @@ void NoteDocumentPage::showExport()
             if (alive.expired())
                 return;
             if (written && available())
-                SnackBarOverlay::of(this).replaceMessage(u"Belge dosyaya kaydedildi."_s, kMessageDuration);
+                SnackBarOverlay::of(this).replaceMessage(u"Belge dosyaya kaydedildi."_s, kNoteCommandMessageDuration);
             _finishCommand(token);
         });
 }
@@ -139,7 +139,7 @@ void NoteDocumentPage::showReplace()
         return;
     if (_session->hasConflict()) {
         SnackBarOverlay::of(this).replaceMessage(u"Önce nottaki kayıt çakışmasını çözün. Yazdıklarınız korunuyor."_s,
-                                                 kMessageDuration);
+                                                 kNoteCommandMessageDuration);
         return;
     }
     const CommandToken token = _startDialogCommand(true);
@@ -177,7 +177,7 @@ void NoteDocumentPage::showReplace()
             if (holds() && changed.value_or(0) > 0)
                 SnackBarOverlay::of(this).replaceMessage(
                     QString::number(*changed) + u" eşleşme değiştirildi. Geri al her sütunda ayrı çalışır."_s,
-                    kMessageDuration);
+                    kNoteCommandMessageDuration);
             _finishCommand(token);
         });
 }
@@ -221,7 +221,7 @@ void NoteDocumentPage::_revealOverviewTarget(const SessionPtr &session, const Co
             _scheduleViewPositionWrite(session);
         else
             SnackBarOverlay::of(this).replaceMessage(u"Sonuç değişti. Belgede bul’u yeniden açın."_s,
-                                                     kMessageDuration);
+                                                     kNoteCommandMessageDuration);
     });
 }
 
@@ -267,13 +267,13 @@ void NoteDocumentPage::showLinks()
                 if (*chosen && currentOwner()) {
                     flushed = _flushMountedEditors(session);
                     if (!flushed)
-                        SnackBarOverlay::of(this).replaceMessage(kFlushFailedText, kMessageDuration);
+                        SnackBarOverlay::of(this).replaceMessage(kFlushFailedText, kNoteCommandMessageDuration);
                 }
             } catch (const std::exception &) {
                 flushed = false;
                 if (currentOwner())
                     SnackBarOverlay::of(this).replaceMessage(u"Not bağlantıları kaydedilemedi. Yeniden deneyin."_s,
-                                                             kMessageDuration);
+                                                             kNoteCommandMessageDuration);
             }
             const bool open = flushed && currentOwner();
             _linksOpen = false;
@@ -321,7 +321,7 @@ void NoteDocumentPage::setColumnCount(int count)
         _scheduleViewPositionWrite(session);
     else
         SnackBarOverlay::of(this).replaceMessage(
-            message.value_or(u"Sütun sayısı değiştirilemedi. Metniniz korunuyor."_s), kMessageDuration);
+            message.value_or(u"Sütun sayısı değiştirilemedi. Metniniz korunuyor."_s), kNoteCommandMessageDuration);
 }
 
 } // namespace orvel

@@ -41,16 +41,7 @@ void NoteDocumentPage::_buildFrame()
     column->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    _back = new QPushButton(this);
-    _back->setObjectName(u"note-document-back"_s);
-    _back->setFlat(true);
-    _back->setText(u"←"_s);
-    _back->setToolTip(u"Geri"_s);
-    _back->setAccessibleName(u"Geri"_s);
-    connect(_back, &QPushButton::clicked, this, [this] {
-        if (WorkspacePageStack *stack = WorkspacePageStack::nearest(this))
-            stack->maybePop();
-    });
+    _back = makeBackButton(u"note-document-back"_s);
     header->addWidget(_back);
     _title = new QLabel(this);
     _title->setObjectName(u"note-document-title"_s);

@@ -36,7 +36,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-constexpr int kCardRadius = 14;
+constexpr int kRoutineCardRadius = 14;
 constexpr int kAssignmentWidth = 190;
 // About the height of an advanced body with a task and no open records, so the list keeps about
 // its length while most bodies wait.
@@ -595,7 +595,8 @@ void RoutineCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(over ? overtimeTextColor(*this, _facts.overtime.score()) : theme.colors().outline, stroke));
     painter.setBrush(theme.colors().surface);
     const double inset = stroke / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCardRadius, kCardRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRoutineCardRadius,
+                            kRoutineCardRadius);
 }
 
 } // namespace orvel

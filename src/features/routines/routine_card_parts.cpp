@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-QLabel *iconLabel(OrvelIcon icon, const QColor &color, int size)
+QLabel *routineIconLabel(OrvelIcon icon, const QColor &color, int size)
 {
     auto *label = new QLabel;
     label->setPixmap(orvelIconPixmap(icon, color, size));
@@ -39,7 +39,7 @@ QWidget *routineChip(OrvelIcon icon, const QString &text, const QString &key)
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
-    row->addWidget(iconLabel(icon, chip->palette().color(QPalette::PlaceholderText), 14));
+    row->addWidget(routineIconLabel(icon, chip->palette().color(QPalette::PlaceholderText), 14));
     auto *label = new ElidedLabel(text);
     label->setObjectName(u"routine-chip-text"_s);
     label->setFont(smallBodyFont(label->font()));
@@ -58,7 +58,7 @@ QWidget *routineStatPill(OrvelIcon icon, const QString &value, const QString &la
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(10, 4, 12, 4);
     row->setSpacing(6);
-    row->addWidget(iconLabel(icon, OrvelTheme::primary(), 15));
+    row->addWidget(routineIconLabel(icon, OrvelTheme::primary(), 15));
     auto *figure = new QLabel(value);
     figure->setObjectName(u"routine-stat-value"_s);
     figure->setFont(smallTitleFont(figure->font()));
@@ -122,7 +122,7 @@ QWidget *routineRecordRow(const RoutineTimeEntry &entry, std::function<void(cons
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 2);
     line->setSpacing(8);
-    line->addWidget(iconLabel(OrvelIcon::timer, row->palette().color(QPalette::PlaceholderText), 16));
+    line->addWidget(routineIconLabel(OrvelIcon::timer, row->palette().color(QPalette::PlaceholderText), 16));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *span = new QLabel(routineRecordSpan(entry));

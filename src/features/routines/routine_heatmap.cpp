@@ -26,7 +26,7 @@ namespace orvel {
 namespace {
 
 constexpr auto kToolTipDelay = 250ms;
-constexpr double kCornerRadius = 2;
+constexpr double kRoutineHeatmapCornerRadius = 2;
 constexpr double kSelectedStroke = 2.2;
 constexpr double kTodayStroke = 1.6;
 constexpr double kEmptyOpacity = 0.3;
@@ -172,15 +172,15 @@ void RoutineHeatmapCanvas::paintEvent(QPaintEvent *)
             const QRectF square = _grid.squareOf(column, row);
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
-            painter.drawRoundedRect(square, kCornerRadius, kCornerRadius);
+            painter.drawRoundedRect(square, kRoutineHeatmapCornerRadius, kRoutineHeatmapCornerRadius);
             const QDate day = _grid.dayAt(column, row);
             const double stroke = day == _inputs.selected ? kSelectedStroke : day == _inputs.end ? kTodayStroke : 0;
             if (stroke > 0) {
                 painter.setPen(QPen(primary, stroke));
                 painter.setBrush(Qt::NoBrush);
                 const double grow = stroke / 2;
-                painter.drawRoundedRect(square.adjusted(-grow, -grow, grow, grow), kCornerRadius + grow,
-                                        kCornerRadius + grow);
+                painter.drawRoundedRect(square.adjusted(-grow, -grow, grow, grow), kRoutineHeatmapCornerRadius + grow,
+                                        kRoutineHeatmapCornerRadius + grow);
             }
         }
     }

@@ -48,7 +48,7 @@ namespace orvel {
 namespace {
 
 constexpr double kRoutineLaneGap = 16;
-constexpr double kCardGap = 14;
+constexpr double kRoutinesPageCardGap = 14;
 // What a card not built yet takes before any card is built: about a dense card's height, so the
 // first placing builds a screen's worth and not many more.
 constexpr int kFirstCardHeight = 160;
@@ -521,7 +521,7 @@ void RoutinesPage::Impl::_showList(const std::vector<Routine> &visible, const QD
                                            .creatorOn = _creatorEnabled,
                                        });
     }
-    _lanes->setLanes(stableItemLanes(identities, layout.twoLanes ? 2 : 1, kCardGap,
+    _lanes->setLanes(stableItemLanes(identities, layout.twoLanes ? 2 : 1, kRoutinesPageCardGap,
                                      [&](const QString &identity) -> std::optional<double> { return weights[identity]; }));
     for (const auto &[identity, sources] : _cardSources)
         if (auto *card = static_cast<RoutineCard *>(_lanes->itemWidget(identity)))

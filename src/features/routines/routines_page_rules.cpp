@@ -11,7 +11,7 @@ namespace orvel {
 namespace {
 
 constexpr int kFormOneRowWidth = 760;
-constexpr int kTwoLaneWidth = 900;
+constexpr int kRoutinesTwoLaneWidth = 900;
 
 qint64 valueOf(const std::map<qint64, qint64> &byId, qint64 id)
 {
@@ -23,7 +23,7 @@ qint64 valueOf(const std::map<qint64, qint64> &byId, qint64 id)
 
 RoutinesPageLayout routinesPageLayoutFor(int width)
 {
-    return {.formInOneRow = width >= kFormOneRowWidth, .twoLanes = width >= kTwoLaneWidth};
+    return {.formInOneRow = width >= kFormOneRowWidth, .twoLanes = width >= kRoutinesTwoLaneWidth};
 }
 
 std::vector<Routine> visibleRoutines(const std::vector<Routine> &routines, const std::vector<Category> &categories,

@@ -15,10 +15,10 @@ namespace orvel {
 namespace {
 
 constexpr int kCardInset = 14;
-constexpr int kCardIconSize = 22;
-constexpr int kCardButtonSize = 34;
-constexpr int kCardButtonGap = 4;
-constexpr int kCardLineHeight = 19;
+constexpr int kRowIconSize = 22;
+constexpr int kRowButtonSize = 34;
+constexpr int kRowButtonGap = 4;
+constexpr int kRowLineHeight = 19;
 constexpr int kCardTitleHeight = 24;
 // Room for the meta line, the span and the note; the trash adds the deletion time.
 constexpr int kCardRecordLines = 3;
@@ -31,14 +31,14 @@ public:
 
     int rowHeight() const override
     {
-        return 2 * 10 + kCardTitleHeight + kCardLineHeight * (kCardRecordLines + (_model->isTrash() ? 1 : 0));
+        return 2 * 10 + kCardTitleHeight + kRowLineHeight * (kCardRecordLines + (_model->isTrash() ? 1 : 0));
     }
 
     std::vector<QRect> buttonRects(const QRect &row, const QModelIndex &) const override
     {
-        const int top = row.center().y() - kCardButtonSize / 2;
-        const QRect second(row.right() - kCardInset - kCardButtonSize + 1, top, kCardButtonSize, kCardButtonSize);
-        return {second.translated(-kCardButtonSize - kCardButtonGap, 0), second};
+        const int top = row.center().y() - kRowButtonSize / 2;
+        const QRect second(row.right() - kCardInset - kRowButtonSize + 1, top, kRowButtonSize, kRowButtonSize);
+        return {second.translated(-kRowButtonSize - kRowButtonGap, 0), second};
     }
 
     QString buttonToolTip(int button, const QModelIndex &) const override
@@ -60,7 +60,8 @@ public:
             painter->drawLine(row.left() + kCardInset, row.bottom(), row.right() - kCardInset, row.bottom());
         }
         const int top = row.top() + 10;
-        painter->drawPixmap(row.left() + kCardInset, top + 1, orvelIconPixmap(iconOf(entry.recordType()), colors.mutedText, kCardIconSize));
+        painter->drawPixmap(row.left() + kCardInset, top + 1,
+                            orvelIconPixmap(iconOf(entry.recordType()), colors.mutedText, kRowIconSize));
         const std::vector<QRect> buttons = buttonRects(row, index);
         const QColor ink = option.palette.color(QPalette::ButtonText);
         const OrvelIcon first = _model->isTrash() ? OrvelIcon::restore : OrvelIcon::edit;
@@ -68,7 +69,7 @@ public:
         painter->drawPixmap(buttons[0].adjusted(7, 7, -7, -7), orvelIconPixmap(first, ink, 20));
         painter->drawPixmap(buttons[1].adjusted(7, 7, -7, -7), orvelIconPixmap(second, ink, 20));
 
-        const int left = row.left() + kCardInset + kCardIconSize + 14;
+        const int left = row.left() + kCardInset + kRowIconSize + 14;
         const int right = buttons[0].left() - 12;
         const QFont durationFont = smallTitleFont(option.font);
         const QString duration = formatTimerDuration(entry.durationSeconds());
@@ -89,9 +90,10 @@ public:
         painter->setPen(colors.mutedText);
         int line = top + kCardTitleHeight;
         for (const QString &text : timerHistoryCardLines(card)) {
-            painter->drawText(QRect(left, line, right - left, kCardLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                              smallMetrics.elidedText(QString(text).replace(u'\n', u' '), Qt::ElideRight, right - left));
-            line += kCardLineHeight;
+            painter->drawText(
+                QRect(left, line, right - left, kRowLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                smallMetrics.elidedText(QString(text).replace(u'\n', u' '), Qt::ElideRight, right - left));
+            line += kRowLineHeight;
         }
         painter->restore();
     }

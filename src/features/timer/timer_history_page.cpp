@@ -85,8 +85,8 @@ QPushButton *textButton(const QString &key, const QString &text, OrvelIcon icon,
 }
 
 // The question before a record action; `confirmed` runs only for the confirm button.
-void confirm(QWidget *page, const QString &title, const QString &message, const QString &confirmText,
-             std::function<void()> confirmed)
+void confirmTimerAction(QWidget *page, const QString &title, const QString &message, const QString &confirmText,
+                        std::function<void()> confirmed)
 {
     askTimerQuestion(page, u"timer-history-confirm"_s, title, message, confirmText,
                      [confirmed = std::move(confirmed)](bool yes) {
@@ -448,15 +448,16 @@ void TimerHistoryPage::Impl::report(const std::optional<QString> &failure, const
 void TimerHistoryPage::Impl::moveToTrash(const TimerHistoryEntry &entry)
 {
     const QPointer<TimerHistoryPage> alive(&page);
-    confirm(&page, u"Kaydı çöp kutusuna taşı"_s, entry.title() + u" süre kaydı çöp kutusuna taşınsın mı?"_s, u"Taşı"_s,
-            [alive, entry] {
-                if (!alive)
-                    return;
-                Impl &impl = *alive->_impl;
-                const auto failure = commandFailureMessage(impl.container.read(timerHistoryCommandsProvider)->moveToTrash(entry));
-                if (alive)
-                    impl.report(failure, u"Süre kaydı çöp kutusuna taşındı."_s, u"Kayıt silinemedi: "_s);
-            });
+    confirmTimerAction(&page, u"Kaydı çöp kutusuna taşı"_s, entry.title() + u" süre kaydı çöp kutusuna taşınsın mı?"_s,
+                       u"Taşı"_s, [alive, entry] {
+                           if (!alive)
+                               return;
+                           Impl &impl = *alive->_impl;
+                           const auto failure = commandFailureMessage(
+                               impl.container.read(timerHistoryCommandsProvider)->moveToTrash(entry));
+                           if (alive)
+                               impl.report(failure, u"Süre kaydı çöp kutusuna taşındı."_s, u"Kayıt silinemedi: "_s);
+                       });
 }
 
 void TimerHistoryPage::Impl::restore(qint64 trashId)
@@ -468,16 +469,17 @@ void TimerHistoryPage::Impl::restore(qint64 trashId)
 void TimerHistoryPage::Impl::permanentlyDelete(qint64 trashId)
 {
     const QPointer<TimerHistoryPage> alive(&page);
-    confirm(&page, u"Kalıcı olarak sil"_s, u"Bu işlem geri alınamaz. Süre kaydı kalıcı olarak silinsin mi?"_s,
-            u"Kalıcı sil"_s, [alive, trashId] {
-                if (!alive)
-                    return;
-                Impl &impl = *alive->_impl;
-                const auto failure =
-                    commandFailureMessage(impl.container.read(timerHistoryCommandsProvider)->permanentlyDelete(trashId));
-                if (alive)
-                    impl.report(failure, u"Süre kaydı kalıcı olarak silindi."_s, u"Kayıt kalıcı olarak silinemedi: "_s);
-            });
+    confirmTimerAction(
+        &page, u"Kalıcı olarak sil"_s, u"Bu işlem geri alınamaz. Süre kaydı kalıcı olarak silinsin mi?"_s,
+        u"Kalıcı sil"_s, [alive, trashId] {
+            if (!alive)
+                return;
+            Impl &impl = *alive->_impl;
+            const auto failure =
+                commandFailureMessage(impl.container.read(timerHistoryCommandsProvider)->permanentlyDelete(trashId));
+            if (alive)
+                impl.report(failure, u"Süre kaydı kalıcı olarak silindi."_s, u"Kayıt kalıcı olarak silinemedi: "_s);
+        });
 }
 
 void TimerHistoryPage::Impl::emptyTrash()
@@ -485,21 +487,22 @@ void TimerHistoryPage::Impl::emptyTrash()
     if (emptying)
         return;
     const QPointer<TimerHistoryPage> alive(&page);
-    confirm(&page, u"Kronometre çöpünü boşalt?"_s,
-            u"Çöp kutusundaki bütün kronometre kayıtları kalıcı olarak silinecek. Bu işlem geri alınamaz."_s,
-            u"Çöpü boşalt"_s, [alive] {
-                if (!alive)
-                    return;
-                Impl &impl = *alive->_impl;
-                impl.emptying = true;
-                impl.showAction();
-                const auto failure = commandFailureMessage(impl.container.read(timerHistoryCommandsProvider)->emptyTrash());
-                if (!alive)
-                    return;
-                impl.emptying = false;
-                impl.rebuild();
-                impl.report(failure, u"Kronometre çöp kutusu boşaltıldı."_s, u"Çöp kutusu boşaltılamadı: "_s);
-            });
+    confirmTimerAction(
+        &page, u"Kronometre çöpünü boşalt?"_s,
+        u"Çöp kutusundaki bütün kronometre kayıtları kalıcı olarak silinecek. Bu işlem geri alınamaz."_s,
+        u"Çöpü boşalt"_s, [alive] {
+            if (!alive)
+                return;
+            Impl &impl = *alive->_impl;
+            impl.emptying = true;
+            impl.showAction();
+            const auto failure = commandFailureMessage(impl.container.read(timerHistoryCommandsProvider)->emptyTrash());
+            if (!alive)
+                return;
+            impl.emptying = false;
+            impl.rebuild();
+            impl.report(failure, u"Kronometre çöp kutusu boşaltıldı."_s, u"Çöp kutusu boşaltılamadı: "_s);
+        });
 }
 
 TimerHistoryPage::TimerHistoryPage(const ProviderContainer &container, QWidget *parent)

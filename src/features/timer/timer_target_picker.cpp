@@ -30,7 +30,7 @@ constexpr int kPickerTallContent = 500;
 constexpr int kPickerTallWindow = 720;
 constexpr double kPickerShortWindowShare = 0.68;
 
-QString targetKey(const TimerRecordTarget &target) { return u"timer-target-"_s + target.identity(); }
+QString pickerTargetKey(const TimerRecordTarget &target) { return u"timer-target-"_s + target.identity(); }
 
 // The kinds as the keys of the overview's cards name them.
 struct GroupName {
@@ -252,7 +252,7 @@ QTreeWidgetItem *TimerTargetPickerDialog::_targetRow(const TimerRecordTarget &ta
                                                      bool withContext)
 {
     auto *row = new QTreeWidgetItem;
-    const QString key = targetKey(target);
+    const QString key = pickerTargetKey(target);
     row->setData(0, KeyRole, key);
     row->setText(0, text);
     row->setIcon(0, orvelIcon(target.type == TimerRecordType::creatorIdea ? OrvelIcon::lightBulb : iconOf(target.type),

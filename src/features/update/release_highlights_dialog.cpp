@@ -37,7 +37,7 @@ QLabel *textLabel(const QString &text, int pixelSize, QFont::Weight weight)
     return label;
 }
 
-QFrame *divider()
+QFrame *highlightsDivider()
 {
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -156,9 +156,9 @@ public:
         const int natural = heightAt(top, innerWidth) + heightAt(items, innerWidth) + heightAt(actions, innerWidth) + 2;
         if (limit >= kSingleListBelow) {
             column->addWidget(top);
-            column->addWidget(divider());
+            column->addWidget(highlightsDivider());
             column->addWidget(scrollView(items), 1);
-            column->addWidget(divider());
+            column->addWidget(highlightsDivider());
             column->addWidget(actions);
         } else {
             auto *list = new QWidget;
@@ -166,9 +166,9 @@ public:
             listColumn->setContentsMargins(0, 0, 0, 0);
             listColumn->setSpacing(0);
             listColumn->addWidget(top);
-            listColumn->addWidget(divider());
+            listColumn->addWidget(highlightsDivider());
             listColumn->addWidget(items);
-            listColumn->addWidget(divider());
+            listColumn->addWidget(highlightsDivider());
             listColumn->addWidget(actions);
             column->addWidget(scrollView(list), 1);
         }

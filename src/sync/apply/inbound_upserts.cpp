@@ -101,7 +101,7 @@ std::optional<QString> textAt(const Json &map, const char *key)
 }
 
 // The table of a target whose kind another key of the payload names.
-QString targetTable(const QString &entityType, const Json &map)
+QString inboundTargetTable(const QString &entityType, const Json &map)
 {
     if (entityType == u"creator_time_entries"_s)
         return textAt(map, "target_type") == u"idea"_s ? kIdeas : u"creator_idea_tasks"_s;
@@ -154,7 +154,7 @@ std::vector<SyncReference> payloadReferences(const QString &entityType, const Js
             add(reference.table, jsonText(it->get<std::string>()));
             break;
         case Reference::target:
-            add(targetTable(entityType, map), jsonText(it->get<std::string>()));
+            add(inboundTargetTable(entityType, map), jsonText(it->get<std::string>()));
             break;
         case Reference::list:
             for (const Json &item : *it)

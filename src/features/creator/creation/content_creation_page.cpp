@@ -28,14 +28,12 @@
 #include "features/shared/widgets/summary_strip/summary_strip.h"
 #include "features/shared/document/text_styles.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -172,12 +170,8 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
     _summary->setObjectName(u"creator-summary"_s);
     _goals = new PlatformGoalsSection(container, false);
     _goals->setContentsMargins(0, 16, 0, 0);
-    _loading = new QWidget;
-    _loading->setObjectName(u"creator-loading"_s);
-    (new QVBoxLayout(_loading))->addWidget(new BusyCircle(32, 3), 0, Qt::AlignCenter);
-    _failure = new QLabel;
-    _failure->setObjectName(u"creator-error"_s);
-    _failure->setWordWrap(true);
+    _loading = creatorSectionLoading(u"creator-loading"_s);
+    _failure = creatorSectionFailure(u"creator-error"_s);
 
     _upper = creatorRebuiltBox(u"creator-upper"_s);
     _lower = creatorRebuiltBox(u"creator-lower"_s);
@@ -203,24 +197,11 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
     body->addWidget(_archive);
     _results = creatorRebuiltBox(u"creator-search-results"_s);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(32, 24, 32, 32);
-    column->setSpacing(0);
-    const std::initializer_list<QWidget *> parts = {_header, creatorGap(10), _compactButtons, _summary,
-                                                     _goals,  _loading, _failure, _body, _results};
-    for (QWidget *part : parts)
-        column->addWidget(part);
-    column->addStretch(1);
-    _scroll = new QScrollArea;
-    _scroll->setObjectName(u"creator-scroll"_s);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidget(content);
-    auto *whole = new QVBoxLayout(&page);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(_scroll);
+    _scroll = buildCreatorSectionScroll(page, u"creator-scroll"_s,
+                                        {_header, creatorGap(10), _compactButtons, _summary, _goals, _loading,
+                                         _failure, _body, _results},
+                                        0);
+    _scroll->widget()->layout()->setContentsMargins(32, 24, 32, 32);
 
     _focusSnapshot.watch(container, focusTimeSnapshotProvider, [this] { _rebuilds.schedule(); });
     _timer = container.listen(focusTimerProvider, [this](const FocusTimerState &state) { _timerChanged(state); });
@@ -541,14 +522,7 @@ void ContentCreationPage::Impl::_scrollToHighlight()
         const std::optional<int> row = card->model()->highlightedRow();
         if (!row)
             continue;
-        // The rebuilt list must have its final height before a place in it means anything.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QEvent relayout(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(_scroll, &relayout);
-        const QRect tile = card->list()->rowRect(*row);
-        const QPoint top = card->list()->viewport()->mapTo(_scroll->widget(), tile.topLeft());
-        const int visible = _scroll->viewport()->height();
-        _scroll->verticalScrollBar()->setValue(int(std::lround(top.y() - kCreatorHighlightAlignment * visible)));
+        scrollCreatorRowIntoView(*_scroll, *card->list(), *row, kCreatorHighlightAlignment);
         _scrolledHighlightIdeaId = _highlightIdeaId;
         return;
     }
@@ -556,7 +530,7 @@ void ContentCreationPage::Impl::_scrollToHighlight()
 
 ContentCreationPage::ContentCreationPage(const ProviderContainer &container, ContentCreationRoutes routes,
                                          ContentCreationPageOptions options, QWidget *parent)
-    : QWidget(parent), _impl(std::make_unique<Impl>(*this, container, std::move(routes), std::move(options)))
+    : CreatorSectionPage(parent), _impl(std::make_unique<Impl>(*this, container, std::move(routes), std::move(options)))
 {
     setObjectName(u"content-creation-page"_s);
 }
@@ -565,10 +539,6 @@ ContentCreationPage::~ContentCreationPage() = default;
 
 void ContentCreationPage::setHighlightIdeaId(std::optional<qint64> ideaId) { _impl->setHighlightIdeaId(ideaId); }
 
-void ContentCreationPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    _impl->arrange(width());
-}
+void ContentCreationPage::arrange(int width) { _impl->arrange(width); }
 
 } // namespace orvel

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "services/close/ui_delay.h"
 #include "features/creator/creation/content_creation_actions.h"
+#include "features/creator/creator_section_page.h"
+#include "services/close/ui_delay.h"
 
-#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -23,7 +23,7 @@ struct ContentCreationPageOptions {
 // active ideas grouped by the records they are linked to, the finished ideas, a button for the
 // next 200 ideas and the archive of deleted ideas. A search shows only the ideas it found. The
 // container must outlive the page.
-class ContentCreationPage : public QWidget {
+class ContentCreationPage : public CreatorSectionPage {
 public:
     ContentCreationPage(const ProviderContainer &container, ContentCreationRoutes routes,
                         ContentCreationPageOptions options = {}, QWidget *parent = nullptr);
@@ -33,7 +33,7 @@ public:
     void setHighlightIdeaId(std::optional<qint64> ideaId);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void arrange(int width) override;
 
 private:
     class Impl;

@@ -78,7 +78,7 @@ private:
     int _count = 1;
 };
 
-QLabel *iconLabel(OrvelIcon icon, int size)
+QLabel *goalIconLabel(OrvelIcon icon, int size)
 {
     auto *label = new QLabel;
     label->setPixmap(orvelIcon(icon, OrvelTheme::primary()).pixmap(size, size));
@@ -105,7 +105,7 @@ PlatformGoalsSection::PlatformGoalsSection(const ProviderContainer &container, b
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto *header = new QHBoxLayout;
-    header->addWidget(iconLabel(OrvelIcon::centreFocus, 22));
+    header->addWidget(goalIconLabel(OrvelIcon::centreFocus, 22));
     QLabel *title = sectionHeading(u"Hedefler"_s, u"creator-goals-heading"_s);
     header->addWidget(title, 1);
     _add = new QPushButton(orvelIcon(OrvelIcon::add, palette().color(QPalette::ButtonText)), u"Hedef ekle"_s);
@@ -212,7 +212,7 @@ QWidget *PlatformGoalsSection::_card(const QString &platformName, const std::vec
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(iconLabel(OrvelIcon::globe, 18));
+    header->addWidget(goalIconLabel(OrvelIcon::globe, 18));
     auto *name = new QLabel(platformName);
     name->setObjectName(u"creator-goal-card-platform"_s);
     QFont bold = smallTitleFont(name->font());

@@ -19,7 +19,7 @@ namespace {
 constexpr qreal kDraggedChipOpacity = 0.35;
 
 // Gives `widget` an opacity effect at `opacity`.
-QGraphicsOpacityEffect *withOpacity(QWidget *widget, qreal opacity)
+QGraphicsOpacityEffect *withChipOpacity(QWidget *widget, qreal opacity)
 {
     auto *effect = new QGraphicsOpacityEffect(widget);
     effect->setOpacity(opacity);
@@ -81,7 +81,7 @@ public:
     {
         setObjectName(u"device-category-"_s + key);
         _frame->setObjectName(u"device-category-frame-"_s + key);
-        _fade = withOpacity(_frame, 0);
+        _fade = withChipOpacity(_frame, 0);
     }
 
     void showFrame(bool shown) { fadeTo(_fade, shown ? 1 : 0, DeviceCategoryOrderBar::kDropFrameFadeMs); }
@@ -237,7 +237,7 @@ void DeviceCategoryOrderBar::_pickUp(int index)
 {
     _dragged = index;
     QWidget *chip = _chips[size_t(index)];
-    withOpacity(chip, kDraggedChipOpacity);
+    withChipOpacity(chip, kDraggedChipOpacity);
 
     // The copy lives on the window, so it can follow the pointer out of the bar.
     _copy = new QWidget(window());
@@ -247,7 +247,7 @@ void DeviceCategoryOrderBar::_pickUp(int index)
     _copy->setFixedHeight(chip->height());
     _copy->adjustSize();
     _moveCopy(_pointer);
-    fadeTo(withOpacity(_copy, 0), 1, kDragCopyFadeMs);
+    fadeTo(withChipOpacity(_copy, 0), 1, kDragCopyFadeMs);
     _copy->show();
     _copy->raise();
 }

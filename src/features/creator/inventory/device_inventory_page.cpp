@@ -20,20 +20,17 @@
 #include "features/creator/inventory/device_category_order_bar.h"
 #include "features/creator/inventory/device_inventory_views.h"
 #include "features/creator/inventory/device_tile_list.h"
-#include "features/shared/widgets/busy_circle.h"
 #include "features/shared/widgets/dashboard_card.h"
 #include "features/shared/widgets/summary_strip/summary_strip.h"
 #include "features/shared/planner/task_confirmation.h"
 #include "features/shared/document/text_styles.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,7 +42,7 @@ namespace {
 
 constexpr auto kInventoryMessageDuration = 4s;
 constexpr int kTileMinWidth = 350;
-constexpr double kHighlightAlignment = 0.2;
+constexpr double kDeviceHighlightAlignment = 0.2;
 const QColor kTotalBlue(0x1e, 0x88, 0xe5);
 const QColor kSoonAmber(0xff, 0xb3, 0x00);
 const QColor kOnTimeGreen(0x43, 0xa0, 0x47);
@@ -169,30 +166,12 @@ DeviceInventoryPage::Impl::Impl(DeviceInventoryPage &page, const ProviderContain
     QObject::connect(_add, &QPushButton::clicked, &page, [this] { _addDevice(); });
     line->addWidget(_add);
 
-    _loading = new QWidget;
-    _loading->setObjectName(u"inventory-loading"_s);
-    (new QVBoxLayout(_loading))->addWidget(new BusyCircle(32, 3), 0, Qt::AlignCenter);
-    _failure = new QLabel;
-    _failure->setObjectName(u"inventory-error"_s);
-    _failure->setWordWrap(true);
+    _loading = creatorSectionLoading(u"inventory-loading"_s);
+    _failure = creatorSectionFailure(u"inventory-error"_s);
     _section = creatorRebuiltBox(u"inventory-section"_s);
     _section->layout()->setSpacing(14);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setSpacing(14);
-    for (QWidget *part : {header, _loading, static_cast<QWidget *>(_failure), _section})
-        column->addWidget(part);
-    column->addStretch(1);
-    _scroll = new QScrollArea;
-    _scroll->setObjectName(u"inventory-scroll"_s);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidget(content);
-    auto *whole = new QVBoxLayout(&page);
-    whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(_scroll);
+    _scroll = buildCreatorSectionScroll(page, u"inventory-scroll"_s, {header, _loading, _failure, _section}, 14);
 
     _inventory.watch(container, creatorInventoryProvider, [this] { _rebuilds.schedule(); });
     _rebuild();
@@ -388,11 +367,7 @@ void DeviceInventoryPage::Impl::_ensureHighlightVisible()
             _ensuredHighlightId.reset();
             return;
         }
-        // The rebuilt lists must have their final places before a place in them means anything.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QRect tile = _highlightList->rowRect(_highlightRow);
-        const int top = _highlightList->viewport()->mapTo(_scroll->widget(), tile.topLeft()).y();
-        _scroll->verticalScrollBar()->setValue(top - int(_scroll->viewport()->height() * kHighlightAlignment));
+        scrollCreatorRowIntoView(*_scroll, *_highlightList, _highlightRow, kDeviceHighlightAlignment);
     });
 }
 
@@ -516,7 +491,7 @@ void DeviceInventoryPage::Impl::_reorderCategories(const std::vector<CreatorDevi
 
 DeviceInventoryPage::DeviceInventoryPage(const ProviderContainer &container, DeviceInventoryPageOptions options,
                                          QWidget *parent)
-    : QWidget(parent), _impl(std::make_unique<Impl>(*this, container, options))
+    : CreatorSectionPage(parent), _impl(std::make_unique<Impl>(*this, container, options))
 {
     setObjectName(u"device-inventory-page"_s);
 }
@@ -525,10 +500,6 @@ DeviceInventoryPage::~DeviceInventoryPage() = default;
 
 void DeviceInventoryPage::setHighlightDeviceId(std::optional<qint64> deviceId) { _impl->setHighlightDeviceId(deviceId); }
 
-void DeviceInventoryPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    _impl->arrange(width());
-}
+void DeviceInventoryPage::arrange(int width) { _impl->arrange(width); }
 
 } // namespace orvel

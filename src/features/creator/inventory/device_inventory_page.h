@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "features/creator/creator_section_page.h"
+
 #include <memory>
 #include <optional>
 
@@ -17,7 +18,7 @@ struct DeviceInventoryPageOptions {
 // categories as a bar the user orders by dragging, and the records grouped by category, with
 // adding, editing and deleting records and categories. A highlighted record is scrolled into
 // view once. The container must outlive the page.
-class DeviceInventoryPage : public QWidget {
+class DeviceInventoryPage : public CreatorSectionPage {
 public:
     DeviceInventoryPage(const ProviderContainer &container, DeviceInventoryPageOptions options = {},
                         QWidget *parent = nullptr);
@@ -26,7 +27,7 @@ public:
     void setHighlightDeviceId(std::optional<qint64> deviceId);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void arrange(int width) override;
 
 private:
     class Impl;

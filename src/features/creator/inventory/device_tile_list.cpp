@@ -23,7 +23,7 @@ constexpr int kMenuButton = 30;
 constexpr int kMenuIcon = 18;
 constexpr int kRegularIcon = 28;
 constexpr int kDenseIcon = 20;
-constexpr qreal kHighlightFill = 0.12;
+constexpr qreal kDeviceTileListHighlightFill = 0.12;
 constexpr qreal kCornerRadius = 9;
 constexpr int kMenuButtonIndex = 0;
 
@@ -61,7 +61,7 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         if (tile.highlighted) {
             painter->setPen(QPen(OrvelTheme::primary(), 2));
-            painter->setBrush(creatorTileTint(OrvelTheme::primary(), kHighlightFill));
+            painter->setBrush(creatorTileTint(OrvelTheme::primary(), kDeviceTileListHighlightFill));
             painter->drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), kCornerRadius, kCornerRadius);
         } else if (dense) {
             painter->setPen(QPen(colors.outline, 1));

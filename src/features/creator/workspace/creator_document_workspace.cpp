@@ -8,6 +8,7 @@
 #include "domain/repositories/creator_workspace_store.h"
 #include "editor/session/creator_workspace_sessions.h"
 #include "features/creator/workspace/creator_workspace_transition_pause.h"
+#include "features/shared/document/column_editor_flush.h"
 #include "features/shared/document/creator_native_document_editor.h"
 #include "features/shared/recovery/creator_recovery_availability.h"
 #include "features/shared/document/columns/creator_resizable_columns.h"
@@ -21,7 +22,6 @@
 #include "ui/platform/qt_save_file_dialog.h"
 #include "ui/workspace/workspace_page_stack.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -55,9 +55,8 @@ private:
 } // namespace
 
 CreatorDocumentWorkspace::CreatorDocumentWorkspace(CreatorDocumentWorkspaceParameters parameters, QWidget *parent)
-    : QWidget(parent), _parameters(std::move(parameters)), _clipboardChannel(std::make_unique<QtEditorClipboard>()),
-      _clipboard(std::make_unique<PlatformEditorClipboard>(*_clipboardChannel, *_clipboardChannel)),
-      _linkLauncher(std::make_unique<DesktopUrlLauncher>()), _saveDialog(std::make_unique<QtSaveFileDialog>(this)),
+    : DocumentStackPage(parent), _parameters(std::move(parameters)),
+      _saveDialog(std::make_unique<QtSaveFileDialog>(this)),
       _workers(std::make_unique<WorkerPool>())
 {
     const std::weak_ptr<int> alive = _alive;
@@ -105,23 +104,6 @@ CreatorDocumentWorkspace::~CreatorDocumentWorkspace()
     // The editors go while the sessions they show are still whole.
     qDeleteAll(_columnsHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     _closeSessions();
-}
-
-void CreatorDocumentWorkspace::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!_dependenciesKnown)
-        dependenciesChanged();
-    // The back button follows the stack, which learns of the page only after building it.
-    _refresh();
-}
-
-void CreatorDocumentWorkspace::closeEvent(QCloseEvent *event)
-{
-    if (requestPop())
-        event->accept();
-    else
-        event->ignore();
 }
 
 CreatorColumnDocument *CreatorDocumentWorkspace::document() const
@@ -312,19 +294,10 @@ bool CreatorDocumentWorkspace::_flushEditors()
     if (!_sessions)
         return true;
     const int generation = _generation;
-    const std::map<int, QPointer<CreatorNativeDocumentEditor>> keys = _paneKeys;
-    for (const auto &[index, editor] : keys) {
-        if (!editor)
-            continue;
-        try {
-            if (!editor->flush())
-                return false;
-        } catch (...) {
-            return false;
-        }
-        if (generation != _generation || !_sessions)
-            return false;
-    }
+    if (!flushColumnEditors(_paneKeys, [&](int, const CreatorNativeDocumentEditor *) {
+            return generation == _generation && _sessions;
+        }))
+        return false;
     try {
         return _sessions->flush() && !_layoutStale;
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/shared/document/document_stack_page.h"
 #include "core/platform/app_lifecycle.h"
 #include "core/utils/json.h"
 #include "domain/document/document_revision_snapshot.h"
@@ -102,7 +103,7 @@ struct CreatorDocumentWorkspaceParameters {
 // change with the token it was last read with, so that a layout changed on another device is
 // never overwritten, and a flush that stores every column and the layout before the page, its
 // tab or the window closes. UI thread only.
-class CreatorDocumentWorkspace final : public QWidget {
+class CreatorDocumentWorkspace final : public DocumentStackPage {
 public:
     // The space left and right of the columns.
     static constexpr int kWorkspaceMargin = 16;
@@ -120,7 +121,7 @@ public:
     // shown layout is stale (the layout error line then asks for a reload).
     bool flush();
     // Whether the page may leave now; a refusal flushes, and a successful flush lets it go.
-    bool requestPop();
+    bool requestPop() override;
 
     // What the toolbar and the column tabs do.
     void setColumnCount(int count);
@@ -160,7 +161,7 @@ public:
     std::shared_ptr<EditorTransitionPause> freeze();
     // The workspace's place in the window changed: it registers its flush with the tab and
     // joins the window's transitions. Called on the first show.
-    void dependenciesChanged();
+    void dependenciesChanged() override;
     bool isFrozen() const { return _frozen; }
 
     int activeColumn() const { return _activeColumn; }
@@ -171,8 +172,7 @@ public:
     CreatorNativeDocumentEditor *paneEditor(int index) const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void refreshShownState() override { _refresh(); }
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -297,7 +297,6 @@ private:
     std::optional<QString> _loadError;
     bool _refreshScheduled = false;
     std::shared_ptr<const std::function<void(std::function<void(bool)>)>> _pendingFlush;
-    bool _dependenciesKnown = false;
     bool _frozen = false;
     bool _retired = false;
     // Raised by every pause made and every pause that ends or makes way: an older pause knows
@@ -340,9 +339,6 @@ private:
     std::unique_ptr<WatchedValue<CreatorIdeaDetail>> _watchedTasks;
     std::unique_ptr<WatchedValue<std::optional<Json>>> _watchedLayout;
 
-    std::unique_ptr<QtEditorClipboard> _clipboardChannel;
-    std::unique_ptr<PlatformEditorClipboard> _clipboard;
-    std::unique_ptr<DesktopUrlLauncher> _linkLauncher;
     std::unique_ptr<QtSaveFileDialog> _saveDialog;
     std::unique_ptr<WorkerPool> _workers;
 

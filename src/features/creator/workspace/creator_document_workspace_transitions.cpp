@@ -45,12 +45,7 @@ void CreatorDocumentWorkspace::dependenciesChanged()
 
 void CreatorDocumentWorkspace::_releaseCoordinator()
 {
-    if (_coordinator)
-        _coordinator->removeListener(_coordinatorListener);
-    if (_membership)
-        _membership->dispose();
-    _membership.reset();
-    _coordinator.reset();
+    leaveEditorTransitions(_coordinator, _coordinatorListener, _membership);
 }
 
 std::shared_ptr<EditorTransitionPause> CreatorDocumentWorkspace::freeze()

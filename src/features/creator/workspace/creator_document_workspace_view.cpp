@@ -86,15 +86,7 @@ void CreatorDocumentWorkspace::_buildFrame()
     column->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    _back = new QPushButton(u"←"_s, this);
-    _back->setObjectName(u"creator-document-back"_s);
-    _back->setFlat(true);
-    _back->setToolTip(u"Geri"_s);
-    _back->setAccessibleName(u"Geri"_s);
-    connect(_back, &QPushButton::clicked, this, [this] {
-        if (WorkspacePageStack *stack = WorkspacePageStack::nearest(this))
-            stack->maybePop();
-    });
+    _back = makeBackButton(u"creator-document-back"_s);
     header->addWidget(_back);
     auto *title = new QLabel(_parameters.title, this);
     title->setObjectName(u"creator-document-title"_s);

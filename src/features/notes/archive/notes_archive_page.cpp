@@ -29,7 +29,7 @@ namespace orvel {
 
 namespace {
 
-constexpr std::chrono::milliseconds kMessageDuration{4000};
+constexpr std::chrono::milliseconds kArchiveMessageDuration{4000};
 
 QString actionError(const std::exception &error)
 {
@@ -602,7 +602,7 @@ void NotesArchivePage::runFolderAction(const QString &folderId, NotesFolderActio
 
 void NotesArchivePage::_showMessage(const QString &text)
 {
-    SnackBarOverlay::of(this).replaceMessage(text, kMessageDuration);
+    SnackBarOverlay::of(this).replaceMessage(text, kArchiveMessageDuration);
 }
 
 void NotesArchivePage::_showRowMenu(QListWidgetItem *item)

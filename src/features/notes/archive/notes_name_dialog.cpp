@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 
 namespace {
-constexpr int kMaxNameLength = 200;
+constexpr int kNotesNameDialogMaxNameLength = 200;
 }
 
 std::optional<QString> notesNameProblem(const QString &text)
@@ -25,7 +25,7 @@ std::optional<QString> notesNameProblem(const QString &text)
     const bool control = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) {
         return c.unicode() <= 0x1F || c.unicode() == 0x7F;
     });
-    if (trimmed.size() > kMaxNameLength || control)
+    if (trimmed.size() > kNotesNameDialogMaxNameLength || control)
         return u"Ad 1–200 karakter ve tek satır olmalı."_s;
     return std::nullopt;
 }
@@ -42,12 +42,12 @@ void askForNotesName(QWidget *context, const NotesNameRequest &request,
             auto *field = new QLineEdit(request.initialText, dialog);
             field->setObjectName(u"notes-name-field"_s);
             // Typing stops at the limit; a longer prefilled text (a copy's title) stays until shortened.
-            field->setMaxLength(std::max<int>(kMaxNameLength, int(request.initialText.size())));
+            field->setMaxLength(std::max<int>(kNotesNameDialogMaxNameLength, int(request.initialText.size())));
             auto *counter = new QLabel(dialog);
             counter->setObjectName(u"notes-name-counter"_s);
             counter->setAlignment(Qt::AlignRight);
             const auto count = [counter, field] {
-                counter->setText(u"%1/%2"_s.arg(field->text().size()).arg(kMaxNameLength));
+                counter->setText(u"%1/%2"_s.arg(field->text().size()).arg(kNotesNameDialogMaxNameLength));
             };
             count();
             auto *error = new QLabel(dialog);

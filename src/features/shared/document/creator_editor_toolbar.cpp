@@ -68,7 +68,7 @@ CreatorEditorToolbar::CreatorEditorToolbar(CreatorNativeDocumentEditor &editor) 
     _rules.push_back({todo, [&editor, composing] { return !composing() && !editor._selectionHasTable(); }});
     row->addWidget(todo);
 
-    auto *table = _tool(Icon::table, u"Tablo işlemleri"_s, u"creator-table-menu"_s, {});
+    auto *table = _tool(Icon::insertTable, u"Tablo işlemleri"_s, u"creator-table-menu"_s, {});
     _tableMenu = _menuTool(table, _tableTarget);
     const auto tableEntry = [this](const QString &value, const QString &text) {
         _addEntry(_tableMenu, u"creator-table-menu-"_s + value, text,
@@ -183,7 +183,7 @@ CreatorEditorToolbar::CreatorEditorToolbar(CreatorNativeDocumentEditor &editor) 
     scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     scroll->setFixedHeight(tools->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
 
-    QToolButton *clipboard = _tool(Icon::more, u"Metin işlemleri"_s, u"creator-clipboard-menu"_s, {});
+    QToolButton *clipboard = _tool(Icon::moreTools, u"Metin işlemleri"_s, u"creator-clipboard-menu"_s, {});
     _clipboardMenu = _menuTool(clipboard, _clipboardTarget);
     for (const auto &[value, text] : {std::pair{u"all"_s, u"Tümünü seç"_s}, std::pair{u"copy"_s, u"Kopyala"_s},
                                       std::pair{u"cut"_s, u"Kes"_s}, std::pair{u"paste"_s, u"Yapıştır"_s},

@@ -32,7 +32,7 @@ constexpr int kInset = 16;
 constexpr int kTrackedIconSize = 18;
 constexpr int kBarSteps = 1000;
 constexpr int kBarHeight = 4;
-constexpr int kCardPadding = 4;
+constexpr int kTrackedTimeCardPadding = 4;
 
 // A kind's icon in the muted text colour, drawn again when the theme changes.
 class KindIcon : public QLabel {
@@ -114,7 +114,7 @@ QWidget *trackedTimeTile(const TodayFocusTime &entry, qint64 scale, QWidget *car
     return tile;
 }
 
-QFrame *divider(QWidget *card)
+QFrame *trackedTimeDivider(QWidget *card)
 {
     auto *line = new QFrame(card);
     line->setObjectName(u"today-tracked-time-divider"_s);
@@ -155,7 +155,7 @@ TodayTrackedTimeSection::TodayTrackedTimeSection(const QString &sectionKey, cons
     _card = new DashboardCard(this);
     column->addWidget(_card);
     _cardLayout = new QVBoxLayout(_card);
-    _cardLayout->setContentsMargins(0, kCardPadding, 0, kCardPadding);
+    _cardLayout->setContentsMargins(0, kTrackedTimeCardPadding, 0, kTrackedTimeCardPadding);
     _cardLayout->setSpacing(0);
 }
 
@@ -218,7 +218,7 @@ void TodayTrackedTimeSection::_clear()
 {
     _entries.clear();
     _tiles.clear();
-    _builtBottom = kCardPadding;
+    _builtBottom = kTrackedTimeCardPadding;
     _rest = nullptr;
     while (QLayoutItem *item = _cardLayout->takeAt(0)) {
         delete item->widget();
@@ -239,7 +239,7 @@ void TodayTrackedTimeSection::_buildInReach()
     std::size_t index = _tiles.size();
     while (index < _entries.size() && (index == 0 || _builtBottom <= reach)) {
         if (index > 0) {
-            _cardLayout->addWidget(divider(_card));
+            _cardLayout->addWidget(trackedTimeDivider(_card));
             _builtBottom += 1;
         }
         QWidget *tile = trackedTimeTile(_entries[index], _scale, _card);
@@ -253,7 +253,7 @@ void TodayTrackedTimeSection::_buildInReach()
         return;
     // The rows still to come hold about the room of the built ones, so the scroll range is
     // near its full length from the start.
-    const int row = (_builtBottom - kCardPadding) / int(_tiles.size()) + 1;
+    const int row = (_builtBottom - kTrackedTimeCardPadding) / int(_tiles.size()) + 1;
     _rest = new QWidget(_card);
     _rest->setObjectName(u"today-tracked-time-rest"_s);
     _rest->setFixedHeight(row * int(_entries.size() - index));

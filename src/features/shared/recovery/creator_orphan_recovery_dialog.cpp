@@ -4,6 +4,7 @@
 #include "features/shared/recovery/creator_snapshot_text.h"
 #include "features/shared/recovery/recovery_dialog_frame.h"
 #include "features/shared/recovery/recovery_entry_list.h"
+#include "features/shared/recovery/recovery_copy_dialog.h"
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/dialog_button_styles.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <tuple>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -29,7 +29,6 @@ constexpr int kOrphanMaxHeight = 800;
 constexpr int kOrphanListWidth = 270;
 const QString kOrphanKey = u"creator-orphan-recovery-"_s;
 
-enum class OrphanListPage { loading, failed, empty, list };
 enum class OrphanPreviewPage { prompt, loading, failed, shown };
 
 QString orphanTitle(const CreatorRecoveryItem &item)
@@ -45,77 +44,51 @@ QString orphanKind(const CreatorRecoveryItem &item)
     return item.sequence ? u"Sürüm "_s + QString::number(*item.sequence) : u"Sürüm"_s;
 }
 
-class CreatorOrphanRecoveryDialog : public QDialog {
+class CreatorOrphanRecoveryDialog : public RecoveryCopyDialog {
 public:
     CreatorOrphanRecoveryDialog(QWidget *root, CreatorOrphanRecoveryDialogConfig config, DialogPop<bool> pop)
-        : QDialog(root), _config(std::move(config)), _pop(std::move(pop)), _narrow(root->width() < 700),
-          _compact(root->height() < 420 || (_narrow && recoveryTextIsLarge(root->font())))
+        : RecoveryCopyDialog(root, kOrphanKey), _config(std::move(config)), _pop(std::move(pop)),
+          _narrow(root->width() < 700), _compact(root->height() < 420 || (_narrow && recoveryTextIsLarge(root->font())))
     {
-        setObjectName(kOrphanKey + u"dialog"_s);
-        const QSize size = recoveryDialogSize(root->size(), kOrphanMaxWidth, kOrphanMaxHeight);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        const int padding = _narrow ? 12 : 20;
-        column->setContentsMargins(padding, padding, padding, padding);
-        column->setSpacing(10);
-        column->addLayout(recoveryDialogHeader(this, u"Yerel kurtarma kopyaları"_s, kOrphanKey + u"close"_s, &_close));
-        column->addWidget(recoveryDialogNote(kOrphanKey + u"notice"_s,
+        QWidget *notice = recoveryDialogNote(kOrphanKey + u"notice"_s,
                                              u"Yalnız bu cihazda bulunur; bulut çöp kutusu değildir. Önizleme salt "
                                              u"okunurdur. Ayrı kopya yeni fikir olur; kaynak, kronometre ve ilişkiler "
-                                             u"geri gelmez."_s));
-        column->addWidget(recoveryDialogDivider());
-        QWidget *body = _body();
-        if (_compact)
-            body->setFixedHeight(std::max(int(0.7 * size.height()), 360));
-        column->addWidget(body, 1);
-        _copyError = recoveryDialogNote(kOrphanKey + u"copy-error"_s,
-                                        u"Ayrı kopya oluşturulamadı. Önizleme korundu; yeniden deneyin."_s);
-        showAsRecoveryError(*_copyError);
-        column->addWidget(_copyError);
-        std::tie(_cancel, _copy) = recoveryDialogActions(this, kOrphanKey, kOrphanKey + u"copy"_s,
-                                                                   [this] { _createCopy(); });
-        column->addLayout(dialogActionRow({_cancel, _copy}));
-
-        setRecoveryDialogContent(this, content, _compact, kOrphanKey + u"surface-scroll"_s);
-        resize(size);
+                                             u"geri gelmez."_s);
+        buildFrame({.title = u"Yerel kurtarma kopyaları"_s,
+                    .padding = _narrow ? 12 : 20,
+                    .size = recoveryDialogSize(root->size(), kOrphanMaxWidth, kOrphanMaxHeight),
+                    .scrolls = _compact,
+                    .minimumBodyHeight = 360,
+                    .copyError = u"Ayrı kopya oluşturulamadı. Önizleme korundu; yeniden deneyin."_s,
+                    .copy = [this] { _createCopy(); }},
+                   nullptr, {notice}, _body());
         _loadPage(0);
     }
 
-    void reject() override
-    {
-        if (!_copying)
-            QDialog::reject();
-    }
-
-    void done(int result) override
-    {
-        ++_pageGeneration;
-        ++_readGeneration;
-        QDialog::done(result);
-    }
-
 private:
+    bool busy() const override { return _copying; }
+
     QWidget *_body()
     {
         auto *body = new QWidget;
         auto *row = new QHBoxLayout(body);
         row->setContentsMargins(0, 0, 0, 0);
-        _pageRetry = recoveryRetryButton(kOrphanKey + u"page-retry"_s, u"Yeniden dene"_s);
-        connect(_pageRetry, &QPushButton::clicked, this, [this] { _loadPage(_pageIndex); });
-        _list = new RecoveryEntryList(kOrphanKey + u"list"_s, [this](int entry) { _loadPreview(entry); });
-        _pages = new RecoveryPageNavigation(
-            kOrphanKey,
-            [this] {
-                if (!_loadingPage && !_copying && _pageIndex > 0)
-                    _loadPage(_pageIndex - 1);
-            },
-            [this] {
-                if (!_loadingPage && !_copying && _page && _page->hasMore)
-                    _loadPage(_pageIndex + 1);
-            });
-        _listColumn = recoveryPagedListColumn(
-            kOrphanKey, u"Kurtarma kayıtları yüklenemedi. Hesap veya veritabanı değiştiyse kapatıp yeniden açın."_s,
-            _pageRetry, u"Gösterilecek yerel kurtarma kaydı yok."_s, _list, _pages, _listStack);
+        _paged = std::make_unique<RecoveryPagedList>(RecoveryPagedList::Config{
+            .prefix = kOrphanKey,
+            .failure = u"Kurtarma kayıtları yüklenemedi. Hesap veya veritabanı değiştiyse kapatıp yeniden açın."_s,
+            .empty = u"Gösterilecek yerel kurtarma kaydı yok."_s,
+            .retry = [this] { _loadPage(_pageIndex); },
+            .chosen = [this](int entry) { _loadPreview(entry); },
+            .previous =
+                [this] {
+                    if (!_paged->isLoading() && !_copying && _pageIndex > 0)
+                        _loadPage(_pageIndex - 1);
+                },
+            .next =
+                [this] {
+                    if (!_paged->isLoading() && !_copying && _page && _page->hasMore)
+                        _loadPage(_pageIndex + 1);
+                }});
 
         _previewPane = new QWidget;
         auto *previewColumn = new QVBoxLayout(_previewPane);
@@ -139,7 +112,7 @@ private:
                               _shown})
             _previewStack->addWidget(page);
         previewColumn->addWidget(_previewStack, 1);
-        placeRecoveryListAndPreview(*row, _listColumn, _previewPane, _narrow, kOrphanListWidth);
+        placeRecoveryListAndPreview(*row, _paged->column(), _previewPane, _narrow, kOrphanListWidth);
         return body;
     }
 
@@ -156,23 +129,18 @@ private:
     {
         if (_copying)
             return;
-        const quint64 generation = ++_pageGeneration;
+        const quint64 generation = _paged->beginLoad();
         ++_readGeneration;
         _pageIndex = pageIndex;
         _page.reset();
-        _loadingPage = true;
-        _pageFailed = false;
         _clearSelection();
         _refresh();
         const QPointer<CreatorOrphanRecoveryDialog> alive(this);
         _config.loadPage(pageIndex, [alive, generation](std::optional<CreatorOrphanRecoveryViewPage> page,
                                                         std::exception_ptr failure) {
-            if (!alive || alive->_pageGeneration != generation)
+            if (!alive || !alive->_paged->finishLoad(generation, failure || !page))
                 return;
-            alive->_loadingPage = false;
-            if (failure || !page) {
-                alive->_pageFailed = true;
-            } else {
+            if (!alive->_paged->hasFailed()) {
                 alive->_page = std::move(page);
                 alive->_showPage();
             }
@@ -191,15 +159,15 @@ private:
             rows.push_back({orphanTitle(item) + u'\n' + detail, item.readable ? std::optional(i) : std::nullopt,
                             kOrphanKey + u"item-"_s + item.id});
         }
-        _list->setRows(rows);
+        _paged->list()->setRows(rows);
     }
 
     void _loadPreview(int entry)
     {
-        if (_loadingPage || _copying || !_page->entries[entry].readable)
+        if (_paged->isLoading() || _copying || !_page->entries[entry].readable)
             return;
         const quint64 generation = ++_readGeneration;
-        const quint64 pageGeneration = _pageGeneration;
+        const quint64 pageGeneration = _paged->generation();
         const int pageIndex = _pageIndex;
         const QString id = _page->entries[entry].id;
         _selected = entry;
@@ -209,10 +177,11 @@ private:
         _copyFailed = false;
         _refresh();
         const QPointer<CreatorOrphanRecoveryDialog> alive(this);
-        _config.read(id, [alive, generation, pageGeneration, pageIndex, id](std::optional<DocumentRevisionSnapshot> snapshot,
-                                                                            std::exception_ptr failure) {
-            if (!alive || alive->_readGeneration != generation || alive->_pageGeneration != pageGeneration ||
-                alive->_pageIndex != pageIndex || !alive->_selected || alive->_page->entries[*alive->_selected].id != id)
+        _config.read(id, [alive, generation, pageGeneration, pageIndex,
+                          id](std::optional<DocumentRevisionSnapshot> snapshot, std::exception_ptr failure) {
+            if (!alive || alive->_readGeneration != generation || alive->_paged->generation() != pageGeneration
+                || alive->_pageIndex != pageIndex || !alive->_selected
+                || alive->_page->entries[*alive->_selected].id != id)
                 return;
             alive->_previewLoading = false;
             if (failure || !snapshot)
@@ -258,17 +227,11 @@ private:
         _close->setEnabled(!_copying);
         _cancel->setEnabled(!_copying);
         _back->setEnabled(!_copying);
-        _pageRetry->setEnabled(!_copying);
         _previewRetry->setEnabled(!_copying);
-        _list->setEnabled(!_copying);
-        _listStack->setCurrentIndex(int(_loadingPage            ? OrphanListPage::loading
-                                        : _pageFailed           ? OrphanListPage::failed
-                                        : _page && _page->entries.isEmpty() ? OrphanListPage::empty
-                                                                             : OrphanListPage::list));
-        _list->setChosen(_selected);
-        _pages->showPage(_pageIndex, !_loadingPage && !_copying && _pageIndex > 0,
-                     !_loadingPage && !_copying && _page && _page->hasMore);
-        _listColumn->setVisible(!_narrow || !_selected);
+        const bool idle = !_paged->isLoading() && !_copying;
+        _paged->show(_page && _page->entries.isEmpty(), _copying, _selected, _pageIndex, idle && _pageIndex > 0,
+                     idle && _page && _page->hasMore);
+        _paged->column()->setVisible(!_narrow || !_selected);
         _previewPane->setVisible(!_narrow || _selected);
         _back->setVisible(_narrow && _selected);
         _previewStack->setCurrentIndex(int(!_selected         ? OrphanPreviewPage::prompt
@@ -291,32 +254,19 @@ private:
     const bool _compact;
     int _pageIndex = 0;
     std::optional<CreatorOrphanRecoveryViewPage> _page;
-    bool _loadingPage = true;
-    bool _pageFailed = false;
-    quint64 _pageGeneration = 0;
     std::optional<int> _selected;
     std::shared_ptr<const DocumentRevisionSnapshot> _snapshot;
     std::shared_ptr<const DocumentRevisionSnapshot> _shownSnapshot;
     bool _previewLoading = false;
     bool _previewFailed = false;
-    quint64 _readGeneration = 0;
     bool _copying = false;
     bool _copyFailed = false;
 
-    QToolButton *_close = nullptr;
-    QWidget *_listColumn = nullptr;
-    QStackedWidget *_listStack = nullptr;
-    QPushButton *_pageRetry = nullptr;
-    RecoveryEntryList *_list = nullptr;
-    RecoveryPageNavigation *_pages = nullptr;
     QWidget *_previewPane = nullptr;
     QPushButton *_back = nullptr;
     QStackedWidget *_previewStack = nullptr;
     QPushButton *_previewRetry = nullptr;
     QWidget *_shown = nullptr;
-    QLabel *_copyError = nullptr;
-    QPushButton *_cancel = nullptr;
-    QPushButton *_copy = nullptr;
 };
 
 } // namespace

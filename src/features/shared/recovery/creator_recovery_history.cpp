@@ -5,8 +5,8 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-const QString kDraftPrefix = u"draft:"_s;
-const QString kRevisionPrefix = u"revision:"_s;
+const QString kDraftKeyPrefix = u"draft:"_s;
+const QString kRevisionKeyPrefix = u"revision:"_s;
 constexpr qint64 kRevisionPage = 200;
 
 } // namespace
@@ -15,7 +15,7 @@ QList<CreatorRecoveryItem> creatorRecoveryHistory(CreatorRecoveryStorePort &stor
 {
     QList<CreatorRecoveryItem> entries;
     for (const DocumentDraftSummary &draft : store.recoverableDrafts(ideaId))
-        entries.push_back({kDraftPrefix + draft.sessionId, draft.updatedAt, true, draft.draftSequence});
+        entries.push_back({kDraftKeyPrefix + draft.sessionId, draft.updatedAt, true, draft.draftSequence});
     std::vector<DocumentRevisionSummary> revisions;
     for (std::optional<qint64> before;;) {
         const std::vector<DocumentRevisionSummary> page = store.revisions(ideaId, before, kRevisionPage);
@@ -25,7 +25,7 @@ QList<CreatorRecoveryItem> creatorRecoveryHistory(CreatorRecoveryStorePort &stor
         before = page.back().rowid;
     }
     for (qsizetype i = 0; i < qsizetype(revisions.size()); ++i)
-        entries.push_back({kRevisionPrefix + revisions[i].id, revisions[i].createdAt, false,
+        entries.push_back({kRevisionKeyPrefix + revisions[i].id, revisions[i].createdAt, false,
                            qint64(revisions.size()) - i});
     return entries;
 }
@@ -33,12 +33,12 @@ QList<CreatorRecoveryItem> creatorRecoveryHistory(CreatorRecoveryStorePort &stor
 std::optional<DocumentRevisionSnapshot> creatorRecoveryEntrySnapshot(CreatorRecoveryStorePort &store, qint64 ideaId,
                                                                      const CreatorRecoveryItem &item)
 {
-    if (item.isDraft && item.id.startsWith(kDraftPrefix)) {
-        const std::optional<DocumentRecoveryDraft> draft = store.readDraft(ideaId, item.id.mid(kDraftPrefix.size()));
+    if (item.isDraft && item.id.startsWith(kDraftKeyPrefix)) {
+        const std::optional<DocumentRecoveryDraft> draft = store.readDraft(ideaId, item.id.mid(kDraftKeyPrefix.size()));
         return draft ? std::optional(draft->snapshot) : std::nullopt;
     }
-    if (!item.isDraft && item.id.startsWith(kRevisionPrefix))
-        return store.readRevision(ideaId, item.id.mid(kRevisionPrefix.size()));
+    if (!item.isDraft && item.id.startsWith(kRevisionKeyPrefix))
+        return store.readRevision(ideaId, item.id.mid(kRevisionKeyPrefix.size()));
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "features/shared/recovery/creator_snapshot_text.h"
 #include "features/shared/recovery/recovery_dialog_frame.h"
 #include "features/shared/recovery/recovery_entry_list.h"
+#include "features/shared/recovery/recovery_copy_dialog.h"
 #include "features/shared/document/text_styles.h"
 #include "core/errors/errors.h"
 #include "ui/dialogs/orvel_dialog.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <tuple>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -44,73 +44,40 @@ QString conflictDateLine(const std::optional<Instant> &createdAt)
     return snapshotCompactDateTime(*createdAt);
 }
 
-class CreatorSyncConflictsDialog : public QDialog {
+class CreatorSyncConflictsDialog : public RecoveryCopyDialog {
 public:
     CreatorSyncConflictsDialog(QWidget *root, CreatorSyncConflictsDialogConfig config)
-        : QDialog(root), _config(std::move(config)), _compactWidth(root->width() < 700),
-          _compactHeight(root->height() < 500),
-          _scrolling(root->height() < 700 || recoveryTextIsLarge(root->font()))
+        : RecoveryCopyDialog(root, kConflictsKey), _config(std::move(config)), _compactWidth(root->width() < 700),
+          _compactHeight(root->height() < 500), _scrolling(root->height() < 700 || recoveryTextIsLarge(root->font()))
     {
-        setObjectName(kConflictsKey + u"dialog"_s);
-        const QSize size = recoveryDialogSize(root->size(), kConflictsMaxWidth, kConflictsMaxHeight);
-        const int padding = !_compactWidth ? 20 : _compactHeight ? 8 : 12;
-
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(padding, padding, padding, padding);
-        column->setSpacing(10);
-        auto *header = recoveryDialogHeader(this, u"Sync çakışmaları"_s, kConflictsKey + u"close"_s, &_close);
         _back = new OrvelIconButton(OrvelIcon::back, u"Kayıtlara dön"_s);
         _back->setObjectName(kConflictsKey + u"back"_s);
         connect(_back, &QToolButton::clicked, this, [this] { _backToList(); });
-        header->insertWidget(0, _back);
-        column->addLayout(header);
         _explanationLine = recoveryDialogNote(kConflictsKey + u"explanation"_s, kDefaultExplanation);
-        column->addWidget(_explanationLine);
-        column->addWidget(recoveryDialogDivider());
-        QWidget *body = _body();
-        if (_scrolling)
-            body->setFixedHeight(std::max(int(0.7 * size.height()), 440));
-        column->addWidget(body, 1);
-        _copyError = recoveryDialogNote(kConflictsKey + u"copy-error"_s, u"Ayrı kopya oluşturulamadı. Yeniden deneyin."_s);
-        showAsRecoveryError(*_copyError);
         _copySuccess = recoveryDialogNote(kConflictsKey + u"copy-success"_s, {});
-        column->addWidget(_copyError);
-        column->addWidget(_copySuccess);
-        std::tie(_cancel, _copy) = recoveryDialogActions(this, kConflictsKey, kConflictsKey + u"copy"_s,
-                                                                   [this] { _confirmAndCopy(); });
-        column->addLayout(dialogActionRow({_cancel, _copy}));
-
-        setRecoveryDialogContent(this, content, _scrolling, kConflictsKey + u"surface-scroll"_s);
-        resize(size);
+        buildFrame({.title = u"Sync çakışmaları"_s,
+                    .padding = !_compactWidth ? 20 : _compactHeight ? 8 : 12,
+                    .size = recoveryDialogSize(root->size(), kConflictsMaxWidth, kConflictsMaxHeight),
+                    .scrolls = _scrolling,
+                    .minimumBodyHeight = 440,
+                    .copyError = u"Ayrı kopya oluşturulamadı. Yeniden deneyin."_s,
+                    .copy = [this] { _confirmAndCopy(); }},
+                   _back, {_explanationLine}, _body(), {_copySuccess});
         _refresh();
         _loadPage(std::nullopt, 0);
     }
 
-    // While a confirmation is open or a copy runs the dialog stays open.
-    void reject() override
-    {
-        if (!_busy())
-            QDialog::reject();
-    }
-
-    void done(int result) override
-    {
-        ++_pageGeneration;
-        ++_readGeneration;
-        QDialog::done(result);
-    }
-
 private:
-    bool _busy() const { return _confirming || _copying; }
+    // While a confirmation is open or a copy runs the dialog stays open.
+    bool busy() const override { return _confirming || _copying; }
     const std::optional<DocumentRevisionSnapshot> &_shownSide() const
     {
         return _incomingShown ? _display->incoming : _display->local;
     }
-    bool _canCopy() const { return !_busy() && _selected && _display && _shownSide().has_value(); }
+    bool _canCopy() const { return !busy() && _selected && _display && _shownSide().has_value(); }
     bool _canGoNext() const
     {
-        if (!_page || !_page->nextCursor || _loadingPage || _busy())
+        if (!_page || !_page->nextCursor || _paged->isLoading() || busy())
             return false;
         const qsizetype visited = std::min<qsizetype>(_pageIndex + 1, _cursors.size());
         return std::find(_cursors.begin(), _cursors.begin() + visited, _page->nextCursor) == _cursors.begin() + visited;
@@ -126,21 +93,22 @@ private:
         auto *body = new QWidget;
         auto *row = new QHBoxLayout(body);
         row->setContentsMargins(0, 0, 0, 0);
-        _pageRetry = recoveryRetryButton(kConflictsKey + u"page-retry"_s, u"Yeniden dene"_s);
-        connect(_pageRetry, &QPushButton::clicked, this, [this] { _loadPage(_retryCursor, _retryIndex); });
-        _list = new RecoveryEntryList(kConflictsKey + u"list"_s, [this](int entry) { _read(_page->items[entry]); });
-        _pages = new RecoveryPageNavigation(
-            kConflictsKey,
-            [this] {
-                if (!_loadingPage && !_busy() && _pageIndex >= 1)
-                    _loadPage(_cursors[_pageIndex - 1], _pageIndex - 1);
-            },
-            [this] {
-                if (_canGoNext())
-                    _loadPage(_page->nextCursor, _pageIndex + 1);
-            });
-        _listColumn = recoveryPagedListColumn(kConflictsKey, u"Çakışma listesi yüklenemedi."_s, _pageRetry,
-                                              u"Gösterilecek Sync çakışması yok."_s, _list, _pages, _listStack);
+        _paged = std::make_unique<RecoveryPagedList>(RecoveryPagedList::Config{
+            .prefix = kConflictsKey,
+            .failure = u"Çakışma listesi yüklenemedi."_s,
+            .empty = u"Gösterilecek Sync çakışması yok."_s,
+            .retry = [this] { _loadPage(_retryCursor, _retryIndex); },
+            .chosen = [this](int entry) { _read(_page->items[entry]); },
+            .previous =
+                [this] {
+                    if (!_paged->isLoading() && !busy() && _pageIndex >= 1)
+                        _loadPage(_cursors[_pageIndex - 1], _pageIndex - 1);
+                },
+            .next =
+                [this] {
+                    if (_canGoNext())
+                        _loadPage(_page->nextCursor, _pageIndex + 1);
+                }});
 
         _detail = new QStackedWidget;
         _readRetry = recoveryRetryButton(kConflictsKey + u"read-retry"_s, u"Yeniden dene"_s);
@@ -153,7 +121,7 @@ private:
         for (QWidget *page : {recoveryDialogMessage(kConflictsKey + u"select-prompt"_s, u"Önizlemek için bir çakışma seçin."_s), reading,
                               recoveryDialogMessage({}, u"Çakışma sürümleri yüklenemedi."_s, _readRetry), static_cast<QWidget *>(_shown)})
             _detail->addWidget(page);
-        placeRecoveryListAndPreview(*row, _listColumn, _detail, _compactWidth, kListColumnWidth);
+        placeRecoveryListAndPreview(*row, _paged->column(), _detail, _compactWidth, kListColumnWidth);
         return body;
     }
 
@@ -216,26 +184,21 @@ private:
 
     void _loadPage(std::optional<qint64> cursor, int index)
     {
-        if (_busy())
+        if (busy())
             return;
-        const quint64 generation = ++_pageGeneration;
+        const quint64 generation = _paged->beginLoad();
         ++_readGeneration;
         _retryCursor = cursor;
         _retryIndex = index;
         _page.reset();
-        _loadingPage = true;
-        _pageFailed = false;
         _clearSelection();
         _refresh();
         const QPointer<CreatorSyncConflictsDialog> alive(this);
         _config.loadPage(cursor, [alive, generation, cursor, index](std::optional<CreatorSyncConflictListPage> page,
                                                                      std::exception_ptr failure) {
-            if (!alive || alive->_pageGeneration != generation)
+            if (!alive || !alive->_paged->finishLoad(generation, failure || !page))
                 return;
-            alive->_loadingPage = false;
-            if (failure || !page) {
-                alive->_pageFailed = true;
-            } else {
+            if (!alive->_paged->hasFailed()) {
                 alive->_page = std::move(page);
                 alive->_cursors.resize(std::clamp<qsizetype>(index, 0, alive->_cursors.size()));
                 alive->_cursors.push_back(cursor);
@@ -253,15 +216,15 @@ private:
             const CreatorSyncConflictListItem &item = _page->items[i];
             rows.push_back({item.title + u'\n' + conflictDateLine(item.createdAt), i, kConflictsKey + u"item-"_s + QString::number(item.id)});
         }
-        _list->setRows(rows);
+        _paged->list()->setRows(rows);
     }
 
     void _read(const CreatorSyncConflictListItem &item)
     {
-        if (_loadingPage || _busy())
+        if (_paged->isLoading() || busy())
             return;
         const quint64 generation = ++_readGeneration;
-        const quint64 pageGeneration = _pageGeneration;
+        const quint64 pageGeneration = _paged->generation();
         const int pageIndex = _pageIndex;
         _clearSelection();
         _selected = item;
@@ -271,7 +234,7 @@ private:
         _config.readConflict(item, [alive, generation, pageGeneration, pageIndex,
                                     id = item.id](std::optional<CreatorSyncConflictDisplay> display,
                                                   std::exception_ptr failure) {
-            if (!alive || alive->_readGeneration != generation || alive->_pageGeneration != pageGeneration ||
+            if (!alive || alive->_readGeneration != generation || alive->_paged->generation() != pageGeneration ||
                 alive->_pageIndex != pageIndex || !alive->_selected || alive->_selected->id != id)
                 return;
             alive->_reading = false;
@@ -303,7 +266,7 @@ private:
 
     void _selectVersion(bool incoming)
     {
-        if (_busy())
+        if (busy())
             return;
         _incomingShown = incoming;
         _clearCopyMessages();
@@ -312,7 +275,7 @@ private:
 
     void _backToList()
     {
-        if (_busy())
+        if (busy())
             return;
         ++_readGeneration;
         _clearSelection();
@@ -382,25 +345,22 @@ private:
 
     void _refresh()
     {
-        const bool busy = _busy();
-        _close->setEnabled(!busy);
-        _cancel->setEnabled(!busy);
+        const bool isBusy = busy();
+        _close->setEnabled(!isBusy);
+        _cancel->setEnabled(!isBusy);
         _back->setVisible(_compactWidth && _selected);
-        _back->setEnabled(!busy);
+        _back->setEnabled(!isBusy);
         _explanationLine->setText(_explanation());
-        _listStack->setCurrentIndex(_loadingPage ? 0 : _pageFailed ? 1 : _page && _page->items.isEmpty() ? 2 : 3);
-        _pageRetry->setEnabled(!busy);
-        _list->setEnabled(!busy);
         std::optional<int> chosen;
         if (_page && _selected)
             for (int i = 0; i < _page->items.size(); ++i)
                 if (_page->items[i].id == _selected->id)
                     chosen = i;
-        _list->setChosen(chosen);
-        _pages->showPage(_pageIndex, !_loadingPage && !busy && _pageIndex >= 1, _canGoNext());
-        _listColumn->setVisible(!_compactWidth || !_selected);
+        _paged->show(_page && _page->items.isEmpty(), isBusy, chosen, _pageIndex,
+                     !_paged->isLoading() && !isBusy && _pageIndex >= 1, _canGoNext());
+        _paged->column()->setVisible(!_compactWidth || !_selected);
         _detail->setVisible(!_compactWidth || _selected);
-        _readRetry->setEnabled(!busy);
+        _readRetry->setEnabled(!isBusy);
         _detail->setCurrentIndex(!_selected ? 0 : _reading ? 1 : _readFailed ? 2 : 3);
         if (_display && (_detailShown != _display || _detailIncoming != _incomingShown)) {
             _detailShown = _display;
@@ -409,17 +369,17 @@ private:
             _shown->setWidget(_detailContent());
         }
         if (_display) {
-            _localChip->setEnabled(_display->local && !busy);
-            _incomingChip->setEnabled(_display->incoming && !busy);
+            _localChip->setEnabled(_display->local && !isBusy);
+            _incomingChip->setEnabled(_display->incoming && !isBusy);
             if (_emptyRetry)
-                _emptyRetry->setEnabled(!busy);
+                _emptyRetry->setEnabled(!isBusy);
         }
         _copyError->setVisible(_copyErrorShown);
         _copySuccess->setVisible(_copiedTitle.has_value());
         _copySuccess->setText(u"Ayrı fikir oluşturuldu: "_s + _copiedTitle.value_or(QString()));
         const QColor onPrimary = OrvelTheme::onPrimary();
-        _copy->setText(busy ? u"Kopya oluşturuluyor…"_s : u"Ayrı kopya oluştur"_s);
-        _copy->setIcon(orvelIcon(busy ? OrvelIcon::schedule : OrvelIcon::copy, onPrimary));
+        _copy->setText(isBusy ? u"Kopya oluşturuluyor…"_s : u"Ayrı kopya oluştur"_s);
+        _copy->setIcon(orvelIcon(isBusy ? OrvelIcon::schedule : OrvelIcon::copy, onPrimary));
         _copy->setEnabled(_canCopy());
     }
 
@@ -432,9 +392,6 @@ private:
     int _pageIndex = 0;
     std::optional<qint64> _retryCursor;
     int _retryIndex = 0;
-    bool _loadingPage = true;
-    bool _pageFailed = false;
-    quint64 _pageGeneration = 0;
     std::optional<CreatorSyncConflictListItem> _selected;
     std::shared_ptr<const CreatorSyncConflictDisplay> _display;
     std::shared_ptr<const CreatorSyncConflictDisplay> _detailShown;
@@ -442,30 +399,20 @@ private:
     bool _incomingShown = false;
     bool _reading = false;
     bool _readFailed = false;
-    quint64 _readGeneration = 0;
     bool _confirming = false;
     bool _copying = false;
     bool _copyErrorShown = false;
     std::optional<QString> _copiedTitle;
 
-    QToolButton *_close = nullptr;
     OrvelIconButton *_back = nullptr;
     QLabel *_explanationLine = nullptr;
-    QWidget *_listColumn = nullptr;
-    QStackedWidget *_listStack = nullptr;
-    QPushButton *_pageRetry = nullptr;
-    RecoveryEntryList *_list = nullptr;
-    RecoveryPageNavigation *_pages = nullptr;
     QStackedWidget *_detail = nullptr;
     QPushButton *_readRetry = nullptr;
     QScrollArea *_shown = nullptr;
     QPushButton *_localChip = nullptr;
     QPushButton *_incomingChip = nullptr;
     QPushButton *_emptyRetry = nullptr;
-    QLabel *_copyError = nullptr;
     QLabel *_copySuccess = nullptr;
-    QPushButton *_cancel = nullptr;
-    QPushButton *_copy = nullptr;
 };
 
 } // namespace

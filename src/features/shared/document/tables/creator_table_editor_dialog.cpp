@@ -30,11 +30,11 @@ constexpr int kMaxContentWidth = 1040;
 constexpr int kMaxContentHeight = 760;
 constexpr int kMinContentHeight = 120;
 constexpr int kCompactBelowHeight = 560;
-constexpr int kWindowMargin = 24;
+constexpr int kEditorWindowMargin = 24;
 constexpr double kCompactGridShare = 0.48;
 constexpr int kCompactGridMin = 180;
 constexpr int kCompactGridMax = 340;
-constexpr int kIconSize = 18;
+constexpr int kEditorIconSize = 18;
 // The large body text of the cells that are no heading.
 constexpr double kBodyLargeSize = 16.0;
 
@@ -43,9 +43,10 @@ const QString kSaveFailed = u"Tablo uygulanamadı. Taslağınız bu pencerede ko
 
 bool cellHasContent(const DocumentTableCell &cell) { return !cell.text().isEmpty() || !cell.format().isEmpty(); }
 
-QIcon tableIcon(EditorTableIcon icon) { return editorTableIcon(icon, QPalette().color(QPalette::ButtonText), kIconSize); }
-
-QIcon toolIcon(CreatorEditorToolIcon icon) { return creatorEditorToolIcon(icon, QPalette().color(QPalette::ButtonText)); }
+QIcon tableIcon(EditorTableIcon icon)
+{
+    return editorTableIcon(icon, QPalette().color(QPalette::ButtonText), kEditorIconSize);
+}
 
 QLabel *wrappedLine(const QString &key, const QString &text)
 {
@@ -65,13 +66,13 @@ CreatorTableEditorDialog::CreatorTableEditorDialog(QWidget *root, DocumentTable 
     setObjectName(u"creator-table-editor-dialog"_s);
     setWindowTitle(u"Tabloyu düzenle"_s);
     _textScale = QFontInfo(root->font()).pixelSize() / 14.0;
-    const int available = std::max(kMinContentHeight, root->height() - kWindowMargin);
+    const int available = std::max(kMinContentHeight, root->height() - kEditorWindowMargin);
     _compact = available < kCompactBelowHeight || kBodyLargeSize * _textScale > 24;
     const int height = std::min(available, kMaxContentHeight);
     _selectedCellId = _draft.rows().front().cells().front().id();
     _build(height);
     _syncControllers();
-    resize(std::min(kMaxContentWidth, std::max(320, root->width() - kWindowMargin)), height);
+    resize(std::min(kMaxContentWidth, std::max(320, root->width() - kEditorWindowMargin)), height);
     _refresh();
     // Typing starts in the selected cell, not on the first tool.
     _controllers.value(*_selectedCellId)->setFocus();
@@ -181,9 +182,9 @@ QWidget *CreatorTableEditorDialog::_buildStructureToolbar()
         QIcon icon;
         Action action;
     } tools[] = {
-        {&CreatorTableEditorDialog::_undo, u"undo"_s, u"Geri al"_s, toolIcon(CreatorEditorToolIcon::undo),
+        {&CreatorTableEditorDialog::_undo, u"undo"_s, u"Geri al"_s, creatorEditorToolIcon(CreatorEditorToolIcon::undo),
          &CreatorTableEditorDialog::_undoEdit},
-        {&CreatorTableEditorDialog::_redo, u"redo"_s, u"Yinele"_s, toolIcon(CreatorEditorToolIcon::redo),
+        {&CreatorTableEditorDialog::_redo, u"redo"_s, u"Yinele"_s, creatorEditorToolIcon(CreatorEditorToolIcon::redo),
          &CreatorTableEditorDialog::_redoEdit},
         {&CreatorTableEditorDialog::_addRow, u"add-row"_s, u"Seçili satırın altına satır ekle"_s,
          tableIcon(EditorTableIcon::addRow), &CreatorTableEditorDialog::_insertRow},
@@ -219,7 +220,7 @@ void CreatorTableEditorDialog::_refresh()
     _headerRow->setEnabled(!blocked);
     _headerRow->setChecked(_draft.headerRow());
     _headerRow->setIcon(editorTableIcon(_draft.headerRow() ? EditorTableIcon::boxTicked : EditorTableIcon::boxEmpty,
-                                        _headerRow->palette().color(QPalette::ButtonText), kIconSize));
+                                        _headerRow->palette().color(QPalette::ButtonText), kEditorIconSize));
     _headerRow->setProperty("ticked", _draft.headerRow());
 
     const int selectedRow = _selectedRowIndex();

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-constexpr int kIconSize = 18;
+constexpr int kFormatIconSize = 18;
 constexpr int kHeadingFaceWidth = 92;
 
 struct MarkTool {
@@ -47,7 +47,6 @@ void popUnder(QToolButton *button, const QString &name, const std::vector<Choice
                      [button, closed = std::move(closed)] { QTimer::singleShot(0, button, closed); });
 }
 
-QIcon toolIcon(CreatorEditorToolIcon icon) { return creatorEditorToolIcon(icon, QPalette().color(QPalette::ButtonText)); }
 
 } // namespace
 
@@ -58,7 +57,7 @@ QToolButton *tableEditorToolButton(const QString &key, const QString &tooltip, c
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
-    button->setIconSize({kIconSize, kIconSize});
+    button->setIconSize({kFormatIconSize, kFormatIconSize});
     button->setIcon(icon);
     return button;
 }
@@ -72,7 +71,7 @@ TableCellFormatToolbar::TableCellFormatToolbar(TableCellFormatToolbarActions act
     // The four mark buttons, one way for each.
     const auto markButton = [this, row](const MarkTool &tool) {
         QToolButton *button = tableEditorToolButton(u"creator-table-editor-format-"_s + QString::fromUtf16(tool.name),
-                                                    QString::fromUtf16(tool.label), toolIcon(tool.icon));
+                                                    QString::fromUtf16(tool.label), creatorEditorToolIcon(tool.icon));
         button->setCheckable(true);
         connect(button, &QToolButton::clicked, this, [this, mark = tool.mark] { _actions.toggleMark(mark); });
         row->addWidget(button);
@@ -94,21 +93,21 @@ TableCellFormatToolbar::TableCellFormatToolbar(TableCellFormatToolbarActions act
     row->addWidget(_heading);
 
     _list = tableEditorToolButton(u"creator-table-editor-format-list"_s, u"Hücre liste biçimi"_s,
-                                  toolIcon(CreatorEditorToolIcon::bulletedList));
+                                  creatorEditorToolIcon(CreatorEditorToolIcon::bulletedList));
     _list->setIconSize({20, 20});
     connect(_list, &QToolButton::clicked, this, [this] { _openListMenu(); });
     row->addWidget(_list);
 
     _inlineStyle = tableEditorToolButton(u"creator-table-editor-format-inline-style"_s, u"Renk, boyut ve bağlantı"_s,
-                                         toolIcon(CreatorEditorToolIcon::textFormat));
+                                         creatorEditorToolIcon(CreatorEditorToolIcon::textFormat));
     connect(_inlineStyle, &QToolButton::clicked, this, [this] { _actions.editInlineStyle(); });
     row->addWidget(_inlineStyle);
     _blockStyle = tableEditorToolButton(u"creator-table-editor-format-block-style"_s, u"Paragraf düzeni"_s,
-                                        toolIcon(CreatorEditorToolIcon::alignLeft));
+                                        creatorEditorToolIcon(CreatorEditorToolIcon::alignLeft));
     connect(_blockStyle, &QToolButton::clicked, this, [this] { _actions.editBlockStyle(); });
     row->addWidget(_blockStyle);
     _clear = tableEditorToolButton(u"creator-table-editor-format-clear"_s, u"Biçimlendirmeyi temizle"_s,
-                                   toolIcon(CreatorEditorToolIcon::clearFormat));
+                                   creatorEditorToolIcon(CreatorEditorToolIcon::clearFormat));
     connect(_clear, &QToolButton::clicked, this, [this] { _actions.clearFormatting(); });
     row->addWidget(_clear);
 }
