@@ -1,4 +1,4 @@
-#include "../apply/apply_store_fixture.h"
+#include "../apply/snapshot_fixture.h"
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -82,20 +82,25 @@ TEST(OrphanedLeaseRecovery, ALeasedUpsertOfALiveRecordWithoutNewerChangeIsRetrie
 }
 
 // A queued upsert whose local row is gone has no local side to record: the conflict is kept
-// with a null local payload and the remote change goes on as for any older local intent.
+// with a null local payload and the remote change goes on as for any older local intent, in a
+// pulled page and in a snapshot alike.
 TEST(OrphanedLeaseRecovery, AConflictWithAQueuedUpsertWhoseRowIsGoneRecordsNoLocalPayload)
 {
+    enum class Via { page, snapshot };
     struct Case {
         const char *name;
         bool remoteDelete;
+        Via via;
         const char *resolution;
+        const char *cursor;
     } cases[] = {
-        {"a remote delete", true, "remote_delete_won"},
-        {"a remote upsert", false, "remote_won"},
+        {"a pulled delete", true, Via::page, "remote_delete_won", "3"},
+        {"a pulled upsert", false, Via::page, "remote_won", "3"},
+        {"a snapshot's upsert", false, Via::snapshot, "remote_won", "42"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ApplyStoreFixture f;
+        SnapshotFixture f;
         const QString syncId = u"5d8f2f9e-6c1f-4a59-9a55-3a9e1f0c7b21"_s;
         f.queue(u"tasks"_s, syncId, u"upsert"_s, u"2024-05-01T09:00:00.000Z"_s);
         f.db.execute(u"UPDATE sync_outbox SET state = 'failed', attempt_count = 1"_s);
@@ -103,9 +108,14 @@ TEST(OrphanedLeaseRecovery, AConflictWithAQueuedUpsertWhoseRowIsGoneRecordsNoLoc
             c.remoteDelete ? ApplyStoreFixture::removal(u"tasks"_s, syncId, 3)
                            : ApplyStoreFixture::upsert(u"tasks"_s, ApplyStoreFixture::taskPayload(syncId, u"Uzak"_s), 3);
 
-        f.apply.applyPage(ApplyStoreFixture::page({change}));
+        if (c.via == Via::page) {
+            f.apply.applyPage(ApplyStoreFixture::page({change}));
+        } else {
+            f.stage({{change}});
+            f.apply.finalizeSnapshot(f.start);
+        }
 
-        EXPECT_EQ(f.serverCursor(), SqlValue(u"3"_s));
+        EXPECT_EQ(f.serverCursor(), SqlValue(QString::fromLatin1(c.cursor)));
         EXPECT_EQ(queued(f, syncId), "");
         const std::vector<SqlRow> conflicts = f.db.query(u"SELECT * FROM sync_conflicts"_s);
         ASSERT_EQ(conflicts.size(), 1u);
