@@ -1,5 +1,7 @@
 #include "process_device.h"
 
+#include "sync/failures/sync_failure_presentation.h"
+
 #include <condition_variable>
 #include <csignal>
 #include <thread>
@@ -78,33 +80,53 @@ std::string cursorOf(SyncClientStack &device)
         .toStdString();
 }
 
-// A push of a new task is killed after the server took it. The user deletes the task, and
-// that delete is pushed while the killed push's lease still runs; another device deletes the
-// task too. Once the lease has run out, this device used to fail every run on the other
-// device's delete, its cursor stuck and the killed upsert left failed in its outbox.
-TEST(KilledPush, ADeleteThatOvertookAKilledPushNeverWedgesTheLaterPulls)
+std::string failureMessageOf(SyncClientStack &device)
 {
+    try {
+        device.coordinator->syncOnce();
+    } catch (...) {
+        return SyncFailurePresentation::fromError(std::current_exception()).message().toStdString();
+    }
+    return "<no failure>";
+}
+
+// A device whose push of a new task was killed after the server took it, and another device
+// of the account that has pulled the task since.
+class KilledPush : public ::testing::Test {
+protected:
     QTemporaryDir serverDirectory;
     SyncTestServer server{serverDirectory.path()};
     const QString email = u"kesinti@example.test"_s;
-    SyncedDevice other(server, email, true);
-    other.sync();
-    ProcessDevice device(server, email);
+    SyncedDevice other{server, email, true};
+    ProcessDevice device{server, email};
     QString syncId;
-    {
-        const std::unique_ptr<SyncClientStack> first = device.open();
-        first->coordinator->syncOnce();
-        SqliteTaskRepository tasks(first->database);
-        const Instant now = Instant::now();
-        const Task task = tasks.create(Task(TaskFields{.title = u"Rapor"_s, .createdAt = now, .updatedAt = now}));
-        syncId = first->database.exclusive([&](SqlConnection &db) {
-            return db.query(u"SELECT sync_id FROM tasks WHERE id = ?"_s, {*task.id()}).front().text(u"sync_id"_s);
-        });
-    }
-    runKilledAfterThePushLanded(server, device, syncId, other);
 
-    other.sync();
-    ASSERT_EQ(other.count(u"SELECT COUNT(*) FROM tasks WHERE sync_id = '"_s + syncId + u"'"_s), 1);
+    void SetUp() override
+    {
+        other.sync();
+        {
+            const std::unique_ptr<SyncClientStack> first = device.open();
+            first->coordinator->syncOnce();
+            SqliteTaskRepository tasks(first->database);
+            const Instant now = Instant::now();
+            const Task task = tasks.create(Task(TaskFields{.title = u"Rapor"_s, .createdAt = now, .updatedAt = now}));
+            syncId = first->database.exclusive([&](SqlConnection &db) {
+                return db.query(u"SELECT sync_id FROM tasks WHERE id = ?"_s, {*task.id()}).front().text(u"sync_id"_s);
+            });
+        }
+        runKilledAfterThePushLanded(server, device, syncId, other);
+        other.sync();
+        ASSERT_EQ(other.count(u"SELECT COUNT(*) FROM tasks WHERE sync_id = '"_s + syncId + u"'"_s), 1);
+    }
+    qint64 otherTaskId() { return other.db.value(u"SELECT id FROM tasks WHERE sync_id = ?"_s, {syncId}).toInteger(); }
+};
+
+// The user deletes the task after the restart, and that delete is pushed while the killed
+// push's lease still runs; the other device deletes the task too. Once the lease had run
+// out, this device used to fail every run on the other device's delete, its cursor stuck and
+// the killed upsert left failed in its outbox.
+TEST_F(KilledPush, ADeleteThatOvertookAKilledPushNeverWedgesTheLaterPulls)
+{
     {
         const std::unique_ptr<SyncClientStack> restarted = device.open();
         EXPECT_EQ(outboxOf(*restarted), "upsert/in_flight");
@@ -114,7 +136,7 @@ TEST(KilledPush, ADeleteThatOvertookAKilledPushNeverWedgesTheLaterPulls)
             }));
     }
     // The other device deletes the task as well; its delete reaches the server just after ours.
-    other.tasks.deleteTree(other.db.value(u"SELECT id FROM tasks WHERE sync_id = ?"_s, {syncId}).toInteger());
+    other.tasks.deleteTree(otherTaskId());
     bool ourDeletePushed = false;
     other.engine->syncOnce(other.tokens.accessToken, other.tokens.deviceId, [&](const SyncRunProgress &progress) {
         if (progress.phase != SyncRunPhase::pushing || ourDeletePushed)
@@ -136,6 +158,27 @@ TEST(KilledPush, ADeleteThatOvertookAKilledPushNeverWedgesTheLaterPulls)
         EXPECT_EQ(cursorOf(*later), lastEvent);
         EXPECT_EQ(outboxOf(*later), "");
     }
+}
+
+// The other device renames the task while the killed push's lease still runs: this device
+// cannot take the change until the lease ends, and its status says so with the time left,
+// on the run that met the lease and on the runs its cooldown turns away.
+TEST_F(KilledPush, PullsHeldBackByTheKilledPushesLeaseSayWhyAndForHowLong)
+{
+    const std::optional<Task> task = other.tasks.findById(otherTaskId());
+    other.tasks.update(task->copyWith({.title = u"Rapor 2"_s}), *task);
+    other.sync();
+
+    const std::string held =
+        "Yarıda kalan bir gönderimin süresi dolana kadar diğer cihazlardaki değişiklikler alınamıyor; eşitleme "
+        "yaklaşık 5 dakika sonra kendiliğinden sürecek.";
+    EXPECT_EQ(failureMessageOf(*device.open()), held);
+    EXPECT_EQ(failureMessageOf(*device.open()), held);
+    const std::unique_ptr<SyncClientStack> later = device.open(302);
+    EXPECT_NO_THROW(later->coordinator->syncOnce());
+    EXPECT_EQ(later->database.exclusive([&](SqlConnection &db) {
+        return db.query(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {syncId}).front().text(u"title"_s).toStdString();
+    }), "Rapor 2");
 }
 
 } // namespace
