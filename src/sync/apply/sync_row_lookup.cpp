@@ -95,8 +95,9 @@ bool sameTimestamp(const SqlValue &a, const SqlValue &b)
         return true;
     if (!a.isText() || !b.isText())
         return false;
-    const std::optional<Instant> x = Instant::tryParseStored(a.toText());
-    const std::optional<Instant> y = Instant::tryParseStored(b.toText());
+    // Record times: a local row's text without zone is local time, as its writer meant it.
+    const std::optional<Instant> x = Instant::tryParse(a.toText());
+    const std::optional<Instant> y = Instant::tryParse(b.toText());
     return x && y && x->isAtSameMomentAs(*y);
 }
 

@@ -131,9 +131,11 @@ bool PayloadRowReader::sqliteBoolean(const QString &key) const
     return value.toInteger() == 1;
 }
 
+// A record's times are written from the local clock, so a text without zone is this machine's
+// wall time; only sync's own bookkeeping columns keep zone-less text as UTC.
 Instant PayloadRowReader::timestamp(const QString &key) const
 {
-    const std::optional<Instant> instant = Instant::tryParseStored(requiredString(key));
+    const std::optional<Instant> instant = Instant::tryParse(requiredString(key));
     if (!instant)
         fail(label(key) + QStringLiteral(" geçerli bir ISO 8601 tarih-saat olmalı."));
     return *instant;
@@ -144,7 +146,7 @@ std::optional<Instant> PayloadRowReader::nullableTimestamp(const QString &key) c
     const SqlValue &value = required(key);
     if (value.isNull())
         return std::nullopt;
-    const std::optional<Instant> instant = value.isText() ? Instant::tryParseStored(value.toText()) : std::nullopt;
+    const std::optional<Instant> instant = value.isText() ? Instant::tryParse(value.toText()) : std::nullopt;
     if (!instant)
         fail(label(key) + QStringLiteral(" geçerli bir ISO 8601 tarih-saat veya null olmalı."));
     return instant;

@@ -94,8 +94,9 @@ Json CanonicalPlatformAttributionPayload::toMap() const
 
 CanonicalTimerRecord encodedTimeSpan(const PayloadRowReader &r)
 {
-    const std::optional<Instant> startedAt = Instant::tryParseStored(r.requiredString(u"started_at"_s));
-    const std::optional<Instant> endedAt = Instant::tryParseStored(r.requiredString(u"ended_at"_s));
+    // Stored as the timer wrote them: a text without zone is local time.
+    const std::optional<Instant> startedAt = Instant::tryParse(r.requiredString(u"started_at"_s));
+    const std::optional<Instant> endedAt = Instant::tryParse(r.requiredString(u"ended_at"_s));
     if (!startedAt || !endedAt || endedAt->isBefore(*startedAt))
         r.fail(r.entityType() + u" zaman aralığı geçersiz."_s);
     const qint64 duration = r.requiredInteger(u"duration_seconds"_s);

@@ -45,8 +45,13 @@ SyncRunResult SyncEngine::syncOnce(const QString &accessToken, const QString &de
     requireNonBlank(accessToken, u"accessToken"_s);
     requireNonBlank(deviceId, u"deviceId"_s);
     if (const std::optional<Instant> until = _outbox.syncCooldownUntil()) {
-        if (_nowUtc().microsecondsUntil(*until) > 0)
-            throw SyncCooldownException();
+        const Instant now = _nowUtc();
+        if (now.microsecondsUntil(*until) > 0) {
+            // A live claim left by a run that ended before its answer holds pulls back until its
+            // lease ends; the user is told so rather than of a busy server.
+            const std::optional<Instant> lease = _outbox.diagnostics().earliestLeaseUntil;
+            throw SyncCooldownException(*until, lease && lease->isAfter(now));
+        }
         _outbox.clearSyncCooldown();
     }
     _report(progress, SyncRunPhase::preparing, 0, 0, 0);

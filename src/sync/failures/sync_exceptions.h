@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors/errors.h"
+#include "core/utils/instant.h"
 
 #include <QString>
 #include <chrono>
@@ -38,9 +39,21 @@ public:
     }
 };
 
+// A stored cooldown still runs, until `until` when it is known. `waitsForInterruptedPush`: the
+// outbox still holds rows of a push that never heard its answer, and pulls wait for their lease.
 class SyncCooldownException : public SyncException {
 public:
-    SyncCooldownException() : SyncException(QStringLiteral("Sunucu geçici olarak yeniden denenmeyi bekliyor.")) {}
+    explicit SyncCooldownException(std::optional<Instant> until = std::nullopt, bool waitsForInterruptedPush = false)
+        : SyncException(QStringLiteral("Sunucu geçici olarak yeniden denenmeyi bekliyor.")), _until(until),
+          _waitsForInterruptedPush(waitsForInterruptedPush)
+    {
+    }
+    const std::optional<Instant> &until() const { return _until; }
+    bool waitsForInterruptedPush() const { return _waitsForInterruptedPush; }
+
+private:
+    std::optional<Instant> _until;
+    bool _waitsForInterruptedPush;
 };
 
 // A non-2xx answer. Only a 429 carries a wait; `code` is the server's machine-readable code as

@@ -51,6 +51,18 @@ SyncFailurePresentation busy()
     return make(Kind::dependency, u"SYNC-BUSY", u"Önceki eşitlemenin tamamlanması bekleniyor.",
                 u"Kısa beklemenin ardından otomatik olarak devam edilecek.", Action::retryNow, true);
 }
+// Pulls wait for the lease of a push that ended before its answer came (the program was
+// killed mid-push): up to five minutes, so the user reads the cause and the time left.
+SyncFailurePresentation interruptedPush(const Instant &leaseEnd)
+{
+    const qint64 seconds = Instant::now().secondsUntil(leaseEnd);
+    const QString when = seconds <= 60 ? u"bir dakika içinde"_s : u"yaklaşık %1 dakika sonra"_s.arg((seconds + 30) / 60);
+    return SyncFailurePresentation(Kind::dependency, u"SYNC-BUSY"_s,
+                                   u"Yarıda kalan bir gönderimin süresi dolana kadar diğer cihazlardaki değişiklikler "
+                                   u"alınamıyor; eşitleme %1 kendiliğinden sürecek."_s.arg(when),
+                                   u"Değişiklikleriniz cihazda güvende; bu arada yaptıklarınız da ardından gönderilecek."_s,
+                                   Action::waitForRetry, true);
+}
 SyncFailurePresentation dependency()
 {
     return make(Kind::dependency, u"SYNC-DEPENDENCY", u"Bazı bağlı kayıtlar henüz doğru sırada eşitlenemedi.",
@@ -207,8 +219,10 @@ SyncFailurePresentation::SyncFailurePresentation(SyncFailureKind kind, QString c
 
 SyncFailurePresentation SyncFailurePresentation::fromError(const std::exception &error)
 {
-    if (isExactly<SyncCooldownException>(error))
-        return cooldown();
+    if (isExactly<SyncCooldownException>(error)) {
+        const auto &wait = static_cast<const SyncCooldownException &>(error);
+        return wait.waitsForInterruptedPush() && wait.until() ? interruptedPush(*wait.until()) : cooldown();
+    }
     if (isExactly<SyncUnauthorizedException>(error) || isExactly<SyncSessionIdentityException>(error)
         || isExactly<SyncSessionExpiredException>(error) || isExactly<SyncSessionMissingException>(error))
         return sessionVerification();
@@ -220,8 +234,10 @@ SyncFailurePresentation SyncFailurePresentation::fromError(const std::exception 
         return storage();
     if (isExactly<CreatorCategoryNameConflictException>(error))
         return categoryName(static_cast<const CreatorCategoryNameConflictException &>(error).categoryName());
-    if (isExactly<detail::LiveLeaseException>(error))
-        return busy();
+    if (isExactly<detail::LiveLeaseException>(error)) {
+        const std::optional<Instant> &leaseEnd = static_cast<const detail::LiveLeaseException &>(error).leaseUntil();
+        return leaseEnd ? interruptedPush(*leaseEnd) : busy();
+    }
     if (dynamic_cast<const FileSystemError *>(&error))
         return storage();
     if (isExactly<SyncLocalProfileBindingException>(error))

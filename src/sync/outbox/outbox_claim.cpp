@@ -4,6 +4,7 @@
 #include "core/utils/uuid.h"
 #include "sync/outbox/outbox_order.h"
 #include "sync/outbox/outbox_payload_materializer.h"
+#include "sync/sync_entity_registry.h"
 
 #include <algorithm>
 
@@ -25,6 +26,38 @@ const PromotedType kPromotedTypes[] = {
     {u"routine_time_entries", {u"routine_time_entries"}},
     {u"platform_time_entries", {u"platform_time_entries"}},
 };
+
+// Whether an in-flight row whose lease ended has nothing left to push. Local changes made
+// while it was leased queue rows beside it, and such a row may be pushed and accepted before
+// the lease ends: then the record an upsert would send can be gone, or the server holds a
+// newer change of it already. Sending it again could only fail for good or undo that change.
+bool lapsedClaimIsRetired(SqlConnection &transaction, const SqlRow &inFlight)
+{
+    const SqlValue &type = inFlight.value(u"entity_type"_s);
+    const SqlValue &key = inFlight.value(u"entity_key"_s);
+    if (!transaction
+             .query(u"SELECT 1 FROM sync_outbox WHERE entity_type = ? AND entity_key = ? "
+                    u"AND state IN ('pending', 'blocked_local_only') LIMIT 1"_s,
+                    {type, key})
+             .empty())
+        return true;
+    // The registry's names are the only ones built into the statement.
+    if (inFlight.value(u"operation"_s) == SqlValue(u"upsert"_s) && type.isText()
+        && SyncPersistentTableRegistry::isCanonicalEntityType(type.toText()) && tableExists(transaction, type.toText())
+        && transaction.query(u"SELECT 1 FROM "_s + type.toText() + u" WHERE sync_id = ? LIMIT 1"_s, {key}).empty())
+        return true;
+    const std::optional<Instant> changedAt = SyncOutboxEntry::parseOptionalTimestamp(inFlight.value(u"changed_at"_s));
+    if (!changedAt)
+        return false;
+    for (const SqlRow &receipt : transaction.query(
+             u"SELECT changed_at FROM local_sync_ack_receipts WHERE entity_type = ? AND entity_key = ?"_s, {type, key})) {
+        const std::optional<Instant> acknowledged =
+            SyncOutboxEntry::parseOptionalTimestamp(receipt.value(u"changed_at"_s));
+        if (acknowledged && acknowledged->isAfter(*changedAt))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -160,18 +193,14 @@ void SqliteSyncRepository::_refreshCapabilityStates(SqlConnection &transaction) 
 
 void SqliteSyncRepository::_recoverExpiredClaims(SqlConnection &transaction, const Instant &now) const
 {
-    const std::vector<SqlRow> inFlight = transaction.query(
-        u"SELECT id, entity_type, entity_key, attempt_count, lease_until FROM sync_outbox WHERE state = 'in_flight'"_s);
+    const std::vector<SqlRow> inFlight =
+        transaction.query(u"SELECT id, entity_type, entity_key, operation, changed_at, attempt_count, lease_until "
+                          u"FROM sync_outbox WHERE state = 'in_flight'"_s);
     for (const SqlRow &row : inFlight) {
         const std::optional<Instant> lease = SyncOutboxEntry::parseOptionalTimestamp(row.value(u"lease_until"_s));
         if (lease && lease->isAfter(now))
             continue;
-        const bool superseded = !transaction
-                                     .query(u"SELECT 1 FROM sync_outbox WHERE entity_type = ? AND entity_key = ? "
-                                            u"AND state IN ('pending', 'blocked_local_only') LIMIT 1"_s,
-                                            {row.value(u"entity_type"_s), row.value(u"entity_key"_s)})
-                                     .empty();
-        if (superseded) {
+        if (lapsedClaimIsRetired(transaction, row)) {
             transaction.execute(u"DELETE FROM sync_outbox WHERE id = ? AND state = 'in_flight'"_s, {row.value(u"id"_s)});
             continue;
         }

@@ -289,7 +289,8 @@ private:
         } catch (const SqliteError &) {
             throw;
         } catch (const OrvelError &) {
-            return {row, std::current_exception(), refusalMessage(std::current_exception())};
+            const bool rowGone = !_loaded[*type].contains(*key);
+            return {row, std::current_exception(), refusalMessage(std::current_exception()), rowGone};
         }
         const SqlValue &id = row.value(u"id"_s);
         if (id.isInteger() && row.value(u"payload_json"_s) != SqlValue(payload))
@@ -322,6 +323,8 @@ std::vector<MaterializedOutboxRow> OutboxPayloadMaterializer::materialize(SqlCon
 QString OutboxPayloadMaterializer::captureConflictPayload(SqlConnection &transaction, const SqlRow &row) const
 {
     const MaterializedOutboxRow materialized = materialize(transaction, {row}).front();
+    if (materialized.localRowGone)
+        return u"null"_s;
     if (materialized.refusal)
         std::rethrow_exception(materialized.refusal);
     return materialized.row.text(u"payload_json"_s);

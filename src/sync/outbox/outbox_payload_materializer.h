@@ -17,6 +17,8 @@ struct MaterializedOutboxRow {
     SqlRow row;
     std::exception_ptr refusal;
     QString refusalMessage;
+    // Refused because the upsert's local row no longer exists.
+    bool localRowGone = false;
 };
 
 // Builds the canonical payloads of a batch of outbox rows from the local rows as they are now,
@@ -29,7 +31,8 @@ public:
     explicit OutboxPayloadMaterializer(ReleasedSyncEntities released) : _released(std::move(released)) {}
 
     std::vector<MaterializedOutboxRow> materialize(SqlConnection &transaction, const std::vector<SqlRow> &rows) const;
-    // The payload of one queued row, for a conflict record; its refusal is thrown.
+    // The payload of one queued row, for a conflict record; its refusal is thrown. An upsert
+    // whose local row is gone has no local side left: "null", as a delete's payload.
     QString captureConflictPayload(SqlConnection &transaction, const SqlRow &row) const;
 
 private:

@@ -40,15 +40,14 @@ std::vector<GoldenPayload> makeGoldenPayloads()
                      R"({"payload_version":1,"sync_id":"task-rec-task-v1:8d3c1f0e-2b4a-4c6d-9e8f-0a1b2c3d4e5f:2024-03-04","title":"Haftalık plan","description":"Çarşamba \"notlar\"\n","status":"planned","priority":2,"estimated_minutes":30,"created_at":"2024-03-01T07:00:00.000Z","updated_at":"2024-03-01T07:00:00.123456Z","completed_at":null,"planned_date":"2024-03-04","is_meaningful":true,"is_current_focus":false,"is_prioritized":true,"sort_order":3,"routine_date":"2024-03-04","status_before_archive":null,"parent_sync_id":"task-parent","category_sync_id":"cat-3","platform_sync_id":null,"routine_sync_id":"routine-2","due_date":"2024-03-08","recurrence_series_sync_id":"8d3c1f0e-2b4a-4c6d-9e8f-0a1b2c3d4e5f","recurrence_occurrence_date":"2024-03-04"})",
                      R"({"payload_version":1,"sync_id":"task-rec-task-v1:8d3c1f0e-2b4a-4c6d-9e8f-0a1b2c3d4e5f:2024-03-04","title":"Haftalık plan","description":"Çarşamba \"notlar\"\n","status":"planned","priority":2,"estimated_minutes":30,"created_at":"2024-03-01T07:00:00Z","updated_at":"2024-03-01T07:00:00.123456Z","completed_at":null,"planned_date":"2024-03-04","is_meaningful":true,"is_current_focus":false,"is_prioritized":true,"sort_order":3.0,"parent_sync_id":"task-parent","category_sync_id":"cat-3","platform_sync_id":null,"routine_sync_id":"routine-2","routine_date":"2024-03-04","status_before_archive":null,"due_date":"2024-03-08","recurrence_series_sync_id":"8d3c1f0e-2b4a-4c6d-9e8f-0a1b2c3d4e5f","recurrence_occurrence_date":"2024-03-04"})"});
 
-    // A row without the optional columns still sends all three keys, as null; a legacy instant
-    // without zone is the stored UTC.
+    // A row without the optional columns still sends all three keys, as null.
     cases.push_back({u"tasks"_s, "task without optional columns",
                      SqlRow{{u"title"_s, u"Fatura öde"_s},
                             {u"description"_s, u""_s},
                             {u"status"_s, u"archived"_s},
                             {u"priority"_s, 0},
                             {u"estimated_minutes"_s, nullptr},
-                            {u"created_at"_s, u"2024-01-01T00:00:00.000"_s},
+                            {u"created_at"_s, u"2024-01-01T00:00:00.000Z"_s},
                             {u"updated_at"_s, u"2024-01-02T08:30:00.000Z"_s},
                             {u"completed_at"_s, u"2024-01-02 08:30Z"_s},
                             {u"planned_date"_s, nullptr},
@@ -128,7 +127,7 @@ std::vector<GoldenPayload> makeGoldenPayloads()
                      SqlRow{{u"id"_s, 1},
                             {u"series_id"_s, 9},
                             {u"occurrence_date"_s, u"2024-03-04"_s},
-                            {u"completed_at"_s, u"2024-03-04T18:45:00.000"_s},
+                            {u"completed_at"_s, u"2024-03-04T18:45:00.000Z"_s},
                             {u"sync_id"_s, u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s}},
                      R"({"payload_version":1,"sync_id":"3f2504e0-4f89-41d3-9a0c-0305e82c3301","series_sync_id":"8d3c1f0e-2b4a-4c6d-9e8f-0a1b2c3d4e5f","occurrence_date":"2024-03-04","completed_at":"2024-03-04T18:45:00.000Z"})",
                      R"({"payload_version":1,"sync_id":"3f2504e0-4f89-41d3-9a0c-0305e82c3301","series_sync_id":"8d3c1f0e-2b4a-4c6d-9e8f-0a1b2c3d4e5f","occurrence_date":"2024-03-04","completed_at":"2024-03-04T18:45:00Z"})"});
@@ -299,8 +298,8 @@ std::vector<GoldenPayload> makeGoldenPayloads()
     cases.push_back({u"category_time_entries"_s, "category time entry",
                      SqlRow{{u"id"_s, 3},
                             {u"category_id"_s, 4},
-                            {u"started_at"_s, u"2024-03-04T12:00:00.000"_s},
-                            {u"ended_at"_s, u"2024-03-04T12:00:00.000"_s},
+                            {u"started_at"_s, u"2024-03-04T12:00:00.000Z"_s},
+                            {u"ended_at"_s, u"2024-03-04T12:00:00.000Z"_s},
                             {u"duration_seconds"_s, 0},
                             {u"note"_s, u""_s},
                             {u"source"_s, u"edited"_s},

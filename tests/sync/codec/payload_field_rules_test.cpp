@@ -1,6 +1,7 @@
 #include "payload_test_support.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/instant.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -73,19 +74,22 @@ TEST(PayloadFieldRules, FlagsAreSqliteIntegersInRowsAndJsonBooleansInPayloads)
 
 TEST(PayloadFieldRules, EncoderReadsStoredInstantsLenientlyAndSendsUtcWithMilliseconds)
 {
-    // Texts without zone are the stored UTC under every TZ this runs in (Berlin, Istanbul).
+    // A text without zone is the machine's local time (Berlin or Istanbul as this runs).
+    const auto localUtc = [](int year, int month, int day, int hour = 0, int minute = 0) {
+        return Instant::local(year, month, day, hour, minute).toUtc().toIsoString().toStdString();
+    };
     const struct {
         const char16_t *stored;
-        const char *sent;
+        std::string sent;
     } cases[] = {
         {u"2024-03-01T10:00:00+03:00", "2024-03-01T07:00:00.000Z"},
         {u"2024-03-01T07:00:00.123456Z", "2024-03-01T07:00:00.123456Z"},
         {u"2024-03-01T07:00:00.1234567Z", "2024-03-01T07:00:00.123456Z"},
         {u"2024-03-01T07:00:00,5 -0130", "2024-03-01T08:30:00.500Z"},
         {u"20240301T0700Z", "2024-03-01T07:00:00.000Z"},
-        {u"2024-03-01T07:00:00.000", "2024-03-01T07:00:00.000Z"},
-        {u"2024-03-31T02:30:00", "2024-03-31T02:30:00.000Z"},
-        {u"2024-03-01", "2024-03-01T00:00:00.000Z"},
+        {u"2024-03-01T10:00:00.000", localUtc(2024, 3, 1, 10)},
+        {u"2024-07-01T10:00:00", localUtc(2024, 7, 1, 10)},
+        {u"2024-03-01", localUtc(2024, 3, 1)},
         {u"2024-04-31T23:60:00Z", "2024-05-02T00:00:00.000Z"},
         {u"+012024-03-01T00:00:00Z", "+012024-03-01T00:00:00.000Z"},
         {u"-0001-03-01T00:00:00Z", "-0001-03-01T00:00:00.000Z"},

@@ -2,6 +2,7 @@
 #include "payload_test_support.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/instant.h"
 #include "sync/codec/sqlite_local_sync_id_resolver.h"
 #include "sync/outbox/outbox_relation_columns.h"
 
@@ -30,8 +31,8 @@ TEST(SqliteLocalSyncIdResolver, ResolvesStoredRowsForTheEncoder)
         const SqlRow row = connection.query(u"SELECT * FROM tasks WHERE sync_id = 't-1'"_s).front();
         const Json payload = CanonicalPayloadCodec(resolver).encode(u"tasks"_s, row);
         EXPECT_EQ(payload["category_sync_id"], "cat-3");
-        // The legacy instant without zone is the stored UTC.
-        EXPECT_EQ(payload["created_at"], "2024-01-01T00:00:00.000Z");
+        // A stored time without zone is the machine's local time.
+        EXPECT_EQ(payload["created_at"], Instant::local(2024, 1, 1).toUtc().toIsoString().toStdString());
         EXPECT_EQ(CanonicalPayloadDecoder().decode(u"tasks"_s, payload)->syncId(), u"t-1"_s);
     });
 }

@@ -31,6 +31,18 @@ std::function<void()> http(int status, std::optional<QString> code = {}, std::op
     return [=] { throw SyncHttpException(status, u"x"_s, std::nullopt, code, category); };
 }
 
+// The presentation of what `raise` throws.
+SyncFailurePresentation presentationOf(const std::function<void()> &raise)
+{
+    try {
+        raise();
+    } catch (...) {
+        return SyncFailurePresentation::fromError(std::current_exception());
+    }
+    ADD_FAILURE() << "nothing was thrown";
+    return SyncFailurePresentation::fromError(std::exception_ptr());
+}
+
 TEST(SyncFailurePresentation, MapsEveryFailureToItsCodeInRuleOrder)
 {
     const PresentationCase cases[] = {
@@ -85,18 +97,46 @@ TEST(SyncFailurePresentation, MapsEveryFailureToItsCodeInRuleOrder)
     };
     for (const PresentationCase &c : cases) {
         SCOPED_TRACE(c.name);
-        std::exception_ptr error;
-        try {
-            c.raise();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        const SyncFailurePresentation presentation = SyncFailurePresentation::fromError(error);
+        const SyncFailurePresentation presentation = presentationOf(c.raise);
         EXPECT_EQ(presentation.code(), QString::fromUtf8(c.code));
         if (c.message) {
             EXPECT_EQ(presentation.message(), QString::fromUtf8(c.message));
         }
     }
+}
+
+// A push killed before its answer holds pulls back for the rest of its lease, up to five
+// minutes: the status says why and for how long, where it once spoke of a short wait.
+TEST(SyncFailurePresentation, AWaitForAnInterruptedPushTellsTheCauseAndTheTimeLeft)
+{
+    const Instant now = Instant::now().toUtc();
+    const QString cause =
+        u"Yarıda kalan bir gönderimin süresi dolana kadar diğer cihazlardaki değişiklikler alınamıyor; eşitleme "_s;
+    const struct {
+        const char *name;
+        std::function<void()> raise;
+        QString message;
+    } cases[] = {
+        {"the pull that met the lease", [=] { throw detail::LiveLeaseException(u"tasks"_s, u"k"_s, now.addSeconds(300)); },
+         cause + u"yaklaşık 5 dakika sonra kendiliğinden sürecek."_s},
+        {"a later run in its cooldown", [=] { throw SyncCooldownException(now.addSeconds(301), true); },
+         cause + u"yaklaşık 5 dakika sonra kendiliğinden sürecek."_s},
+        {"a minute and a half", [=] { throw SyncCooldownException(now.addSeconds(95), true); },
+         cause + u"yaklaşık 2 dakika sonra kendiliğinden sürecek."_s},
+        {"its last seconds", [=] { throw SyncCooldownException(now.addSeconds(20), true); },
+         cause + u"bir dakika içinde kendiliğinden sürecek."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SyncFailurePresentation presentation = presentationOf(c.raise);
+        EXPECT_EQ(presentation.code(), u"SYNC-BUSY"_s);
+        EXPECT_EQ(presentation.message().toStdString(), c.message.toStdString());
+        EXPECT_EQ(presentation.action(), SyncFailureAction::waitForRetry);
+        EXPECT_TRUE(presentation.automaticRecovery());
+    }
+    // The server's own cooldown keeps its words.
+    EXPECT_EQ(SyncFailurePresentation::fromError(SyncCooldownException(now.addSeconds(200), false)).message(),
+              u"Orvel Sync yeniden denemeden önce kısa süre bekliyor."_s);
 }
 
 TEST(SyncFailurePresentation, SafeSummaryHoldsOnlyCodeKindAndAction)

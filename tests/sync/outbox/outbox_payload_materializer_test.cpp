@@ -1,6 +1,7 @@
 #include "outbox_store_fixture.h"
 
 #include "core/utils/json.h"
+#include "sync/codec/canonical_payload_exception.h"
 #include "sync/outbox/outbox_payload_materializer.h"
 
 using namespace orvel;
@@ -113,11 +114,14 @@ TEST(OutboxPayloadMaterializer, WritesOnlyPayloadsThatChanged)
             materializer.materialize(db, {upsert, db.query(u"SELECT * FROM sync_outbox WHERE id = ?"_s, {removed}).front()});
         EXPECT_EQ(db.query(u"SELECT total_changes() AS n"_s).front().integer(u"n"_s), before);
         EXPECT_EQ(again[0].row.text(u"payload_json"_s), first[0].row.text(u"payload_json"_s));
-        // The conflict record takes the payload as text, and a refusal as the error it is.
+        // The conflict record takes the payload as text, an upsert whose row is gone as no
+        // payload, and a refusal as the error it is.
         EXPECT_EQ(materializer.captureConflictPayload(db, upsert), first[0].row.text(u"payload_json"_s));
         SqlRow missing = upsert;
         missing.set(u"entity_key"_s, u"nowhere"_s);
-        EXPECT_EQ(errorMessageOf<StateError>([&] { materializer.captureConflictPayload(db, missing); }),
-                  u"categories/nowhere için upsert satırı bulunamadı."_s);
+        EXPECT_EQ(materializer.captureConflictPayload(db, missing), u"null"_s);
+        db.execute(u"UPDATE categories SET created_at = 'dün'"_s);
+        EXPECT_EQ(errorMessageOf<CanonicalPayloadCodecException>([&] { materializer.captureConflictPayload(db, upsert); }),
+                  u"categories.created_at geçerli bir ISO 8601 tarih-saat olmalı."_s);
     });
 }

@@ -1,0 +1,185 @@
+#include "process_device.h"
+
+#include "sync/failures/sync_failure_presentation.h"
+
+#include <condition_variable>
+#include <csignal>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace orvel::testing {
+namespace {
+
+const std::string kPushPath = "/v1/sync/push";
+
+// The server's history as a device of the account pulls it; read through the server's own
+// endpoint, which waits for a request it is still applying.
+SyncPullResult serverHistory(SyncedDevice &reader)
+{
+    return reader.transport->pull(reader.tokens.accessToken, 0, 500);
+}
+
+qint64 serverEventsOf(SyncedDevice &reader, const QString &syncId)
+{
+    const std::vector<SyncChange> changes = serverHistory(reader).changes;
+    return std::count_if(changes.begin(), changes.end(), [&](const SyncChange &change) { return change.syncId == syncId; });
+}
+
+// A run of `device` in a process of its own, killed once the server has applied its push of
+// `syncId` and before the answer reaches it: the pushed rows stay leased in its file.
+void runKilledAfterThePushLanded(SyncTestServer &server, ProcessDevice &device, const QString &syncId,
+                                 SyncedDevice &reader)
+{
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool pushArrived = false;
+    server.script("POST", kPushPath, ScriptedAnswer{.stall = 20s, .stallAfterApplying = true, .passThrough = true});
+    server.setRequestObserver([&](const RecordedRequest &request) {
+        if (request.path != kPushPath)
+            return;
+        const std::lock_guard guard(mutex);
+        pushArrived = true;
+        arrived.notify_all();
+    });
+    const std::unique_ptr<QProcess> process = device.startSync(1);
+    {
+        std::unique_lock guard(mutex);
+        ASSERT_TRUE(arrived.wait_for(guard, 20s, [&] { return pushArrived; })) << process->readAll().toStdString();
+    }
+    // The push's answer is held back by the stall, so its event shows once it has landed.
+    for (int attempt = 0; attempt < 200 && serverEventsOf(reader, syncId) == 0; ++attempt)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(serverEventsOf(reader, syncId), 1);
+    ::kill(pid_t(process->processId()), SIGKILL);
+    ASSERT_TRUE(process->waitForFinished(10000));
+    EXPECT_EQ(process->exitStatus(), QProcess::CrashExit);
+    server.setRequestObserver({});
+    server.clearScripts();
+    server.releaseStalls();
+}
+
+// "operation/state" of every outbox row, in id order.
+std::string outboxOf(SyncClientStack &device)
+{
+    QStringList rows;
+    device.database.exclusive([&](SqlConnection &db) {
+        for (const SqlRow &row : db.query(u"SELECT operation, state FROM sync_outbox ORDER BY id"_s))
+            rows << row.text(u"operation"_s) + u'/' + row.text(u"state"_s);
+    });
+    return rows.join(u", "_s).toStdString();
+}
+
+std::string cursorOf(SyncClientStack &device)
+{
+    return device.database
+        .exclusive([](SqlConnection &db) { return db.query(u"SELECT server_cursor FROM sync_metadata"_s); })
+        .front()
+        .text(u"server_cursor"_s)
+        .toStdString();
+}
+
+std::string failureMessageOf(SyncClientStack &device)
+{
+    try {
+        device.coordinator->syncOnce();
+    } catch (...) {
+        return SyncFailurePresentation::fromError(std::current_exception()).message().toStdString();
+    }
+    return "<no failure>";
+}
+
+// A device whose push of a new task was killed after the server took it, and another device
+// of the account that has pulled the task since.
+class KilledPush : public ::testing::Test {
+protected:
+    QTemporaryDir serverDirectory;
+    SyncTestServer server{serverDirectory.path()};
+    const QString email = u"kesinti@example.test"_s;
+    SyncedDevice other{server, email, true};
+    ProcessDevice device{server, email};
+    QString syncId;
+
+    void SetUp() override
+    {
+        other.sync();
+        {
+            const std::unique_ptr<SyncClientStack> first = device.open();
+            first->coordinator->syncOnce();
+            SqliteTaskRepository tasks(first->database);
+            const Instant now = Instant::now();
+            const Task task = tasks.create(Task(TaskFields{.title = u"Rapor"_s, .createdAt = now, .updatedAt = now}));
+            syncId = first->database.exclusive([&](SqlConnection &db) {
+                return db.query(u"SELECT sync_id FROM tasks WHERE id = ?"_s, {*task.id()}).front().text(u"sync_id"_s);
+            });
+        }
+        runKilledAfterThePushLanded(server, device, syncId, other);
+        other.sync();
+        ASSERT_EQ(other.count(u"SELECT COUNT(*) FROM tasks WHERE sync_id = '"_s + syncId + u"'"_s), 1);
+    }
+    qint64 otherTaskId() { return other.db.value(u"SELECT id FROM tasks WHERE sync_id = ?"_s, {syncId}).toInteger(); }
+};
+
+// The user deletes the task after the restart, and that delete is pushed while the killed
+// push's lease still runs; the other device deletes the task too. Once the lease had run
+// out, this device used to fail every run on the other device's delete, its cursor stuck and
+// the killed upsert left failed in its outbox.
+TEST_F(KilledPush, ADeleteThatOvertookAKilledPushNeverWedgesTheLaterPulls)
+{
+    {
+        const std::unique_ptr<SyncClientStack> restarted = device.open();
+        EXPECT_EQ(outboxOf(*restarted), "upsert/in_flight");
+        SqliteTaskRepository(restarted->database)
+            .deleteTree(restarted->database.exclusive([&](SqlConnection &db) {
+                return db.query(u"SELECT id FROM tasks WHERE sync_id = ?"_s, {syncId}).front().integer(u"id"_s);
+            }));
+    }
+    // The other device deletes the task as well; its delete reaches the server just after ours.
+    other.tasks.deleteTree(otherTaskId());
+    bool ourDeletePushed = false;
+    other.engine->syncOnce(other.tokens.accessToken, other.tokens.deviceId, [&](const SyncRunProgress &progress) {
+        if (progress.phase != SyncRunPhase::pushing || ourDeletePushed)
+            return;
+        ourDeletePushed = true;
+        const std::unique_ptr<SyncClientStack> restarted = device.open();
+        EXPECT_NO_THROW(restarted->coordinator->syncOnce());
+        EXPECT_EQ(outboxOf(*restarted), "upsert/in_flight") << "the killed push's lease still runs";
+    });
+    ASSERT_TRUE(ourDeletePushed);
+
+    // Past the killed push's lease, every run goes through and moves the cursor to the end.
+    const std::string lastEvent = std::to_string(serverHistory(other).nextCursor);
+    ASSERT_EQ(serverEventsOf(other, syncId), 3) << "our upsert, our delete and the other device's delete";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::unique_ptr<SyncClientStack> later = device.open(301);
+        EXPECT_NO_THROW(later->coordinator->syncOnce());
+        EXPECT_EQ(cursorOf(*later), lastEvent);
+        EXPECT_EQ(outboxOf(*later), "");
+    }
+}
+
+// The other device renames the task while the killed push's lease still runs: this device
+// cannot take the change until the lease ends, and its status says so with the time left,
+// on the run that met the lease and on the runs its cooldown turns away.
+TEST_F(KilledPush, PullsHeldBackByTheKilledPushesLeaseSayWhyAndForHowLong)
+{
+    const std::optional<Task> task = other.tasks.findById(otherTaskId());
+    other.tasks.update(task->copyWith({.title = u"Rapor 2"_s}), *task);
+    other.sync();
+
+    const std::string held =
+        "Yarıda kalan bir gönderimin süresi dolana kadar diğer cihazlardaki değişiklikler alınamıyor; eşitleme "
+        "yaklaşık 5 dakika sonra kendiliğinden sürecek.";
+    EXPECT_EQ(failureMessageOf(*device.open()), held);
+    EXPECT_EQ(failureMessageOf(*device.open()), held);
+    const std::unique_ptr<SyncClientStack> later = device.open(302);
+    EXPECT_NO_THROW(later->coordinator->syncOnce());
+    EXPECT_EQ(later->database.exclusive([&](SqlConnection &db) {
+        return db.query(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {syncId}).front().text(u"title"_s).toStdString();
+    }), "Rapor 2");
+}
+
+} // namespace
+} // namespace orvel::testing
