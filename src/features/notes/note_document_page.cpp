@@ -37,6 +37,8 @@ namespace {
 const QString kLoadFailedText = u"Not açılamadı. Hesap ve kayıt durumunu kontrol edip yeniden deneyin."_s;
 const QString kCheckFailedText = u"Notun güncel sürümü okunamadı. Açık metin korunuyor."_s;
 const QString kReloadFailedText = u"Taslak korunamadı; güncel not yüklenmedi. Yeniden deneyin."_s;
+const QString kSaveRefusedText = u"Not kaydedilmedi: başka bir yerde değişti. Yazdıklarınız taslakta korunuyor; "
+                                 "güncel notu yükleyin veya sürümleri inceleyin."_s;
 
 // Disposes a session once the views queued for deletion before it are gone: deferred
 // deletions run in the order they were asked for.
@@ -301,6 +303,10 @@ void NoteDocumentPage::_reload()
                             "Eski taslağa Sürüm geçmişi üzerinden erişebilirsiniz."_s);
     text->setWordWrap(true);
     dialog->content()->addWidget(text);
+    dialog->cancelButton()->setObjectName(u"note-document-reload-cancel"_s);
+    dialog->confirmButton()->setObjectName(u"note-document-reload-confirm"_s);
+    connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(dialog->confirmButton(), &QPushButton::clicked, dialog, &QDialog::accept);
     const std::weak_ptr<int> alive = _alive;
     const std::weak_ptr<NoteDocumentSession> asked = _session;
     connect(dialog, &QDialog::finished, this, [this, alive, asked](int result) {
@@ -311,7 +317,7 @@ void NoteDocumentPage::_reload()
         _refresh();
         bool kept = false;
         try {
-            kept = _flushMountedEditors(session) && session->retireForRecovery();
+            kept = _secureMountedEditors(session) && session->retireForRecovery();
         } catch (...) {
             kept = false;
         }
@@ -389,6 +395,31 @@ bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
     return _canPersistPosition(session) && session->flush(true);
 }
 
+bool NoteDocumentPage::_keptInDraftDuringConflict(const SessionPtr &session)
+{
+    if (!_canPersistPosition(session) || !session->hasConflict())
+        return false;
+    const std::map<int, QPointer<CreatorNativeDocumentEditor>> keys = _paneKeys;
+    for (const auto &[index, editor] : keys) {
+        if (!editor)
+            continue;
+        // The refused save still commits an open table cell and stages the draft.
+        try {
+            editor->flush();
+        } catch (...) {
+            return false;
+        }
+        if (editor->isTransitionBusy())
+            return false;
+    }
+    return _canPersistPosition(session) && session->keepInDraftDuringConflict();
+}
+
+bool NoteDocumentPage::_secureMountedEditors(const SessionPtr &session)
+{
+    return _flushMountedEditors(session) || _keptInDraftDuringConflict(session);
+}
+
 bool NoteDocumentPage::flushForClose()
 {
     if (_busy || _frozen)
@@ -396,11 +427,20 @@ bool NoteDocumentPage::flushForClose()
     if (!_session)
         return true;
     const SessionPtr session = _session;
-    if (!_flushMountedEditors(session))
+    if (!_secureMountedEditors(session))
         return false;
     if (_canPersistPosition(session))
         _writeViewPosition(session);
     return true;
+}
+
+void NoteDocumentPage::_saveNow()
+{
+    flushForClose();
+    if (_session && _session->hasConflict()) {
+        _error = kSaveRefusedText;
+        _refresh();
+    }
 }
 
 bool NoteDocumentPage::requestPop()

@@ -139,6 +139,11 @@ private:
     void _changed();
     void _activeColumnChanged(const SessionPtr &session, int index);
     bool _flushMountedEditors(const SessionPtr &session);
+    // The save, or while a conflict refuses it, the crash draft holding every typed line.
+    bool _secureMountedEditors(const SessionPtr &session);
+    bool _keptInDraftDuringConflict(const SessionPtr &session);
+    // "Notu kaydet": the close flush, and a word on the line when the conflict refused it.
+    void _saveNow();
     void _lifecycleChanged(AppLifecycleState state);
     void _listenTo(const SessionPtr &session);
 

@@ -1,0 +1,196 @@
+#include "features/shared/document/creator_native_document_editor.h"
+#include "features/shared/widgets/alert_dialog.h"
+#include "features/notes/history/notes_history_picker.h"
+#include "note_document_page_fixture.h"
+#include "qstring_printing.h"
+#include "services/recovery/pending_editor_saves.h"
+
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+// The note page beside another process on the same file: a second window that types and
+// saves the same note, and a run killed while typing.
+class NoteDocumentPageOtherProcessTest : public testing::NoteDocumentPageTest {
+protected:
+    // Runs the other window: it types `text` at the end of the note and answers `answer`.
+    static void otherProcessTypes(const NoteDocument &note, const QString &text, const QByteArray &answer,
+                                  QProcess &child, const QStringList &mode = {})
+    {
+        child.start(QStringLiteral(ORVEL_NOTE_SESSION_TYPIST_PATH), QStringList{note.summary.id(), text} + mode);
+        ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+        ASSERT_EQ(child.readLine().trimmed(), answer);
+    }
+    static void stop(QProcess &child)
+    {
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+    }
+    // What the route host does when the data watcher sees the other window's write.
+    void follow()
+    {
+        NoteDocumentPageParameters next = page->parameters();
+        ++next.dataRevision;
+        page->setParameters(next);
+        settle();
+    }
+    EditorDocumentController &controller(int column = 0) { return page->paneEditor(column)->session().document(); }
+    QString status() const { return page->paneEditor(0)->findChild<QLabel *>(u"creator-editor-status"_s)->text(); }
+    QString errorLine() const
+    {
+        auto *line = page->findChild<QLabel *>(u"note-document-error"_s);
+        return line->isVisibleTo(page) ? line->text() : QString();
+    }
+    AlertDialog *askReload()
+    {
+        page->paneEditor(0)->findChild<QPushButton *>(u"creator-editor-status-action"_s)->click();
+        settle();
+        for (AlertDialog *dialog : window.findChildren<AlertDialog *>(u"note-document-reload-dialog"_s))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    QStringList draftTexts(const NoteDocument &note)
+    {
+        QStringList texts;
+        for (const NoteDraftSummary &draft : recoverableDrafts(note))
+            texts << store.readDraft(binding, note.summary.id(), draft.id).content.plainText();
+        return texts;
+    }
+    // The window's close barrier: every registered editor's close flush, answered in time.
+    static std::optional<bool> closeBarrier(std::chrono::milliseconds limit)
+    {
+        std::optional<bool> answer;
+        PendingEditorSaves::instance().flushAll([&answer](bool saved) { answer = saved; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!answer && waited.elapsed() < limit.count())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return answer;
+    }
+    QPushButton *draftOffer() const { return page->findChild<QPushButton *>(u"note-document-recovery-drafts"_s); }
+};
+
+// The other window saves first: this one follows into the conflict, its own save is refused
+// aloud, "Güncel notu yükle?" answers both of its buttons, the reload brings the other
+// window's text while this window's typing stays a recoverable draft, and the window closes.
+TEST_F(NoteDocumentPageOtherProcessTest, TheOtherWindowsSaveIsFollowedReloadedAndTheWindowCloses)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    open(note);
+    QProcess other;
+    otherProcessTypes(note, u" B"_s, "saved", other, {u"save"_s});
+    stop(other);
+
+    follow();
+    ASSERT_TRUE(page->session()->hasConflict());
+    EXPECT_EQ(status(), u"Dış değişiklik var · taslak korunuyor"_s);
+    moveCaretToEnd(controller());
+    type(controller(), u" A"_s);
+    page->findChild<QPushButton *>(u"note-document-save"_s)->click();
+    settle();
+    EXPECT_EQ(errorLine(), u"Not kaydedilmedi: başka bir yerde değişti. Yazdıklarınız taslakta korunuyor; güncel "
+                           "notu yükleyin veya sürümleri inceleyin."_s);
+    EXPECT_EQ(storedContent(note).plainText(), u"Plan B"_s) << "the conflict saves nothing";
+
+    const NoteDocumentSession *conflicted = page->session();
+    QPointer<AlertDialog> question = askReload();
+    ASSERT_TRUE(question);
+    question->cancelButton()->click();
+    settle();
+    EXPECT_TRUE(question.isNull() || !question->isVisible());
+    EXPECT_EQ(page->session(), conflicted) << "\"Vazgeç\" keeps the open text";
+    EXPECT_EQ(controller().value().text, u"Plan A"_s);
+
+    question = askReload();
+    ASSERT_TRUE(question);
+    question->confirmButton()->click();
+    settle();
+    ASSERT_TRUE(page->session());
+    EXPECT_NE(page->session(), conflicted);
+    EXPECT_FALSE(page->session()->hasConflict());
+    EXPECT_EQ(controller().value().text, u"Plan B"_s);
+    EXPECT_EQ(status(), u"Kaydedildi"_s);
+    EXPECT_EQ(errorLine(), QString());
+    EXPECT_EQ(draftTexts(note), QStringList{u"Plan A"_s}) << "the replaced text is kept";
+    ASSERT_TRUE(draftOffer());
+    EXPECT_TRUE(draftOffer()->isVisibleTo(page));
+
+    EXPECT_EQ(closeBarrier(std::chrono::seconds(5)), true);
+    EXPECT_LT(elapsed.elapsed(), 5000);
+}
+
+// A window whose only unsaved text is the draft a conflict holds closes within the barrier's
+// bounds, and leaves that text recoverable.
+TEST_F(NoteDocumentPageOtherProcessTest, AWindowInAConflictClosesWithItsTypingKeptAsADraft)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    open(note);
+    moveCaretToEnd(controller());
+    QProcess other;
+    otherProcessTypes(note, u" B"_s, "saved", other, {u"save"_s});
+    stop(other);
+    follow();
+    ASSERT_TRUE(page->session()->hasConflict());
+    type(controller(), u" A"_s);
+
+    QElapsedTimer closing;
+    closing.start();
+    EXPECT_EQ(closeBarrier(std::chrono::seconds(5)), true);
+    EXPECT_LT(closing.elapsed(), 1000);
+    EXPECT_EQ(draftTexts(note), QStringList{u"Plan A"_s});
+    EXPECT_EQ(storedContent(note).plainText(), u"Plan B"_s);
+
+    EXPECT_FALSE(stack->maybePop()) << "the page leaves once its text is safe";
+    settle();
+    EXPECT_TRUE(page.isNull());
+}
+
+// A run killed while typing left a draft: the note opens on its stored text and offers the
+// draft at once; the offer opens the history with the draft in it.
+TEST_F(NoteDocumentPageOtherProcessTest, ADraftLeftByAKilledRunIsOfferedWhereTheNoteOpens)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    QProcess killed;
+    otherProcessTypes(note, u" çökmeden önce"_s, "typed", killed);
+    // The draft is written 150 ms after the last keystroke.
+    QThread::msleep(300);
+    stop(killed);
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+
+    open(note);
+    EXPECT_EQ(controller().value().text, u"Plan"_s);
+    ASSERT_TRUE(draftOffer());
+    ASSERT_TRUE(draftOffer()->isVisibleTo(page));
+    EXPECT_EQ(draftOffer()->text(), u"Kurtarma taslakları var · İncele"_s);
+    screenshot(u"note_document_page_draft_offered"_s);
+
+    draftOffer()->click();
+    settle();
+    auto *picker = window.findChild<NotesHistoryPicker *>(u"notes-history-picker"_s);
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isVisible());
+    auto *list = picker->findChild<QListWidget *>(u"notes-history-list"_s);
+    EXPECT_EQ(list->findItems(u"Kurtarma taslağı · kaynak sürüm 1"_s, Qt::MatchContains).size(), 1);
+    EXPECT_EQ(draftTexts(note), QStringList{u"Plan çökmeden önce"_s});
+}
+
+// Without a draft left behind nothing is offered.
+TEST_F(NoteDocumentPageOtherProcessTest, ANoteWithoutDraftsOffersNone)
+{
+    open(createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}})));
+    ASSERT_TRUE(draftOffer());
+    EXPECT_FALSE(draftOffer()->isVisibleTo(page));
+}
+
+} // namespace
+} // namespace orvel
