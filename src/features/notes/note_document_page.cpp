@@ -374,7 +374,8 @@ void NoteDocumentPage::_activeColumnChanged(const SessionPtr &session, int index
     _switchingColumn = false;
 }
 
-bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
+bool NoteDocumentPage::_forEachMountedEditor(const SessionPtr &session,
+                                             const std::function<bool(CreatorNativeDocumentEditor &)> &step)
 {
     if (!_canPersistPosition(session))
         return false;
@@ -383,7 +384,7 @@ bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
         if (!editor)
             continue;
         try {
-            if (!editor->flush())
+            if (!step(*editor))
                 return false;
         } catch (...) {
             return false;
@@ -392,27 +393,25 @@ bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
         if (!_canPersistPosition(session) || now == _paneKeys.end() || now->second != editor)
             return false;
     }
-    return _canPersistPosition(session) && session->flush(true);
+    return _canPersistPosition(session);
+}
+
+bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
+{
+    return _forEachMountedEditor(session, [](CreatorNativeDocumentEditor &editor) { return editor.flush(); })
+           && session->flush(true);
 }
 
 bool NoteDocumentPage::_keptInDraftDuringConflict(const SessionPtr &session)
 {
     if (!_canPersistPosition(session) || !session->hasConflict())
         return false;
-    const std::map<int, QPointer<CreatorNativeDocumentEditor>> keys = _paneKeys;
-    for (const auto &[index, editor] : keys) {
-        if (!editor)
-            continue;
-        // The refused save still commits an open table cell and stages the draft.
-        try {
-            editor->flush();
-        } catch (...) {
-            return false;
-        }
-        if (editor->isTransitionBusy())
-            return false;
-    }
-    return _canPersistPosition(session) && session->keepInDraftDuringConflict();
+    // The refused save still commits an open table cell and stages the draft.
+    const auto commit = [](CreatorNativeDocumentEditor &editor) {
+        editor.flush();
+        return !editor.isTransitionBusy();
+    };
+    return _forEachMountedEditor(session, commit) && session->keepInDraftDuringConflict();
 }
 
 bool NoteDocumentPage::_secureMountedEditors(const SessionPtr &session)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -138,6 +139,10 @@ private:
     void _disposeAfterFrame(SessionPtr session);
     void _changed();
     void _activeColumnChanged(const SessionPtr &session, int index);
+    // Runs `step` on each editor on screen while the session stays the one shown; false at the
+    // first step that fails or throws.
+    bool _forEachMountedEditor(const SessionPtr &session,
+                               const std::function<bool(CreatorNativeDocumentEditor &)> &step);
     bool _flushMountedEditors(const SessionPtr &session);
     // The save, or while a conflict refuses it, the crash draft holding every typed line.
     bool _secureMountedEditors(const SessionPtr &session);

@@ -75,6 +75,19 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         return answer;
     }
+    // The note open here while the other window types " B" at its end and saves; this window
+    // follows that save into the conflict, its caret at the end.
+    NoteDocument openBesideTheOtherWindowsSave()
+    {
+        const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+        open(note);
+        moveCaretToEnd(controller());
+        QProcess other;
+        otherProcessTypes(note, u" B"_s, "saved", other, {u"save"_s});
+        stop(other);
+        follow();
+        return note;
+    }
     QPushButton *draftOffer() const { return page->findChild<QPushButton *>(u"note-document-recovery-drafts"_s); }
 };
 
@@ -85,16 +98,9 @@ TEST_F(NoteDocumentPageOtherProcessTest, TheOtherWindowsSaveIsFollowedReloadedAn
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
-    open(note);
-    QProcess other;
-    otherProcessTypes(note, u" B"_s, "saved", other, {u"save"_s});
-    stop(other);
-
-    follow();
+    const NoteDocument note = openBesideTheOtherWindowsSave();
     ASSERT_TRUE(page->session()->hasConflict());
     EXPECT_EQ(status(), u"Dış değişiklik var · taslak korunuyor"_s);
-    moveCaretToEnd(controller());
     type(controller(), u" A"_s);
     page->findChild<QPushButton *>(u"note-document-save"_s)->click();
     settle();
@@ -133,13 +139,7 @@ TEST_F(NoteDocumentPageOtherProcessTest, TheOtherWindowsSaveIsFollowedReloadedAn
 // bounds, and leaves that text recoverable.
 TEST_F(NoteDocumentPageOtherProcessTest, AWindowInAConflictClosesWithItsTypingKeptAsADraft)
 {
-    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
-    open(note);
-    moveCaretToEnd(controller());
-    QProcess other;
-    otherProcessTypes(note, u" B"_s, "saved", other, {u"save"_s});
-    stop(other);
-    follow();
+    const NoteDocument note = openBesideTheOtherWindowsSave();
     ASSERT_TRUE(page->session()->hasConflict());
     type(controller(), u" A"_s);
 
