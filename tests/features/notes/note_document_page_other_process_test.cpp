@@ -2,6 +2,7 @@
 #include "features/shared/widgets/alert_dialog.h"
 #include "features/notes/history/notes_history_picker.h"
 #include "note_document_page_fixture.h"
+#include "providers/provider_test_support.h"
 #include "qstring_printing.h"
 #include "services/recovery/pending_editor_saves.h"
 
@@ -9,7 +10,6 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -64,15 +64,13 @@ protected:
             texts << store.readDraft(binding, note.summary.id(), draft.id).content.plainText();
         return texts;
     }
-    // The window's close barrier: every registered editor's close flush, answered in time.
-    static std::optional<bool> closeBarrier(std::chrono::milliseconds limit)
+    // The window's close barrier: every registered editor's close flush; none when it did not
+    // answer within the barrier's 5 s.
+    static std::optional<bool> closeBarrier()
     {
         std::optional<bool> answer;
         PendingEditorSaves::instance().flushAll([&answer](bool saved) { answer = saved; });
-        QElapsedTimer waited;
-        waited.start();
-        while (!answer && waited.elapsed() < limit.count())
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        testing::waitUntil([&answer] { return answer.has_value(); });
         return answer;
     }
     // The note open here while the other window types " B" at its end and saves; this window
@@ -131,7 +129,7 @@ TEST_F(NoteDocumentPageOtherProcessTest, TheOtherWindowsSaveIsFollowedReloadedAn
     ASSERT_TRUE(draftOffer());
     EXPECT_TRUE(draftOffer()->isVisibleTo(page));
 
-    EXPECT_EQ(closeBarrier(std::chrono::seconds(5)), true);
+    EXPECT_EQ(closeBarrier(), true);
     EXPECT_LT(elapsed.elapsed(), 5000);
 }
 
@@ -145,7 +143,7 @@ TEST_F(NoteDocumentPageOtherProcessTest, AWindowInAConflictClosesWithItsTypingKe
 
     QElapsedTimer closing;
     closing.start();
-    EXPECT_EQ(closeBarrier(std::chrono::seconds(5)), true);
+    EXPECT_EQ(closeBarrier(), true);
     EXPECT_LT(closing.elapsed(), 1000);
     EXPECT_EQ(draftTexts(note), QStringList{u"Plan A"_s});
     EXPECT_EQ(storedContent(note).plainText(), u"Plan B"_s);
@@ -162,8 +160,8 @@ TEST_F(NoteDocumentPageOtherProcessTest, ADraftLeftByAKilledRunIsOfferedWhereThe
     const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
     QProcess killed;
     otherProcessTypes(note, u" çökmeden önce"_s, "typed", killed);
-    // The draft is written 150 ms after the last keystroke.
-    QThread::msleep(300);
+    // Killed once the draft, written 150 ms after the last keystroke, holds everything typed.
+    ASSERT_TRUE(testing::waitUntil([&] { return draftTexts(note) == QStringList{u"Plan çökmeden önce"_s}; }));
     stop(killed);
     ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
 
