@@ -1,14 +1,13 @@
 #include "features/shared/document/creator_native_document_editor.h"
 #include "features/shared/widgets/alert_dialog.h"
 #include "features/notes/history/notes_history_picker.h"
-#include "note_document_page_fixture.h"
+#include "note_other_process_fixture.h"
 #include "providers/provider_test_support.h"
 #include "qstring_printing.h"
 #include "services/recovery/pending_editor_saves.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -16,32 +15,9 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// The note page beside another process on the same file: a second window that types and
-// saves the same note, and a run killed while typing.
-class NoteDocumentPageOtherProcessTest : public testing::NoteDocumentPageTest {
+// The note page's answers to another process on the same file.
+class NoteDocumentPageOtherProcessTest : public testing::NoteOtherProcessTest {
 protected:
-    // Runs the other window: it types `text` at the end of the note and answers `answer`.
-    static void otherProcessTypes(const NoteDocument &note, const QString &text, const QByteArray &answer,
-                                  QProcess &child, const QStringList &mode = {})
-    {
-        child.start(QStringLiteral(ORVEL_NOTE_SESSION_TYPIST_PATH), QStringList{note.summary.id(), text} + mode);
-        ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
-        ASSERT_EQ(child.readLine().trimmed(), answer);
-    }
-    static void stop(QProcess &child)
-    {
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
-    }
-    // What the route host does when the data watcher sees the other window's write.
-    void follow()
-    {
-        NoteDocumentPageParameters next = page->parameters();
-        ++next.dataRevision;
-        page->setParameters(next);
-        settle();
-    }
-    EditorDocumentController &controller(int column = 0) { return page->paneEditor(column)->session().document(); }
     QString status() const { return page->paneEditor(0)->findChild<QLabel *>(u"creator-editor-status"_s)->text(); }
     QString errorLine() const
     {
@@ -57,13 +33,6 @@ protected:
                 return dialog;
         return nullptr;
     }
-    QStringList draftTexts(const NoteDocument &note)
-    {
-        QStringList texts;
-        for (const NoteDraftSummary &draft : recoverableDrafts(note))
-            texts << store.readDraft(binding, note.summary.id(), draft.id).content.plainText();
-        return texts;
-    }
     // The window's close barrier: every registered editor's close flush; none when it did not
     // answer within the barrier's 5 s.
     static std::optional<bool> closeBarrier()
@@ -72,19 +41,6 @@ protected:
         PendingEditorSaves::instance().flushAll([&answer](bool saved) { answer = saved; });
         testing::waitUntil([&answer] { return answer.has_value(); });
         return answer;
-    }
-    // The note open here while the other window types " B" at its end and saves; this window
-    // follows that save into the conflict, its caret at the end.
-    NoteDocument openBesideTheOtherWindowsSave()
-    {
-        const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
-        open(note);
-        moveCaretToEnd(controller());
-        QProcess other;
-        otherProcessTypes(note, u" B"_s, "saved", other, {u"save"_s});
-        stop(other);
-        follow();
-        return note;
     }
     QPushButton *draftOffer() const { return page->findChild<QPushButton *>(u"note-document-recovery-drafts"_s); }
 };
