@@ -37,6 +37,8 @@ namespace {
 const QString kLoadFailedText = u"Not açılamadı. Hesap ve kayıt durumunu kontrol edip yeniden deneyin."_s;
 const QString kCheckFailedText = u"Notun güncel sürümü okunamadı. Açık metin korunuyor."_s;
 const QString kReloadFailedText = u"Taslak korunamadı; güncel not yüklenmedi. Yeniden deneyin."_s;
+const QString kSaveRefusedText = u"Not kaydedilmedi: başka bir yerde değişti. Yazdıklarınız taslakta korunuyor; "
+                                 "güncel notu yükleyin veya sürümleri inceleyin."_s;
 
 // Disposes a session once the views queued for deletion before it are gone: deferred
 // deletions run in the order they were asked for.
@@ -276,6 +278,10 @@ void NoteDocumentPage::_reload()
                             "Eski taslağa Sürüm geçmişi üzerinden erişebilirsiniz."_s);
     text->setWordWrap(true);
     dialog->content()->addWidget(text);
+    dialog->cancelButton()->setObjectName(u"note-document-reload-cancel"_s);
+    dialog->confirmButton()->setObjectName(u"note-document-reload-confirm"_s);
+    connect(dialog->cancelButton(), &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(dialog->confirmButton(), &QPushButton::clicked, dialog, &QDialog::accept);
     const std::weak_ptr<int> alive = _alive;
     const std::weak_ptr<NoteDocumentSession> asked = _session;
     connect(dialog, &QDialog::finished, this, [this, alive, asked](int result) {
@@ -286,7 +292,7 @@ void NoteDocumentPage::_reload()
         _refresh();
         bool kept = false;
         try {
-            kept = _flushMountedEditors(session) && session->retireForRecovery();
+            kept = _secureMountedEditors(session) && session->retireForRecovery();
         } catch (...) {
             kept = false;
         }
@@ -343,16 +349,37 @@ void NoteDocumentPage::_activeColumnChanged(const SessionPtr &session, int index
     _switchingColumn = false;
 }
 
-bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
+bool NoteDocumentPage::_forEachMountedEditor(const SessionPtr &session,
+                                             const std::function<bool(CreatorNativeDocumentEditor &)> &step)
 {
     if (!_canPersistPosition(session))
         return false;
-    if (!flushColumnEditors(_paneKeys, [&](int column, const CreatorNativeDocumentEditor *editor) {
-            const auto now = _paneKeys.find(column);
-            return _canPersistPosition(session) && now != _paneKeys.end() && now->second == editor;
-        }))
+    return forEachColumnEditor(_paneKeys, step, [&](int column, const CreatorNativeDocumentEditor *editor) {
+        const auto now = _paneKeys.find(column);
+        return _canPersistPosition(session) && now != _paneKeys.end() && now->second == editor;
+    });
+}
+
+bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
+{
+    return _forEachMountedEditor(session, flushColumnEditor) && session->flush(true);
+}
+
+bool NoteDocumentPage::_keptInDraftDuringConflict(const SessionPtr &session)
+{
+    if (!_canPersistPosition(session) || !session->hasConflict())
         return false;
-    return _canPersistPosition(session) && session->flush(true);
+    // The refused save still commits an open table cell and stages the draft.
+    const auto commit = [](CreatorNativeDocumentEditor &editor) {
+        editor.flush();
+        return !editor.isTransitionBusy();
+    };
+    return _forEachMountedEditor(session, commit) && session->keepInDraftDuringConflict();
+}
+
+bool NoteDocumentPage::_secureMountedEditors(const SessionPtr &session)
+{
+    return _flushMountedEditors(session) || _keptInDraftDuringConflict(session);
 }
 
 bool NoteDocumentPage::flushForClose()
@@ -362,11 +389,20 @@ bool NoteDocumentPage::flushForClose()
     if (!_session)
         return true;
     const SessionPtr session = _session;
-    if (!_flushMountedEditors(session))
+    if (!_secureMountedEditors(session))
         return false;
     if (_canPersistPosition(session))
         _writeViewPosition(session);
     return true;
+}
+
+void NoteDocumentPage::_saveNow()
+{
+    flushForClose();
+    if (_session && _session->hasConflict()) {
+        _error = kSaveRefusedText;
+        _refresh();
+    }
 }
 
 bool NoteDocumentPage::requestPop()

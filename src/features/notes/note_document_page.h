@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,7 +138,16 @@ private:
     void _disposeAfterFrame(SessionPtr session);
     void _changed();
     void _activeColumnChanged(const SessionPtr &session, int index);
+    // Runs `step` on each editor on screen while the session stays the one shown; false at the
+    // first step that fails or throws.
+    bool _forEachMountedEditor(const SessionPtr &session,
+                               const std::function<bool(CreatorNativeDocumentEditor &)> &step);
     bool _flushMountedEditors(const SessionPtr &session);
+    // The save, or while a conflict refuses it, the crash draft holding every typed line.
+    bool _secureMountedEditors(const SessionPtr &session);
+    bool _keptInDraftDuringConflict(const SessionPtr &session);
+    // "Notu kaydet": the close flush, and a word on the line when the conflict refused it.
+    void _saveNow();
     void _lifecycleChanged(AppLifecycleState state);
     void _listenTo(const SessionPtr &session);
 

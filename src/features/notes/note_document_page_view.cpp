@@ -9,6 +9,7 @@
 #include "features/shared/document/columns/creator_resizable_columns.h"
 #include "ui/platform/desktop_url_launcher.h"
 #include "ui/theme/orvel_theme.h"
+#include "ui/widgets/orvel_icons.h"
 #include "ui/workspace/workspace_page_stack.h"
 
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ void NoteDocumentPage::_buildFrame()
     tools->setContentsMargins(0, 0, 0, 0);
     _save = new QPushButton(u"Notu kaydet"_s, _toolbar);
     _save->setObjectName(u"note-document-save"_s);
-    connect(_save, &QPushButton::clicked, this, [this] { flushForClose(); });
+    connect(_save, &QPushButton::clicked, this, [this] { _saveNow(); });
     tools->addWidget(_save);
     _historyButton = new QPushButton(u"Sürüm geçmişi"_s, _toolbar);
     _historyButton->setObjectName(u"note-document-history"_s);
@@ -75,6 +76,7 @@ void NoteDocumentPage::_buildFrame()
     };
     command(_linksButton, u"Bağlantılar"_s, u"note-document-links"_s, &NoteDocumentPage::showLinks);
     command(_overviewButton, u"Belgede bul"_s, u"note-document-overview"_s, &NoteDocumentPage::showOverview);
+    _overviewButton->setToolTip(u"Tüm sütunlarda arama, başlıklar ve sayım"_s);
     command(_replaceButton, u"Bul/değiştir"_s, u"note-document-replace"_s, &NoteDocumentPage::showReplace);
     command(_exportButton, u"Dışa aktar"_s, u"note-document-export"_s, &NoteDocumentPage::showExport);
     _countPicker = new CreatorColumnCountPicker(1, [this](int count) { setColumnCount(count); }, _toolbar);
@@ -110,6 +112,14 @@ void NoteDocumentPage::_buildFrame()
     _sessionBody = new QWidget;
     auto *sessionColumn = new QVBoxLayout(_sessionBody);
     sessionColumn->setContentsMargins(0, 0, 0, 0);
+    // A draft another run left unsaved (a crash, a reload during a conflict) is offered where
+    // the note opens, not only inside the history.
+    _recoveryDrafts = new QPushButton(u"Kurtarma taslakları var · İncele"_s, _sessionBody);
+    _recoveryDrafts->setObjectName(u"note-document-recovery-drafts"_s);
+    _recoveryDrafts->setFlat(true);
+    _recoveryDrafts->setIcon(orvelIcon(OrvelIcon::restore, palette().color(QPalette::ButtonText)));
+    connect(_recoveryDrafts, &QPushButton::clicked, this, [this] { _history(); });
+    sessionColumn->addWidget(_recoveryDrafts, 0, Qt::AlignLeft);
     _body->addWidget(_progress);
     _body->addWidget(centred(_retry));
     _body->addWidget(centred(_retiredText));
@@ -139,6 +149,8 @@ void NoteDocumentPage::_refresh()
     _activeLabel->setText(u"Aktif: "_s + QString::number(std::clamp(_activeColumn, 0, std::max(count - 1, 0)) + 1)
                           + u". sütun"_s);
 
+    _recoveryDrafts->setVisible(open && !_session->recoveryDrafts().empty());
+    _recoveryDrafts->setEnabled(!_busy);
     _errorLine->setVisible(!wholePageWaits && _error.has_value());
     _errorLine->setText(_error.value_or(QString()));
     _reopen->setVisible(!wholePageWaits && _reopenRequired && _parameters.bindingReady && !_frozen);

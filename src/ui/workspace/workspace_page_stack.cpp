@@ -29,9 +29,10 @@ WorkspacePageStack *WorkspacePageStack::nearest(const QWidget *widget)
 void WorkspacePageStack::push(std::shared_ptr<WorkspaceRoute> route)
 {
     QWidget *page = route->page()();
+    // Recorded before the page shows, so that it finds the stack able to pop it back.
+    _pushed.push_back({page, std::move(route)});
     addWidget(page);
     setCurrentWidget(page);
-    _pushed.push_back({page, std::move(route)});
     _routeChanged();
 }
 

@@ -6,6 +6,8 @@
 #include "providers/focus/focus_timer_providers.h"
 #include "core/platform/window_lifecycle_channel.h"
 #include "data/planner_test_database.h"
+#include "features/notes/note_other_process_fixture.h"
+#include "services/recovery/pending_editor_saves.h"
 #include "core/utils/worker_pool.h"
 #include "services/close/windows_close_lifecycle_host.h"
 #include "services/diagnostics/local_diagnostics.h"
@@ -157,6 +159,45 @@ TEST(WindowCloseLifecycle, TheWindowClosesAsUsualWhileNobodyListensAndComesToThe
     shown.channel.program->setMethodCallHandler({});
     EXPECT_TRUE(shown.window.close());
     EXPECT_FALSE(shown.window.isVisible());
+}
+
+// The window's own close handshake over a note open beside another process.
+class NoteWindowCloseTest : public testing::NoteOtherProcessTest {
+protected:
+    // The handshake as the program's window runs it: the pending editor saves, then a timer
+    // checkpoint that has nothing to write.
+    void listenForTheClose()
+    {
+        new WindowLifecycleNativeHost(channel.native, &window);
+        host = std::make_unique<WindowsCloseLifecycleHost>(
+            channel.program, WindowsCloseLifecycleHostOptions{
+                                 .editorFlushes = {[](std::function<void(bool)> done) {
+                                     PendingEditorSaves::instance().flushAll(std::move(done));
+                                 }},
+                                 .checkpoint = [](std::function<void(std::exception_ptr)> done) { done(nullptr); },
+                             });
+    }
+
+    MethodChannel::Ends channel = MethodChannel::connect(window_lifecycle::channelName());
+    std::unique_ptr<WindowsCloseLifecycleHost> host;
+};
+
+// The other window saved the note while this one typed into it: nothing can save here, but
+// the typing is held as a draft, so closing the window closes it within the barrier's bounds.
+TEST_F(NoteWindowCloseTest, AWindowWhoseNoteLostToAnotherWindowClosesWithItsTypingKept)
+{
+    const NoteDocument note = openBesideTheOtherWindowsSave();
+    listenForTheClose();
+    ASSERT_TRUE(page->session()->hasConflict());
+    type(controller(), u" A"_s);
+
+    QElapsedTimer closing;
+    closing.start();
+    EXPECT_FALSE(window.close()) << "the handshake answers first";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+    EXPECT_LT(closing.elapsed(), 5000);
+    EXPECT_EQ(draftTexts(note), QStringList{u"Plan A"_s});
+    EXPECT_EQ(storedContent(note).plainText(), u"Plan B"_s);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(NoteDocumentPageTest, ClosingKeepsTheActiveColumnAndTheCaretAndReopeningR
     EXPECT_EQ(page->paneEditor(1)->session().document().value().selection, EditorTextSelection::collapsed(3));
 }
 
-TEST_F(NoteDocumentPageTest, BackNavigationWaitsForTheFlushAndAFailedFlushKeepsThePage)
+TEST_F(NoteDocumentPageTest, BackNavigationWaitsForTheFlushAndAConflictLeavesWithTheTypingInTheDraft)
 {
     const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
     open(note);
@@ -96,18 +96,22 @@ TEST_F(NoteDocumentPageTest, BackNavigationWaitsForTheFlushAndAFailedFlushKeepsT
     EXPECT_TRUE(page.isNull());
 
     // Changed elsewhere: returning to the foreground re-reads the note and raises the conflict,
-    // after which nothing saves and the page stays.
+    // after which nothing saves; the page leaves once the crash draft holds the typing.
     open(note);
     store.saveContent(binding, store.open(binding, note.summary.id()).summary,
                       columns({{paragraph(u"a1"_s, u"Başka yerde"_s)}}));
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     settle();
     ASSERT_TRUE(page->session()->hasConflict());
+    EXPECT_TRUE(page->paneEditor(0)->findChild<QPushButton *>(u"creator-editor-status-action"_s)->isVisibleTo(page));
     type(page->paneEditor(0)->session().document(), u"!"_s);
     EXPECT_FALSE(stack->maybePop());
     settle();
-    EXPECT_FALSE(page.isNull()) << "a failed flush keeps the page";
-    EXPECT_TRUE(page->paneEditor(0)->findChild<QPushButton *>(u"creator-editor-status-action"_s)->isVisibleTo(page));
+    EXPECT_TRUE(page.isNull()) << "the conflict saves nothing, but the draft holds the typing";
+    EXPECT_EQ(storedContent(note).plainText(), u"Başka yerde"_s);
+    const std::vector<NoteDraftSummary> drafts = recoverableDrafts(note);
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(store.readDraft(binding, note.summary.id(), drafts[0].id).content.plainText(), u"Plan A!"_s);
 }
 
 // Every keystroke tells the page; rebuilding for it must leave the caret where it is.
@@ -297,6 +301,19 @@ TEST_F(NoteDocumentPageTest, ThreeColumnsWideAndNarrow)
     settle();
     EXPECT_EQ(columnsView()->arrangement(), CreatorColumnsArrangement::tabs);
     screenshot(u"note_document_page_three_columns_narrow"_s);
+}
+
+// Opened over a stack already on screen, the note offers "←" from its first frame, before any
+// keystroke; "Belgede bul" says what it searches.
+TEST_F(NoteDocumentPageTest, TheBackButtonShowsFromTheStartAndFindSaysWhatItSearches)
+{
+    window.resize(1200, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    open(createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}})));
+    EXPECT_TRUE(page->findChild<QPushButton *>(u"note-document-back"_s)->isVisibleTo(page));
+    EXPECT_EQ(page->findChild<QPushButton *>(u"note-document-overview"_s)->toolTip(),
+              u"Tüm sütunlarda arama, başlıklar ve sayım"_s);
 }
 
 // "Sürüm geçmişi" lists the saves newest first; restoring one puts its text back and keeps the

@@ -294,7 +294,7 @@ bool CreatorDocumentWorkspace::_flushEditors()
     if (!_sessions)
         return true;
     const int generation = _generation;
-    if (!flushColumnEditors(_paneKeys, [&](int, const CreatorNativeDocumentEditor *) {
+    if (!forEachColumnEditor(_paneKeys, flushColumnEditor, [&](int, const CreatorNativeDocumentEditor *) {
             return generation == _generation && _sessions;
         }))
         return false;

@@ -234,6 +234,8 @@ private:
     void _stagePendingRecoverySnapshotBuilder();
     void _stagePendingRecoverySnapshot(const DocumentRevisionSnapshot &snapshot);
     void _stageRecoveryLayout();
+    // Files the text a confirmed reload is about to drop in the history; false when it could not.
+    bool _keepTextBeforeReload();
     bool _queueRecoveryAcknowledgementResult(bool checkpoint);
     void _queueRecoveryAcknowledgement(bool checkpoint = false);
     void _refreshRecoveryCount();

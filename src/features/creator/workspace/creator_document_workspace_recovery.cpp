@@ -121,6 +121,24 @@ void CreatorDocumentWorkspace::_startRecovery()
     _recoveryStatusChanged();
 }
 
+bool CreatorDocumentWorkspace::_keepTextBeforeReload()
+{
+    if (!_hasRecovery())
+        return true;
+    // The reload makes the stored state the draft right after, so the draft cannot be what
+    // keeps the dropped text: a revision of the history does.
+    try {
+        if (_frozen || !_recoveryJournal || !_sessions)
+            throw StateError(u"Recovery journal unavailable."_s);
+        _parameters.recoveryPorts->store->checkpoint(_recoveryJournal->session(), _recoverySnapshot(true));
+        return true;
+    } catch (const std::exception &) {
+        _recoveryMessage = u"Yerel metin kurtarma geçmişine alınamadı; güncel belge yüklenmedi. Yeniden deneyin."_s;
+        _recoveryStatusChanged();
+        return false;
+    }
+}
+
 void CreatorDocumentWorkspace::_paneRecoveryChanged(int index, CreatorNativeDocumentSession &session)
 {
     if (!_hasRecovery() || !_sessions || _sessions->peek(index) != &session)

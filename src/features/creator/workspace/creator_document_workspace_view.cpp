@@ -275,6 +275,9 @@ QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
         parameters.initialPosition = stored->second;
     parameters.linkLauncher = _linkLauncher.get();
     parameters.session = &_sessions->at(index);
+    parameters.keepBeforeReload = [this, alive, generation] {
+        return !alive.expired() && generation == _generation && _keepTextBeforeReload();
+    };
     parameters.onViewPositionChanged = [this, alive, generation, index](const EditorViewPosition &position) {
         if (!alive.expired() && generation == _generation)
             _viewPositions.insert_or_assign(index, position);

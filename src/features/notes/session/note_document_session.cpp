@@ -319,6 +319,13 @@ void NoteDocumentSession::receive(const NoteDocument &document)
     _notify();
 }
 
+bool NoteDocumentSession::keepInDraftDuringConflict()
+{
+    if (isDisposed() || _retired || _paused || !_conflict || _hasPendingTableDrafts())
+        return false;
+    return _writeRecoveryDraft() && _journal->writtenSequence() >= _journal->stagedSequence();
+}
+
 void NoteDocumentSession::finishComposing(int index)
 {
     if (isDisposed() || _retired || _paused || index < 0 || index >= _columns.size())

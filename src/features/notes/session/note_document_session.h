@@ -65,6 +65,10 @@ public:
     bool flush(bool allowComposing = false);
     // A stored version of this note read elsewhere; a newer one is a conflict.
     void receive(const NoteDocument &document);
+    // Nothing saves while a conflict stands: writes what is unsaved into the crash draft now;
+    // true when the draft holds all of it (no conflict, pending table edits or a failed write
+    // give false).
+    bool keepInDraftDuringConflict();
     void finishComposing(int index);
     // What a save would write, and the crash draft's content (pending table edits included).
     TextDocumentContent capture();

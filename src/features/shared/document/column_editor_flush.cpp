@@ -4,15 +4,15 @@
 
 namespace orvel {
 
-bool flushColumnEditors(const ColumnEditors &editors,
-                        const std::function<bool(int column, const CreatorNativeDocumentEditor *editor)> &stillCurrent)
+bool forEachColumnEditor(const ColumnEditors &editors, const std::function<bool(CreatorNativeDocumentEditor &)> &step,
+                         const std::function<bool(int column, const CreatorNativeDocumentEditor *editor)> &stillCurrent)
 {
     const ColumnEditors taken = editors;
     for (const auto &[column, editor] : taken) {
         if (!editor)
             continue;
         try {
-            if (!editor->flush())
+            if (!step(*editor))
                 return false;
         } catch (...) {
             return false;
@@ -22,5 +22,7 @@ bool flushColumnEditors(const ColumnEditors &editors,
     }
     return true;
 }
+
+bool flushColumnEditor(CreatorNativeDocumentEditor &editor) { return editor.flush(); }
 
 } // namespace orvel

@@ -11,10 +11,14 @@ class CreatorNativeDocumentEditor;
 
 using ColumnEditors = std::map<int, QPointer<CreatorNativeDocumentEditor>>;
 
-// Flushes the columns' editors one after the other. False as soon as one refuses or throws, or
-// as soon as `stillCurrent` says the page changed under a flush (a flush may run the event loop).
-// The editors are taken as they were when it started; one deleted meanwhile is passed over.
-bool flushColumnEditors(const ColumnEditors &editors,
-                        const std::function<bool(int column, const CreatorNativeDocumentEditor *editor)> &stillCurrent);
+// Runs `step` (a flush, a commit) over the columns' editors one after the other. False as soon as
+// a step refuses or throws, or as soon as `stillCurrent` says the page changed under a step (a
+// flush may run the event loop). The editors are taken as they were when it started; one deleted
+// meanwhile is passed over.
+bool forEachColumnEditor(const ColumnEditors &editors, const std::function<bool(CreatorNativeDocumentEditor &)> &step,
+                         const std::function<bool(int column, const CreatorNativeDocumentEditor *editor)> &stillCurrent);
+
+// The step that stores what an editor holds.
+bool flushColumnEditor(CreatorNativeDocumentEditor &editor);
 
 } // namespace orvel

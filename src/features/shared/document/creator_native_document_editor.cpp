@@ -553,6 +553,8 @@ void CreatorNativeDocumentEditor::_reload()
             if (!confirmed || !alive || &alive->_controller() != controller || controller->revision() != revision ||
                 !capability.isCurrentFor(*controller))
                 return;
+            if (alive->_parameters.keepBeforeReload && !alive->_parameters.keepBeforeReload())
+                return;
             if (auto *session = dynamic_cast<CreatorNativeDocumentSession *>(alive->_session))
                 session->discardAndReload();
         });

@@ -70,6 +70,9 @@ struct CreatorNativeDocumentEditorParameters {
     DocumentEditingSession *notePane = nullptr;
     // The notes page's reload, run by "Güncel belgeyi yükle" when a note pane is given.
     std::function<void()> onReload{};
+    // Run once the reload of a workspace column is confirmed, before the local text goes: keeps
+    // that text where the user can get it back; false keeps the text and reloads nothing.
+    std::function<bool()> keepBeforeReload{};
     // Told where the user was when the editor goes away.
     std::function<void(const EditorViewPosition &)> onViewPositionChanged{};
     // An owning editor only: where drafts left at closing go.

@@ -1,9 +1,10 @@
 // A second process that types into an open creator document workspace until it is killed, for
-// the crash test:
-//   orvel_creator_workspace_typist <idea id> <text>
+// the crash test and as the other window of the two-window test:
+//   orvel_creator_workspace_typist <idea id> <text> [save]
 // Opens the database of ORVEL_DATA_DIR, opens the idea's workspace with its recovery ports in
 // a window, types the text at the end of the first column one character every 15 ms, prints
-// "typed" after the last keystroke and keeps the event loop running.
+// "typed" after the last keystroke (with "save": saves the document, then prints "saved", or
+// "unsaved" when the save failed) and keeps the event loop running.
 #include "core/database/handle/app_database.h"
 #include "core/database/schema/database_migrations.h"
 #include "domain/repositories/creator_repository.h"
@@ -23,7 +24,8 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    if (argc != 3)
+    const bool save = argc == 4 && QByteArray(argv[3]) == "save";
+    if (argc != 3 && !save)
         return 2;
     using namespace orvel;
     AppDatabase database(DatabaseMigrations::schema());
@@ -55,7 +57,10 @@ int main(int argc, char **argv)
         if (typed < text.size())
             return;
         keystrokes.stop();
-        std::cout << "typed" << std::endl;
+        if (save)
+            std::cout << (workspace.flush() ? "saved" : "unsaved") << std::endl;
+        else
+            std::cout << "typed" << std::endl;
     });
     keystrokes.start(15);
     return application.exec();

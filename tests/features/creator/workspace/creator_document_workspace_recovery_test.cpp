@@ -457,5 +457,48 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AProgramKilledAfterTypingOffersItsD
     testing::settle();
 }
 
+// The same line edited in two windows: the other one saves first, this one shows the conflict
+// and reloads; the text the reload replaces stays in the history.
+TEST_F(CreatorDocumentWorkspaceRecoveryTest, AReloadAfterAnotherWindowsSaveKeepsTheReplacedTextInTheHistory)
+{
+    open(1000, 700, true);
+    CreatorNativeDocumentEditor *editor = workspace->paneEditor(0);
+    typeAtEnd(*editor, u" yerel"_s);
+
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    other.setProcessEnvironment(environment);
+    other.start(QStringLiteral(ORVEL_CREATOR_WORKSPACE_TYPIST_PATH), {QString::number(ideaId), u" uzak"_s, u"save"_s});
+    ASSERT_TRUE(other.waitForReadyRead(30000)) << other.readAllStandardError().toStdString();
+    ASSERT_EQ(other.readLine().trimmed(), "saved");
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış uzak"_s}));
+
+    container.invalidate(creatorIdeaDetailProvider(ideaId));
+    auto *status = editor->findChild<QLabel *>(u"creator-editor-status"_s);
+    ASSERT_TRUE(testing::waitUntil([&] { return status->text() == u"Dış değişiklik var · taslak korunuyor"_s; }));
+    editor->findChild<QPushButton *>(u"creator-editor-status-action"_s)->click();
+    QApplication::processEvents();
+    QDialog *confirm = shownDialog(u"creator-reload-dialog"_s);
+    ASSERT_TRUE(confirm);
+    confirm->findChild<QPushButton *>(u"creator-reload-confirm"_s)->click();
+    testing::settle();
+    EXPECT_EQ(editorText(0), u"Giriş\nKapanış uzak"_s);
+    EXPECT_EQ(workspace->paneEditor(0)->findChild<QLabel *>(u"creator-editor-status"_s)->text(), u"Kaydedildi"_s);
+
+    QStringList kept;
+    for (const CreatorRecoveryItem &item : history()) {
+        const std::optional<DocumentRevisionSnapshot> snapshot =
+            creatorRecoveryEntrySnapshot(*container.read(creatorRecoveryPortProvider), ideaId, item);
+        for (const DocumentRevisionColumn &column : snapshot ? snapshot->columns() : QList<DocumentRevisionColumn>{})
+            for (const DocumentRevisionBlock &block : column.blocks())
+                if (block.text() == u"Kapanış yerel"_s)
+                    kept << item.id;
+    }
+    EXPECT_FALSE(kept.isEmpty()) << "the replaced text is kept";
+}
+
 } // namespace
 } // namespace orvel

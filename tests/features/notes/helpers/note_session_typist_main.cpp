@@ -1,8 +1,10 @@
-// A second process that types into an open note until it is killed, for the crash tests:
-//   orvel_note_session_typist <note id> <text>
+// A second process that types into an open note until it is killed, for the crash tests and
+// as the other window of the two-window tests:
+//   orvel_note_session_typist <note id> <text> [save]
 // Opens the database of ORVEL_DATA_DIR, opens the note into a session with the event loop's
 // timers, types the text at the end of its first column one character every 15 ms, prints
-// "typed" after the last keystroke and keeps the event loop running.
+// "typed" after the last keystroke (with "save": saves the note, then prints "saved", or
+// "unsaved" when the save failed) and keeps the event loop running.
 #include "core/database/handle/app_database.h"
 #include "core/database/schema/database_migrations.h"
 #include "data/repositories/sqlite_notes_store.h"
@@ -15,7 +17,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 3)
+    const bool save = argc == 4 && QByteArray(argv[3]) == "save";
+    if (argc != 3 && !save)
         return 2;
     using namespace orvel;
     AppDatabase database(DatabaseMigrations::schema());
@@ -32,7 +35,10 @@ int main(int argc, char **argv)
         if (typed < text.size())
             return;
         keystrokes.stop();
-        std::cout << "typed" << std::endl;
+        if (save)
+            std::cout << (session->flush() ? "saved" : "unsaved") << std::endl;
+        else
+            std::cout << "typed" << std::endl;
     });
     keystrokes.start(15);
     return application.exec();
