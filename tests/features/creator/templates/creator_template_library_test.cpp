@@ -231,6 +231,40 @@ TEST(CreatorTemplateLibrary, EditorRefusesToRemoveColumnsThatHoldContent)
     EXPECT_EQ(saved.blocks().at(1).blockType, CreatorIdeaBlockType::todo);
 }
 
+TEST(CreatorTemplateLibrary, GrownColumnCountIsAutosavedAndReadBack)
+{
+    TemplatesHarness h;
+    const Instant created = Instant::parse(u"2026-03-01T09:00:00.000Z"_s);
+    const CreatorTemplate existing = storedTemplate(u"5d0f3c1e-2b7a-4c3d-8e9f-0a1b2c3d4e5f"_s, u"Vlog"_s,
+                                                    {{.title = u"Açılış"_s, .createdAt = created}},
+                                                    CreatorTemplateLayout::single(1));
+    h.store()->write(u"templates"_s, CreatorTemplateCodec::encode({existing}), std::nullopt);
+    h.startSection();
+    ASSERT_TRUE(testing::waitUntil([&] { return h.find(u"creator-template-edit-"_s + existing.id()) != nullptr; }));
+    h.click(u"creator-template-edit-"_s + existing.id());
+    ASSERT_NE(h.editor(), nullptr);
+    EXPECT_EQ(h.status(), u"Kaydedildi"_s);
+
+    // Opening the new columns' editors must not hide the count change itself.
+    h.editor()->setColumnCount(3);
+    testing::settle();
+    EXPECT_EQ(h.status(), u"Kaydedilmedi"_s);
+    ASSERT_FALSE(h.autosaves.empty());
+    h.runAutosaves();
+    EXPECT_EQ(h.status(), u"Kaydedildi"_s);
+    ASSERT_EQ(h.stored().size(), 1);
+    EXPECT_EQ(h.stored().front().layout().count(), 3);
+    EXPECT_EQ(h.stored().front().layout().blockCounts(), (QList<qint64>{1, 0, 0}));
+
+    h.click(u"creator-template-back"_s);
+    ASSERT_EQ(h.editor(), nullptr);
+    ASSERT_TRUE(testing::waitUntil([&] { return h.find(u"creator-template-edit-"_s + existing.id()) != nullptr; }));
+    h.click(u"creator-template-edit-"_s + existing.id());
+    ASSERT_NE(h.editor(), nullptr);
+    EXPECT_EQ(h.editor()->columnCount(), 3);
+    EXPECT_EQ(h.status(), u"Kaydedildi"_s);
+}
+
 // The mends for edits not yet saved: the save reached the database is answered as
 // saved although the view that opened the editor has gone, and whatever was typed in the last
 // 400 ms is stored however the editor goes.
