@@ -61,8 +61,8 @@ TEST(CreatorCollaborationTexts, FieldMessagesAcceptADecimalComma)
     EXPECT_EQ(collaborationDateError(u"2026-13-01"_s), u"Geçerli bir tarih girin."_s);
 }
 
-// The link picker's search finds a record by any part of its title or sync id, and the
-// deleted ones by any part of "silinmiş".
+// The link picker's search finds a record by any fragment of its title or sync id, and the
+// deleted ones by any fragment of "silinmiş".
 TEST(CreatorCollaborationTexts, LinkSearchMatchesTitleSyncIdAndDeletedRecords)
 {
     const CreatorCollaborationLinkOption live{.syncId = u"idea-7F3A-kutu"_s, .title = u"Kutu açılışı"_s};
