@@ -35,6 +35,8 @@ const GroupCase kGroupCases[] = {
     {"counts asking for more than remains give shorter columns", 5, {4, 4}, {4, 1}},
     {"one column holds every block", 5, {5}, {5}},
     {"a column may be empty", 2, {0, 2, 0}, {0, 2, 0}},
+    {"a count too large to add to the ones before takes the rest", 3, {1, std::numeric_limits<qint64>::max(), 5},
+     {1, 2, 0}},
 };
 
 TEST(CreatorTemplateColumns, GroupsFollowTheBlockCountsAndKeepEveryBlock)

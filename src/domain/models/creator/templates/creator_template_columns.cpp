@@ -11,7 +11,8 @@ QList<QList<CreatorIdeaDocumentBlock>> creatorTemplateColumnGroups(const QList<C
     QList<QList<CreatorIdeaDocumentBlock>> groups;
     qsizetype start = 0;
     for (const qint64 count : layout.blockCounts()) {
-        const qsizetype end = std::clamp<qsizetype>(start + count, start, blocks.size());
+        // Taken from what is left, so a huge count cannot wrap the sum around.
+        const qsizetype end = start + std::clamp<qint64>(count, 0, blocks.size() - start);
         groups.append(blocks.mid(start, end - start));
         start = end;
     }
