@@ -203,6 +203,9 @@ CreatorDocumentRecoveryResult SqliteCreatorDocumentRecovery::restore(const std::
             written, ideaBack.title());
         verifyContent(selected, restored);
         _store.checkpointInTransaction(db, session, restored, DocumentRevisionReason::checkpoint);
+        // The draft is the document now and kept as its revision: it is not offered again.
+        if (reference.isDraft())
+            _store.settleRestoredDraftInTransaction(db, session, reference, restored);
         return CreatorDocumentRecoveryResult{ideaBack, written, layoutBack};
     });
 }

@@ -96,6 +96,23 @@ bool SqliteDocumentRecoveryStore::acknowledgeSaved(const DocumentDraftSession &s
     });
 }
 
+void SqliteDocumentRecoveryStore::settleRestoredDraftInTransaction(SqlConnection &transaction,
+                                                                   const DocumentDraftSession &session,
+                                                                   const DocumentRecoveryReference &reference,
+                                                                   const DocumentRevisionSnapshot &restored)
+{
+    _checkSession(transaction, session);
+    std::vector<SqlValue> args{restored.encoded(), *reference.draftSequence, nowText()};
+    for (SqlValue &value : session.owner().args())
+        args.push_back(std::move(value));
+    args.push_back(reference.id);
+    args.push_back(*reference.draftSequence);
+    transaction.execute(u"UPDATE local_document_drafts SET base_json = ?, saved_sequence = ?, draft_json = NULL, "
+                        "updated_at = ? WHERE "_s
+                            + DocumentRecoveryOwner::filter() + u" AND session_id = ? AND draft_sequence = ?"_s,
+                        args);
+}
+
 std::vector<DocumentDraftSummary> SqliteDocumentRecoveryStore::recoverableDrafts(qint64 ideaId)
 {
     return _readOnly([&](SqlConnection &db) {

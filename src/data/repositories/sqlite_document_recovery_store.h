@@ -55,6 +55,11 @@ public:
     DocumentRevisionSnapshot readSelectedInTransaction(SqlConnection &transaction, const DocumentDraftSession &session,
                                                        const DocumentRecoveryReference &reference,
                                                        const DocumentRevisionSnapshot &previewed);
+    // After a restore of the draft `reference` into its document, now `restored`: that draft is
+    // marked saved, so it is no longer offered.
+    void settleRestoredDraftInTransaction(SqlConnection &transaction, const DocumentDraftSession &session,
+                                          const DocumentRecoveryReference &reference,
+                                          const DocumentRevisionSnapshot &restored);
     // Runs `action` in one write transaction after the session check.
     template <class Action>
     auto inSessionTransaction(const DocumentDraftSession &session, Action &&action);

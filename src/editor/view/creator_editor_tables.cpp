@@ -25,7 +25,7 @@ EditorTableColors paperTableColors(const QPalette &screen)
 {
     QPalette paper = screen;
     paper.setColor(QPalette::Base, Qt::white);
-    paper.setColor(QPalette::Text, QColor(0x1F, 0x1F, 0x1F));
+    paper.setColor(QPalette::Text, QColor::fromRgba(kCreatorPaperInk));
     return EditorTableColors::fromPalette(paper);
 }
 

@@ -250,7 +250,9 @@ void CreatorEditorViewport::_updateFoldButtons()
         } else {
             button->setToolTip(u"Başlık altındaki bölümü daralt"_s);
         }
-        const QColor color = folded ? _configuration.colors.primary : _configuration.colors.onSurfaceVariant;
+        // The theme's colour for an open section is meant for its own strip; the page is white.
+        const QColor open = isPaperMode() ? QColor::fromRgba(kCreatorPaperInk) : _configuration.colors.onSurfaceVariant;
+        const QColor color = folded ? _configuration.colors.primary : open;
         if (button->property("folded") != folded || button->property("chevronColor").value<QColor>() != color) {
             button->setIcon(chevronIcon(folded, color));
             button->setProperty("folded", folded);
@@ -281,7 +283,8 @@ QToolButton *CreatorEditorViewport::_foldButtonFor(int rowKey)
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(kFoldIconSize, kFoldIconSize));
     button->setCursor(Qt::ArrowCursor);
-    button->setStyleSheet(u"QToolButton { padding: 0; border: none; }"_s);
+    // Only the chevron shows: a theme's filled tool buttons would be squares on the white page.
+    button->setStyleSheet(u"QToolButton { padding: 0; border: none; background: transparent; }"_s);
     connect(button, &QToolButton::clicked, this, [this, rowKey] { toggleSection(rowKey); });
     _foldButtons.insert(rowKey, button);
     return button;

@@ -24,6 +24,9 @@ struct EditorViewportMemory;
 // passes its theme's; `fromPalette` reads them from a palette where a theme has no colour of
 // its own for a role. An unset (invalid) ink, caret or selection colour leaves the strip
 // drawing as on a light page.
+// The dark ink of the A4 pages, whatever the screen's theme.
+inline constexpr QRgb kCreatorPaperInk = 0xFF1F1F1F;
+
 struct CreatorEditorViewportColors {
     QColor background;          // behind the A4 pages
     QColor surface;             // the continuous strip, the status badge

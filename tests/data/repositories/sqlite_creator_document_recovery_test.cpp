@@ -81,6 +81,24 @@ TEST_F(CreatorDocumentRecoveryTest, ARestoreBringsTheRevisionBackAndKeepsTheStat
     EXPECT_EQ(single.tasks[0].title(), u"tek blok"_s);
 }
 
+// A crashed editor's draft, once restored, is the document and a revision: it is no longer
+// offered as recoverable.
+TEST_F(CreatorDocumentRecoveryTest, ARestoredDraftIsNoLongerOffered)
+{
+    const DocumentDraftSession crashed = bind();
+    ASSERT_TRUE(store.writeDraft(crashed, 1, typed(u"çökmeden önce"_s)));
+    ASSERT_EQ(store.recoverableDrafts(idea).size(), 1u);
+
+    const CreatorDocumentRecoveryTarget target = recovery.readTarget(*session);
+    const DocumentRecoveryDraft draft = *store.readDraft(idea, crashed.sessionId());
+    const CreatorDocumentRecoveryResult result = recovery.restore(target.layout, target.tasks, draft.snapshot,
+                                                                  target.snapshot, *session, {crashed.sessionId(), 1});
+    ASSERT_EQ(result.tasks.size(), 1);
+    EXPECT_EQ(result.tasks[0].title(), u"çökmeden önce"_s);
+    EXPECT_TRUE(store.recoverableDrafts(idea).empty());
+    EXPECT_FALSE(store.readDraft(idea, crashed.sessionId()));
+}
+
 TEST_F(CreatorDocumentRecoveryTest, EveryRefusedRestoreLeavesTheDatabaseAsItWas)
 {
     const QString blank = store.checkpoint(*session, typed(u"metin"_s, u"   "_s));

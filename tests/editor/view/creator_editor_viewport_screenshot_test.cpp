@@ -4,6 +4,8 @@
 
 #include <QInputMethodEvent>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,17 @@ QList<CreatorIdeaDocumentBlock> everyBlockKind()
             pdf_test::paragraph(u"Tablonun altındaki son paragraf."_s)};
 }
 
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x12, 0x14, 0x16));
+    dark.setColor(QPalette::Base, QColor(0x1B, 0x1E, 0x22));
+    dark.setColor(QPalette::Text, QColor(0xE6, 0xE8, 0xEB));
+    dark.setColor(QPalette::WindowText, QColor(0xE6, 0xE8, 0xEB));
+    dark.setColor(QPalette::Highlight, QColor(0xF2, 0xA9, 0x3B));
+    return dark;
+}
+
 void save(ViewFixture &fixture, const QString &name)
 {
     EXPECT_TRUE(editor_test::savePicture(fixture.view->grab().toImage(), name));
@@ -58,12 +71,7 @@ TEST(CreatorEditorViewportScreenshots, EveryBlockKindInBothModes)
 
 TEST(CreatorEditorViewportScreenshots, TheDarkThemeInksTheStripLightAndKeepsADocumentsOwnColours)
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x12, 0x14, 0x16));
-    dark.setColor(QPalette::Base, QColor(0x1B, 0x1E, 0x22));
-    dark.setColor(QPalette::Text, QColor(0xE6, 0xE8, 0xEB));
-    dark.setColor(QPalette::WindowText, QColor(0xE6, 0xE8, 0xEB));
-    dark.setColor(QPalette::Highlight, QColor(0xF2, 0xA9, 0x3B));
+    const QPalette dark = darkPalette();
     const QColor strip = dark.color(QPalette::Base);
     const QString red = u"Kırmızı kalan satır"_s;
     const DocumentTextFormat redFormat(
@@ -120,6 +128,44 @@ TEST(CreatorEditorViewportScreenshots, TheDarkThemeInksTheStripLightAndKeepsADoc
         for (int x = pageLeft; x < pageLeft + static_cast<int>(paged.geometry().pageWidth()); ++x)
             darkInk += paper.pixelColor(x, y).lightnessF() < 0.3 ? 1 : 0;
     EXPECT_GT(darkInk, 50);
+}
+
+// A dark theme fills tool buttons with its dark surface; on the white A4 page the fold
+// buttons stay transparent and their chevrons take the page's dark ink.
+TEST(CreatorEditorViewportScreenshots, FoldChevronsOnTheA4PageAreDrawnInThePagesInk)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(u"QToolButton { background-color: #1B1E22; border: 1px solid #3A3F45; }"_s);
+    {
+        ViewFixture fixture({pdf_test::heading(u"Haftalık plan"_s, 1), pdf_test::paragraph(u"Bu hafta"_s),
+                             pdf_test::heading(u"Öncelikler"_s, 2), pdf_test::paragraph(u"Yayın takvimi"_s)},
+                            [](CreatorEditorViewportConfiguration &c) {
+                                c.colors = CreatorEditorViewportColors::fromPalette(darkPalette());
+                                c.paperMode = true;
+                            });
+        ASSERT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
+        const QList<QToolButton *> buttons = fixture.view->findChildren<QToolButton *>(
+            QRegularExpression(u"^creator-fold-section-"_s));
+        ASSERT_EQ(buttons.size(), 2);
+        const QImage page = fixture.view->grab().toImage();
+        save(fixture, u"editor-view-paper-fold-chevrons-dark"_s);
+        for (QToolButton *button : buttons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            const QRect box(button->mapTo(fixture.view.get(), QPoint(0, 0)), button->size());
+            int dark = 0;
+            int ink = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const double lightness = page.pixelColor(x, y).lightnessF();
+                    dark += lightness < 0.5 ? 1 : 0;
+                    ink += lightness < 0.35 ? 1 : 0;
+                }
+            EXPECT_EQ(page.pixelColor(box.topLeft() + QPoint(2, 2)), QColor(Qt::white)) << "no filled square";
+            EXPECT_LT(dark, box.width() * box.height() / 4) << "a chevron, not a square";
+            EXPECT_GT(ink, 8) << "a chevron dark enough to see on white";
+        }
+    }
+    qApp->setStyleSheet(before);
 }
 
 TEST(CreatorEditorViewportScreenshots, ASelectionAcrossAPageBreak)

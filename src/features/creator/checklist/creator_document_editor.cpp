@@ -435,7 +435,7 @@ void CreatorDocumentEditor::_runSave(SaveRequest request)
     } catch (const std::exception &error) {
         if (request.ideaId == _ideaId)
             _setStatus(u"Kaydedilemedi"_s);
-        SnackBarOverlay::of(this).showMessage(u"Çalışma alanı kaydedilemedi: "_s + QString::fromUtf8(error.what()),
+        SnackBarOverlay::of(this).showMessage(u"Çalışma alanı kaydedilemedi: "_s + describeError(error),
                                               std::chrono::seconds(4));
     }
     _saveInFlight = false;

@@ -5,6 +5,7 @@
 #include "ui/dialogs/orvel_dialog.h"
 #include "ui/widgets/dialog_error_line.h"
 #include "ui/widgets/orvel_icons.h"
+#include "features/creator/collaborations/creator_collaboration_texts.h"
 #include "features/creator/creator_dialog_error.h"
 #include "features/shared/widgets/alert_dialog.h"
 #include "features/shared/document/text_styles.h"
@@ -76,9 +77,8 @@ private:
     {
         const QSignalBlocker quiet(_list);
         _list->clear();
-        const QString query = trimUnicode(_search->text()).toLower();
         for (const CreatorCollaborationLinkOption &option : _options) {
-            if (!query.isEmpty() && !option.title.toLower().contains(query))
+            if (!collaborationLinkOptionMatches(option, _search->text()))
                 continue;
             const QString title = option.title.isEmpty() ? u"Adsız kayıt"_s : option.title;
             auto *item = new QListWidgetItem(option.isDeleted && option.title != u"Silinmiş" ? title + u" · Silinmiş"_s : title);
@@ -88,7 +88,8 @@ private:
             _list->addItem(item);
         }
         if (_list->count() == 0) {
-            auto *item = new QListWidgetItem(query.isEmpty() ? u"Kayıt bulunamadı."_s : u"Eşleşen kayıt yok."_s);
+            auto *item = new QListWidgetItem(trimUnicode(_search->text()).isEmpty() ? u"Kayıt bulunamadı."_s
+                                                                                  : u"Eşleşen kayıt yok."_s);
             item->setFlags(Qt::ItemIsEnabled);
             _list->addItem(item);
         }

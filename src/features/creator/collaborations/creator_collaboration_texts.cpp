@@ -132,4 +132,11 @@ std::optional<QString> collaborationCurrencyError(const QString &amount, const Q
     return u"Para birimi üç büyük harf olmalı."_s;
 }
 
+bool collaborationLinkOptionMatches(const CreatorCollaborationLinkOption &option, const QString &search)
+{
+    const QString query = trimUnicode(search).toLower();
+    return query.isEmpty() || option.title.toLower().contains(query) || option.syncId.toLower().contains(query)
+           || (option.isDeleted && u"silinmiş"_s.contains(query));
+}
+
 } // namespace orvel

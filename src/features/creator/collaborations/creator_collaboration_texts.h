@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/creator/collaborations/creator_collaboration.h"
+#include "domain/models/creator/collaborations/creator_collaboration_link.h"
 
 #include <QString>
 #include <optional>
@@ -24,5 +25,9 @@ std::optional<QString> collaborationDraftError(const QString &title, const Creat
 std::optional<QString> collaborationDateError(const QString &text);
 std::optional<QString> collaborationAmountError(const QString &amount, const QString &currency);
 std::optional<QString> collaborationCurrencyError(const QString &amount, const QString &currency);
+
+// Whether a link picker's search text, trimmed and lower-cased, finds the option: in its title,
+// in its sync id, or, for a deleted record, in "silinmiş"; an empty search finds every option.
+bool collaborationLinkOptionMatches(const CreatorCollaborationLinkOption &option, const QString &search);
 
 } // namespace orvel

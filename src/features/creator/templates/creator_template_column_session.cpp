@@ -22,7 +22,8 @@ TemplateColumnSession::TemplateColumnSession(const QList<CreatorIdeaDocumentBloc
                                              std::function<void()> onChanged)
     : _controller(std::make_unique<EditorDocumentController>(
           blocks.isEmpty() ? QList{CreatorIdeaDocumentBlock{.createdAt = Instant::now()}} : blocks)),
-      _startedEmpty(startedEmpty), _listener(_controller->addListener(std::move(onChanged)))
+      _startedEmpty(startedEmpty), _openingRevision(_controller->revision()),
+      _listener(_controller->addListener(std::move(onChanged)))
 {
 }
 

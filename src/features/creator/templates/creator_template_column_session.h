@@ -31,6 +31,8 @@ public:
     EditorDocumentController &controller() const { return *_controller; }
     EditorViewportMemory &viewportMemory() { return _viewportMemory; }
     bool startedEmpty() const { return _startedEmpty; }
+    // Whether the controller moved on from the revision it opened at.
+    bool isEdited() const { return _controller->revision() != _openingRevision; }
     // The blocks the column holds now; an empty column whose placeholder row is untouched
     // holds none.
     QList<CreatorIdeaDocumentBlock> exportBlocks() const;
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<EditorDocumentController> _controller;
     EditorViewportMemory _viewportMemory;
     bool _startedEmpty;
+    int _openingRevision;
     int _listener;
 };
 

@@ -29,9 +29,6 @@ std::shared_ptr<TemplateColumnSession> CreatorTemplateEditorPage::_sessionFor(in
                     _documentChanged(index);
             });
         found = _sessions.emplace(index, std::move(session)).first;
-        // A session that merely opened is no change.
-        if (!_changeTokenText.isEmpty())
-            _changeTokenText = _changeToken();
     }
     return found->second;
 }

@@ -313,8 +313,10 @@ QString CreatorTemplateEditorPage::_changeToken() const
     Json token = Json::array();
     token.push_back(jsonString(trimUnicode(_name->text())));
     token.push_back(qint64(_columns.size()));
+    // A session that merely opened is no change: only edits move a column's entry in the token,
+    // so opening the panes of new columns leaves the count change in it.
     for (const auto &[index, session] : _sessions)
-        if (index < int(_columns.size()))
+        if (index < int(_columns.size()) && session->isEdited())
             token.push_back(Json::array({index, session->controller().revision()}));
     token.push_back(weightsJson(_weights));
     return writeJson(token);

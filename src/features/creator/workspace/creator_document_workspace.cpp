@@ -20,6 +20,7 @@
 #include "ui/platform/qt_app_lifecycle_source.h"
 #include "ui/platform/qt_editor_clipboard.h"
 #include "ui/platform/qt_save_file_dialog.h"
+#include "ui/widgets/snack_bar_overlay.h"
 #include "ui/workspace/workspace_page_stack.h"
 
 #include <QGuiApplication>
@@ -354,8 +355,12 @@ void CreatorDocumentWorkspace::setColumnCount(int count)
             _stageRecoveryLayout();
             _persistLayout();
         }
+    } catch (const StateError &refused) {
+        // A refusal the user can act on (content in a removed column, a running save) is told
+        // in a passing message; the layout line stays for the stored layout's own troubles.
+        SnackBarOverlay::of(this).showMessage(refused.message(), kSnackBarDuration);
     } catch (const std::exception &) {
-        _layoutMessage = u"Sütun sayısı değiştirilemedi: "_s + errorTextForm(std::current_exception());
+        SnackBarOverlay::of(this).showMessage(errorTextForm(std::current_exception()), kSnackBarDuration);
     }
     _busy = false;
     _refresh();

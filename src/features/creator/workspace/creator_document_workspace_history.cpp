@@ -140,6 +140,10 @@ void CreatorDocumentWorkspace::_recoveryChosen(const std::optional<CreatorRecove
         _stagePendingRecoverySnapshot(_recoverySnapshot(true));
         if (!_recoveryJournal->flush())
             throw StateError(u"Güncel tablo taslağı kurtarma kopyasına yazılamadı."_s);
+        // A screen that held only the stored document leaves no draft to offer: the restore
+        // keeps that state as its revision before. Unsaved work does not match and stays.
+        if (!selection->asCopy)
+            _recoveryJournal->acknowledgePersisted(_recoverySnapshot(false));
         if (!unchanged())
             return _endRecoveryHistory(paused, false, startedWith, available);
         ports.store->verifySession(*startedWith);

@@ -156,8 +156,10 @@ private:
             const QString detail = item.readable ? orphanKind(item) + u'\n' + snapshotCompactDateTime(item.changedAt)
                                                  : u"Kayıt okunamadı; kopyalanamaz."_s;
             // An unreadable entry is listed but cannot be chosen.
-            rows.push_back({orphanTitle(item) + u'\n' + detail, item.readable ? std::optional(i) : std::nullopt,
-                            kOrphanKey + u"item-"_s + item.id});
+            rows.push_back({.text = orphanTitle(item) + u'\n' + detail,
+                            .entry = i,
+                            .key = kOrphanKey + u"item-"_s + item.id,
+                            .choosable = item.readable});
         }
         _paged->list()->setRows(rows);
     }

@@ -32,7 +32,7 @@ void RecoveryEntryList::setRows(const QList<RecoveryListRow> &rows)
     for (const RecoveryListRow &row : rows) {
         auto *item = new QStandardItem(row.text);
         if (row.entry) {
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setFlags(row.choosable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
             item->setData(*row.entry, kEntryRole);
             item->setData(row.key, kKeyRole);
             item->setToolTip(row.text.section(u'\n', 0, 0));

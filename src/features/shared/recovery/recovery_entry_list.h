@@ -11,11 +11,12 @@ class QStandardItemModel;
 namespace orvel {
 
 // One row of a recovery list: a heading, or an entry of the caller's list (`entry` its index
-// there) with its key.
+// there) with its key; an entry that cannot be chosen is drawn disabled.
 struct RecoveryListRow {
     QString text;
     std::optional<int> entry{};
     QString key{};
+    bool choosable = true;
 };
 
 // The compact, lazily drawn list of the recovery dialogs: heading rows in the small title

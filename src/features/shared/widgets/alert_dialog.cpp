@@ -42,4 +42,12 @@ AlertDialog::AlertDialog(QWidget *root, const QString &title, const QString &can
     setFixedWidth(kWidth);
 }
 
+void AlertDialog::showEvent(QShowEvent *event)
+{
+    // A window's minimum size knows nothing of wrapped text: at the fixed width the content's
+    // lines need this height, with the fonts and texts the dialog is finally shown with.
+    setMinimumHeight(layout()->totalHeightForWidth(kWidth));
+    QDialog::showEvent(event);
+}
+
 } // namespace orvel

@@ -20,6 +20,9 @@ public:
     QPushButton *cancelButton() const { return _cancel; }
     QPushButton *confirmButton() const { return _confirm; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QVBoxLayout *_content;
     QPushButton *_cancel;

@@ -1,6 +1,7 @@
 #include "domain/models/creator/templates/creator_template_columns.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace orvel;
 using namespace Qt::StringLiterals;
@@ -34,6 +35,8 @@ const GroupCase kGroupCases[] = {
     {"counts asking for more than remains give shorter columns", 5, {4, 4}, {4, 1}},
     {"one column holds every block", 5, {5}, {5}},
     {"a column may be empty", 2, {0, 2, 0}, {0, 2, 0}},
+    {"a count too large to add to the ones before takes the rest", 3, {1, std::numeric_limits<qint64>::max(), 5},
+     {1, 2, 0}},
 };
 
 TEST(CreatorTemplateColumns, GroupsFollowTheBlockCountsAndKeepEveryBlock)
@@ -67,12 +70,29 @@ TEST(CreatorTemplateColumns, ImportDealsAOneColumnTemplateToTheActiveColumnAndAW
         << "existing columns keep their widths; the opened one takes the template's";
 }
 
-TEST(CreatorTemplateColumns, StoredLayoutWeightsAreTakenOnlyWhenWholeAndPositive)
+// Each width stands on its own: a bad or missing entry falls back to 1.0 and the good ones stay.
+TEST(CreatorTemplateColumns, StoredLayoutWeightsAreReadEntryByEntry)
 {
-    EXPECT_EQ(creatorLayoutColumnWeights(Json{{"weights", {2.0, 1.0}}}, 2), (QList<double>{2.0, 1.0}));
-    EXPECT_EQ(creatorLayoutColumnWeights(Json{{"weights", {2.0}}}, 2), (QList<double>{1.0, 1.0}));
-    EXPECT_EQ(creatorLayoutColumnWeights(Json{{"weights", {2.0, 0.0}}}, 2), (QList<double>{1.0, 1.0}));
-    EXPECT_EQ(creatorLayoutColumnWeights(std::nullopt, 1), (QList<double>{1.0}));
+    struct Case {
+        const char *label;
+        std::optional<Json> layout;
+        int count;
+        QList<double> weights;
+    };
+    const Case cases[] = {
+        {"whole", Json{{"weights", {2.0, 1.0}}}, 2, {2.0, 1.0}},
+        {"shorter than the count", Json{{"weights", {2.0}}}, 3, {2.0, 1.0, 1.0}},
+        {"longer than the count", Json{{"weights", {2.0, 3.0, 4.0}}}, 2, {2.0, 3.0}},
+        {"zero, negative, text and infinite entries",
+         Json{{"weights", Json::array({0.0, 2.5, -1, "3", std::numeric_limits<double>::infinity(), 4})}}, 6, {1.0, 2.5, 1.0, 1.0, 1.0, 4.0}},
+        {"weights not a list", Json{{"weights", "2"}}, 2, {1.0, 1.0}},
+        {"no weights", Json{{"count", 2}}, 2, {1.0, 1.0}},
+        {"no layout", std::nullopt, 1, {1.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(creatorLayoutColumnWeights(c.layout, c.count), c.weights);
+    }
 }
 
 } // namespace

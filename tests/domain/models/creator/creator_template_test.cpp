@@ -5,6 +5,7 @@
 #include "domain/document/document_test_support.h"
 
 #include <QRegularExpression>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -209,6 +210,42 @@ TEST(CreatorTemplateJson, RefusesMalformedInputWithItsMessage)
         EXPECT_EQ(thrownMessage<FormatError>([&] { CreatorTemplate::fromJson(c.json); }), q(c.message));
     }
     EXPECT_NO_THROW(CreatorTemplate::fromJson(withBlock("table_data", nullptr)));
+}
+
+// Two blocks in three columns: counts that wrap a signed sum around to two must not pass.
+TEST(CreatorTemplateLayout, BlockCountsMustAddUpWithoutOverflow)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char *label;
+        QList<qint64> blockCounts;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"wraps to two from the front", {max, max, 4}, false},
+        {"wraps to two from the back", {4, max, max}, false},
+        {"one huge column", {max, 0, 0}, false},
+        {"one short", {1, 0, 0}, false},
+        {"one over", {2, 1, 0}, false},
+        {"split", {1, 0, 1}, true},
+        {"all in the last", {0, 0, 2}, true},
+    };
+    const QList<CreatorIdeaDocumentBlock> blocks = {block(u"a"_s), block(u"b"_s)};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const CreatorTemplateLayout layout(3, {1.0, 1.0, 1.0}, c.blockCounts);
+        EXPECT_EQ(layout.addsUpTo(2), c.accepted);
+        Json stored = CreatorTemplate(templateFields(blocks)).toJson();
+        stored["layout"] = layout.toJson();
+        if (c.accepted) {
+            EXPECT_EQ(CreatorTemplate::fromJson(stored).layout(), layout);
+            EXPECT_NO_THROW(CreatorTemplate(templateFields(blocks, layout)));
+        } else {
+            EXPECT_EQ(thrownMessage<FormatError>([&] { CreatorTemplate::fromJson(stored); }),
+                      u"Creator template layout block counts do not match blocks"_s);
+            EXPECT_THROW(CreatorTemplate(templateFields(blocks, layout)), ArgumentError);
+        }
+    }
 }
 
 TEST(CreatorTemplateCodec, DecodesTheWholeLibraryOrNothing)

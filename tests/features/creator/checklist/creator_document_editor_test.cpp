@@ -7,6 +7,7 @@
 #include "data/repositories/sqlite_creator_repository.h"
 #include "qstring_printing.h"
 #include "services/recovery/pending_editor_saves.h"
+#include "ui/widgets/snack_bar_overlay.h"
 #include "ui/widgets/widget_screenshot.h"
 
 #include <QPlainTextEdit>
@@ -196,9 +197,17 @@ TEST_F(CreatorDocumentEditorTest, AnAnswerThatDoesNotMapOneToOneIsRefused)
         stored.append(stored.first().copyWith({.id = 999}));
         return stored;
     };
+    QStringList snackBars;
+    SnackBarOverlay::install(editor.get(), [&](std::chrono::milliseconds, std::function<void()> expire) {
+        snackBars << SnackBarOverlay::of(editor.get()).currentMessage();
+        expire();
+    });
     field->insertPlainText(u"☐ bir"_s);
     EXPECT_FALSE(editor->flush());
     EXPECT_EQ(editor->statusText(), u"Kaydedilemedi"_s);
+    EXPECT_EQ(snackBars,
+              QStringList{u"Çalışma alanı kaydedilemedi: Bad state: Kayıt yanıtı gönderilen satırlarla eşleşmiyor."_s})
+        << "the error's text form follows the message";
     EXPECT_FALSE(editor->blocks()[0].id.has_value()) << "no id is taken from a refused answer";
     answer = nullptr;
     QTest::keyClicks(field, u"!"_s);

@@ -61,5 +61,33 @@ TEST(CreatorCollaborationTexts, FieldMessagesAcceptADecimalComma)
     EXPECT_EQ(collaborationDateError(u"2026-13-01"_s), u"Geçerli bir tarih girin."_s);
 }
 
+// The link picker's search finds a record by any fragment of its title or sync id, and the
+// deleted ones by any fragment of "silinmiş".
+TEST(CreatorCollaborationTexts, LinkSearchMatchesTitleSyncIdAndDeletedRecords)
+{
+    const CreatorCollaborationLinkOption live{.syncId = u"idea-7F3A-kutu"_s, .title = u"Kutu açılışı"_s};
+    const CreatorCollaborationLinkOption deleted{.syncId = u"idea-19c2"_s, .title = u"Eski tur"_s, .isDeleted = true};
+    struct Case {
+        const char *search;
+        bool live;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"", true, true},
+        {"  KUTU ", true, false},
+        {"7f3a", true, false},
+        {"19C2", false, true},
+        {"idea-", true, true},
+        {"silinmiş", false, true},
+        {"linm", false, true},
+        {"silindi", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.search);
+        EXPECT_EQ(collaborationLinkOptionMatches(live, QString::fromUtf8(c.search)), c.live);
+        EXPECT_EQ(collaborationLinkOptionMatches(deleted, QString::fromUtf8(c.search)), c.deleted);
+    }
+}
+
 } // namespace
 } // namespace orvel

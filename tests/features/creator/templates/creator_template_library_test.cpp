@@ -148,6 +148,14 @@ CreatorTemplate storedTemplate(const QString &id, const QString &name, const QLi
     return CreatorTemplate({.id = id, .name = name, .blocks = blocks, .layout = layout, .createdAt = created, .updatedAt = created});
 }
 
+// A stored one-column template of one block.
+CreatorTemplate vlogTemplate()
+{
+    return storedTemplate(u"5d0f3c1e-2b7a-4c3d-8e9f-0a1b2c3d4e5f"_s, u"Vlog"_s,
+                          {{.title = u"Açılış"_s, .createdAt = Instant::parse(u"2026-03-01T09:00:00.000Z"_s)}},
+                          CreatorTemplateLayout::single(1));
+}
+
 TEST(CreatorTemplateLibrary, SectionCreatesSavesRenamesAndDeletesThroughTheEditor)
 {
     TemplatesHarness h;
@@ -229,6 +237,37 @@ TEST(CreatorTemplateLibrary, EditorRefusesToRemoveColumnsThatHoldContent)
     EXPECT_EQ(saved.layout().blockCounts(), (QList<qint64>{1, 1}));
     EXPECT_EQ(saved.blocks().at(1).title, u"Kurgu"_s);
     EXPECT_EQ(saved.blocks().at(1).blockType, CreatorIdeaBlockType::todo);
+}
+
+TEST(CreatorTemplateLibrary, GrownColumnCountIsAutosavedAndReadBack)
+{
+    TemplatesHarness h;
+    const CreatorTemplate existing = vlogTemplate();
+    h.store()->write(u"templates"_s, CreatorTemplateCodec::encode({existing}), std::nullopt);
+    h.startSection();
+    ASSERT_TRUE(testing::waitUntil([&] { return h.find(u"creator-template-edit-"_s + existing.id()) != nullptr; }));
+    h.click(u"creator-template-edit-"_s + existing.id());
+    ASSERT_NE(h.editor(), nullptr);
+    EXPECT_EQ(h.status(), u"Kaydedildi"_s);
+
+    // Opening the new columns' editors must not hide the count change itself.
+    h.editor()->setColumnCount(3);
+    testing::settle();
+    EXPECT_EQ(h.status(), u"Kaydedilmedi"_s);
+    ASSERT_FALSE(h.autosaves.empty());
+    h.runAutosaves();
+    EXPECT_EQ(h.status(), u"Kaydedildi"_s);
+    ASSERT_EQ(h.stored().size(), 1);
+    EXPECT_EQ(h.stored().front().layout().count(), 3);
+    EXPECT_EQ(h.stored().front().layout().blockCounts(), (QList<qint64>{1, 0, 0}));
+
+    h.click(u"creator-template-back"_s);
+    ASSERT_EQ(h.editor(), nullptr);
+    ASSERT_TRUE(testing::waitUntil([&] { return h.find(u"creator-template-edit-"_s + existing.id()) != nullptr; }));
+    h.click(u"creator-template-edit-"_s + existing.id());
+    ASSERT_NE(h.editor(), nullptr);
+    EXPECT_EQ(h.editor()->columnCount(), 3);
+    EXPECT_EQ(h.status(), u"Kaydedildi"_s);
 }
 
 // The mends for edits not yet saved: the save reached the database is answered as
@@ -404,10 +443,7 @@ TEST(CreatorTemplateLibrary, PickedTemplateIsAFreshCopyAppliedToANewIdeaDocument
 TEST(CreatorTemplateLibrary, EditorKeepsAFailedSaveOnScreenUntilARetryStoresIt)
 {
     TemplatesHarness h;
-    const Instant created = Instant::parse(u"2026-03-01T09:00:00.000Z"_s);
-    const CreatorTemplate existing = storedTemplate(u"5d0f3c1e-2b7a-4c3d-8e9f-0a1b2c3d4e5f"_s, u"Vlog"_s,
-                                                    {{.title = u"Açılış"_s, .createdAt = created}},
-                                                    CreatorTemplateLayout::single(1));
+    const CreatorTemplate existing = vlogTemplate();
     QList<CreatorTemplate> sent;
     std::optional<QString> answer;
     auto *root = new QWidget;
@@ -446,7 +482,7 @@ TEST(CreatorTemplateLibrary, EditorKeepsAFailedSaveOnScreenUntilARetryStoresIt)
     EXPECT_EQ(h.status(), u"Kaydedildi"_s);
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent.back().name(), u"Vlog 2"_s);
-    EXPECT_EQ(sent.back().createdAt(), created);
+    EXPECT_EQ(sent.back().createdAt(), existing.createdAt());
     h.click(u"creator-template-back"_s);
     EXPECT_EQ(h.editor(), nullptr);
 }

@@ -453,8 +453,13 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AProgramKilledAfterTypingOffersItsD
         shown = shown || label->text().contains(u"Kapanış çökmeden önce"_s);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(testing::saveScreenshot(*dialog, u"creator_workspace_recovery_draft"_s));
-    dialog->reject();
-    testing::settle();
+
+    // The restored draft is the document now: it is no longer offered, and the opened state
+    // it replaced, already kept as a revision, is not offered as a draft either.
+    restoreIn(*dialog, entries.front());
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış çökmeden önce"_s}));
+    EXPECT_EQ(workspace->recoverableDraftCount(), 0);
+    EXPECT_FALSE(find<QWidget>(u"creator-document-recovery-line"_s)) << recoveryLineText().toStdString();
 }
 
 // The same line edited in two windows: the other one saves first, this one shows the conflict

@@ -44,6 +44,33 @@ TEST_F(CreatorDocumentWorkspaceTest, ChoosingThreeColumnsStoresTheLayoutAndShows
     EXPECT_EQ(workspace->columnWeights(), (QList<double>{1, 1, 1}));
 }
 
+TEST_F(CreatorDocumentWorkspaceTest, ARefusedColumnCountIsASnackBarWithTheBareMessage)
+{
+    open(1400);
+    picker()->choose(2);
+    testing::settle();
+    typeAtEnd(*workspace->paneEditor(1), u"Kurgu"_s);
+    // The bar stays up until the test lets it go, so the screenshot shows it.
+    std::vector<std::function<void()>> expiries;
+    SnackBarOverlay::install(window.get(), [&](std::chrono::milliseconds, std::function<void()> expire) {
+        snackBars << SnackBarOverlay::of(window.get()).currentMessage();
+        expiries.push_back(std::move(expire));
+    });
+
+    picker()->choose(1);
+    testing::settle();
+    EXPECT_EQ(snackBars,
+              QStringList{u"Kaldırılacak sütunlarda içerik var. Önce içeriği taşıyın veya sütunları boşaltın."_s});
+    EXPECT_FALSE(workspace->layoutMessage());
+    EXPECT_FALSE(find<QWidget>(u"creator-document-layout-error"_s));
+    EXPECT_EQ(picker()->text(), u"2 sütun ▾"_s);
+    EXPECT_EQ((*storedLayout())["count"], 2);
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"creator_workspace_column_count_refused"_s));
+    for (auto &expire : std::exchange(expiries, {}))
+        expire();
+    testing::settle();
+}
+
 TEST_F(CreatorDocumentWorkspaceTest, ALayoutChangedElsewhereRefusesTheDragAndTheLeavingUntilReloaded)
 {
     open(1400);

@@ -253,6 +253,10 @@ TEST_F(CreatorDocumentWorkspaceToolbarTest, ATemplateIsAppendedBehindTheContentA
               u"“Ürün incelemesi” şablonundan 3 blok eklenecek.\n\nMevcut 2 blok silinmez veya değiştirilmez. Şablonun "
               "her sütunu, belgedeki aynı numaralı sütunun sonuna eklenir.\n\nSütun sayısı 1 → 2 olacak; yeni sütunlar "
               "açılacak. Mevcut sütun genişlikleri korunur."_s);
+    // The wrapped question gets the height its lines need at the width it is shown in.
+    QLabel *text = question->findChild<QLabel *>(u"creator-template-import-text"_s);
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_TRUE(testing::saveScreenshot(*question, u"creator_workspace_template_question"_s));
     QTest::mouseClick(question->findChild<QAbstractButton *>(u"creator-template-import-cancel"_s), Qt::LeftButton);
     testing::settle();
     EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış"_s})) << "a refusal appends nothing";

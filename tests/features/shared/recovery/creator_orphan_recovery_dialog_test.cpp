@@ -6,6 +6,7 @@
 #include "features/shared/recovery/recovery_dialog_window.h"
 
 #include <QLabel>
+#include <QListView>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +91,11 @@ TEST_F(CreatorOrphanRecoveryDialogTest, AnUnreadableEntryCannotBeChosenAndAFaile
         return tile.contains(u"Kayıt okunamadı; kopyalanamaz."_s);
     });
     ASSERT_NE(broken, tiles.end());
+    const QAbstractItemModel *model = window->find<QListView>(kOrphanList)->model();
+    const QModelIndex brokenRow = model->index(int(broken - tiles.begin()), 0);
+    const QModelIndex readableRow = model->index(broken == tiles.begin() ? 1 : 0, 0);
+    EXPECT_FALSE(model->flags(brokenRow) & Qt::ItemIsEnabled) << "an unreadable entry is drawn disabled";
+    EXPECT_EQ(brokenRow.data(Qt::FontRole), readableRow.data(Qt::FontRole)) << "in an entry's font, not a heading's";
     select(int(broken - tiles.begin()));
     EXPECT_TRUE(window->has(u"creator-orphan-recovery-select-prompt"_s));
 

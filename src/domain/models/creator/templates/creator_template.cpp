@@ -88,7 +88,7 @@ CreatorTemplate::CreatorTemplate(CreatorTemplateFields fields) : _f(std::move(fi
                               u"İçerik belgesindeki tablo korunuyor."_s);
     if (_f.updatedAt.isBefore(_f.createdAt))
         throw ArgumentError(u"updatedAt must not precede createdAt"_s);
-    if (_f.layout->totalBlocks() != _f.blocks.size())
+    if (!_f.layout->addsUpTo(_f.blocks.size()))
         throw ArgumentError(u"layout.blockCounts must add up to the number of template blocks"_s);
 }
 

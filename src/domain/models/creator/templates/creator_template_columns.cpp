@@ -11,7 +11,8 @@ QList<QList<CreatorIdeaDocumentBlock>> creatorTemplateColumnGroups(const QList<C
     QList<QList<CreatorIdeaDocumentBlock>> groups;
     qsizetype start = 0;
     for (const qint64 count : layout.blockCounts()) {
-        const qsizetype end = std::clamp<qsizetype>(start + count, start, blocks.size());
+        // Taken from what is left, so a huge count cannot wrap the sum around.
+        const qsizetype end = start + std::clamp<qint64>(count, 0, blocks.size() - start);
         groups.append(blocks.mid(start, end - start));
         start = end;
     }
@@ -64,17 +65,15 @@ QList<QList<CreatorIdeaDocumentBlock>> creatorTemplateImportColumns(const Creato
 
 QList<double> creatorLayoutColumnWeights(const std::optional<Json> &layout, int count)
 {
-    const QList<double> equal(count, 1.0);
-    if (!layout || !layout->is_object() || !layout->contains("weights"))
-        return equal;
+    QList<double> weights(count, 1.0);
+    if (!layout || !layout->is_object() || !layout->contains("weights") || !(*layout)["weights"].is_array())
+        return weights;
+    // Each stored width stands on its own: one bad or missing entry does not cost the others.
     const Json &stored = (*layout)["weights"];
-    if (!stored.is_array() || int(stored.size()) != count)
-        return equal;
-    QList<double> weights;
-    for (const Json &weight : stored) {
-        if (!weight.is_number() || !std::isfinite(weight.get<double>()) || weight.get<double>() <= 0)
-            return equal;
-        weights.append(weight.get<double>());
+    for (int index = 0; index < count && index < int(stored.size()); ++index) {
+        const Json &weight = stored[std::size_t(index)];
+        if (weight.is_number() && std::isfinite(weight.get<double>()) && weight.get<double>() > 0)
+            weights[index] = weight.get<double>();
     }
     return weights;
 }

@@ -26,8 +26,8 @@ CreatorTemplate freshCreatorTemplate(const CreatorTemplate &source, const Instan
 // one-column template goes whole to `activeColumn`, a wider one column by column.
 QList<QList<CreatorIdeaDocumentBlock>> creatorTemplateImportColumns(const CreatorTemplate &source, int documentCount,
                                                                     int activeColumn);
-// The weights a stored layout record gives a document of `count` columns: its own when it holds
-// one positive finite weight per column, else equal widths.
+// The weights a stored layout record gives a document of `count` columns, entry by entry: the
+// stored weight at a column's index when it is a positive finite number, else 1.0.
 QList<double> creatorLayoutColumnWeights(const std::optional<Json> &layout, int count);
 // The column weights after an import: the document's own for its columns, the template's for
 // the columns it opens.

@@ -4,7 +4,6 @@
 #include "domain/models/creator/templates/creator_column_rules.h"
 
 #include <cmath>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -56,9 +55,16 @@ bool CreatorTemplateLayout::isDefaultSingle(qint64 blockCount) const
     return _count == 1 && _weights.front() == 1.0 && _blockCounts.front() == blockCount;
 }
 
-qint64 CreatorTemplateLayout::totalBlocks() const
+bool CreatorTemplateLayout::addsUpTo(qint64 blockCount) const
 {
-    return std::accumulate(_blockCounts.begin(), _blockCounts.end(), qint64(0));
+    // Counted down from the total, so counts crafted to wrap a sum around cannot match it.
+    qint64 left = blockCount;
+    for (const qint64 columnBlocks : _blockCounts) {
+        if (columnBlocks > left)
+            return false;
+        left -= columnBlocks;
+    }
+    return left == 0;
 }
 
 Json CreatorTemplateLayout::toJson() const { return layoutJson(_count, _weights, _blockCounts); }
@@ -91,7 +97,7 @@ CreatorTemplateLayout CreatorTemplateLayout::fromJson(const Json &value, qint64 
     } catch (const ArgumentError &error) {
         throw FormatError(u"Creator template layout is invalid: "_s + describeError(error));
     }
-    if (layout->totalBlocks() != templateBlockCount)
+    if (!layout->addsUpTo(templateBlockCount))
         throw FormatError(u"Creator template layout block counts do not match blocks"_s);
     return *layout;
 }

@@ -26,7 +26,8 @@ public:
     qint64 count() const { return _count; }
     const QList<double> &weights() const { return _weights; }
     const QList<qint64> &blockCounts() const { return _blockCounts; }
-    qint64 totalBlocks() const;
+    // Whether the block counts add up to exactly `blockCount`, however large they are.
+    bool addsUpTo(qint64 blockCount) const;
 
     // Weights compare numerically, so a NaN weight is never equal.
     bool operator==(const CreatorTemplateLayout &other) const = default;

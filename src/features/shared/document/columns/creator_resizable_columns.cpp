@@ -3,6 +3,7 @@
 #include "ui/theme/orvel_theme.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,6 +25,9 @@ QString columnLabel(int index) { return u"Sütun "_s + QString::number(index + 1
 
 int rounded(double value) { return int(std::lround(value)); }
 
+// Makes Qt build the dividers' accessible nodes with their resize actions.
+void installDividerAccessibility();
+
 } // namespace
 
 // The 12 px strip between two columns: drag it, or step it with the arrow keys.
@@ -32,6 +36,7 @@ public:
     CreatorColumnDivider(CreatorResizableColumns &owner, int index, QWidget *parent)
         : QWidget(parent), _owner(owner), _index(index)
     {
+        installDividerAccessibility();
         setObjectName(u"creator-column-divider-"_s + QString::number(index));
         setCursor(Qt::SplitHCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -46,6 +51,14 @@ public:
         palette.setColor(QPalette::Window, OrvelTheme::of(this->palette()).colors().outline);
         line->setPalette(palette);
         _line = line;
+    }
+
+    // One step of an arrow key or of the accessibility increase and decrease actions.
+    void step(bool rightwards)
+    {
+        _owner.resizeFromKeyboard(_index, rightwards ? kCreatorColumnKeyboardStep : -kCreatorColumnKeyboardStep);
+        setAccessibleDescription(u"Ayraç "_s + QString::number(_index + 1)
+                                 + (rightwards ? u" sağa taşındı"_s : u" sola taşındı"_s));
     }
 
 protected:
@@ -87,13 +100,11 @@ protected:
             break;
         case Qt::Key_Right:
         case Qt::Key_Up:
-            _owner.resizeFromKeyboard(_index, kCreatorColumnKeyboardStep);
-            setAccessibleDescription(u"Ayraç "_s + QString::number(_index + 1) + u" sağa taşındı"_s);
+            step(true);
             return;
         case Qt::Key_Left:
         case Qt::Key_Down:
-            _owner.resizeFromKeyboard(_index, -kCreatorColumnKeyboardStep);
-            setAccessibleDescription(u"Ayraç "_s + QString::number(_index + 1) + u" sola taşındı"_s);
+            step(false);
             return;
         default:
             break;
@@ -116,6 +127,53 @@ private:
     double _lastX = 0;
     bool _dragging = false;
 };
+
+namespace {
+
+// The divider's accessible node: besides taking the focus, a screen reader steps it with the
+// increase and decrease actions as the arrow keys do.
+class ColumnDividerAccessible final : public QAccessibleWidget {
+public:
+    explicit ColumnDividerAccessible(CreatorColumnDivider *divider)
+        : QAccessibleWidget(divider, QAccessible::Splitter), _divider(divider)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << increaseAction() << decreaseAction();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == increaseAction())
+            _divider->step(true);
+        else if (actionName == decreaseAction())
+            _divider->step(false);
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    CreatorColumnDivider *_divider;
+};
+
+QAccessibleInterface *accessibleColumnDivider(const QString &, QObject *object)
+{
+    if (auto *divider = dynamic_cast<CreatorColumnDivider *>(object))
+        return new ColumnDividerAccessible(divider);
+    return nullptr;
+}
+
+void installDividerAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleColumnDivider);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
 
 // One tab of the strip: "Sütun n", underlined in the accent while it is the active column.
 class CreatorColumnTab final : public QAbstractButton {

@@ -2,6 +2,7 @@
 
 #include "features/shared/shared_components_fixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -141,6 +142,27 @@ TEST(CreatorResizableColumns, KeyboardStepsReportOnlyRealChanges)
     QTest::keyClick(view.divider(0), Qt::Key_Right);
     EXPECT_EQ(view.reported.size(), reports);
     EXPECT_EQ(view.box(1)->width(), 240);
+}
+
+// A screen reader steps the divider as the arrow keys do, 24 px a step.
+TEST(CreatorResizableColumns, TheDividersAccessibilityActionsStepLikeTheArrowKeys)
+{
+    ColumnsPage view(2, {1, 1}, 812);
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(view.divider(0));
+    ASSERT_TRUE(node);
+    QAccessibleActionInterface *actions = node->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
+
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    ASSERT_EQ(view.reported.size(), 1);
+    EXPECT_NEAR(view.reported[0][0], 424.0 * 2 / 800, 1e-9);
+    EXPECT_EQ(view.divider(0)->accessibleDescription(), u"Ayraç 1 sağa taşındı"_s);
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    ASSERT_EQ(view.reported.size(), 2);
+    EXPECT_NEAR(view.reported[1][0], 1.0, 1e-9);
+    EXPECT_EQ(view.divider(0)->accessibleDescription(), u"Ayraç 1 sola taşındı"_s);
 }
 
 TEST(CreatorResizableColumns, NarrowSpaceShowsTabsAndOnlyTheActiveColumn)
