@@ -21,8 +21,8 @@
 #include "providers/read_models/routine_read_model_providers.h"
 #include "providers/read_models/task_read_model_providers.h"
 #include "application/routines/routine_commands.h"
-#include "features/routines/routine_card.h"
-#include "features/routines/routine_heatmap.h"
+#include "features/routines/card/routine_card.h"
+#include "features/routines/card/routine_heatmap.h"
 #include "features/routines/routines_page.h"
 
 #include <QApplication>

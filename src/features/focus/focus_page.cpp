@@ -20,7 +20,7 @@
 #include "features/focus/focus_page_today_and_work.h"
 #include "features/focus/focus_page_values.h"
 #include "features/focus/focus_shared_panels_rules.h"
-#include "features/focus/weekly_goal_section.h"
+#include "features/focus/goals/weekly_goal_section.h"
 #include "services/focus_timer/focus_timer_toggle_failure.h"
 
 #include <QScrollArea>

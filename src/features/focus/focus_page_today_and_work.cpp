@@ -7,9 +7,9 @@
 #include "domain/services/today_focus_chains.h"
 #include "domain/services/today_focus_time_builder.h"
 #include "domain/services/work_time_live_overlay.h"
-#include "features/focus/focus_chain_panel.h"
+#include "features/focus/chain/focus_chain_panel.h"
 #include "features/focus/focus_shared_panels.h"
-#include "features/focus/focus_work_time_sections.h"
+#include "features/focus/work_time/focus_work_time_sections.h"
 #include "features/shared/document/text_styles.h"
 
 #include <QLabel>

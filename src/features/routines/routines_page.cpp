@@ -19,7 +19,7 @@
 #include "application/common/command_executor.h"
 #include "application/common/command_result.h"
 #include "features/routines/routine_actions.h"
-#include "features/routines/routine_card.h"
+#include "features/routines/card/routine_card.h"
 #include "features/routines/routine_composer.h"
 #include "features/routines/routine_due_today_panel.h"
 #include "features/routines/routine_schedule_dialog.h"

@@ -2,8 +2,8 @@
 
 #include "ui/widgets/snack_bar_overlay.h"
 #include "features/focus/focus_shared_panels.h"
-#include "features/focus/focus_chain_panel_card.h"
-#include "features/focus/focus_work_time_bar.h"
+#include "features/focus/chain/focus_chain_panel_card.h"
+#include "features/focus/work_time/focus_work_time_bar.h"
 #include "ui/widgets/painted_widgets_recorder.h"
 
 #include <QAbstractButton>

@@ -15,7 +15,7 @@
 #include "application/routines/routine_commands.h"
 #include "application/tasks/task_commands.h"
 #include "data/planner_test_database.h"
-#include "features/routines/routine_card.h"
+#include "features/routines/card/routine_card.h"
 #include "features/routines/routines_page.h"
 #include "services/diagnostics/local_diagnostics.h"
 #include "services/focus_timer/focus_timer_fakes.h"

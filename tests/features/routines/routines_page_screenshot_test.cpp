@@ -1,7 +1,7 @@
 #include "features/routines/routines_page_fixture.h"
 
 #include "providers/shell/preference_providers.h"
-#include "features/routines/routine_heatmap.h"
+#include "features/routines/card/routine_heatmap.h"
 
 #include <QRandomGenerator>
 #include <QToolTip>

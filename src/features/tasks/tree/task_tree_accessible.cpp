@@ -1,6 +1,6 @@
 #include "features/tasks/tree/task_tree_accessible.h"
 
-#include "features/tasks/tree/task_row_tool_tips.h"
+#include "features/tasks/tree/row/task_row_tool_tips.h"
 #include "features/tasks/tree/task_tree_list_view.h"
 
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
 #include "features/tasks/tree/task_tree_delegate.h"
 
-#include "features/tasks/tree/task_row_tool_tips.h"
+#include "features/tasks/tree/row/task_row_tool_tips.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/tasks/tree/task_row_painter.h"
+#include "features/tasks/tree/row/task_row_painter.h"
 #include "features/tasks/tree/task_tree_model.h"
 
 #include <QListView>

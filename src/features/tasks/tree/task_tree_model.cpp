@@ -1,6 +1,6 @@
 #include "features/tasks/tree/task_tree_model.h"
 
-#include "features/tasks/tree/task_row_geometry.h"
+#include "features/tasks/tree/row/task_row_geometry.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ui/widgets/stable_tree_lanes.h"
-#include "features/tasks/tree/task_row_facts.h"
-#include "features/tasks/tree/task_row_measures.h"
-#include "features/tasks/tree/task_section_header_geometry.h"
+#include "features/tasks/tree/row/task_row_facts.h"
+#include "features/tasks/tree/row/task_row_measures.h"
+#include "features/tasks/tree/row/task_section_header_geometry.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -10,7 +10,7 @@
 #include "ui/widgets/page_window.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "data/planner_test_database.h"
-#include "features/tasks/tree/task_row_facts.h"
+#include "features/tasks/tree/row/task_row_facts.h"
 #include "features/tasks/tree/task_tree_model.h"
 #include "features/tasks/tree/task_tree_view.h"
 #include "features/tasks/page/tasks_page.h"
