@@ -7,7 +7,7 @@ namespace orvel::x11_test {
 
 bool hasProgram(const QString &program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
 
-XvfbDisplay::XvfbDisplay()
+XvfbDisplay::XvfbDisplay(const QString &screen)
 {
     if (!hasProgram(QStringLiteral("Xvfb")))
         return;
@@ -18,7 +18,7 @@ XvfbDisplay::XvfbDisplay()
     server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("640x480x24")});
+                                           screen});
     if (!server->waitForStarted(5000))
         return;
     QByteArray answer;

@@ -10,7 +10,8 @@ namespace orvel::x11_test {
 // `started()` is false when Xvfb is not installed or no display would start.
 class XvfbDisplay {
 public:
-    XvfbDisplay();
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit XvfbDisplay(const QString &screen = QStringLiteral("640x480x24"));
     ~XvfbDisplay();
 
     bool started() const { return _started; }
