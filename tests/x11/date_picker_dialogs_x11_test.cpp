@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -30,9 +31,12 @@ protected:
     // day, or none when there was no picker to pick from.
     static std::optional<QDate> pickTheFifteenth()
     {
-        QWidget *picker = waitForWindow(u"orvel-date-picker-calendar"_s);
-        if (!picker)
+        // The picker deletes itself once it has ended.
+        const QPointer<QWidget> picker = waitForWindow(u"orvel-date-picker-calendar"_s);
+        if (!picker) {
+            ADD_FAILURE() << "no calendar opened";
             return std::nullopt;
+        }
         auto *calendar = picker->findChild<QCalendarWidget *>(u"orvel-date-picker-calendar"_s);
         auto *days = calendar->findChild<QTableView *>(u"qt_calendar_calendarview"_s);
         // The 15th stands once in the grid: the neighbouring months show only their ends.
@@ -41,13 +45,18 @@ protected:
             for (int column = 0; column < days->model()->columnCount(); ++column)
                 if (const QModelIndex cell = days->model()->index(row, column); cell.data().toString() == u"15"_s)
                     fifteenth = cell;
-        if (!fifteenth.isValid())
+        if (!fifteenth.isValid()) {
+            ADD_FAILURE() << "the calendar shows no 15th";
             return std::nullopt;
+        }
         click(days->viewport()->mapToGlobal(days->visualRect(fifteenth).center()));
         const QDate picked = calendar->selectedDate();
         click(picker->findChild<QWidget *>(u"orvel-date-picker-confirm"_s));
-        if (!waitUntil([&] { return !picker->isVisible(); }))
+        if (!waitUntil([&] { return !picker || !picker->isVisible(); })) {
+            saveScreen(u"date-picker-left-open"_s);
+            ADD_FAILURE() << "the calendar stayed open after Seç";
             return std::nullopt;
+        }
         return picked;
     }
 };

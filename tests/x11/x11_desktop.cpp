@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <algorithm>
 
 namespace orvel::x11_test {
 
@@ -26,6 +27,7 @@ void X11Desktop::SetUpTestSuite()
     const QString managing = scratch.filePath(QStringLiteral("managing"));
     windowManager = std::make_unique<QProcess>();
     windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithThisProcess(*windowManager);
     windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
                                                       QStringLiteral("touch '%1'").arg(managing)});
     const QDeadlineTimer deadline(10000);
@@ -103,10 +105,16 @@ bool X11Desktop::waitUntil(const std::function<bool()> &done, int milliseconds)
 QWidget *X11Desktop::waitForWindow(const QString &name)
 {
     QWidget *found = nullptr;
+    // A dialog is a window of its own, though a child of the window it was opened over.
+    const auto holds = [&name](QWidget *window) {
+        if (window->objectName() == name)
+            return true;
+        const QList<QWidget *> named = window->findChildren<QWidget *>(name);
+        return std::ranges::any_of(named, [window](QWidget *widget) { return widget->window() == window; });
+    };
     waitUntil([&] {
         for (QWidget *window : QApplication::topLevelWidgets())
-            if ((window->objectName() == name || window->findChild<QWidget *>(name)) && window->isVisible()
-                && window->windowHandle() && window->windowHandle()->isExposed())
+            if (window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed() && holds(window))
                 found = window;
         return found != nullptr;
     });

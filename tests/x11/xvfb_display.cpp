@@ -2,10 +2,17 @@
 
 #include <QDeadlineTimer>
 #include <QStandardPaths>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace orvel::x11_test {
 
 bool hasProgram(const QString &program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
+
+void endWithThisProcess(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 XvfbDisplay::XvfbDisplay(const QString &screen)
 {
@@ -16,6 +23,7 @@ XvfbDisplay::XvfbDisplay(const QString &screen)
     auto server = std::make_unique<QProcess>();
     server->setReadChannel(QProcess::StandardOutput);
     server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithThisProcess(*server);
     server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                                            screen});

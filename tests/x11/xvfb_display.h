@@ -27,4 +27,8 @@ private:
 // Whether a program is on the PATH.
 bool hasProgram(const QString &program);
 
+// Has the kernel end `process`, once started, when this test process ends however it ends
+// (a crash, a time-out's kill), so no server of a test outlives it.
+void endWithThisProcess(QProcess &process);
+
 } // namespace orvel::x11_test
