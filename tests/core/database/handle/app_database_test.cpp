@@ -100,9 +100,11 @@ TEST_F(AppDatabaseTest, TheDatabaseFilesAreTheUsersAlone)
     database.close();
 
     const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    for (const QString &file : files())
-        if (QFileInfo::exists(file))
+    for (const QString &file : files()) {
+        if (QFileInfo::exists(file)) {
             ASSERT_TRUE(QFile::setPermissions(file, everyone));
+        }
+    }
     AppDatabase reopened{testing::itemsSchema(1)};
     EXPECT_EQ(itemCount(reopened), 1);
     for (const QString &file : files()) {
