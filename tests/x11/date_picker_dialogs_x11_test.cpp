@@ -1,5 +1,6 @@
 #include "features/creator/collaborations/creator_collaboration_editor_page.h"
 #include "features/creator/inventory/creator_device_editor_dialog.h"
+#include "features/timer/timer_record_editor_dialog.h"
 
 #include "x11_desktop.h"
 
@@ -115,6 +116,33 @@ TEST_F(DatePickerDialogs, TheCollaborationEditorTakesClicksAfterTheCalendarClose
 
     click(editor->findChild<QWidget *>(u"creator-collaboration-cancel"_s));
     EXPECT_TRUE(waitUntil([&] { return closed; })) << "the click on Vazgeç was lost";
+}
+
+// The timer's record editor, after a time was confirmed in its time picker with the mouse,
+// still takes clicks: "Vazgeç" closes it.
+TEST_F(DatePickerDialogs, TheTimerRecordEditorTakesClicksAfterTheTimePickerClosed)
+{
+    HostWindow host;
+    ASSERT_TRUE(waitForWindow(u"host-window"_s));
+    const Instant now = Instant::local(2026, 3, 9, 14, 30);
+    std::optional<std::optional<TimerRecordDraft>> result;
+    showOrvelDialog<TimerRecordDraft>(
+        &host.window,
+        [now](QWidget *root, DialogPop<TimerRecordDraft> pop) -> QDialog * {
+            return new TimerRecordEditorDialog(root, {}, std::nullopt, std::nullopt, now, [now] { return now; },
+                                               std::move(pop));
+        },
+        [&result](std::optional<TimerRecordDraft> draft) { result = std::move(draft); });
+    QWidget *editor = waitForWindow(u"timer-record-editor"_s);
+    ASSERT_TRUE(editor);
+    click(editor->findChild<QWidget *>(u"timer-record-start-time"_s));
+    const QPointer<QWidget> picker = waitForWindow(u"orvel-time-picker-confirm"_s);
+    ASSERT_TRUE(picker) << "no time picker opened";
+    click(picker->findChild<QWidget *>(u"orvel-time-picker-confirm"_s));
+    ASSERT_TRUE(waitUntil([&] { return !picker || !picker->isVisible(); }));
+
+    click(editor->findChild<QWidget *>(u"timer-record-cancel"_s));
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); })) << "the click on Vazgeç was lost";
 }
 
 } // namespace
