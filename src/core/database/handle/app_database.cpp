@@ -43,12 +43,13 @@ void useWalJournal(SqlConnection &connection)
     }
 }
 
-// The database and its journal files are the user's alone, also when an older version or
-// another program left them readable by others. SQLite gives a new -wal and -shm the rights
-// of the database file, so tightening it first keeps them private from the start.
+// The database, its journal files and its restore lease are the user's alone, also when an
+// older version or another program left them readable by others. SQLite gives a new -wal and
+// -shm the rights of the database file, so tightening it first keeps them private from the start.
 void keepDatabaseFilesPrivate(const QString &path)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".restore-lease")})
         ensurePrivateFile(path + suffix);
 }
 

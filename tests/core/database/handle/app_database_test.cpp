@@ -80,8 +80,8 @@ TEST_F(AppDatabaseTest, OpensTheSupportDirectoryFileWithItsSettings)
     EXPECT_EQ(calls->creates, 1);
 }
 
-// The database and its journal files are the user's alone, made new or found readable by
-// everyone (as an older version, or another program, left them).
+// The database, its journal files and its lease are the user's alone, made new or found
+// readable by everyone (as an older version, or another program, left them).
 TEST_F(AppDatabaseTest, TheDatabaseFilesAreTheUsersAlone)
 {
     const auto othersMay = [](const QString &path) {
@@ -89,7 +89,8 @@ TEST_F(AppDatabaseTest, TheDatabaseFilesAreTheUsersAlone)
                & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
     };
     const auto files = [&] {
-        return QStringList{dir.databasePath(), dir.databasePath() + u"-wal"_s, dir.databasePath() + u"-shm"_s};
+        return QStringList{dir.databasePath(), dir.databasePath() + u"-wal"_s, dir.databasePath() + u"-shm"_s,
+                           dir.databasePath() + u".restore-lease"_s};
     };
     database.exclusive([](SqlConnection &db) { addItem(db, u"yeni"_s); });
     for (const QString &file : files()) {
