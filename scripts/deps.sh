@@ -5,9 +5,10 @@ ORVEL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev tzdata
   fonts-noto-core fonts-noto-color-emoji
 )
-# What only the tests need: a display server of their own, a second clipboard client, and the
-# tools that read exported PDF files back.
-ORVEL_TEST_PACKAGES=(xvfb xclip xauth poppler-utils qpdf)
+# What only the tests need: a display server of their own with a window manager, a second
+# clipboard client, a pointer and keyboard driven through the display, and the tools that read
+# exported PDF files back.
+ORVEL_TEST_PACKAGES=(xvfb openbox xclip xdotool xauth poppler-utils qpdf)
 # The sync transport's HTTPS client and TLS, and the sync server the tests talk to.
 ORVEL_PACKAGES+=(libcurl4-openssl-dev libssl-dev libcpp-httplib-dev)
 

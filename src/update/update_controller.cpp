@@ -7,6 +7,7 @@
 #include "update/update_transfer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -140,33 +141,43 @@ void UpdateController::downloadAndInstall()
         return _installationFailed(std::current_exception());
     }
     auto path = std::make_shared<QString>();
+    auto signature = std::make_shared<QByteArray>();
     QObject *context = &_context;
     const auto onUiThread = [this, context](std::function<void()> step) {
         QMetaObject::invokeMethod(context, std::move(step), Qt::QueuedConnection);
     };
+    const InstallerInfo installer = state().manifest->installer;
+    const QByteArray key = _environment.config.publisherKeyPem;
     _workers.run(
-        [client, manifest = *state().manifest, key = _environment.config.publisherKeyPem, path, onUiThread, this] {
+        [client, manifest = *state().manifest, key, path, signature, onUiThread, this] {
             try {
                 *path = downloadUpdateInstaller(*client, manifest, [&](double fraction) {
                     onUiThread([this, fraction] { _publish(UpdateStatus::downloading, fraction); });
                 });
                 onUiThread([this] { _publish(UpdateStatus::verifying, 1); });
-                verifyUpdateInstaller(*path, manifest.installer, fetchInstallerSignature(*client, manifest.installer),
-                                      key);
+                try {
+                    *signature = fetchInstallerSignature(*client, manifest.installer);
+                } catch (...) {
+                    QFile::remove(*path); // a file whose signature cannot be checked never stays
+                    throw;
+                }
+                verifyUpdateInstaller(*path, manifest.installer, *signature, key);
             } catch (...) {
                 client->close(true);
                 throw;
             }
             client->close(true);
         },
-        [this, path](std::exception_ptr error) {
+        [this, path, signature, installer, key](std::exception_ptr error) {
             if (error)
                 return _installationFailed(error);
             _publish(UpdateStatus::readyToInstall, 1, *path);
             _publish(UpdateStatus::installing, 1, *path);
             try {
-                _environment.handOver([installer = *path, directory = _environment.appDirectory] {
-                    qCDebug(updateLog) << "installer launched; pid=" << launchUpdateInstaller(installer, directory);
+                _environment.handOver([path = *path, installer, signature = *signature, key,
+                                       directory = _environment.appDirectory] {
+                    qCDebug(updateLog) << "installer launched; pid="
+                                       << launchUpdateInstaller(path, installer, signature, key, directory);
                 });
             } catch (...) {
                 _installationFailed(std::current_exception());

@@ -1,6 +1,8 @@
 #include "update/update_transfer.h"
 
 #include "core/platform/http_client.h"
+#include "update/sealed_installer_copy.h"
+#include "update/update_download_folder.h"
 #include "update/update_failure.h"
 
 #include <QCryptographicHash>
@@ -8,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <memory>
+#include <optional>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -58,17 +62,7 @@ QString installerFileName(const UpdateManifest &manifest)
     return u"OrvelSetup-"_s + manifest.latestVersion.toString() + u".exe"_s;
 }
 
-QString sha256File(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(UpdateFailureCode::integrityMismatch, u"Installer doğrulama dosyası bulunamadı."_s);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex());
-}
-
-bool signatureVerifies(const QString &path, const QByteArray &signature, const QByteArray &publisherKeyPem)
+bool signatureVerifies(QIODevice &file, const QByteArray &signature, const QByteArray &publisherKeyPem)
 {
     if (signature.isEmpty() || publisherKeyPem.isEmpty())
         return false;
@@ -80,9 +74,6 @@ bool signatureVerifies(const QString &path, const QByteArray &signature, const Q
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(1 << 16);
         if (chunk.isEmpty() || EVP_DigestVerifyUpdate(context.get(), chunk.constData(), size_t(chunk.size())) != 1)
@@ -91,6 +82,20 @@ bool signatureVerifies(const QString &path, const QByteArray &signature, const Q
     return EVP_DigestVerifyFinal(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
                                  size_t(signature.size()))
            == 1;
+}
+
+// Why `file`, read from its start, is not the installer the manifest and the publisher
+// describe: its size or digest first, then its signature; none when it is that installer.
+std::optional<QString> installerMismatch(QIODevice &file, const InstallerInfo &installer, const QByteArray &signature,
+                                         const QByteArray &publisherKeyPem)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.size() != installer.sizeBytes || !hash.addData(&file)
+        || QString::fromLatin1(hash.result().toHex()) != installer.sha256.toLower())
+        return u"Installer SHA-256 doğrulaması başarısız oldu."_s;
+    if (!file.seek(0) || !signatureVerifies(file, signature, publisherKeyPem))
+        return u"Installer imzası doğrulanamadı."_s;
+    return std::nullopt;
 }
 
 } // namespace
@@ -121,14 +126,6 @@ UpdateManifest fetchUpdateManifest(HttpClient &client, const UpdateConfig &confi
     }
 }
 
-QString updateDownloadDirectory()
-{
-    const QString directory = QDir::temp().filePath(u"orvel-updates"_s);
-    if (!QDir().mkpath(directory))
-        fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + directory);
-    return directory;
-}
-
 QString downloadUpdateInstaller(HttpClient &client, const UpdateManifest &manifest,
                                 const std::function<void(double)> &progress)
 {
@@ -136,14 +133,13 @@ QString downloadUpdateInstaller(HttpClient &client, const UpdateManifest &manife
     if (!installer.url.startsWith(u"https://"_s, Qt::CaseInsensitive))
         fail(UpdateFailureCode::download, u"Installer yalnız HTTPS üzerinden indirilebilir."_s);
     const QString path = QDir(updateDownloadDirectory()).filePath(installerFileName(manifest));
-    const QString partial = path + u".part"_s;
     if (QFileInfo::exists(path)) {
         if (QFileInfo(path).size() == installer.sizeBytes)
             return path; // the verifier still checks it
         QFile::remove(path);
     }
-    QFile::remove(partial);
-    QFile file(partial);
+    // The partial download under a name nobody can guess, made only if it did not exist.
+    QTemporaryFile file(path + u".XXXXXX.part"_s);
     qint64 received = 0;
     try {
         get(
@@ -152,7 +148,7 @@ QString downloadUpdateInstaller(HttpClient &client, const UpdateManifest &manife
             [&](const HttpResponseHead &head) {
                 if (head.contentLength && *head.contentLength > installer.sizeBytes)
                     fail(UpdateFailureCode::download, u"İndirilen installer beklenenden büyük."_s);
-                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                if (!file.open())
                     fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + file.errorString());
             },
             [&](QByteArrayView chunk) {
@@ -163,19 +159,18 @@ QString downloadUpdateInstaller(HttpClient &client, const UpdateManifest &manife
                     fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + file.errorString());
                 progress(std::clamp(double(received) / double(installer.sizeBytes), 0.0, 1.0));
             });
-        if (!file.isOpen() && !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file.isOpen() && !file.open())
             fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + file.errorString());
         if (!file.flush())
             fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + file.errorString());
-        file.close();
-        if (received != installer.sizeBytes || QFileInfo(partial).size() != installer.sizeBytes)
+        if (received != installer.sizeBytes || file.size() != installer.sizeBytes)
             fail(UpdateFailureCode::download, u"Installer indirme boyutu doğrulanamadı."_s);
-        if (!QFile::rename(partial, path))
+        file.close();
+        if (!QFile::rename(file.fileName(), path))
             fail(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + path);
+        file.setAutoRemove(false);
         return path;
     } catch (...) {
-        file.close();
-        QFile::remove(partial);
         try {
             throw;
         } catch (const UpdateFailureError &) {
@@ -211,13 +206,14 @@ QByteArray fetchInstallerSignature(HttpClient &client, const InstallerInfo &inst
 void verifyUpdateInstaller(const QString &path, const InstallerInfo &installer, const QByteArray &signature,
                            const QByteArray &publisherKeyPem)
 {
-    const bool digestMatches = sha256File(path) == installer.sha256.toLower()
-                               && QFileInfo(path).size() == installer.sizeBytes;
-    // The size and digest first; only a file the manifest describes is checked for its publisher.
-    if (!digestMatches || !signatureVerifies(path, signature, publisherKeyPem)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(UpdateFailureCode::integrityMismatch, u"Installer doğrulama dosyası bulunamadı."_s);
+    const std::optional<QString> mismatch = installerMismatch(file, installer, signature, publisherKeyPem);
+    file.close();
+    if (mismatch) {
         QFile::remove(path);
-        fail(UpdateFailureCode::integrityMismatch,
-             digestMatches ? u"Installer imzası doğrulanamadı."_s : u"Installer SHA-256 doğrulaması başarısız oldu."_s);
+        fail(UpdateFailureCode::integrityMismatch, *mismatch);
     }
 }
 
@@ -227,19 +223,22 @@ QStringList updateInstallerArguments(const QString &appDirectory)
             u"/UPDATE"_s, u"/DIR="_s + QDir::toNativeSeparators(appDirectory)};
 }
 
-qint64 launchUpdateInstaller(const QString &path, const QString &appDirectory)
+qint64 launchUpdateInstaller(const QString &path, const InstallerInfo &installer, const QByteArray &signature,
+                             const QByteArray &publisherKeyPem, const QString &appDirectory)
 {
     const QFileInfo file(path);
     if (!file.exists() || !path.toLower().endsWith(u".exe"_s))
         fail(UpdateFailureCode::installerLaunch, u"Doğrulanmış installer dosyası bulunamadı."_s);
-#ifndef Q_OS_WIN
-    // A download carries no execute bit; the file is the verified one.
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-#endif
+    // The file was verified before the close sequence and may have been changed since: what
+    // starts is a copy nobody can change, verified again.
+    SealedInstallerCopy copy(path);
+    if (const std::optional<QString> mismatch = installerMismatch(copy.contents(), installer, signature, publisherKeyPem)) {
+        QFile::remove(path);
+        fail(UpdateFailureCode::integrityMismatch, *mismatch);
+    }
     qint64 pid = 0;
     // Started directly, never through a shell: QProcess quotes each argument by the platform's rules.
-    if (!QProcess::startDetached(file.absoluteFilePath(), updateInstallerArguments(appDirectory), file.absolutePath(),
-                                 &pid))
+    if (!QProcess::startDetached(copy.program(), updateInstallerArguments(appDirectory), file.absolutePath(), &pid))
         fail(UpdateFailureCode::installerLaunch, u"Installer başlatılamadı: "_s + path);
     if (pid < 1)
         fail(UpdateFailureCode::installerLaunch, u"Installer başlatılamadı."_s);

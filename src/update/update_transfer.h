@@ -18,12 +18,10 @@ class HttpClient;
 // GETs the manifest (no redirect followed, at most 1 MiB) and reads it.
 UpdateManifest fetchUpdateManifest(HttpClient &client, const UpdateConfig &config);
 
-// "orvel-updates" in the system's temporary directory, made when missing.
-QString updateDownloadDirectory();
-
-// Downloads the installer into the download directory through a ".part" file renamed only when
-// complete; a finished file of the right size is kept without a request. `progress` hears the
-// fraction after every chunk. Returns the installer's path.
+// Downloads the installer into the download directory (updateDownloadDirectory) through a
+// ".part" file of a name nobody can guess, made exclusively and renamed only when complete; a
+// finished file of the right size is kept without a request. `progress` hears the fraction
+// after every chunk. Returns the installer's path.
 QString downloadUpdateInstaller(HttpClient &client, const UpdateManifest &manifest,
                                 const std::function<void(double)> &progress);
 
@@ -38,7 +36,10 @@ void verifyUpdateInstaller(const QString &path, const InstallerInfo &installer, 
 // What the installer is started with: silent, no restart, over the running installation in
 // `appDirectory` ("/DIR=" and the directory as one argument).
 QStringList updateInstallerArguments(const QString &appDirectory);
-// Starts the verified installer detached, in its own directory; returns its process id.
-qint64 launchUpdateInstaller(const QString &path, const QString &appDirectory);
+// Starts the verified installer detached, in its own directory, from a sealed copy verified
+// again right before (size, digest, signature): a file changed since its verification never
+// runs and is deleted. Returns the installer's process id.
+qint64 launchUpdateInstaller(const QString &path, const InstallerInfo &installer, const QByteArray &signature,
+                             const QByteArray &publisherKeyPem, const QString &appDirectory);
 
 } // namespace orvel

@@ -13,7 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +51,8 @@ protected:
         workers.waitForDone();
     }
     QString installerUrl() const { return server.baseUrl() + QString::fromStdString(kInstallerPath); }
-    void publish(const QByteArray &bytes, const QByteArray &signature, const QString &digest = {})
+    // The release of `bytes`; its signature file answers 404 when there is no `signature`.
+    void publish(const QByteArray &bytes, const std::optional<QByteArray> &signature, const QString &digest = {})
     {
         Json manifest = Json::object();
         manifest["schema_version"] = 1;
@@ -66,7 +72,8 @@ protected:
         server.clearScripts();
         server.script("GET", kManifestPath, serving(200, writeJsonUtf8(manifest)));
         server.script("GET", kInstallerPath, serving(200, bytes.toStdString()));
-        server.script("GET", kInstallerPath + ".sig", serving(200, signature.toStdString()));
+        server.script("GET", kInstallerPath + ".sig",
+                      signature ? serving(200, signature->toStdString()) : serving(404, ""));
     }
     UpdateController &start(QByteArray key)
     {
@@ -78,6 +85,8 @@ protected:
             .installed = SemanticVersion::parse(u"0.4.0+26"_s),
             .appDirectory = appDirectory,
             .handOver = [this](const UpdateEnvironment::StartInstaller &startInstaller) {
+                if (beforeStart)
+                    beforeStart();
                 startInstaller();
                 ++handedOver;
             }};
@@ -93,6 +102,15 @@ protected:
                        && controller->state().status == status;
             },
             20000);
+    }
+    // Asks for the release and its installation, until it has settled as `status`.
+    bool installs(UpdateStatus status)
+    {
+        controller->check(true);
+        if (!settlesIn(UpdateStatus::updateAvailable))
+            return false;
+        controller->downloadAndInstall();
+        return settlesIn(status);
     }
     QString installedFile() const { return QDir(updatesDirectory).filePath(u"OrvelSetup-0.4.1.exe"_s); }
     QStringList downloadedFiles() const { return QDir(updatesDirectory).entryList(QDir::Files); }
@@ -112,7 +130,10 @@ protected:
     WorkerPool workers;
     std::unique_ptr<UpdateController> controller;
     int handedOver = 0;
+    // Runs in the handover, between the installer's verification and its start.
+    std::function<void()> beforeStart;
 };
+
 
 TEST_F(UpdateControllerTest, FindsTheReleaseDownloadsVerifiesAndStartsTheInstallerOverTheInstallation)
 {
@@ -139,12 +160,13 @@ TEST_F(UpdateControllerTest, AnInstallerThatFailsItsDigestOrSignatureIsDeletedAn
 {
     const struct {
         const char *name;
-        QByteArray signature;
+        std::optional<QByteArray> signature;
         QString digest;
     } cases[] = {
         {"wrong digest", publisher.sign(installer), QString(64, u'0')},
         {"wrong signature", testing::UpdateTestPublisher().sign(installer), QString()},
         {"no signature", QByteArray(), QString()},
+        {"signature not found", std::nullopt, QString()},
     };
     UpdateController &updates = start(publisher.publicKeyPem());
     for (const auto &c : cases) {
@@ -154,10 +176,96 @@ TEST_F(UpdateControllerTest, AnInstallerThatFailsItsDigestOrSignatureIsDeletedAn
         ASSERT_TRUE(settlesIn(UpdateStatus::updateAvailable));
         updates.downloadAndInstall();
         ASSERT_TRUE(settlesIn(UpdateStatus::failed));
-        EXPECT_EQ(updates.state().failure->message, u"Güncelleme dosyası doğrulanamadı."_s);
-        EXPECT_EQ(updates.state().failure->code, UpdateFailureCode::integrityMismatch);
+        if (c.signature) {
+            EXPECT_EQ(updates.state().failure->message, u"Güncelleme dosyası doğrulanamadı."_s);
+            EXPECT_EQ(updates.state().failure->code, UpdateFailureCode::integrityMismatch);
+        }
         EXPECT_TRUE(updates.state().manifest) << "a failed installation keeps the manifest";
         EXPECT_TRUE(downloadedFiles().isEmpty());
+    }
+    EXPECT_EQ(handedOver, 0);
+}
+
+// Another writer that puts other bytes at the installer's path after it was verified, before
+// the program hands over to it, runs nothing: the installer is verified again from a copy
+// nobody can change, which is what starts, and the changed file is deleted.
+TEST_F(UpdateControllerTest, AnInstallerChangedAfterItsVerificationNeverRuns)
+{
+    const QString swapped = scratch.filePath(u"swapped-ran"_s);
+    const QByteArray replacement = "#!/bin/sh\ntouch '" + swapped.toUtf8() + "'\n";
+    const struct {
+        const char *name;
+        std::function<void()> swap;
+    } cases[] = {
+        {"renamed over it",
+         [&] {
+             QFile other(installedFile() + u".other"_s);
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write(replacement);
+             other.close();
+             ASSERT_EQ(std::rename(QFile::encodeName(other.fileName()).constData(),
+                                   QFile::encodeName(installedFile()).constData()),
+                       0);
+         }},
+        {"written into it",
+         [&] {
+             QFile same(installedFile());
+             ASSERT_TRUE(same.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             same.write(replacement);
+         }},
+    };
+    UpdateController &updates = start(publisher.publicKeyPem());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        beforeStart = c.swap;
+        ASSERT_TRUE(installs(UpdateStatus::failed));
+        EXPECT_EQ(updates.state().failure->code, UpdateFailureCode::integrityMismatch);
+        EXPECT_TRUE(downloadedFiles().isEmpty()) << "the changed file is deleted";
+        EXPECT_FALSE(testing::processEventsUntil([&] { return QFile::exists(swapped) || QFile::exists(record); }, 300));
+    }
+}
+
+// The download folder is the user's own, 0700; one that exists otherwise (open to others,
+// a link, another user's) is refused before anything is downloaded into it.
+TEST_F(UpdateControllerTest, ADownloadFolderThatIsNotTheUsersAloneIsRefused)
+{
+    const QString elsewhere = scratch.filePath(u"elsewhere"_s);
+    ASSERT_TRUE(QDir().mkdir(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const auto folderWithMode = [&](mode_t mode) {
+        return [&, mode] {
+            ASSERT_TRUE(QDir().mkdir(updatesDirectory));
+            ASSERT_EQ(::chmod(QFile::encodeName(updatesDirectory).constData(), mode), 0);
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"open to all", folderWithMode(0777)},
+        {"readable by others", folderWithMode(0755)},
+        {"a link to a private folder", [&] { ASSERT_TRUE(QFile::link(elsewhere, updatesDirectory)); }},
+        {"another user's",
+         [&] {
+             folderWithMode(0700)();
+             if (::chown(QFile::encodeName(updatesDirectory).constData(), ::geteuid() + 4242, gid_t(-1)) != 0)
+                 GTEST_SKIP() << "only the superuser can give a folder to another user";
+         }},
+    };
+    UpdateController &updates = start(publisher.publicKeyPem());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(updatesDirectory);
+        QDir(updatesDirectory).removeRecursively();
+        c.make();
+        if (::testing::Test::IsSkipped())
+            return;
+        server.clearRequests();
+        ASSERT_TRUE(installs(UpdateStatus::failed));
+        EXPECT_EQ(updates.state().failure->code, UpdateFailureCode::disk);
+        EXPECT_EQ(updates.state().failure->message, u"Güncelleme dosyası indirilemedi."_s);
+        for (const testing::RecordedRequest &request : server.requests())
+            EXPECT_NE(request.path, kInstallerPath) << "nothing is downloaded";
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
     }
     EXPECT_EQ(handedOver, 0);
 }

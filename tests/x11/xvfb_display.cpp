@@ -2,12 +2,19 @@
 
 #include <QDeadlineTimer>
 #include <QStandardPaths>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace orvel::x11_test {
 
 bool hasProgram(const QString &program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
 
-XvfbDisplay::XvfbDisplay()
+void endWithThisProcess(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+XvfbDisplay::XvfbDisplay(const QString &screen)
 {
     if (!hasProgram(QStringLiteral("Xvfb")))
         return;
@@ -16,9 +23,10 @@ XvfbDisplay::XvfbDisplay()
     auto server = std::make_unique<QProcess>();
     server->setReadChannel(QProcess::StandardOutput);
     server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithThisProcess(*server);
     server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("640x480x24")});
+                                           screen});
     if (!server->waitForStarted(5000))
         return;
     QByteArray answer;

@@ -10,7 +10,8 @@ namespace orvel::x11_test {
 // `started()` is false when Xvfb is not installed or no display would start.
 class XvfbDisplay {
 public:
-    XvfbDisplay();
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit XvfbDisplay(const QString &screen = QStringLiteral("640x480x24"));
     ~XvfbDisplay();
 
     bool started() const { return _started; }
@@ -25,5 +26,9 @@ private:
 
 // Whether a program is on the PATH.
 bool hasProgram(const QString &program);
+
+// Has the kernel end `process`, once started, when this test process ends however it ends
+// (a crash, a time-out's kill), so no server of a test outlives it.
+void endWithThisProcess(QProcess &process);
 
 } // namespace orvel::x11_test

@@ -112,8 +112,9 @@ void FileLock::close()
 FileLock FileLock::open(const QString &path)
 {
     FileLock lock;
+    // Only this user's processes take the locks: nobody else needs to open the file.
     const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
-                          0644);
+                          0600);
     if (fd < 0)
         throw FileSystemError::fromLastError(QStringLiteral("Cannot open file"), path);
     lock._fd = fd;

@@ -4,10 +4,16 @@
 
 namespace orvel {
 
-// Makes sure the folder `path` exists. A folder this creates is readable by the user alone
-// (0700): the database, its copies and the logs are nobody else's to read. Missing parents
-// are made as usual; a folder that exists already keeps its permissions, since the user
-// may have named it and set them. Throws FileSystemError when the folder cannot be made.
+// Makes sure the folder `path` exists and is readable by the user alone (0700): the database,
+// its copies and the logs are nobody else's to read. Missing parents are made as usual; a
+// folder that exists already, the one ORVEL_DATA_DIR names too, loses the rights of group and
+// others. Throws FileSystemError when the folder cannot be made, and StateError with the
+// Turkish message when it belongs to another user or cannot be tightened.
 void ensurePrivateDirectory(const QString &path);
+
+// A file of the program's that exists loses the rights of group and others (0600 for a file
+// made 0644); none is made. Throws StateError with the Turkish message when it belongs to
+// another user or cannot be tightened.
+void ensurePrivateFile(const QString &path);
 
 } // namespace orvel

@@ -95,7 +95,8 @@ TaskTag insertTag(SqlConnection &transaction, const QString &displayName, double
                                       {u"created_at"_s, utcInstantValue(now)},
                                       {u"updated_at"_s, utcInstantValue(now)},
                                   });
-    return TaskTag(syncId, displayName, sortOrder, now, now);
+    // As the file keeps it: a lone surrogate of the name is stored as U+FFFD.
+    return TaskTag(syncId, replaceLoneSurrogates(displayName), sortOrder, now, now);
 }
 
 } // namespace

@@ -32,6 +32,13 @@ ProviderContainer &WidgetDatabaseSession::open()
     return *_container;
 }
 
+void WidgetDatabaseSession::endCall(bool anotherWaits)
+{
+    if (!anotherWaits)
+        return release();
+    _container.reset();
+}
+
 void WidgetDatabaseSession::release()
 {
     _container.reset();

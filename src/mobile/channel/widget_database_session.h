@@ -13,9 +13,9 @@ namespace orvel {
 // single-instance claim of the desktop window, which may be running beside it.
 std::unique_ptr<AppDatabase> widgetAppDatabase();
 
-// The database of one call of a headless widget host: opened through the host's owner, with a
-// private provider container bound to it, so no provider value survives from one call to the
-// next; both are let go when the call ends.
+// The database of the calls of a headless widget host: opened through the host's owner, with a
+// private provider container for each call bound to it, so no provider value survives from one
+// call to the next. Calls that wait together share the opening; the last lets it go.
 class WidgetDatabaseSession {
 public:
     // `missingDatabase`: the state error's text when the owner publishes no database;
@@ -23,8 +23,10 @@ public:
     WidgetDatabaseSession(HeadlessWidgetDatabaseOwner::Factory factory, QString ownerLabel, QString missingDatabase,
                           std::vector<ProviderBinding> bindings = {});
 
-    // Opens the database and gives the container bound to it.
+    // Opens the database unless it is open and gives the call's container bound to it.
     ProviderContainer &open();
+    // Ends a call: its container goes, and the database too unless `anotherWaits`.
+    void endCall(bool anotherWaits);
     // Disposes the container, then closes the database and releases the owner lease. The
     // container goes first: its values hold the database, which the owner destroys. A failed
     // release is thrown, and the owner retries it before its next opening.

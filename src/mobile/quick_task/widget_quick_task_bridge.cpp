@@ -1,6 +1,5 @@
 #include "mobile/quick_task/widget_quick_task_bridge.h"
 
-#include "core/errors/cleanup_failure.h"
 #include "core/errors/errors.h"
 #include "mobile/channel/awaited_provider.h"
 #include "core/platform/channel_values.h"
@@ -54,7 +53,8 @@ WidgetQuickTaskBridge::WidgetQuickTaskBridge(std::shared_ptr<MethodChannel> chan
       _diagnostics(options.diagnostics ? *options.diagnostics : LocalDiagnostics::instance()),
       _database(std::move(options.databaseFactory), u"widget-quick-task"_s,
                 u"Quick-task database owner yayımlanmadı."_s, std::move(options.bindings)),
-      _calls([this](const MethodCall &call) { return _dispatch(call); })
+      _calls([this](const MethodCall &call) { return _dispatch(call); },
+             [this](bool anotherWaits) { _database.endCall(anotherWaits); })
 {
 }
 
@@ -86,10 +86,7 @@ MethodResult WidgetQuickTaskBridge::_dispatch(const MethodCall &call)
         handler = &WidgetQuickTaskBridge::_shutdown;
     else
         return MethodResult::notImplemented(u"Unknown quick-task method: "_s + call.method);
-    Json answer;
-    // Every call lets the database go before it is answered; a failed release is its error.
-    runWithCleanup([&] { answer = (this->*handler)(mapArguments(call.arguments)); }, [&] { _database.release(); });
-    return MethodResult::success(std::move(answer));
+    return MethodResult::success((this->*handler)(mapArguments(call.arguments)));
 }
 
 Json WidgetQuickTaskBridge::_ready(const Json &arguments)

@@ -104,18 +104,29 @@ void StdioChannelAdapter::readFrom(std::FILE *input)
     QObject *const uiThread = QCoreApplication::instance();
     _reader = std::thread([this, input, uiThread, alive = _alive] {
         std::string line;
+        bool tooLong = false;
         for (int c = std::fgetc(input);; c = std::fgetc(input)) {
             if (c != EOF && c != '\n') {
-                line.push_back(char(c));
+                if (line.size() < kMaxLineBytes)
+                    line.push_back(char(c));
+                else
+                    tooLong = true;
                 continue;
             }
-            if (!line.empty()) {
+            if (tooLong) {
+                QMetaObject::invokeMethod(uiThread, [this, alive] {
+                    if (*alive)
+                        _answer(nullptr, MethodResult::error(u"invalid_message"_s,
+                                                             u"The line is longer than %1 bytes."_s.arg(kMaxLineBytes)));
+                });
+            } else if (!line.empty()) {
                 QMetaObject::invokeMethod(uiThread, [this, alive, text = QByteArray::fromStdString(line)] {
                     if (*alive)
                         receiveLine(text);
                 });
-                line.clear();
             }
+            line.clear();
+            tooLong = false;
             if (c == EOF)
                 break;
         }

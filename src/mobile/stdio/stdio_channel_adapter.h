@@ -20,11 +20,15 @@ namespace orvel {
 //   program to host, a call:     {"id": "program-1", "method": "bridgeReady", "arguments": null},
 //                                answered by the host in the same three forms.
 // Key order and integers kept apart from doubles survive both ways. A line that is not such a
-// message is answered with {"id": <its id or null>, "error": {"code": "invalid_message", ...}}.
+// message is answered with {"id": <its id or null>, "error": {"code": "invalid_message", ...}},
+// and so is a line longer than kMaxLineBytes, read no further than that and never acted on.
 // On the UI thread.
 class StdioChannelAdapter {
 public:
     using WriteLine = std::function<void(const QByteArray &line)>;
+
+    // A widget's messages are a few hundred bytes; a host that sends more is broken or hostile.
+    static constexpr std::size_t kMaxLineBytes = 1 << 20;
 
     StdioChannelAdapter(std::shared_ptr<MethodChannel> nativeEnd, WriteLine writeLine);
     ~StdioChannelAdapter();
@@ -35,8 +39,9 @@ public:
     void receiveLine(const QByteArray &line);
 
     // Reads `input` line by line on a thread of its own, handing each line to receiveLine on the
-    // UI thread; once the input has ended and every call read from it is answered, the event
-    // loop quits: the host has let the entry go.
+    // UI thread (one too long is refused, its bytes skipped to its line end); once the input has
+    // ended and every call read from it is answered, the event loop quits: the host has let the
+    // entry go.
     void readFrom(std::FILE *input);
 
 private:

@@ -1,6 +1,5 @@
 #include "mobile/task_action/widget_task_action_host.h"
 
-#include "core/errors/cleanup_failure.h"
 #include "core/errors/errors.h"
 #include "mobile/channel/awaited_provider.h"
 #include "mobile/channel/widget_telemetry.h"
@@ -19,7 +18,8 @@ WidgetTaskActionHost::WidgetTaskActionHost(std::shared_ptr<MethodChannel> channe
     : _channel(std::move(channel)), _clock(std::move(options.clock)),
       _database(std::move(options.databaseFactory), u"widget-task-action"_s, u"Widget database owner yayımlanmadı."_s,
                 std::move(options.bindings)),
-      _calls([this](const MethodCall &call) { return _handleAction(call); })
+      _calls([this](const MethodCall &call) { return _handleAction(call); },
+             [this](bool anotherWaits) { _database.endCall(anotherWaits); })
 {
 }
 
@@ -52,9 +52,7 @@ MethodResult WidgetTaskActionHost::_handleAction(const MethodCall &call)
 
     // A failed opening is the call's error; the owner has cleaned up after itself.
     ProviderContainer &container = _database.open();
-    Json outcome;
-    runWithCleanup([&] { outcome = (this->*action)(container, call.arguments); }, [&] { _database.release(); });
-    return MethodResult::success(std::move(outcome));
+    return MethodResult::success((this->*action)(container, call.arguments));
 }
 
 Json WidgetTaskActionHost::_completeTask(ProviderContainer &container, const Json &arguments)

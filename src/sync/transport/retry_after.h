@@ -11,4 +11,11 @@ inline std::chrono::microseconds clampRetryAfter(std::chrono::microseconds wait)
     return std::clamp<std::chrono::microseconds>(wait, std::chrono::seconds(1), std::chrono::seconds(3600));
 }
 
+// The same for a wait the server gave in seconds, held in seconds first: a count of about
+// 9.2 trillion seconds or more has no microsecond count, and converting it would overflow.
+inline std::chrono::microseconds clampRetryAfter(std::chrono::seconds wait)
+{
+    return std::clamp<std::chrono::seconds>(wait, std::chrono::seconds(1), std::chrono::seconds(3600));
+}
+
 } // namespace orvel

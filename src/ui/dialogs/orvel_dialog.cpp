@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QLocale>
-#include <QWindow>
 
 namespace orvel {
 namespace {
@@ -91,11 +90,13 @@ void presentOrvelDialog(QWidget *context, QDialog *dialog, const OrvelDialogOpti
         finished();
     };
     QObject::connect(dialog, &QDialog::finished, dialog, std::move(report));
-    // Shown as the window's own dialog: transient for it, so the window system keeps it above,
-    // then raised and given the keys, since without a window manager nothing else would.
-    dialog->winId();
-    if (QWidget *const owner = dialog->parentWidget())
-        dialog->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    // Shown as the window's own dialog: Qt makes it transient for the window it was opened
+    // over when it makes its native window, so the window system keeps it above; raised and
+    // given the keys, since without a window manager nothing else would. Its native window is
+    // never asked for before that (winId()): that would mark it a native widget, and Qt then
+    // gives the widgets of the dialog it was opened over native windows of their own. On X11
+    // such a window takes every click over it, whatever the widget lets through, so the edge
+    // drawn over that dialog would take them all.
     dialog->open();
     dialog->raise();
     dialog->activateWindow();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace orvel {
 namespace {
 
@@ -93,6 +95,17 @@ TEST_F(TaskOrganizationCommandsTest, SuccessesRefreshTheTagViewsAndTheTaskListsO
     EXPECT_EQ(invalidator.calls, (QStringList{QStringLiteral("organization"), QStringLiteral("organization+tasks"),
                                               QStringLiteral("organization"), QStringLiteral("organization")}));
     EXPECT_TRUE(telemetry.entries.isEmpty());
+}
+
+// A lone surrogate is kept as U+FFFD in the file; the command hands back the tag as stored.
+TEST_F(TaskOrganizationCommandsTest, ATagIsHandedBackAsStored)
+{
+    const TaskTag made = commands.createTag(u"Ev "_s + QChar(char16_t(0xD83D))).value();
+    EXPECT_EQ(made.displayName(), u"Ev "_s + QChar(char16_t(0xFFFD)));
+    const std::vector<TaskTag> listed = store.listTags();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].displayName(), made.displayName());
+    EXPECT_EQ(listed[0].normalizedName(), made.normalizedName());
 }
 
 } // namespace

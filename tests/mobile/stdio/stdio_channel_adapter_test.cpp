@@ -2,9 +2,13 @@
 
 #include "process_events_until.h"
 
+#include "core/utils/json.h"
+
 #include <QByteArrayList>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +52,37 @@ TEST(StdioChannelAdapter, CallsAndAnswersTravelAsOneJsonLineEachWay)
     adapter.receiveLine(R"({"id":"program-1","result":{"ok":1}})");
     ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, MethodResult::success(Json{{"ok", 1}}));
+}
+
+// A line longer than the limit is read no further than the limit, refused with the malformed
+// message's answer and never acted on, whether a line end or the input's end closes it; the
+// lines around it are served.
+TEST(StdioChannelAdapter, ALineOverTheLimitIsRefusedAndNeverActedOn)
+{
+    constexpr std::size_t kOneMebibyte = 1 << 20; // the limit
+    const MethodChannel::Ends channel = MethodChannel::connect(u"com.tessmar.orvel/widget_task_action"_s);
+    QByteArrayList written;
+    StdioChannelAdapter adapter(channel.native, [&](const QByteArray &line) { written << line; });
+    QStringList served;
+    channel.program->setMethodCallHandler([&](const MethodCall &call) {
+        served << writeJson(call.arguments);
+        call.reply(MethodResult::success(call.arguments));
+    });
+
+    const std::string tooLong =
+        R"({"id":1,"method":"echo","arguments":")" + std::string(kOneMebibyte, 'x') + R"("})";
+    const std::string input = tooLong + "\n" + R"({"id":2,"method":"echo","arguments":"kısa"})" + "\n" + tooLong;
+    std::FILE *const file = std::tmpfile();
+    ASSERT_TRUE(file);
+    ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+    std::rewind(file);
+    adapter.readFrom(file);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return written.size() == 3; }, 10000));
+    const QByteArray refused = R"({"id":null,"error":{"code":"invalid_message","message":"The line is longer than 1048576 bytes."}})";
+    EXPECT_EQ(written.count(refused), 2) << written.join('\n').left(400).toStdString();
+    EXPECT_TRUE(written.contains(R"({"id":2,"result":"kısa"})"));
+    EXPECT_EQ(served, QStringList{uR"("kısa")"_s});
+    std::fclose(file);
 }
 
 } // namespace

@@ -158,6 +158,26 @@ TEST_F(WidgetTaskActionHostTest, RoutineCallsBackToBackIncrementOnceThenFindTheC
               uR"({"handled":true,"changed":false,"retryable":false,"message":"Gün değişti; widget yenilendi."})"_s);
 }
 
+// Calls sent together are served over one opening of the database, which the last one lets go.
+TEST_F(WidgetTaskActionHostTest, CallsSentTogetherShareOneOpeningOfTheDatabase)
+{
+    std::vector<qint64> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(shownTask());
+    files.database().close();
+
+    std::vector<MethodResult> answers;
+    for (const qint64 id : ids)
+        widget.ends.native->invokeMethod(u"completeTask"_s, completeTask(id, "2025-06-10T10:00:00Z"),
+                                         [&](const MethodResult &result) { answers.push_back(result); });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return answers.size() == ids.size(); }, 10000));
+    EXPECT_EQ(databasesMade, 1);
+    for (const MethodResult &answer : answers)
+        EXPECT_EQ(writeJson(answer.value), uR"({"handled":true,"changed":true,"retryable":false})"_s);
+    expectDatabaseClosed();
+    EXPECT_EQ(files.count(u"SELECT COUNT(*) FROM tasks WHERE status = 'completed'"_s), qint64(ids.size()));
+}
+
 TEST_F(WidgetTaskActionHostTest, OnlyACompletionThatChangedTheTaskIsCountedUnderAGrantedConsent)
 {
     const testing::ScopedEnvironmentVariable network("ORVEL_DISABLE_NETWORK", std::nullopt);

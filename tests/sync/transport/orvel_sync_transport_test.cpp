@@ -139,6 +139,28 @@ TEST(SyncRetryAfter, AnHttpDateIsAWaitFromNow)
     EXPECT_EQ(detail::parseRetryAfter(std::nullopt, now), std::nullopt);
 }
 
+// A count of seconds is held to 1 s .. 3,600 s, also beyond what microseconds can count.
+TEST(SyncRetryAfter, ACountOfSecondsIsHeldToAnHour)
+{
+    const struct {
+        const char *header;
+        std::chrono::seconds wait;
+    } cases[] = {
+        {"120", std::chrono::seconds(120)},
+        {"0", std::chrono::seconds(1)},
+        {"-5", std::chrono::seconds(1)},
+        {"3601", std::chrono::seconds(3600)},
+        {"9223372036854", std::chrono::seconds(3600)},
+        {"9223372036855", std::chrono::seconds(3600)},
+        {"9223372036854775807", std::chrono::seconds(3600)},
+        {"-9223372036855", std::chrono::seconds(1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(detail::parseRetryAfter(QString::fromLatin1(c.header), Instant::utc(2026, 10, 21)), c.wait);
+    }
+}
+
 TEST_F(SyncServerTest, SyncRequestsCarryTheCapabilityHeaderAndAuthRequestsDoNot)
 {
     const SyncTokens tokens = signUp();

@@ -43,6 +43,16 @@ void useWalJournal(SqlConnection &connection)
     }
 }
 
+// The database, its journal files and its restore lease are the user's alone, also when an
+// older version or another program left them readable by others. SQLite gives a new -wal and
+// -shm the rights of the database file, so tightening it first keeps them private from the start.
+void keepDatabaseFilesPrivate(const QString &path)
+{
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".restore-lease")})
+        ensurePrivateFile(path + suffix);
+}
+
 } // namespace
 
 AppDatabase::AppDatabase(DatabaseSchema schema, bool singleInstance)
@@ -181,8 +191,10 @@ AppDatabaseState::ConnectionPtr AppDatabaseState::openInternal()
     connections.assertNoForeignFailedOwner(path);
     const QString directory = QFileInfo(path).absolutePath();
     ensurePrivateDirectory(directory);
+    keepDatabaseFilesPrivate(path);
     // A restore interrupted by a crash puts its safety copy back before anything reads.
     if (ConnectionPtr recovered = DatabaseRestorer(*this).recoverInterruptedRestore(path)) {
+        keepDatabaseFilesPrivate(path);
         std::lock_guard lock(mutex);
         database = recovered;
         recoveryDatabase.reset();
@@ -190,6 +202,7 @@ AppDatabaseState::ConnectionPtr AppDatabaseState::openInternal()
     }
     ConnectionPtr connection;
     withSharedAdmission(path, [&] { connection = openAtPath(path, true); });
+    keepDatabaseFilesPrivate(path);
     walCompanions.watch(connection, path);
     std::lock_guard lock(mutex);
     database = connection;

@@ -80,6 +80,41 @@ TEST_F(AppDatabaseTest, OpensTheSupportDirectoryFileWithItsSettings)
     EXPECT_EQ(calls->creates, 1);
 }
 
+// The database, its journal files and its lease are the user's alone, made new or found
+// readable by everyone (as an older version, or another program, left them).
+TEST_F(AppDatabaseTest, TheDatabaseFilesAreTheUsersAlone)
+{
+    const auto othersMay = [](const QString &path) {
+        return QFileInfo(path).permissions()
+               & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    };
+    const auto files = [&] {
+        return QStringList{dir.databasePath(), dir.databasePath() + u"-wal"_s, dir.databasePath() + u"-shm"_s,
+                           dir.databasePath() + u".restore-lease"_s};
+    };
+    database.exclusive([](SqlConnection &db) { addItem(db, u"yeni"_s); });
+    for (const QString &file : files()) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(file));
+        EXPECT_FALSE(othersMay(file));
+    }
+    database.close();
+
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const QString &file : files()) {
+        if (QFileInfo::exists(file)) {
+            ASSERT_TRUE(QFile::setPermissions(file, everyone));
+        }
+    }
+    AppDatabase reopened{testing::itemsSchema(1)};
+    EXPECT_EQ(itemCount(reopened), 1);
+    for (const QString &file : files()) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(othersMay(file));
+        EXPECT_TRUE(QFileInfo(file).permissions() & QFile::WriteOwner);
+    }
+}
+
 TEST_F(AppDatabaseTest, TenConcurrentReadsOpenOnceAndRunOneAtATime)
 {
     std::latch start(10);
