@@ -13,11 +13,10 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-constexpr QChar kOpenMarker = QChar(0x2610);
-constexpr QChar kDoneMarker = QChar(0x2611);
+using namespace checklist_signs;
+
 constexpr QChar kEmSpace = QChar(0x2003);
 constexpr QChar kFourPerEmSpace = QChar(0x2005);
-const QString kIndentUnit = u"  "_s;
 
 bool isMarker(QChar c) { return c == kOpenMarker || c == kDoneMarker; }
 

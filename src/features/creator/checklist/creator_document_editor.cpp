@@ -21,11 +21,10 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
+using namespace checklist_signs;
+
 constexpr int kSaveDelayMs = 550;
-const QString kIndentUnit = u"  "_s;
 const QString kOpenTodo = u"☐ "_s;
-constexpr QChar kOpenMarker = QChar(0x2610);
-constexpr QChar kDoneMarker = QChar(0x2611);
 
 struct Line {
     int start = 0;
