@@ -2,6 +2,7 @@
 
 #include "core/errors/errors.h"
 #include "features/creator/checklist/creator_checklist_field.h"
+#include "features/creator/checklist/creator_checklist_text.h"
 #include "features/shared/document/pending_editor_save_registration.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/widgets/snack_bar_overlay.h"
@@ -20,8 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
-
-using namespace checklist_signs;
 
 constexpr int kSaveDelayMs = 550;
 const QString kOpenTodo = u"☐ "_s;
@@ -54,7 +53,7 @@ int indentUnitLength(QStringView line)
 {
     if (line.startsWith(u'\t'))
         return 1;
-    return line.startsWith(kIndentUnit) ? 2 : 0;
+    return line.startsWith(kChecklistIndentUnit) ? 2 : 0;
 }
 int leadingWhitespace(QStringView line)
 {
@@ -311,7 +310,7 @@ void CreatorDocumentEditor::_changeIndent(bool outdent)
     int startShift = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int change = outdent ? -indentUnitLength(lines[i]) : 2;
-        lines[i] = change > 0 ? kIndentUnit + lines[i] : lines[i].mid(-change);
+        lines[i] = change > 0 ? kChecklistIndentUnit + lines[i] : lines[i].mid(-change);
         if (i == 0)
             startShift = change;
         shift += change;
@@ -338,7 +337,8 @@ void CreatorDocumentEditor::_insertNewBlock()
     const int unit = indentUnitLength(line.text);
     if (parsed.blockType == CreatorIdeaBlockType::todo && empty) {
         if (parsed.depth == 0) {
-            const int marker = line.start + int(line.text.indexOf(parsed.isCompleted ? kDoneMarker : kOpenMarker));
+            const int marker =
+                line.start + int(line.text.indexOf(parsed.isCompleted ? kChecklistDoneMarker : kChecklistOpenMarker));
             _replaceRange(marker, std::min(marker + 2, int(text.size())), QString(), marker);
         } else if (unit > 0) {
             _replaceRange(line.start, line.start + unit, QString(),
@@ -352,8 +352,8 @@ void CreatorDocumentEditor::_insertNewBlock()
                           std::clamp(cursor.position() - unit, line.start, int(text.size()) - unit));
         return;
     }
-    const QString inserted =
-        u"\n"_s + kIndentUnit.repeated(parsed.depth) + (parsed.blockType == CreatorIdeaBlockType::todo ? kOpenTodo : QString());
+    const QString inserted = u"\n"_s + kChecklistIndentUnit.repeated(parsed.depth)
+                             + (parsed.blockType == CreatorIdeaBlockType::todo ? kOpenTodo : QString());
     _replaceRange(cursor.selectionStart(), cursor.selectionEnd(), inserted, cursor.selectionStart() + int(inserted.size()));
 }
 
@@ -384,7 +384,8 @@ bool CreatorDocumentEditor::_structuralBackspace()
 void CreatorDocumentEditor::_toggleMarker(int offset)
 {
     const QChar marker = _field->toPlainText().at(offset);
-    _replaceRange(offset, offset + 1, QString(marker == kOpenMarker ? kDoneMarker : kOpenMarker), offset + 2);
+    _replaceRange(offset, offset + 1,
+                  QString(marker == kChecklistOpenMarker ? kChecklistDoneMarker : kChecklistOpenMarker), offset + 2);
 }
 
 void CreatorDocumentEditor::_queueSave()
@@ -434,7 +435,7 @@ void CreatorDocumentEditor::_runSave(SaveRequest request)
     } catch (const std::exception &error) {
         if (request.ideaId == _ideaId)
             _setStatus(u"Kaydedilemedi"_s);
-        SnackBarOverlay::of(this).showMessage(u"Çalışma alanı kaydedilemedi: "_s + QString::fromUtf8(error.what()),
+        SnackBarOverlay::of(this).showMessage(u"Çalışma alanı kaydedilemedi: "_s + describeError(error),
                                               std::chrono::seconds(4));
     }
     _saveInFlight = false;
