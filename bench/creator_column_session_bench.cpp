@@ -1,15 +1,16 @@
-// A content idea's document in columns: a keystroke in one column (the edit, the session's
-// change tracking and the recovery rows the journal stages of that column alone) and an
-// autosave of that column (the whole document sent through the column document, the answer
-// checked one to one, the columns re-partitioned and the layout written as JSON). Two
-// documents: 3 columns of 100 A4 pages (4,000 blocks, about 40 per page) and 1,000 columns of
-// 3 blocks each, with one session open as a narrow window has. The store answers from memory,
-// so the figures are the session's own cost, not SQLite's.
+// A content idea's document in columns on a real SQLite file: a keystroke in one column (the
+// edit, the session's change tracking and the recovery rows the journal stages of that column
+// alone) and an autosave of that column (the whole document stored by the creator repository,
+// the answer checked one to one, the columns re-partitioned and the layout written through the
+// workspace store against the layout last read, then read back, as the workspace does). Three
+// columns of 25, 50 and 100 A4 pages (about 13.5 blocks a page: 1,011, 2,025 and 4,050 blocks)
+// and 1,000 columns of 3 blocks each, with one session open as a narrow window has.
+#include "planner_bench_file.h"
 #include "core/utils/json.h"
+#include "data/repositories/sqlite_creator_repository.h"
+#include "data/repositories/sqlite_creator_workspace_store.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/session/creator_workspace_sessions.h"
-
-#include "../tests/editor/session/creator_document_test_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,30 +23,56 @@ namespace {
 const Instant kCreated = Instant::utc(2024, 3, 1);
 
 struct ColumnWorkspace {
-    testing::InMemoryIdeaDocument store;
+    std::unique_ptr<AppDatabase> database;
+    SqliteCreatorRepository repository{*database};
+    SqliteCreatorWorkspaceStore store{*database};
+    qint64 ideaId = 0;
+    QString layoutKey;
+    std::optional<Json> storedLayout;
     std::unique_ptr<CreatorWorkspaceSessions> pool;
     CreatorNativeDocumentSession *session = nullptr;
-    std::string layoutText;
 
     ColumnWorkspace(int columns, int blocksPerColumn)
+        : database(bench::openPlannerFile(QStringLiteral("columns-%1x%2").arg(columns).arg(blocksPerColumn)))
     {
+        ideaId = *repository
+                      .createIdea(CreatorContentIdea({.title = QStringLiteral("Belgesel"), .isCritical = false,
+                                                      .createdAt = kCreated}),
+                                  std::nullopt)
+                      .id();
+        layoutKey = QStringLiteral("layout:%1").arg(ideaId);
         QList<CreatorIdeaDocumentBlock> blocks;
-        Json assignments = Json::object();
         for (int column = 0; column < columns; ++column)
             for (int i = 0; i < blocksPerColumn; ++i)
                 blocks.push_back({.title = QStringLiteral("Sütun %1, satır %2: çekim planı ve notlar").arg(column).arg(i),
                                   .createdAt = kCreated});
-        const QList<CreatorIdeaTask> tasks = store.replace(blocks, {});
+        const QList<CreatorIdeaTask> tasks = repository.replaceIdeaDocument(ideaId, blocks, true, {});
+        Json assignments = Json::object();
         for (qsizetype i = 0; i < tasks.size(); ++i)
-            assignments[std::to_string(*tasks[i].id())] = int(i / blocksPerColumn);
+            assignments.get_ref<Json::object_t &>().emplace_back(std::to_string(*tasks[i].id()),
+                                                                 int(i / blocksPerColumn));
+        Json weights = Json::array();
+        for (int column = 0; column < columns; ++column)
+            weights.push_back(1.0);
+        store.write(layoutKey, Json{{"count", columns}, {"weights", weights}, {"assignments", assignments}},
+                    std::nullopt);
+        storedLayout = store.read(layoutKey);
         auto document = std::make_unique<CreatorColumnDocument>(
-            Json{{"count", columns}, {"assignments", assignments}},
-            store.saveFunction(), tasks);
+            storedLayout,
+            [this](const QList<CreatorIdeaDocumentBlock> &sent, const QList<CreatorIdeaTask> &expected) {
+                return repository.replaceIdeaDocument(ideaId, sent, true, expected);
+            },
+            tasks);
         CreatorColumnDocument *columnsDocument = document.get();
         pool = std::make_unique<CreatorWorkspaceSessions>(
-            [this, columnsDocument] { layoutText = writeJsonUtf8(columnsDocument->layout()); }, std::move(document),
-            [](int, CreatorNativeDocumentSession &) {}, [](std::chrono::milliseconds, std::function<void()>) {},
-            [] { return kCreated; });
+            [this, columnsDocument, weights] {
+                Json value = columnsDocument->layout();
+                value["weights"] = weights;
+                store.write(layoutKey, value, storedLayout);
+                storedLayout = store.read(layoutKey);
+            },
+            std::move(document), [](int, CreatorNativeDocumentSession &) {},
+            [](std::chrono::milliseconds, std::function<void()>) {}, [] { return kCreated; });
         session = &pool->at(columns / 2);
         EditorDocumentController &controller = session->document();
         controller.setSelection(EditorTextSelection::collapsed(int(controller.value().text.size())));
@@ -81,7 +108,7 @@ void BM_Autosave(benchmark::State &state)
     bool typed = false;
     for (auto _ : state) {
         workspace.keystroke(typed);
-        if (!workspace.session->flush())
+        if (!workspace.session->flush() || workspace.pool->hasPendingLayoutWrite())
             state.SkipWithError("the autosave failed");
         typed = !typed;
     }
@@ -91,5 +118,5 @@ void BM_Autosave(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_KeystrokeStaging)->Args({3, 1334})->Args({1000, 3})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Autosave)->Args({3, 1334})->Args({1000, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeStaging)->Args({3, 337})->Args({3, 675})->Args({3, 1350})->Args({1000, 3})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Autosave)->Args({3, 337})->Args({3, 675})->Args({3, 1350})->Args({1000, 3})->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/database/schema/creator_definition_deletion_memory.h"
 #include "core/errors/errors.h"
+#include "core/utils/json_member_index.h"
 #include "data/settings/app_settings.h"
 #include "domain/document/document_json.h"
 #include "domain/document/positions/editor_view_position.h"
@@ -109,11 +110,13 @@ Json remappedAssignments(const std::vector<IdeaBlock> &blocks, const Json &assig
     Json remapped = Json::object();
     if (!assignments.is_object())
         return remapped;
+    const JsonMemberIndex columns(assignments);
+    // Row ids and sync ids are unique, so each key is appended without the map's linear search.
+    Json::object_t &entries = remapped.get_ref<Json::object_t &>();
     for (const IdeaBlock &block : blocks) {
         const bool toRowIds = keys == AssignmentKeys::toRowIds;
-        const auto column = assignments.find(toRowIds ? block.syncId : block.rowId);
-        if (column != assignments.end())
-            remapped[toRowIds ? block.rowId : block.syncId] = *column;
+        if (const Json *column = columns.find(toRowIds ? block.syncId : block.rowId))
+            entries.emplace_back(toRowIds ? block.rowId : block.syncId, *column);
     }
     return remapped;
 }

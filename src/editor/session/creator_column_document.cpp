@@ -149,14 +149,14 @@ void CreatorColumnDocument::receiveTasks(const QList<CreatorIdeaTask> &tasks)
 {
     if (isDisposed())
         return;
-    QString signature = creatorDocumentSnapshot(tasks);
-    if (signature == _signature())
+    QString arrived = creatorDocumentSnapshot(tasks);
+    if (arrived == signature())
         return;
     if (_saving) {
         _deferredTasks = tasks;
         return;
     }
-    _setTasks(tasks, std::move(signature));
+    _setTasks(tasks, std::move(arrived));
     _partition(_assignmentMap());
     notifyListeners();
 }
@@ -276,7 +276,7 @@ void CreatorColumnDocument::_installSaved(const QList<CreatorIdeaTask> &ordered,
     _partition(assignments);
 }
 
-const QString &CreatorColumnDocument::_signature() const
+const QString &CreatorColumnDocument::signature() const
 {
     if (!_tasksSignature)
         _tasksSignature = creatorDocumentSnapshot(_tasks);

@@ -39,6 +39,10 @@ public:
     // {"count", "assignments"}: every task id as decimal text to its column, in document order.
     Json layout() const;
 
+    // The snapshot text of `tasks()` (creatorDocumentSnapshot), kept until they change: the
+    // stored list that comes back after every save is compared against it.
+    const QString &signature() const;
+
     // The tasks in document order with their depths, as the editor's controller exports them.
     static QList<CreatorIdeaDocumentBlock> blocksFor(const QList<CreatorIdeaTask> &tasks);
 
@@ -72,7 +76,6 @@ private:
     void _installSaved(const QList<CreatorIdeaTask> &ordered, const ColumnBlocks &sentColumns);
     // A save replaces the tasks; their signature is only needed when a stored list arrives.
     void _setTasks(const QList<CreatorIdeaTask> &tasks, std::optional<QString> signature);
-    const QString &_signature() const;
     QHash<qint64, int> _assignmentMap() const;
     void _partition(const QHash<qint64, int> &assignments);
 

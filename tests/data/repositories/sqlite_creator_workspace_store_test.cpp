@@ -264,6 +264,53 @@ TEST_F(CreatorWorkspaceStoreTest, ALayoutIsStoredBySyncIdAndReadByTheIdeasCurren
                                       + u"\",\"count\":1,\"weights\":[1],\"assignments\":{}}"_s);
 }
 
+// A layout of many blocks is remapped through an index of its assignments, not the ordered
+// map's search: every block keeps its own column both ways, in the idea's block order.
+TEST_F(CreatorWorkspaceStoreTest, ALargeLayoutKeepsEveryBlocksColumnBothWays)
+{
+    const qint64 idea = data.idea(u"Video"_s);
+    std::vector<qint64> blocks;
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(data.block(idea, u"Blok "_s + QString::number(i)));
+    const qint64 elsewhere = data.block(data.idea(u"Başka"_s), u"x"_s);
+    const auto columnOf = [](std::size_t i) { return int(i * 7 % 3); };
+
+    // The caller's assignments in reverse order, with a block of another idea and one that is gone.
+    Json value = parsed(R"({"count":3,"weights":[1,1,1],"assignments":{}})");
+    value["assignments"][std::to_string(elsewhere)] = 2;
+    for (std::size_t i = blocks.size(); i-- > 0;)
+        value["assignments"][std::to_string(blocks[i])] = columnOf(i);
+    value["assignments"]["999999"] = 1;
+    store.write(layoutKey(idea), value, std::nullopt);
+
+    const Json stored = parseJson(storedText(u"creator-layout:"_s + ideaSyncId(idea)));
+    const std::optional<Json> read = store.read(layoutKey(idea));
+    ASSERT_TRUE(read);
+    std::vector<std::pair<std::string, Json>> storedEntries, readEntries;
+    for (auto entry = stored["assignments"].begin(); entry != stored["assignments"].end(); ++entry)
+        storedEntries.emplace_back(entry.key(), entry.value());
+    for (auto entry = (*read)["assignments"].begin(); entry != (*read)["assignments"].end(); ++entry)
+        readEntries.emplace_back(entry.key(), entry.value());
+    std::vector<std::pair<std::string, Json>> bySyncId, byRowId;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        bySyncId.emplace_back(jsonString(blockSyncId(blocks[i])), columnOf(i));
+        byRowId.emplace_back(std::to_string(blocks[i]), columnOf(i));
+    }
+    EXPECT_EQ(storedEntries, bySyncId);
+    EXPECT_EQ(readEntries, byRowId);
+
+    // What was read writes back as nothing new; one block moved is stored, and only that.
+    EXPECT_EQ(db.rowsWrittenBy([&] { store.write(layoutKey(idea), *read, read); }), 0);
+    Json moved = *read;
+    moved["assignments"][std::to_string(blocks[20])] = 2 - columnOf(20) % 3;
+    store.write(layoutKey(idea), moved, read);
+    const std::optional<Json> after = store.read(layoutKey(idea));
+    ASSERT_TRUE(after);
+    Json expected = (*read)["assignments"];
+    expected[std::to_string(blocks[20])] = 2 - columnOf(20) % 3;
+    EXPECT_EQ((*after)["assignments"], expected);
+}
+
 TEST_F(CreatorWorkspaceStoreTest, LayoutWritesCheckWhatTheCallerRead)
 {
     const qint64 idea = data.idea(u"Video"_s);

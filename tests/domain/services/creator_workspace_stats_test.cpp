@@ -29,7 +29,7 @@ CreatorPlatform statsPlatform(qint64 id, qint64 priority)
 
 TEST(CreatorTaskProgress, CountsOnlyToDos)
 {
-    const CreatorTaskProgress progress = CreatorTaskProgress::from({
+    const CreatorTaskProgress progress = CreatorTaskProgress::from(std::vector<CreatorIdeaTask>{
         statsBlock(CreatorIdeaBlockType::todo, true),
         statsBlock(CreatorIdeaBlockType::todo, false),
         statsBlock(CreatorIdeaBlockType::paragraph, false),

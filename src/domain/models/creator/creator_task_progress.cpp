@@ -4,7 +4,7 @@
 
 namespace orvel {
 
-CreatorTaskProgress CreatorTaskProgress::from(const std::vector<CreatorIdeaTask> &blocks)
+CreatorTaskProgress CreatorTaskProgress::from(std::span<const CreatorIdeaTask> blocks)
 {
     CreatorTaskProgress progress;
     for (const CreatorIdeaTask &block : blocks) {

@@ -2,7 +2,7 @@
 
 #include "domain/models/creator/creator_idea_task.h"
 
-#include <vector>
+#include <span>
 
 namespace orvel {
 
@@ -13,7 +13,8 @@ struct CreatorTaskProgress {
     qint64 completedCount = 0;
     qint64 todoCount = 0;
 
-    static CreatorTaskProgress from(const std::vector<CreatorIdeaTask> &blocks);
+    // Read in place: the workspace counts its document's blocks on every keystroke.
+    static CreatorTaskProgress from(std::span<const CreatorIdeaTask> blocks);
     // completed / total within 0..1; 0 without to-dos.
     double fraction() const;
 };

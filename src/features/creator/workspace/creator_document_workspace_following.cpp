@@ -59,7 +59,7 @@ void CreatorDocumentWorkspace::receiveTasks(const QList<CreatorIdeaTask> &tasks)
 
 bool CreatorDocumentWorkspace::_showsTasks(const QList<CreatorIdeaTask> &tasks) const
 {
-    return creatorDocumentSnapshot(tasks) == creatorDocumentSnapshot(_sessions->document().tasks());
+    return creatorDocumentSnapshot(tasks) == _sessions->document().signature();
 }
 
 void CreatorDocumentWorkspace::_handFrozenTasksOn()

@@ -383,7 +383,7 @@ void CreatorDocumentWorkspace::_scheduleProgress()
         if (!_sessions)
             return;
         const CreatorColumnDocument &document = _sessions->document();
-        CreatorTaskProgress stored = CreatorTaskProgress::from({document.tasks().begin(), document.tasks().end()});
+        CreatorTaskProgress stored = CreatorTaskProgress::from(document.tasks());
         qint64 completed = stored.completedCount;
         qint64 total = stored.todoCount;
         // An open column counts what it shows: ticks not saved yet count already.
@@ -391,7 +391,7 @@ void CreatorDocumentWorkspace::_scheduleProgress()
             if (index >= document.count())
                 continue;
             const QList<CreatorIdeaTask> &columnTasks = document.columns(index);
-            const CreatorTaskProgress column = CreatorTaskProgress::from({columnTasks.begin(), columnTasks.end()});
+            const CreatorTaskProgress column = CreatorTaskProgress::from(columnTasks);
             qint64 liveTotal = 0;
             qint64 liveCompleted = 0;
             for (const EditorRow &row : session->document().rows()) {

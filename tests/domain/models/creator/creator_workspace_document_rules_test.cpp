@@ -136,3 +136,42 @@ TEST(CreatorWorkspaceDocumentRules, JsonEqualityIgnoresMemberOrderAndNumberForm)
         EXPECT_EQ(creatorWorkspaceJsonEqual(json(c.b), json(c.a)), c.equal);
     }
 }
+
+// A layout's assignments run to thousands of members, which the compare looks up by an index
+// of its own rather than by the ordered map's search: the same answers at that size.
+TEST(CreatorWorkspaceDocumentRules, JsonEqualityOfLargeMapsMatchesMemberByMember)
+{
+    const auto assignments = [](int members, bool reversed) {
+        Json map = Json::object();
+        for (int i = 0; i < members; ++i) {
+            const int key = reversed ? members - 1 - i : i;
+            map[std::to_string(key)] = key % 3;
+        }
+        return map;
+    };
+    const Json base = assignments(100, false);
+    Json otherValue = base;
+    otherValue["57"] = 1.5;
+    Json renamedKey = base;
+    renamedKey.erase("99");
+    renamedKey["100"] = 0;
+    Json realNumbers = base;
+    realNumbers["42"] = 0.0;
+    struct Case {
+        const char *name;
+        Json other;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"the same members in reverse order", assignments(100, true), true},
+        {"one value that differs", otherValue, false},
+        {"one key that differs", renamedKey, false},
+        {"one member fewer", assignments(99, false), false},
+        {"an integer written as a real", realNumbers, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(creatorWorkspaceJsonEqual(base, c.other), c.equal);
+        EXPECT_EQ(creatorWorkspaceJsonEqual(c.other, base), c.equal);
+    }
+}

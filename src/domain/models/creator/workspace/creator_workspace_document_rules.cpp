@@ -1,6 +1,7 @@
 #include "domain/models/creator/workspace/creator_workspace_document_rules.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/json_member_index.h"
 #include "core/utils/text.h"
 #include "domain/document/document_json.h"
 #include "domain/sync/creator_workspace_wire.h"
@@ -85,9 +86,10 @@ bool creatorWorkspaceJsonEqual(const Json &a, const Json &b)
     if (a.is_object() || b.is_object()) {
         if (!a.is_object() || !b.is_object() || a.size() != b.size())
             return false;
-        for (const auto &[key, value] : a.items()) {
-            const auto other = b.find(key);
-            if (other == b.end() || !creatorWorkspaceJsonEqual(value, *other))
+        const JsonMemberIndex members(b);
+        for (auto member = a.begin(); member != a.end(); ++member) {
+            const Json *other = members.find(member.key());
+            if (!other || !creatorWorkspaceJsonEqual(member.value(), *other))
                 return false;
         }
         return true;

@@ -1,0 +1,280 @@
+// The idea workspace as the idea page opens it, on a real SQLite file: an idea of 3 columns of
+// 25, 50 and 100 A4 pages each (about 13.5 blocks of some 200 characters a page: 1,011, 2,025
+// and 4,050 blocks), its layout stored through the workspace store, shown 1,400 × 900 offscreen.
+//
+// BM_Open: the workspace built over the idea's blocks and stored layout until its first frame
+// is shown (the time); then the work it set off runs out.
+// BM_Autosave: a letter typed into the middle column (or taken back) and its autosave once the
+// session's 550 ms pause ran out: the time runs from the save's start to the session's answer
+// (the whole document sent, checked and the layout written), then the workspace's following of
+// its own save runs out.
+// BM_Keystroke: a key press and release posted to the middle column's editor until the frame
+// showing the letter.
+//
+// Every one records `longest_ui_task_ms`, the longest single event the UI thread handled in the
+// iteration, the figure a frame budget of 16 ms is held against; the CPU column is the UI
+// thread's own. `ui_cpu_ms` of the autosave is the UI thread's CPU time inside the save's span.
+#include "planner_bench_file.h"
+#include "ui_task_recorder.h"
+#include "application/creator/creator_commands.h"
+#include "domain/repositories/creator_workspace_store.h"
+#include "editor/controller/editor_document_controller.h"
+#include "editor/session/creator_native_document_session.h"
+#include "editor/view/creator_editor_viewport.h"
+#include "features/creator/workspace/creator_document_workspace.h"
+#include "features/creator/workspace/open_creator_document_workspace.h"
+#include "features/shared/document/creator_native_document_editor.h"
+#include "providers/command_providers.h"
+#include "providers/container/provider_container.h"
+#include "providers/core_providers.h"
+#include "providers/creator/creator_store_port_providers.h"
+#include "ui/theme/orvel_theme.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+using namespace orvel;
+using bench::UiTaskRecordingApplication;
+
+namespace {
+
+constexpr int kColumns = 3;
+const QSize kWindow(1400, 900);
+
+int blocksPerColumn(int pages) { return pages * 27 / 2; }
+
+QString blockText(int column, int index)
+{
+    return QStringLiteral("Sütun %1, paragraf %2: çekim planı, ışık ve ses notları; röportajın soruları, "
+                          "kurgu sırası ve kamera açıları burada toplanıyor. Her sahne için yer, saat, "
+                          "ekip ve yedek planı ayrıca yazılıyor, böylece gün dağılmıyor.")
+        .arg(column)
+        .arg(index);
+}
+
+// One idea of `pages` A4 pages a column on its own file, its blocks stored by the commands the
+// workspace saves through and its layout by the workspace store.
+struct IdeaFile {
+    std::unique_ptr<AppDatabase> database;
+    std::unique_ptr<ProviderContainer> container;
+    std::optional<CreatorContentIdea> idea;
+    QList<CreatorIdeaTask> tasks;
+
+    explicit IdeaFile(int pages)
+        : database(bench::openPlannerFile(QStringLiteral("idea-%1").arg(pages))),
+          container(std::make_unique<ProviderContainer>(std::vector<ProviderBinding>{appDatabaseBinding(*database)}))
+    {
+        const auto commands = container->read(creatorCommandsProvider);
+        idea = commands
+                   ->createIdea(CreatorContentIdea(
+                       {.title = QStringLiteral("Belgesel"), .isCritical = false, .createdAt = Instant::utc(2024, 3, 1)}))
+                   .value();
+        QList<CreatorIdeaDocumentBlock> blocks;
+        for (int column = 0; column < kColumns; ++column)
+            for (int i = 0; i < blocksPerColumn(pages); ++i)
+                blocks.push_back({.title = blockText(column, i), .createdAt = Instant::utc(2024, 3, 1)});
+        tasks = commands->replaceIdeaDocument(*idea->id(), blocks, {}, true).value();
+        Json assignments = Json::object();
+        for (qsizetype i = 0; i < tasks.size(); ++i)
+            assignments.get_ref<Json::object_t &>().emplace_back(std::to_string(*tasks[i].id()),
+                                                                 int(i / blocksPerColumn(pages)));
+        const Json layout{{"count", kColumns}, {"weights", Json::array({1.0, 1.0, 1.0})}, {"assignments", assignments}};
+        container->read(creatorWorkspaceStoreProvider)
+            ->write(QStringLiteral("layout:%1").arg(*idea->id()), layout, std::nullopt);
+    }
+};
+
+IdeaFile &ideaFile(int pages)
+{
+    static std::map<int, std::unique_ptr<IdeaFile>> files;
+    std::unique_ptr<IdeaFile> &file = files[pages];
+    if (!file)
+        file = std::make_unique<IdeaFile>(pages);
+    return *file;
+}
+
+// A shown window the workspace is put into, as the idea page's document box holds it.
+struct WorkspaceWindow {
+    QWidget window;
+    QVBoxLayout *column = new QVBoxLayout(&window);
+    CreatorDocumentWorkspace *workspace = nullptr;
+    std::optional<CreatorTaskProgress> shownProgress;
+
+    WorkspaceWindow()
+    {
+        column->setContentsMargins(0, 0, 0, 0);
+        window.resize(kWindow);
+        window.show();
+        UiTaskRecordingApplication::instance().watchFrames(&window);
+        UiTaskRecordingApplication::instance().settle();
+    }
+    ~WorkspaceWindow() { close(); }
+
+    // Opens the workspace inside one event of the loop, as the idea page builds it while it renders.
+    void open(IdeaFile &file)
+    {
+        QTimer::singleShot(0, &window, [this, &file] {
+            CreatorDocumentWorkspaceParameters parameters =
+                creatorDocumentWorkspaceParameters(*file.container, *file.idea, file.tasks);
+            // The page shows the idea's progress beside the document and hides its header in the writing view.
+            parameters.showsTitle = false;
+            parameters.onProgress = [this](const CreatorTaskProgress &progress) { shownProgress = progress; };
+            parameters.onWritingModeChanged = [](bool) {};
+            workspace = new CreatorDocumentWorkspace(std::move(parameters));
+            column->addWidget(workspace);
+        });
+    }
+    void close()
+    {
+        delete workspace;
+        workspace = nullptr;
+        UiTaskRecordingApplication::instance().settle();
+    }
+    // Opens the workspace, lets its opening run out and puts the caret at the end of the middle
+    // column, whose editor it answers.
+    CreatorNativeDocumentEditor &openWithCaretAtEnd(IdeaFile &file)
+    {
+        UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
+        open(file);
+        app.runUntil([&] { return workspace && workspace->paneEditor(kColumns / 2); });
+        app.settle();
+        CreatorNativeDocumentEditor &editor = *workspace->paneEditor(kColumns / 2);
+        EditorDocumentController &controller = editor.session().document();
+        controller.setSelection(EditorTextSelection::collapsed(int(controller.value().text.size())));
+        return editor;
+    }
+};
+
+void BM_Open(benchmark::State &state)
+{
+    IdeaFile &file = ideaFile(int(state.range(0)));
+    UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
+    WorkspaceWindow shown;
+    double longest = 0;
+    for (auto _ : state) {
+        app.reset();
+        QElapsedTimer frame;
+        frame.start();
+        shown.open(file);
+        const bool opened = app.runUntil([&] {
+            return shown.workspace && shown.workspace->paneEditor(kColumns - 1) && app.frames() > 0;
+        });
+        state.SetIterationTime(double(frame.nsecsElapsed()) / 1e9);
+        app.settle();
+        longest = std::max(longest, app.longestTaskMs());
+        if (!opened)
+            state.SkipWithError("the workspace showed no columns");
+        state.PauseTiming();
+        shown.close();
+        state.ResumeTiming();
+    }
+    state.counters["longest_ui_task_ms"] = longest;
+    state.counters["blocks"] = double(file.tasks.size());
+}
+
+void BM_Autosave(benchmark::State &state)
+{
+    IdeaFile &file = ideaFile(int(state.range(0)));
+    UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
+    WorkspaceWindow shown;
+    DocumentEditingSession &session = shown.openWithCaretAtEnd(file).session();
+    EditorDocumentController &controller = session.document();
+    std::optional<QElapsedTimer> saving;
+    std::optional<double> cpuAtStart;
+    qint64 savedNs = 0;
+    double saveCpuMs = 0;
+    const int listener = session.addListener([&] {
+        if (session.isSaving() && !saving) {
+            saving.emplace();
+            saving->start();
+            cpuAtStart = bench::threadCpuMs();
+        } else if (!session.isSaving() && saving && !savedNs) {
+            savedNs = saving->nsecsElapsed();
+            saveCpuMs = bench::threadCpuMs() - *cpuAtStart;
+        }
+    });
+    bool typed = false;
+    double longest = 0, cpu = 0;
+    for (auto _ : state) {
+        app.reset();
+        saving.reset();
+        savedNs = 0;
+        QTimer::singleShot(0, &shown.window, [&] {
+            if (typed)
+                controller.deleteBackward();
+            else
+                controller.replaceSelection(QStringLiteral("a"));
+        });
+        const bool saved = app.runUntil([&] { return savedNs > 0; });
+        app.settle();
+        state.SetIterationTime(double(savedNs) / 1e9);
+        longest = std::max(longest, app.longestTaskMs());
+        cpu += saveCpuMs;
+        if (!saved || session.hasUnsavedChanges() || session.errorMessage())
+            state.SkipWithError("the autosave did not store the column");
+        typed = !typed;
+    }
+    session.removeListener(listener);
+    state.counters["longest_ui_task_ms"] = longest;
+    state.counters["ui_cpu_ms"] = cpu / double(state.iterations());
+    state.counters["blocks"] = double(file.tasks.size());
+}
+
+void BM_Keystroke(benchmark::State &state)
+{
+    IdeaFile &file = ideaFile(int(state.range(0)));
+    UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
+    WorkspaceWindow shown;
+    CreatorNativeDocumentEditor &editor = shown.openWithCaretAtEnd(file);
+    EditorDocumentController &controller = editor.session().document();
+    shown.window.activateWindow();
+    QApplication::setActiveWindow(&shown.window);
+    editor.surface()->setFocus(Qt::OtherFocusReason);
+    app.settle();
+    const auto post = [&](Qt::Key key, const QString &text) {
+        QCoreApplication::postEvent(editor.surface(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(editor.surface(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    };
+    bool typed = false;
+    double longest = 0;
+    for (auto _ : state) {
+        app.reset();
+        const QString before = controller.value().text;
+        QElapsedTimer frame;
+        frame.start();
+        if (typed)
+            post(Qt::Key_Backspace, QString());
+        else
+            post(Qt::Key_A, QStringLiteral("a"));
+        const bool shownFrame = app.runUntil([&] { return controller.value().text != before && app.frames() > 0; });
+        state.SetIterationTime(double(frame.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, app.longestTaskMs());
+        if (!shownFrame)
+            state.SkipWithError("the keystroke showed no frame");
+        typed = !typed;
+    }
+    state.counters["longest_ui_task_ms"] = longest;
+    state.counters["blocks"] = double(file.tasks.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_Open)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Autosave)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UiTaskRecordingApplication application(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(OrvelTheme::light().palette());
+    qApp->setStyleSheet(OrvelTheme::light().styleSheet());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
