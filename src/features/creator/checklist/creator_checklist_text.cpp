@@ -13,13 +13,10 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-constexpr QChar kOpenMarker = QChar(0x2610);
-constexpr QChar kDoneMarker = QChar(0x2611);
 constexpr QChar kEmSpace = QChar(0x2003);
 constexpr QChar kFourPerEmSpace = QChar(0x2005);
-const QString kIndentUnit = u"  "_s;
 
-bool isMarker(QChar c) { return c == kOpenMarker || c == kDoneMarker; }
+bool isMarker(QChar c) { return c == kChecklistOpenMarker || c == kChecklistDoneMarker; }
 
 // The whitespace stripped between a marker and its title.
 bool isTitleSpace(QChar c)
@@ -121,7 +118,7 @@ QList<CreatorChecklistPaintLine> creatorChecklistPaintLines(const QString &text)
             out.markerOffset = start + p;
             out.depth = run.width / 2;
         }
-        out.isCompleted = p < line.size() && line[p] == kDoneMarker;
+        out.isCompleted = p < line.size() && line[p] == kChecklistDoneMarker;
         lines.append(out);
         start = out.end + 1;
     }
@@ -144,7 +141,7 @@ CreatorChecklistDisplay creatorChecklistDisplay(const QString &text)
         }
         out.text += visualIndent(line.left(run.length)) + kEmSpace + u' ';
         const QString rest = line.mid(run.length + 2).toString() + lineBreak;
-        if (line[run.length] == kDoneMarker && !rest.isEmpty())
+        if (line[run.length] == kChecklistDoneMarker && !rest.isEmpty())
             out.doneRanges.append({int(out.text.size()), int(out.text.size() + rest.size())});
         out.text += rest;
     }
@@ -161,7 +158,7 @@ QList<CreatorChecklistParsedLine> parseCreatorChecklistLines(const QString &text
         const QStringView rest = line.mid(run.length);
         if (!rest.isEmpty() && isMarker(rest[0])) {
             p.blockType = CreatorIdeaBlockType::todo;
-            p.isCompleted = rest[0] == kDoneMarker;
+            p.isCompleted = rest[0] == kChecklistDoneMarker;
             qsizetype from = 1;
             while (from < rest.size() && isTitleSpace(rest[from]))
                 ++from;
@@ -180,8 +177,8 @@ QString serializeCreatorChecklist(const QList<CreatorChecklistBlock> &blocks)
     for (const CreatorChecklistBlock &b : blocks) {
         QString marker;
         if (b.blockType == CreatorIdeaBlockType::todo)
-            marker = QString(b.isCompleted ? kDoneMarker : kOpenMarker) + u' ';
-        lines.append(kIndentUnit.repeated(b.depth) + marker + b.title);
+            marker = QString(b.isCompleted ? kChecklistDoneMarker : kChecklistOpenMarker) + u' ';
+        lines.append(kChecklistIndentUnit.repeated(b.depth) + marker + b.title);
     }
     return lines.join(u'\n');
 }
@@ -246,7 +243,7 @@ CreatorChecklistNormalized normalizeCreatorChecklistMarkers(const QString &text,
                                                   QRegularExpression::UseUnicodePropertiesOption);
     QList<TextEdit> edits;
     for (const QRegularExpressionMatch &m : shorthand.globalMatch(text)) {
-        const QString marker = QString(m.captured(2).isEmpty() ? kOpenMarker : kDoneMarker) + u' ';
+        const QString marker = QString(m.captured(2).isEmpty() ? kChecklistOpenMarker : kChecklistDoneMarker) + u' ';
         edits.append({int(m.capturedEnd(1)), int(m.capturedStart(3)), marker});
     }
     QString out = text;

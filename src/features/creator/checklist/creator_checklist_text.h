@@ -13,6 +13,9 @@ namespace orvel {
 
 // The checklist editor keeps an idea's blocks as plain text: one line per block, two blanks
 // per level, "☐ " or "☑ " before a to-do's title. Offsets are UTF-16 code units.
+inline constexpr QChar kChecklistOpenMarker = QChar(0x2610);
+inline constexpr QChar kChecklistDoneMarker = QChar(0x2611);
+inline const QString kChecklistIndentUnit = QStringLiteral("  ");
 
 // One line of the text as the painter reads it; unlike the editor's parse, depth is neither
 // capped nor forced to 0 on the first line, and only a marker followed by a blank counts.
