@@ -9,6 +9,7 @@
 #include "features/shared/widgets/alert_dialog.h"
 #include "sync/config/sync_device_label.h"
 #include "ui/dialogs/orvel_dialog.h"
+#include "ui/platform/qt_save_file_dialog.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 #include "ui/widgets/snack_bar_overlay.h"
@@ -113,7 +114,7 @@ SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onD
         .chooseExportPath =
             [](QWidget *card, const QString &title, const QString &suggestedName,
                std::function<void(std::optional<QString>)> chosen) {
-                auto *dialog = new QFileDialog(card->window(), title, suggestedName);
+                auto *dialog = new QFileDialog(card->window(), title, fileDialogStartFolder());
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
                 dialog->setAcceptMode(QFileDialog::AcceptSave);
                 dialog->setDefaultSuffix(u"ndjson"_s);
