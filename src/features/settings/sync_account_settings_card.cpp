@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
@@ -162,6 +163,7 @@ struct SyncAccountSettingsCard::Impl {
     QWidget *body = nullptr;
     int listener = 0;
     int intervalListener = 0;
+    bool restylePending = false;
 
     // The generation an action started under; every later step asks it again.
     struct Guard {
@@ -788,6 +790,21 @@ SyncAccountSettingsCard::SyncAccountSettingsCard(std::shared_ptr<SyncAccountCont
     _impl->listener = _impl->controller->addListener([this] { _impl->rebuild(); });
     if (_impl->services.interval)
         _impl->intervalListener = _impl->services.interval->addListener([this] { _impl->rebuild(); });
+}
+
+void SyncAccountSettingsCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The tiles and boxes carry the theme's colours in their style sheets, so a theme switch
+    // builds them anew; once the palette's round of events is over, which must not meet
+    // widgets deleted on its way.
+    if (event->type() != QEvent::PaletteChange || _impl->restylePending)
+        return;
+    _impl->restylePending = true;
+    QTimer::singleShot(0, this, [this] {
+        _impl->restylePending = false;
+        _impl->rebuild();
+    });
 }
 
 SyncAccountSettingsCard::~SyncAccountSettingsCard()

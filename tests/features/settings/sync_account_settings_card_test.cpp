@@ -4,6 +4,8 @@
 #include "process_events_until.h"
 #include "providers/provider_test_support.h"
 #include "services/sync_account/sync_account_fixture.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/page_window.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "ui/widgets/widget_screenshot.h"
@@ -145,6 +147,27 @@ TEST_F(SyncAccountSettingsCardTest, SignedOutShowsTheEntryAndItsNotes)
     EXPECT_EQ(h.find(u"sync-card-sync-now"_s), nullptr);
     EXPECT_EQ(h.find(u"sync-card-spinner"_s), nullptr) << "an idle card shows no spinner";
     EXPECT_TRUE(testing::saveScreenshot(*h.window, u"sync_card_signed_out"_s));
+}
+
+// The tiles kept the dark theme's colours in their style sheets until a restart, their titles
+// then dark on dark.
+TEST_F(SyncAccountSettingsCardTest, TheTilesFollowASwitchToTheLightTheme)
+{
+    const testing::ScopedApplicationTheme dark{OrvelTheme::dark()};
+    AccountDevice device(server);
+    CardHarness h(device);
+    const auto fill = [](const OrvelTheme &theme) {
+        return mixColors(theme.colors().surface, OrvelTheme::primary(), 0.22).name();
+    };
+    ASSERT_NE(fill(OrvelTheme::dark()), fill(OrvelTheme::light()));
+    EXPECT_TRUE(h.find<QPushButton>(u"sync-entry-sign-in"_s)->styleSheet().contains(fill(OrvelTheme::dark())));
+
+    const testing::ScopedApplicationTheme light{OrvelTheme::light()};
+    testing::settle();
+    const QPushButton *tile = h.find<QPushButton>(u"sync-entry-sign-in"_s);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->styleSheet().contains(fill(OrvelTheme::light()))) << tile->styleSheet().toStdString();
+    EXPECT_TRUE(testing::saveScreenshot(*h.window, u"sync_card_light_after_dark"_s));
 }
 
 TEST_F(SyncAccountSettingsCardTest, RegistrationTakesBothTicksAndTheCodeFromTheEmail)
