@@ -39,6 +39,18 @@ void drawBin(QPainter &painter)
     painter.drawPolyline(QPolygonF({QPointF(6.5, 6.5), QPointF(7.5, 20), QPointF(16.5, 20), QPointF(17.5, 6.5)}));
 }
 
+// A cloud's outline, for the cloud and the sync states drawn in it.
+QPainterPath cloudOutline()
+{
+    QPainterPath cloud;
+    cloud.addEllipse(QPointF(7.5, 14.5), 4, 4);
+    cloud.addEllipse(QPointF(12.5, 10.5), 5.5, 5.5);
+    cloud.addEllipse(QPointF(17, 14.5), 4, 4);
+    cloud.addRect(QRectF(7.5, 14.5, 9.5, 4));
+    cloud.setFillRule(Qt::WindingFill);
+    return cloud.simplified();
+}
+
 QPainterPath gear()
 {
     // Eight teeth: the outline alternates between the tips and the roots of the teeth.
@@ -129,17 +141,28 @@ void drawIcon(QPainter &painter, OrvelIcon icon)
         painter.drawLine(QPointF(12, 13.5), QPointF(12, 9));
         painter.drawLine(QPointF(18, 7.5), QPointF(19.5, 6));
         break;
-    case OrvelIcon::cloudDone: {
-        QPainterPath cloud;
-        cloud.addEllipse(QPointF(7.5, 14.5), 4, 4);
-        cloud.addEllipse(QPointF(12.5, 10.5), 5.5, 5.5);
-        cloud.addEllipse(QPointF(17, 14.5), 4, 4);
-        cloud.addRect(QRectF(7.5, 14.5, 9.5, 4));
-        cloud.setFillRule(Qt::WindingFill);
-        painter.drawPath(cloud.simplified());
+    case OrvelIcon::cloudDone:
+        painter.drawPath(cloudOutline());
         painter.drawPolyline(QPolygonF({QPointF(9.5, 14), QPointF(11.5, 16), QPointF(15.5, 12)}));
         break;
-    }
+    case OrvelIcon::cloud:
+        painter.drawPath(cloudOutline());
+        break;
+    case OrvelIcon::cloudOff:
+        painter.drawPath(cloudOutline());
+        painter.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
+        break;
+    case OrvelIcon::cloudUpload:
+        painter.drawPath(cloudOutline());
+        painter.drawLine(QPointF(12.25, 17), QPointF(12.25, 10.5));
+        painter.drawPolyline(QPolygonF({QPointF(9.75, 13), QPointF(12.25, 10.5), QPointF(14.75, 13)}));
+        break;
+    case OrvelIcon::cloudSync:
+        // A turning arrow inside the cloud.
+        painter.drawPath(cloudOutline());
+        painter.drawArc(QRectF(9.25, 10.5, 6, 6), 120 * 16, 270 * 16);
+        painter.drawPolyline(QPolygonF({QPointF(9.6, 10.2), QPointF(10.9, 11.4), QPointF(9.6, 12.8)}));
+        break;
     case OrvelIcon::lock: {
         painter.drawRoundedRect(QRectF(5.5, 10.5, 13, 10), 2, 2);
         QPainterPath shackle;

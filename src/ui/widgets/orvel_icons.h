@@ -42,6 +42,8 @@ enum class OrvelIcon {
     save,
     // The editor transition barrier's recovery card.
     shield,
+    // The sync status: a cloud, out of reach, sending, checking.
+    cloud, cloudOff, cloudUpload, cloudSync,
 };
 
 // The icon in `color`; its disabled form in the same colour, faded.
