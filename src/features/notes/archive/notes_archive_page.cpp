@@ -813,8 +813,9 @@ void NotesArchivePage::_renderBreadcrumbs()
     if (!_query.isEmpty()) {
         const bool narrow = width() < 760;
         _breadcrumbs->addWidget(smallLabel(
+            // Two notices, not one sentence: the wide one is set off by the narrow one's bullet.
             (_trashMode ? u"Tüm çöp kutusunda arama"_s : u"Tüm arşivde arama"_s) + u' ' +
-                (narrow ? u"• Tüm klasörler"_s : u"Arama klasörlerden bağımsızdır"_s),
+                (narrow ? u"• Tüm klasörler"_s : u"• Arama klasörlerden bağımsızdır"_s),
             strip));
     } else if (_path.empty()) {
         _breadcrumbs->addWidget(smallLabel(top, strip));

@@ -236,6 +236,9 @@ TEST_F(NotesArchivePageTest, ThreeKeystrokesSendOneSearch320MillisecondsAfterThe
     EXPECT_FALSE(shown.join(u',').contains(folderShown.id));
     EXPECT_TRUE(list()->item(1)->text().contains(u"domates"_s));
     screenshot(u"notes_archive_search"_s);
+    EXPECT_EQ(child(u"notes-breadcrumb-scroll"_s)->findChild<QLabel *>()->text(),
+              u"Tüm arşivde arama • Arama klasörlerden bağımsızdır"_s)
+        << "two notices, not one run-on sentence";
 
     // Spaces only commit an empty query: the folder level again, and "Yeni not" stays enabled.
     child<QLineEdit>(u"notes-archive-search"_s)->setText(u"   "_s);
