@@ -1,4 +1,5 @@
 #include "features/settings/sync_account_settings_card.h"
+#include "features/settings/sync_credentials_dialog.h"
 #include "features/shared/widgets/alert_dialog.h"
 
 #include "process_events_until.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -178,6 +180,17 @@ TEST_F(SyncAccountSettingsCardTest, RegistrationTakesBothTicksAndTheCodeFromTheE
     QDialog *step1 = h.dialog(u"sync-credentials-dialog"_s);
     ASSERT_NE(step1, nullptr);
     EXPECT_EQ(step1->windowTitle(), u"1/2 · Orvel Sync hesabı oluştur"_s);
+    // The privacy address was plain text after "Hesap oluşturmadan önce", read as one unfinished
+    // sentence: it is a link now, under a heading.
+    const auto *heading = step1->findChild<QLabel *>(u"sync-credentials-privacy-heading"_s);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->font().bold());
+    auto *address = step1->findChild<QLabel *>(u"sync-credentials-privacy-address"_s);
+    ASSERT_NE(address, nullptr);
+    QSignalSpy followed(address, &QLabel::linkActivated);
+    QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(8, address->height() / 2));
+    ASSERT_EQ(followed.size(), 1);
+    EXPECT_EQ(followed.front().front().toString(), syncPrivacyPolicyAddress());
     auto *submit = step1->findChild<QAbstractButton *>(u"sync-credentials-submit"_s);
     type(step1, u"sync-credentials-email"_s, u"  yeni@example.com "_s);
     type(step1, u"sync-credentials-password"_s, kAccountPassword);
