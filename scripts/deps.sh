@@ -11,6 +11,8 @@ ORVEL_PACKAGES=(
 ORVEL_TEST_PACKAGES=(xvfb openbox xclip xdotool xauth poppler-utils qpdf)
 # The sync transport's HTTPS client and TLS, and the sync server the tests talk to.
 ORVEL_PACKAGES+=(libcurl4-openssl-dev libssl-dev libcpp-httplib-dev)
+# Qt's own texts (the file dialogs' labels and buttons) in Turkish.
+ORVEL_PACKAGES+=(qt6-translations-l10n)
 
 # orvel_install_missing [extra packages...]: ORVEL_PACKAGES and the extra ones.
 orvel_install_missing() {

@@ -2,6 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -54,6 +55,16 @@ QFont SidebarItem::_labelFont() const
     QFont label = font();
     label.setWeight(_selected ? QFont::DemiBold : QFont::Normal);
     return label;
+}
+
+void SidebarItem::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    click();
 }
 
 void SidebarItem::paintEvent(QPaintEvent *)

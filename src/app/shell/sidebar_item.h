@@ -22,6 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Return and Enter open the section as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QFont _labelFont() const;

@@ -1,5 +1,6 @@
 #include "app/startup/toolkit_setup.h"
 
+#include "ui/platform/qt_turkish_translations.h"
 #include "ui/theme/interface_font.h"
 #include "ui/theme/orvel_style.h"
 
@@ -16,6 +17,8 @@ void prepareToolkit()
     if (!font.missing.isEmpty())
         qWarning("Orvel interface font faces not found (install fonts-noto-core): %s",
                  qPrintable(font.missing.join(u", "_s)));
+    if (!installQtTurkishTranslations())
+        qWarning("Qt's Turkish texts not found (install qt6-translations-l10n); its dialogs speak English.");
 }
 
 } // namespace orvel

@@ -61,13 +61,15 @@ std::vector<NoteFolder> SqliteNotesStore::listFolders(const NotesStoreSession &b
                                                       const std::optional<QString> &parentId, bool trashed)
 {
     return _read(binding, [&](SqlConnection &db) {
-        const QString trash = trashed ? u"trashed_at IS NOT NULL"_s : u"trashed_at IS NULL"_s;
+        // The trash is one list: a trashed folder is there wherever it lies.
         const std::vector<SqlRow> rows =
-            parentId ? db.query(u"SELECT * FROM note_folders WHERE parent_id = ? AND "_s + trash
-                                    + u" ORDER BY name COLLATE NOCASE, id"_s,
-                                {*parentId})
-                     : db.query(u"SELECT * FROM note_folders WHERE parent_id IS NULL AND "_s + trash
-                                + u" ORDER BY name COLLATE NOCASE, id"_s);
+            trashed    ? db.query(u"SELECT * FROM note_folders WHERE trashed_at IS NOT NULL "
+                                  "ORDER BY name COLLATE NOCASE, id"_s)
+            : parentId ? db.query(u"SELECT * FROM note_folders WHERE parent_id = ? AND trashed_at IS NULL "
+                                  "ORDER BY name COLLATE NOCASE, id"_s,
+                                  {*parentId})
+                       : db.query(u"SELECT * FROM note_folders WHERE parent_id IS NULL AND trashed_at IS NULL "
+                                  "ORDER BY name COLLATE NOCASE, id"_s);
         std::vector<NoteFolder> folders;
         folders.reserve(rows.size());
         for (const SqlRow &row : rows)

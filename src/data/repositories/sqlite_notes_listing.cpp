@@ -35,8 +35,8 @@ NoteListPage SqliteNotesStore::listDocuments(const NotesStoreSession &binding, c
         QString columns = u"d.id, d.title, d.folder_id, d.revision, d.created_at, d.updated_at, d.trashed_at"_s;
         QStringList conditions{trashed ? u"d.trashed_at IS NOT NULL"_s : u"d.trashed_at IS NULL"_s};
         std::vector<SqlValue> arguments;
+        // A search and the trash look through every folder.
         if (searching) {
-            // A search looks through every folder.
             const QString pattern = u"%"_s + escapeLike(folded) + u"%"_s;
             columns += u", (SELECT b.block_json FROM note_blocks b WHERE b.document_id = d.id "
                        "AND b.search_text LIKE ? ESCAPE '\\' ORDER BY b.position, b.id LIMIT 1) "
@@ -44,10 +44,10 @@ NoteListPage SqliteNotesStore::listDocuments(const NotesStoreSession &binding, c
             conditions << u"(d.title_search LIKE ? ESCAPE '\\' OR EXISTS (SELECT 1 FROM note_blocks b "
                           "WHERE b.document_id = d.id AND b.search_text LIKE ? ESCAPE '\\'))"_s;
             arguments.insert(arguments.end(), {pattern, pattern, pattern});
-        } else if (folderId) {
+        } else if (!trashed && folderId) {
             conditions << u"d.folder_id = ?"_s;
             arguments.push_back(*folderId);
-        } else {
+        } else if (!trashed) {
             conditions << u"d.folder_id IS NULL"_s;
         }
         if (after) {

@@ -35,7 +35,8 @@ public:
     virtual NoteFolder updateFolder(const NotesStoreSession &binding, const NoteFolder &folder, const QString &name,
                                     const std::optional<QString> &parentId,
                                     std::optional<bool> trashed = std::nullopt) = 0;
-    // The folders right under `parentId` (none: the root), in or out of the trash, by name.
+    // The live folders right under `parentId` (none: the root), by name; with `trashed`, every
+    // trashed folder wherever it lies.
     virtual std::vector<NoteFolder> listFolders(const NotesStoreSession &binding,
                                                 const std::optional<QString> &parentId, bool trashed = false) = 0;
 
@@ -47,8 +48,9 @@ public:
     virtual NoteDocument setTrashed(const NotesStoreSession &binding, const NoteSummary &summary, bool trashed) = 0;
     virtual NoteDocument updateMetadata(const NotesStoreSession &binding, const NoteSummary &summary,
                                         const std::optional<QString> &folderId, const QString &title) = 0;
-    // A folder's notes, or with a non-blank query the matching notes of every folder with
-    // an excerpt of the match; newest first, `limit` (1 to 200) at a time after `after`.
+    // A folder's live notes, with `trashed` the trashed notes of every folder, or with a
+    // non-blank query the matching notes of every folder with an excerpt of the match; newest
+    // first, `limit` (1 to 200) at a time after `after`.
     virtual NoteListPage listDocuments(const NotesStoreSession &binding, const std::optional<QString> &folderId,
                                        qint64 limit, const QString &query, bool trashed,
                                        const std::optional<NoteListCursor> &after = std::nullopt) = 0;

@@ -41,6 +41,8 @@ enum class LineGlyph {
     save,
     // The editor transition barrier's recovery card.
     shield,
+    // The sync status: a cloud, out of reach, sending, checking.
+    cloud, cloudOff, cloudUpload, cloudSync,
     // The table views and the table editor dialog.
     tableGrid, error, moreVertical, addRow, removeRow, addColumn, removeColumn, cellEdit, cellCopy, retry,
     cellClose, boxTicked, boxEmpty, numberedList,

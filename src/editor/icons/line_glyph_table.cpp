@@ -6,6 +6,7 @@ namespace {
 // Shapes that several glyphs start from.
 const char *const kCalendarFrame = "R4 5.5 16 14.5 2.5 M4 10 L20 10 M8.5 3.5 L8.5 7 M15.5 3.5 L15.5 7 ";
 const char *const kBin = "M4.5 6.5 L19.5 6.5 M9.5 6.5 L9.5 4 L14.5 4 L14.5 6.5 M6.5 6.5 L7.5 20 L16.5 20 L17.5 6.5 ";
+const char *const kCloud = "E7.5 14.5 4 4 E12.5 10.5 5.5 5.5 E17 14.5 4 4 R7.5 14.5 9.5 4 0 U ";
 const char *const kIndentedLines = "M4 5 L20 5 M11 10 L20 10 M11 14 L20 14 M4 19 L20 19 ";
 
 const std::vector<LineGlyphSource> kGlyphs = {
@@ -23,8 +24,7 @@ const std::vector<LineGlyphSource> kGlyphs = {
     {LineGlyph::info, {"E12 12 8.5 8.5 M12 11 L12 16.5 P12 7.8"}},
     {LineGlyph::today, {kCalendarFrame, "R13 13.5 3 3 0"}},
     {LineGlyph::timer, {"E12 13.5 7.5 7.5 M9.5 3 L14.5 3 M12 13.5 L12 9 M18 7.5 L19.5 6"}},
-    {LineGlyph::cloudDone, {
-        "E7.5 14.5 4 4 E12.5 10.5 5.5 5.5 E17 14.5 4 4 R7.5 14.5 9.5 4 0 U M9.5 14 L11.5 16 L15.5 12"}},
+    {LineGlyph::cloudDone, {kCloud, "M9.5 14 L11.5 16 L15.5 12"}},
     {LineGlyph::lock, {"R5.5 10.5 13 10 2 M8.5 10.5 L8.5 7.5 A8.5 4 7 7 180 -180 L15.5 10.5 M12 14.5 L12 16.5"}},
     {LineGlyph::check, {"M5 12.5 L9.5 17 L19 7.5"}},
     {LineGlyph::sparkle, {
@@ -140,6 +140,11 @@ const std::vector<LineGlyphSource> kGlyphs = {
     {LineGlyph::shield, {
         "M12 3.5 L19.5 6.5 L19.5 11.5 C19.5 16 16.5 19.2 12 21 C7.5 19.2 4.5 16 4.5 11.5 L4.5 6.5 Z "
         "M8.5 12 L11 14.5 L15.5 9.5"}},
+    {LineGlyph::cloud, {kCloud}},
+    {LineGlyph::cloudOff, {kCloud, "M3.5 3.5 L20.5 20.5"}},
+    {LineGlyph::cloudUpload, {kCloud, "M12.25 17 L12.25 10.5 M9.75 13 L12.25 10.5 L14.75 13"}},
+    // A turning arrow inside the cloud.
+    {LineGlyph::cloudSync, {kCloud, "O9.25 10.5 6 6 120 270 M9.6 10.2 L10.9 11.4 L9.6 12.8"}},
     // The table views and the table editor dialog.
     {LineGlyph::tableGrid, {"R3 4 18 16 2 M3 10 L21 10 M3 15 L21 15 M10 10 L10 20"}},
     {LineGlyph::error, {"E12 12 9 9 M12 7.5 L12 13 B E12 16.5 0.6 0.6"}},

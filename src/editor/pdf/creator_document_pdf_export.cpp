@@ -17,7 +17,7 @@ namespace {
 // `workers` the faces read, the layout made and the render, so a long document never holds up
 // the window. A failure of any step travels the same way, so it too arrives after this call.
 void renderCreatorDocumentPdfOnWorkers(std::function<CreatorDocumentPdfLayout()> prepare, WorkerPool &workers,
-                                       QObject *context, CreatorDocumentPdfDone done)
+                                       QObject *context, CreatorDocumentPdfDone done, const QString &title = {})
 {
     std::exception_ptr registrationFailure;
     try {
@@ -27,11 +27,11 @@ void renderCreatorDocumentPdfOnWorkers(std::function<CreatorDocumentPdfLayout()>
     }
     const auto bytes = std::make_shared<QByteArray>();
     workers.run(
-        [bytes, prepare = std::move(prepare), registrationFailure] {
+        [bytes, prepare = std::move(prepare), registrationFailure, title] {
             if (registrationFailure)
                 std::rethrow_exception(registrationFailure);
             const EditorDocumentFontAssets assets = loadEditorDocumentFontAssets();
-            *bytes = renderCreatorDocumentPdf(prepare(), assets);
+            *bytes = renderCreatorDocumentPdf(prepare(), assets, EditorPageGeometry::a4(), title);
         },
         [bytes, done = std::move(done)](std::exception_ptr failure) {
             done(failure ? QByteArray() : std::move(*bytes), failure);
@@ -49,10 +49,10 @@ void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool 
 }
 
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
-                              QObject *context, CreatorDocumentPdfDone done)
+                              QObject *context, CreatorDocumentPdfDone done, const QString &title)
 {
     renderCreatorDocumentPdfOnWorkers([columns] { return projectCreatorDocumentPdfLayout(columns); }, workers,
-                                      context, std::move(done));
+                                      context, std::move(done), title);
 }
 
 void saveCreatorDocumentPdfExport(const CreatorDocumentPdfRender &render, const QString &fileName,

@@ -29,9 +29,10 @@ void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool 
 
 // A document's PDF: the columns projected onto the editor's A4 pages
 // (projectCreatorDocumentPdfLayout) on `workers` too, then rendered as
-// exportCreatorDocumentPdfLayout does. A projection failure reaches `done` as well.
+// exportCreatorDocumentPdfLayout does, `title` in the file's metadata. A projection failure
+// reaches `done` as well.
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
-                              QObject *context, CreatorDocumentPdfDone done);
+                              QObject *context, CreatorDocumentPdfDone done, const QString &title = {});
 
 // The PDF save action's steps: false at once when `isAvailable` says no; else the bytes from
 // `render`, then `isAvailable` asked again (the document may have closed or frozen meanwhile;

@@ -141,7 +141,7 @@ QByteArray withExactA4PageBoxes(QByteArray pdf)
 } // namespace
 
 QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, const EditorDocumentFontAssets &assets,
-                                    const EditorPageGeometry &geometry)
+                                    const EditorPageGeometry &geometry, const QString &title)
 {
     const CreatorDocumentPdfFontSet fonts(assets);
     validateCreatorDocumentPdfGlyphCoverage(layout, fonts);
@@ -153,6 +153,7 @@ QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, cons
     output.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&output);
+        writer.setTitle(title);
         writer.setResolution(kPdfResolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         // The painter starts the first page; a layout without pages still gives that one, empty.

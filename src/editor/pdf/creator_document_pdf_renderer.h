@@ -3,6 +3,7 @@
 #include "editor/layout/editor_page_geometry.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace orvel {
 
@@ -16,8 +17,9 @@ class EditorDocumentFontAssets;
 // ends the render without bytes: PdfUnsupportedContentError for content it cannot reproduce,
 // ArgumentError "Creator PDF currently supports A4 portrait pages." for another page size,
 // StateError for a broken invariant. Needs the document family registered
-// (ensureEditorDocumentFontsLoaded); runs on any thread.
+// (ensureEditorDocumentFontsLoaded); runs on any thread. `title` is the file's Title metadata.
 QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, const EditorDocumentFontAssets &assets,
-                                    const EditorPageGeometry &geometry = EditorPageGeometry::a4());
+                                    const EditorPageGeometry &geometry = EditorPageGeometry::a4(),
+                                    const QString &title = {});
 
 } // namespace orvel

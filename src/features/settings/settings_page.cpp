@@ -80,7 +80,7 @@ SettingsFileDialogs desktopSettingsFileDialogs()
         },
         .openBackup =
             [](QWidget *context, const QString &title, std::function<void(std::optional<QString>)> picked) {
-                auto *dialog = new QFileDialog(context->window(), title);
+                auto *dialog = new QFileDialog(context->window(), title, fileDialogStartFolder());
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
                 dialog->setFileMode(QFileDialog::ExistingFile);
                 dialog->setNameFilter(u"SQLite (*.sqlite)"_s);

@@ -9,6 +9,7 @@
 #include "features/shared/widgets/alert_dialog.h"
 #include "sync/config/sync_device_label.h"
 #include "ui/dialogs/orvel_dialog.h"
+#include "ui/platform/qt_save_file_dialog.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/orvel_icons.h"
 #include "ui/widgets/snack_bar_overlay.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
@@ -113,7 +115,7 @@ SyncAccountCardServices desktopSyncAccountCardServices(std::function<void()> onD
         .chooseExportPath =
             [](QWidget *card, const QString &title, const QString &suggestedName,
                std::function<void(std::optional<QString>)> chosen) {
-                auto *dialog = new QFileDialog(card->window(), title, suggestedName);
+                auto *dialog = new QFileDialog(card->window(), title, fileDialogStartFolder());
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
                 dialog->setAcceptMode(QFileDialog::AcceptSave);
                 dialog->setDefaultSuffix(u"ndjson"_s);
@@ -161,6 +163,7 @@ struct SyncAccountSettingsCard::Impl {
     QWidget *body = nullptr;
     int listener = 0;
     int intervalListener = 0;
+    bool restylePending = false;
 
     // The generation an action started under; every later step asks it again.
     struct Guard {
@@ -787,6 +790,21 @@ SyncAccountSettingsCard::SyncAccountSettingsCard(std::shared_ptr<SyncAccountCont
     _impl->listener = _impl->controller->addListener([this] { _impl->rebuild(); });
     if (_impl->services.interval)
         _impl->intervalListener = _impl->services.interval->addListener([this] { _impl->rebuild(); });
+}
+
+void SyncAccountSettingsCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The tiles and boxes carry the theme's colours in their style sheets, so a theme switch
+    // builds them anew; once the palette's round of events is over, which must not meet
+    // widgets deleted on its way.
+    if (event->type() != QEvent::PaletteChange || _impl->restylePending)
+        return;
+    _impl->restylePending = true;
+    QTimer::singleShot(0, this, [this] {
+        _impl->restylePending = false;
+        _impl->rebuild();
+    });
 }
 
 SyncAccountSettingsCard::~SyncAccountSettingsCard()

@@ -41,6 +41,9 @@ public:
     // "orvel-account-export-YYYYMMDDTHHMMSSZ.ndjson" for the UTC instant.
     static QString exportFileName(const Instant &utc);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> _impl;

@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -55,9 +57,19 @@ QDialog *buildCredentialsDialog(QWidget *root, const QString &title, const QStri
         semiBold.setWeight(QFont::DemiBold);
         note->setFont(semiBold);
         dialog->content()->addWidget(note);
-        dialog->content()->addWidget(new QLabel(u"Hesap oluşturmadan önce"_s));
-        auto *address = new QLabel(syncPrivacyPolicyAddress());
-        address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A heading over what follows, not the start of a sentence the address would end.
+        auto *heading = new QLabel(u"Hesap oluşturmadan önce"_s);
+        heading->setObjectName(u"sync-credentials-privacy-heading"_s);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        dialog->content()->addWidget(heading);
+        auto *address = new QLabel(u"<a href=\"%1\">%1</a>"_s.arg(syncPrivacyPolicyAddress().toHtmlEscaped()));
+        address->setObjectName(u"sync-credentials-privacy-address"_s);
+        address->setTextFormat(Qt::RichText);
+        address->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        QObject::connect(address, &QLabel::linkActivated, address,
+                         [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
         dialog->content()->addWidget(address);
         auto *copy = new QPushButton(orvelIcon(OrvelIcon::copy, dialog->palette().color(QPalette::ButtonText)),
                                      u"Adresi kopyala"_s);

@@ -52,6 +52,8 @@ void fillStatusDialog(QDialog *dialog, const SyncAccountState &state, const Sync
     auto *column = static_cast<QVBoxLayout *>(dialog->layout());
     QWidget *old = dialog->findChild<QWidget *>(u"sync-status-body"_s, Qt::FindDirectChildrenOnly);
     delete old;
+    // The window's own title says what the dialog says, not the program's name.
+    dialog->setWindowTitle(p.title);
     auto *body = new QWidget(dialog);
     body->setObjectName(u"sync-status-body"_s);
     body->setMaximumWidth(420);

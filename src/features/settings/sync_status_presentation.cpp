@@ -12,11 +12,11 @@ SyncStatusPresentation SyncStatusPresentation::fromState(const SyncAccountState 
     using K = SyncIndicatorKind;
     if (state.phase == SyncAccountPhase::loading)
         return {K::checking, u"Orvel Sync denetleniyor"_s, u"Hesap ve eşitleme durumu denetleniyor."_s,
-                OrvelIcon::restart, false};
+                OrvelIcon::cloudSync, false};
     if (!state.account)
         return {K::signedOut, u"Orvel Sync kapalı"_s,
                 u"Orvel hesabıyla cihazlar arasında görevlerinizi ve çalışma kayıtlarınızı eşitleyin."_s,
-                OrvelIcon::devices, false};
+                OrvelIcon::cloudOff, false};
     if (state.phase == SyncAccountPhase::busy)
         return {K::syncing, u"Eşitleniyor"_s, state.syncSummary(), OrvelIcon::repeat, false};
     const SyncOutboxDiagnostics &d = state.diagnostics;
@@ -28,13 +28,13 @@ SyncStatusPresentation SyncStatusPresentation::fromState(const SyncAccountState 
     if (hint == SyncConnectivityHint::unavailable)
         return {K::offline, u"Çevrimdışı"_s,
                 u"Değişiklikler bu cihazda korunuyor. Bağlantı gelince eşitleme otomatik devam edecek."_s,
-                OrvelIcon::eventBusy, false};
+                OrvelIcon::cloudOff, false};
     if (state.pendingChanges >= 1)
         return {K::pending, QString::number(state.pendingChanges) + u" değişiklik bekliyor"_s, state.syncSummary(),
-                OrvelIcon::arrowUp, true};
+                OrvelIcon::cloudUpload, true};
     if (state.lastResult && state.lastSyncedAt)
         return {K::synced, u"Son eşitleme tamamlandı"_s, state.syncSummary(), OrvelIcon::cloudDone, true};
-    return {K::ready, u"Eşitlemeye hazır"_s, state.syncSummary(), OrvelIcon::cloudDone, true};
+    return {K::ready, u"Eşitlemeye hazır"_s, state.syncSummary(), OrvelIcon::cloud, true};
 }
 
 QColor syncStatusColor(const QPalette &palette, SyncIndicatorKind kind)

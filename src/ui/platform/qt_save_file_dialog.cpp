@@ -10,6 +10,12 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
+QString fileDialogStartFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 void QtSaveFileDialog::save(const QString &title, const QString &suggestedName, const QByteArray &bytes, Done done)
 {
     auto *dialog = new QFileDialog(_window, title);
@@ -18,9 +24,7 @@ void QtSaveFileDialog::save(const QString &title, const QString &suggestedName, 
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(u"Tüm dosyalar (*)"_s);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QDir(documents).exists())
-        dialog->setDirectory(documents);
+    dialog->setDirectory(fileDialogStartFolder());
     dialog->selectFile(suggestedName);
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, bytes, done = std::move(done)](int result) {
         const QString path = dialog->selectedFiles().value(0);

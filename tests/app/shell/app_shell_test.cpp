@@ -151,6 +151,30 @@ TEST(AppShell, ChoosingASectionShowsItRecordsTheScreenAndMovesTheHighlight)
     EXPECT_TRUE(shell.selectedSections().empty()) << "no active tab, no highlight";
 }
 
+// Space opened a section but Return did not.
+TEST(AppShell, ReturnEnterAndSpaceOpenTheFocusedSection)
+{
+    ShellFixture shell;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int section;
+        S shown;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, 4, S::calendar},
+        {Qt::Key_Enter, Qt::KeypadModifier, 1, S::tasks},
+        {Qt::Key_Space, Qt::NoModifier, 8, S::settings},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        shell.entry(c.section)->setFocus();
+        QTest::keyClick(shell.entry(c.section), c.key, c.modifiers);
+        settleWorkspace();
+        ASSERT_TRUE(shell.controller.activeTab(0));
+        EXPECT_EQ(shell.controller.activeTab(0)->section(), c.shown);
+    }
+}
+
 TEST(AppShell, RebuildingTheSidebarLeavesTheWorkspaceAndItsPagesAlone)
 {
     ShellFixture shell;

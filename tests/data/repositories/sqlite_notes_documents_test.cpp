@@ -68,6 +68,30 @@ TEST_F(NotesDocumentsTest, FoldersMoveOnlyOutsideThemselvesAndTrashOnlyWhenEmpty
     EXPECT_EQ(trashedC.revision, 2);
 }
 
+// The trash is one list: what was trashed is there wherever it lay, and nothing live is.
+TEST_F(NotesDocumentsTest, TheTrashListsEveryTrashedNoteAndFolderWhereverTheyLie)
+{
+    const NoteFolder home = store.createFolder(binding, u"Ev"_s, std::nullopt);
+    const NoteFolder deep = store.createFolder(binding, u"Derin"_s, home.id);
+    const NoteFolder gone = store.createFolder(binding, u"Giden"_s, deep.id);
+    store.updateFolder(binding, gone, gone.name, gone.parentId, true);
+    const NoteFolder loose = store.createFolder(binding, u"Boş"_s, std::nullopt);
+    store.updateFolder(binding, loose, loose.name, loose.parentId, true);
+    store.setTrashed(binding, note(u"Kökte"_s).summary, true);
+    store.setTrashed(binding, note(u"Derinde"_s, numbered(u"d"_s, 1), deep.id).summary, true);
+    note(u"Duran"_s, numbered(u"s"_s, 1), deep.id);
+
+    for (const std::optional<QString> &folder : {std::optional<QString>(), std::optional<QString>(deep.id)}) {
+        SCOPED_TRACE(folder.value_or(u"kök"_s).toStdString());
+        EXPECT_EQ(names(store.listFolders(binding, folder, true)), (QStringList{u"Boş"_s, u"Giden"_s}));
+        QStringList trashed = titles(store.listDocuments(binding, folder, 50, QString(), true));
+        trashed.sort();
+        EXPECT_EQ(trashed, (QStringList{u"Derinde"_s, u"Kökte"_s}));
+    }
+    EXPECT_EQ(names(store.listFolders(binding, deep.id)), QStringList{}) << "a trashed folder is not live";
+    EXPECT_EQ(titles(store.listDocuments(binding, deep.id, 50, QString(), false)), QStringList{u"Duran"_s});
+}
+
 // A rename or a move says nothing about the trash: a trashed folder stays trashed.
 TEST_F(NotesDocumentsTest, RenamingOrMovingATrashedFolderKeepsItInTheTrash)
 {

@@ -95,6 +95,19 @@ TEST(CreatorDocumentPdfRenderer, TwoPagesOfA4WithTheFourNotoSansFacesEmbedded)
     }
 }
 
+// An exported PDF's Title was empty.
+TEST(CreatorDocumentPdfRenderer, TheDocumentsTitleIsTheFilesTitle)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"belge.pdf"_s);
+    ASSERT_TRUE(pdf_test::writeBytes(path, renderCreatorDocumentPdf(twoPageDocument(), loadEditorDocumentFontAssets(),
+                                                                   EditorPageGeometry::a4(), u"Haftalık plan (taslak)"_s)));
+    const auto info = runTool(u"pdfinfo"_s, {path});
+    REQUIRE_TOOL(info, "pdfinfo");
+    EXPECT_TRUE(info->output.contains(QRegularExpression(u"Title:\\s+Haftalık plan \\(taslak\\)\\n"_s)))
+        << info->output.toStdString();
+}
+
 TEST(CreatorDocumentPdfRenderer, TheTextReadsBackInOrderPageByPage)
 {
     const RenderedFile file(twoPageDocument());

@@ -1,9 +1,12 @@
 #include "features/settings/sync_account_settings_card.h"
+#include "features/settings/sync_credentials_dialog.h"
 #include "features/shared/widgets/alert_dialog.h"
 
 #include "process_events_until.h"
 #include "providers/provider_test_support.h"
 #include "services/sync_account/sync_account_fixture.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/page_window.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "ui/widgets/widget_screenshot.h"
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,6 +151,27 @@ TEST_F(SyncAccountSettingsCardTest, SignedOutShowsTheEntryAndItsNotes)
     EXPECT_TRUE(testing::saveScreenshot(*h.window, u"sync_card_signed_out"_s));
 }
 
+// The tiles kept the dark theme's colours in their style sheets until a restart, their titles
+// then dark on dark.
+TEST_F(SyncAccountSettingsCardTest, TheTilesFollowASwitchToTheLightTheme)
+{
+    const testing::ScopedApplicationTheme dark{OrvelTheme::dark()};
+    AccountDevice device(server);
+    CardHarness h(device);
+    const auto fill = [](const OrvelTheme &theme) {
+        return mixColors(theme.colors().surface, OrvelTheme::primary(), 0.22).name();
+    };
+    ASSERT_NE(fill(OrvelTheme::dark()), fill(OrvelTheme::light()));
+    EXPECT_TRUE(h.find<QPushButton>(u"sync-entry-sign-in"_s)->styleSheet().contains(fill(OrvelTheme::dark())));
+
+    const testing::ScopedApplicationTheme light{OrvelTheme::light()};
+    testing::settle();
+    const QPushButton *tile = h.find<QPushButton>(u"sync-entry-sign-in"_s);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->styleSheet().contains(fill(OrvelTheme::light()))) << tile->styleSheet().toStdString();
+    EXPECT_TRUE(testing::saveScreenshot(*h.window, u"sync_card_light_after_dark"_s));
+}
+
 TEST_F(SyncAccountSettingsCardTest, RegistrationTakesBothTicksAndTheCodeFromTheEmail)
 {
     AccountDevice device(server);
@@ -155,6 +180,17 @@ TEST_F(SyncAccountSettingsCardTest, RegistrationTakesBothTicksAndTheCodeFromTheE
     QDialog *step1 = h.dialog(u"sync-credentials-dialog"_s);
     ASSERT_NE(step1, nullptr);
     EXPECT_EQ(step1->windowTitle(), u"1/2 · Orvel Sync hesabı oluştur"_s);
+    // The privacy address was plain text after "Hesap oluşturmadan önce", read as one unfinished
+    // sentence: it is a link now, under a heading.
+    const auto *heading = step1->findChild<QLabel *>(u"sync-credentials-privacy-heading"_s);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->font().bold());
+    auto *address = step1->findChild<QLabel *>(u"sync-credentials-privacy-address"_s);
+    ASSERT_NE(address, nullptr);
+    QSignalSpy followed(address, &QLabel::linkActivated);
+    QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(8, address->height() / 2));
+    ASSERT_EQ(followed.size(), 1);
+    EXPECT_EQ(followed.front().front().toString(), syncPrivacyPolicyAddress());
     auto *submit = step1->findChild<QAbstractButton *>(u"sync-credentials-submit"_s);
     type(step1, u"sync-credentials-email"_s, u"  yeni@example.com "_s);
     type(step1, u"sync-credentials-password"_s, kAccountPassword);

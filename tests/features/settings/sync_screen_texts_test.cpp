@@ -59,35 +59,38 @@ TEST(SyncStatusPresentation, EachStateGetsItsKindFirstMatchWinning)
         std::optional<H> hint;
         K kind;
         bool canSyncNow;
+        // The tour speaks of a cloud: the states are drawn in one.
+        OrvelIcon icon;
     } cases[] = {
         {"loading wins over failed rows",
          with([](SyncAccountState &s) { s.phase = SyncAccountPhase::loading; s.diagnostics.failedCount = 3; }),
-         H::available, K::checking, false},
+         H::available, K::checking, false, OrvelIcon::cloudSync},
         {"no account wins over busy", with([](SyncAccountState &s) { s.account.reset(); s.phase = SyncAccountPhase::busy; }),
-         H::available, K::signedOut, false},
+         H::available, K::signedOut, false, OrvelIcon::cloudOff},
         {"no account wins over failure",
          with([&](SyncAccountState &s) { s.account.reset(); s.phase = SyncAccountPhase::failure; s.failure = failure; }),
-         H::available, K::signedOut, false},
-        {"busy", with([](SyncAccountState &s) { s.phase = SyncAccountPhase::busy; }), H::unavailable, K::syncing, false},
-        {"offline", with([](SyncAccountState &s) { s.pendingChanges = 4; }), H::unavailable, K::offline, false},
+         H::available, K::signedOut, false, OrvelIcon::cloudOff},
+        {"busy", with([](SyncAccountState &s) { s.phase = SyncAccountPhase::busy; }), H::unavailable, K::syncing, false, OrvelIcon::repeat},
+        {"offline", with([](SyncAccountState &s) { s.pendingChanges = 4; }), H::unavailable, K::offline, false, OrvelIcon::cloudOff},
         {"a dead letter while offline", with([](SyncAccountState &s) { s.diagnostics.deadLetterCount = 1; }),
-         H::unavailable, K::attention, true},
+         H::unavailable, K::attention, true, OrvelIcon::warning},
         {"a blocked row", with([](SyncAccountState &s) { s.diagnostics.blockedCount = 1; }), H::available,
-         K::attention, true},
+         K::attention, true, OrvelIcon::warning},
         {"failure", with([&](SyncAccountState &s) { s.phase = SyncAccountPhase::failure; s.failure = failure; }),
-         std::nullopt, K::attention, true},
-        {"before any run", signedIn(), std::nullopt, K::ready, true},
+         std::nullopt, K::attention, true, OrvelIcon::warning},
+        {"before any run", signedIn(), std::nullopt, K::ready, true, OrvelIcon::cloud},
         {"after a run", with([](SyncAccountState &s) { s.lastResult = SyncRunResult{}; s.lastSyncedAt = Instant::now(); }),
-         H::available, K::synced, true},
+         H::available, K::synced, true, OrvelIcon::cloudDone},
         {"a run result without its time", with([](SyncAccountState &s) { s.lastResult = SyncRunResult{}; }),
-         H::available, K::ready, true},
+         H::available, K::ready, true, OrvelIcon::cloud},
         {"pending", with([](SyncAccountState &s) { s.pendingChanges = 2; s.lastResult = SyncRunResult{}; s.lastSyncedAt = Instant::now(); }),
-         H::available, K::pending, true},
+         H::available, K::pending, true, OrvelIcon::cloudUpload},
     };
     for (const auto &c : cases) {
         const SyncStatusPresentation p = SyncStatusPresentation::fromState(c.state, c.hint);
         EXPECT_EQ(p.kind, c.kind) << c.name;
         EXPECT_EQ(p.canSyncNow, c.canSyncNow) << c.name;
+        EXPECT_EQ(p.icon, c.icon) << c.name;
     }
 
     const SyncStatusPresentation pending =

@@ -135,6 +135,9 @@ TEST_F(SyncStatusButtonTest, FollowsTheAccountAndRunsASyncFromItsDialog)
     QDialog *dialog = nullptr;
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return (dialog = window->findChild<QDialog *>(u"global-sync-status-dialog"_s)) && dialog->isVisible(); }));
+    EXPECT_EQ(dialog->windowTitle(), u"Orvel Sync kapalı"_s) << "the window names the state, not the program";
+    EXPECT_EQ(dialog->findChild<QLabel *>(u"sync-status-detail"_s)->text(),
+              u"Orvel hesabıyla cihazlar arasında görevlerinizi ve çalışma kayıtlarınızı eşitleyin."_s);
     EXPECT_EQ(dialog->findChild<QPushButton *>(u"sync-status-open-settings"_s)->text(), u"Orvel Sync’i kur"_s);
     EXPECT_FALSE(dialog->findChild<QPushButton *>(u"sync-status-sync-now"_s)->isVisibleTo(dialog))
         << "signed out, there is nothing to run";

@@ -2,11 +2,19 @@
 
 #include "core/platform/file_system_error.h"
 #include "process_events_until.h"
+#include "scoped_environment_variable.h"
+#include "ui/platform/qt_turkish_translations.h"
+#include "ui/widgets/widget_screenshot.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -100,6 +108,47 @@ TEST(QtSaveFileDialog, ACancelWritesNothingAndAFailedWriteSaysWhy)
         EXPECT_THROW(std::rethrow_exception(save.answer.failure), FileSystemError);
     }
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+// Without a documents folder the dialog opened in the process's working directory, and it spoke
+// English ("Look in", "Save", "Cancel").
+TEST(QtSaveFileDialog, StartsInTheDocumentsFolderOrElseTheHomeFolderAndSpeaksTurkish)
+{
+    QTemporaryDir home;
+    const testing::ScopedEnvironmentVariable user("HOME", home.path().toUtf8());
+    const testing::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", home.filePath(u"config"_s).toUtf8());
+    QTranslator *turkish = installQtTurkishTranslations();
+    ASSERT_TRUE(turkish) << "qtbase_tr is missing: install qt6-translations-l10n";
+    const auto uninstall = qScopeGuard([turkish] {
+        QCoreApplication::removeTranslator(turkish);
+        delete turkish;
+    });
+    {
+        SaveOverWindow save("x");
+        ASSERT_TRUE(save.dialog);
+        EXPECT_EQ(QDir(save.dialog->directory()).canonicalPath(), QDir(home.path()).canonicalPath());
+        save.dialog->reject();
+    }
+    ASSERT_TRUE(QDir(home.path()).mkdir(u"Documents"_s));
+    SaveOverWindow save("x");
+    ASSERT_TRUE(save.dialog);
+    EXPECT_EQ(QDir(save.dialog->directory()).canonicalPath(), QDir(home.filePath(u"Documents"_s)).canonicalPath());
+
+    const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+    EXPECT_NE(lookIn, u"Look in:"_s);
+    auto *label = save.dialog->findChild<QLabel *>(u"lookInLabel"_s);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), lookIn);
+    auto *buttons = save.dialog->findChild<QDialogButtonBox *>(u"buttonBox"_s);
+    ASSERT_TRUE(buttons);
+    QStringList labels;
+    for (QAbstractButton *button : buttons->buttons())
+        labels << button->text();
+    EXPECT_FALSE(labels.contains(u"&Save"_s) || labels.contains(u"Save"_s)) << labels.join(u", "_s).toStdString();
+    EXPECT_FALSE(labels.contains(u"&Cancel"_s) || labels.contains(u"Cancel"_s)) << labels.join(u", "_s).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(testing::saveScreenshot(*save.dialog, u"save_file_dialog_turkish"_s));
+    save.dialog->reject();
 }
 
 } // namespace

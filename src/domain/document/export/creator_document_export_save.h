@@ -18,8 +18,10 @@ using CreatorDocumentSaveDone = std::function<void(bool written, std::exception_
 // How the export dialog has a text or Markdown export saved, and a PDF rendered and saved.
 using CreatorDocumentTextSaveAction = std::function<void(const QString &text, CreatorDocumentExportFormat format,
                                                          const QString &fileName, CreatorDocumentSaveDone done)>;
-using CreatorDocumentPdfSaveAction = std::function<void(const QList<CreatorDocumentExportColumn> &columns,
-                                                        const QString &fileName, CreatorDocumentSaveDone done)>;
+// The PDF action is given the document's title for the file's own metadata.
+using CreatorDocumentPdfSaveAction =
+    std::function<void(const QList<CreatorDocumentExportColumn> &columns, const QString &title,
+                       const QString &fileName, CreatorDocumentSaveDone done)>;
 
 // The standard text save action: `text` as UTF-8 without a byte-order mark, offered under
 // `fileName` in the save dialog titled "Belgeyi dışa aktar". The format changes nothing that is

@@ -18,6 +18,7 @@
 #include "features/creator/creation/creator_archive_section.h"
 #include "features/creator/creator_empty_card.h"
 #include "features/creator/ideas/creator_idea_group_card.h"
+#include "features/creator/ideas/creator_idea_live_views.h"
 #include "features/creator/ideas/creator_idea_texts.h"
 #include "features/creator/creation/creator_inline_idea_field.h"
 #include "features/creator/creator_rebuilt_box.h"
@@ -112,6 +113,8 @@ private:
     WatchedValue<FocusTimeSnapshot> _focusSnapshot;
     WatchedValue<CreatorIdeaSearchResult> _search;
     ProviderSubscription _timer;
+    ProviderSubscription _liveTicks;
+    qint64 _liveMinutes = 0;
     RebuildScheduler _rebuilds{[this] { _rebuild(); }};
 
     QScrollArea *_scroll;
@@ -206,6 +209,14 @@ ContentCreationPage::Impl::Impl(ContentCreationPage &page, const ProviderContain
     _focusSnapshot.watch(container, focusTimeSnapshotProvider, [this] { _rebuilds.schedule(); });
     _timer = container.listen(focusTimerProvider, [this](const FocusTimerState &state) { _timerChanged(state); });
     _timerChanged(container.read(focusTimerProvider));
+    // The tiles count whole minutes: the running idea's tile is built anew at each one.
+    _liveTicks = container.listen(focusTimerDisplayProvider, [this](const FocusTimerState &timer) {
+        const qint64 minutes = creatorIdeaLiveSeconds(timer, timer.creatorIdeaId()).value_or(0) / 60;
+        if (minutes == _liveMinutes)
+            return;
+        _liveMinutes = minutes;
+        _rebuilds.schedule();
+    });
     _watchPage();
     _arrangeHeader();
     _rebuild();
@@ -386,6 +397,10 @@ void ContentCreationPage::Impl::_showWorkspace(const CreatorWorkspace &loaded, c
     const FocusTimerState timer = _container.read(focusTimerProvider);
     _shown = creatorWorkspaceWithLiveTimer(loaded, timer);
     _shownStats = stats;
+    // The running timer's time counts on its idea before it is stored.
+    const FocusTimerState live = _container.read(focusTimerDisplayProvider);
+    if (const std::optional<qint64> seconds = creatorIdeaLiveSeconds(live, live.creatorIdeaId()))
+        _shownStats[*live.creatorIdeaId()].trackedSeconds += *seconds;
     static const std::map<qint64, qint64> kNoTaskSeconds;
     _platformStats = buildCreatorPlatformStats(
         _shown, _focusSnapshot.hasValue() ? _focusSnapshot.value()->taskSecondsByPlatform() : kNoTaskSeconds);

@@ -6,21 +6,25 @@
 #include "features/notes/archive/notes_date_text.h"
 #include "features/notes/archive/notes_folder_destinations.h"
 #include "features/notes/archive/notes_name_dialog.h"
-#include "features/shared/planner/task_confirmation.h"
-#include "ui/theme/orvel_theme.h"
 #include "features/notes/recovery/notes_recovery_dialog.h"
+#include "features/shared/planner/task_confirmation.h"
+#include "features/shared/widgets/choice_menu.h"
+#include "ui/theme/orvel_theme.h"
+#include "ui/widgets/double_click_swallow.h"
+#include "ui/widgets/orvel_icons.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "ui/widgets/thin_progress_bar.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +66,22 @@ QString folderActionLabel(NotesFolderAction action)
     case NotesFolderAction::restore: return u"Geri getir"_s;
     }
     return {};
+}
+
+// What a list row stands for: a note or a folder and its id; none for a section label.
+struct ArchiveRow {
+    bool note = false;
+    QString id;
+};
+
+std::optional<ArchiveRow> archiveRow(const QListWidgetItem *item)
+{
+    const QString key = item ? item->data(NotesArchivePage::kKeyRole).toString() : QString();
+    if (key.startsWith(u"note-"_s))
+        return ArchiveRow{true, key.mid(5)};
+    if (key.startsWith(u"folder-"_s))
+        return ArchiveRow{false, key.mid(7)};
+    return std::nullopt;
 }
 
 QLabel *smallLabel(const QString &text, QWidget *parent)
@@ -185,9 +205,15 @@ NotesArchivePage::NotesArchivePage(std::shared_ptr<NotesStorePort> store, NotesS
     _list->setObjectName(u"notes-archive-list"_s);
     _list->setContextMenuPolicy(Qt::CustomContextMenu);
     _list->setWordWrap(true);
-    connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { _activate(item); });
+    _list->installEventFilter(this);
+    connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        // What the click opened takes the place of the row: the double-click's second click
+        // must not land in it.
+        if (_activate(item))
+            swallowFollowingDoubleClick(this);
+    });
     connect(_list, &QListWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { _showRowMenu(_list->itemAt(at)); });
+            [this](const QPoint &at) { _showRowMenu(_list->itemAt(at), QCursor::pos()); });
     listLayout->addWidget(_list, 1);
 
     _empty = new QWidget;
@@ -278,13 +304,10 @@ void NotesArchivePage::_reload()
     const std::optional<QString> folderId = _folderId();
     try {
         std::vector<FolderEntry> folders;
-        if (_query.isEmpty()) {
-            for (const NoteFolder &folder : _store->listFolders(_binding, folderId, false))
-                folders.push_back({folder, false});
-            if (_trashMode)
-                for (const NoteFolder &folder : _store->listFolders(_binding, folderId, true))
-                    folders.push_back({folder, true});
-        }
+        // The trash is one list of what was trashed, wherever it lay.
+        if (_query.isEmpty())
+            for (const NoteFolder &folder : _store->listFolders(_binding, folderId, _trashMode))
+                folders.push_back({folder, _trashMode});
         NoteListPage page = _store->listDocuments(_binding, folderId, kPageSize, _query, _trashMode);
         if (serial != _requestSerial)
             return;
@@ -605,42 +628,110 @@ void NotesArchivePage::_showMessage(const QString &text)
     SnackBarOverlay::of(this).replaceMessage(text, kArchiveMessageDuration);
 }
 
-void NotesArchivePage::_showRowMenu(QListWidgetItem *item)
+void NotesArchivePage::_showRowMenu(QListWidgetItem *item, QPoint globalPosition)
 {
-    if (!item)
+    const std::optional<ArchiveRow> row = archiveRow(item);
+    if (!row)
         return;
-    const QString key = item->data(kKeyRole).toString();
-    QMenu menu(this);
-    if (key.startsWith(u"note-"_s)) {
-        const QString id = key.mid(5);
-        menu.setObjectName(u"note-menu-"_s + id);
-        for (const NotesNoteAction action : noteActions()) {
-            if (action == NotesNoteAction::trash)
-                menu.addSeparator();
-            menu.addAction(noteActionLabel(action), this, [this, id, action] { runNoteAction(id, action); });
-        }
-    } else if (key.startsWith(u"folder-"_s)) {
-        const QString id = key.mid(7);
-        menu.setObjectName(u"folder-menu-"_s + id);
-        for (const NotesFolderAction action : folderActions(id))
-            menu.addAction(folderActionLabel(action), this, [this, id, action] { runFolderAction(id, action); });
+    std::vector<ChoiceMenuEntry> entries;
+    if (row->note) {
+        for (const NotesNoteAction action : noteActions())
+            entries.push_back({noteActionLabel(action), int(action), action == NotesNoteAction::trash});
+        showChoiceMenu(this, u"notes-row-menu"_s, entries, globalPosition,
+                       [this, id = row->id](int action) { runNoteAction(id, NotesNoteAction(action)); });
+        return;
     }
-    if (!menu.isEmpty())
-        menu.exec(QCursor::pos());
+    for (const NotesFolderAction action : folderActions(row->id))
+        entries.push_back({folderActionLabel(action), int(action)});
+    if (!entries.empty())
+        showChoiceMenu(this, u"notes-row-menu"_s, entries, globalPosition,
+                       [this, id = row->id](int action) { runFolderAction(id, NotesFolderAction(action)); });
 }
 
-void NotesArchivePage::_activate(QListWidgetItem *item)
+void NotesArchivePage::_addRowMenuButton(QListWidgetItem *item, const QString &key, const QString &label,
+                                         const QString &name)
 {
-    const QString key = item ? item->data(kKeyRole).toString() : QString();
-    if (key.startsWith(u"folder-"_s)) {
-        if (const FolderEntry *entry = _folder(key.mid(7)))
-            _openFolder(entry->folder);
-    } else if (key.startsWith(u"note-"_s) && !_trashMode && _onOpenNote) {
-        if (const NoteSummary *note = _note(key.mid(5))) {
-            const NoteSummary chosen = *note;
-            _onOpenNote(chosen);
-        }
+    // The row itself stays the list's: the holder is see-through and passes its clicks on.
+    auto *holder = new QWidget;
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 8, 0);
+    line->addStretch(1);
+    auto *button = new OrvelIconButton(OrvelIcon::more, label, holder);
+    button->setObjectName(key);
+    button->setAccessibleName(label + u": "_s + name);
+    // The list has the keyboard (the menu key opens this menu); Tab does not stop at every row.
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [this, item, button] {
+        _showRowMenu(item, button->mapToGlobal(QPoint(0, button->height())));
+    });
+    line->addWidget(button, 0, Qt::AlignVCenter);
+    _list->setItemWidget(item, holder);
+}
+
+QToolButton *NotesArchivePage::_rowMenuButton(QListWidgetItem *item) const
+{
+    QWidget *holder = _list->itemWidget(item);
+    return holder ? holder->findChild<QToolButton *>() : nullptr;
+}
+
+void NotesArchivePage::_renameRow(QListWidgetItem *item)
+{
+    const std::optional<ArchiveRow> row = archiveRow(item);
+    if (!row)
+        return;
+    if (row->note) {
+        const std::vector<NotesNoteAction> offered = noteActions();
+        if (std::find(offered.begin(), offered.end(), NotesNoteAction::rename) != offered.end())
+            runNoteAction(row->id, NotesNoteAction::rename);
+        return;
     }
+    const std::vector<NotesFolderAction> offered = folderActions(row->id);
+    if (std::find(offered.begin(), offered.end(), NotesFolderAction::rename) != offered.end())
+        runFolderAction(row->id, NotesFolderAction::rename);
+}
+
+bool NotesArchivePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _list || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *press = static_cast<QKeyEvent *>(event);
+    QListWidgetItem *item = _list->currentItem();
+    if (!item || (press->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    switch (press->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        _activate(item);
+        return true;
+    case Qt::Key_F2:
+        _renameRow(item);
+        return true;
+    case Qt::Key_Menu:
+        if (QToolButton *button = _rowMenuButton(item))
+            button->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NotesArchivePage::_activate(QListWidgetItem *item)
+{
+    const std::optional<ArchiveRow> row = archiveRow(item);
+    if (!row || _trashMode)
+        return false;
+    if (!row->note) {
+        const FolderEntry *entry = _folder(row->id);
+        if (entry)
+            _openFolder(entry->folder);
+        return entry != nullptr;
+    }
+    const NoteSummary *note = _note(row->id);
+    if (!note || !_onOpenNote)
+        return false;
+    const NoteSummary chosen = *note;
+    _onOpenNote(chosen);
+    return true;
 }
 
 const NoteSummary *NotesArchivePage::_note(const QString &id) const
@@ -667,14 +758,14 @@ void NotesArchivePage::_render()
         item->setFont(font);
     };
     if (!_folders.empty()) {
-        section(_trashMode ? u"Klasörler ve çöpteki klasörler"_s : u"Klasörler"_s);
+        section(_trashMode ? u"Çöpteki klasörler"_s : u"Klasörler"_s);
         for (const FolderEntry &entry : _folders) {
-            const QString hint = entry.trashed ? u"Çöpteki klasör"_s
-                                 : _trashMode  ? u"Klasör içindeki çöpe alınan notları göster"_s
-                                               : u"Klasörü aç"_s;
+            const QString hint = entry.trashed ? u"Çöpteki klasör"_s : u"Klasörü aç"_s;
             auto *item = new QListWidgetItem(entry.folder.name + u'\n' + hint, _list);
             item->setData(kKeyRole, u"folder-"_s + entry.folder.id);
             item->setIcon(style()->standardIcon(entry.trashed ? QStyle::SP_DirClosedIcon : QStyle::SP_DirIcon));
+            if (!folderActions(entry.folder.id).empty())
+                _addRowMenuButton(item, u"folder-menu-"_s + entry.folder.id, u"Klasör işlemleri"_s, entry.folder.name);
         }
     }
     if (!_notes.empty()) {
@@ -687,6 +778,7 @@ void NotesArchivePage::_render()
             auto *item = new QListWidgetItem(text, _list);
             item->setData(kKeyRole, u"note-"_s + note.id());
             item->setIcon(style()->standardIcon(_trashMode ? QStyle::SP_TrashIcon : QStyle::SP_FileIcon));
+            _addRowMenuButton(item, u"note-menu-"_s + note.id(), u"Not işlemleri"_s, note.title());
         }
     }
     const bool nothing = _folders.empty() && _notes.empty();
@@ -721,8 +813,9 @@ void NotesArchivePage::_renderBreadcrumbs()
     if (!_query.isEmpty()) {
         const bool narrow = width() < 760;
         _breadcrumbs->addWidget(smallLabel(
+            // Two notices, not one sentence: the wide one is set off by the narrow one's bullet.
             (_trashMode ? u"Tüm çöp kutusunda arama"_s : u"Tüm arşivde arama"_s) + u' ' +
-                (narrow ? u"• Tüm klasörler"_s : u"Arama klasörlerden bağımsızdır"_s),
+                (narrow ? u"• Tüm klasörler"_s : u"• Arama klasörlerden bağımsızdır"_s),
             strip));
     } else if (_path.empty()) {
         _breadcrumbs->addWidget(smallLabel(top, strip));

@@ -20,6 +20,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace orvel {
 
@@ -55,6 +56,11 @@ public:
     std::vector<NotesNoteAction> noteActions() const;
     std::vector<NotesFolderAction> folderActions(const QString &folderId) const;
 
+protected:
+    // The list's keys as desktop lists have them: Return and Enter open the current row, F2
+    // renames it and the menu key opens its menu.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct FolderEntry {
         NoteFolder folder;
@@ -79,8 +85,11 @@ private:
     void _createNote();
     void _createFolder();
     void _showMessage(const QString &text);
-    void _showRowMenu(QListWidgetItem *item);
-    void _activate(QListWidgetItem *item);
+    void _showRowMenu(QListWidgetItem *item, QPoint globalPosition);
+    void _addRowMenuButton(QListWidgetItem *item, const QString &key, const QString &label, const QString &name);
+    QToolButton *_rowMenuButton(QListWidgetItem *item) const;
+    void _renameRow(QListWidgetItem *item);
+    bool _activate(QListWidgetItem *item);
     void _render();
     void _renderBreadcrumbs();
     void _updateControls();

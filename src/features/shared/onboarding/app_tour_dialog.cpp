@@ -15,6 +15,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -178,6 +179,9 @@ public:
         skip->setObjectName(u"app-tour-skip"_s);
         styleTextDialogAction(*skip);
         connect(skip, &QPushButton::clicked, this, [this] { _pop(false); });
+        // Escape skips as "Atla" does; only the window's close is held off.
+        connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+                [this] { _pop(false); });
         _back = new QPushButton(u"Geri"_s);
         _back->setObjectName(u"app-tour-back"_s);
         styleTextDialogAction(*_back);

@@ -12,6 +12,8 @@ QMenu *showChoiceMenu(QWidget *parent, const QString &name, const std::vector<Ch
     // Deleted later, so an entry's trigger, which comes after the menu hid, still finds it.
     QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     for (const ChoiceMenuEntry &entry : entries) {
+        if (entry.dividerBefore)
+            menu->addSeparator();
         QAction *action = menu->addAction(entry.label);
         QObject::connect(action, &QAction::triggered, menu, [chosen, value = entry.value] { chosen(value); });
     }

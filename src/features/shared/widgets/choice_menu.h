@@ -13,6 +13,8 @@ namespace orvel {
 struct ChoiceMenuEntry {
     QString label;
     int value = 0;
+    // A divider above the entry sets apart what does more than the entries before it.
+    bool dividerBefore = false;
 };
 
 // Pops up `entries` at `globalPosition` as a menu named `name` (its objectName); `chosen` gets the

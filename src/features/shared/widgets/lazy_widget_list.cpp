@@ -43,8 +43,28 @@ void LazyWidgetList::_fill()
     if (_built >= _count || (_built > 0 && bar->maximum() - bar->value() > viewport()->height()))
         return;
     const int end = std::min(_count, _built + kLazyBatch);
-    for (; _built < end; ++_built)
-        _column->insertWidget(_column->count() - 1, _factory(_built));
+    while (_built < end)
+        _buildNext();
+}
+
+void LazyWidgetList::buildThrough(int index)
+{
+    if (_built > index)
+        return;
+    while (_built <= std::min(index, _count - 1))
+        _buildNext();
+    // Placed now, so the entry can take the focus and be scrolled to before the next frame.
+    _column->activate();
+}
+
+void LazyWidgetList::_buildNext()
+{
+    const int index = _built++;
+    QWidget *entry = _factory(index);
+    _column->insertWidget(_column->count() - 1, entry);
+    entry->show();
+    if (_onBuilt)
+        _onBuilt(index);
 }
 
 } // namespace orvel

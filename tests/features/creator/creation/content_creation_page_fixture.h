@@ -4,6 +4,7 @@
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
+#include "providers/focus/fake_focus_timer_environment.h"
 #include "providers/provider_test_support.h"
 #include "providers/shell/shell_providers.h"
 #include "ui/theme/orvel_theme.h"
@@ -37,7 +38,9 @@ class ContentCreationHarness {
 
 public:
     testing::PlannerTestDatabase files;
-    ProviderContainer container{{appDatabaseBinding(files.database())}};
+    // The focus timer's clocks and ticker move only when a test moves them.
+    testing::FakeFocusTimerEnvironment timer{Instant::now()};
+    ProviderContainer container{{appDatabaseBinding(files.database()), timer.binding()}};
     std::unique_ptr<QWidget> window;
     ContentCreationPage *page = nullptr;
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> searchDelays;

@@ -2,6 +2,7 @@
 
 #include "features/creator/creation/creator_archive_section.h"
 #include "features/creator/ideas/creator_idea_tile_list.h"
+#include "services/focus_timer/focus_timer_commands.h"
 #include "features/shared/widgets/summary_strip/summary_strip.h"
 #include "features/shared/widgets/summary_strip/summary_strip_cell.h"
 
@@ -202,6 +203,26 @@ TEST(ContentCreationPage, SearchWaitsFor140MillisecondsAfterTheLastKey)
     EXPECT_TRUE(harness.searchDelays.empty()) << "an empty field waits for nothing";
     EXPECT_TRUE(harness.find(u"creator-body"_s));
     EXPECT_FALSE(harness.find(u"creator-search-results"_s));
+}
+
+// The tile showed "0dk" while the timer had run nine minutes on the idea: the running time
+// counts on it, minute by minute.
+TEST(ContentCreationPage, ARunningTimerCountsOnItsIdeasTile)
+{
+    ContentCreationHarness harness;
+    const auto made = harness.commands()->createIdea(
+        CreatorContentIdea({.title = u"Vlog"_s, .status = CreatorContentStatus::idea, .createdAt = Instant::now()}));
+    ASSERT_TRUE(made.isSuccess());
+    harness.start();
+    ASSERT_FALSE(harness.container.read(focusTimerCommandsProvider)->toggleCreatorIdea(made.value()).failure());
+    const auto run = [&](std::chrono::seconds seconds) {
+        harness.timer.clocks.advance(seconds);
+        harness.timer.tickers.tick();
+        harness.settleData();
+        return harness.rows(u"creator-idea-group-regular-none-tiles"_s).value(0);
+    };
+    EXPECT_EQ(run(std::chrono::seconds(9 * 60 + 30)), u"Vlog · Fikir · 0 platform · 0 kayıt · 9dk"_s);
+    EXPECT_EQ(run(std::chrono::seconds(30)), u"Vlog · Fikir · 0 platform · 0 kayıt · 10dk"_s);
 }
 
 } // namespace

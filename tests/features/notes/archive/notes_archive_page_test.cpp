@@ -18,8 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -52,7 +56,13 @@ protected:
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         page = new NotesArchivePage(
-            shared, binding, [this](const NoteSummary &note) { opened.push_back(note.id()); }, 0, delay.delay());
+            shared, binding,
+            [this](const NoteSummary &note) {
+                opened.push_back(note.id());
+                if (afterOpen)
+                    afterOpen();
+            },
+            0, delay.delay());
         layout->addWidget(page);
         window.resize(width, 720);
         window.show();
@@ -92,6 +102,36 @@ protected:
         return result;
     }
     qsizetype noteRows() const { return keys().filter(QRegularExpression(u"^note-"_s)).size(); }
+    QListWidgetItem *row(const QString &key) const
+    {
+        for (int i = 0; i < list()->count(); ++i)
+            if (list()->item(i)->data(NotesArchivePage::kKeyRole).toString() == key)
+                return list()->item(i);
+        return nullptr;
+    }
+    // Makes `key` the list's current row, with the keyboard in the list, and presses `key`.
+    void pressOn(const QString &rowKey, Qt::Key key)
+    {
+        list()->setFocus();
+        list()->setCurrentItem(row(rowKey));
+        QTest::keyClick(list(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+    // The row menu on screen and its entries ("—" for a divider).
+    QMenu *shownMenu() const
+    {
+        QApplication::processEvents();
+        for (QMenu *menu : window.findChildren<QMenu *>(u"notes-row-menu"_s))
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+    static QStringList entries(const QMenu &menu)
+    {
+        QStringList result;
+        for (const QAction *action : menu.actions())
+            result << (action->isSeparator() ? u"—"_s : action->text());
+        return result;
+    }
     AlertDialog *dialog(const QString &name) const
     {
         QApplication::processEvents();
@@ -122,7 +162,10 @@ protected:
     QWidget window;
     NotesArchivePage *page = nullptr;
     std::vector<QString> opened;
+    std::function<void()> afterOpen;
 };
+
+const QStringList kLiveNoteEntries{u"Yeniden adlandır"_s, u"Taşı"_s, u"Çoğalt"_s, u"—"_s, u"Çöp kutusuna taşı"_s};
 
 TEST_F(NotesArchivePageTest, ShowsFoldersThenNotesAndOpensBoth)
 {
@@ -193,6 +236,9 @@ TEST_F(NotesArchivePageTest, ThreeKeystrokesSendOneSearch320MillisecondsAfterThe
     EXPECT_FALSE(shown.join(u',').contains(folderShown.id));
     EXPECT_TRUE(list()->item(1)->text().contains(u"domates"_s));
     screenshot(u"notes_archive_search"_s);
+    EXPECT_EQ(child(u"notes-breadcrumb-scroll"_s)->findChild<QLabel *>()->text(),
+              u"Tüm arşivde arama • Arama klasörlerden bağımsızdır"_s)
+        << "two notices, not one run-on sentence";
 
     // Spaces only commit an empty query: the folder level again, and "Yeni not" stays enabled.
     child<QLineEdit>(u"notes-archive-search"_s)->setText(u"   "_s);
@@ -381,6 +427,143 @@ TEST_F(NotesArchivePageTest, DestinationsAreListedBreadthFirstWithTheirPaths)
     move->confirmButton()->click();
     delay.advance(std::chrono::milliseconds(0));
     EXPECT_EQ(store.listFolders(binding, d.id, false).size(), 1u);
+}
+
+TEST_F(NotesArchivePageTest, ReturnAndEnterOpenTheCurrentRowF2RenamesItAndTheMenuKeyShowsItsMenu)
+{
+    const NoteFolder home = folder(u"Ev"_s);
+    const NoteDocument plan = note(u"Plan"_s);
+    show();
+    const QString noteKey = u"note-"_s + plan.summary.id();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        opened.clear();
+        pressOn(noteKey, key);
+        EXPECT_EQ(opened, std::vector<QString>{plan.summary.id()}) << key;
+    }
+
+    pressOn(noteKey, Qt::Key_F2);
+    AlertDialog *named = dialog(u"notes-name-dialog"_s);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->findChild<QLineEdit *>(u"notes-name-field"_s)->text(), u"Plan"_s);
+    named->reject();
+    pressOn(u"folder-"_s + home.id, Qt::Key_F2);
+    named = dialog(u"notes-name-dialog"_s);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->findChild<QLineEdit *>(u"notes-name-field"_s)->text(), u"Ev"_s);
+    named->reject();
+
+    pressOn(noteKey, Qt::Key_Menu);
+    QMenu *menu = shownMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(*menu), kLiveNoteEntries);
+    const QRect shownRow(list()->viewport()->mapToGlobal(list()->visualItemRect(row(noteKey)).topLeft()),
+                         list()->visualItemRect(row(noteKey)).size());
+    EXPECT_LE(std::abs(menu->geometry().top() - shownRow.bottom()), shownRow.height())
+        << "the menu opens at its row, not at the pointer";
+    menu->close();
+
+    pressOn(u"folder-"_s + home.id, Qt::Key_Return);
+    auto *crumb = child<QPushButton>(u"notes-breadcrumb-1"_s);
+    ASSERT_TRUE(crumb);
+    EXPECT_EQ(crumb->text(), u"Ev"_s);
+}
+
+TEST_F(NotesArchivePageTest, EveryRowHasAnActionMenuButtonNamedForItsRow)
+{
+    const NoteFolder home = folder(u"Ev"_s);
+    const NoteDocument plan = note(u"Plan"_s);
+    show();
+    auto *folderMenu = child<QToolButton>(u"folder-menu-"_s + home.id);
+    auto *noteMenu = child<QToolButton>(u"note-menu-"_s + plan.summary.id());
+    ASSERT_TRUE(folderMenu && noteMenu);
+    EXPECT_EQ(folderMenu->toolTip(), u"Klasör işlemleri"_s);
+    EXPECT_EQ(folderMenu->accessibleName(), u"Klasör işlemleri: Ev"_s);
+    EXPECT_EQ(noteMenu->toolTip(), u"Not işlemleri"_s);
+    EXPECT_EQ(noteMenu->accessibleName(), u"Not işlemleri: Plan"_s);
+    EXPECT_TRUE(noteMenu->isVisible());
+    EXPECT_TRUE(list()->visualItemRect(row(u"note-"_s + plan.summary.id()))
+                    .contains(noteMenu->mapTo(list()->viewport(), noteMenu->rect().center())))
+        << "the button sits on its own row";
+
+    QTest::mouseClick(noteMenu, Qt::LeftButton);
+    QMenu *menu = shownMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(*menu), kLiveNoteEntries);
+    EXPECT_TRUE(opened.empty()) << "the button opens its menu, not the note";
+    screenshotWith(*menu, u"notes_archive_row_menu"_s);
+    menu->actions().front()->trigger();
+    ASSERT_TRUE(dialog(u"notes-name-dialog"_s));
+    dialog(u"notes-name-dialog"_s)->reject();
+
+    QTest::mouseClick(folderMenu, Qt::LeftButton);
+    menu = shownMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(*menu), (QStringList{u"Yeniden adlandır"_s, u"Taşı"_s, u"Çöp kutusuna taşı"_s}));
+    menu->close();
+
+    // A click on the row beside the button still opens the note.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualItemRect(row(u"note-"_s + plan.summary.id())).center());
+    EXPECT_EQ(opened, std::vector<QString>{plan.summary.id()});
+}
+
+// One click opens a note; the second click of a double-click used to land in the note just
+// opened and select a word there, which the next keystroke replaced.
+TEST_F(NotesArchivePageTest, ADoubleClickOpensTheNoteOnceAndSelectsNothingInIt)
+{
+    const NoteDocument plan = note(u"Plan"_s);
+    QPointer<QPlainTextEdit> editor;
+    afterOpen = [&] {
+        // What the workspace does: the note's editor takes the archive's place under the pointer.
+        editor = new QPlainTextEdit(u"kelime kelime kelime"_s, &window);
+        editor->setGeometry(window.rect());
+        editor->show();
+        editor->setFocus();
+    };
+    show();
+    const QPoint at =
+        list()->viewport()->mapTo(&window, list()->visualItemRect(row(u"note-"_s + plan.summary.id())).center());
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, std::vector<QString>{plan.summary.id()});
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->textCursor().hasSelection()) << editor->textCursor().selectedText().toStdString();
+}
+
+// Trashed notes and folders are found in the trash wherever they lay; live folders are not there.
+TEST_F(NotesArchivePageTest, TheTrashListsEveryTrashedNoteAndFolderAndNoLiveFolder)
+{
+    const NoteFolder home = folder(u"Ev"_s);
+    const NoteFolder old = folder(u"Eski"_s, home.id);
+    const NoteDocument inside = note(u"İçerideki"_s, home.id);
+    note(u"Duran"_s, home.id);
+    store.setTrashed(binding, inside.summary, true);
+    store.updateFolder(binding, old, old.name, old.parentId, true);
+    show();
+    child<QPushButton>(u"notes-mode-trash"_s)->click();
+    EXPECT_EQ(keys(), (QStringList{u"folder-"_s + old.id, u"note-"_s + inside.summary.id()}));
+    EXPECT_EQ(list()->item(0)->text(), u"Çöpteki klasörler"_s);
+    EXPECT_EQ(page->folderActions(old.id), std::vector<NotesFolderAction>{NotesFolderAction::restore});
+    screenshot(u"notes_archive_trash_everywhere"_s);
+
+    // In the trash the rows open nothing, by click or by key, and F2 renames nothing.
+    list()->itemClicked(row(u"folder-"_s + old.id));
+    pressOn(u"note-"_s + inside.summary.id(), Qt::Key_Return);
+    pressOn(u"note-"_s + inside.summary.id(), Qt::Key_F2);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(dialog(u"notes-name-dialog"_s));
+    EXPECT_EQ(keys().size(), 2);
+
+    QTest::mouseClick(child<QToolButton>(u"note-menu-"_s + inside.summary.id()), Qt::LeftButton);
+    QMenu *menu = shownMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(*menu), QStringList{u"Geri getir"_s});
+    menu->actions().front()->trigger();
+    delay.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(keys(), QStringList{u"folder-"_s + old.id});
+    const NoteSummary restored = store.open(binding, inside.summary.id()).summary;
+    EXPECT_FALSE(restored.trashedAt().has_value());
+    EXPECT_EQ(restored.folderId(), home.id);
 }
 
 } // namespace

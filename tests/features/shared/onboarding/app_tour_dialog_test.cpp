@@ -135,20 +135,23 @@ TEST(AppTourDialog, ThreePagesForwardAndBackThenFinishingRecordsCompleted)
     }
 }
 
-TEST(AppTourDialog, OnlyAtlaEndsItEarlyAndThatRecordsSkipped)
+// Escape used to do nothing; it skips as "Atla" does. The window's close still ends nothing.
+TEST(AppTourDialog, AtlaOrEscapeEndsItEarlyAndThatRecordsSkipped)
 {
-    for (const int page : {0, 1}) {
-        SCOPED_TRACE(page);
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Atla");
         OpenTour tour(false);
-        for (int i = 0; i < page; ++i)
-            tour.click(u"app-tour-next"_s);
-        QTest::keyClick(tour.dialog, Qt::Key_Escape);
+        tour.click(u"app-tour-next"_s);
         tour.dialog->close();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(tour.closed()) << "neither Escape nor the window's close ends the tour";
+        EXPECT_FALSE(tour.closed()) << "the window's close does not end the tour";
         EXPECT_EQ(tour.telemetry.entries, QStringList{u"tour_started=1"_s});
 
-        tour.click(u"app-tour-skip"_s);
+        if (escape)
+            QTest::keyClick(tour.find(u"app-tour-next"_s), Qt::Key_Escape);
+        else
+            tour.click(u"app-tour-skip"_s);
+        QCoreApplication::processEvents();
         EXPECT_TRUE(tour.closed());
         EXPECT_EQ(tour.finished, 1);
         EXPECT_EQ(tour.telemetry.entries, (QStringList{u"tour_started=1"_s, u"tour_skipped=1"_s}));

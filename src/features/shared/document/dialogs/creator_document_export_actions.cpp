@@ -16,13 +16,13 @@ creatorDocumentExportActions(SaveFileDialog &dialog, WorkerPool &workers, QObjec
         saveCreatorDocumentExport(dialog, exported, format, fileName, std::move(done));
     };
     CreatorDocumentPdfSaveAction pdf = [&dialog, &workers, context, available](
-                                           const QList<CreatorDocumentExportColumn> &columns, const QString &fileName,
-                                           CreatorDocumentSaveDone done) {
+                                           const QList<CreatorDocumentExportColumn> &columns, const QString &title,
+                                           const QString &fileName, CreatorDocumentSaveDone done) {
         if (!available())
             return done(false, nullptr);
         saveCreatorDocumentPdfExport(
-            [&workers, context, columns](CreatorDocumentPdfDone rendered) {
-                exportCreatorDocumentPdf(columns, workers, context, std::move(rendered));
+            [&workers, context, columns, title](CreatorDocumentPdfDone rendered) {
+                exportCreatorDocumentPdf(columns, workers, context, std::move(rendered), title);
             },
             fileName, dialog, available, std::move(done));
     };

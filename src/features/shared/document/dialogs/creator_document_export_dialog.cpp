@@ -221,7 +221,8 @@ private:
         };
         try {
             if (kind == CreatorExportKind::pdf) {
-                _config.savePdf(selected, creatorDocumentPdfFileName(_config.documentTitle), std::move(done));
+                _config.savePdf(selected, _config.documentTitle, creatorDocumentPdfFileName(_config.documentTitle),
+                                std::move(done));
                 return;
             }
             const CreatorDocumentExportFormat format =

@@ -5,6 +5,7 @@
 #include "ui/theme/orvel_theme.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -34,7 +35,9 @@ QPushButton *edgeButton(const QString &text, const QString &key, const QString &
     auto *button = new QPushButton(text);
     button->setObjectName(key);
     button->setAccessibleName(accessibleName);
-    button->setFocusPolicy(Qt::TabFocus);
+    // The keyboard moves through the cells, whose focus selects their row and column as these
+    // buttons do; stopping on them between two cells lost the next typed word.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setProperty("edgeAlign", int(align));
     return button;
 }
@@ -173,6 +176,74 @@ void CreatorTableEditorGrid::resizeEvent(QResizeEvent *event)
     _content->setFixedHeight(viewport()->height());
 }
 
+bool CreatorTableEditorGrid::focusNextPrevChild(bool next)
+{
+    auto *from = dynamic_cast<TableCellTextController *>(QApplication::focusWidget());
+    if (!_state || !_rows || !from || !isAncestorOf(from))
+        return QScrollArea::focusNextPrevChild(next);
+    const QList<DocumentTableRow> &rows = _state->table.rows();
+    const int columns = int(_state->table.columns().size());
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (_controllerAt(r, c) != from)
+                continue;
+            const int target = r * columns + c + (next ? 1 : -1);
+            if (target < 0 || target >= rows.size() * columns)
+                return _leave(next);
+            _rows->buildThrough(target / columns);
+            TableCellTextController *to = _controllerAt(target / columns, target % columns);
+            if (!to)
+                return false;
+            to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QScrollArea::focusNextPrevChild(next);
+}
+
+void CreatorTableEditorGrid::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason && _state)
+        if (TableCellTextController *first = _controllerAt(0, 0))
+            first->setFocus(Qt::TabFocusReason);
+}
+
+TableCellTextController *CreatorTableEditorGrid::_controllerAt(int row, int column) const
+{
+    return _actions.controllerFor(_state->table.rows()[row].cells()[column].id());
+}
+
+void CreatorTableEditorGrid::_chainRow(int index)
+{
+    // Rows are built away from the dialog and join its focus chain at the end, behind its
+    // buttons: each row's cells go right after the row before it (the first row's after the
+    // grid), so that the chain leaves the last cell for what follows the grid.
+    QWidget *previous = this;
+    if (index > 0)
+        previous = _controllerAt(index - 1, int(_state->table.columns().size()) - 1);
+    for (int c = 0; c < _state->table.columns().size(); ++c) {
+        TableCellTextController *controller = _controllerAt(index, c);
+        if (!previous || !controller)
+            return;
+        QWidget::setTabOrder(previous, controller);
+        previous = controller;
+    }
+}
+
+bool CreatorTableEditorGrid::_leave(bool next)
+{
+    // The grid keeps its place in the dialog's focus chain; the rows built later do not.
+    for (QWidget *w = next ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisible())
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
 void CreatorTableEditorGrid::_rebuild()
 {
     const DocumentTable &table = _state->table;
@@ -213,6 +284,9 @@ void CreatorTableEditorGrid::_rebuild()
     auto *column = static_cast<QVBoxLayout *>(_content->layout());
     column->addWidget(_header);
     column->addWidget(_rows, 1);
+    for (int built = 0; built < _rows->builtCount(); ++built)
+        _chainRow(built);
+    _rows->setOnBuilt([this](int index) { _chainRow(index); });
     _content->setFixedWidth(kRowNumberWidth + kColumnWidth * int(table.columns().size()));
     _content->setFixedHeight(viewport()->height());
     // The field that had the keyboard lost it on the move; the selected cell takes it back.

@@ -53,8 +53,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Tab walks the cells row by row, into rows not built yet; past the last cell (or before
+    // the first) it leaves the grid for what follows (or precedes) it in the dialog.
+    bool focusNextPrevChild(bool next) override;
+    // Tab coming to the grid from before it goes on into the first cell.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
+    bool _leave(bool next);
+    void _chainRow(int index);
+    TableCellTextController *_controllerAt(int row, int column) const;
     void _rebuild();
     QWidget *_buildRow(int index);
     void _mark();

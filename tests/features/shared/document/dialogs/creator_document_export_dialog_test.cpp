@@ -40,6 +40,7 @@ struct HostSaves {
     };
     struct PdfSave {
         QList<int> columns;
+        QString title;
         QString fileName;
     };
 
@@ -53,12 +54,12 @@ struct HostSaves {
     }
     CreatorDocumentPdfSaveAction pdf()
     {
-        return [this](const QList<CreatorDocumentExportColumn> &columns, const QString &fileName,
-                      CreatorDocumentSaveDone done) {
+        return [this](const QList<CreatorDocumentExportColumn> &columns, const QString &title,
+                      const QString &fileName, CreatorDocumentSaveDone done) {
             QList<int> indexes;
             for (const CreatorDocumentExportColumn &column : columns)
                 indexes << column.index();
-            pdfs.push_back({indexes, fileName});
+            pdfs.push_back({indexes, title, fileName});
             pending = std::move(done);
         };
     }
@@ -204,6 +205,7 @@ TEST(CreatorDocumentExportDialog, SavesTheChosenColumnsInTheChosenFormatUnderThe
          "Orvel-belge.md"},
         {"every column as a PDF, sorted", "Plan", 0, 2, nullptr, {}, {0, 1}, "Plan.pdf"},
         {"one column as a PDF", "Plan", 1, 2, nullptr, {}, {1}, "Plan.pdf"},
+        {"a PDF is given the title as written, for its metadata", "a:b?", 0, 2, nullptr, {}, {0, 1}, "a-b-.pdf"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,6 +223,7 @@ TEST(CreatorDocumentExportDialog, SavesTheChosenColumnsInTheChosenFormatUnderThe
             ASSERT_EQ(window.hosts.pdfs.size(), 1u);
             EXPECT_EQ(window.hosts.pdfs[0].columns, c.pdfColumns);
             EXPECT_EQ(window.hosts.pdfs[0].fileName, QString::fromUtf8(c.fileName));
+            EXPECT_EQ(window.hosts.pdfs[0].title, QString::fromUtf8(c.title));
             EXPECT_TRUE(window.hosts.texts.empty());
         }
         window.hosts.answer(true);
@@ -322,15 +325,17 @@ struct PdfExportDialogWindow {
     explicit PdfExportDialogWindow(const QString &text)
     {
         window.open(u"Plan"_s, {CreatorDocumentExportColumn(0, {paragraph(text)})}, window.hosts.text(),
-                    [this](const QList<CreatorDocumentExportColumn> &columns, const QString &fileName,
-                           CreatorDocumentSaveDone done) {
+                    [this](const QList<CreatorDocumentExportColumn> &columns, const QString &title,
+                           const QString &fileName, CreatorDocumentSaveDone done) {
                         saveCreatorDocumentPdfExport(
-                            [this, columns](CreatorDocumentPdfDone rendered) {
-                                exportCreatorDocumentPdf(columns, workers, nullptr,
-                                                         [this, rendered](QByteArray bytes, std::exception_ptr failure) {
-                                                             renderFailure = failure;
-                                                             rendered(std::move(bytes), failure);
-                                                         });
+                            [this, columns, title](CreatorDocumentPdfDone rendered) {
+                                exportCreatorDocumentPdf(
+                                    columns, workers, nullptr,
+                                    [this, rendered](QByteArray bytes, std::exception_ptr failure) {
+                                        renderFailure = failure;
+                                        rendered(std::move(bytes), failure);
+                                    },
+                                    title);
                             },
                             fileName, saveDialog, {}, std::move(done));
                     });

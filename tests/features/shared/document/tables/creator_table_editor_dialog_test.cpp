@@ -277,5 +277,52 @@ TEST(CreatorTableEditorDialog, AWideTableScrollsSidewaysAndBuildsItsRowsAsTheyAr
     editor.screenshot(u"creator-table-editor-wide"_s);
 }
 
+// Tab from a row's last cell used to stop on the next row's number button, and the word typed
+// next was lost. Rows past the first lazily built batch are reached the same way.
+TEST(CreatorTableEditorDialog, TabWalksTheCellsRowByRowAndLeavesTheGridForTheButtonsAfterIt)
+{
+    constexpr int kRows = 42;
+    TableEditorWindow editor(sampleTable(kRows, 2));
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    const auto tab = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    editor.type(u"r0c1"_s, QString());
+    tab(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"Cumartesi"_s);
+    EXPECT_EQ(editor.cell(u"r1c0"_s)->text(), u"Cumartesi"_s);
+    EXPECT_EQ(editor.text(u"creator-table-editor-selection"_s), u"Seçili: satır 2 · sütun 1"_s);
+
+    for (int index = 3; index < kRows * 2; ++index) {
+        tab(Qt::Key_Tab);
+        ASSERT_EQ(focused(), u"creator-table-editor-cell-r%1c%2"_s.arg(index / 2).arg(index % 2));
+    }
+    tab(Qt::Key_Tab);
+    EXPECT_EQ(focused(), u"creator-table-editor-cancel"_s) << "the buttons come after the grid";
+    tab(Qt::Key_Tab);
+    EXPECT_EQ(focused(), u"creator-table-editor-save"_s);
+    tab(Qt::Key_Tab);
+    EXPECT_FALSE(focused().startsWith(u"creator-table-editor-cell-"_s)) << "after the buttons the dialog starts over";
+    tab(Qt::Key_Backtab);
+    tab(Qt::Key_Backtab);
+    tab(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), u"creator-table-editor-cell-r%1c1"_s.arg(kRows - 1));
+    tab(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), u"creator-table-editor-cell-r%1c0"_s.arg(kRows - 1));
+
+    editor.type(u"r1c0"_s, QString());
+    tab(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), u"creator-table-editor-cell-r0c1"_s);
+    tab(Qt::Key_Backtab);
+    tab(Qt::Key_Backtab);
+    QWidget *before = QApplication::focusWidget();
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(editor.dialog()->findChild<QScrollArea *>(u"creator-table-editor-horizontal-scroll"_s)->isAncestorOf(before))
+        << "Shift+Tab from the first cell leaves the grid: " << before->objectName().toStdString();
+    tab(Qt::Key_Tab);
+    EXPECT_EQ(focused(), u"creator-table-editor-cell-r0c0"_s) << "and Tab comes back to it";
+}
+
 } // namespace
 } // namespace orvel
