@@ -31,7 +31,8 @@ struct EditorCellListInputEdit;
 struct EditorPagedTableSurfaceConfiguration {
     std::shared_ptr<const EditorMeasuredTableLayout> tableLayout{};
     std::shared_ptr<const EditorPagePlan> pagePlan{};
-    // The page column's x on the canvas: added to every x of the measured table.
+    // Added to every x of the measured table: the page column's x on the canvas, which the
+    // editor view moves in to where its text starts (EditorPagedViewportLayout::tableOriginX).
     double pageOriginX = 0;
     // The canvas rows the editor view shows now.
     double visibleTop = 0;

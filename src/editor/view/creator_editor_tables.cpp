@@ -220,7 +220,7 @@ void CreatorEditorTables::_placePaged(const CreatorEditorTableFrame &frame, Edit
                                                        .rows = _controller->rows(),
                                                        .tableLayout = std::move(measured),
                                                        .pagePlan = layout.pagePlan(),
-                                                       .pageOriginX = layout.pageOriginX(),
+                                                       .pageOriginX = layout.tableOriginX(),
                                                        .canvasWidth = frame.canvasWidth,
                                                        .canvasHeight = canvasHeight,
                                                        .visibleTop = frame.scrollTop,

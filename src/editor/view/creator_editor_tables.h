@@ -24,7 +24,7 @@ struct CreatorEditorPagedTableSnapshot {
     EditorRowList rows{};
     std::shared_ptr<const EditorMeasuredTableLayout> tableLayout{};
     std::shared_ptr<const EditorPagePlan> pagePlan{};
-    double pageOriginX = 0;
+    double pageOriginX = 0; // the layout's tableOriginX
     double canvasWidth = 0;
     double canvasHeight = 0;
     double visibleTop = 0;

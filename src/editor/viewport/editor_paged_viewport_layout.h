@@ -81,6 +81,11 @@ public:
     const QList<int> &lineStarts() const override;
     double totalHeight() const override;
     double pageOriginX() const override { return _pageOriginX; }
+    // The canvas x at which a measured table's body x = 0 is shown: moved in from the page
+    // column by the text's own indent, so a table starts where the text of the rows around
+    // it does. The table keeps the body width it was measured at, the measurement the PDF
+    // export prints from the margin.
+    double tableOriginX() const;
     // 0 for a hidden row, else the canvas top of the row's first text fragment.
     double rowTop(int index) const override;
     // The row of the fragment nearest to the canvas y; a table fragment answers its row.

@@ -239,6 +239,11 @@ EditorTextPosition EditorPagedViewportLayout::moveVertical(EditorTextPosition po
     return {lineStarts()[index] + found.offset, found.affinity};
 }
 
+double EditorPagedViewportLayout::tableOriginX() const
+{
+    return _pageOriginX + EditorViewportLayout::kMinimumTextIndent;
+}
+
 QList<EditorPagedTableBandProjection> EditorPagedViewportLayout::tableBandsForRange(double top, double height)
 {
     const EditorPagePlan &plan = _plan();

@@ -23,7 +23,6 @@ constexpr double kMinimumLineBox = 28;
 constexpr double kFoldableLineBox = 40;
 constexpr double kFoldGutter = 36;
 constexpr double kIndentStep = 18;
-constexpr double kMinimumIndent = 16;
 constexpr double kRightGap = 16;
 constexpr double kMinimumTextRoom = 80;
 constexpr double kTodoColumn = 24;
@@ -409,12 +408,12 @@ EditorViewportLayout::RowGeometry EditorViewportLayout::_rowGeometry(const Edito
     }
     const double lead = (row.isTodo() ? kTodoColumn : markerWidth) + (row.blockStyle().quote() ? kQuoteColumn : 0) +
                         foldGutter;
-    const double maxIndent = std::max(kMinimumIndent, _width - kMinimumTextRoom - kRightGap - lead);
-    const double indent = std::clamp(kMinimumIndent + kIndentStep * depth, kMinimumIndent, maxIndent);
+    const double maxIndent = std::max(kMinimumTextIndent, _width - kMinimumTextRoom - kRightGap - lead);
+    const double indent = std::clamp(kMinimumTextIndent + kIndentStep * depth, kMinimumTextIndent, maxIndent);
     RowGeometry geometry{.indent = indent, .textLeft = indent + lead, .guides = {}, .foldGutter = foldGutter};
-    const int guides = std::clamp(static_cast<int>(std::floor((indent - kMinimumIndent) / kIndentStep)), 0, depth);
+    const int guides = std::clamp(static_cast<int>(std::floor((indent - kMinimumTextIndent) / kIndentStep)), 0, depth);
     for (int i = 0; i < guides; ++i)
-        geometry.guides.append(kMinimumIndent + kIndentStep * i + 8);
+        geometry.guides.append(kMinimumTextIndent + kIndentStep * i + 8);
     return geometry;
 }
 

@@ -35,6 +35,9 @@ public:
     // are protected.
     static constexpr int kPainterCacheCapacity = 128;
     static constexpr int kTableHeightCapacity = 32;
+    // Where the text of a row at the first level starts, from the strip's (or the page
+    // body's) left edge.
+    static constexpr double kMinimumTextIndent = 16;
 
     // `overscanRows` are laid out above and below the rows a range measurement shows.
     explicit EditorViewportLayout(int overscanRows = 8);

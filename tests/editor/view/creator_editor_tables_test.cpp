@@ -7,6 +7,7 @@
 #include "editor/view/creator_editor_orphan_draft_tray.h"
 #include "editor/view/editor_touch_gestures.h"
 #include "editor/view/editor_view_fixture.h"
+#include "editor/viewport/editor_paged_viewport_layout.h"
 
 #include <QFrame>
 #include <QInputMethodEvent>
@@ -188,6 +189,24 @@ TEST(CreatorEditorTables, AFingerTapInAPagedCellMakesItTheActiveCellWithTheCaret
     EXPECT_EQ(f.surface()->activeCellId(), u"t-x0-2"_s);
     EXPECT_EQ(f.surface()->editingValue().selection.extentOffset, 3);
     EXPECT_EQ(f.controller().value().selection, EditorTextSelection::collapsed(2)) << "the document's caret stays";
+}
+
+// On an A4 page a table starts where the paragraph above it starts; it keeps the printable
+// body width it was measured at, which the PDF prints from the margin.
+TEST(CreatorEditorTables, AnA4TableStartsWhereTheTextAboveItStarts)
+{
+    TablesView f({pdf_test::paragraph(u"Tablonun üstündeki paragraf, tablonun sol kenarıyla aynı yerden başlar."_s),
+                  smallTableBlock(u"t"_s, 3, 3), pdf_test::paragraph(u"Son"_s)});
+    f.toPaper();
+    ASSERT_NE(f.surface(), nullptr);
+    auto &layout = dynamic_cast<EditorPagedViewportLayout &>(const_cast<EditorCanvasLayout &>(f.view().layout()));
+    const double textLeft = layout.layoutRow(0).textLeft;
+    const QRectF first = f.areaOf(u"t-x0-0"_s);
+    const QRectF last = f.areaOf(u"t-x0-2"_s);
+    EXPECT_NEAR(first.left(), textLeft, 0.5);
+    EXPECT_NEAR(last.right() - first.left(), layout.geometry().bodyWidth(), 0.5);
+    EXPECT_LE(last.right(), layout.pageOriginX() + layout.geometry().pageWidth());
+    EXPECT_TRUE(editor_test::savePicture(f.fixture->grab(), u"view-paged-table-under-paragraph"_s));
 }
 
 // Typing in a cell on an A4 page repaints that cell's band; the table's other rows stay as drawn.

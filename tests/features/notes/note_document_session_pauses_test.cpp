@@ -23,15 +23,16 @@ protected:
     }
     QString lastDraftText() { return draftRows().at(0).text(u"content_json"_s); }
     // The note as if another device had saved it `revision`.
-    NoteDocument storedAt(qint64 revision) const
+    NoteDocument storedAt(qint64 revision) const { return storedAt(session->storedDocument(), revision); }
+    static NoteDocument storedAt(const NoteDocument &stored, qint64 revision)
     {
-        const NoteSummary &summary = session->storedDocument().summary;
+        const NoteSummary &summary = stored.summary;
         return NoteDocument{NoteSummary(NoteSummaryFields{.id = summary.id(),
                                                           .title = summary.title(),
                                                           .revision = revision,
                                                           .createdAt = summary.createdAt(),
                                                           .updatedAt = summary.updatedAt()}),
-                            session->storedDocument().content};
+                            stored.content};
     }
 };
 
@@ -164,6 +165,36 @@ TEST_F(NoteSessionPausesTest, RetiringForRecoveryWritesTheDraftAndStopsEditingUn
     EXPECT_FALSE(session->isRetired());
     delay.advance(600ms);
     EXPECT_EQ(storedContent(note).columns()[0].blocks()[0].text(), u"Metin kurtar"_s);
+}
+
+// A reload during a conflict keeps the open text as a draft first; a session that holds
+// nothing the store lacks leaves no draft to offer, and the reload still goes ahead.
+TEST_F(NoteSessionPausesTest, AReloadDuringAConflictKeepsADraftOnlyOfTextTheStoreDoesNotHave)
+{
+    struct Case {
+        QString typed;
+        std::optional<QString> draftHolds;
+    };
+    for (const Case &c : {Case{u""_s, std::nullopt}, Case{u" yeni"_s, u"Metin yeni"_s}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const NoteDocument other =
+            createNote(columns({{paragraph(u"reload-%1"_s.arg(c.typed.size()), u"Metin"_s)}}));
+        auto conflicted = openSession(other);
+        EditorDocumentController &typing = conflicted->columnAt(0).controller();
+        moveCaretToEnd(typing);
+        type(typing, c.typed);
+        conflicted->receive(storedAt(other, other.summary.revision() + 1));
+        ASSERT_TRUE(conflicted->hasConflict());
+
+        EXPECT_TRUE(conflicted->keepInDraftDuringConflict());
+        EXPECT_TRUE(conflicted->retireForRecovery());
+        conflicted->dispose();
+        const std::vector<NoteDraftSummary> drafts = recoverableDrafts(other);
+        ASSERT_EQ(drafts.size(), c.draftHolds ? 1u : 0u);
+        if (c.draftHolds) {
+            EXPECT_TRUE(draftRows().back().text(u"content_json"_s).contains(*c.draftHolds));
+        }
+    }
 }
 
 TEST_F(NoteSessionPausesTest, APendingTableCellEditKeepsTheSessionFromRetiringAndStaysInTheDraft)

@@ -229,14 +229,20 @@ bool NoteDocumentSession::_writeRecoveryDraft()
     return _stageRecovery() && _flushRecoveryDraft();
 }
 
+bool NoteDocumentSession::_holdsTextTheStoreLacks()
+{
+    // A draft of the very text the session read would only be offered back as a recovery.
+    return _hasPendingTableDrafts() || captureRecovery().fingerprint() != _stored.content.fingerprint();
+}
+
 bool NoteDocumentSession::_flushRecoveryDraft()
 {
     if (!_journal->flush())
         return false;
     // A draft that holds just the saved note is nothing to recover.
-    if (!_conflict && !_hasPendingTableDrafts() && !_journalHasCaughtUp()) {
+    if (!_conflict && !_journalHasCaughtUp()) {
         try {
-            if (captureRecovery().fingerprint() == _stored.content.fingerprint())
+            if (!_holdsTextTheStoreLacks())
                 _journal->acknowledge(_stored);
         } catch (const std::exception &) {
             // The draft stays unacknowledged, which loses nothing.
@@ -323,6 +329,8 @@ bool NoteDocumentSession::keepInDraftDuringConflict()
 {
     if (isDisposed() || _retired || _paused || !_conflict || _hasPendingTableDrafts())
         return false;
+    if (!_holdsTextTheStoreLacks())
+        return true;
     return _writeRecoveryDraft() && _journal->writtenSequence() >= _journal->stagedSequence();
 }
 

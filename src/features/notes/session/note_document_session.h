@@ -66,8 +66,8 @@ public:
     // A stored version of this note read elsewhere; a newer one is a conflict.
     void receive(const NoteDocument &document);
     // Nothing saves while a conflict stands: writes what is unsaved into the crash draft now;
-    // true when the draft holds all of it (no conflict, pending table edits or a failed write
-    // give false).
+    // true when the draft holds all of it, or when the session holds just the text it read,
+    // which needs no draft (no conflict, pending table edits or a failed write give false).
     bool keepInDraftDuringConflict();
     void finishComposing(int index);
     // What a save would write, and the crash draft's content (pending table edits included).
@@ -147,6 +147,8 @@ private:
     // Stages and writes the crash draft, and acknowledges it when it holds nothing the
     // saved note lacks, so an untouched note leaves no draft to recover.
     bool _writeRecoveryDraft();
+    // Pending table edits, or text or column widths other than the stored note's.
+    bool _holdsTextTheStoreLacks();
     bool _flushRecoveryDraft();
     bool _journalHasCaughtUp() const;
     bool _journalIsBehind() const;

@@ -167,7 +167,7 @@ bool NoteDocumentSession::retireForRecovery()
     _retired = true;
     _cancelAutosave();
     // Called from inside a running save, it stops that save at its next check.
-    const bool result = _writeRecoveryDraft() && !_hasPendingTableDrafts();
+    const bool result = (!_holdsTextTheStoreLacks() || _writeRecoveryDraft()) && !_hasPendingTableDrafts();
     if (_retiredForGood)
         return true;
     if (!result && !isDisposed())
