@@ -25,23 +25,68 @@ struct FloorRows {
     std::function<std::vector<SqlValue>(qint64 row)> row;
 };
 
-inline void bindFloorValue(sqlite3_stmt *statement, int index, const SqlValue &value)
+// One value of a floor row, already in the form SQLite binds, so the timed part only binds.
+struct FloorValue {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray text;
+};
+
+// Every row of every table, made before the clock starts.
+using FloorTables = std::vector<std::pair<QByteArray, std::vector<std::vector<FloorValue>>>>;
+
+inline FloorTables floorTables(const std::vector<FloorRows> &tables)
 {
-    if (value.isInteger()) {
-        sqlite3_bind_int64(statement, index, value.toInteger());
-    } else if (value.isReal()) {
-        sqlite3_bind_double(statement, index, value.toReal());
-    } else if (value.isText()) {
-        const QByteArray text = value.toText().toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    } else {
+    FloorTables made;
+    for (const FloorRows &rows : tables) {
+        QStringList marks;
+        for (qsizetype i = 0; i < rows.columns.size(); ++i)
+            marks << QStringLiteral("?");
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(rows.table, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                                   .toUtf8();
+        std::vector<std::vector<FloorValue>> values;
+        values.reserve(std::size_t(rows.count));
+        for (qint64 i = 0; i < rows.count; ++i) {
+            std::vector<FloorValue> row;
+            for (const SqlValue &value : rows.row(i)) {
+                if (value.isInteger())
+                    row.push_back({SQLITE_INTEGER, value.toInteger(), 0, {}});
+                else if (value.isReal())
+                    row.push_back({SQLITE_FLOAT, 0, value.toReal(), {}});
+                else if (value.isText())
+                    row.push_back({SQLITE_TEXT, 0, 0, value.toText().toUtf8()});
+                else
+                    row.push_back({});
+            }
+            values.push_back(std::move(row));
+        }
+        made.emplace_back(sql, std::move(values));
+    }
+    return made;
+}
+
+inline void bindFloorValue(sqlite3_stmt *statement, int index, const FloorValue &value)
+{
+    switch (value.type) {
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(statement, index, value.integer);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(statement, index, value.real);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_bind_text(statement, index, value.text.constData(), int(value.text.size()), SQLITE_STATIC);
+        break;
+    default:
         sqlite3_bind_null(statement, index);
     }
 }
 
 // Seconds of wall time for inserting every row of `tables`, in order, in one transaction into
 // a fresh file whose WAL already exists.
-inline double bareInsertSecondsOnce(const std::vector<FloorRows> &tables)
+inline double bareInsertSecondsOnce(const FloorTables &tables)
 {
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("floor.sqlite"));
@@ -60,21 +105,14 @@ inline double bareInsertSecondsOnce(const std::vector<FloorRows> &tables)
                  nullptr, nullptr, nullptr);
     const auto started = std::chrono::steady_clock::now();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (const FloorRows &rows : tables) {
-        QStringList marks;
-        for (qsizetype i = 0; i < rows.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(rows.table, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
-                                   .toUtf8();
+    for (const auto &[sql, rows] : tables) {
         sqlite3_stmt *statement = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
-        for (qint64 i = 0; i < rows.count; ++i) {
-            const std::vector<SqlValue> values = rows.row(i);
-            for (std::size_t column = 0; column < values.size(); ++column)
-                bindFloorValue(statement, int(column) + 1, values[column]);
+        for (const std::vector<FloorValue> &row : rows) {
+            for (std::size_t column = 0; column < row.size(); ++column)
+                bindFloorValue(statement, int(column) + 1, row[column]);
             if (sqlite3_step(statement) != SQLITE_DONE)
-                qFatal("the floor's insert into %s failed: %s", qPrintable(rows.table), sqlite3_errmsg(db));
+                qFatal("the floor's insert (%s) failed: %s", sql.constData(), sqlite3_errmsg(db));
             sqlite3_reset(statement);
         }
         sqlite3_finalize(statement);
@@ -86,8 +124,9 @@ inline double bareInsertSecondsOnce(const std::vector<FloorRows> &tables)
 }
 
 // The best of three such inserts: the floor is what the machine can do, not its bad moments.
-inline double bareInsertSeconds(const std::vector<FloorRows> &tables)
+inline double bareInsertSeconds(const std::vector<FloorRows> &rows)
 {
+    const FloorTables tables = floorTables(rows);
     double best = bareInsertSecondsOnce(tables);
     for (int run = 1; run < 3; ++run)
         best = std::min(best, bareInsertSecondsOnce(tables));

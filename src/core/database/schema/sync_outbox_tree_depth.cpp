@@ -132,8 +132,14 @@ void createSyncTreeDepthTriggers(SqlConnection &database, const QString &table)
                  syncTreeDepthSql(table, QStringLiteral("NEW.entity_key"))));
     // A new row may be the missing parent of rows already there; a deleted one leaves its
     // children without one; a moved one carries its subtree along.
-    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN\n  %3\nEND")
+    // Most inserted rows have no children and nothing queued yet (an inbound apply writes many):
+    // two index probes spare them the walk.
+    const QString hasChildrenOrQueued = QStringLiteral(
+        "EXISTS (SELECT 1 FROM %1 WHERE parent_id = %2.id) OR EXISTS (SELECT 1 FROM sync_outbox "
+        "WHERE entity_type = %3 AND entity_key = %2.sync_id)");
+    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN\n  %4\nEND")
                          .arg(quoteSqlIdentifier(triggerName(table, "insert")), quotedTable,
+                              hasChildrenOrQueued.arg(quotedTable, QStringLiteral("NEW"), type),
                               restampSubtrees(table, {QStringLiteral("NEW.id")})));
     database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF id, parent_id, sync_id ON %2 "
                                     "WHEN OLD.parent_id IS NOT NEW.parent_id OR OLD.id IS NOT NEW.id "
@@ -141,9 +147,10 @@ void createSyncTreeDepthTriggers(SqlConnection &database, const QString &table)
                          .arg(quoteSqlIdentifier(triggerName(table, "update")), quotedTable,
                               restampSubtrees(table, {QStringLiteral("NEW.id"), QStringLiteral("OLD.id")},
                                               QStringLiteral("OLD.sync_id"))));
-    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN\n  %3\nEND")
+    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 WHEN %3 BEGIN\n  %4\nEND")
                          .arg(quoteSqlIdentifier(triggerName(table, "delete")), quotedTable,
-                              restampSubtrees(table, {QStringLiteral("OLD.id")})));
+                              hasChildrenOrQueued.arg(quotedTable, QStringLiteral("OLD"), type),
+                              restampSubtrees(table, {QStringLiteral("OLD.id")}, QStringLiteral("OLD.sync_id"))));
 }
 
 void dropSyncTreeDepthTriggers(SqlConnection &database, const QString &table)

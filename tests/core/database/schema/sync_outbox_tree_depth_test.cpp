@@ -77,6 +77,10 @@ TEST(SyncOutboxTreeDepth, KeptDepthsFollowEveryEditOfATree)
         {"a cycle closes", u"UPDATE tasks SET parent_id = 4 WHERE id = 2"_s, {{2, 2}, {3, 2}, {4, 2}}},
         {"the cycle opens again", u"UPDATE tasks SET parent_id = 1 WHERE id = 2"_s, {{2, 1}, {3, 2}, {4, 3}}},
         {"a middle row is deleted", u"DELETE FROM tasks WHERE id = 3"_s, {{4, 0}}},
+        {"a row whose upsert is in flight is deleted",
+         u"UPDATE sync_outbox SET state = 'in_flight' WHERE entity_key = (SELECT sync_id FROM tasks WHERE id = 2); "
+         u"DELETE FROM tasks WHERE id = 2"_s,
+         {}},
         {"the missing parent arrives",
          u"INSERT INTO tasks (id, title, created_at, updated_at, parent_id) "
          u"VALUES (100, 'Üst', '2024-05-01T10:00:00', '2024-05-01T10:00:00', 6)"_s,
@@ -86,7 +90,7 @@ TEST(SyncOutboxTreeDepth, KeptDepthsFollowEveryEditOfATree)
     };
     for (const Edit &edit : edits) {
         SCOPED_TRACE(edit.what);
-        db.execute(edit.sql);
+        db.executeScript(edit.sql);
         EXPECT_EQ(staleDepths(db), "");
         for (const auto &[task, depth] : edit.depths)
             EXPECT_EQ(depthOf(db, task), depth) << task;
