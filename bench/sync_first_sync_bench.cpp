@@ -1,17 +1,21 @@
 // A first sync through the loopback server: device A signs in holding 10,000 tasks and
 // 100,000 time entries and pushes them all; device B signs in fresh and restores them from a
 // snapshot. One run of each, timed by the wall clock; the process CPU time (the server's threads
-// included) stands beside it. ORVEL_BENCH_FIRST_SYNC_TASKS sets another number of tasks (ten
-// time entries each), for a quicker look.
+// included) stands beside it, with the rows a second, the process's peak RSS after each half
+// and the floor: the same rows inserted into a bare file in one transaction. The two devices
+// must end with the same rows byte for byte, as the outbox would push them.
+// ORVEL_BENCH_FIRST_SYNC_TASKS sets another number of tasks (ten time entries each), for a
+// quicker look or a larger one.
+#include "bare_sqlite_floor.h"
 #include "core/database/sqlite/sql_transaction.h"
 #include "data/repositories/sqlite_task_repository.h"
+#include "support/sync_server/canonical_sync_rows.h"
 #include "support/sync_server/sync_client_stack.h"
 #include "support/sync_server/sync_test_server.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <sys/resource.h>
 
 namespace orvel::bench {
 namespace {
@@ -30,12 +34,46 @@ int taskCount()
     return ok && tasks > 0 ? tasks : 10000;
 }
 
-double processCpuSeconds()
+// The time of the first time entry; each later one starts 2,000 seconds after the one before.
+Instant firstEntryStart()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return Instant::local(2026, 1, 1);
+}
+
+// The device's rows, inserted bare: tasks with their identities, then their time entries.
+double floorSeconds(int taskTotal)
+{
+    const QString now = Instant::now().toUtc().toIsoString();
+    const Instant first = firstEntryStart();
+    return bareInsertSeconds(
+        {{QStringLiteral("tasks"),
+          {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("created_at"), QStringLiteral("updated_at"),
+           QStringLiteral("sync_id")},
+          taskTotal,
+          [&](qint64 i) {
+              return std::vector<SqlValue>{i + 1, QStringLiteral("Görev %1").arg(i), now, now,
+                                           QStringLiteral("floor:tasks:%1").arg(i)};
+          }},
+         {QStringLiteral("time_entries"),
+          {QStringLiteral("task_id"), QStringLiteral("started_at"), QStringLiteral("ended_at"),
+           QStringLiteral("duration_seconds"), QStringLiteral("sync_id")},
+          qint64(taskTotal) * kEntriesPerTask,
+          [&](qint64 i) {
+              const Instant started = first.addSeconds(i * 2000);
+              return std::vector<SqlValue>{i / kEntriesPerTask + 1, started.toIsoString(),
+                                           started.addSeconds(1500).toIsoString(), 1500,
+                                           QStringLiteral("floor:time_entries:%1").arg(i)};
+          }}});
+}
+
+// The device's rows as the outbox would push them, read after its stack has gone.
+std::set<QString> deviceRows(const QString &directory)
+{
+    qputenv("ORVEL_DATA_DIR", directory.toLocal8Bit());
+    AppDatabase database(DatabaseMigrations::schema());
+    std::set<QString> rows = testing::canonicalRows(database);
+    database.close();
+    return rows;
 }
 
 // The tasks and their time entries, written before the device signs in: the sign-in then queues
@@ -53,7 +91,7 @@ void fillDevice(const QString &directory, int taskTotal)
                            .id());
     database.exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
-        const Instant first = Instant::local(2026, 1, 1);
+        const Instant first = firstEntryStart();
         qint64 offset = 0;
         for (const qint64 id : ids)
             for (int e = 0; e < kEntriesPerTask; ++e, offset += 2000) {
@@ -102,6 +140,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         }
         const double pushSeconds = std::chrono::duration<double>(Clock::now() - pushStart).count();
         const double pushCpu = processCpuSeconds() - pushCpuStart;
+        const double pushRss = peakRssMebibytes();
 
         const auto snapshotStart = Clock::now();
         const double snapshotCpuStart = processCpuSeconds();
@@ -122,6 +161,10 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         }
         const double snapshotSeconds = std::chrono::duration<double>(Clock::now() - snapshotStart).count();
         const double snapshotCpu = processCpuSeconds() - snapshotCpuStart;
+        const double snapshotRss = peakRssMebibytes();
+        if (deviceRows(deviceA.path()) != deviceRows(deviceB.path()))
+            state.SkipWithError("the two devices do not hold the same rows");
+        const double floor = floorSeconds(tasks);
 
         state.SetIterationTime(pushSeconds + snapshotSeconds);
         state.counters["rows"] = rows;
@@ -129,11 +172,16 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         state.counters["push_runs"] = pushRuns;
         state.counters["push_wall_s"] = pushSeconds;
         state.counters["push_cpu_s"] = pushCpu;
-        state.counters["push_us_per_row"] = pushSeconds * 1e6 / rows;
+        state.counters["push_rows_per_s"] = rows / pushSeconds;
+        state.counters["push_x_floor"] = pushSeconds / floor;
+        state.counters["push_peak_rss_mib"] = pushRss;
         state.counters["restored"] = restored;
         state.counters["snapshot_wall_s"] = snapshotSeconds;
         state.counters["snapshot_cpu_s"] = snapshotCpu;
-        state.counters["snapshot_us_per_row"] = snapshotSeconds * 1e6 / rows;
+        state.counters["snapshot_rows_per_s"] = rows / snapshotSeconds;
+        state.counters["snapshot_x_floor"] = snapshotSeconds / floor;
+        state.counters["snapshot_peak_rss_mib"] = snapshotRss;
+        state.counters["floor_s"] = floor;
     }
 }
 BENCHMARK(BM_FirstSyncPushAndSnapshot)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

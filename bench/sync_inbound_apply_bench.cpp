@@ -1,11 +1,14 @@
-// Applying one pulled page of 100 and of 1,000 mixed changes on a schema-91 file: a tenth
+// Applying one pulled page of 100, 1,000 and 2,000 mixed changes: a tenth
 // categories, half tasks (every other one a child listed before its parent, so the page
 // takes a second pass), three tenths task time records and a tenth deletes of local tasks.
 // The payloads are the codec's own. Between iterations the applied rows are removed and the
 // cursor put back, outside the timed part, so every iteration stages, decodes, decides and
 // inserts the whole page again.
 //
-// The apply should grow linearly with the page: compare 1,000 over 100.
+// The apply should grow linearly with the page: compare 1,000 over 100 and 2,000 over 1,000.
+// Beside each: the changes a second, the process's peak RSS (one size per process to read it
+// per size) and the floor, the page's upserted rows inserted into a bare file in one
+// transaction.
 #include "planner_bench_file.h"
 #include "core/database/handle/app_database.h"
 #include "core/utils/json.h"
@@ -13,6 +16,7 @@
 #include "sync_remote_payloads.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace orvel;
 using namespace Qt::StringLiterals;
@@ -83,17 +87,26 @@ void BM_ApplyMixedPage(benchmark::State &state)
     const std::vector<SyncChange> changes = mixedChanges(size);
     const SyncPullResult page{1, changes, false, qint64(changes.size())};
     const int doomed = size - size / 10 - size / 2 - size * 3 / 10;
+    std::chrono::steady_clock::duration applying{};
     for (auto _ : state) {
         state.PauseTiming();
         reset(database, doomed);
         state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         const SyncApplyResult result = store.applyPage(page);
+        applying += std::chrono::steady_clock::now() - started;
         if (result.appliedCount != size)
             state.SkipWithError("the page was not applied whole");
         benchmark::DoNotOptimize(result);
     }
+    const double seconds = std::chrono::duration<double>(applying).count() / double(state.iterations());
+    const double floor = bench::remoteRowsFloorSeconds(size / 10, size / 2, size * 3 / 10);
     state.counters["changes"] = size;
+    state.counters["rows_per_s"] = size / seconds;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["x_floor"] = seconds / floor;
+    state.counters["peak_rss_mib"] = bench::peakRssMebibytes();
 }
-BENCHMARK(BM_ApplyMixedPage)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyMixedPage)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,4 @@
-// Restoring a whole account of 100,000 records from a snapshot on a schema-91 file: a tenth
+// Restoring a whole account of 10,000, 100,000 and 200,000 records from a snapshot: a tenth
 // categories (every odd one a child of the next, which sorts after it or before it by sync id),
 // six tenths tasks in those categories and three tenths task time records, the codec's own
 // payloads, served in pages of 1,000 in sync id order. One benchmark stages the pages, the
@@ -7,6 +7,8 @@
 // The finalize runs on the sync worker, never on the UI thread; while it runs another thread
 // reads the file every millisecond through the database's read connection, as the screens do,
 // and "longest_read_ms" is the longest such read: the write transaction must not hold it.
+// Beside each: the records a second, the process's peak RSS (one size per process to read it
+// per size) and the floor, the same rows inserted into a bare file in one transaction.
 #include "planner_bench_file.h"
 #include "core/database/handle/app_database.h"
 #include "core/database/sqlite/sql_connection.h"
@@ -26,7 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRecords = 100000;
 constexpr std::size_t kPageSize = 1000;
 using bench::kRemoteAt;
 using bench::remoteId;
@@ -36,13 +37,13 @@ SyncSnapshotRecord record(const QString &type, const QString &syncId, Json paylo
     return {u"upsert"_s, std::move(payload), syncId, type, syncId, Instant::parse(kRemoteAt), u"remote-device"_s, u"req-1"_s};
 }
 
-std::vector<SyncSnapshotRecord> accountRecords()
+std::vector<SyncSnapshotRecord> accountRecords(int size)
 {
     bench::RemoteIds ids;
     const CanonicalPayloadCodec codec(ids);
     std::vector<SyncSnapshotRecord> records;
-    const int categories = kRecords / 10;
-    const int tasks = kRecords * 6 / 10;
+    const int categories = size / 10;
+    const int tasks = size * 6 / 10;
     for (int i = 1; i <= categories; ++i) {
         const SqlValue parent = i % 2 == 1 && i < categories ? SqlValue(i + 1) : SqlValue();
         records.push_back(record(u"categories"_s, remoteId(u"categories"_s, i), bench::remoteCategory(codec, i, parent)));
@@ -50,7 +51,7 @@ std::vector<SyncSnapshotRecord> accountRecords()
     for (int i = 1; i <= tasks; ++i)
         records.push_back(
             record(u"tasks"_s, remoteId(u"tasks"_s, i), bench::remoteTask(codec, i, nullptr, 1 + i % categories)));
-    for (int i = 1; int(records.size()) < kRecords; ++i)
+    for (int i = 1; int(records.size()) < size; ++i)
         records.push_back(record(u"time_entries"_s, remoteId(u"time_entries"_s, i),
                                  bench::remoteTimeEntry(codec, i, 1 + i % tasks)));
     std::sort(records.begin(), records.end(),
@@ -85,32 +86,54 @@ void stage(SqliteSyncApplyRepository &store, const std::vector<SyncSnapshotRecor
     }
 }
 
-AppDatabase &benchFile()
+AppDatabase &benchFile(int records)
 {
-    return bench::filledPlannerFile(u"snapshot-100k"_s, [](AppDatabase &) {});
+    return bench::filledPlannerFile(u"snapshot-"_s + QString::number(records), [](AppDatabase &) {});
+}
+
+double floorSeconds(int records)
+{
+    return bench::remoteRowsFloorSeconds(records / 10, records * 6 / 10, records - records / 10 - records * 6 / 10);
+}
+
+// Rows a second, peak RSS and the floor of `records` for a benchmark that ran `seconds` a pass.
+void reportBesideTheFloor(benchmark::State &state, int records, double seconds)
+{
+    const double floor = floorSeconds(records);
+    state.counters["records"] = records;
+    state.counters["rows_per_s"] = records / seconds;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["x_floor"] = seconds / floor;
+    state.counters["peak_rss_mib"] = bench::peakRssMebibytes();
 }
 
 void BM_StageSnapshot(benchmark::State &state)
 {
-    AppDatabase &database = benchFile();
+    const int size = int(state.range(0));
+    AppDatabase &database = benchFile(size);
     SqliteSyncApplyRepository store(database, database.restoreGeneration());
-    const std::vector<SyncSnapshotRecord> records = accountRecords();
+    const std::vector<SyncSnapshotRecord> records = accountRecords(size);
+    std::chrono::steady_clock::duration staging{};
     for (auto _ : state) {
         state.PauseTiming();
         reset(database);
         state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         stage(store, records);
+        staging += std::chrono::steady_clock::now() - started;
     }
-    state.counters["records"] = kRecords;
+    reportBesideTheFloor(state, size, std::chrono::duration<double>(staging).count() / double(state.iterations()));
 }
-BENCHMARK(BM_StageSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_StageSnapshot)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_FinalizeSnapshot(benchmark::State &state)
 {
-    AppDatabase &database = benchFile();
+    const int size = int(state.range(0));
+    AppDatabase &database = benchFile(size);
     SqliteSyncApplyRepository store(database, database.restoreGeneration());
-    const std::vector<SyncSnapshotRecord> records = accountRecords();
+    const std::vector<SyncSnapshotRecord> records = accountRecords(size);
     double longestRead = 0;
+    std::chrono::steady_clock::duration finalizing{};
     for (auto _ : state) {
         state.PauseTiming();
         reset(database);
@@ -128,18 +151,20 @@ void BM_FinalizeSnapshot(benchmark::State &state)
             }
         });
         state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         const SyncApplyResult result = store.finalizeSnapshot(kStart);
+        finalizing += std::chrono::steady_clock::now() - started;
         state.PauseTiming();
         running = false;
         reader.join();
         state.ResumeTiming();
-        if (result.appliedCount != kRecords)
+        if (result.appliedCount != size)
             state.SkipWithError("the snapshot was not applied whole");
         benchmark::DoNotOptimize(result);
     }
-    state.counters["records"] = kRecords;
+    reportBesideTheFloor(state, size, std::chrono::duration<double>(finalizing).count() / double(state.iterations()));
     state.counters["longest_read_ms"] = longestRead;
 }
-BENCHMARK(BM_FinalizeSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_FinalizeSnapshot)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace

@@ -34,7 +34,7 @@ RunResult runOrvel(const QString &dataDirectory, const QStringList &arguments)
 }
 
 const QString kHealthy =
-    QStringLiteral("Orvel ") + buildVersionText() + QStringLiteral(" self-check: schema=91 integrity=ok foreignKeys=ok\n");
+    QStringLiteral("Orvel ") + buildVersionText() + QStringLiteral(" self-check: schema=92 integrity=ok foreignKeys=ok\n");
 
 TEST(SelfCheck, TheVersionTextIsTheProjectVersionAndTheBuildNumber)
 {
@@ -72,8 +72,8 @@ TEST(SelfCheck, ForeignKeyViolationFailsOnStandardError)
     const RunResult result = runOrvel(directory.path(), {QStringLiteral("--self-check")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, QString());
-    EXPECT_EQ(result.err, QStringLiteral("Orvel self-check failed: Bad state: schema=91 integrity=ok "
-                                         "foreignKeys=failed expectedSchema=91\n"));
+    EXPECT_EQ(result.err, QStringLiteral("Orvel self-check failed: Bad state: schema=92 integrity=ok "
+                                         "foreignKeys=failed expectedSchema=92\n"));
 }
 
 TEST(SelfCheck, OnlyTheExactArgumentRunsIt)

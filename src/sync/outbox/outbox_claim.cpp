@@ -105,34 +105,19 @@ std::vector<SqlRow> SqliteSyncRepository::_dueRetryableOutboxRows(SqlConnection 
         u"state IN ('pending', 'failed') AND attempt_count < ? AND (next_attempt_at IS NULL "
         u"OR TRIM(next_attempt_at) = '' OR julianday(TRIM(next_attempt_at)) IS NULL "
         u"OR julianday(TRIM(next_attempt_at)) <= julianday(?))"_s;
-    // The due rows in the outbox order, read class by class and only as far as the limit: one
-    // sorted read of the whole queue per claim would make a first sync of a large file
-    // quadratic. A class is looked for through the entity index first, and a class in change
-    // time order is then read along the partial index of due rows, so a claim of a long queue
-    // reads about `limit` rows.
+    // The due rows in the outbox order, read class by class and only as far as the limit
+    // along the index whose order is the class's: one sorted read of the whole queue per claim
+    // would make a first sync of a large file quadratic, so a claim reads about `limit` rows.
+    static const QString classRows = u"SELECT id, request_id, next_attempt_at FROM sync_outbox "_s
+                                     u"INDEXED BY idx_sync_outbox_class_order WHERE entity_type = ? AND operation = ? AND "_s
+                                     + due + u' ' + outboxClassOrderBy() + u" LIMIT ?"_s;
     std::vector<SqlRow> rows;
     for (const OutboxOrderClass &orderClass : outboxOrderClasses(released)) {
         const qint64 remaining = limit - qint64(rows.size());
         if (remaining <= 0)
             break;
-        const std::vector<SqlValue> arguments{orderClass.entityType, orderClass.operation, kMaxAttempts,
-                                              now.toIsoString()};
-        if (transaction
-                .query(u"SELECT 1 FROM sync_outbox INDEXED BY idx_sync_outbox_entity_lookup "
-                       u"WHERE entity_type = ? AND operation = ? AND "_s
-                           + due + u" LIMIT 1"_s,
-                       arguments)
-                .empty())
-            continue;
-        std::vector<SqlValue> classArguments = arguments;
-        classArguments.emplace_back(remaining);
-        const QString source = orderClass.byChangeTime
-                                   ? u"sync_outbox INDEXED BY idx_sync_outbox_claim_order WHERE +entity_type = ?"_s
-                                   : u"sync_outbox WHERE entity_type = ?"_s;
-        for (SqlRow &row : transaction.query(u"SELECT id, request_id, next_attempt_at FROM "_s + source
-                                                 + u" AND operation = ? AND "_s + due + u' ' + orderClass.orderBy
-                                                 + u" LIMIT ?"_s,
-                                             classArguments))
+        for (SqlRow &row : transaction.query(
+                 classRows, {orderClass.entityType, orderClass.operation, kMaxAttempts, now.toIsoString(), remaining}))
             rows.push_back(std::move(row));
     }
     return rows;

@@ -18,12 +18,12 @@ QString outboxOrderBy(const ReleasedSyncEntities &released);
 struct OutboxOrderClass {
     QString entityType;
     QString operation;
-    // The ORDER BY clause of the class's rows, the order's remaining keys.
-    QString orderBy;
-    // Whether that order is (changed_at, id) alone, which the partial index on the pending and
-    // failed rows delivers without a sort.
-    bool byChangeTime;
 };
 std::vector<OutboxOrderClass> outboxOrderClasses(const ReleasedSyncEntities &released);
+
+// The ORDER BY clause of one class's rows, the order's remaining keys: tree depth (0 but on
+// the upserts of the tree tables), change time, id. idx_sync_outbox_class_order delivers it
+// for the pending and failed rows of a class without a sort.
+QString outboxClassOrderBy();
 
 } // namespace orvel

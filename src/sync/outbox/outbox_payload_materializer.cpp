@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -95,9 +96,11 @@ private:
                 continue;
             if (!_keys.contains(*type))
                 _types << *type;
-            QStringList &keys = _keys[*type];
-            if (!keys.contains(*key))
-                keys << *key;
+            // Looked up in a set: a list search would make a large batch quadratic.
+            if (!_seenKeys[*type].contains(*key)) {
+                _seenKeys[*type].insert(*key);
+                _keys[*type] << *key;
+            }
         }
     }
 
@@ -304,7 +307,8 @@ private:
     SqlConnection &_transaction;
     const ReleasedSyncEntities &_released;
     QStringList _types; // first-seen order
-    QHash<QString, QStringList> _keys;
+    QHash<QString, QStringList> _keys; // first-seen order
+    QHash<QString, QSet<QString>> _seenKeys;
     QHash<QString, QHash<QString, SqlRow>> _loaded;
     QStringList _relationTables;
     QHash<QString, std::vector<qint64>> _relationIds;

@@ -17,6 +17,7 @@
 #include "core/database/schema/routine_schema.h"
 #include "core/database/schema/schema_indexes.h"
 #include "core/database/schema/schema_support.h"
+#include "core/database/schema/sync_outbox_tree_depth.h"
 #include "core/database/schema/sync_outbox_triggers.h"
 #include "core/database/schema/sync_support_schema.h"
 #include "core/database/schema/task_organization_schema.h"
@@ -432,6 +433,9 @@ void DatabaseMigrations::_runLadderRow(SqlConnection &database, int version)
         break;
     case 91:
         createSyncAcknowledgedMutationReceipts(database);
+        break;
+    case 92:
+        addSyncOutboxTreeDepth(database);
         break;
     default:
         break;

@@ -17,6 +17,7 @@
 #include "core/database/schema/routine_schema.h"
 #include "core/database/schema/schema_indexes.h"
 #include "core/database/schema/schema_maintenance.h"
+#include "core/database/schema/sync_outbox_tree_depth.h"
 #include "core/database/schema/sync_outbox_triggers.h"
 #include "core/database/schema/sync_support_schema.h"
 #include "core/database/schema/task_organization_schema.h"
@@ -129,6 +130,8 @@ void DatabaseMigrations::onCreate(SqlConnection &database, int version)
         migrateNoteRevisionBlobs(database);
     if (version >= 91)
         createSyncAcknowledgedMutationReceipts(database);
+    if (version >= 92)
+        addSyncOutboxTreeDepth(database);
     refreshSyncTriggers(database);
     ensureCreatorRelationCanonicalTriggers(database);
 }

@@ -11,7 +11,7 @@ class SqlConnection;
 // that sets user_version, and ensureCurrentSchemaOnce afterwards outside any transaction.
 class DatabaseMigrations {
 public:
-    static constexpr int currentVersion = 91;
+    static constexpr int currentVersion = 92;
 
     // The callbacks to hand to the database layer.
     static DatabaseSchema schema();

@@ -1,6 +1,7 @@
 #include "core/database/schema/sync_outbox_triggers.h"
 
 #include "core/database/schema/schema_support.h"
+#include "core/database/schema/sync_outbox_tree_depth.h"
 #include "core/database/schema/sync_support_schema.h"
 #include "core/database/schema/timer_history_schema.h"
 #include "core/database/sqlite/sql_connection.h"
@@ -42,6 +43,8 @@ void dropSyncTriggers(SqlConnection &database, const QString &table)
 {
     for (const char *operation : {"insert", "update", "delete"})
         dropTriggerNamed(database, QStringLiteral("sync_%1_%2").arg(table, QString::fromLatin1(operation)));
+    if (syncTreeTables().contains(table))
+        dropSyncTreeDepthTriggers(database, table);
 }
 
 void stopSyncingTable(SqlConnection &database, const QString &table)
@@ -100,6 +103,8 @@ void createSyncTriggers(SqlConnection &database, const QString &table)
                        "END")
             .arg(quoteSqlIdentifier(deleteName), quotedTable, boundAccount(),
                  replaceable.arg(entityType, QStringLiteral("OLD.sync_id")), entityType, now));
+    if (syncTreeTables().contains(table))
+        createSyncTreeDepthTriggers(database, table);
 }
 
 void refreshSyncTriggers(SqlConnection &database)

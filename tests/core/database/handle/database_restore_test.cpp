@@ -187,10 +187,10 @@ TEST_F(DatabaseRestoreTest, RefusedBackupsChangeNothing)
         QString message;
     };
     const std::vector<Case> cases = {
-        {writeBackup(u"no-searches.sqlite"_s, 91, u"task_saved_searches"_s),
+        {writeBackup(u"no-searches.sqlite"_s, 92, u"task_saved_searches"_s),
          u"Yedek dosyasında Orvel veritabanı tabloları eksik."_s},
         {writeBackup(u"version-0.sqlite"_s, 0, {}), u"Yedek dosyası geçerli bir Orvel şeması içermiyor."_s},
-        {writeBackup(u"version-92.sqlite"_s, 92, {}),
+        {writeBackup(u"version-93.sqlite"_s, 93, {}),
          u"Yedek dosyası bu Orvel sürümünden daha yeni bir şema kullanıyor."_s},
         {dir.filePath(u"missing.sqlite"_s), u"Yedek dosyası bulunamadı."_s},
         {dir.databasePath().toUpper().replace(dir.path().toUpper(), dir.path()),

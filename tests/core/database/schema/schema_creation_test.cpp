@@ -63,7 +63,7 @@ const TableCase kTables[] = {
                            "limit_category_ids limit_platform_ids created_at updated_at"},
     {"sync_metadata", "id device_id account_id server_cursor created_at updated_at"},
     {"sync_outbox", "id entity_type entity_key operation payload_json changed_at state attempt_count last_error created_at "
-                    "request_id claim_token lease_until next_attempt_at"},
+                    "request_id claim_token lease_until next_attempt_at tree_depth"},
     {"local_sync_ack_receipts", "request_id entity_type entity_key operation payload_sha256 changed_at acknowledged_at"},
     {"sync_inbox_page", "id start_cursor next_cursor schema_version has_more state attempt_count "
                         "waiting_dependencies_json last_error received_at updated_at"},
@@ -147,7 +147,7 @@ QSet<QString> objectsOf(SqlConnection &db, const QString &type, const QString &t
 TEST(SchemaCreation, NewFileHasEveryTableWithItsColumnsInOrder)
 {
     SchemaTestDatabase database;
-    EXPECT_EQ(database.db().userVersion(), 91);
+    EXPECT_EQ(database.db().userVersion(), 92);
     for (const TableCase &c : kTables) {
         SCOPED_TRACE(c.table);
         EXPECT_EQ(columnsOf(database.db(), QString::fromLatin1(c.table)), words(c.columns));
@@ -232,7 +232,7 @@ TEST(SchemaCreation, OpeningAgainChangesNothingInTheSchemaOrTheMarker)
     const std::vector<SqlRow> markerBefore =
         database.db().query(QStringLiteral("SELECT * FROM local_schema_maintenance"));
     ASSERT_EQ(markerBefore.size(), 1u);
-    EXPECT_EQ(markerBefore[0].integer(QStringLiteral("schema_version")), 91);
+    EXPECT_EQ(markerBefore[0].integer(QStringLiteral("schema_version")), 92);
 
     database.reopen();
     database.reopen();

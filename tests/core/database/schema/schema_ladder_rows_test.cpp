@@ -23,7 +23,7 @@ void runRow(SqlConnection &db, int version)
 
 TEST(SchemaLadder, RangesOutsideTheLadderRunNothing)
 {
-    for (const auto &[from, to] : std::vector<std::pair<int, int>>{{3, 3}, {91, 95}, {-4, 0}, {91, 91}}) {
+    for (const auto &[from, to] : std::vector<std::pair<int, int>>{{3, 3}, {92, 95}, {-4, 0}, {92, 92}}) {
         BareSchemaDatabase db;
         EXPECT_NO_THROW(DatabaseMigrations::onUpgrade(db.db(), from, to)) << from << "->" << to;
         EXPECT_TRUE(db.master().isEmpty()) << from << "->" << to;

@@ -51,7 +51,7 @@ TEST(SchemaMaintenance, FullPassRunsOncePerSchemaVersionAndCompactsLargeFreeSpac
     freeFortyMebibytes(database);
     ASSERT_GE(freePages(database) * database.count(QStringLiteral("PRAGMA page_size")), 40 * 1048576);
 
-    database.reopen(); // the marker says 91: no compaction
+    database.reopen(); // the marker says 92: no compaction
     EXPECT_GT(freePages(database), 0);
 
     database.db().execute(QStringLiteral("UPDATE local_schema_maintenance SET schema_version = 90, "
@@ -59,7 +59,7 @@ TEST(SchemaMaintenance, FullPassRunsOncePerSchemaVersionAndCompactsLargeFreeSpac
     database.reopen();
     EXPECT_EQ(freePages(database), 0);
     const SqlRow marker = database.db().query(QStringLiteral("SELECT * FROM local_schema_maintenance")).front();
-    EXPECT_EQ(marker.integer(QStringLiteral("schema_version")), 91);
+    EXPECT_EQ(marker.integer(QStringLiteral("schema_version")), 92);
     EXPECT_NE(marker.text(QStringLiteral("completed_at")), QStringLiteral("2000-01-01T00:00:00.000Z"));
     EXPECT_TRUE(marker.text(QStringLiteral("completed_at")).endsWith(QLatin1Char('Z')));
 }
@@ -73,7 +73,7 @@ TEST(SchemaMaintenance, FailingVacuumStillCompletesThePass)
     EXPECT_NO_THROW(database.reopen());
     SqlFaults::clear();
     EXPECT_GT(freePages(database), 0);
-    EXPECT_EQ(database.count(QStringLiteral("SELECT schema_version FROM local_schema_maintenance WHERE id = 1")), 91);
+    EXPECT_EQ(database.count(QStringLiteral("SELECT schema_version FROM local_schema_maintenance WHERE id = 1")), 92);
 }
 
 TEST(SchemaMaintenance, FullPassRemovesOutboxRowsOfTablesThatNeverTravel)

@@ -41,7 +41,7 @@ SchemaShape newFileShape()
 QStringList preMigrationCopies(const DataDirectory &dir, int version)
 {
     return QDir(dir.filePath(u"backups"_s))
-        .entryList({u"orvel-pre-migration-v%1-to-v91-*.sqlite"_s.arg(version)}, QDir::Files);
+        .entryList({u"orvel-pre-migration-v%1-to-v92-*.sqlite"_s.arg(version)}, QDir::Files);
 }
 
 class SchemaUpgradeFixture : public ::testing::TestWithParam<int> {};
@@ -58,7 +58,7 @@ TEST_P(SchemaUpgradeFixture, OpensAtCurrentVersionShapedLikeANewFileAndKeepsACop
     AppDatabase database(DatabaseMigrations::schema());
     SchemaShape upgraded;
     database.read([&](SqlConnection &db) {
-        EXPECT_EQ(db.userVersion(), 91);
+        EXPECT_EQ(db.userVersion(), 92);
         EXPECT_EQ(scalar(db, u"PRAGMA integrity_check"_s), SqlValue(u"ok"_s));
         EXPECT_TRUE(db.query(u"PRAGMA foreign_key_check"_s).empty());
         upgraded = schemaShape(db);
@@ -175,7 +175,7 @@ TEST(SchemaUpgrade, NewerFileIsRefusedUnchangedAndWithoutCopy)
     }
     {
         SqlConnection raw = SqlConnection::open(dir.databasePath());
-        raw.setUserVersion(92);
+        raw.setUserVersion(93);
         raw.close();
     }
     AppDatabase database(DatabaseMigrations::schema());
@@ -183,11 +183,11 @@ TEST(SchemaUpgrade, NewerFileIsRefusedUnchangedAndWithoutCopy)
         database.read([](SqlConnection &) {});
         FAIL() << "a newer file opened";
     } catch (const ArgumentError &error) {
-        EXPECT_EQ(error.message(), u"can't change version from 92 to 91"_s);
+        EXPECT_EQ(error.message(), u"can't change version from 93 to 92"_s);
     }
     database.close();
     SqlConnection raw = SqlConnection::open(dir.databasePath(), SqlOpenMode::readOnly);
-    EXPECT_EQ(raw.userVersion(), 92);
+    EXPECT_EQ(raw.userVersion(), 93);
     EXPECT_TRUE(QDir(dir.filePath(u"backups"_s)).entryList(QDir::Files).isEmpty());
 }
 
@@ -220,7 +220,7 @@ TEST(SchemaUpgrade, FailingStepRollsTheWholeClimbBack)
               SqlValue(u"Gelen kutusu=active, Bitti=completed, Yarım kaldı=active"_s));
 }
 
-// A backup from an older build is taken in and climbs to 91 like any older file;
+// A backup from an older build is taken in and climbs to 92 like any older file;
 // one from before the task organization tables lacks core tables and is refused.
 TEST(SchemaUpgrade, OlderBackupsRestoreOnceTheyHoldTheCoreTables)
 {
@@ -241,7 +241,7 @@ TEST(SchemaUpgrade, OlderBackupsRestoreOnceTheyHoldTheCoreTables)
 
     database.restoreFromBackup(backup80, std::make_shared<DatabaseRestoreObservation>());
     database.read([](SqlConnection &db) {
-        EXPECT_EQ(db.userVersion(), 91);
+        EXPECT_EQ(db.userVersion(), 92);
         EXPECT_EQ(scalar(db, u"SELECT title FROM tasks WHERE id = 4"_s), SqlValue(u"Alt görev"_s));
         EXPECT_EQ(scalar(db, u"SELECT count(*) FROM local_sync_ack_receipts"_s), SqlValue(qint64(0)));
     });
