@@ -1,4 +1,4 @@
-#include "content_creation_page_fixture.h"
+#include "features/creator/creation/content_creation_page_fixture.h"
 
 #include "features/creator/ideas/creator_idea_task_editor.h"
 #include "features/creator/creator_multi_select_dialog.h"

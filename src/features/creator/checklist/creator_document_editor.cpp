@@ -22,10 +22,10 @@ namespace orvel {
 namespace {
 
 constexpr int kSaveDelayMs = 550;
-const QString kIndentUnit = u"  "_s;
+const QString kLineIndentUnit = u"  "_s;
 const QString kOpenTodo = u"☐ "_s;
-constexpr QChar kOpenMarker = QChar(0x2610);
-constexpr QChar kDoneMarker = QChar(0x2611);
+constexpr QChar kLineOpenMarker = QChar(0x2610);
+constexpr QChar kLineDoneMarker = QChar(0x2611);
 
 struct Line {
     int start = 0;
@@ -55,7 +55,7 @@ int indentUnitLength(QStringView line)
 {
     if (line.startsWith(u'\t'))
         return 1;
-    return line.startsWith(kIndentUnit) ? 2 : 0;
+    return line.startsWith(kLineIndentUnit) ? 2 : 0;
 }
 int leadingWhitespace(QStringView line)
 {
@@ -312,7 +312,7 @@ void CreatorDocumentEditor::_changeIndent(bool outdent)
     int startShift = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int change = outdent ? -indentUnitLength(lines[i]) : 2;
-        lines[i] = change > 0 ? kIndentUnit + lines[i] : lines[i].mid(-change);
+        lines[i] = change > 0 ? kLineIndentUnit + lines[i] : lines[i].mid(-change);
         if (i == 0)
             startShift = change;
         shift += change;
@@ -339,7 +339,7 @@ void CreatorDocumentEditor::_insertNewBlock()
     const int unit = indentUnitLength(line.text);
     if (parsed.blockType == CreatorIdeaBlockType::todo && empty) {
         if (parsed.depth == 0) {
-            const int marker = line.start + int(line.text.indexOf(parsed.isCompleted ? kDoneMarker : kOpenMarker));
+            const int marker = line.start + int(line.text.indexOf(parsed.isCompleted ? kLineDoneMarker : kLineOpenMarker));
             _replaceRange(marker, std::min(marker + 2, int(text.size())), QString(), marker);
         } else if (unit > 0) {
             _replaceRange(line.start, line.start + unit, QString(),
@@ -354,7 +354,7 @@ void CreatorDocumentEditor::_insertNewBlock()
         return;
     }
     const QString inserted =
-        u"\n"_s + kIndentUnit.repeated(parsed.depth) + (parsed.blockType == CreatorIdeaBlockType::todo ? kOpenTodo : QString());
+        u"\n"_s + kLineIndentUnit.repeated(parsed.depth) + (parsed.blockType == CreatorIdeaBlockType::todo ? kOpenTodo : QString());
     _replaceRange(cursor.selectionStart(), cursor.selectionEnd(), inserted, cursor.selectionStart() + int(inserted.size()));
 }
 
@@ -385,7 +385,7 @@ bool CreatorDocumentEditor::_structuralBackspace()
 void CreatorDocumentEditor::_toggleMarker(int offset)
 {
     const QChar marker = _field->toPlainText().at(offset);
-    _replaceRange(offset, offset + 1, QString(marker == kOpenMarker ? kDoneMarker : kOpenMarker), offset + 2);
+    _replaceRange(offset, offset + 1, QString(marker == kLineOpenMarker ? kLineDoneMarker : kLineOpenMarker), offset + 2);
 }
 
 void CreatorDocumentEditor::_queueSave()
