@@ -2,6 +2,7 @@
 
 #include "core/errors/errors.h"
 #include "core/utils/uuid.h"
+#include "core/utils/worker_pool.h"
 #include "domain/repositories/notes_store_port.h"
 #include "features/notes/archive/notes_date_text.h"
 #include "features/notes/archive/notes_folder_destinations.h"
@@ -77,9 +78,9 @@ QLabel *smallLabel(const QString &text, QWidget *parent)
 
 NotesArchivePage::NotesArchivePage(std::shared_ptr<NotesStorePort> store, NotesStoreSession binding,
                                    std::function<void(const NoteSummary &)> onOpenNote, qint64 dataRevision,
-                                   UiDelay delay, QWidget *parent)
+                                   WorkerPool &workers, UiDelay delay, QWidget *parent)
     : QWidget(parent), _store(std::move(store)), _binding(std::move(binding)), _onOpenNote(std::move(onOpenNote)),
-      _dataRevision(dataRevision), _delay(std::move(delay))
+      _dataRevision(dataRevision), _workers(workers), _delay(std::move(delay))
 {
     setObjectName(u"notes-archive"_s);
     auto *column = new QVBoxLayout(this);
@@ -275,29 +276,36 @@ void NotesArchivePage::_reload()
     _refreshFailed = false;
     _nextCursor.reset();
     _updateControls();
-    const std::optional<QString> folderId = _folderId();
-    try {
+    struct Level {
         std::vector<FolderEntry> folders;
-        if (_query.isEmpty()) {
-            for (const NoteFolder &folder : _store->listFolders(_binding, folderId, false))
-                folders.push_back({folder, false});
-            if (_trashMode)
-                for (const NoteFolder &folder : _store->listFolders(_binding, folderId, true))
-                    folders.push_back({folder, true});
-        }
-        NoteListPage page = _store->listDocuments(_binding, folderId, kPageSize, _query, _trashMode);
-        if (serial != _requestSerial)
-            return;
-        _folders = std::move(folders);
-        _notes = std::move(page.items);
-        _nextCursor = page.nextCursor;
-    } catch (const std::exception &) {
-        if (serial != _requestSerial)
-            return;
-        _refreshFailed = true;
-    }
-    _loading = false;
-    _render();
+        NoteListPage page;
+    };
+    const auto level = std::make_shared<Level>();
+    _workers.run(
+        [level, store = _store, binding = _binding, folderId = _folderId(), query = _query, trash = _trashMode] {
+            if (query.isEmpty()) {
+                for (const NoteFolder &folder : store->listFolders(binding, folderId, false))
+                    level->folders.push_back({folder, false});
+                if (trash)
+                    for (const NoteFolder &folder : store->listFolders(binding, folderId, true))
+                        level->folders.push_back({folder, true});
+            }
+            level->page = store->listDocuments(binding, folderId, kPageSize, query, trash);
+        },
+        [this, serial, level](std::exception_ptr failure) {
+            if (serial != _requestSerial)
+                return;
+            if (failure) {
+                _refreshFailed = true;
+            } else {
+                _folders = std::move(level->folders);
+                _notes = std::move(level->page.items);
+                _nextCursor = level->page.nextCursor;
+            }
+            _loading = false;
+            _render();
+        },
+        this);
 }
 
 void NotesArchivePage::_loadMore()
@@ -308,23 +316,28 @@ void NotesArchivePage::_loadMore()
     const qint64 route = _routeGeneration;
     _loadingMore = true;
     _updateControls();
-    try {
-        NoteListPage page = _store->listDocuments(_binding, _folderId(), kPageSize, _query, _trashMode, _nextCursor);
-        if (serial != _requestSerial || !_isRouteCurrent(route))
-            return;
-        std::vector<NoteSummary> notes = _notes;
-        for (NoteSummary &note : page.items)
-            if (std::none_of(notes.begin(), notes.end(), [&](const NoteSummary &n) { return n.id() == note.id(); }))
-                notes.push_back(std::move(note));
-        _notes = std::move(notes);
-        _nextCursor = page.nextCursor;
-    } catch (const std::exception &) {
-        if (serial != _requestSerial || !_isRouteCurrent(route))
-            return;
-        _showMessage(u"Daha fazla not yüklenemedi. Verileriniz korunuyor."_s);
-    }
-    _loadingMore = false;
-    _render();
+    const auto page = std::make_shared<NoteListPage>();
+    _workers.run(
+        [page, store = _store, binding = _binding, folderId = _folderId(), query = _query, trash = _trashMode,
+         cursor = _nextCursor] { *page = store->listDocuments(binding, folderId, kPageSize, query, trash, cursor); },
+        [this, serial, route, page](std::exception_ptr failure) {
+            if (serial != _requestSerial || !_isRouteCurrent(route))
+                return;
+            if (failure) {
+                _showMessage(u"Daha fazla not yüklenemedi. Verileriniz korunuyor."_s);
+            } else {
+                std::vector<NoteSummary> notes = _notes;
+                for (NoteSummary &note : page->items)
+                    if (std::none_of(notes.begin(), notes.end(),
+                                     [&](const NoteSummary &n) { return n.id() == note.id(); }))
+                        notes.push_back(std::move(note));
+                _notes = std::move(notes);
+                _nextCursor = page->nextCursor;
+            }
+            _loadingMore = false;
+            _render();
+        },
+        this);
 }
 
 void NotesArchivePage::_onSearchChanged()
