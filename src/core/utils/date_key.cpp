@@ -1,8 +1,6 @@
 #include "core/utils/date_key.h"
 
 #include "core/errors/errors.h"
-#include "core/utils/stored_text_utf8.h"
-#include "core/utils/text.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -49,26 +47,6 @@ Instant parseDateKey(const QString &key)
             throw FormatError(QStringLiteral("Invalid radix-10 number: ") + part);
     }
     return Instant::local(fields[0], fields[1], fields[2]);
-}
-
-Instant parseDateKeyUtf8(QByteArrayView key)
-{
-    // "YYYY-MM-DD", as every stored day is written; split and read as parseDateKey would.
-    const auto digits = [key](qsizetype from, qsizetype count) {
-        int value = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            if (key[i] < '0' || key[i] > '9')
-                return -1;
-            value = value * 10 + (key[i] - '0');
-        }
-        return value;
-    };
-    if (key.size() == 10 && key[4] == '-' && key[7] == '-') {
-        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-        if (year >= 0 && month >= 0 && day >= 0)
-            return Instant::local(year, month, day);
-    }
-    return parseDateKey(textFromUtf8(key));
 }
 
 int dateSerial(const QDate &day)

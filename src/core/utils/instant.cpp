@@ -1,8 +1,6 @@
 #include "core/utils/instant.h"
 
 #include "core/errors/errors.h"
-#include "core/utils/stored_text_utf8.h"
-#include "core/utils/text.h"
 
 #include <QRegularExpression>
 #include <array>
@@ -186,18 +184,12 @@ qint64 localSeconds(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 m
     return mktimeSeconds(days, hour, minute, second);
 }
 
-// A code unit of a text, UTF-16 or UTF-8: a byte of a multi-byte sequence is never one of the
-// ASCII characters the stored form is made of.
-char16_t unitAt(QStringView text, qsizetype i) { return text[i].unicode(); }
-char16_t unitAt(QByteArrayView text, qsizetype i) { return char16_t(uchar(text[i])); }
-
 // The number the ASCII digits text[from, from + count) spell; nothing when one is not a digit.
-template <class Text>
-std::optional<qint64> digitsAt(Text text, qsizetype from, qsizetype count)
+std::optional<qint64> digitsAt(const QString &text, qsizetype from, qsizetype count)
 {
     qint64 value = 0;
     for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t unit = unitAt(text, i);
+        const char16_t unit = text[i].unicode();
         if (unit < u'0' || unit > u'9')
             return std::nullopt;
         value = value * 10 + (unit - u'0');
@@ -209,10 +201,9 @@ std::optional<qint64> digitsAt(Text text, qsizetype from, qsizetype count)
 // nearly every stored timestamp has, read without the pattern. Nothing for any other text,
 // which the pattern then reads: this form is one of those it accepts, with the same value.
 // Without "Z" it is the local wall clock, or UTC where the caller reads stored rows.
-template <class Text>
-std::optional<Instant> tryParseStoredForm(Text text, bool zonelessIsUtc)
+std::optional<Instant> tryParseStoredForm(const QString &text, bool zonelessIsUtc)
 {
-    const bool hasZ = !text.isEmpty() && unitAt(text, text.size() - 1) == u'Z';
+    const bool hasZ = !text.isEmpty() && text.back() == u'Z';
     const bool utc = hasZ || zonelessIsUtc;
     const qsizetype fractionEnd = hasZ ? text.size() - 1 : text.size();
     if (fractionEnd != 23 && fractionEnd != 26)
@@ -220,7 +211,7 @@ std::optional<Instant> tryParseStoredForm(Text text, bool zonelessIsUtc)
     static constexpr std::pair<qsizetype, char16_t> kSeparators[] = {
         {4, u'-'}, {7, u'-'}, {10, u'T'}, {13, u':'}, {16, u':'}, {19, u'.'}};
     for (const auto &[at, separator] : kSeparators) {
-        if (unitAt(text, at) != separator)
+        if (text[at] != separator)
             return std::nullopt;
     }
     const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2),
@@ -367,7 +358,7 @@ constexpr qint64 kStoredLimitSeconds = 100000000 * kSecondsPerDay;
 
 std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless)
 {
-    if (std::optional<Instant> stored = tryParseStoredForm(QStringView(text), zoneless == ZonelessText::utc))
+    if (std::optional<Instant> stored = tryParseStoredForm(text, zoneless == ZonelessText::utc))
         return stored;
     // "\z" rather than "$": PCRE's "$" also matches before a final line break.
     static const QRegularExpression pattern(QStringLiteral(
@@ -433,13 +424,6 @@ Instant Instant::parse(const QString &text)
     if (auto instant = tryParse(text))
         return *instant;
     throw FormatError(QStringLiteral("Invalid date format: ") + text);
-}
-
-Instant parseInstantUtf8(QByteArrayView text)
-{
-    if (std::optional<Instant> stored = tryParseStoredForm(text, false))
-        return *stored;
-    return Instant::parse(textFromUtf8(text));
 }
 
 Instant localMidnight(const QDate &day)

@@ -1,9 +1,7 @@
 #include "domain/models/row_codec.h"
 
 #include "core/errors/errors.h"
-#include "core/database/sqlite/sql_statement_row.h"
 #include "core/utils/date_key.h"
-#include "core/utils/stored_text_utf8.h"
 
 #include <limits>
 
@@ -32,29 +30,8 @@ bool readFlag(const SqlColumns &row, const QString &column, bool nullValue)
     return value ? *value == 1 : nullValue;
 }
 
-namespace {
-
-// A text column read by `fromUtf8` straight from a statement's bytes, else by `fromText`;
-// nothing for NULL.
-template <class Value>
-std::optional<Value> readOptionalStoredText(const SqlColumns &row, const QString &column,
-                                            Value (*fromUtf8)(QByteArrayView), Value (*fromText)(const QString &))
-{
-    if (const auto *inPlace = dynamic_cast<const SqlStatementRow *>(&row)) {
-        const std::optional<QByteArrayView> text = inPlace->optionalUtf8View(column);
-        return text ? std::optional<Value>(fromUtf8(*text)) : std::nullopt;
-    }
-    const std::optional<QString> text = row.optionalText(column);
-    return text ? std::optional<Value>(fromText(*text)) : std::nullopt;
-}
-
-} // namespace
-
 Instant readInstant(const SqlColumns &row, const QString &column)
 {
-    if (std::optional<Instant> instant = readOptionalInstant(row, column))
-        return *instant;
-    // NULL: the TypeError of a required text.
     return Instant::parse(row.text(column));
 }
 
@@ -65,12 +42,14 @@ Instant readLocalInstant(const SqlColumns &row, const QString &column)
 
 std::optional<Instant> readOptionalInstant(const SqlColumns &row, const QString &column)
 {
-    return readOptionalStoredText(row, column, parseInstantUtf8, Instant::parse);
+    const std::optional<QString> text = row.optionalText(column);
+    return text ? std::optional<Instant>(Instant::parse(*text)) : std::nullopt;
 }
 
 std::optional<Instant> readOptionalDay(const SqlColumns &row, const QString &column)
 {
-    return readOptionalStoredText(row, column, parseDateKeyUtf8, parseDateKey);
+    const std::optional<QString> text = row.optionalText(column);
+    return text ? std::optional<Instant>(parseDateKey(*text)) : std::nullopt;
 }
 
 std::optional<Json> parseJsonList(const QString &text)

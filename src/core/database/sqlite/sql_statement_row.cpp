@@ -88,19 +88,6 @@ QByteArray SqlStatementRow::utf8Text(const QString &column) const
     return valueAt(index).toText(column).toUtf8();
 }
 
-std::optional<QByteArrayView> SqlStatementRow::optionalUtf8View(const QString &column) const
-{
-    const int index = indexOf(column);
-    switch (index < 0 ? ColumnType::null : _statement.columnType(index)) {
-    case ColumnType::null: return std::nullopt;
-    case ColumnType::text: return _statement.utf8Column(index);
-    default:
-        // The TypeError of a value that is no text.
-        valueAt(index).toText(column);
-        return std::nullopt;
-    }
-}
-
 int SqlStatementRow::indexOf(const QString &column) const
 {
     const std::size_t question = _asked++;

@@ -28,9 +28,6 @@ public:
     std::optional<QString> optionalText(const QString &column) const override;
     // Read as the file holds it, without a UTF-16 copy.
     QByteArray utf8Text(const QString &column) const override;
-    // A text column's UTF-8 where the statement holds it, valid until it steps on; nothing
-    // for NULL. A value of another type throws as text() does.
-    std::optional<QByteArrayView> optionalUtf8View(const QString &column) const;
     // Before each row: the codec asks for its columns again from the first.
     void startRow() { _asked = 0; }
 
