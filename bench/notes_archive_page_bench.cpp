@@ -81,5 +81,5 @@ BENCHMARK(BM_NotesArchiveOpening)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(bench
 
 int main(int argc, char **argv)
 {
-    return bench::runRecordedOffscreenBenchmarks(argc, argv);
+    return bench::runOffscreenPageBenchmarks<bench::UiTaskRecordingApplication>(argc, argv);
 }

@@ -73,16 +73,4 @@ private:
     qint64 _iterations = 0;
 };
 
-// The main of a benchmark that records its UI tasks: its registered benchmarks in an
-// offscreen recording application.
-inline int runRecordedOffscreenBenchmarks(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    UiTaskRecordingApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 } // namespace orvel::bench
