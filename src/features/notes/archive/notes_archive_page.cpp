@@ -679,19 +679,24 @@ void NotesArchivePage::_render()
         font.setBold(true);
         item->setFont(font);
     };
+    // Each icon is asked of the style once per render: asking per row costs the rows' first
+    // frame as much as the rest of it.
     if (!_folders.empty()) {
         section(_trashMode ? u"Klasörler ve çöpteki klasörler"_s : u"Klasörler"_s);
+        const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+        const QIcon trashedFolderIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
         for (const FolderEntry &entry : _folders) {
             const QString hint = entry.trashed ? u"Çöpteki klasör"_s
                                  : _trashMode  ? u"Klasör içindeki çöpe alınan notları göster"_s
                                                : u"Klasörü aç"_s;
             auto *item = new QListWidgetItem(entry.folder.name + u'\n' + hint, _list);
             item->setData(kKeyRole, u"folder-"_s + entry.folder.id);
-            item->setIcon(style()->standardIcon(entry.trashed ? QStyle::SP_DirClosedIcon : QStyle::SP_DirIcon));
+            item->setIcon(entry.trashed ? trashedFolderIcon : folderIcon);
         }
     }
     if (!_notes.empty()) {
         section(_trashMode ? u"Çöpteki notlar"_s : u"Notlar"_s);
+        const QIcon noteIcon = style()->standardIcon(_trashMode ? QStyle::SP_TrashIcon : QStyle::SP_FileIcon);
         for (const NoteSummary &note : _notes) {
             QString text = note.title() + u'\n' + (_trashMode ? u"Çöpte"_s : u"Güncellendi"_s) + u" · "_s +
                            formatNotesDateTime(note.updatedAt());
@@ -699,7 +704,7 @@ void NotesArchivePage::_render()
                 text += u'\n' + *note.searchExcerpt();
             auto *item = new QListWidgetItem(text, _list);
             item->setData(kKeyRole, u"note-"_s + note.id());
-            item->setIcon(style()->standardIcon(_trashMode ? QStyle::SP_TrashIcon : QStyle::SP_FileIcon));
+            item->setIcon(noteIcon);
         }
     }
     const bool nothing = _folders.empty() && _notes.empty();
