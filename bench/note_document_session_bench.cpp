@@ -1,11 +1,15 @@
-// One keystroke through an open note's session on notes of 50, 200 and 800 blocks: the
-// controller's edit, the change tracking, and the staging of the crash draft (the recovery
-// capture of the opened column and the journal's check of what it staged last). The journal's
-// write and the save run later on their timers, which this benchmark never fires.
+// One keystroke through an open note's session on notes of 50, 200 and 800 blocks, on a real
+// file: the controller's edit, the change tracking, and the staging of the crash draft (the
+// recovery capture of the opened column and the journal's check of what it staged last). The
+// journal's write and the save run later on their timers, which this benchmark never fires;
+// BM_NoteDraftWrite times that write, the task the journal's timer runs. Each keystroke and each
+// write is one task of the window's thread: "longest_ui_task_ms" is the longest of the run.
 #include "planner_bench_file.h"
 #include "data/repositories/sqlite_notes_store.h"
 #include "features/notes/session/note_document_session.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 using namespace orvel;
@@ -26,28 +30,81 @@ TextDocumentContent noteContent(int blocks)
     return TextDocumentContent({TextDocumentColumn(prefix + QStringLiteral("-col"), 1.0, std::move(list))});
 }
 
+// The longest of the timed tasks of one benchmark.
+class LongestTask {
+public:
+    template <class Task>
+    void run(Task &&task)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        task();
+        _longestNs = std::max(_longestNs, timer.nsecsElapsed());
+    }
+    void report(benchmark::State &state) const { state.counters["longest_ui_task_ms"] = double(_longestNs) / 1e6; }
+
+private:
+    qint64 _longestNs = 0;
+};
+
+struct OpenNote {
+    explicit OpenNote(int blocks)
+        : note(store.createDocument(binding, noteContent(blocks), std::nullopt, QStringLiteral("Uzun"))),
+          session(NoteDocumentSession::open(binding, note.summary.id(), store,
+                                            NoteDocumentSessionOptions{.delay = [](auto, auto) {}})),
+          controller(session->columnAt(0).controller())
+    {
+        // The caret in the middle of the note, at the end of its middle line.
+        const int line = blocks / 2;
+        controller.setSelection(EditorTextSelection::collapsed(controller.lineStarts()[line]
+                                                               + int(controller.rows()[line].title().size())));
+    }
+
+    static AppDatabase &database()
+    {
+        static std::unique_ptr<AppDatabase> file = openPlannerFile(QStringLiteral("session"));
+        return *file;
+    }
+
+    SqliteNotesStore store{database()};
+    const NotesStoreSession binding = store.bind();
+    const NoteDocument note;
+    std::unique_ptr<NoteDocumentSession> session;
+    EditorDocumentController &controller;
+};
+
 void BM_NoteSessionKeystroke(benchmark::State &state)
 {
-    const int blocks = int(state.range(0));
-    static std::unique_ptr<AppDatabase> database = openPlannerFile(QStringLiteral("session"));
-    SqliteNotesStore store(*database);
-    const NotesStoreSession binding = store.bind();
-    const NoteDocument note = store.createDocument(binding, noteContent(blocks), std::nullopt, QStringLiteral("Uzun"));
-    auto session = NoteDocumentSession::open(binding, note.summary.id(), store,
-                                             NoteDocumentSessionOptions{.delay = [](auto, auto) {}});
-    EditorDocumentController &controller = session->columnAt(0).controller();
-    // The caret in the middle of the note, at the end of its middle line.
-    const int line = blocks / 2;
-    controller.setSelection(
-        EditorTextSelection::collapsed(controller.lineStarts()[line] + int(controller.rows()[line].title().size())));
+    OpenNote open(int(state.range(0)));
+    LongestTask longest;
     for (auto _ : state)
-        controller.replaceSelection(QStringLiteral("a"));
-    state.counters["staged"] = double(session->draftJournal().stagedSequence());
+        longest.run([&] { open.controller.replaceSelection(QStringLiteral("a")); });
+    state.counters["staged"] = double(open.session->draftJournal().stagedSequence());
+    longest.report(state);
 }
 BENCHMARK(BM_NoteSessionKeystroke)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
-// What every staging pays whatever changed: the journal keys a stage by the fingerprint of
-// the whole content, which encodes every block.
+// The journal's write of the newest stage after a keystroke: the draft row with its content
+// and fingerprint, on the window's thread when the journal's timer fires.
+void BM_NoteDraftWrite(benchmark::State &state)
+{
+    OpenNote open(int(state.range(0)));
+    LongestTask longest;
+    for (auto _ : state) {
+        state.PauseTiming();
+        open.controller.replaceSelection(QStringLiteral("a"));
+        state.ResumeTiming();
+        longest.run([&] {
+            if (!open.session->draftJournal().flush())
+                state.SkipWithError("the draft was not written");
+        });
+    }
+    longest.report(state);
+}
+BENCHMARK(BM_NoteDraftWrite)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// The fingerprint of a whole note, which the draft write and the save pay and a keystroke no
+// longer does.
 void BM_NoteContentFingerprint(benchmark::State &state)
 {
     const TextDocumentContent content = noteContent(int(state.range(0)));

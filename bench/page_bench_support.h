@@ -82,11 +82,13 @@ inline void measurePageBuild(benchmark::State &state, QSize size, const std::fun
     state.counters["paint_ms"] = double(paintNs) / perIteration;
 }
 
-// The main of a page benchmark: its registered benchmarks in an offscreen QApplication.
+// The main of a page benchmark: its registered benchmarks in an offscreen QApplication (or
+// in `Application`, one made from it).
+template <class Application = QApplication>
 inline int runOffscreenPageBenchmarks(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,41 +7,54 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 namespace orvel::bench {
 
-// The application of a benchmark that holds the UI thread to account: every event the loop
-// hands out is timed from the outermost notify to its return (what a handler sends on inside
-// it belongs to the same task), and the longest since the last reset is kept. A window can be
-// watched for its frames: the end of each update request it handles is taken as a frame shown.
+// The application of a benchmark that holds the UI thread to account: every task its event
+// loop dispatches (a timer, a posted call, a paint, a job's answer) is timed from the outermost
+// delivery to its return, with whatever it runs inside, so the longest is how long the window was
+// held at once. A call the benchmark makes itself is timed as a task with runTask. A window can
+// be watched for its frames: the end of each update request it handles is taken as a frame shown.
 class UiTaskRecordingApplication final : public QApplication {
 public:
-    using QApplication::QApplication;
+    UiTaskRecordingApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
     static UiTaskRecordingApplication &instance() { return *static_cast<UiTaskRecordingApplication *>(qApp); }
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (_depth > 0)
+        if (_depth > 0 || receiver == _ignored)
             return QApplication::notify(receiver, event);
-        const QEvent::Type type = event->type();
-        const bool ignored = receiver == _ignored;
-        QElapsedTimer task;
-        task.start();
-        ++_depth;
-        const bool handled = QApplication::notify(receiver, event);
-        --_depth;
-        if (!ignored) {
-            _longestNs = std::max(_longestNs, task.nsecsElapsed());
-            _lastTaskEnd.start();
-            if (type == QEvent::UpdateRequest && receiver == _watchedWindow)
-                ++_frames;
-        }
+        const bool frame = event->type() == QEvent::UpdateRequest && receiver == _watchedWindow;
+        bool handled = false;
+        runTask([&] { handled = QApplication::notify(receiver, event); });
+        if (frame)
+            ++_frames;
         return handled;
     }
 
+    template <class Task>
+    void runTask(Task &&task)
+    {
+        if (_depth > 0) {
+            task();
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ++_depth;
+        task();
+        --_depth;
+        _longestNs = std::max(_longestNs, timer.nsecsElapsed());
+        _lastTaskEnd.start();
+    }
+
+    // The longest task since the last call.
+    qint64 takeLongestNs() { return std::exchange(_longestNs, 0); }
     void reset()
     {
         _longestNs = 0;
@@ -92,5 +105,30 @@ inline double threadCpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+// Keeps the longest task of each iteration: "longest_ui_task_ms" is the longest of the
+// whole run, "mean_longest_ui_task_ms" the mean over the iterations.
+class UiTaskCounters {
+public:
+    UiTaskCounters() { UiTaskRecordingApplication::instance().takeLongestNs(); }
+
+    void endIteration()
+    {
+        const qint64 longest = UiTaskRecordingApplication::instance().takeLongestNs();
+        _longestNs = std::max(_longestNs, longest);
+        _sumNs += longest;
+        ++_iterations;
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["longest_ui_task_ms"] = double(_longestNs) / 1e6;
+        state.counters["mean_longest_ui_task_ms"] = _iterations ? double(_sumNs) / 1e6 / double(_iterations) : 0.0;
+    }
+
+private:
+    qint64 _longestNs = 0;
+    qint64 _sumNs = 0;
+    qint64 _iterations = 0;
+};
 
 } // namespace orvel::bench

@@ -21,6 +21,9 @@ public:
     Json toJson() const;
     static TextDocumentColumn fromJson(const Json &value);
 
+    // Equal columns write the same JSON.
+    bool operator==(const TextDocumentColumn &other) const = default;
+
 private:
     QString _id;
     double _weight;

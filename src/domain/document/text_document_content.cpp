@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <vector>
 
 namespace orvel {
 
@@ -12,11 +13,20 @@ TextDocumentContent::TextDocumentContent(QList<TextDocumentColumn> columns) : _c
 {
     if (_columns.isEmpty())
         throw textDocumentContentError();
-    QSet<QString> ids;
-    const auto claim = [&ids](const QString &id) {
-        if (ids.contains(id))
-            throw textDocumentContentError();
+    // Sized up front and keyed by views of the ids the columns hold: every keystroke's crash
+    // draft is checked here, so the check must not rehash nor copy as it goes.
+    qsizetype count = _columns.size();
+    for (const TextDocumentColumn &column : _columns)
+        count += column.blocks().size();
+    QSet<QStringView> ids;
+    ids.reserve(count);
+    // The tables' identity lists are made for the check; kept so the views stay valid.
+    std::vector<QStringList> tableIds;
+    const auto claim = [&ids](QStringView id) {
+        const qsizetype before = ids.size();
         ids.insert(id);
+        if (ids.size() == before)
+            throw textDocumentContentError();
     };
     for (const TextDocumentColumn &column : _columns) {
         claim(column.id());
@@ -24,7 +34,7 @@ TextDocumentContent::TextDocumentContent(QList<TextDocumentColumn> columns) : _c
         for (const TextDocumentBlock &block : column.blocks()) {
             claim(block.id());
             if (block.tableData())
-                for (const QString &id : block.tableData()->identities())
+                for (const QString &id : tableIds.emplace_back(block.tableData()->identities()))
                     claim(id);
             if (block.depth() > previousDepth + 1)
                 throw textDocumentContentError();

@@ -10,7 +10,7 @@ namespace orvel {
 
 // The immutable content of one note: columns of rich-text blocks, some carrying a
 // table. Every id is unique across the whole content and depths never skip a level.
-// Contents are compared through encode() or fingerprint().
+// Equal contents encode the same; a copy compares equal without looking at its blocks.
 class TextDocumentContent {
 public:
     // FormatError "Document content is invalid or unsupported." without a column,
@@ -30,6 +30,8 @@ public:
 
     static TextDocumentContent fromJson(const Json &value);
     static TextDocumentContent decode(const QString &text);
+
+    bool operator==(const TextDocumentContent &other) const = default;
 
 private:
     QList<TextDocumentColumn> _columns;

@@ -158,44 +158,62 @@ void NoteDocumentPage::_load()
     }
     ++_loadsInFlight;
     _invalidateViewPositionWrites();
-    const std::shared_ptr<NotesStorePort> store = _parameters.store;
-    const NotesStoreSession binding = _parameters.binding;
-    const QString noteId = _parameters.noteId;
-    const qint64 dataRevision = _parameters.dataRevision;
-    const int generation = ++_loadGeneration;
-    const auto sameTarget = [&] {
-        return generation == _loadGeneration && _canOpenCurrentBinding() && _parameters.store == store
-               && _parameters.binding == binding && _parameters.noteId == noteId;
-    };
-    try {
-        SessionPtr next(NoteDocumentSession::open(binding, noteId, *store, _options.session).release());
-        std::optional<Json> stored;
+    const LoadTarget target{.store = _parameters.store, .binding = _parameters.binding, .noteId = _parameters.noteId,
+                            .dataRevision = _parameters.dataRevision, .generation = ++_loadGeneration};
+    // A retired session is replaced in place, as the reload and the history expect once this
+    // returns; a page without one reads off the window's thread and shows its progress meanwhile.
+    if (_session) {
+        std::optional<LoadedNote> loaded;
         try {
-            stored = store->readViewPosition(binding, next->storedDocument().summary);
+            loaded = _readNote(target);
         } catch (...) {
-            // A position that cannot be read opens the first column; a binding that went bad
-            // fails the load.
-            try {
-                store->validateBinding(binding);
-            } catch (...) {
-                next->dispose();
-                throw;
-            }
+            // Told below as the load's failure.
         }
-        if (!sameTarget()) {
-            next->dispose();
-        } else {
-            _installSession(next, stored);
-            if (_parameters.dataRevision != dataRevision)
-                _checkCurrent(next);
-        }
+        _finishLoad(target, std::move(loaded));
+        return;
+    }
+    const auto loaded = std::make_shared<std::optional<LoadedNote>>();
+    _workerPool().run([loaded, target] { *loaded = _readNote(target); },
+                      [this, loaded, target](std::exception_ptr) { _finishLoad(target, std::move(*loaded)); }, this);
+}
+
+NoteDocumentPage::LoadedNote NoteDocumentPage::_readNote(const LoadTarget &target)
+{
+    NoteDocumentSessionReads reads = NoteDocumentSession::read(target.binding, target.noteId, *target.store);
+    std::optional<Json> position;
+    try {
+        position = target.store->readViewPosition(target.binding, reads.document.summary);
     } catch (...) {
-        if (generation == _loadGeneration && _canOpenCurrentBinding()) {
-            _error = kLoadFailedText;
-            if (_session && _session->isRetired())
-                _reopenRequired = true;
-            _refresh();
+        // A position that cannot be read opens the first column; a binding that went bad fails
+        // the load.
+        target.store->validateBinding(target.binding);
+    }
+    return {std::move(reads), std::move(position)};
+}
+
+void NoteDocumentPage::_finishLoad(const LoadTarget &target, std::optional<LoadedNote> loaded)
+{
+    const auto sameTarget = [&] {
+        return target.generation == _loadGeneration && _canOpenCurrentBinding() && _parameters.store == target.store
+               && _parameters.binding == target.binding && _parameters.noteId == target.noteId;
+    };
+    bool failed = !loaded;
+    if (loaded && sameTarget()) {
+        try {
+            const auto next = std::make_shared<NoteDocumentSession>(target.binding, std::move(loaded->reads),
+                                                                    *target.store, _options.session);
+            _installSession(next, loaded->position);
+            if (_parameters.dataRevision != target.dataRevision)
+                _checkCurrent(next);
+        } catch (...) {
+            failed = true;
         }
+    }
+    if (failed && target.generation == _loadGeneration && _canOpenCurrentBinding()) {
+        _error = kLoadFailedText;
+        if (_session && _session->isRetired())
+            _reopenRequired = true;
+        _refresh();
     }
     --_loadsInFlight;
     if (_loadAgain) {
@@ -205,6 +223,13 @@ void NoteDocumentPage::_load()
                 _requestLoad();
         });
     }
+}
+
+WorkerPool &NoteDocumentPage::_workerPool()
+{
+    if (!_workers)
+        _workers = std::make_unique<WorkerPool>();
+    return *_workers;
 }
 
 void NoteDocumentPage::_installSession(SessionPtr next, const std::optional<Json> &storedPosition)

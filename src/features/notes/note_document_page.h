@@ -103,6 +103,8 @@ public:
     std::shared_ptr<EditorTransitionPause> freeze();
 
     NoteDocumentSession *session() const { return _session.get(); }
+    // Whether a read of the note is under way; without a session the page shows its progress.
+    bool isLoading() const { return _loadsInFlight > 0; }
     int activeColumn() const { return _activeColumn; }
     bool isFrozen() const { return _frozen; }
     bool isRetired() const { return _retired; }
@@ -123,11 +125,26 @@ protected:
 private:
     friend class NoteDocumentTransitionPause;
     using SessionPtr = std::shared_ptr<NoteDocumentSession>;
+    // What one load reads, for which note of which binding, and what it read.
+    struct LoadTarget {
+        std::shared_ptr<NotesStorePort> store;
+        NotesStoreSession binding;
+        QString noteId;
+        qint64 dataRevision = 0;
+        int generation = 0;
+    };
+    struct LoadedNote {
+        NoteDocumentSessionReads reads;
+        std::optional<Json> position;
+    };
 
     // Loading (note_document_page.cpp).
     bool _canOpenCurrentBinding() const;
     void _requestLoad();
     void _load();
+    static LoadedNote _readNote(const LoadTarget &target);
+    void _finishLoad(const LoadTarget &target, std::optional<LoadedNote> loaded);
+    WorkerPool &_workerPool();
     void _reload();
     void _history();
     void _previewHistory(const SessionPtr &session, const NotesHistoryChoice &choice,

@@ -115,9 +115,7 @@ void NoteDocumentPage::showExport()
         return !alive.expired() && _parameters.bindingReady && _session == session && !session->isRetired()
                && token->available();
     };
-    if (!_workers)
-        _workers = std::make_unique<WorkerPool>();
-    auto [saveText, savePdf] = creatorDocumentExportActions(_exportSaveDialog(), *_workers, this, available);
+    auto [saveText, savePdf] = creatorDocumentExportActions(_exportSaveDialog(), _workerPool(), this, available);
     _commandDialog = showCreatorDocumentExportDialog(
         this,
         {.columns = std::move(columns),

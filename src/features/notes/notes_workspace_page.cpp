@@ -75,7 +75,7 @@ void NotesWorkspacePage::_rebuild()
                     openNoteDocument(this, _container, note, current.value(), _container.read(notesStoreProvider),
                                      _options);
             },
-            revision);
+            revision, _container.workers());
         _stack->addWidget(_archive);
     }
     _stack->setCurrentWidget(_archive);

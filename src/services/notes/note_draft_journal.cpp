@@ -31,10 +31,12 @@ void NoteDraftJournal::stage(const NoteSummary &note, const TextDocumentContent 
         throw StateError(u"Not taslak oturumu kapalı."_s);
     if (note.id() != _draftSession.documentId())
         throw StateError(u"Not hedefi değişti."_s);
-    QString key = QString::number(note.revision()) + u':' + note.title() + u':' + content.fingerprint();
-    if (_staged && _staged->key == key)
+    // Compared field by field rather than by fingerprint: the blocks a keystroke left alone
+    // share their data with the last stage, so only what changed is looked at.
+    if (_staged && _staged->note.revision() == note.revision() && _staged->note.title() == note.title()
+        && _staged->content == content)
         return;
-    _staged = Staged{note, content, std::move(key)};
+    _staged = Staged{note, content};
     _writes.staged();
 }
 

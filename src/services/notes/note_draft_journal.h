@@ -58,7 +58,6 @@ private:
     struct Staged {
         NoteSummary note;
         TextDocumentContent content;
-        QString key; // revision ":" title ":" fingerprint
     };
 
     void _notify();

@@ -181,6 +181,64 @@ TEST_F(NoteRecoveryColumnTest, TwoDraftsOfOneDeletedRowFailTheRecoveryCopy)
               u"A column contains conflicting pending table candidates."_s);
 }
 
+// An export builds blocks only for the rows that changed since the last one: after every kind
+// of edit, at either end and across the row chunks, each export still gives every row as it is
+// now, and an untouched row keeps the id it was stored with.
+TEST(NoteColumnEditorTest, EveryExportGivesTheRowsAsTheyAreAfterEachEdit)
+{
+    constexpr int kStored = 120;
+    QList<TextDocumentBlock> stored;
+    for (int i = 0; i < kStored; ++i)
+        stored.push_back(block(u"s%1"_s.arg(i), u"Satır %1"_s.arg(i)));
+    NoteColumnEditor editor(TextDocumentColumn(u"col"_s, 1.0, stored), systemClock, countingIds());
+    EditorDocumentController &controller = editor.controller();
+    const auto caretAtEndOf = [&](int line) {
+        controller.setSelection(EditorTextSelection::collapsed(controller.lineStarts()[line]
+                                                               + int(controller.rows()[line].title().size())));
+    };
+    const QHash<int, QString> storedIds = [&] {
+        QHash<int, QString> ids;
+        for (int i = 0; i < kStored; ++i)
+            ids.insert(controller.rows()[i].key(), u"s%1"_s.arg(i));
+        return ids;
+    }();
+    const struct {
+        const char *edit;
+        std::function<void()> apply;
+    } edits[] = {
+        {"typing in the middle", [&] { caretAtEndOf(60); controller.replaceSelection(u"x"_s); }},
+        {"typing in the first row", [&] { caretAtEndOf(0); controller.replaceSelection(u"y"_s); }},
+        {"typing in the last row", [&] { caretAtEndOf(kStored - 1); controller.replaceSelection(u"z"_s); }},
+        {"a new row", [&] { caretAtEndOf(30); controller.insertNewline(); controller.replaceSelection(u"Yeni"_s); }},
+        {"rows deleted across chunks", [&] {
+             controller.setSelection(
+                 EditorTextSelection::range(controller.lineStarts()[20] + 2, controller.lineStarts()[90] + 3));
+             controller.deleteBackward();
+         }},
+        {"an indent", [&] { caretAtEndOf(10); controller.indentSelection(); }},
+        {"an undo", [&] { controller.undo(); }},
+        {"a row moved down", [&] { caretAtEndOf(5); controller.moveSelectedBlocks(true); }},
+        {"nothing", [] {}},
+    };
+    editor.exportColumn(1.0);
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.edit);
+        edit.apply();
+        for (const TextDocumentColumn &column : {editor.exportColumn(1.0), editor.exportRecoveryColumn({}, 1.0)}) {
+            const EditorRowList &rows = controller.rows();
+            ASSERT_EQ(column.blocks().size(), rows.size());
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const TextDocumentBlock &exported = column.blocks()[i];
+                EXPECT_EQ(exported.text(), rows[i].title()) << i;
+                EXPECT_EQ(exported.depth(), rows[i].depth()) << i;
+                if (storedIds.contains(rows[i].key())) {
+                    EXPECT_EQ(exported.id(), storedIds.value(rows[i].key())) << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(NoteColumnEditorTest, CreatorOnlyMetadataCannotBeExported)
 {
     NoteColumnEditor editor(TextDocumentColumn(u"col"_s, 1.0, {block(u"a"_s, u"Bir"_s)}));

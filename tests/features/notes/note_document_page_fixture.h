@@ -45,11 +45,18 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         }
         settle();
+        waitForLoad();
         return page;
     }
     virtual NoteDocumentPageOptions options()
     {
         return {.session = {.delay = delay.delay(), .clock = clock}, .delay = delay.delay()};
+    }
+    // Until the page's read of its note, off the window's thread, has reached it.
+    void waitForLoad()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !page || !page->isLoading(); })) << "the note is still loading";
+        settle();
     }
     static void settle()
     {

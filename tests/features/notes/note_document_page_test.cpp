@@ -23,8 +23,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -145,9 +148,61 @@ TEST_F(NoteDocumentPageTest, ANoteThatCannotOpenShowsTheErrorAndARetry)
 
     store.setTrashed(binding, trashed.summary, false);
     QTest::mouseClick(retry, Qt::LeftButton);
-    settle();
+    waitForLoad();
     EXPECT_NE(page->session(), nullptr);
     EXPECT_FALSE(error->isVisibleTo(page));
+}
+
+// The store of a real file that holds each read of a note until it is released and tells on
+// which thread it ran.
+class HeldNotesStore : public SqliteNotesStore {
+public:
+    using SqliteNotesStore::SqliteNotesStore;
+    NoteDocument open(const NotesStoreSession &binding, const QString &noteId) override
+    {
+        readOn = QThread::currentThread();
+        // Bounded: a read on the window's thread would otherwise wait for ever.
+        released.tryAcquire(1, 3000);
+        return SqliteNotesStore::open(binding, noteId);
+    }
+    QSemaphore released;
+    std::atomic<QThread *> readOn = nullptr;
+};
+
+class NoteDocumentPageLoadTest : public NoteDocumentPageTest {
+protected:
+    NoteDocumentPageParameters parametersFor(const NoteDocument &note) const override
+    {
+        NoteDocumentPageParameters parameters = NoteDocumentPageTest::parametersFor(note);
+        parameters.store = held;
+        parameters.binding = heldBinding;
+        return parameters;
+    }
+    HeldNotesStore heldStore{db.database(), clock};
+    NotesStoreSession heldBinding = heldStore.bind();
+    std::shared_ptr<NotesStorePort> held{std::shared_ptr<void>(), &heldStore};
+};
+
+// The note is read off the window's thread: the page shows its progress until the read arrives.
+TEST_F(NoteDocumentPageLoadTest, TheNoteIsReadOffTheWindowsThreadWhileTheProgressShows)
+{
+    const NoteDocument note = createNote(columns({{paragraph(u"a1"_s, u"Plan"_s)}}));
+    stack->push(std::make_shared<WorkspaceRoute>(
+        [this, note]() -> QWidget * { return page = new NoteDocumentPage(parametersFor(note), options()); }));
+    window.resize(1200, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_EQ(page->session(), nullptr);
+    EXPECT_TRUE(page->findChild<QWidget *>(u"note-document-progress"_s)->isVisibleTo(page));
+    heldStore.released.release();
+    waitForLoad();
+    ASSERT_NE(page->session(), nullptr);
+    EXPECT_EQ(page->session()->storedDocument().summary.id(), note.summary.id());
+    EXPECT_NE(heldStore.readOn.load(), QThread::currentThread());
+    EXPECT_FALSE(page->findChild<QWidget *>(u"note-document-progress"_s)->isVisibleTo(page));
 }
 
 TEST_F(NoteDocumentPageTest, LeavingTheForegroundSavesAndWritesThePosition)
@@ -196,6 +251,7 @@ TEST_F(NoteDocumentPageTest, ALoadWaitsUntilTheTransitionLetsEditorsIn)
     EXPECT_EQ(page->session(), nullptr) << "no note opens while editors are frozen";
     held->last->pausedAnswer.complete(true);
     settle();
+    waitForLoad();
     ASSERT_TRUE(transition.isDone());
     EXPECT_NE(page->session(), nullptr);
     coordinator->unregisterParticipant(held);

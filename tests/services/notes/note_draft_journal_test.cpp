@@ -135,6 +135,69 @@ TEST_F(NoteDraftJournalTest, TheDraftIsWrittenAfter150MillisecondsOfQuietAndNotB
     EXPECT_EQ(hooked.writtenSequences.size(), 1u);
 }
 
+// A stage is skipped only when nothing a draft holds changed: each field of the note or of its
+// content, changed alone, stages anew, while an equal content built again does not.
+TEST_F(NoteDraftJournalTest, AnyChangedFieldStagesAndAnEqualContentDoesNot)
+{
+    const auto content = [](double weight, const QString &blockId, int depth, const QString &text,
+                            TextDocumentBlockType type, const Instant &createdAt, const DocumentTextFormat &format,
+                            std::optional<DocumentTable> table) {
+        return TextDocumentContent(
+            {TextDocumentColumn(u"b-col"_s, weight,
+                                {TextDocumentBlock(u"b-0"_s, 0, u"Üst"_s, TextDocumentBlockType::paragraph, false,
+                                                   Instant::utc(2024, 3, 1)),
+                                 TextDocumentBlock(blockId, depth, text, type, false, createdAt, format,
+                                                   std::move(table))})});
+    };
+    const auto summary = [this](const QString &title, qint64 revision) {
+        const NoteSummary &note = opened.summary;
+        return NoteSummary({.id = note.id(), .title = title, .folderId = note.folderId(), .revision = revision,
+                            .createdAt = note.createdAt(), .updatedAt = note.updatedAt()});
+    };
+    const Instant created = Instant::utc(2024, 3, 1);
+    const DocumentTextFormat heading(2);
+    const TextDocumentContent base =
+        content(1.0, u"b-1"_s, 0, u"Metin"_s, TextDocumentBlockType::paragraph, created, {}, std::nullopt);
+    const struct {
+        const char *change;
+        NoteSummary note;
+        TextDocumentContent content;
+    } changes[] = {
+        {"the column weight", opened.summary,
+         content(2.0, u"b-1"_s, 0, u"Metin"_s, TextDocumentBlockType::paragraph, created, {}, std::nullopt)},
+        {"a block id", opened.summary,
+         content(1.0, u"b-2"_s, 0, u"Metin"_s, TextDocumentBlockType::paragraph, created, {}, std::nullopt)},
+        {"a depth", opened.summary,
+         content(1.0, u"b-1"_s, 1, u"Metin"_s, TextDocumentBlockType::paragraph, created, {}, std::nullopt)},
+        {"a text", opened.summary,
+         content(1.0, u"b-1"_s, 0, u"Metni"_s, TextDocumentBlockType::paragraph, created, {}, std::nullopt)},
+        {"a block type", opened.summary,
+         content(1.0, u"b-1"_s, 0, u"Metin"_s, TextDocumentBlockType::todo, created, {}, std::nullopt)},
+        {"a creation time", opened.summary,
+         content(1.0, u"b-1"_s, 0, u"Metin"_s, TextDocumentBlockType::paragraph, created.addSeconds(1), {},
+                 std::nullopt)},
+        {"a format", opened.summary,
+         content(1.0, u"b-1"_s, 0, u"Metin"_s, TextDocumentBlockType::paragraph, created, heading, std::nullopt)},
+        {"a table", opened.summary,
+         content(1.0, u"b-1"_s, 0, u"Metin"_s, TextDocumentBlockType::paragraph, created, {},
+                 DocumentTable::blank())},
+        {"the title", summary(u"Başka"_s, opened.summary.revision()), base},
+        {"the revision", summary(opened.summary.title(), opened.summary.revision() + 1), base},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.change);
+        auto journal = openJournal();
+        journal->stage(opened.summary, base);
+        journal->stage(opened.summary,
+                       content(1.0, u"b-1"_s, 0, u"Metin"_s, TextDocumentBlockType::paragraph, created, {},
+                               std::nullopt));
+        EXPECT_EQ(journal->stagedSequence(), 1);
+        journal->stage(change.note, change.content);
+        EXPECT_EQ(journal->stagedSequence(), 2);
+        journal->dispose();
+    }
+}
+
 // A key every 100 ms never leaves the 150 ms of quiet; the draft is still written at the
 // latest 800 ms after the first change it does not hold yet.
 TEST_F(NoteDraftJournalTest, SteadyTypingIsWrittenWithoutWaitingForAPause)

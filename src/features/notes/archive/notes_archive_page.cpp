@@ -2,6 +2,7 @@
 
 #include "core/errors/errors.h"
 #include "core/utils/uuid.h"
+#include "core/utils/worker_pool.h"
 #include "domain/repositories/notes_store_port.h"
 #include "features/notes/archive/notes_date_text.h"
 #include "features/notes/archive/notes_folder_destinations.h"
@@ -97,9 +98,9 @@ QLabel *smallLabel(const QString &text, QWidget *parent)
 
 NotesArchivePage::NotesArchivePage(std::shared_ptr<NotesStorePort> store, NotesStoreSession binding,
                                    std::function<void(const NoteSummary &)> onOpenNote, qint64 dataRevision,
-                                   UiDelay delay, QWidget *parent)
+                                   WorkerPool &workers, UiDelay delay, QWidget *parent)
     : QWidget(parent), _store(std::move(store)), _binding(std::move(binding)), _onOpenNote(std::move(onOpenNote)),
-      _dataRevision(dataRevision), _delay(std::move(delay))
+      _dataRevision(dataRevision), _workers(workers), _delay(std::move(delay))
 {
     setObjectName(u"notes-archive"_s);
     auto *column = new QVBoxLayout(this);
@@ -301,26 +302,33 @@ void NotesArchivePage::_reload()
     _refreshFailed = false;
     _nextCursor.reset();
     _updateControls();
-    const std::optional<QString> folderId = _folderId();
-    try {
+    struct Level {
         std::vector<FolderEntry> folders;
-        // The trash is one list of what was trashed, wherever it lay.
-        if (_query.isEmpty())
-            for (const NoteFolder &folder : _store->listFolders(_binding, folderId, _trashMode))
-                folders.push_back({folder, _trashMode});
-        NoteListPage page = _store->listDocuments(_binding, folderId, kPageSize, _query, _trashMode);
-        if (serial != _requestSerial)
-            return;
-        _folders = std::move(folders);
-        _notes = std::move(page.items);
-        _nextCursor = page.nextCursor;
-    } catch (const std::exception &) {
-        if (serial != _requestSerial)
-            return;
-        _refreshFailed = true;
-    }
-    _loading = false;
-    _render();
+        NoteListPage page;
+    };
+    const auto level = std::make_shared<Level>();
+    _workers.run(
+        [level, store = _store, binding = _binding, folderId = _folderId(), query = _query, trash = _trashMode] {
+            // The trash is one list of what was trashed, wherever it lay.
+            if (query.isEmpty())
+                for (const NoteFolder &folder : store->listFolders(binding, folderId, trash))
+                    level->folders.push_back({folder, trash});
+            level->page = store->listDocuments(binding, folderId, kPageSize, query, trash);
+        },
+        [this, serial, level](std::exception_ptr failure) {
+            if (serial != _requestSerial)
+                return;
+            if (failure) {
+                _refreshFailed = true;
+            } else {
+                _folders = std::move(level->folders);
+                _notes = std::move(level->page.items);
+                _nextCursor = level->page.nextCursor;
+            }
+            _loading = false;
+            _render();
+        },
+        this);
 }
 
 void NotesArchivePage::_loadMore()
@@ -331,23 +339,28 @@ void NotesArchivePage::_loadMore()
     const qint64 route = _routeGeneration;
     _loadingMore = true;
     _updateControls();
-    try {
-        NoteListPage page = _store->listDocuments(_binding, _folderId(), kPageSize, _query, _trashMode, _nextCursor);
-        if (serial != _requestSerial || !_isRouteCurrent(route))
-            return;
-        std::vector<NoteSummary> notes = _notes;
-        for (NoteSummary &note : page.items)
-            if (std::none_of(notes.begin(), notes.end(), [&](const NoteSummary &n) { return n.id() == note.id(); }))
-                notes.push_back(std::move(note));
-        _notes = std::move(notes);
-        _nextCursor = page.nextCursor;
-    } catch (const std::exception &) {
-        if (serial != _requestSerial || !_isRouteCurrent(route))
-            return;
-        _showMessage(u"Daha fazla not yüklenemedi. Verileriniz korunuyor."_s);
-    }
-    _loadingMore = false;
-    _render();
+    const auto page = std::make_shared<NoteListPage>();
+    _workers.run(
+        [page, store = _store, binding = _binding, folderId = _folderId(), query = _query, trash = _trashMode,
+         cursor = _nextCursor] { *page = store->listDocuments(binding, folderId, kPageSize, query, trash, cursor); },
+        [this, serial, route, page](std::exception_ptr failure) {
+            if (serial != _requestSerial || !_isRouteCurrent(route))
+                return;
+            if (failure) {
+                _showMessage(u"Daha fazla not yüklenemedi. Verileriniz korunuyor."_s);
+            } else {
+                std::vector<NoteSummary> notes = _notes;
+                for (NoteSummary &note : page->items)
+                    if (std::none_of(notes.begin(), notes.end(),
+                                     [&](const NoteSummary &n) { return n.id() == note.id(); }))
+                        notes.push_back(std::move(note));
+                _notes = std::move(notes);
+                _nextCursor = page->nextCursor;
+            }
+            _loadingMore = false;
+            _render();
+        },
+        this);
 }
 
 void NotesArchivePage::_onSearchChanged()
@@ -757,19 +770,24 @@ void NotesArchivePage::_render()
         font.setBold(true);
         item->setFont(font);
     };
+    // Each icon is asked of the style once per render: asking per row costs the rows' first
+    // frame as much as the rest of it.
     if (!_folders.empty()) {
         section(_trashMode ? u"Çöpteki klasörler"_s : u"Klasörler"_s);
+        const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+        const QIcon trashedFolderIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
         for (const FolderEntry &entry : _folders) {
             const QString hint = entry.trashed ? u"Çöpteki klasör"_s : u"Klasörü aç"_s;
             auto *item = new QListWidgetItem(entry.folder.name + u'\n' + hint, _list);
             item->setData(kKeyRole, u"folder-"_s + entry.folder.id);
-            item->setIcon(style()->standardIcon(entry.trashed ? QStyle::SP_DirClosedIcon : QStyle::SP_DirIcon));
+            item->setIcon(entry.trashed ? trashedFolderIcon : folderIcon);
             if (!folderActions(entry.folder.id).empty())
                 _addRowMenuButton(item, u"folder-menu-"_s + entry.folder.id, u"Klasör işlemleri"_s, entry.folder.name);
         }
     }
     if (!_notes.empty()) {
         section(_trashMode ? u"Çöpteki notlar"_s : u"Notlar"_s);
+        const QIcon noteIcon = style()->standardIcon(_trashMode ? QStyle::SP_TrashIcon : QStyle::SP_FileIcon);
         for (const NoteSummary &note : _notes) {
             QString text = note.title() + u'\n' + (_trashMode ? u"Çöpte"_s : u"Güncellendi"_s) + u" · "_s +
                            formatNotesDateTime(note.updatedAt());
@@ -777,7 +795,7 @@ void NotesArchivePage::_render()
                 text += u'\n' + *note.searchExcerpt();
             auto *item = new QListWidgetItem(text, _list);
             item->setData(kKeyRole, u"note-"_s + note.id());
-            item->setIcon(style()->standardIcon(_trashMode ? QStyle::SP_TrashIcon : QStyle::SP_FileIcon));
+            item->setIcon(noteIcon);
             _addRowMenuButton(item, u"note-menu-"_s + note.id(), u"Not işlemleri"_s, note.title());
         }
     }

@@ -26,6 +26,7 @@ namespace orvel {
 
 class NotesRecoveryDialog;
 class NotesStorePort;
+class WorkerPool;
 
 enum class NotesNoteAction { rename, move, duplicate, trash, restore };
 enum class NotesFolderAction { rename, move, trash, restore };
@@ -33,7 +34,9 @@ enum class NotesFolderAction { rename, move, trash, restore };
 // The body of the notes section: one folder level of the archive or of the trash, a search
 // over every note, pages of 50 notes, and the note and folder actions. It keeps nothing but
 // what it shows and reads the open level again after every change. Work begun for a view the
-// user has left (another folder, mode or search) is dropped by the route generation.
+// user has left (another folder, mode or search) is dropped by the route generation. The
+// level's folders and notes are read on `workers`, with the progress bar showing meanwhile,
+// so a long archive never holds the window.
 class NotesArchivePage final : public QWidget {
 public:
     static constexpr int kKeyRole = Qt::UserRole + 1;
@@ -41,7 +44,7 @@ public:
     static constexpr std::chrono::milliseconds kSearchDebounce{320};
 
     NotesArchivePage(std::shared_ptr<NotesStorePort> store, NotesStoreSession binding,
-                     std::function<void(const NoteSummary &)> onOpenNote, qint64 dataRevision,
+                     std::function<void(const NoteSummary &)> onOpenNote, qint64 dataRevision, WorkerPool &workers,
                      UiDelay delay = eventLoopDelay, QWidget *parent = nullptr);
     ~NotesArchivePage() override;
 
@@ -100,6 +103,7 @@ private:
     NotesStoreSession _binding;
     std::function<void(const NoteSummary &)> _onOpenNote;
     qint64 _dataRevision;
+    WorkerPool &_workers;
     UiDelay _delay;
 
     std::vector<NoteFolder> _path;

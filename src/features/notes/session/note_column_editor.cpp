@@ -187,24 +187,39 @@ bool NoteColumnEditor::_holdsOnlyPlaceholder() const
     return rows.size() == 1 && !_blockIds.contains(rows.front().key()) && !hasContentOrStructure(rows.front());
 }
 
+QList<TextDocumentBlock> NoteColumnEditor::_exportLiveBlocks()
+{
+    if (_holdsOnlyPlaceholder())
+        return {};
+    // A row is immutable and its block id never changes, so the rows that are the same row
+    // objects as in the last export give the blocks they gave then; a keystroke exports one.
+    const EditorRowList &rows = _controller->rows();
+    const qsizetype prefix = rows.commonPrefix(_exported.rows);
+    const qsizetype suffix = rows.commonSuffix(_exported.rows, prefix);
+    if (prefix == rows.size() && prefix == _exported.rows.size())
+        return _exported.blocks;
+    QList<TextDocumentBlock> blocks = _exported.blocks.first(prefix);
+    blocks.reserve(rows.size());
+    for (qsizetype i = prefix; i < rows.size() - suffix; ++i)
+        blocks.push_back(_exportRow(rows[i], false));
+    blocks.append(_exported.blocks.last(suffix));
+    _exported = {rows, blocks};
+    return blocks;
+}
+
 NoteColumnEditor::RecoveryRows NoteColumnEditor::_exportLiveRows()
 {
-    RecoveryRows exported;
-    if (_holdsOnlyPlaceholder())
-        return exported;
+    const QList<TextDocumentBlock> blocks = _exportLiveBlocks();
     const EditorRowList &rows = _controller->rows();
-    exported.reserve(rows.size());
-    for (const EditorRow &row : rows)
-        exported.push_back({row, _exportRow(row, false)});
+    RecoveryRows exported;
+    exported.reserve(blocks.size());
+    for (qsizetype i = 0; i < blocks.size(); ++i)
+        exported.push_back({rows[i], blocks[i]});
     return exported;
 }
 
-TextDocumentColumn NoteColumnEditor::_column(const RecoveryRows &rows, double weight) const
+TextDocumentColumn NoteColumnEditor::_column(QList<TextDocumentBlock> blocks, double weight) const
 {
-    QList<TextDocumentBlock> blocks;
-    blocks.reserve(qsizetype(rows.size()));
-    for (const RecoveryRow &row : rows)
-        blocks.push_back(row.block);
     TextDocumentColumn column(_columnId, weight, std::move(blocks));
     checkAsOneColumnContent(column);
     return column;
@@ -213,19 +228,25 @@ TextDocumentColumn NoteColumnEditor::_column(const RecoveryRows &rows, double we
 TextDocumentColumn NoteColumnEditor::exportColumn(double weight)
 {
     _requireLive();
-    return _column(_exportLiveRows(), weight);
+    return _column(_exportLiveBlocks(), weight);
 }
 
 TextDocumentColumn NoteColumnEditor::exportRecoveryColumn(const QList<EditorPendingTableDraftHandle> &drafts,
                                                           double weight)
 {
     _requireLive();
+    if (drafts.isEmpty())
+        return _column(_exportLiveBlocks(), weight);
     RecoveryRows rows = _exportLiveRows();
     QSet<int> handled;
     std::map<int, EditorRow> taken;
     for (const EditorPendingTableDraftHandle &draft : drafts)
         _addPendingDraft(rows, *draft, handled, taken);
-    return _column(rows, weight);
+    QList<TextDocumentBlock> blocks;
+    blocks.reserve(qsizetype(rows.size()));
+    for (const RecoveryRow &row : rows)
+        blocks.push_back(row.block);
+    return _column(std::move(blocks), weight);
 }
 
 void NoteColumnEditor::_addPendingDraft(RecoveryRows &rows, const EditorPendingTableDraft &draft, QSet<int> &handled,

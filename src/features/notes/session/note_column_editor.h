@@ -55,16 +55,22 @@ private:
     TextDocumentBlock _exportRow(const EditorRow &row, bool identityMustBeKnown,
                                  const std::optional<DocumentTable> &table = std::nullopt);
     bool _holdsOnlyPlaceholder() const;
+    QList<TextDocumentBlock> _exportLiveBlocks();
     RecoveryRows _exportLiveRows();
     void _addPendingDraft(RecoveryRows &rows, const EditorPendingTableDraft &draft, QSet<int> &handled,
                           std::map<int, EditorRow> &taken);
-    TextDocumentColumn _column(const RecoveryRows &rows, double weight) const;
+    TextDocumentColumn _column(QList<TextDocumentBlock> blocks, double weight) const;
     void _requireLive() const;
 
     QString _columnId;
     IdSource _newId;
     QSet<QString> _usedIdentities;
     QHash<int, QString> _blockIds;
+    // The rows the last export read and the block each became, in order.
+    struct Export {
+        EditorRowList rows;
+        QList<TextDocumentBlock> blocks;
+    } _exported;
     std::unique_ptr<EditorDocumentController> _controller;
     bool _disposed = false;
 };

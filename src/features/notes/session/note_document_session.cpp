@@ -14,15 +14,28 @@ const QString kStagingText = u"Not içeriği doğrulanamadı. Metniniz korunuyor
 
 } // namespace
 
-std::unique_ptr<NoteDocumentSession> NoteDocumentSession::open(const NotesStoreSession &storeSession,
-                                                               const QString &noteId, NotesStorePort &store,
-                                                               NoteDocumentSessionOptions options)
+NoteDocumentSessionReads NoteDocumentSession::read(const NotesStoreSession &storeSession, const QString &noteId,
+                                                   NotesStorePort &store)
 {
     NoteDocument document = store.open(storeSession, noteId);
     NoteDraftSession draftSession = store.bindDraft(storeSession, document.summary);
     std::vector<NoteDraftSummary> drafts = store.listDrafts(storeSession, noteId, 1);
-    return std::make_unique<NoteDocumentSession>(storeSession, std::move(document), std::move(draftSession),
-                                                 std::move(drafts), store, std::move(options));
+    return {std::move(document), std::move(draftSession), std::move(drafts)};
+}
+
+std::unique_ptr<NoteDocumentSession> NoteDocumentSession::open(const NotesStoreSession &storeSession,
+                                                               const QString &noteId, NotesStorePort &store,
+                                                               NoteDocumentSessionOptions options)
+{
+    return std::make_unique<NoteDocumentSession>(storeSession, read(storeSession, noteId, store), store,
+                                                 std::move(options));
+}
+
+NoteDocumentSession::NoteDocumentSession(NotesStoreSession storeSession, NoteDocumentSessionReads reads,
+                                         NotesStorePort &store, NoteDocumentSessionOptions options)
+    : NoteDocumentSession(std::move(storeSession), std::move(reads.document), std::move(reads.draftSession),
+                          std::move(reads.recoveryDrafts), store, std::move(options))
+{
 }
 
 NoteDocumentSession::NoteDocumentSession(NotesStoreSession storeSession, NoteDocument document,

@@ -31,6 +31,14 @@ struct NoteDocumentSessionOptions {
     std::function<QString()> newId = nullptr;
 };
 
+// What opening a note reads from the store: the note, a draft session bound for it and its
+// newest unacknowledged draft. Read on any thread, off the window's as the page does.
+struct NoteDocumentSessionReads {
+    NoteDocument document;
+    NoteDraftSession draftSession;
+    std::vector<NoteDraftSummary> recoveryDrafts;
+};
+
 // One open note while its page shows it: the columns, one editor per opened column, and the
 // way every keystroke becomes durable. Each content change is staged as the crash draft
 // first (the journal writes it 150 ms after the last change) and saved into the note 550 ms
@@ -48,8 +56,13 @@ public:
 
     // Reads the note, binds a draft session for it (refused for a trashed note) and lists
     // its newest unacknowledged draft; every failure of these reaches the caller.
+    static NoteDocumentSessionReads read(const NotesStoreSession &storeSession, const QString &noteId,
+                                         NotesStorePort &store);
+    // read, then the session over what it read.
     static std::unique_ptr<NoteDocumentSession> open(const NotesStoreSession &storeSession, const QString &noteId,
                                                      NotesStorePort &store, NoteDocumentSessionOptions options = {});
+    NoteDocumentSession(NotesStoreSession storeSession, NoteDocumentSessionReads reads, NotesStorePort &store,
+                        NoteDocumentSessionOptions options = {});
     NoteDocumentSession(NotesStoreSession storeSession, NoteDocument document, NoteDraftSession draftSession,
                         std::vector<NoteDraftSummary> recoveryDrafts, NotesStorePort &store,
                         NoteDocumentSessionOptions options = {});

@@ -1,6 +1,7 @@
 #include "features/notes/archive/notes_archive_page.h"
 
 #include "core/utils/uuid.h"
+#include "core/utils/worker_pool.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_notes_store.h"
 #include "features/notes/archive/notes_folder_destinations.h"
@@ -23,8 +24,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -42,9 +45,11 @@ public:
     {
         if (!query.isEmpty())
             searches.push_back(query);
+        listedOn = QThread::currentThread();
         return SqliteNotesStore::listDocuments(binding, folderId, limit, query, trashed, after);
     }
     std::vector<QString> searches;
+    std::atomic<QThread *> listedOn = nullptr;
 };
 
 class NotesArchivePageTest : public ::testing::Test {
@@ -62,12 +67,21 @@ protected:
                 if (afterOpen)
                     afterOpen();
             },
-            0, delay.delay());
+            0, workers, delay.delay());
         layout->addWidget(page);
         window.resize(width, 720);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        delay.advance(std::chrono::milliseconds(0));
+        settle();
+    }
+    // Moves the page's time on by `by` and waits until the reads that started have reached it.
+    void settle(std::chrono::milliseconds by = std::chrono::milliseconds(0))
+    {
+        delay.advance(by);
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return !child(u"notes-archive-progress"_s)->isVisibleTo(page)
+                   && child<QPushButton>(u"notes-load-more"_s)->text() != u"Yükleniyor"_s;
+        })) << "the archive is still loading";
     }
     NoteDocument note(const QString &title, const std::optional<QString> &folderId = std::nullopt,
                       const QString &text = {})
@@ -159,6 +173,8 @@ protected:
     CountingNotesStore store{db.database(), clock};
     NotesStoreSession binding = store.bind();
     std::shared_ptr<NotesStorePort> shared{std::shared_ptr<void>(), &store};
+    // After the store, so it waits for the reads still running before the store goes.
+    WorkerPool workers;
     QWidget window;
     NotesArchivePage *page = nullptr;
     std::vector<QString> opened;
@@ -181,6 +197,7 @@ TEST_F(NotesArchivePageTest, ShowsFoldersThenNotesAndOpensBoth)
     screenshot(u"notes_archive_folders"_s);
 
     list()->itemClicked(list()->findItems(u"Projeler\n"_s, Qt::MatchStartsWith).value(0));
+    settle();
     EXPECT_EQ(keys(), QStringList{u"note-"_s + inside.summary.id()});
     auto *crumb = child<QPushButton>(u"notes-breadcrumb-1"_s);
     ASSERT_TRUE(crumb);
@@ -191,7 +208,26 @@ TEST_F(NotesArchivePageTest, ShowsFoldersThenNotesAndOpensBoth)
     EXPECT_EQ(opened, std::vector<QString>{inside.summary.id()});
 
     child<QPushButton>(u"notes-breadcrumb-0"_s)->click();
+    settle();
     EXPECT_EQ(keys().size(), 3);
+}
+
+// The level is read off the window's thread: until it arrives the progress bar shows and no
+// empty state claims that nothing is there.
+TEST_F(NotesArchivePageTest, TheLevelIsReadOffTheWindowsThreadWhileTheProgressShows)
+{
+    const NoteDocument only = note(u"Tek not"_s);
+    auto *layout = new QVBoxLayout(&window);
+    page = new NotesArchivePage(shared, binding, {}, 0, workers, delay.delay());
+    layout->addWidget(page);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(child(u"notes-archive-progress"_s)->isVisibleTo(page));
+    EXPECT_FALSE(child(u"notes-archive-empty"_s)->isVisibleTo(page));
+    settle();
+    EXPECT_NE(store.listedOn.load(), nullptr);
+    EXPECT_NE(store.listedOn.load(), QThread::currentThread());
+    EXPECT_EQ(keys(), QStringList{u"note-"_s + only.summary.id()});
 }
 
 TEST_F(NotesArchivePageTest, FiftyOneNotesShowFiftyRowsAndLoadTheLastOnDemand)
@@ -206,6 +242,7 @@ TEST_F(NotesArchivePageTest, FiftyOneNotesShowFiftyRowsAndLoadTheLastOnDemand)
     // Newest first: the first note made is the one left for the second page.
     EXPECT_FALSE(keys().join(u',').contains(u"Not 1\n"_s));
     more->click();
+    settle();
     EXPECT_EQ(noteRows(), 51);
     EXPECT_TRUE(list()->item(list()->count() - 1)->text().startsWith(u"Not 1\n"_s));
     EXPECT_FALSE(more->isVisibleTo(page));
@@ -227,7 +264,7 @@ TEST_F(NotesArchivePageTest, ThreeKeystrokesSendOneSearch320MillisecondsAfterThe
     EXPECT_FALSE(child(u"notes-create-folder"_s)->isEnabled());
     delay.advance(std::chrono::milliseconds(319));
     EXPECT_TRUE(store.searches.empty());
-    delay.advance(std::chrono::milliseconds(1));
+    settle(std::chrono::milliseconds(1));
     EXPECT_EQ(store.searches, std::vector<QString>{u"dom"_s});
     EXPECT_FALSE(child(u"notes-archive-progress"_s)->isVisibleTo(page));
     // A search lists notes of every folder only, each with its excerpt.
@@ -242,16 +279,16 @@ TEST_F(NotesArchivePageTest, ThreeKeystrokesSendOneSearch320MillisecondsAfterThe
 
     // Spaces only commit an empty query: the folder level again, and "Yeni not" stays enabled.
     child<QLineEdit>(u"notes-archive-search"_s)->setText(u"   "_s);
-    delay.advance(NotesArchivePage::kSearchDebounce);
+    settle(NotesArchivePage::kSearchDebounce);
     EXPECT_EQ(store.searches.size(), 1u);
     EXPECT_EQ(keys().size(), 3);
     EXPECT_TRUE(child(u"notes-create-note"_s)->isEnabled());
 
     child<QLineEdit>(u"notes-archive-search"_s)->setText(u"yok böyle"_s);
-    delay.advance(NotesArchivePage::kSearchDebounce);
+    settle(NotesArchivePage::kSearchDebounce);
     EXPECT_EQ(child<QLabel>(u"notes-archive-empty-title"_s)->text(), u"Eşleşen not bulunamadı"_s);
     child<QPushButton>(u"notes-archive-clear-search"_s)->click();
-    delay.advance(NotesArchivePage::kSearchDebounce);
+    settle(NotesArchivePage::kSearchDebounce);
     EXPECT_EQ(keys().size(), 3);
 }
 
@@ -259,6 +296,7 @@ TEST_F(NotesArchivePageTest, TheTrashListsTrashedNotesAndRestoresThem)
 {
     show();
     child<QPushButton>(u"notes-mode-trash"_s)->click();
+    settle();
     EXPECT_TRUE(child<QPushButton>(u"notes-mode-trash"_s)->isChecked());
     EXPECT_FALSE(child<QPushButton>(u"notes-mode-archive"_s)->isChecked());
     EXPECT_EQ(child<QLabel>(u"notes-archive-empty-title"_s)->text(), u"Çöp kutusu boş"_s);
@@ -269,6 +307,7 @@ TEST_F(NotesArchivePageTest, TheTrashListsTrashedNotesAndRestoresThem)
     const NoteDocument gone = note(u"Eski taslak"_s);
     store.setTrashed(binding, gone.summary, true);
     page->setInputs(shared, binding, 1);
+    settle();
     EXPECT_EQ(keys(), QStringList{u"note-"_s + gone.summary.id()});
     EXPECT_EQ(page->noteActions(), std::vector<NotesNoteAction>{NotesNoteAction::restore});
     // In the trash a note row opens nothing.
@@ -276,7 +315,7 @@ TEST_F(NotesArchivePageTest, TheTrashListsTrashedNotesAndRestoresThem)
     EXPECT_TRUE(opened.empty());
     screenshot(u"notes_archive_trash"_s);
     page->runNoteAction(gone.summary.id(), NotesNoteAction::restore);
-    delay.advance(std::chrono::milliseconds(0));
+    settle();
     EXPECT_TRUE(keys().isEmpty());
     EXPECT_FALSE(store.open(binding, gone.summary.id()).summary.trashedAt().has_value());
 }
@@ -291,7 +330,7 @@ TEST_F(NotesArchivePageTest, AFolderThatIsNotEmptyStaysAndSaysWhy)
     ASSERT_TRUE(confirm);
     screenshotWith(*confirm, u"notes_archive_trash_folder_dialog"_s);
     confirm->confirmButton()->click();
-    delay.advance(std::chrono::milliseconds(0));
+    settle();
     EXPECT_EQ(message(), u"Klasör boş değil. Önce içindeki not ve klasörleri taşıyın."_s);
     EXPECT_TRUE(keys().contains(u"folder-"_s + full.id));
 }
@@ -311,7 +350,7 @@ TEST_F(NotesArchivePageTest, AnActionConfirmedWhileAnotherRunsIsToldAndNotRun)
     again->confirmButton()->click();
     QApplication::processEvents();
     EXPECT_EQ(message(), u"Başka bir işlem sürüyor. Bitince yeniden deneyin."_s);
-    delay.advance(std::chrono::milliseconds(0));
+    settle();
     EXPECT_TRUE(store.open(binding, first.summary.id()).summary.trashedAt().has_value());
     EXPECT_FALSE(store.open(binding, second.summary.id()).summary.trashedAt().has_value());
 }
@@ -337,6 +376,7 @@ TEST_F(NotesArchivePageTest, ANewNoteIsNamedCreatedInTheOpenFolderAndOpened)
     const NoteFolder home = folder(u"Ev"_s);
     show();
     list()->itemClicked(list()->item(1));
+    settle();
     child<QPushButton>(u"notes-create-note"_s)->click();
     AlertDialog *named = dialog(u"notes-name-dialog"_s);
     ASSERT_TRUE(named);
@@ -352,7 +392,7 @@ TEST_F(NotesArchivePageTest, ANewNoteIsNamedCreatedInTheOpenFolderAndOpened)
     ASSERT_TRUE(dialog(u"notes-name-dialog"_s));
     field->setText(u"  Market listesi "_s);
     named->confirmButton()->click();
-    delay.advance(std::chrono::milliseconds(0));
+    settle();
     ASSERT_EQ(opened.size(), 1u);
     const NoteDocument made = store.open(binding, opened[0]);
     EXPECT_EQ(made.summary.title(), u"Market listesi"_s);
@@ -375,7 +415,7 @@ TEST_F(NotesArchivePageTest, ALongCopyTitleIsRefusedUntilShortened)
     EXPECT_TRUE(named->isVisible());
     field->setText(u"Kısa kopya"_s);
     named->confirmButton()->click();
-    delay.advance(std::chrono::milliseconds(0));
+    settle();
     const QStringList shown = keys();
     EXPECT_EQ(shown.size(), 2);
     EXPECT_EQ(list()->findItems(u"Kısa kopya\n"_s, Qt::MatchStartsWith).size(), 1);
@@ -413,7 +453,7 @@ TEST_F(NotesArchivePageTest, DestinationsAreListedBreadthFirstWithTheirPaths)
     screenshotWith(*move, u"notes_move_dialog"_s);
     box->setCurrentIndex(3);
     move->confirmButton()->click();
-    delay.advance(std::chrono::milliseconds(0));
+    settle();
     EXPECT_EQ(store.open(binding, loose.summary.id()).summary.folderId(), b.id);
 
     // Moving A offers neither A nor anything below it, and starts where A lies.
@@ -425,7 +465,7 @@ TEST_F(NotesArchivePageTest, DestinationsAreListedBreadthFirstWithTheirPaths)
     EXPECT_EQ(box->currentText(), u"Arşiv kökü"_s);
     box->setCurrentIndex(1);
     move->confirmButton()->click();
-    delay.advance(std::chrono::milliseconds(0));
+    settle();
     EXPECT_EQ(store.listFolders(binding, d.id, false).size(), 1u);
 }
 

@@ -1,6 +1,7 @@
 #include "features/notes/recovery/notes_recovery_dialog.h"
 
 #include "core/utils/uuid.h"
+#include "core/utils/worker_pool.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_notes_store.h"
 #include "features/notes/archive/notes_archive_page.h"
@@ -20,6 +21,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -133,6 +135,8 @@ protected:
     CountingNotesStore store{db.database(), clock};
     NotesStoreSession binding = store.bind();
     std::shared_ptr<NotesStorePort> shared{std::shared_ptr<void>(), &store};
+    // After the store, so it waits for the archive's reads still running before the store goes.
+    WorkerPool workers;
     bool current = true;
     QWidget window;
     QPointer<NotesRecoveryDialog> dialog;
@@ -145,7 +149,7 @@ TEST_F(NotesRecoveryDialogTest, ACrashDraftIsCopiedIntoANewRootNoteAndStays)
 {
     const NoteDraftSession draft = crashDraft(u"Toplantı"_s, u"Yazılmamış satır"_s);
     auto *layout = new QVBoxLayout(&window);
-    auto *archive = new NotesArchivePage(shared, binding, {}, 0, delay.delay());
+    auto *archive = new NotesArchivePage(shared, binding, {}, 0, workers, delay.delay());
     layout->addWidget(archive);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -178,10 +182,12 @@ TEST_F(NotesRecoveryDialogTest, ACrashDraftIsCopiedIntoANewRootNoteAndStays)
                        {draft.draftId()}),
               1);
     EXPECT_EQ(SnackBarOverlay::of(&window).currentMessage(), u"“Kurtarılan toplantı” ayrı not olarak oluşturuldu."_s);
-    EXPECT_FALSE(archive->findChild<QListWidget *>(u"notes-archive-list"_s)
-                     ->findItems(u"Kurtarılan toplantı\n"_s, Qt::MatchStartsWith)
-                     .isEmpty())
-        << "the archive went to its root, where the copy lies";
+    // The archive reads its level off the window's thread.
+    EXPECT_TRUE(QTest::qWaitFor([archive] {
+        return !archive->findChild<QListWidget *>(u"notes-archive-list"_s)
+                    ->findItems(u"Kurtarılan toplantı\n"_s, Qt::MatchStartsWith)
+                    .isEmpty();
+    })) << "the archive went to its root, where the copy lies";
 }
 
 // 31 drafts give 30 rows and the footer; the deleted notes' revisions are read only once their
