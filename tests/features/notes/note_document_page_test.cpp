@@ -227,7 +227,7 @@ TEST_F(NoteDocumentPageTest, RetargetingKeepsTheFirstNotesUnsavedTextAsADraft)
     moveCaretToEnd(controller);
     type(controller, u" taslak"_s);
     page->setParameters(parametersFor(second));
-    settle();
+    waitForLoad();
 
     ASSERT_TRUE(page->session());
     EXPECT_EQ(page->session()->storedDocument().summary.id(), second.summary.id());

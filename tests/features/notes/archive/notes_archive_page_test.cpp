@@ -503,6 +503,7 @@ TEST_F(NotesArchivePageTest, ReturnAndEnterOpenTheCurrentRowF2RenamesItAndTheMen
     menu->close();
 
     pressOn(u"folder-"_s + home.id, Qt::Key_Return);
+    settle();
     auto *crumb = child<QPushButton>(u"notes-breadcrumb-1"_s);
     ASSERT_TRUE(crumb);
     EXPECT_EQ(crumb->text(), u"Ev"_s);
@@ -581,6 +582,7 @@ TEST_F(NotesArchivePageTest, TheTrashListsEveryTrashedNoteAndFolderAndNoLiveFold
     store.updateFolder(binding, old, old.name, old.parentId, true);
     show();
     child<QPushButton>(u"notes-mode-trash"_s)->click();
+    settle();
     EXPECT_EQ(keys(), (QStringList{u"folder-"_s + old.id, u"note-"_s + inside.summary.id()}));
     EXPECT_EQ(list()->item(0)->text(), u"Çöpteki klasörler"_s);
     EXPECT_EQ(page->folderActions(old.id), std::vector<NotesFolderAction>{NotesFolderAction::restore});
@@ -599,7 +601,7 @@ TEST_F(NotesArchivePageTest, TheTrashListsEveryTrashedNoteAndFolderAndNoLiveFold
     ASSERT_TRUE(menu);
     EXPECT_EQ(entries(*menu), QStringList{u"Geri getir"_s});
     menu->actions().front()->trigger();
-    delay.advance(std::chrono::milliseconds(0));
+    settle();
     EXPECT_EQ(keys(), QStringList{u"folder-"_s + old.id});
     const NoteSummary restored = store.open(binding, inside.summary.id()).summary;
     EXPECT_FALSE(restored.trashedAt().has_value());
