@@ -293,9 +293,9 @@ void TelemetryController::recordMetrics(const std::map<QString, qint64> &metrics
     _addToToday(kept);
 }
 
-void TelemetryController::setConsent(bool granted, std::function<void()> decided)
+void TelemetryController::setConsent(bool granted, std::function<void()> decided, TelemetryDeletionTried deletionTried)
 {
-    if (_deferUntilReady([this, granted, decided] { setConsent(granted, decided); }))
+    if (_deferUntilReady([this, granted, decided, deletionTried] { setConsent(granted, decided, deletionTried); }))
         return;
     if (!_networkEnabled || isDisposed())
         return;
@@ -304,7 +304,7 @@ void TelemetryController::setConsent(bool granted, std::function<void()> decided
     retryPendingDeletion();
     if (!granted) {
         _withdraw();
-        retryPendingDeletion();
+        retryPendingDeletion(std::move(deletionTried));
         if (decided)
             decided();
         return;
@@ -461,31 +461,37 @@ void TelemetryController::_flushPassDone()
     _flushing = false;
 }
 
-void TelemetryController::retryPendingDeletion()
+void TelemetryController::retryPendingDeletion(TelemetryDeletionTried tried)
 {
-    if (!_networkEnabled || !_upload || isDisposed())
+    if (!_networkEnabled || isDisposed())
         return;
+    const auto finish = [this, tried = std::move(tried)](TelemetryDeletionOutcome outcome) {
+        if (tried && !isDisposed())
+            tried(outcome);
+    };
+    if (!_upload)
+        return finish(TelemetryDeletionOutcome::nothingToDelete);
     ++_deletions;
     _keyring.ask<std::optional<QString>>(
         [](SecureStorage &storage) { return readOrNothing(storage, kPendingDeletionKey); },
-        [this](const std::optional<QString> &pendingId) {
+        [this, finish](const std::optional<QString> &pendingId) {
             if (!pendingId || pendingId->isEmpty() || isDisposed()) {
                 --_deletions;
-                return;
+                return finish(TelemetryDeletionOutcome::nothingToDelete);
             }
             std::shared_ptr<HttpClient> client;
             try {
                 client = _client();
             } catch (const std::exception &) {
                 --_deletions;
-                return;
+                return finish(TelemetryDeletionOutcome::notDeleted);
             }
             auto deleted = std::make_shared<bool>(false);
             _workers.run(
                 [client, config = _upload->config, id = *pendingId, deleted] {
                     *deleted = TelemetryUploader(*client, config).deleteRemote(id);
                 },
-                [this, id = *pendingId, deleted](std::exception_ptr) {
+                [this, id = *pendingId, deleted, finish](std::exception_ptr) {
                     // A later withdrawal may have put another id there meanwhile; that one stays.
                     if (*deleted) {
                         _keyring.tell([id](SecureStorage &storage) {
@@ -494,6 +500,7 @@ void TelemetryController::retryPendingDeletion()
                         });
                     }
                     --_deletions;
+                    finish(*deleted ? TelemetryDeletionOutcome::deleted : TelemetryDeletionOutcome::notDeleted);
                 },
                 &_context);
         });

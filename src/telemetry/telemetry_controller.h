@@ -28,6 +28,14 @@ class HttpClient;
 // come. Nothing is counted, read or stored while the network is switched off for the run;
 // the state is then denied throughout. Used on the thread that created it; the reporter's
 // calls from any thread are handed to that thread.
+// How one attempt to have the server delete a withdrawn installation's data ended.
+enum class TelemetryDeletionOutcome {
+    nothingToDelete, // no request waits, or nothing is ever uploaded
+    deleted,
+    notDeleted, // server unreachable or a refusal: the request stays for the next attempt
+};
+using TelemetryDeletionTried = std::function<void(TelemetryDeletionOutcome)>;
+
 class TelemetryController : public StateController<TelemetryConsentState>, public TelemetryReporter::Target {
 public:
     // The local wall clock; tests give their own.
@@ -49,8 +57,9 @@ public:
     // the id and the counters. `decided` is told once the decision is in force: at once for
     // a withdrawal, after the keyring's answer for a grant (the state then tells whether the
     // keyring kept it). A later decision overrides one still waiting for the keyring, whose
-    // `decided` is then never told.
-    void setConsent(bool granted, std::function<void()> decided = {});
+    // `decided` is then never told. `deletionTried` is told, for a withdrawal, how its first
+    // attempt to delete the installation's data on the server ended.
+    void setConsent(bool granted, std::function<void()> decided = {}, TelemetryDeletionTried deletionTried = {});
     // Whether the user answered the question in this run, even with a grant the keyring did
     // not keep (the state is then undecided).
     bool isAnsweredInThisRun() const { return _answered; }
@@ -66,8 +75,9 @@ public:
     void flush();
     bool isFlushing() const { return _flushing; }
     // Asks the server to delete the data of a withdrawn installation, and forgets that request
-    // once the server agreed; otherwise it stays for the next attempt.
-    void retryPendingDeletion();
+    // once the server agreed; otherwise it stays for the next attempt. `tried` is told how the
+    // attempt ended, on this thread, unless the controller is disposed first.
+    void retryPendingDeletion(TelemetryDeletionTried tried = {});
     bool isDeleting() const { return _deletions > 0; }
 
     void dispose() override;

@@ -171,20 +171,29 @@ TEST_F(TelemetryUploadTest, WithdrawalDeletesTheRemoteDataAndTheCountersAndRetri
     idle();
     const QString id = *keyring.read(kInstallation);
     server.script("DELETE", "/v1/public/telemetry/windows/" + id.toStdString(), answering(404, 1));
-    controller->setConsent(false);
+    std::vector<TelemetryDeletionOutcome> outcomes;
+    const auto keep = [&outcomes](TelemetryDeletionOutcome outcome) { outcomes.push_back(outcome); };
+    controller->setConsent(false, {}, keep);
     idle();
     EXPECT_EQ(setting(kDaily), "<none>");
     EXPECT_EQ(setting(kAcknowledged), "<none>");
     EXPECT_EQ(keyring.read(kPendingDeletion), id) << "a 404 keeps the request";
+    EXPECT_EQ(outcomes, std::vector{TelemetryDeletionOutcome::notDeleted}) << "the withdrawal learns of the 404";
 
     server.clearRequests();
-    controller->retryPendingDeletion(); // as on the next return to the foreground
+    controller->retryPendingDeletion(keep); // as on the next return to the foreground
     idle();
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "DELETE");
     EXPECT_EQ(requests[0].path, "/v1/public/telemetry/windows/" + id.toStdString());
     EXPECT_EQ(keyring.read(kPendingDeletion), std::nullopt) << "the 204 ends the request";
+
+    controller->retryPendingDeletion(keep);
+    idle();
+    EXPECT_EQ(outcomes, (std::vector{TelemetryDeletionOutcome::notDeleted, TelemetryDeletionOutcome::deleted,
+                                     TelemetryDeletionOutcome::nothingToDelete}));
+    EXPECT_EQ(server.requests().size(), 1u) << "nothing left to ask";
 }
 
 TEST(TelemetryConfig, TheEndpointMustBeTheHttpsTelemetryPath)

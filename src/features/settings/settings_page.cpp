@@ -45,6 +45,8 @@ namespace {
 const QString kBackupSaved = u"Veritabanı yedeği kaydedildi."_s;
 const QString kBackupFailed = u"Yedek alınamadı. Dosya yolu, izin veya disk alanını kontrol edin."_s;
 const QString kRestoreFailed = u"Yedek işlemi tamamlanamadı. Dosya ve depolama erişimini kontrol edin."_s;
+const QString kUsageDataNotDeleted = u"Kullanım istatistikleri kapatıldı. Sunucudaki verilerin silinmesi istenemedi; "
+                                     u"bağlantı kurulunca yeniden istenecek."_s;
 constexpr auto kSnackDuration = 4000ms;
 
 QString creatorSubtitle(bool enabled)
@@ -350,7 +352,12 @@ void SettingsPage::Impl::setUsageStatistics(bool on)
 {
     const auto telemetry = container.controller(telemetryControllerProvider);
     if (!on) {
-        telemetry->setConsent(false);
+        // The switch is off at once; the server's copy may take longer, and the user should know.
+        QPointer<SettingsPage> shown(&page);
+        telemetry->setConsent(false, {}, [shown](TelemetryDeletionOutcome outcome) {
+            if (shown && outcome == TelemetryDeletionOutcome::notDeleted)
+                shown->_impl->snack(kUsageDataNotDeleted);
+        });
         return;
     }
     // The switch shows the consent; it follows the answer, not the click.

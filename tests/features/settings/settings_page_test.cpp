@@ -12,6 +12,9 @@
 #include "providers/core_providers.h"
 #include "providers/focus/fake_focus_timer_environment.h"
 #include "providers/provider_test_support.h"
+#include "core/platform/curl_http_client.h"
+#include "core/platform/in_memory_secure_storage.h"
+#include "support/sync_server/sync_test_server.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/page_window.h"
@@ -40,7 +43,7 @@ QStringList leftBackupDirectories()
 }
 
 // The page over a fresh schema-91 file with the network off, the save dialog answered by the
-// test and the open dialog answering with `picked`.
+// test and the open dialog answering with `picked`; `extra` binds what a test needs besides.
 struct SettingsHarness : testing::FakeFocusTimerEnvironment {
     testing::ScopedApplicationTheme theme{OrvelTheme::light()};
     testing::ScopedEnvironmentVariable network;
@@ -52,11 +55,13 @@ struct SettingsHarness : testing::FakeFocusTimerEnvironment {
     SettingsPage *page = nullptr;
     std::unique_ptr<QWidget> window;
 
-    explicit SettingsHarness(QSize size = {1100, 800}, std::optional<QByteArray> disableNetwork = QByteArray("1"))
+    explicit SettingsHarness(QSize size = {1100, 800}, std::optional<QByteArray> disableNetwork = QByteArray("1"),
+                             std::vector<ProviderBinding> extra = {})
         : FakeFocusTimerEnvironment(Instant::local(2025, 1, 8, 12, 0)), network("ORVEL_DISABLE_NETWORK", disableNetwork)
     {
-        container = std::make_unique<ProviderContainer>(
-            std::vector<ProviderBinding>{appDatabaseBinding(files.database()), binding()});
+        extra.push_back(appDatabaseBinding(files.database()));
+        extra.push_back(binding());
+        container = std::make_unique<ProviderContainer>(extra);
         page = new SettingsPage(*container,
                                 {.saveOver = [this](QWidget *) -> std::shared_ptr<SaveFileDialog> { return saver; },
                                  .openBackup = [this](QWidget *, const QString &,
@@ -257,6 +262,60 @@ TEST(SettingsPage, UsageStatisticsAskBeforeTheyAreSwitchedOn)
     testing::settle();
     EXPECT_FALSE(usage->isChecked());
     EXPECT_EQ(controller->state(), TelemetryConsentState::undecided) << "a refusal in the dialog stores nothing";
+}
+
+// Switching usage statistics off asks the server to delete what it got from this installation.
+// When that first attempt fails the request waits for a later one, and the user is told so; a
+// server that agrees needs no word.
+TEST(SettingsPage, WithdrawingUsageStatisticsSaysWhenTheServerDataCouldNotBeDeleted)
+{
+    const QString notDeleted = u"Kullanım istatistikleri kapatıldı. Sunucudaki verilerin silinmesi istenemedi; "
+                               u"bağlantı kurulunca yeniden istenecek."_s;
+    struct Case {
+        const char *label;
+        std::optional<testing::ScriptedAnswer> deleteAnswer; // none: the server's own 204
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"server unreachable", testing::ScriptedAnswer{.drop = testing::ScriptedAnswer::Drop::beforeApplying, .times = -1},
+         true},
+        {"server error", testing::ScriptedAnswer{.status = 503, .times = -1}, true},
+        {"deleted", std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir serverFiles;
+        testing::SyncTestServer server{serverFiles.path()};
+        if (c.deleteAnswer)
+            server.script("DELETE", "/v1/public/telemetry/windows/*", *c.deleteAnswer);
+        const TelemetryUploadSetup upload{
+            .config = {.endpoint = server.baseUrl() + u"/v1/public/telemetry"_s, .appVersion = u"0.4.0+26"_s},
+            .makeClient = [pem = server.certificatePem()]() -> std::shared_ptr<HttpClient> {
+                return std::make_shared<CurlHttpClient>(HttpClientOptions{.extraCaCertificates = pem});
+            }};
+        InMemorySecureStorage keyring; // the process's own would carry one case's answers into the next
+        SettingsHarness h({1100, 800}, std::nullopt,
+                          {telemetryUploadProvider.bind(std::optional(upload)), secureStorageProvider.bind(&keyring)});
+        const auto controller = h.container->controller(telemetryControllerProvider);
+        const auto idle = [&] {
+            return !controller->isWaitingForKeyring() && !controller->isDeleting() && !controller->isFlushing();
+        };
+        ASSERT_TRUE(testing::processEventsUntil([&] { return controller->state() == TelemetryConsentState::undecided; }));
+        controller->setConsent(true);
+        auto *usage = h.find<QAbstractButton>(u"settings-usage-switch"_s);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return idle() && usage->isChecked(); }));
+
+        usage->click();
+        ASSERT_TRUE(testing::processEventsUntil(idle, 20000));
+        testing::settle();
+        EXPECT_FALSE(usage->isChecked());
+        EXPECT_EQ(h.message(), c.told ? notDeleted : QString());
+        int deletes = 0;
+        for (const auto &request : server.requests())
+            deletes += request.method == "DELETE";
+        EXPECT_GE(deletes, 1) << "the withdrawal asked the server";
+        EXPECT_EQ(keyring.read(u"orvel.telemetry.pending_deletion.v2"_s).has_value(), c.told) << "a failed request waits for the next attempt";
+    }
 }
 
 // The sync card reads the switch trimmed; the usage row follows the program's one network switch,
