@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 
