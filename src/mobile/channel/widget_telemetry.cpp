@@ -1,6 +1,7 @@
 #include "mobile/channel/widget_telemetry.h"
 
 #include "providers/telemetry/telemetry_providers.h"
+#include "providers/container/provider_container.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

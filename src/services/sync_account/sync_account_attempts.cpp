@@ -92,6 +92,13 @@ UiFuture<EditorTransitionResult<T>> SyncAccountController::_runAccountAttempt(
     co_return result;
 }
 
+// Sign-in and registration run their attempts from their own file.
+template UiFuture<EditorTransitionResult<bool>> SyncAccountController::_runAccountAttempt<bool>(
+    AttemptPtr, std::function<UiFuture<bool>(EditorTransitionCommitContext)>);
+template UiFuture<EditorTransitionResult<std::optional<SyncRegistration>>>
+SyncAccountController::_runAccountAttempt<std::optional<SyncRegistration>>(
+    AttemptPtr, std::function<UiFuture<std::optional<SyncRegistration>>(EditorTransitionCommitContext)>);
+
 UiFuture<EditorTransitionBinding> SyncAccountController::_attemptBinding(AttemptPtr attempt)
 {
     const auto self = shared_from_this();

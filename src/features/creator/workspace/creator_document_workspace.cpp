@@ -12,6 +12,7 @@
 #include "features/shared/document/creator_native_document_editor.h"
 #include "features/shared/recovery/creator_recovery_availability.h"
 #include "features/shared/document/columns/creator_resizable_columns.h"
+#include "providers/container/watched_value.h"
 #include "services/editor_transition/editor_transition_membership.h"
 #include "services/recovery/document_recovery_journal.h"
 #include "services/recovery/pending_editor_saves.h"
