@@ -21,32 +21,32 @@ FormatError textDocumentContentError()
 TextDocumentBlock::TextDocumentBlock(QString id, int depth, QString text, TextDocumentBlockType type, bool completed,
                                      const Instant &createdAt, DocumentTextFormat format,
                                      std::optional<DocumentTable> tableData)
-    : _id(std::move(id)), _depth(depth), _text(std::move(text)), _type(type), _completed(completed),
-      _createdAt(createdAt.toUtc()), _format(std::move(format)), _tableData(std::move(tableData))
 {
-    if (!isTextDocumentIdentity(_id) || _depth < 0 || (_type == TextDocumentBlockType::paragraph && _completed)
-        || (_tableData && _type != TextDocumentBlockType::paragraph))
+    if (!isTextDocumentIdentity(id) || depth < 0 || (type == TextDocumentBlockType::paragraph && completed)
+        || (tableData && type != TextDocumentBlockType::paragraph))
         throw textDocumentContentError();
     try {
-        _format.validateForText(_text);
-        if (_tableData)
-            _tableData->toDatabaseValue();
+        format.validateForText(text);
+        if (tableData)
+            tableData->toDatabaseValue();
     } catch (const FormatError &) {
         throw textDocumentContentError();
     }
+    _d = std::make_shared<const Data>(Data{std::move(id), depth, std::move(text), type, completed, createdAt.toUtc(),
+                                           std::move(format), std::move(tableData)});
 }
 
 Json TextDocumentBlock::toJson() const
 {
     Json map = Json::object();
-    map["id"] = jsonString(_id);
-    map["depth"] = _depth;
-    map["text"] = jsonString(_text);
-    map["type"] = jsonString(toCode(_type));
-    map["completed"] = _completed;
-    map["created_at"] = jsonString(_createdAt.toIsoString());
-    map["format"] = _format.toJson();
-    map["table_data"] = _tableData ? _tableData->toJson() : Json(nullptr);
+    map["id"] = jsonString(_d->id);
+    map["depth"] = _d->depth;
+    map["text"] = jsonString(_d->text);
+    map["type"] = jsonString(toCode(_d->type));
+    map["completed"] = _d->completed;
+    map["created_at"] = jsonString(_d->createdAt.toIsoString());
+    map["format"] = _d->format.toJson();
+    map["table_data"] = _d->tableData ? _d->tableData->toJson() : Json(nullptr);
     return map;
 }
 

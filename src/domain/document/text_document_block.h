@@ -7,6 +7,7 @@
 #include "domain/document/document_text_format.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace orvel {
@@ -21,7 +22,9 @@ struct EnumTable<TextDocumentBlockType> {
     };
 };
 
-// One rich-text block of a note column, optionally carrying a table.
+// One rich-text block of a note column, optionally carrying a table. Copies share one
+// immutable body, so copying a long note's blocks copies pointers, and two copies of one
+// block compare equal without reading their text.
 class TextDocumentBlock {
 public:
     // FormatError "Document content is invalid or unsupported." for a bad id, a
@@ -30,31 +33,42 @@ public:
     TextDocumentBlock(QString id, int depth, QString text, TextDocumentBlockType type, bool completed,
                       const Instant &createdAt, DocumentTextFormat format = {},
                       std::optional<DocumentTable> tableData = std::nullopt);
+    // A moved-from block keeps its body, so no block is ever left empty.
+    TextDocumentBlock(const TextDocumentBlock &) = default;
+    TextDocumentBlock &operator=(const TextDocumentBlock &) = default;
 
-    const QString &id() const { return _id; }
-    int depth() const { return _depth; }
-    const QString &text() const { return _text; }
-    TextDocumentBlockType type() const { return _type; }
-    bool completed() const { return _completed; }
-    const Instant &createdAt() const { return _createdAt; }
-    const DocumentTextFormat &format() const { return _format; }
-    const std::optional<DocumentTable> &tableData() const { return _tableData; }
+    const QString &id() const { return _d->id; }
+    int depth() const { return _d->depth; }
+    const QString &text() const { return _d->text; }
+    TextDocumentBlockType type() const { return _d->type; }
+    bool completed() const { return _d->completed; }
+    const Instant &createdAt() const { return _d->createdAt; }
+    const DocumentTextFormat &format() const { return _d->format; }
+    const std::optional<DocumentTable> &tableData() const { return _d->tableData; }
 
     Json toJson() const;
     static TextDocumentBlock fromJson(const Json &value);
 
+    // Whether both are copies of one block: then they are equal without a look inside.
+    bool isSharedWith(const TextDocumentBlock &other) const { return _d == other._d; }
     // Equal blocks write the same JSON.
-    bool operator==(const TextDocumentBlock &other) const = default;
+    bool operator==(const TextDocumentBlock &other) const { return isSharedWith(other) || *_d == *other._d; }
 
 private:
-    QString _id;
-    int _depth;
-    QString _text;
-    TextDocumentBlockType _type;
-    bool _completed;
-    Instant _createdAt;
-    DocumentTextFormat _format;
-    std::optional<DocumentTable> _tableData;
+    struct Data {
+        QString id;
+        int depth;
+        QString text;
+        TextDocumentBlockType type;
+        bool completed;
+        Instant createdAt;
+        DocumentTextFormat format;
+        std::optional<DocumentTable> tableData;
+
+        bool operator==(const Data &other) const = default;
+    };
+
+    std::shared_ptr<const Data> _d;
 };
 
 // An id of a note content: 1 to 256 code units, no space and no control character.

@@ -34,6 +34,11 @@ public:
     bool operator==(const TextDocumentContent &other) const = default;
 
 private:
+    friend class IncrementalTextDocumentContent;
+    // Columns that IncrementalTextDocumentContent has checked already.
+    struct Checked {};
+    TextDocumentContent(Checked, QList<TextDocumentColumn> columns) : _columns(std::move(columns)) {}
+
     QList<TextDocumentColumn> _columns;
 };
 

@@ -198,11 +198,23 @@ QList<TextDocumentBlock> NoteColumnEditor::_exportLiveBlocks()
     const qsizetype suffix = rows.commonSuffix(_exported.rows, prefix);
     if (prefix == rows.size() && prefix == _exported.rows.size())
         return _exported.blocks;
-    QList<TextDocumentBlock> blocks = _exported.blocks.first(prefix);
-    blocks.reserve(rows.size());
-    for (qsizetype i = prefix; i < rows.size() - suffix; ++i)
-        blocks.push_back(_exportRow(rows[i], false));
-    blocks.append(_exported.blocks.last(suffix));
+    QList<TextDocumentBlock> blocks;
+    if (rows.size() == _exported.rows.size()) {
+        // Typing keeps the count of rows: the list comes over in one copy and only the
+        // changed rows' blocks are put in.
+        blocks = _exported.blocks;
+        for (qsizetype i = prefix; i < rows.size() - suffix; ++i)
+            blocks[i] = _exportRow(rows[i], false);
+    } else {
+        // Reserved first so the kept blocks are copied once, not again as the list grows.
+        blocks.reserve(rows.size());
+        for (qsizetype i = 0; i < prefix; ++i)
+            blocks.push_back(_exported.blocks[i]);
+        for (qsizetype i = prefix; i < rows.size() - suffix; ++i)
+            blocks.push_back(_exportRow(rows[i], false));
+        for (qsizetype i = _exported.blocks.size() - suffix; i < _exported.blocks.size(); ++i)
+            blocks.push_back(_exported.blocks[i]);
+    }
     _exported = {rows, blocks};
     return blocks;
 }
@@ -218,10 +230,10 @@ NoteColumnEditor::RecoveryRows NoteColumnEditor::_exportLiveRows()
     return exported;
 }
 
-TextDocumentColumn NoteColumnEditor::_column(QList<TextDocumentBlock> blocks, double weight) const
+TextDocumentColumn NoteColumnEditor::_column(QList<TextDocumentBlock> blocks, double weight)
 {
     TextDocumentColumn column(_columnId, weight, std::move(blocks));
-    checkAsOneColumnContent(column);
+    _exportCheck.next({column});
     return column;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/clock.h"
+#include "domain/document/incremental_text_document_content.h"
 #include "domain/document/text_document_column.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
@@ -59,7 +60,7 @@ private:
     RecoveryRows _exportLiveRows();
     void _addPendingDraft(RecoveryRows &rows, const EditorPendingTableDraft &draft, QSet<int> &handled,
                           std::map<int, EditorRow> &taken);
-    TextDocumentColumn _column(QList<TextDocumentBlock> blocks, double weight) const;
+    TextDocumentColumn _column(QList<TextDocumentBlock> blocks, double weight);
     void _requireLive() const;
 
     QString _columnId;
@@ -71,6 +72,8 @@ private:
         EditorRowList rows;
         QList<TextDocumentBlock> blocks;
     } _exported;
+    // Checks each exported column as a note content of its own.
+    IncrementalTextDocumentContent _exportCheck;
     std::unique_ptr<EditorDocumentController> _controller;
     bool _disposed = false;
 };

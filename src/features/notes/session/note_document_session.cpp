@@ -303,7 +303,7 @@ TextDocumentContent NoteDocumentSession::captureRecovery()
                 holdsDrafts ? store->second->entries() : QList<EditorPendingTableDraftHandle>{}, _weights[i]));
         }
     }
-    return TextDocumentContent(std::move(columns));
+    return _recoveryContent.next(std::move(columns));
 }
 
 TextDocumentContent NoteDocumentSession::capture()

@@ -205,6 +205,8 @@ private:
     int _journalListener = 0;
     std::vector<NoteDraftSummary> _recoveryDrafts;
     NoteDocument _stored;
+    // Checks each crash draft against the one before it, so a keystroke checks its block.
+    IncrementalTextDocumentContent _recoveryContent;
     QList<TextDocumentColumn> _columns;
     QList<double> _weights;
     std::map<QString, std::unique_ptr<NoteColumnEditor>> _editors;
