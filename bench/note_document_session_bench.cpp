@@ -3,13 +3,15 @@
 // recovery capture of the opened column and the journal's check of what it staged last). The
 // journal's write and the save run later on their timers, which this benchmark never fires;
 // BM_NoteDraftWrite times that write, the task the journal's timer runs. Each keystroke and each
-// write is one task of the window's thread: "longest_ui_task_ms" is the longest of the run.
+// write is one task of the window's thread: "median_ui_task_ms" and "longest_ui_task_ms" are
+// the median and the longest of the run.
 #include "planner_bench_file.h"
 #include "data/repositories/sqlite_notes_store.h"
 #include "features/notes/session/note_document_session.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 using namespace orvel;
@@ -30,21 +32,30 @@ TextDocumentContent noteContent(int blocks)
     return TextDocumentContent({TextDocumentColumn(prefix + QStringLiteral("-col"), 1.0, std::move(list))});
 }
 
-// The longest of the timed tasks of one benchmark.
-class LongestTask {
+// The median and the longest of the timed tasks of one benchmark.
+class TaskTimes {
 public:
+    explicit TaskTimes(const benchmark::State &state) { _ns.reserve(std::size_t(state.max_iterations)); }
+
     template <class Task>
     void run(Task &&task)
     {
         QElapsedTimer timer;
         timer.start();
         task();
-        _longestNs = std::max(_longestNs, timer.nsecsElapsed());
+        _ns.push_back(timer.nsecsElapsed());
     }
-    void report(benchmark::State &state) const { state.counters["longest_ui_task_ms"] = double(_longestNs) / 1e6; }
+    void report(benchmark::State &state)
+    {
+        if (_ns.empty())
+            return;
+        std::sort(_ns.begin(), _ns.end());
+        state.counters["median_ui_task_ms"] = double(_ns[_ns.size() / 2]) / 1e6;
+        state.counters["longest_ui_task_ms"] = double(_ns.back()) / 1e6;
+    }
 
 private:
-    qint64 _longestNs = 0;
+    std::vector<qint64> _ns;
 };
 
 struct OpenNote {
@@ -76,11 +87,11 @@ struct OpenNote {
 void BM_NoteSessionKeystroke(benchmark::State &state)
 {
     OpenNote open(int(state.range(0)));
-    LongestTask longest;
+    TaskTimes times(state);
     for (auto _ : state)
-        longest.run([&] { open.controller.replaceSelection(QStringLiteral("a")); });
+        times.run([&] { open.controller.replaceSelection(QStringLiteral("a")); });
     state.counters["staged"] = double(open.session->draftJournal().stagedSequence());
-    longest.report(state);
+    times.report(state);
 }
 BENCHMARK(BM_NoteSessionKeystroke)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
@@ -89,17 +100,17 @@ BENCHMARK(BM_NoteSessionKeystroke)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark:
 void BM_NoteDraftWrite(benchmark::State &state)
 {
     OpenNote open(int(state.range(0)));
-    LongestTask longest;
+    TaskTimes times(state);
     for (auto _ : state) {
         state.PauseTiming();
         open.controller.replaceSelection(QStringLiteral("a"));
         state.ResumeTiming();
-        longest.run([&] {
+        times.run([&] {
             if (!open.session->draftJournal().flush())
                 state.SkipWithError("the draft was not written");
         });
     }
-    longest.report(state);
+    times.report(state);
 }
 BENCHMARK(BM_NoteDraftWrite)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
