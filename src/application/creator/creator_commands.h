@@ -41,6 +41,13 @@ public:
                                                               const QList<CreatorIdeaDocumentBlock> &blocks,
                                                               const QList<CreatorIdeaTask> &expectedRows,
                                                               bool allowTableChanges = false);
+    // replaceIdeaDocument in its two halves: the store's write, safe on any thread (the
+    // workspace's autosave runs it on a worker), and the views' refresh with the usage report,
+    // on the UI thread once the write succeeded.
+    CommandResult<QList<CreatorIdeaTask>> storeIdeaDocument(qint64 ideaId, const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                            const QList<CreatorIdeaTask> &expectedRows,
+                                                            bool allowTableChanges = false);
+    void ideaDocumentStored(qint64 ideaId);
 
     // Inventory and categories (creator_inventory_commands.cpp).
     CommandResult<CreatorDevice> createDevice(const CreatorDevice &device,

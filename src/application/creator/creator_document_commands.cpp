@@ -11,6 +11,17 @@ CommandResult<QList<CreatorIdeaTask>> CreatorCommands::replaceIdeaDocument(qint6
                                                                            const QList<CreatorIdeaTask> &expectedRows,
                                                                            bool allowTableChanges)
 {
+    CommandResult<QList<CreatorIdeaTask>> stored = storeIdeaDocument(ideaId, blocks, expectedRows, allowTableChanges);
+    if (!stored.failure())
+        ideaDocumentStored(ideaId);
+    return stored;
+}
+
+CommandResult<QList<CreatorIdeaTask>> CreatorCommands::storeIdeaDocument(qint64 ideaId,
+                                                                         const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                                         const QList<CreatorIdeaTask> &expectedRows,
+                                                                         bool allowTableChanges)
+{
     using Result = QList<CreatorIdeaTask>;
     if (ideaId < 1)
         return _invalid<Result>(_invalidIdFailure(u"İçerik fikri"_s));
@@ -21,13 +32,16 @@ CommandResult<QList<CreatorIdeaTask>> CreatorCommands::replaceIdeaDocument(qint6
         block.plannedDate = _dateOnly(block.plannedDate);
     return executeRepositoryCommand<Result>(
         [&] { return _repository.replaceIdeaDocument(ideaId, dated, allowTableChanges, expectedRows); },
-        u"creator_document_save_failed"_s, [&](const Result &) {
-            _invalidator.invalidateCreatorDocument(ideaId);
-            if (_usageTelemetry) {
-                _usageTelemetry(u"creator_used"_s);
-                _usageTelemetry(u"first_editor_document"_s);
-            }
-        });
+        u"creator_document_save_failed"_s, [](const Result &) {});
+}
+
+void CreatorCommands::ideaDocumentStored(qint64 ideaId)
+{
+    _invalidator.invalidateCreatorDocument(ideaId);
+    if (_usageTelemetry) {
+        _usageTelemetry(u"creator_used"_s);
+        _usageTelemetry(u"first_editor_document"_s);
+    }
 }
 
 CreatorCommands::Check CreatorCommands::_validateDocument(const QList<CreatorIdeaDocumentBlock> &blocks)

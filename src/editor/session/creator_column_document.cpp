@@ -58,24 +58,35 @@ StateError unverifiedColumnSave() { return StateError(u"Sütun kayıt yanıtı d
 
 } // namespace
 
+CreatorColumnSave columnSaveOf(CreatorDocumentSave save)
+{
+    return [save = std::move(save)](const QList<CreatorIdeaDocumentBlock> &blocks,
+                                    const QList<CreatorIdeaTask> &expected) {
+        return CreatorDocumentWrite{.run = [save, blocks, expected] { return save(blocks, expected); },
+                                    .finish = [](bool) {}};
+    };
+}
+
 CreatorColumnDocument::CreatorColumnDocument(const std::optional<Json> &layout, CreatorDocumentSave save,
-                                             const QList<CreatorIdeaTask> &tasks)
-    : _save(std::move(save)), _count(readLayoutCount(layout))
+                                             const QList<CreatorIdeaTask> &tasks, std::function<void()> afterStored)
+    : _save(std::move(save)), _afterStored(std::move(afterStored)), _count(readLayoutCount(layout))
 {
     const QHash<qint64, int> assignments = readLayoutAssignments(layout, _count);
     _setTasks(tasks, std::nullopt);
     _partition(assignments);
 }
 
-Json CreatorColumnDocument::layout() const
+Json CreatorColumnDocument::layout() const { return _layoutOf(_assignments, _count); }
+
+Json CreatorColumnDocument::_layoutOf(const std::vector<std::pair<qint64, int>> &placed, int count)
 {
     // Every task id stands once, so entries are appended without the map's linear key search.
     Json assignments = Json::object();
     Json::object_t &entries = assignments.get_ref<Json::object_t &>();
-    entries.reserve(_assignments.size());
-    for (const auto &[id, column] : _assignments)
+    entries.reserve(placed.size());
+    for (const auto &[id, column] : placed)
         entries.emplace_back(std::to_string(id), column);
-    return Json{{"count", _count}, {"assignments", std::move(assignments)}};
+    return Json{{"count", count}, {"assignments", std::move(assignments)}};
 }
 
 QList<CreatorIdeaDocumentBlock> CreatorColumnDocument::blocksFor(const QList<CreatorIdeaTask> &tasks)
@@ -88,24 +99,73 @@ QList<CreatorIdeaDocumentBlock> CreatorColumnDocument::blocksFor(const QList<Cre
 QList<CreatorIdeaTask> CreatorColumnDocument::saveColumn(int index, const QList<CreatorIdeaDocumentBlock> &blocks,
                                                          const QList<CreatorIdeaTask> &expected)
 {
-    return _runOperation([&] {
-        if (index < 0 || index >= _count
-            || creatorDocumentSnapshot(expected) != creatorDocumentSnapshot(_columns[std::size_t(index)]))
+    const CreatorDocumentWrite write = beginColumnSave(index, blocks, expected);
+    QList<CreatorIdeaTask> saved;
+    try {
+        saved = write.run();
+    } catch (...) {
+        write.finish(false);
+        throw;
+    }
+    write.finish(true);
+    return saved;
+}
+
+CreatorDocumentWrite CreatorColumnDocument::beginColumnSave(int index, const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                            const QList<CreatorIdeaTask> &expected,
+                                                            std::function<void(const Json &layout)> stored)
+{
+    if (_saving)
+        throw StateError(u"Belge kaydı sürüyor."_s);
+    // A column gone since is refused by the write, after the session found its edits undone.
+    const bool inRange = index >= 0 && index < _count;
+    // What the write reads is copied now; the copies share their data with the document's lists.
+    struct Stored {
+        QList<CreatorIdeaTask> tasks;
+        // Made here too: the list the save stored comes back through the workspace's following.
+        QString signature;
+        Partition partition;
+    };
+    auto outcome = std::make_shared<Stored>();
+    _saving = true;
+    ++_writeEpoch;
+    CreatorDocumentWrite write;
+    write.run = [save = _save, stored = std::move(stored), outcome, index, blocks, expected, inRange,
+                 column = inRange ? _columns[std::size_t(index)] : QList<CreatorIdeaTask>(), others = _columnBlocks,
+                 tasks = _tasks, count = _count] {
+        if (!inRange || creatorDocumentSnapshot(expected) != creatorDocumentSnapshot(column))
             throw StateError(u"Sütun başka bir yerde değişti. Taslak korunuyor."_s);
-        ColumnBlocks sentColumns(static_cast<std::size_t>(_count));
+        ColumnBlocks sentColumns(static_cast<std::size_t>(count));
         QList<CreatorIdeaDocumentBlock> sent;
-        for (int column = 0; column < _count; ++column) {
-            sentColumns[std::size_t(column)] = column == index ? blocks : _columnBlocks[std::size_t(column)];
-            sent += sentColumns[std::size_t(column)];
+        for (int each = 0; each < count; ++each) {
+            sentColumns[std::size_t(each)] = each == index ? blocks : others[std::size_t(each)];
+            sent += sentColumns[std::size_t(each)];
         }
         if (!hasDistinctCreatorBlockIds(sent))
             throw unverifiedColumnSave();
-        const QList<CreatorIdeaTask> result = _save(sent, _tasks);
+        const QList<CreatorIdeaTask> result = save(sent, tasks);
         if (!_resultMapsOneToOne(sent, result))
             throw unverifiedColumnSave();
-        _installSaved(_orderedResult(sent, result, false), sentColumns);
-        return _columns[std::size_t(index)];
-    });
+        outcome->tasks = _orderedResult(sent, result, false);
+        outcome->signature = creatorDocumentSnapshot(outcome->tasks);
+        outcome->partition = _partitionOf(outcome->tasks, _sentAssignments(outcome->tasks, sentColumns), count);
+        // Every open column compares its list with what it shows once the save is taken in.
+        for (const QList<CreatorIdeaTask> &each : outcome->partition.columns)
+            outcome->partition.columnSignatures.emplace_back(creatorDocumentSnapshot(each));
+        if (stored)
+            stored(_layoutOf(outcome->partition.assignments, count));
+        return outcome->partition.columns[std::size_t(index)];
+    };
+    write.finish = [this, outcome](bool succeeded) {
+        if (succeeded && !isDisposed()) {
+            _setTasks(outcome->tasks, std::move(outcome->signature));
+            _install(std::move(outcome->partition));
+        }
+        _endWrite();
+        if (succeeded && !isDisposed() && _afterStored)
+            _afterStored();
+    };
+    return write;
 }
 
 void CreatorColumnDocument::importColumns(const QList<QList<CreatorIdeaDocumentBlock>> &columns)
@@ -141,8 +201,11 @@ void CreatorColumnDocument::importColumns(const QList<QList<CreatorIdeaDocumentB
             throw StateError(u"Şablon kayıt yanıtı doğrulanamadı."_s);
         const QList<CreatorIdeaTask> ordered = _orderedResult(sent, result, true);
         _count = int(newCount);
-        _installSaved(ordered, sentColumns);
+        _setTasks(ordered, std::nullopt);
+        _partition(_sentAssignments(ordered, sentColumns));
     });
+    if (_afterStored)
+        _afterStored();
 }
 
 void CreatorColumnDocument::receiveTasks(const QList<CreatorIdeaTask> &tasks)
@@ -184,33 +247,37 @@ void CreatorColumnDocument::dispose()
 template <class Operation>
 auto CreatorColumnDocument::_runOperation(Operation &&operation) -> decltype(operation())
 {
-    // Saves are calls on the UI thread, so the only way to start one while another runs is
-    // from inside the save function; such a save would interleave with the one it sits in.
+    // A save begun and not yet finished holds the document; one begun inside the save function
+    // would interleave with the one it sits in.
     if (_saving)
         throw StateError(u"Belge kaydı sürüyor."_s);
     _saving = true;
-    const auto finish = [this] {
-        _saving = false;
-        std::optional<QList<CreatorIdeaTask>> deferred = std::exchange(_deferredTasks, std::nullopt);
-        if (isDisposed())
-            return;
-        if (deferred)
-            receiveTasks(*deferred);
-        notifyListeners();
-    };
+    ++_writeEpoch;
     try {
         if constexpr (std::is_void_v<decltype(operation())>) {
             operation();
-            finish();
+            _endWrite();
         } else {
             auto result = operation();
-            finish();
+            _endWrite();
             return result;
         }
     } catch (...) {
-        finish();
+        _endWrite();
         throw;
     }
+}
+
+void CreatorColumnDocument::_endWrite()
+{
+    _saving = false;
+    ++_writeEpoch;
+    std::optional<QList<CreatorIdeaTask>> deferred = std::exchange(_deferredTasks, std::nullopt);
+    if (isDisposed())
+        return;
+    if (deferred)
+        receiveTasks(*deferred);
+    notifyListeners();
 }
 
 bool CreatorColumnDocument::_resultMapsOneToOne(const QList<CreatorIdeaDocumentBlock> &sent,
@@ -265,15 +332,15 @@ QList<CreatorIdeaTask> CreatorColumnDocument::_orderedResult(const QList<Creator
     return ordered;
 }
 
-void CreatorColumnDocument::_installSaved(const QList<CreatorIdeaTask> &ordered, const ColumnBlocks &sentColumns)
+QHash<qint64, int> CreatorColumnDocument::_sentAssignments(const QList<CreatorIdeaTask> &ordered,
+                                                          const ColumnBlocks &sentColumns)
 {
     QHash<qint64, int> assignments;
     qsizetype k = 0;
     for (std::size_t column = 0; column < sentColumns.size(); ++column)
         for (qsizetype i = 0; i < sentColumns[column].size(); ++i)
             assignments.insert(*ordered[k++].id(), int(column));
-    _setTasks(ordered, std::nullopt);
-    _partition(assignments);
+    return assignments;
 }
 
 const QString &CreatorColumnDocument::signature() const
@@ -298,32 +365,48 @@ QHash<qint64, int> CreatorColumnDocument::_assignmentMap() const
     return map;
 }
 
-void CreatorColumnDocument::_partition(const QHash<qint64, int> &assignments)
+CreatorColumnDocument::Partition CreatorColumnDocument::_partitionOf(const QList<CreatorIdeaTask> &tasks,
+                                                                     const QHash<qint64, int> &assignments, int count)
 {
     QHash<qint64, qsizetype> indexById;
-    for (qsizetype i = 0; i < _tasks.size(); ++i)
-        if (_tasks[i].id())
-            indexById.insert(*_tasks[i].id(), i);
-    std::vector<QList<CreatorIdeaTask>> columns(static_cast<std::size_t>(_count));
+    for (qsizetype i = 0; i < tasks.size(); ++i)
+        if (tasks[i].id())
+            indexById.insert(*tasks[i].id(), i);
+    Partition partition;
+    partition.columns.resize(static_cast<std::size_t>(count));
     // A column's blocks are its share of the document's blocks, in the same order and depths.
-    std::vector<QList<CreatorIdeaDocumentBlock>> columnBlocks(static_cast<std::size_t>(_count));
-    std::vector<std::pair<qint64, int>> placed;
-    placed.reserve(std::size_t(_tasks.size()));
+    partition.columnBlocks.resize(static_cast<std::size_t>(count));
+    partition.assignments.reserve(std::size_t(tasks.size()));
     int current = 0;
-    for (const CreatorIdeaDocumentBlock &block : blocksFor(_tasks)) {
+    for (const CreatorIdeaDocumentBlock &block : blocksFor(tasks)) {
         const auto found = block.id ? indexById.constFind(*block.id) : indexById.constEnd();
         if (found == indexById.constEnd())
             throw StateError(u"A block of the document is not among its tasks."_s);
         if (block.depth == 0)
-            current = std::clamp(assignments.value(*block.id, 0), 0, _count - 1);
-        QList<CreatorIdeaTask> &column = columns[std::size_t(current)];
-        column.push_back(_tasks[*found].copyWith({.sortOrder = double(column.size())}));
-        columnBlocks[std::size_t(current)].push_back(block);
-        placed.emplace_back(*block.id, current);
+            current = std::clamp(assignments.value(*block.id, 0), 0, count - 1);
+        QList<CreatorIdeaTask> &column = partition.columns[std::size_t(current)];
+        column.push_back(tasks[*found].copyWith({.sortOrder = double(column.size())}));
+        partition.columnBlocks[std::size_t(current)].push_back(block);
+        partition.assignments.emplace_back(*block.id, current);
     }
-    _columns = std::move(columns);
-    _assignments = std::move(placed);
-    _columnBlocks = std::move(columnBlocks);
+    return partition;
+}
+
+const QString &CreatorColumnDocument::columnSignature(int index) const
+{
+    std::optional<QString> &signature = _columnSignatures.at(std::size_t(index));
+    if (!signature)
+        signature = creatorDocumentSnapshot(_columns.at(std::size_t(index)));
+    return *signature;
+}
+
+void CreatorColumnDocument::_install(Partition partition)
+{
+    partition.columnSignatures.resize(partition.columns.size());
+    _columnSignatures = std::move(partition.columnSignatures);
+    _columns = std::move(partition.columns);
+    _assignments = std::move(partition.assignments);
+    _columnBlocks = std::move(partition.columnBlocks);
 }
 
 } // namespace orvel

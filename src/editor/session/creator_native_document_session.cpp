@@ -4,6 +4,7 @@
 #include "core/utils/json.h"
 #include "domain/document/creator_document_snapshot.h"
 #include "editor/controller/editor_document_controller.h"
+#include "editor/session/editor_shared_write.h"
 #include "editor/session/session_error_text.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
 #include "editor/viewport/editor_viewport_memory.h"
@@ -42,12 +43,29 @@ private:
 
 } // namespace
 
-CreatorNativeDocumentSession::CreatorNativeDocumentSession(CreatorDocumentSave save, const QList<CreatorIdeaTask> &tasks,
-                                                           EditorSessionDelay delay, Clock clock)
+// What the worker made of a save; read on the UI thread once the write ended.
+struct CreatorNativeDocumentSession::SaveOutcome {
+    // The blocks equal the baseline: the edits were undone, nothing was sent.
+    bool unchanged = false;
+    // The document took the write; the answer may still fail the session's own check.
+    bool stored = false;
+    std::exception_ptr failure;
+    QList<CreatorIdeaTask> result;
+    QSet<qint64> liveIds;
+    QHash<int, qint64> idsByLocalKey;
+    bool rowsDeleted = false;
+    QString signature;
+    QString baselineContent;
+    QString baselineContentWithoutIds;
+};
+
+CreatorNativeDocumentSession::CreatorNativeDocumentSession(CreatorColumnSave save, const QList<CreatorIdeaTask> &tasks,
+                                                           EditorSessionDelay delay, Clock clock,
+                                                           EditorSessionWorker worker)
     : _document(EditorDocumentController::fromTasks(tasks, std::move(clock))),
       _pendingTableDrafts(std::make_unique<EditorPendingTableDraftStore>(_document.get())),
       _viewportMemory(std::make_unique<EditorViewportMemory>()), _save(std::move(save)), _delay(std::move(delay)),
-      _persistedTasks(tasks)
+      _worker(std::move(worker)), _persistedTasks(tasks)
 {
     _draftListener = _pendingTableDrafts->addListener([this] { _notify(); });
     if (!tasks.isEmpty())
@@ -133,13 +151,65 @@ void CreatorNativeDocumentSession::_armSaveTimer()
     const quint64 generation = ++_saveTimerGeneration;
     _delay(kSaveDelay, [this, generation, alive = std::weak_ptr<int>(_lifetime)] {
         if (!alive.expired() && generation == _saveTimerGeneration)
-            _flush(false);
+            _autosave();
     });
+}
+
+void CreatorNativeDocumentSession::_autosave()
+{
+    if (_inFlight) {
+        _saveWaiting = true;
+        return;
+    }
+    if (isDisposed() || _retired || _pausedForRecovery || _draining || _hasConflict || !_dirty
+        || _document->compositionIsActive())
+        return;
+    // A listener told of the save's start may have flushed, and so taken it in already.
+    if (!_beginSave(_document->exportBlocks()) || !_inFlight)
+        return;
+    const std::shared_ptr<EditorSharedWrite> write = _inFlight->write;
+    _worker([write] { write->run(); },
+            [this, alive = std::weak_ptr<int>(_lifetime), weak = std::weak_ptr<EditorSharedWrite>(write)] {
+                const std::shared_ptr<EditorSharedWrite> answered = weak.lock();
+                if (!alive.expired() && answered)
+                    _workerAnswered(answered);
+            });
+}
+
+void CreatorNativeDocumentSession::_workerAnswered(const std::shared_ptr<EditorSharedWrite> &write)
+{
+    // A flush, pause or dispose may have taken this answer in already.
+    if (!_inFlight || _inFlight->write != write)
+        return;
+    const bool wasDraining = std::exchange(_draining, true);
+    _completeSave();
+    _draining = wasDraining;
+    if (std::exchange(_saveWaiting, false))
+        _autosave();
+    else if (_dirty && !_hasConflict && !_pausedForRecovery && !_retired && !isDisposed())
+        // Typed while the save ran: a flush asked for meanwhile may have stopped the timer.
+        _armSaveTimer();
+}
+
+void CreatorNativeDocumentSession::settleRunningSave()
+{
+    // Inside a drain the save begun is the drain's own, taken in right after.
+    if (!_inFlight || _draining)
+        return;
+    // Calls made by listeners while the answer is taken in behave as inside a drain.
+    const bool wasDraining = std::exchange(_draining, true);
+    _completeSave();
+    _draining = wasDraining;
 }
 
 bool CreatorNativeDocumentSession::_flush(bool allowComposing, std::optional<Transition> transition)
 {
     _cancelSaveTimer();
+    if (isDisposed())
+        return false;
+    // The running save is waited for, never written again beside it.
+    settleRunningSave();
+    _saveWaiting = false;
     if (isDisposed())
         return false;
     if (_retired)
@@ -193,84 +263,146 @@ bool CreatorNativeDocumentSession::_drain()
             return false;
         if (!_drainAllowsComposing && _document->compositionIsActive())
             return false;
-        const QList<CreatorIdeaDocumentBlock> blocks = _document->exportBlocks();
-        if (_serializeContent(blocks, true) == _baselineContent) {
-            // The edits were undone: nothing to store.
-            _dirty = false;
-            _errorMessage.reset();
-            _notify();
-            break;
-        }
-        if (!_saveOnce(blocks))
+        if (!_beginSave(_document->exportBlocks()) || !_completeSave())
             return false;
     }
     return !_dirty;
 }
 
-bool CreatorNativeDocumentSession::_saveOnce(const QList<CreatorIdeaDocumentBlock> &blocks)
+bool CreatorNativeDocumentSession::_beginSave(const QList<CreatorIdeaDocumentBlock> &blocks)
 {
-    const EditorRowList rows = _document->rows();
-    const QList<CreatorIdeaTask> expected = _persistedTasks;
-    const QString signatureBefore = _baselineSignature;
+    PendingSave pending;
+    pending.blocks = blocks;
+    pending.expected = _persistedTasks;
+    pending.signatureBefore = _baselineSignature;
+    pending.outcome = std::make_shared<SaveOutcome>();
     _dirty = false;
     _isSaving = true;
     _errorMessage.reset();
-    _notify();
+    CreatorDocumentWrite write;
     try {
-        const QList<CreatorIdeaTask> result = _save(blocks, expected);
-        if (isDisposed()) {
-            _isSaving = false;
-            return false;
-        }
-        QSet<qint64> liveIds;
-        for (const CreatorIdeaTask &task : result)
-            if (task.id())
-                liveIds.insert(*task.id());
-        if (result.size() != rows.size() || liveIds.size() != result.size())
-            throw StateError(u"Kayıt yanıtının madde kimlikleri doğrulanamadı."_s);
-        QHash<int, qint64> idsByLocalKey;
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            if (rows[i].id() != result[i].id())
-                idsByLocalKey.insert(rows[i].localKey(), *result[i].id());
-        const bool rowsDeleted = std::ranges::any_of(
-            expected, [&](const CreatorIdeaTask &task) { return task.id() && !liveIds.contains(*task.id()); });
-        if (!idsByLocalKey.isEmpty() || rowsDeleted) {
-            ApplyingPersistence applying(_applyingPersistence);
-            _document->acknowledgePersistence(idsByLocalKey, liveIds);
-            _observedRevision = _document->revision();
-        }
-        _persistedTasks = result;
-        _recoveryIdentities.remember(result);
-        _baselineSignature = creatorDocumentSnapshot(result);
-        if (idsByLocalKey.isEmpty() && expected.size() == result.size())
-            _setBaselineContent(blocks);
-        else
-            _setBaselineContent(EditorDocumentController::fromTasks(result)->exportBlocks());
-        _isSaving = false;
-        const std::optional<QList<CreatorIdeaTask>> deferred = std::exchange(_deferredIncoming, std::nullopt);
-        const std::optional<QString> deferredSignature = std::exchange(_deferredIncomingSignature, std::nullopt);
-        if (deferred && deferredSignature != signatureBefore && deferredSignature != _baselineSignature)
-            receiveTasks(*deferred);
-        _notify();
-        return true;
+        write = _save(blocks, pending.expected);
     } catch (const std::exception &error) {
-        _isSaving = false;
-        if (isDisposed())
-            return false;
-        // No retry of its own: the next edit arms the timer again, and a flush tries again.
-        _dirty = true;
-        _errorMessage = sessionErrorText(error);
-        _receiveDeferredAgain();
-        _notify();
+        _saveFailed(error);
         return false;
     }
+    pending.finish = std::move(write.finish);
+    // Everything below runs on the worker over copies: the serialisations, the write, the
+    // answer's check against the rows sent and the snapshot of what was stored.
+    pending.write = std::make_shared<EditorSharedWrite>(
+        [run = std::move(write.run), outcome = pending.outcome, blocks, rows = _document->rows(),
+         expected = pending.expected, baseline = _baselineContent] {
+            SaveOutcome &made = *outcome;
+            try {
+                if (_serializeContent(blocks, true) == baseline) {
+                    made.unchanged = true;
+                    return;
+                }
+                made.result = run();
+                made.stored = true;
+                for (const CreatorIdeaTask &task : made.result)
+                    if (task.id())
+                        made.liveIds.insert(*task.id());
+                if (made.result.size() != rows.size() || made.liveIds.size() != made.result.size())
+                    throw StateError(u"Kayıt yanıtının madde kimlikleri doğrulanamadı."_s);
+                for (qsizetype i = 0; i < rows.size(); ++i)
+                    if (rows[i].id() != made.result[i].id())
+                        made.idsByLocalKey.insert(rows[i].localKey(), *made.result[i].id());
+                made.rowsDeleted = std::ranges::any_of(expected, [&](const CreatorIdeaTask &task) {
+                    return task.id() && !made.liveIds.contains(*task.id());
+                });
+                made.signature = creatorDocumentSnapshot(made.result);
+                const QList<CreatorIdeaDocumentBlock> baselineBlocks =
+                    made.idsByLocalKey.isEmpty() && expected.size() == made.result.size()
+                        ? blocks
+                        : EditorDocumentController::fromTasks(made.result)->exportBlocks();
+                made.baselineContent = _serializeContent(baselineBlocks, true);
+                made.baselineContentWithoutIds = _serializeContent(baselineBlocks, false);
+            } catch (...) {
+                made.failure = std::current_exception();
+            }
+        });
+    _inFlight = std::move(pending);
+    _notify();
+    return true;
+}
+
+bool CreatorNativeDocumentSession::_completeSave()
+{
+    const PendingSave pending = std::move(*_inFlight);
+    _inFlight.reset();
+    pending.write->complete();
+    const SaveOutcome &outcome = *pending.outcome;
+    // The column document and the layout take the stored state in before the session does.
+    pending.finish(outcome.stored);
+    if (outcome.unchanged) {
+        _isSaving = false;
+        _errorMessage.reset();
+        _receiveDeferredAgain();
+        _notify();
+        return !isDisposed();
+    }
+    if (outcome.failure) {
+        try {
+            std::rethrow_exception(outcome.failure);
+        } catch (const std::exception &error) {
+            _saveFailed(error);
+        }
+        return false;
+    }
+    if (isDisposed()) {
+        _isSaving = false;
+        return false;
+    }
+    _acceptSaved(pending);
+    return true;
+}
+
+void CreatorNativeDocumentSession::_acceptSaved(const PendingSave &pending)
+{
+    const SaveOutcome &outcome = *pending.outcome;
+    if (!outcome.idsByLocalKey.isEmpty() || outcome.rowsDeleted) {
+        ApplyingPersistence applying(_applyingPersistence);
+        _document->acknowledgePersistence(outcome.idsByLocalKey, outcome.liveIds);
+        // Edits typed while the save ran keep the session dirty; the new ids are no edit.
+        _observedRevision = _document->revision();
+    }
+    _persistedTasks = outcome.result;
+    _recoveryIdentities.remember(outcome.result);
+    _baselineSignature = outcome.signature;
+    _baselineContent = outcome.baselineContent;
+    _baselineContentWithoutIds = outcome.baselineContentWithoutIds;
+    _isSaving = false;
+    const std::optional<QList<CreatorIdeaTask>> deferred = std::exchange(_deferredIncoming, std::nullopt);
+    const std::optional<QString> deferredSignature = std::exchange(_deferredIncomingSignature, std::nullopt);
+    if (deferred && deferredSignature != pending.signatureBefore && deferredSignature != _baselineSignature)
+        receiveTasks(*deferred);
+    _notify();
+}
+
+void CreatorNativeDocumentSession::_saveFailed(const std::exception &error)
+{
+    _isSaving = false;
+    if (isDisposed())
+        return;
+    // No retry of its own: the next edit arms the timer again, and a flush tries again.
+    _dirty = true;
+    _errorMessage = sessionErrorText(error);
+    _receiveDeferredAgain();
+    _notify();
 }
 
 void CreatorNativeDocumentSession::receiveTasks(const QList<CreatorIdeaTask> &tasks)
 {
     if (isDisposed() || _retired)
         return;
-    QString signature = creatorDocumentSnapshot(tasks);
+    receiveTasks(tasks, creatorDocumentSnapshot(tasks));
+}
+
+void CreatorNativeDocumentSession::receiveTasks(const QList<CreatorIdeaTask> &tasks, QString signature)
+{
+    if (isDisposed() || _retired)
+        return;
     if (signature == _baselineSignature)
         return;
     _deferredIncoming = tasks;
@@ -341,11 +473,13 @@ QList<CreatorIdeaTask> CreatorNativeDocumentSession::recoveryPersistedTasks() co
 
 void CreatorNativeDocumentSession::pauseForRecovery()
 {
+    settleRunningSave();
+    _saveWaiting = false;
     const int generation = ++_recoveryPauseGeneration;
     _quiescentPauseGeneration.reset();
     _pausedForRecovery = true;
     _cancelSaveTimer();
-    // A save runs only inside a call, so outside one the session is quiet at once.
+    // The running save was seen through above, so outside a drain the session is quiet at once.
     if (!isDisposed() && !_draining)
         _quiescentPauseGeneration = generation;
 }
@@ -410,6 +544,8 @@ void CreatorNativeDocumentSession::_notify()
 
 void CreatorNativeDocumentSession::dispose()
 {
+    // The running save ends and reaches the column document, which waits for it.
+    settleRunningSave();
     DocumentEditingSession::dispose();
     _cancelSaveTimer();
     _pendingTableDrafts->removeListener(_draftListener);

@@ -6,6 +6,7 @@
 #include "editor/session/creator_session_recovery_rows.h"
 #include "editor/session/document_editing_session.h"
 #include "editor/session/editor_session_delay.h"
+#include "editor/session/editor_session_worker.h"
 
 #include <QList>
 #include <chrono>
@@ -14,17 +15,23 @@
 
 namespace orvel {
 
+class EditorSharedWrite;
+
 // One open column of a creator document: its controller, view memory and refused table-cell
 // drafts. Saves the column 550 ms after the last change, one save at a time, checks that the
 // stored answer maps one to one onto the rows sent before it hands new ids to the controller,
 // and keeps the local text in a conflict when the stored column changes elsewhere while edits
-// are pending. UI thread only.
+// are pending. The autosave's write and its checks run on the worker: the UI thread takes a
+// copy of the blocks and, later, the answer; typing goes on meanwhile, and a save asked for
+// while one runs waits for it. A flush, a pause and a dispose see the running save through
+// before they go on. UI thread only.
 class CreatorNativeDocumentSession final : public DocumentEditingSession {
 public:
     static constexpr std::chrono::milliseconds kSaveDelay{550};
 
-    CreatorNativeDocumentSession(CreatorDocumentSave save, const QList<CreatorIdeaTask> &tasks,
-                                 EditorSessionDelay delay = editorEventLoopDelay, Clock clock = systemClock);
+    CreatorNativeDocumentSession(CreatorColumnSave save, const QList<CreatorIdeaTask> &tasks,
+                                 EditorSessionDelay delay = editorEventLoopDelay, Clock clock = systemClock,
+                                 EditorSessionWorker worker = editorInlineWorker);
     ~CreatorNativeDocumentSession() override;
 
     EditorDocumentController &document() override { return *_document; }
@@ -44,6 +51,8 @@ public:
     // The column's tasks as now stored: loaded at once when nothing local is pending,
     // otherwise kept aside and the session enters its conflict.
     void receiveTasks(const QList<CreatorIdeaTask> &tasks);
+    // The same with the tasks' snapshot text made already.
+    void receiveTasks(const QList<CreatorIdeaTask> &tasks, QString signature);
     // Drops the local edits and loads the stored state kept aside.
     void discardAndReload();
 
@@ -53,7 +62,9 @@ public:
     EditorRowList recoveryRows() const;
     QList<CreatorIdeaTask> recoveryPersistedTasks() const;
 
-    // Transition hooks: pause (no autosave, waits for nothing since saves are calls), a
+    // The autosave's write still running on the worker, if any, ends and its answer is taken in.
+    void settleRunningSave();
+    // Transition hooks: pause (no autosave; a running save is seen through first), a
     // checkpoint that stores the column exactly as shown, then resume or retire.
     void pauseForRecovery();
     bool checkpointForTransition();
@@ -70,6 +81,16 @@ private:
         int generation;
         int inputEpoch;
     };
+    struct SaveOutcome;
+    // A save begun, until its answer is taken in.
+    struct PendingSave {
+        std::shared_ptr<EditorSharedWrite> write;
+        std::shared_ptr<SaveOutcome> outcome;
+        std::function<void(bool)> finish;
+        QList<CreatorIdeaDocumentBlock> blocks;
+        QList<CreatorIdeaTask> expected;
+        QString signatureBefore;
+    };
 
     static QString _serializeContent(const QList<CreatorIdeaDocumentBlock> &blocks, bool withIds);
     void _setBaselineContent(const QList<CreatorIdeaDocumentBlock> &blocks);
@@ -78,8 +99,16 @@ private:
     void _cancelSaveTimer() { ++_saveTimerGeneration; }
     bool _flush(bool allowComposing, std::optional<Transition> transition = std::nullopt);
     bool _drain();
-    // False when the loop ends: a failed save or a disposed session.
-    bool _saveOnce(const QList<CreatorIdeaDocumentBlock> &blocks);
+    // The timer's save, handed to the worker.
+    void _autosave();
+    // Copies what the save needs and begins it; false when it could not begin.
+    bool _beginSave(const QList<CreatorIdeaDocumentBlock> &blocks);
+    // Waits for the save begun, takes its answer in; false when a drain must stop: a failed
+    // save or a disposed session.
+    bool _completeSave();
+    void _workerAnswered(const std::shared_ptr<EditorSharedWrite> &write);
+    void _acceptSaved(const PendingSave &pending);
+    void _saveFailed(const std::exception &error);
     bool _canCheckpointTransition(int generation, int inputEpoch, bool requireNoDrain) const;
     bool _drainMayContinue() const;
     bool _draftsAreAccepted() const;
@@ -92,8 +121,12 @@ private:
     std::unique_ptr<EditorPendingTableDraftStore> _pendingTableDrafts;
     std::unique_ptr<EditorViewportMemory> _viewportMemory;
     bool _hasAttachedView = false;
-    CreatorDocumentSave _save;
+    CreatorColumnSave _save;
     EditorSessionDelay _delay;
+    EditorSessionWorker _worker;
+    std::optional<PendingSave> _inFlight;
+    // The timer ran out while a save was running: the next one begins once it ends.
+    bool _saveWaiting = false;
     QList<CreatorIdeaTask> _persistedTasks;
     QString _baselineSignature;
     QString _baselineContent;

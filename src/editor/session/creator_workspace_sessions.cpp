@@ -10,12 +10,13 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-CreatorWorkspaceSessions::CreatorWorkspaceSessions(std::function<void()> afterColumnSaved,
+CreatorWorkspaceSessions::CreatorWorkspaceSessions(CreatorLayoutWriter layoutWriter,
                                                    std::unique_ptr<CreatorColumnDocument> document,
                                                    SessionChanged onSessionChanged, EditorSessionDelay delay,
-                                                   Clock clock)
-    : _afterColumnSaved(std::move(afterColumnSaved)), _document(std::move(document)),
-      _onSessionChanged(std::move(onSessionChanged)), _delay(std::move(delay)), _clock(std::move(clock))
+                                                   Clock clock, EditorSessionWorker worker)
+    : _layoutWriter(std::move(layoutWriter)), _document(std::move(document)),
+      _onSessionChanged(std::move(onSessionChanged)), _delay(std::move(delay)), _clock(std::move(clock)),
+      _worker(std::move(worker))
 {
     _documentListener = _document->addListener([this] { _receive(); });
 }
@@ -41,9 +42,9 @@ CreatorNativeDocumentSession &CreatorWorkspaceSessions::at(int index)
         return *existing->session;
     auto session = std::make_shared<CreatorNativeDocumentSession>(
         [this, index](const QList<CreatorIdeaDocumentBlock> &blocks, const QList<CreatorIdeaTask> &expected) {
-            return _saveColumn(index, blocks, expected);
+            return _beginColumnSave(index, blocks, expected);
         },
-        _document->columns(index), _delay, _clock);
+        _document->columns(index), _delay, _clock, _worker);
     CreatorNativeDocumentSession *raw = session.get();
     const int listener = session->addListener([this, index, raw] {
         if (!_closed && _onSessionChanged)
@@ -82,8 +83,16 @@ bool CreatorWorkspaceSessions::hasPendingChanges() const
            });
 }
 
+void CreatorWorkspaceSessions::settleRunningSaves()
+{
+    const std::vector<Entry> sessions = _sessions;
+    for (const Entry &entry : sessions)
+        entry.session->settleRunningSave();
+}
+
 bool CreatorWorkspaceSessions::flush()
 {
+    settleRunningSaves();
     if (_layoutPending && !_writeLayout())
         return false;
     const std::vector<Entry> sessions = _sessions;
@@ -131,23 +140,52 @@ void CreatorWorkspaceSessions::close()
         });
 }
 
-QList<CreatorIdeaTask> CreatorWorkspaceSessions::_saveColumn(int index, const QList<CreatorIdeaDocumentBlock> &blocks,
-                                                             const QList<CreatorIdeaTask> &expected)
+CreatorDocumentWrite CreatorWorkspaceSessions::_beginColumnSave(int index,
+                                                               const QList<CreatorIdeaDocumentBlock> &blocks,
+                                                               const QList<CreatorIdeaTask> &expected)
 {
-    QList<CreatorIdeaTask> saved = _document->saveColumn(index, blocks, expected);
-    // The column is stored now; a layout that cannot be written yet must not fail the
-    // column's save, or the session would take the stored column for a change from elsewhere
-    // and offer to load it over the writer's text. The layout is written again instead.
-    _layoutPending = true;
-    if (!_writeLayout())
-        _scheduleLayoutRetry();
-    return saved;
+    // The document takes one save at a time: another column's running save ends first.
+    for (const Entry &entry : std::vector<Entry>(_sessions))
+        if (entry.index != index)
+            entry.session->settleRunningSave();
+    const CreatorLayoutStore storeLayout = _layoutWriter();
+    auto layoutAnswer = std::make_shared<std::function<void()>>();
+    CreatorDocumentWrite write = _document->beginColumnSave(
+        index, blocks, expected, [storeLayout, layoutAnswer](const Json &layout) { *layoutAnswer = storeLayout(layout); });
+    write.finish = [this, finish = std::move(write.finish), layoutAnswer](bool stored) {
+        finish(stored);
+        if (!stored)
+            return;
+        // The column is stored now; a layout that cannot be written yet must not fail the
+        // column's save, or the session would take the stored column for a change from
+        // elsewhere and offer to load it over the writer's text. The layout is written again instead.
+        _layoutPending = true;
+        if (!_takeLayoutAnswer(*layoutAnswer))
+            _scheduleLayoutRetry();
+    };
+    return write;
 }
 
 bool CreatorWorkspaceSessions::_writeLayout()
 {
+    settleRunningSaves();
+    if (!_layoutPending)
+        return true;
+    std::function<void()> answer;
     try {
-        _afterColumnSaved();
+        answer = _layoutWriter()(_document->layout());
+    } catch (const std::exception &error) {
+        _layoutWriteError = sessionErrorText(error);
+        return false;
+    }
+    return _takeLayoutAnswer(answer);
+}
+
+bool CreatorWorkspaceSessions::_takeLayoutAnswer(const std::function<void()> &answer)
+{
+    try {
+        if (answer)
+            answer();
     } catch (const std::exception &error) {
         _layoutWriteError = sessionErrorText(error);
         return false;
@@ -173,7 +211,7 @@ void CreatorWorkspaceSessions::_receive()
     const std::vector<Entry> sessions = _sessions;
     for (const Entry &entry : sessions)
         if (entry.index < _document->count())
-            entry.session->receiveTasks(_document->columns(entry.index));
+            entry.session->receiveTasks(_document->columns(entry.index), _document->columnSignature(entry.index));
 }
 
 const CreatorWorkspaceSessions::Entry *CreatorWorkspaceSessions::_entry(int index) const

@@ -13,11 +13,17 @@
 
 namespace orvel {
 
+// Stores the column layout, on any thread, and answers what the UI thread does with the
+// outcome after: that step throws when the layout could not be stored. Must not throw itself.
+using CreatorLayoutStore = std::function<std::function<void()>(const Json &layout)>;
+// Takes on the UI thread what a layout write needs now (weights, the record last read).
+using CreatorLayoutWriter = std::function<CreatorLayoutStore()>;
+
 // The editing sessions of one column document: at most one per column, made the first time a
 // column's editor asks for it and kept while the column exists. Routes every session's save
-// through the column document, then stores the column layout; hands the column document's
-// changes to the sessions. Owns the column document and its sessions: closing disposes them.
-// UI thread only.
+// through the column document, then stores the column layout, both on the sessions' worker;
+// one column's save runs at a time. Hands the column document's changes to the sessions.
+// Owns the column document and its sessions: closing disposes them. UI thread only.
 class CreatorWorkspaceSessions {
 public:
     // Runs a disposal once the column's editor view is gone (after the current frame).
@@ -26,9 +32,9 @@ public:
     // How long a failed layout write waits before it is tried again.
     static constexpr std::chrono::milliseconds kLayoutRetryDelay{2000};
 
-    CreatorWorkspaceSessions(std::function<void()> afterColumnSaved, std::unique_ptr<CreatorColumnDocument> document,
+    CreatorWorkspaceSessions(CreatorLayoutWriter layoutWriter, std::unique_ptr<CreatorColumnDocument> document,
                              SessionChanged onSessionChanged, EditorSessionDelay delay = editorEventLoopDelay,
-                             Clock clock = systemClock);
+                             Clock clock = systemClock, EditorSessionWorker worker = editorInlineWorker);
     ~CreatorWorkspaceSessions();
     CreatorWorkspaceSessions(const CreatorWorkspaceSessions &) = delete;
     CreatorWorkspaceSessions &operator=(const CreatorWorkspaceSessions &) = delete;
@@ -44,6 +50,8 @@ public:
     // Flushes the sessions one by one in creation order and stops at the first false; a
     // layout that still waits is written first.
     bool flush();
+    // Every column save still running ends and is taken in, with its layout write.
+    void settleRunningSaves();
     // Removes the sessions of columns beyond the count; StateError
     // "Kaydedilmemiş sütun kapatılamaz." for one that still holds work.
     void trim(const Disposer &disposer);
@@ -61,18 +69,20 @@ private:
         int listener;
     };
 
-    QList<CreatorIdeaTask> _saveColumn(int index, const QList<CreatorIdeaDocumentBlock> &blocks,
-                                       const QList<CreatorIdeaTask> &expected);
+    CreatorDocumentWrite _beginColumnSave(int index, const QList<CreatorIdeaDocumentBlock> &blocks,
+                                          const QList<CreatorIdeaTask> &expected);
     bool _writeLayout();
+    bool _takeLayoutAnswer(const std::function<void()> &answer);
     void _scheduleLayoutRetry();
     void _receive();
     const Entry *_entry(int index) const;
 
-    std::function<void()> _afterColumnSaved;
+    CreatorLayoutWriter _layoutWriter;
     std::unique_ptr<CreatorColumnDocument> _document;
     SessionChanged _onSessionChanged;
     EditorSessionDelay _delay;
     Clock _clock;
+    EditorSessionWorker _worker;
     std::vector<Entry> _sessions;
     int _documentListener = 0;
     bool _closed = false;

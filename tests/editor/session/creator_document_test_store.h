@@ -2,11 +2,14 @@
 
 #include "domain/models/creator/creator_idea_document_block.h"
 #include "domain/models/creator/creator_idea_task.h"
+#include "editor/session/editor_session_worker.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvel::testing {
 
@@ -81,6 +84,25 @@ public:
     int calls = 0;
     QList<CreatorIdeaTask> lastExpected;
     std::function<QList<CreatorIdeaTask>(QList<CreatorIdeaTask>)> answer;
+};
+
+// Keeps the jobs handed to the worker until the test lets the worker come to them: `finishNext`
+// runs the oldest and hands its answer back, as a worker thread and the event loop would.
+struct RecordedWorker {
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handed;
+    EditorSessionWorker worker()
+    {
+        return [this](std::function<void()> job, std::function<void()> answer) {
+            handed.emplace_back(std::move(job), std::move(answer));
+        };
+    }
+    void finishNext()
+    {
+        auto [job, answer] = std::move(handed.front());
+        handed.erase(handed.begin());
+        job();
+        answer();
+    }
 };
 
 } // namespace orvel::testing

@@ -15,6 +15,7 @@ namespace {
 
 using testing::ideaTask;
 using testing::InMemoryIdeaDocument;
+using testing::RecordedWorker;
 using testing::titlesOf;
 
 const QString kConflict = u"Belge başka bir yerde değişti. Yazdıklarınız korunuyor."_s;
@@ -61,7 +62,7 @@ QStringList rowTitles(const EditorDocumentController &controller)
 struct SessionFixture {
     InMemoryIdeaDocument store;
     RecordedDelays delays;
-    CreatorNativeDocumentSession session{store.saveFunction(), {ideaTask(12, u"a"_s)}, delays.delay(),
+    CreatorNativeDocumentSession session{columnSaveOf(store.saveFunction()), {ideaTask(12, u"a"_s)}, delays.delay(),
                                          testing::documentCreatedAt};
 };
 
@@ -210,6 +211,72 @@ TEST(CreatorNativeDocumentSession, ResumingReceivesWhatArrivedDuringThePause)
     EXPECT_EQ(rowTitles(f.session.document()), QStringList{u"a"_s});
     f.session.resumeAfterRecovery();
     EXPECT_EQ(rowTitles(f.session.document()), QStringList{u"uzak"_s});
+}
+
+// The autosave handed to a worker that comes to it only when the test says.
+struct WorkerSessionFixture {
+    InMemoryIdeaDocument store;
+    RecordedDelays delays;
+    RecordedWorker workers;
+    CreatorNativeDocumentSession session{columnSaveOf(store.saveFunction()), {ideaTask(12, u"a"_s)}, delays.delay(),
+                                         testing::documentCreatedAt, workers.worker()};
+
+    // "ab" typed and its autosave begun, the worker not yet come to it.
+    void beginASave()
+    {
+        typeAtEnd(session.document(), u"b"_s);
+        delays.fireAll();
+        ASSERT_EQ(workers.handed.size(), 1u);
+        EXPECT_TRUE(session.isSaving());
+        EXPECT_EQ(store.calls, 0) << "the write is the worker's";
+    }
+};
+
+TEST(CreatorNativeDocumentSession, TypingDuringTheWorkersSaveIsKeptUnsavedAndSavedOnceThatSaveEnds)
+{
+    WorkerSessionFixture f;
+    f.beginASave();
+    typeAtEnd(f.session.document(), u"c"_s);
+    EXPECT_TRUE(f.session.hasUnsavedChanges());
+    f.delays.fireAll(); // the pause runs out again while the first save still runs: it waits
+    EXPECT_EQ(f.workers.handed.size(), 1u) << "one save at a time";
+
+    f.workers.finishNext();
+    EXPECT_EQ(titlesOf(f.session.persistedTasks()), QStringList{u"ab"_s});
+    EXPECT_EQ(rowTitles(f.session.document()), QStringList{u"abc"_s});
+    EXPECT_TRUE(f.session.isSaving()) << "the later letter is in the save that waited, not taken for stored";
+    ASSERT_EQ(f.workers.handed.size(), 1u) << "the waiting save began as the first one ended";
+
+    f.workers.finishNext();
+    EXPECT_EQ(f.store.calls, 2);
+    EXPECT_EQ(titlesOf(f.session.persistedTasks()), QStringList{u"abc"_s});
+    EXPECT_FALSE(f.session.hasUnsavedChanges());
+    EXPECT_FALSE(f.session.isSaving());
+}
+
+TEST(CreatorNativeDocumentSession, AFlushPauseOrDisposeSeesTheWorkersSaveThroughAndNeverWritesItTwice)
+{
+    const std::pair<const char *, std::function<void(CreatorNativeDocumentSession &)>> calls[] = {
+        {"flush", [](CreatorNativeDocumentSession &session) { EXPECT_TRUE(session.flush()); }},
+        {"pause", [](CreatorNativeDocumentSession &session) {
+             session.pauseForRecovery();
+             EXPECT_NO_THROW(session.retireAfterRecovery()) << "the pause found the session quiet";
+         }},
+        {"dispose", [](CreatorNativeDocumentSession &session) { session.dispose(); }},
+    };
+    for (const auto &[name, call] : calls) {
+        SCOPED_TRACE(name);
+        WorkerSessionFixture f;
+        f.beginASave();
+        call(f.session);
+        EXPECT_EQ(f.store.calls, 1) << "the write ran where it was needed";
+        EXPECT_FALSE(f.session.isSaving());
+        if (!f.session.isDisposed()) {
+            EXPECT_EQ(titlesOf(f.session.persistedTasks()), QStringList{u"ab"_s});
+        }
+        f.workers.finishNext(); // the worker comes to the write late
+        EXPECT_EQ(f.store.calls, 1);
+    }
 }
 
 } // namespace

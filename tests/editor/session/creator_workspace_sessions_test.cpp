@@ -14,6 +14,7 @@ namespace {
 
 using testing::ideaTask;
 using testing::InMemoryIdeaDocument;
+using testing::RecordedWorker;
 
 void appendText(CreatorNativeDocumentSession &session, const QString &text)
 {
@@ -22,7 +23,7 @@ void appendText(CreatorNativeDocumentSession &session, const QString &text)
     controller.replaceSelection(text);
 }
 
-// Three columns holding "a", "b" and "c"; autosaves never fire, flushes save.
+// Three columns holding "a", "b" and "c"; autosaves fire when the test runs them out, flushes save.
 struct ThreeColumns {
     InMemoryIdeaDocument store;
     int layoutWrites = 0;
@@ -30,7 +31,7 @@ struct ThreeColumns {
     CreatorColumnDocument *document = nullptr;
     std::unique_ptr<CreatorWorkspaceSessions> pool;
 
-    ThreeColumns()
+    explicit ThreeColumns(EditorSessionWorker worker = editorInlineWorker)
     {
         auto columns = std::make_unique<CreatorColumnDocument>(
             parseJson(uR"({"count":3,"assignments":{"12":0,"13":1,"14":2}})"_s), store.saveFunction(),
@@ -38,10 +39,21 @@ struct ThreeColumns {
                                    ideaTask(14, u"c"_s, std::nullopt, 2)});
         document = columns.get();
         pool = std::make_unique<CreatorWorkspaceSessions>(
-            [this] { ++layoutWrites; }, std::move(columns),
+            [this] {
+                return [this](const Json &) { return std::function<void()>([this] { ++layoutWrites; }); };
+            },
+            std::move(columns),
             [this](int index, CreatorNativeDocumentSession &) { changed << index; },
-            [](std::chrono::milliseconds, std::function<void()>) {});
+            [this](std::chrono::milliseconds, std::function<void()> action) { armed.push_back(std::move(action)); },
+            systemClock, std::move(worker));
     }
+    // Runs out the pauses armed so far.
+    void fireAll()
+    {
+        for (const auto &action : std::exchange(armed, {}))
+            action();
+    }
+    std::vector<std::function<void()>> armed;
 };
 
 TEST(CreatorWorkspaceSessions, MakesOneSessionPerColumnOnlyWhenAsked)
@@ -135,6 +147,46 @@ TEST(CreatorWorkspaceSessions, ClosingFlushesThenDisposesEverything)
     } catch (const StateError &error) {
         EXPECT_EQ(error.message(), u"Editor workspace is closed."_s);
     }
+}
+
+TEST(CreatorWorkspaceSessions, AColumnSavesOnlyOnceTheOtherColumnsRunningSaveEnded)
+{
+    RecordedWorker workers;
+    ThreeColumns f(workers.worker());
+    appendText(f.pool->at(0), u"1"_s);
+    f.fireAll();
+    ASSERT_EQ(workers.handed.size(), 1u);
+    EXPECT_TRUE(f.document->isSaving());
+
+    // The second column's save sees the first through, so it sends the first column's new text.
+    appendText(f.pool->at(1), u"2"_s);
+    f.fireAll();
+    EXPECT_EQ(f.store.calls, 1);
+    EXPECT_FALSE(f.pool->at(0).isSaving());
+    EXPECT_EQ(f.layoutWrites, 1);
+    ASSERT_EQ(workers.handed.size(), 2u);
+    workers.finishNext(); // the first worker comes late and finds its write done
+    workers.finishNext();
+    EXPECT_EQ(f.store.calls, 2);
+    EXPECT_EQ(testing::titlesOf(f.document->tasks()), (QStringList{u"a1"_s, u"b2"_s, u"c"_s}));
+    EXPECT_EQ(f.layoutWrites, 2);
+    EXPECT_FALSE(f.pool->hasPendingChanges());
+}
+
+TEST(CreatorWorkspaceSessions, ClosingDuringAWorkersSaveStoresItAndItsLayoutBeforeDisposing)
+{
+    RecordedWorker workers;
+    ThreeColumns f(workers.worker());
+    appendText(f.pool->at(2), u"!"_s);
+    f.fireAll();
+    ASSERT_EQ(workers.handed.size(), 1u);
+    EXPECT_TRUE(f.pool->hasPendingChanges()) << "a running save is pending work";
+    f.pool->close();
+    EXPECT_EQ(f.store.calls, 1);
+    EXPECT_EQ(f.layoutWrites, 1);
+    EXPECT_TRUE(f.document->isDisposed());
+    workers.finishNext();
+    EXPECT_EQ(f.store.calls, 1);
 }
 
 } // namespace

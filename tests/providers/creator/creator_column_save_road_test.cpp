@@ -53,14 +53,17 @@ protected:
             QList<CreatorIdeaTask>(detail.tasks.begin(), detail.tasks.end()));
         columns = document.get();
         sessions = std::make_unique<CreatorWorkspaceSessions>(
-            [this] {
-                if (failLayoutWrites > 0) {
-                    --failLayoutWrites;
-                    throw StateError(u"Düzen kaydedilemedi."_s);
-                }
-                Json layout = columns->layout();
-                layout["weights"] = Json::array({1, 1});
-                store.write(layoutKey(), layout, store.read(layoutKey()));
+            [this]() -> CreatorLayoutStore {
+                return [this](const Json &layout) -> std::function<void()> {
+                    if (failLayoutWrites > 0) {
+                        --failLayoutWrites;
+                        return [] { throw StateError(u"Düzen kaydedilemedi."_s); };
+                    }
+                    Json value = layout;
+                    value["weights"] = Json::array({1, 1});
+                    store.write(layoutKey(), value, store.read(layoutKey()));
+                    return [] {};
+                };
             },
             std::move(document), [](int, CreatorNativeDocumentSession &) {}, delays.delay(), fixedClock);
     }

@@ -21,7 +21,7 @@ void applyCreatorTemplateToIdea(const ProviderContainer &container, qint64 ideaI
         creatorDocumentWorkspaceParameters(container, ideaId, QString(), tasks);
     const QString key = u"layout:"_s + QString::number(ideaId);
     const std::optional<Json> layout = parameters.store->read(key);
-    CreatorColumnDocument document(layout, parameters.saveDocument, tasks);
+    CreatorColumnDocument document(layout, parameters.saveDocument, tasks, parameters.documentStored);
     const QList<double> weights = creatorLayoutColumnWeights(layout, document.count());
     document.importColumns(creatorTemplateImportColumns(picked, document.count(), activeColumn));
     Json value = document.layout();

@@ -7,6 +7,7 @@
 #include "domain/models/creator/workspace/creator_workspace_document_rules.h"
 #include "domain/repositories/creator_workspace_store.h"
 #include "editor/session/creator_workspace_sessions.h"
+#include "editor/session/editor_session_delay.h"
 #include "features/creator/workspace/creator_workspace_transition_pause.h"
 #include "features/shared/document/column_editor_flush.h"
 #include "features/shared/document/creator_native_document_editor.h"
@@ -131,16 +132,23 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
     ++_generation;
     _loadError.reset();
     try {
-        auto document = std::make_unique<CreatorColumnDocument>(stored, _parameters.saveDocument, _parameters.tasks);
+        auto document = std::make_unique<CreatorColumnDocument>(stored, _parameters.saveDocument, _parameters.tasks,
+                                                                _parameters.documentStored);
         const std::weak_ptr<int> alive = _alive;
         const int generation = _generation;
         auto sessions = std::make_unique<CreatorWorkspaceSessions>(
-            [this, alive, generation] {
-                // A column was stored: its layout follows, and a refusal reaches the pool.
-                if (!alive.expired() && generation == _generation)
-                    _persistLayout();
-                if (_layoutStale)
-                    throw StateError(_layoutMessage.value_or(QString()));
+            [this, alive, generation]() -> CreatorLayoutStore {
+                // A column is being stored: its layout follows on the same worker, and a refusal
+                // reaches the pool once the UI thread took the outcome in.
+                if (alive.expired() || generation != _generation)
+                    return [](const Json &) { return std::function<void()>(); };
+                return [write = _beginLayoutWrite(), this, alive](const Json &layout) {
+                    return [answer = write(layout), this, alive] {
+                        answer();
+                        if (!alive.expired() && _layoutStale)
+                            throw StateError(_layoutMessage.value_or(QString()));
+                    };
+                };
             },
             std::move(document), [this, alive, generation](int index, CreatorNativeDocumentSession &session) {
                 if (alive.expired() || generation != _generation)
@@ -150,6 +158,13 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
                 _paneRecoveryChanged(index, session);
                 _scheduleProgress();
                 _scheduleRefresh();
+            },
+            editorEventLoopDelay, systemClock,
+            [this, alive](std::function<void()> job, std::function<void()> answer) {
+                // A retired pool closes after the workspace may be gone; its saves are calls then.
+                if (alive.expired())
+                    return editorInlineWorker(std::move(job), std::move(answer));
+                _workers->run(std::move(job), [answer = std::move(answer)](std::exception_ptr) { answer(); }, this);
             });
         _storedLayout = std::move(stored);
         _columnWeights = creatorLayoutColumnWeights(_storedLayout, sessions->document().count());
@@ -188,21 +203,46 @@ void CreatorDocumentWorkspace::_persistLayout()
 {
     if (!_sessions)
         return;
-    const CreatorColumnDocument &document = _sessions->document();
-    Json value = document.layout();
+    // A column save still running writes the layout too, with the record read before it.
+    _sessions->settleRunningSaves();
+    if (_sessions)
+        _beginLayoutWrite()(_sessions->document().layout())();
+}
+
+std::function<std::function<void()>(const Json &)> CreatorDocumentWorkspace::_beginLayoutWrite()
+{
     Json weights = Json::array();
     for (const double weight : _columnWeights)
         weights.push_back(weight);
-    value["weights"] = std::move(weights);
-    const QString key = layoutKey(_parameters.ideaId);
-    try {
-        _parameters.store->write(key, value, _storedLayout);
-        _storedLayout = _parameters.store->read(key);
+    return [this, alive = std::weak_ptr<int>(_alive), generation = _generation, store = _parameters.store,
+            key = layoutKey(_parameters.ideaId), weights = std::move(weights),
+            expected = _storedLayout](const Json &layout) -> std::function<void()> {
+        Json value = layout;
+        value["weights"] = weights;
+        std::optional<Json> readBack;
+        std::exception_ptr failure;
+        try {
+            store->write(key, value, expected);
+            readBack = store->read(key);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        return [this, alive, generation, readBack = std::move(readBack), failure] {
+            if (!alive.expired() && generation == _generation)
+                _layoutWritten(readBack, failure);
+        };
+    };
+}
+
+void CreatorDocumentWorkspace::_layoutWritten(const std::optional<Json> &readBack, const std::exception_ptr &failure)
+{
+    if (failure) {
+        _layoutStale = true;
+        _layoutMessage = u"Sütun düzeni kaydedilemedi: "_s + errorTextForm(failure);
+    } else {
+        _storedLayout = readBack;
         _layoutStale = false;
         _layoutMessage.reset();
-    } catch (const std::exception &) {
-        _layoutStale = true;
-        _layoutMessage = u"Sütun düzeni kaydedilemedi: "_s + errorTextForm(std::current_exception());
     }
     _queueRecoveryAcknowledgement();
     _refresh();

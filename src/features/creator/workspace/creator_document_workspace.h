@@ -70,8 +70,11 @@ struct CreatorDocumentWorkspaceParameters {
     // The block whose item timer runs, and the columns' timer tool; without it the tool is hidden.
     std::optional<qint64> runningTaskId{};
     std::function<void(const CreatorIdeaTask &)> onToggleTaskTimer{};
-    // Stores the idea's whole block list; throws the command's failure.
+    // Stores the idea's whole block list; throws the command's failure. Runs on a worker for a
+    // column's autosave, so it refreshes no view: `documentStored` does, on the UI thread, once
+    // the stored list was taken in.
     CreatorDocumentSave saveDocument;
+    std::function<void()> documentStored{};
     std::shared_ptr<CreatorWorkspaceStore> store;
     // Reads the idea's blocks as they now stand in the database.
     std::function<QList<CreatorIdeaTask>()> readTasks;
@@ -193,7 +196,12 @@ private:
     void _closeSessions();
     // New column sessions over the stored tasks and layout; the old ones close after the frame.
     void _rebuildFromDatabase();
+    // Stores the layout now, once the running column saves ended.
     void _persistLayout();
+    // Takes what a layout write needs now; the write runs on any thread with the layout to store
+    // and answers the UI thread's step.
+    std::function<std::function<void()>(const Json &)> _beginLayoutWrite();
+    void _layoutWritten(const std::optional<Json> &readBack, const std::exception_ptr &failure);
     bool _flushEditors();
     void _scheduleRefresh();
     // A column's save problem, kept to point at it while another column is shown.
@@ -210,9 +218,11 @@ private:
     void _lifecycleChanged(AppLifecycleState state);
     // Follows the container's blocks and layout of the idea (creator_document_workspace_following.cpp).
     void _followStoredDocument();
+    // Reads on the worker, one read at a time; a read asked for meanwhile follows it.
     void _readStoredDocument();
-    bool _showsTasks(const QList<CreatorIdeaTask> &tasks) const;
-    void _applyStoredTasks(const QList<CreatorIdeaTask> &tasks);
+    void _receiveStoredTasks(const QList<CreatorIdeaTask> &tasks, const QString &signature);
+    bool _showsTasks(const QString &signature) const;
+    void _applyStoredTasks(const QList<CreatorIdeaTask> &tasks, const QString &signature);
     // The blocks stored elsewhere while frozen reach the column document, before its sessions
     // save again: a column with unsaved text keeps it and offers the stored state.
     void _handFrozenTasksOn();
@@ -338,6 +348,8 @@ private:
     std::optional<std::optional<Json>> _pendingLayout;
     QTimer *_checkpointTimer = nullptr;
     bool _progressScheduled = false;
+    bool _storedReadRunning = false;
+    bool _storedReadWaiting = false;
     std::unique_ptr<WatchedValue<CreatorIdeaDetail>> _watchedTasks;
     std::unique_ptr<WatchedValue<std::optional<Json>>> _watchedLayout;
 

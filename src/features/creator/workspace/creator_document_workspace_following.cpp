@@ -2,6 +2,7 @@
 
 #include "domain/document/creator_document_snapshot.h"
 #include "editor/session/creator_workspace_sessions.h"
+#include "core/utils/worker_pool.h"
 #include "providers/container/watched_value.h"
 #include "providers/creator/creator_read_model_providers.h"
 #include "providers/creator/creator_store_port_providers.h"
@@ -34,44 +35,81 @@ void CreatorDocumentWorkspace::_readStoredDocument()
 {
     if (!_sessions || !_parameters.readTasks)
         return;
-    try {
-        receiveTasks(_parameters.readTasks());
-        _receiveLayout(_parameters.store->read(u"layout:"_s + QString::number(_parameters.ideaId)));
-    } catch (const std::exception &) {
-        // What cannot be read now is read at the next change; the columns keep their text.
+    if (_storedReadRunning) {
+        _storedReadWaiting = true;
+        return;
     }
+    _storedReadRunning = true;
+    struct Read {
+        QList<CreatorIdeaTask> tasks;
+        QString signature;
+        std::optional<Json> layout;
+    };
+    auto read = std::make_shared<Read>();
+    const std::weak_ptr<int> alive = _alive;
+    const int generation = _generation;
+    const quint64 writeEpoch = _sessions->document().writeEpoch();
+    _workers->run(
+        [read, readTasks = _parameters.readTasks, store = _parameters.store,
+         key = u"layout:"_s + QString::number(_parameters.ideaId)] {
+            read->tasks = readTasks();
+            // Made here: a list this workspace stored itself is told apart by it alone.
+            read->signature = creatorDocumentSnapshot(read->tasks);
+            read->layout = store->read(key);
+        },
+        [this, alive, read, generation, writeEpoch](std::exception_ptr failure) {
+            if (alive.expired())
+                return;
+            _storedReadRunning = false;
+            // What cannot be read now is read at the next change; the columns keep their text. A
+            // read that crossed a save of this workspace may be older than what the columns
+            // hold; the save's end brings another read.
+            if (!failure && _sessions && generation == _generation && !_sessions->document().isSaving()
+                && _sessions->document().writeEpoch() == writeEpoch) {
+                _receiveStoredTasks(read->tasks, read->signature);
+                _receiveLayout(read->layout);
+            }
+            if (std::exchange(_storedReadWaiting, false))
+                _readStoredDocument();
+        },
+        this);
 }
 
 void CreatorDocumentWorkspace::receiveTasks(const QList<CreatorIdeaTask> &tasks)
 {
+    _receiveStoredTasks(tasks, creatorDocumentSnapshot(tasks));
+}
+
+void CreatorDocumentWorkspace::_receiveStoredTasks(const QList<CreatorIdeaTask> &tasks, const QString &signature)
+{
     if (!_sessions)
         return;
     if (!_frozen) {
-        _applyStoredTasks(tasks);
+        _applyStoredTasks(tasks, signature);
         return;
     }
     // The list the transition's checkpoint stored comes back too: it leaves nothing to hand on.
-    if (_showsTasks(tasks))
+    if (_showsTasks(signature))
         _frozenTasks.reset();
     else
         _frozenTasks = tasks;
 }
 
-bool CreatorDocumentWorkspace::_showsTasks(const QList<CreatorIdeaTask> &tasks) const
+bool CreatorDocumentWorkspace::_showsTasks(const QString &signature) const
 {
-    return creatorDocumentSnapshot(tasks) == _sessions->document().signature();
+    return signature == _sessions->document().signature();
 }
 
 void CreatorDocumentWorkspace::_handFrozenTasksOn()
 {
     if (const std::optional<QList<CreatorIdeaTask>> arrived = std::exchange(_frozenTasks, std::nullopt))
-        _applyStoredTasks(*arrived);
+        _applyStoredTasks(*arrived, creatorDocumentSnapshot(*arrived));
 }
 
-void CreatorDocumentWorkspace::_applyStoredTasks(const QList<CreatorIdeaTask> &tasks)
+void CreatorDocumentWorkspace::_applyStoredTasks(const QList<CreatorIdeaTask> &tasks, const QString &signature)
 {
     // The list a save of this workspace stored comes back through the container too.
-    if (_showsTasks(tasks))
+    if (_showsTasks(signature))
         return;
     if (_applyingRecovery) {
         _tasksDuringRecovery = tasks;

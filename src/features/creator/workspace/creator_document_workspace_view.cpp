@@ -265,6 +265,7 @@ QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
                                                              const QList<CreatorIdeaTask> &expected) {
         if (alive.expired() || generation != _generation || !_sessions)
             throw StateError(u"Editor workspace is closed."_s);
+        _sessions->settleRunningSaves();
         QList<CreatorIdeaTask> saved = _sessions->document().saveColumn(index, blocks, expected);
         _persistLayout();
         return saved;

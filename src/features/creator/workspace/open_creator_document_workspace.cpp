@@ -31,11 +31,12 @@ CreatorDocumentWorkspaceParameters creatorDocumentWorkspaceParameters(const Prov
         .saveDocument =
             [commands, ideaId](const QList<CreatorIdeaDocumentBlock> &blocks, const QList<CreatorIdeaTask> &expected) {
                 // Table edits are part of the document the workspace stores.
-                const auto saved = commands->replaceIdeaDocument(ideaId, blocks, expected, true);
+                const auto saved = commands->storeIdeaDocument(ideaId, blocks, expected, true);
                 if (const auto failure = saved.failure())
                     throw StateError(failure->message);
                 return saved.value();
             },
+        .documentStored = [commands, ideaId] { commands->ideaDocumentStored(ideaId); },
         .store = container.read(creatorWorkspaceStoreProvider),
         .readTasks = [repository, ideaId] { return taskList(repository->loadIdeaDetail(ideaId).tasks); },
     };

@@ -79,7 +79,7 @@ CreatorNativeDocumentEditor::CreatorNativeDocumentEditor(CreatorNativeDocumentEd
         // not save: it needs both a save and a recovery journal.
         if (!_parameters.saveTasks || !_parameters.recovery || !_parameters.recovery->journal)
             throw StateError(u"Belge düzenleyicisinin kayıt işlevi veya kurtarma günlüğü yok."_s);
-        _ownedSession = std::make_shared<CreatorNativeDocumentSession>(_parameters.saveTasks, _parameters.tasks);
+        _ownedSession = std::make_shared<CreatorNativeDocumentSession>(columnSaveOf(_parameters.saveTasks), _parameters.tasks);
         _session = _ownedSession.get();
     }
 

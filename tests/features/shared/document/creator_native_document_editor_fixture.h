@@ -50,7 +50,7 @@ public:
                               std::function<void(CreatorNativeDocumentEditorParameters &)> adjust = {},
                               int width = 820)
         : session(std::make_unique<CreatorNativeDocumentSession>(
-              store.saveFunction(), tasks, [](std::chrono::milliseconds, std::function<void()>) {})),
+              columnSaveOf(store.saveFunction()), tasks, [](std::chrono::milliseconds, std::function<void()>) {})),
           page(OrvelTheme::light(), width)
     {
         parameters.session = session.get();
