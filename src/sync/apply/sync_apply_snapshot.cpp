@@ -104,6 +104,38 @@ SyncChange checkedSnapshotChange(const SqlRow &row, qint64 cursor)
     return change;
 }
 
+// Whether a row the upsert refers to is missing here because this device deleted it and the
+// delete still waits in the outbox.
+bool refersToRowDeletedHere(SqlConnection &transaction, const SnapshotUpsert &upsert)
+{
+    for (const inbound_upserts::SyncReference &reference : upsert.dependencies)
+        if (!inbound_upserts::referencePresent(transaction, reference)
+            && !transaction
+                    .query(u"SELECT 1 FROM sync_outbox WHERE entity_type = ? AND entity_key = ? "
+                           u"AND operation = 'delete' LIMIT 1"_s,
+                           {reference.table, reference.syncId})
+                    .empty())
+            return true;
+    return false;
+}
+
+// Queues the delete of a record that arrived after this device deleted its parent, as the
+// parent's delete queued one for every child it met. Only that delete tells the devices that
+// hold the record to drop it: the snapshot's cursor passes the record for good here, so if the
+// parent comes back through a later change of another device, the record would be missing
+// here alone. The delete is stamped no earlier than the record, or the server would ignore it.
+void queueDeleteWithDeletedParent(SqlConnection &transaction, const SyncChange &change, const Instant &now)
+{
+    const Instant changedAt = change.clientChangedAt.isAfter(now) ? change.clientChangedAt : now;
+    transaction.execute(u"DELETE FROM sync_outbox WHERE entity_type = ? AND entity_key = ? "
+                        u"AND state IN ('pending', 'failed', 'dead_letter', 'blocked_local_only')"_s,
+                        {change.entityType, change.entityKey});
+    transaction.execute(u"INSERT INTO sync_outbox (entity_type, entity_key, operation, payload_json, changed_at, "
+                        u"created_at) VALUES (?, ?, 'delete', '{}', ?, ?)"_s,
+                        {change.entityType, change.entityKey, changedAt.toUtc().toIsoString(),
+                         now.toUtc().toIsoString()});
+}
+
 // Only A to Z fold, as SQLite's NOCASE of the category name index does.
 QString foldAsciiCase(QString name)
 {
@@ -407,8 +439,10 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeStagedSnapshot(SqlConnection
                    })) {
             _applyUpsert(context, *recovery, change, *payload, result, decided);
         } else {
-            // A row it refers to was kept out for a local change (a pending local delete
-            // of the parent): the child waits with it instead of failing the whole snapshot.
+            // A row it refers to was kept out for a local change: the child stays out with it
+            // instead of failing the whole snapshot, and leaves with a parent deleted here.
+            if (refersToRowDeletedHere(db, upsert))
+                queueDeleteWithDeletedParent(db, change, context.now);
             recovery->retainUnapplied(change);
             ++result.conflictCount;
         }

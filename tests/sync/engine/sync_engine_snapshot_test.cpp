@@ -3,6 +3,7 @@
 #include "core/utils/json.h"
 
 #include <QUrlQuery>
+#include <set>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -221,11 +222,15 @@ TEST_F(EngineSnapshotTest, AChildOfATaskDeletedHereWaitsInsteadOfFailingTheSnaps
     EXPECT_EQ(requestsTo("POST", "/v1/sync/snapshot").size(), 1u);
     EXPECT_EQ(other->count(u"SELECT COUNT(*) FROM tasks WHERE title = 'Bir'"_s), 0);
     EXPECT_EQ(other->count(u"SELECT COUNT(*) FROM time_entries"_s), 0);
-    // B's delete still reaches the server.
-    EXPECT_EQ(result.pushed, 1);
+    // B's delete still reaches the server, and takes along the entry B never held.
+    EXPECT_EQ(result.pushed, 2);
     const std::vector<RecordedRequest> pushes = requestsTo("POST", "/v1/sync/push");
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(parseJsonUtf8(pushes[0].body)["mutations"][0]["operation"], "delete");
+    const Json body = parseJsonUtf8(pushes[0].body);
+    std::set<std::string> deleted;
+    for (const Json &mutation : body["mutations"])
+        deleted.insert(mutation["operation"].get<std::string>() + '/' + mutation["entity_type"].get<std::string>());
+    EXPECT_EQ(deleted, (std::set<std::string>{"delete/tasks", "delete/time_entries"}));
 }
 
 TEST_F(EngineSnapshotTest, AChildWhoseParentTheSnapshotDeletesFollowsItOut)

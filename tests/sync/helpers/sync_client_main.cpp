@@ -9,6 +9,9 @@
 // routines and their completions, time entries, budget entries), each followed now and then by a sync
 // run, and appends one line per committed edit to "edits.tsv" in the data directory:
 //   <marker> TAB <entity type> TAB <action> TAB <sync id>
+// A kill can fall between an edit's commit and its line. A rename or a delete only excuses
+// rows from the test's checks, so its line is written before the edit: a line without its edit
+// excuses a row for nothing, while a delete without its line would count its tree as lost.
 // "sync" lets failed entries retry at once and runs <runs> syncs one after another. A failed run is written to standard output and
 // does not end the process; the exit code is 0 when the last run succeeded.
 #include "data/repositories/sqlite_budget_entry_repository.h"
@@ -68,8 +71,8 @@ public:
         } else if (pick < 45) {
             if (const std::optional<qint64> id = anyRow(u"tasks"_s)) {
                 const std::optional<Task> opened = _tasks.findById(*id);
-                _tasks.update(opened->copyWith({.title = marker}), *opened);
                 record(marker, u"tasks"_s, u"rename"_s, syncIdOf(u"tasks"_s, *id));
+                _tasks.update(opened->copyWith({.title = marker}), *opened);
             }
         } else if (pick < 52) {
             if (const std::optional<qint64> id = anyRow(u"tasks"_s, u"status = 'active'"_s)) {
@@ -78,9 +81,8 @@ public:
             }
         } else if (pick < 56) {
             if (const std::optional<qint64> id = anyRow(u"tasks"_s, u"parent_id IS NULL"_s)) {
-                const QString syncId = syncIdOf(u"tasks"_s, *id);
+                record(marker, u"tasks"_s, u"delete"_s, syncIdOf(u"tasks"_s, *id));
                 _tasks.deleteTree(*id);
-                record(marker, u"tasks"_s, u"delete"_s, syncId);
             }
         } else if (pick < 66) {
             const Category category = _categories.create(Category(CategoryFields{.name = marker, .createdAt = now}));
