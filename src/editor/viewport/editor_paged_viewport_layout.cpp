@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -63,8 +64,9 @@ bool keepsItsPlace(const EditorRow &before, const EditorRow &after)
 // reused rows go sixteen to a step; pagination runs inside the last step.
 class EditorPagedViewportLayout::Pass {
 public:
-    Pass(EditorPagedViewportLayout &layout, EditorLayoutConfiguration configuration)
-        : _layout(layout), _configuration(std::move(configuration))
+    Pass(EditorPagedViewportLayout &layout, EditorLayoutConfiguration configuration,
+         EditorLayoutParallelJobs parallelJobs = {})
+        : _layout(layout), _configuration(std::move(configuration)), _parallelJobs(std::move(parallelJobs))
     {
     }
 
@@ -74,6 +76,8 @@ public:
             switch (_stage) {
             case Stage::setup:
                 _setup();
+                if (_parallelJobs && !_inPlace)
+                    _measureRowsInParallel();
                 _stage = Stage::rowStart;
                 return false;
             case Stage::rowStart:
@@ -118,6 +122,15 @@ public:
 
 private:
     enum class Stage { setup, rowStart, rowLines, rowTable, rowEnd, finish, done };
+
+    // A row measured by _measureRowsInParallel: its text when it needed measuring, and its
+    // table's key and, when it needed measuring, its table.
+    struct MeasuredAhead {
+        std::optional<EditorMeasuredTextBlock> text;
+        double height = 0;
+        int tableKey = 0;
+        std::shared_ptr<const EditorMeasuredTableLayout> table;
+    };
 
     EditorViewportLayout &source() { return *_layout._sourceLayout; }
     const EditorRow &row() const { return (*_configuration.rows)[_rowIndex]; }
@@ -254,6 +267,12 @@ private:
             _appendText(measured->block.flowBlock());
             return false;
         }
+        if (_position < qsizetype(_measuredAhead.size()) && _measuredAhead[std::size_t(_position)].text) {
+            const MeasuredAhead &ahead = _measuredAhead[std::size_t(_position)];
+            source().recordMeasuredHeight(_rowIndex, ahead.height);
+            _keepLines(*ahead.text);
+            return false;
+        }
         source().protectVisibleRowKeys({key});
         _rowLayout = source().layoutRow(_rowIndex);
         _lines = std::make_unique<EditorVisualLinePreparation>(*_rowLayout->painter);
@@ -272,9 +291,15 @@ private:
         const double bottomInset = std::max(0.0, laidOut.height - topInset - lines.last().bottom);
         EditorMeasuredTextBlock block =
             EditorMeasuredTextBlock::fromVisualLines(key, lines, topInset, laidOut.textLeft, bottomInset);
+        _rowLayout.reset();
+        _keepLines(block);
+    }
+
+    void _keepLines(const EditorMeasuredTextBlock &block)
+    {
+        const int key = row().key();
         _layout._textBlocks.insert(key, EditorPagedMeasuredText{row(), block});
         _layout._measuredLabels.insert(key, source().markerLabel(key));
-        _rowLayout.reset();
         _reusedSinceYield = 0;
         _measuredThisRow = true;
         _appendText(block.flowBlock());
@@ -290,7 +315,9 @@ private:
             return;
         }
         // In place, the table's block follows its row's as before, under its key.
-        const int tableKey = _inPlace ? _flow.at(_placed).key() : _allocateBlockKey();
+        const MeasuredAhead *ahead =
+            _position < qsizetype(_measuredAhead.size()) ? &_measuredAhead[std::size_t(_position)] : nullptr;
+        const int tableKey = _inPlace ? _flow.at(_placed).key() : ahead ? ahead->tableKey : _allocateBlockKey();
         _layout._rowIndexByTableKey.insert(tableKey, _rowIndex);
         _layout._rowIndexByBlockKey.insert(tableKey, _rowIndex);
         const auto measured = _layout._tables.constFind(row().key());
@@ -298,6 +325,10 @@ private:
             EditorTableIdentity::isSameEditorTable(measured->table->table(), *table)) {
             _placeBlock(measured->table->flowBlock());
             _stage = Stage::rowEnd;
+            return;
+        }
+        if (ahead && ahead->table) {
+            _keepTable(ahead->table);
             return;
         }
         // The table's last measurement lends its unchanged cells: a keystroke in a cell
@@ -315,11 +346,67 @@ private:
             throw StateError(u"Table preparation is incomplete."_s);
         auto table = std::make_shared<const EditorMeasuredTableLayout>(*result);
         _table.reset();
+        _keepTable(std::move(table));
+    }
+
+    void _keepTable(std::shared_ptr<const EditorMeasuredTableLayout> table)
+    {
         _layout._tables.insert(row().key(), EditorPagedMeasuredTable{row(), table});
         _reusedSinceYield = 0;
         _measuredThisRow = true;
         _placeBlock(table->flowBlock());
         _stage = Stage::rowEnd;
+    }
+
+    // What a row's text and table measure to, as its own steps would measure them: the row's
+    // paragraph is laid out on the thread that measures it, at the top every row has until
+    // the pass ends (0), so the block and the height come out as the steps' would.
+    void _measureAhead(MeasuredAhead &ahead, int rowIndex) const
+    {
+        const EditorRow &measuredRow = (*_configuration.rows)[rowIndex];
+        const int key = measuredRow.key();
+        const auto measured = _layout._textBlocks.constFind(key);
+        if (measured == _layout._textBlocks.cend() || !sameMeasuredInput(measured->row, measuredRow) ||
+            _layout._measuredLabels.value(key) != _layout._sourceLayout->markerLabel(key)) {
+            const EditorRowLayout laidOut = _layout._sourceLayout->detachedRowLayout(rowIndex);
+            const QList<EditorVisualLine> lines = measureEditorVisualLines(*laidOut.painter);
+            const double topInset = laidOut.textTop - laidOut.top;
+            const double bottomInset = std::max(0.0, laidOut.height - topInset - lines.last().bottom);
+            ahead.text = EditorMeasuredTextBlock::fromVisualLines(key, lines, topInset, laidOut.textLeft, bottomInset);
+            ahead.height = laidOut.height;
+        }
+        const DocumentTable *table = _layout._displayTable(measuredRow);
+        if (table == nullptr)
+            return;
+        const auto measuredTable = _layout._tables.constFind(key);
+        const bool reusable = measuredTable != _layout._tables.cend() &&
+                              measuredTable->table->blockKey() == ahead.tableKey &&
+                              EditorTableIdentity::isSameEditorTable(measuredTable->table->table(), *table);
+        if (reusable)
+            return;
+        EditorTableLayoutPreparation preparation(
+            ahead.tableKey, _configuration.baseStyle, *table, _configuration.textScale, _layout._geometry.bodyWidth(),
+            measuredTable != _layout._tables.cend() ? measuredTable->table : nullptr);
+        while (!preparation.step()) {
+        }
+        if (!preparation.result())
+            throw StateError(u"Table preparation is incomplete."_s);
+        ahead.table = std::make_shared<const EditorMeasuredTableLayout>(*preparation.result());
+    }
+
+    // Measures every row to place at once, on the threads `_parallelJobs` lends, before the
+    // steps place them in order; the layout is only read meanwhile. The table blocks' keys are
+    // handed out first, in row order, as the steps would hand them out.
+    void _measureRowsInParallel()
+    {
+        _measuredAhead.assign(std::size_t(_rowsToPlace.size()), MeasuredAhead{});
+        for (qsizetype position = 0; position < _rowsToPlace.size(); ++position)
+            if (_layout._displayTable((*_configuration.rows)[_rowsToPlace.at(position)]) != nullptr)
+                _measuredAhead[std::size_t(position)].tableKey = _allocateBlockKey();
+        _parallelJobs(static_cast<int>(_rowsToPlace.size()), [this](int position) {
+            // at(): a shared list must not detach on several threads at once.
+            _measureAhead(_measuredAhead[std::size_t(position)], _rowsToPlace.at(position));
+        });
     }
 
     // The pass starts from the last plan's blocks and writes only where a block differs, so
@@ -364,6 +451,9 @@ private:
 
     EditorPagedViewportLayout &_layout;
     const EditorLayoutConfiguration _configuration;
+    const EditorLayoutParallelJobs _parallelJobs;
+    // By position in _rowsToPlace; empty when the steps measure every row themselves.
+    std::vector<MeasuredAhead> _measuredAhead;
     Stage _stage = Stage::setup;
     std::optional<EditorPagedLayoutMeasurementKey> _key;
     std::shared_ptr<const EditorPagedLayoutMeasurementSnapshot> _snapshot;
@@ -400,17 +490,24 @@ EditorTextStyle EditorPagedViewportLayout::documentTextStyle()
                            .height = 1.45};
 }
 
-std::function<bool()> EditorPagedViewportLayout::_configureSteps(const EditorLayoutConfiguration &configuration)
+std::function<bool()> EditorPagedViewportLayout::_configureSteps(const EditorLayoutConfiguration &configuration,
+                                                                 EditorLayoutParallelJobs parallelJobs)
 {
-    auto pass = std::make_shared<Pass>(*this, configuration);
+    auto pass = std::make_shared<Pass>(*this, configuration, std::move(parallelJobs));
     return [pass] { return pass->advance(); };
 }
 
 void EditorPagedViewportLayout::configure(const EditorLayoutConfiguration &configuration)
 {
+    configure(configuration, {});
+}
+
+void EditorPagedViewportLayout::configure(const EditorLayoutConfiguration &configuration,
+                                          EditorLayoutParallelJobs parallelJobs)
+{
     if (_staging)
         throw StateError(u"Cannot configure a staging layout."_s);
-    const std::function<bool()> steps = _configureSteps(configuration);
+    const std::function<bool()> steps = _configureSteps(configuration, std::move(parallelJobs));
     while (!steps()) {
     }
     publishMeasurements();
