@@ -34,6 +34,15 @@ bool sameMeasuredInput(const EditorRow &measured, const EditorRow &row)
            measured.textFormat() == row.textFormat() && measured.table().has_value() == row.table().has_value();
 }
 
+// The block of a row's measured lines; the row is laid out at the top every row has while a
+// pass measures (0).
+EditorMeasuredTextBlock measuredRowBlock(int key, const EditorRowLayout &laidOut, const QList<EditorVisualLine> &lines)
+{
+    const double topInset = laidOut.textTop - laidOut.top;
+    const double bottomInset = std::max(0.0, laidOut.height - topInset - lines.last().bottom);
+    return EditorMeasuredTextBlock::fromVisualLines(key, lines, topInset, laidOut.textLeft, bottomInset);
+}
+
 // Removes the entries whose key `gone` answers true for, without detaching a hash that
 // loses none.
 template <class Value, class Gone> void removeEntriesOf(QHash<int, Value> &hash, Gone gone)
@@ -261,9 +270,7 @@ private:
         // block while its own text is unchanged: setup drops every block when the style, the
         // scale, the foldable headings or the font metrics change, so a keystroke measures
         // only the row it changed.
-        const auto measured = _layout._textBlocks.constFind(key);
-        if (measured != _layout._textBlocks.cend() && sameMeasuredInput(measured->row, row()) &&
-            _layout._measuredLabels.value(key) == source().markerLabel(key)) {
+        if (const EditorPagedMeasuredText *measured = _reusableText(row())) {
             _appendText(measured->block.flowBlock());
             return false;
         }
@@ -287,10 +294,7 @@ private:
         _lines.reset();
         const EditorRowLayout &laidOut = *_rowLayout;
         source().retainVisualLines(key, laidOut.painter.get(), lines);
-        const double topInset = laidOut.textTop - laidOut.top;
-        const double bottomInset = std::max(0.0, laidOut.height - topInset - lines.last().bottom);
-        EditorMeasuredTextBlock block =
-            EditorMeasuredTextBlock::fromVisualLines(key, lines, topInset, laidOut.textLeft, bottomInset);
+        const EditorMeasuredTextBlock block = measuredRowBlock(key, laidOut, lines);
         _rowLayout.reset();
         _keepLines(block);
     }
@@ -320,10 +324,10 @@ private:
         const int tableKey = _inPlace ? _flow.at(_placed).key() : ahead ? ahead->tableKey : _allocateBlockKey();
         _layout._rowIndexByTableKey.insert(tableKey, _rowIndex);
         _layout._rowIndexByBlockKey.insert(tableKey, _rowIndex);
-        const auto measured = _layout._tables.constFind(row().key());
-        if (measured != _layout._tables.cend() && measured->table->blockKey() == tableKey &&
-            EditorTableIdentity::isSameEditorTable(measured->table->table(), *table)) {
-            _placeBlock(measured->table->flowBlock());
+        const std::shared_ptr<const EditorMeasuredTableLayout> measured = _lastTable(row());
+        if (measured && measured->blockKey() == tableKey &&
+            EditorTableIdentity::isSameEditorTable(measured->table(), *table)) {
+            _placeBlock(measured->flowBlock());
             _stage = Stage::rowEnd;
             return;
         }
@@ -331,11 +335,7 @@ private:
             _keepTable(ahead->table);
             return;
         }
-        // The table's last measurement lends its unchanged cells: a keystroke in a cell
-        // measures that cell.
-        _table = std::make_unique<EditorTableLayoutPreparation>(
-            tableKey, _configuration.baseStyle, *table, _configuration.textScale, _layout._geometry.bodyWidth(),
-            measured != _layout._tables.cend() ? measured->table : nullptr);
+        _table = _tablePreparation(tableKey, *table, measured);
         _stage = Stage::rowTable;
     }
 
@@ -364,34 +364,53 @@ private:
     void _measureAhead(MeasuredAhead &ahead, int rowIndex) const
     {
         const EditorRow &measuredRow = (*_configuration.rows)[rowIndex];
-        const int key = measuredRow.key();
-        const auto measured = _layout._textBlocks.constFind(key);
-        if (measured == _layout._textBlocks.cend() || !sameMeasuredInput(measured->row, measuredRow) ||
-            _layout._measuredLabels.value(key) != _layout._sourceLayout->markerLabel(key)) {
+        if (!_reusableText(measuredRow)) {
             const EditorRowLayout laidOut = _layout._sourceLayout->detachedRowLayout(rowIndex);
-            const QList<EditorVisualLine> lines = measureEditorVisualLines(*laidOut.painter);
-            const double topInset = laidOut.textTop - laidOut.top;
-            const double bottomInset = std::max(0.0, laidOut.height - topInset - lines.last().bottom);
-            ahead.text = EditorMeasuredTextBlock::fromVisualLines(key, lines, topInset, laidOut.textLeft, bottomInset);
+            ahead.text = measuredRowBlock(measuredRow.key(), laidOut, measureEditorVisualLines(*laidOut.painter));
             ahead.height = laidOut.height;
         }
         const DocumentTable *table = _layout._displayTable(measuredRow);
         if (table == nullptr)
             return;
-        const auto measuredTable = _layout._tables.constFind(key);
-        const bool reusable = measuredTable != _layout._tables.cend() &&
-                              measuredTable->table->blockKey() == ahead.tableKey &&
-                              EditorTableIdentity::isSameEditorTable(measuredTable->table->table(), *table);
-        if (reusable)
+        const std::shared_ptr<const EditorMeasuredTableLayout> measured = _lastTable(measuredRow);
+        if (measured && measured->blockKey() == ahead.tableKey &&
+            EditorTableIdentity::isSameEditorTable(measured->table(), *table))
             return;
-        EditorTableLayoutPreparation preparation(
-            ahead.tableKey, _configuration.baseStyle, *table, _configuration.textScale, _layout._geometry.bodyWidth(),
-            measuredTable != _layout._tables.cend() ? measuredTable->table : nullptr);
-        while (!preparation.step()) {
+        const std::unique_ptr<EditorTableLayoutPreparation> preparation =
+            _tablePreparation(ahead.tableKey, *table, measured);
+        while (!preparation->step()) {
         }
-        if (!preparation.result())
+        if (!preparation->result())
             throw StateError(u"Table preparation is incomplete."_s);
-        ahead.table = std::make_shared<const EditorMeasuredTableLayout>(*preparation.result());
+        ahead.table = std::make_shared<const EditorMeasuredTableLayout>(*preparation->result());
+    }
+
+    // The text the layout measured for the row before, while its own text is unchanged.
+    const EditorPagedMeasuredText *_reusableText(const EditorRow &measuredRow) const
+    {
+        const int key = measuredRow.key();
+        const auto measured = _layout._textBlocks.constFind(key);
+        if (measured != _layout._textBlocks.cend() && sameMeasuredInput(measured->row, measuredRow) &&
+            _layout._measuredLabels.value(key) == _layout._sourceLayout->markerLabel(key))
+            return &*measured;
+        return nullptr;
+    }
+
+    std::shared_ptr<const EditorMeasuredTableLayout> _lastTable(const EditorRow &measuredRow) const
+    {
+        const auto measured = _layout._tables.constFind(measuredRow.key());
+        return measured != _layout._tables.cend() ? measured->table : nullptr;
+    }
+
+    // The table's last measurement lends its unchanged cells: a keystroke in a cell measures
+    // that cell.
+    std::unique_ptr<EditorTableLayoutPreparation>
+    _tablePreparation(int tableKey, const DocumentTable &table,
+                      std::shared_ptr<const EditorMeasuredTableLayout> last) const
+    {
+        return std::make_unique<EditorTableLayoutPreparation>(tableKey, _configuration.baseStyle, table,
+                                                              _configuration.textScale,
+                                                              _layout._geometry.bodyWidth(), std::move(last));
     }
 
     // Measures every row to place at once, on the threads `_parallelJobs` lends, before the
