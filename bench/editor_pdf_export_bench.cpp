@@ -1,10 +1,12 @@
-// The PDF export of the layout benchmarks' document at 10 and at 100 A4 pages (19 and 193
+// The PDF export of the layout benchmarks' document at 10, 50 and 100 A4 pages (19, 96 and 193
 // sections of a heading, two paragraphs, three bullet items and a three-column table): the
 // whole export as the dialog's PDF action runs it (the columns projected onto the editor's
 // pages, the glyphs checked, every page drawn and the file serialised), and the projection
-// alone. BM_PdfExportFromWindow runs the export as the dialog starts it, the work on a worker
-// pool, to the bytes handed back on the UI thread; "ui_call_ms" is what the call held the UI
-// thread (the rest runs on the workers). Time over pages shows whether the cost is linear.
+// alone, each with its rows projected on the calling thread only (helpers 0) and beside it on
+// three threads of a worker pool (helpers 3). BM_PdfExportFromWindow runs the export as the
+// dialog starts it, the work on a worker pool, to the bytes handed back on the UI thread;
+// "ui_call_ms" is what the call held the UI thread (the rest runs on the workers). CPU time is
+// the process's, every thread's. Time over pages shows whether the cost is linear.
 #include "editor_layout_bench_support.h"
 
 #include "core/utils/worker_pool.h"
@@ -35,28 +37,44 @@ void reportPages(benchmark::State &state, qsizetype pages, qsizetype bytes = 0)
 void BM_PdfExport(benchmark::State &state)
 {
     const QList<CreatorDocumentExportColumn> columns = benchColumns(static_cast<int>(state.range(0)));
+    const int helpers = static_cast<int>(state.range(1));
     const EditorDocumentFontAssets assets = loadEditorDocumentFontAssets();
+    WorkerPool workers;
     qsizetype pages = 0;
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const CreatorDocumentPdfLayout layout = projectCreatorDocumentPdfLayout(columns);
+        const CreatorDocumentPdfLayout layout = projectCreatorDocumentPdfLayout(columns, &workers, helpers);
         const QByteArray pdf = renderCreatorDocumentPdf(layout, assets);
         pages = layout.pages().size();
         bytes = pdf.size();
     }
     reportPages(state, pages, bytes);
 }
-BENCHMARK(BM_PdfExport)->Arg(19)->Arg(193)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PdfExport)
+    ->ArgsProduct({{19, 96, 193}, {0, 3}})
+    ->ArgNames({"sections", "helpers"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 void BM_PdfProjection(benchmark::State &state)
 {
     const QList<CreatorDocumentExportColumn> columns = benchColumns(static_cast<int>(state.range(0)));
+    const int helpers = static_cast<int>(state.range(1));
+    WorkerPool workers;
     qsizetype pages = 0;
     for (auto _ : state)
-        pages = projectCreatorDocumentPdfLayout(columns).pages().size();
+        pages = projectCreatorDocumentPdfLayout(columns, &workers, helpers).pages().size();
     reportPages(state, pages);
 }
-BENCHMARK(BM_PdfProjection)->Arg(19)->Arg(193)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PdfProjection)
+    ->ArgsProduct({{19, 96, 193}, {0, 3}})
+    ->ArgNames({"sections", "helpers"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 void BM_PdfExportFromWindow(benchmark::State &state)
 {
@@ -81,7 +99,14 @@ void BM_PdfExportFromWindow(benchmark::State &state)
     state.counters["ui_call_ms"] = double(callNs) / 1e6 / double(state.iterations());
     state.counters["kib"] = static_cast<double>(bytes) / 1024.0;
 }
-BENCHMARK(BM_PdfExportFromWindow)->Arg(19)->Arg(193)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PdfExportFromWindow)
+    ->Arg(19)
+    ->Arg(96)
+    ->Arg(193)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 } // namespace
 

@@ -51,8 +51,12 @@ void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool 
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
                               QObject *context, CreatorDocumentPdfDone done, const QString &title)
 {
-    renderCreatorDocumentPdfOnWorkers([columns] { return projectCreatorDocumentPdfLayout(columns); }, workers,
-                                      context, std::move(done), title);
+    // The pool outlives the job (its destructor waits for it), so the job may lend its threads.
+    renderCreatorDocumentPdfOnWorkers(
+        [columns, &workers] {
+            return projectCreatorDocumentPdfLayout(columns, &workers, creatorDocumentPdfProjectionHelpers());
+        },
+        workers, context, std::move(done), title);
 }
 
 void saveCreatorDocumentPdfExport(const CreatorDocumentPdfRender &render, const QString &fileName,

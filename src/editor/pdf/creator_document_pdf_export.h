@@ -28,8 +28,8 @@ void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool 
                                     CreatorDocumentPdfDone done);
 
 // A document's PDF: the columns projected onto the editor's A4 pages
-// (projectCreatorDocumentPdfLayout) on `workers` too, then rendered as
-// exportCreatorDocumentPdfLayout does, `title` in the file's metadata. A projection failure
+// (projectCreatorDocumentPdfLayout) on `workers` too, its rows on up to four of their threads,
+// then rendered as exportCreatorDocumentPdfLayout does, `title` in the file's metadata. A projection failure
 // reaches `done` as well.
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
                               QObject *context, CreatorDocumentPdfDone done, const QString &title = {});

@@ -1,13 +1,18 @@
 #include "editor/pdf/creator_document_pdf_projection.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/indexed_jobs.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/layout/editor_measured_text_block.h"
 #include "editor/layout/editor_visual_line_preparation.h"
 #include "editor/pdf/creator_document_pdf_projection_detail.h"
 #include "editor/viewport/editor_paged_viewport_layout.h"
 
+#include <QThread>
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -24,11 +29,17 @@ constexpr QRgb kTodoBoxColor = 0xFF8B8B8B;
 constexpr double kTodoBoxWidth = 1;
 constexpr QRgb kCheckMarkColor = 0xFF777777;
 constexpr double kCheckMarkWidth = 1.4;
+// Rows are shaped on the calling thread and at most this many others: past four threads the
+// single-threaded drawing of the pages leaves little to gain.
+constexpr int kMaximumHelpers = 3;
+constexpr qsizetype kRunsPerThread = 4;
 
-// One column on its pages: the paged layout it was laid out with and what each page shows.
+// Rows of one column on its pages: the paged layout they were laid out with and what they
+// add to each page. Only reads the layout, so rows of one column may be projected on several
+// threads at once, each into a projection of its own.
 class PdfColumnProjection {
 public:
-    PdfColumnProjection(EditorPagedViewportLayout &layout, const EditorPagePlan &plan)
+    PdfColumnProjection(const EditorPagedViewportLayout &layout, const EditorPagePlan &plan)
         : _layout(layout), _plan(plan), _geometry(plan.geometry()),
           _body(detail::creatorDocumentPdfPageBody(_geometry)), _pages(plan.pages().size())
     {
@@ -36,7 +47,8 @@ public:
 
     void appendRow(int index)
     {
-        const EditorRowLayout row = _layout.layoutRow(index);
+        // Paragraphs of this thread's own: Qt's text layouts are reentrant, not shared.
+        const EditorRowLayout row = _layout.detachedRowLayout(index);
         const std::span<const EditorPageFragment> fragments = _plan.fragmentsForBlock(row.row.key());
         _appendText(row, fragments);
         _appendDecorations(row, fragments);
@@ -45,6 +57,18 @@ public:
             if (!table)
                 throw StateError(u"A table row was omitted from the PDF page plan."_s);
             detail::appendCreatorDocumentPdfTable(_pages, *table, _plan);
+        }
+    }
+
+    // Adds what `later`, the projection of the rows after this one's, put on each page.
+    void append(PdfColumnProjection &&later)
+    {
+        for (qsizetype i = 0; i < _pages.size(); ++i) {
+            CreatorDocumentPdfPageContent &page = _pages[i];
+            CreatorDocumentPdfPageContent &more = later._pages[i];
+            page.textRuns.append(std::move(more.textRuns));
+            page.lines.append(std::move(more.lines));
+            page.rectangles.append(std::move(more.rectangles));
         }
     }
 
@@ -132,38 +156,91 @@ private:
         }
     }
 
-    EditorPagedViewportLayout &_layout;
+    const EditorPagedViewportLayout &_layout;
     const EditorPagePlan &_plan;
     const EditorPageGeometry &_geometry;
     const QRectF _body;
     QList<CreatorDocumentPdfPageContent> _pages;
 };
 
-QList<CreatorDocumentPdfPage> projectColumn(const CreatorDocumentExportColumn &column)
+// The rows of a column in runs of consecutive rows whose first lines stand on the same few
+// pages: a few runs per thread, so a thread that finishes early takes another.
+QList<std::pair<int, int>> rowRunsByPage(const EditorPagedViewportLayout &layout, const EditorPagePlan &plan,
+                                         int threads)
+{
+    const EditorRowList &rows = layout.rows();
+    const qsizetype pages = plan.pages().size();
+    const qsizetype pagesPerRun = std::max<qsizetype>(1, pages / (qsizetype(threads) * kRunsPerThread));
+    QList<std::pair<int, int>> runs;
+    int start = 0;
+    qsizetype runEndPage = pagesPerRun;
+    for (int index = 0; index < rows.size(); ++index) {
+        if (!layout.isRowVisible(index))
+            continue;
+        const int page = plan.fragmentsForBlock(rows[index].key()).front().pageIndex;
+        if (page >= runEndPage) {
+            if (index > start)
+                runs.append({start, index});
+            start = index;
+            runEndPage = (page / pagesPerRun + 1) * pagesPerRun;
+        }
+    }
+    runs.append({start, static_cast<int>(rows.size())});
+    return runs;
+}
+
+QList<CreatorDocumentPdfPage> projectColumn(const CreatorDocumentExportColumn &column, WorkerPool *helperPool,
+                                            int helpers)
 {
     const EditorDocumentController controller(column.blocks());
     const EditorPageGeometry &geometry = EditorPageGeometry::a4();
     EditorPagedViewportLayout layout(geometry);
-    // Nothing folded or hidden: a folded section is printed.
-    layout.configure(EditorLayoutConfiguration{.rows = controller.rowList(),
-                                               .lineStarts = controller.lineStartList(),
-                                               .baseStyle = EditorPagedViewportLayout::documentTextStyle(),
-                                               .textScale = 1.0,
-                                               .width = geometry.pageWidth()});
+    // Nothing folded or hidden: a folded section is printed. The rows are measured side by
+    // side; the pages break where the rows before them end, so they are placed in order.
+    const int threads = helperPool ? std::max(helpers, 0) + 1 : 1;
+    const EditorLayoutConfiguration configuration{.rows = controller.rowList(),
+                                                  .lineStarts = controller.lineStartList(),
+                                                  .baseStyle = EditorPagedViewportLayout::documentTextStyle(),
+                                                  .textScale = 1.0,
+                                                  .width = geometry.pageWidth()};
+    if (threads > 1)
+        layout.configure(configuration, [helperPool, helpers](int count, const std::function<void(int)> &job) {
+            runIndexedJobs(count, helperPool, helpers, job);
+        });
+    else
+        layout.configure(configuration);
     const std::shared_ptr<const EditorPagePlan> plan = layout.pagePlan();
-    PdfColumnProjection projection(layout, *plan);
-    for (int index = 0; index < controller.rows().size(); ++index)
-        projection.appendRow(index);
-    return projection.pages();
+    // Then the text of each run of rows is shaped again and cut at the page breaks, on
+    // several threads at once; the runs' shares of each page join in row order, so every
+    // page lists its runs, lines and rectangles as one pass in order would. Alone, the
+    // calling thread projects every row in one run.
+    const QList<std::pair<int, int>> runs = threads > 1 ? rowRunsByPage(layout, *plan, threads)
+                                                        : QList<std::pair<int, int>>{{0, int(layout.rows().size())}};
+    std::vector<std::optional<PdfColumnProjection>> projections(static_cast<std::size_t>(runs.size()));
+    runIndexedJobs(static_cast<int>(runs.size()), helperPool, threads - 1, [&](int run) {
+        PdfColumnProjection &projection = projections[static_cast<std::size_t>(run)].emplace(layout, *plan);
+        for (int index = runs[run].first; index < runs[run].second; ++index)
+            projection.appendRow(index);
+    });
+    PdfColumnProjection &whole = *projections.front();
+    for (std::size_t run = 1; run < projections.size(); ++run)
+        whole.append(std::move(*projections[run]));
+    return whole.pages();
 }
 
 } // namespace
 
-CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns)
+int creatorDocumentPdfProjectionHelpers()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 0, kMaximumHelpers);
+}
+
+CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns,
+                                                         WorkerPool *helperPool, int helpers)
 {
     QList<CreatorDocumentPdfPage> pages;
     for (const CreatorDocumentExportColumn &column : creatorDocumentExportColumnsInOrder(columns))
-        pages += projectColumn(column);
+        pages += projectColumn(column, helperPool, helpers);
     return CreatorDocumentPdfLayout(std::move(pages));
 }
 

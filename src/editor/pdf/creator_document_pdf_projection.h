@@ -7,6 +7,8 @@
 
 namespace orvel {
 
+class WorkerPool;
+
 // The pages of an export as the editor's A4 view shows them: each column, in index order, laid
 // out by the editor's own paged layout on pages of its own (folded sections included), and
 // projected into text runs, lines and rectangles in page coordinates: every line break, page
@@ -18,7 +20,17 @@ namespace orvel {
 // when the editor's geometry breaks an invariant: unfinished line measurement, a table row
 // missing from the plan, a run or cell outside the page body beyond 1.25 px, a cell whose
 // lines differ from the table's measured lines. The layout's own failures pass through.
-// Runs on the UI thread with the document font registered (ensureEditorDocumentFontsLoaded).
-CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns);
+//
+// Each column's rows are measured on the calling thread and on up to `helpers` threads of
+// `helperPool`, each thread shaping its own rows' text; the calling thread then places them
+// and breaks the pages in order, and the rows are projected onto those pages side by side
+// again. The result is the very one a projection on one thread gives, and a failure the one
+// the first failing row in document order gives. Runs on any thread once the document font
+// is registered (ensureEditorDocumentFontsLoaded, on the UI thread).
+CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns,
+                                                         WorkerPool *helperPool = nullptr, int helpers = 0);
+
+// The helpers a projection takes beside the calling thread: the cores left, at most three.
+int creatorDocumentPdfProjectionHelpers();
 
 } // namespace orvel

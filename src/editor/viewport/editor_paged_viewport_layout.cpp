@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,15 @@ bool sameMeasuredInput(const EditorRow &measured, const EditorRow &row)
     return measured.title() == row.title() && measured.depth() == row.depth() &&
            measured.blockType() == row.blockType() && measured.isCompleted() == row.isCompleted() &&
            measured.textFormat() == row.textFormat() && measured.table().has_value() == row.table().has_value();
+}
+
+// The block of a row's measured lines; the row is laid out at the top every row has while a
+// pass measures (0).
+EditorMeasuredTextBlock measuredRowBlock(int key, const EditorRowLayout &laidOut, const QList<EditorVisualLine> &lines)
+{
+    const double topInset = laidOut.textTop - laidOut.top;
+    const double bottomInset = std::max(0.0, laidOut.height - topInset - lines.last().bottom);
+    return EditorMeasuredTextBlock::fromVisualLines(key, lines, topInset, laidOut.textLeft, bottomInset);
 }
 
 // Removes the entries whose key `gone` answers true for, without detaching a hash that
@@ -63,8 +73,9 @@ bool keepsItsPlace(const EditorRow &before, const EditorRow &after)
 // reused rows go sixteen to a step; pagination runs inside the last step.
 class EditorPagedViewportLayout::Pass {
 public:
-    Pass(EditorPagedViewportLayout &layout, EditorLayoutConfiguration configuration)
-        : _layout(layout), _configuration(std::move(configuration))
+    Pass(EditorPagedViewportLayout &layout, EditorLayoutConfiguration configuration,
+         EditorLayoutParallelJobs parallelJobs = {})
+        : _layout(layout), _configuration(std::move(configuration)), _parallelJobs(std::move(parallelJobs))
     {
     }
 
@@ -74,6 +85,8 @@ public:
             switch (_stage) {
             case Stage::setup:
                 _setup();
+                if (_parallelJobs && !_inPlace)
+                    _measureRowsInParallel();
                 _stage = Stage::rowStart;
                 return false;
             case Stage::rowStart:
@@ -118,6 +131,15 @@ public:
 
 private:
     enum class Stage { setup, rowStart, rowLines, rowTable, rowEnd, finish, done };
+
+    // A row measured by _measureRowsInParallel: its text when it needed measuring, and its
+    // table's key and, when it needed measuring, its table.
+    struct MeasuredAhead {
+        std::optional<EditorMeasuredTextBlock> text;
+        double height = 0;
+        int tableKey = 0;
+        std::shared_ptr<const EditorMeasuredTableLayout> table;
+    };
 
     EditorViewportLayout &source() { return *_layout._sourceLayout; }
     const EditorRow &row() const { return (*_configuration.rows)[_rowIndex]; }
@@ -248,10 +270,14 @@ private:
         // block while its own text is unchanged: setup drops every block when the style, the
         // scale, the foldable headings or the font metrics change, so a keystroke measures
         // only the row it changed.
-        const auto measured = _layout._textBlocks.constFind(key);
-        if (measured != _layout._textBlocks.cend() && sameMeasuredInput(measured->row, row()) &&
-            _layout._measuredLabels.value(key) == source().markerLabel(key)) {
+        if (const EditorPagedMeasuredText *measured = _reusableText(row())) {
             _appendText(measured->block.flowBlock());
+            return false;
+        }
+        if (_position < qsizetype(_measuredAhead.size()) && _measuredAhead[std::size_t(_position)].text) {
+            const MeasuredAhead &ahead = _measuredAhead[std::size_t(_position)];
+            source().recordMeasuredHeight(_rowIndex, ahead.height);
+            _keepLines(*ahead.text);
             return false;
         }
         source().protectVisibleRowKeys({key});
@@ -268,13 +294,16 @@ private:
         _lines.reset();
         const EditorRowLayout &laidOut = *_rowLayout;
         source().retainVisualLines(key, laidOut.painter.get(), lines);
-        const double topInset = laidOut.textTop - laidOut.top;
-        const double bottomInset = std::max(0.0, laidOut.height - topInset - lines.last().bottom);
-        EditorMeasuredTextBlock block =
-            EditorMeasuredTextBlock::fromVisualLines(key, lines, topInset, laidOut.textLeft, bottomInset);
+        const EditorMeasuredTextBlock block = measuredRowBlock(key, laidOut, lines);
+        _rowLayout.reset();
+        _keepLines(block);
+    }
+
+    void _keepLines(const EditorMeasuredTextBlock &block)
+    {
+        const int key = row().key();
         _layout._textBlocks.insert(key, EditorPagedMeasuredText{row(), block});
         _layout._measuredLabels.insert(key, source().markerLabel(key));
-        _rowLayout.reset();
         _reusedSinceYield = 0;
         _measuredThisRow = true;
         _appendText(block.flowBlock());
@@ -290,21 +319,23 @@ private:
             return;
         }
         // In place, the table's block follows its row's as before, under its key.
-        const int tableKey = _inPlace ? _flow.at(_placed).key() : _allocateBlockKey();
+        const MeasuredAhead *ahead =
+            _position < qsizetype(_measuredAhead.size()) ? &_measuredAhead[std::size_t(_position)] : nullptr;
+        const int tableKey = _inPlace ? _flow.at(_placed).key() : ahead ? ahead->tableKey : _allocateBlockKey();
         _layout._rowIndexByTableKey.insert(tableKey, _rowIndex);
         _layout._rowIndexByBlockKey.insert(tableKey, _rowIndex);
-        const auto measured = _layout._tables.constFind(row().key());
-        if (measured != _layout._tables.cend() && measured->table->blockKey() == tableKey &&
-            EditorTableIdentity::isSameEditorTable(measured->table->table(), *table)) {
-            _placeBlock(measured->table->flowBlock());
+        const std::shared_ptr<const EditorMeasuredTableLayout> measured = _lastTable(row());
+        if (measured && measured->blockKey() == tableKey &&
+            EditorTableIdentity::isSameEditorTable(measured->table(), *table)) {
+            _placeBlock(measured->flowBlock());
             _stage = Stage::rowEnd;
             return;
         }
-        // The table's last measurement lends its unchanged cells: a keystroke in a cell
-        // measures that cell.
-        _table = std::make_unique<EditorTableLayoutPreparation>(
-            tableKey, _configuration.baseStyle, *table, _configuration.textScale, _layout._geometry.bodyWidth(),
-            measured != _layout._tables.cend() ? measured->table : nullptr);
+        if (ahead && ahead->table) {
+            _keepTable(ahead->table);
+            return;
+        }
+        _table = _tablePreparation(tableKey, *table, measured);
         _stage = Stage::rowTable;
     }
 
@@ -315,11 +346,86 @@ private:
             throw StateError(u"Table preparation is incomplete."_s);
         auto table = std::make_shared<const EditorMeasuredTableLayout>(*result);
         _table.reset();
+        _keepTable(std::move(table));
+    }
+
+    void _keepTable(std::shared_ptr<const EditorMeasuredTableLayout> table)
+    {
         _layout._tables.insert(row().key(), EditorPagedMeasuredTable{row(), table});
         _reusedSinceYield = 0;
         _measuredThisRow = true;
         _placeBlock(table->flowBlock());
         _stage = Stage::rowEnd;
+    }
+
+    // What a row's text and table measure to, as its own steps would measure them: the row's
+    // paragraph is laid out on the thread that measures it, at the top every row has until
+    // the pass ends (0), so the block and the height come out as the steps' would.
+    void _measureAhead(MeasuredAhead &ahead, int rowIndex) const
+    {
+        const EditorRow &measuredRow = (*_configuration.rows)[rowIndex];
+        if (!_reusableText(measuredRow)) {
+            const EditorRowLayout laidOut = _layout._sourceLayout->detachedRowLayout(rowIndex);
+            ahead.text = measuredRowBlock(measuredRow.key(), laidOut, measureEditorVisualLines(*laidOut.painter));
+            ahead.height = laidOut.height;
+        }
+        const DocumentTable *table = _layout._displayTable(measuredRow);
+        if (table == nullptr)
+            return;
+        const std::shared_ptr<const EditorMeasuredTableLayout> measured = _lastTable(measuredRow);
+        if (measured && measured->blockKey() == ahead.tableKey &&
+            EditorTableIdentity::isSameEditorTable(measured->table(), *table))
+            return;
+        const std::unique_ptr<EditorTableLayoutPreparation> preparation =
+            _tablePreparation(ahead.tableKey, *table, measured);
+        while (!preparation->step()) {
+        }
+        if (!preparation->result())
+            throw StateError(u"Table preparation is incomplete."_s);
+        ahead.table = std::make_shared<const EditorMeasuredTableLayout>(*preparation->result());
+    }
+
+    // The text the layout measured for the row before, while its own text is unchanged.
+    const EditorPagedMeasuredText *_reusableText(const EditorRow &measuredRow) const
+    {
+        const int key = measuredRow.key();
+        const auto measured = _layout._textBlocks.constFind(key);
+        if (measured != _layout._textBlocks.cend() && sameMeasuredInput(measured->row, measuredRow) &&
+            _layout._measuredLabels.value(key) == _layout._sourceLayout->markerLabel(key))
+            return &*measured;
+        return nullptr;
+    }
+
+    std::shared_ptr<const EditorMeasuredTableLayout> _lastTable(const EditorRow &measuredRow) const
+    {
+        const auto measured = _layout._tables.constFind(measuredRow.key());
+        return measured != _layout._tables.cend() ? measured->table : nullptr;
+    }
+
+    // The table's last measurement lends its unchanged cells: a keystroke in a cell measures
+    // that cell.
+    std::unique_ptr<EditorTableLayoutPreparation>
+    _tablePreparation(int tableKey, const DocumentTable &table,
+                      std::shared_ptr<const EditorMeasuredTableLayout> last) const
+    {
+        return std::make_unique<EditorTableLayoutPreparation>(tableKey, _configuration.baseStyle, table,
+                                                              _configuration.textScale,
+                                                              _layout._geometry.bodyWidth(), std::move(last));
+    }
+
+    // Measures every row to place at once, on the threads `_parallelJobs` lends, before the
+    // steps place them in order; the layout is only read meanwhile. The table blocks' keys are
+    // handed out first, in row order, as the steps would hand them out.
+    void _measureRowsInParallel()
+    {
+        _measuredAhead.assign(std::size_t(_rowsToPlace.size()), MeasuredAhead{});
+        for (qsizetype position = 0; position < _rowsToPlace.size(); ++position)
+            if (_layout._displayTable((*_configuration.rows)[_rowsToPlace.at(position)]) != nullptr)
+                _measuredAhead[std::size_t(position)].tableKey = _allocateBlockKey();
+        _parallelJobs(static_cast<int>(_rowsToPlace.size()), [this](int position) {
+            // at(): a shared list must not detach on several threads at once.
+            _measureAhead(_measuredAhead[std::size_t(position)], _rowsToPlace.at(position));
+        });
     }
 
     // The pass starts from the last plan's blocks and writes only where a block differs, so
@@ -364,6 +470,9 @@ private:
 
     EditorPagedViewportLayout &_layout;
     const EditorLayoutConfiguration _configuration;
+    const EditorLayoutParallelJobs _parallelJobs;
+    // By position in _rowsToPlace; empty when the steps measure every row themselves.
+    std::vector<MeasuredAhead> _measuredAhead;
     Stage _stage = Stage::setup;
     std::optional<EditorPagedLayoutMeasurementKey> _key;
     std::shared_ptr<const EditorPagedLayoutMeasurementSnapshot> _snapshot;
@@ -400,17 +509,24 @@ EditorTextStyle EditorPagedViewportLayout::documentTextStyle()
                            .height = 1.45};
 }
 
-std::function<bool()> EditorPagedViewportLayout::_configureSteps(const EditorLayoutConfiguration &configuration)
+std::function<bool()> EditorPagedViewportLayout::_configureSteps(const EditorLayoutConfiguration &configuration,
+                                                                 EditorLayoutParallelJobs parallelJobs)
 {
-    auto pass = std::make_shared<Pass>(*this, configuration);
+    auto pass = std::make_shared<Pass>(*this, configuration, std::move(parallelJobs));
     return [pass] { return pass->advance(); };
 }
 
 void EditorPagedViewportLayout::configure(const EditorLayoutConfiguration &configuration)
 {
+    configure(configuration, {});
+}
+
+void EditorPagedViewportLayout::configure(const EditorLayoutConfiguration &configuration,
+                                          EditorLayoutParallelJobs parallelJobs)
+{
     if (_staging)
         throw StateError(u"Cannot configure a staging layout."_s);
-    const std::function<bool()> steps = _configureSteps(configuration);
+    const std::function<bool()> steps = _configureSteps(configuration, std::move(parallelJobs));
     while (!steps()) {
     }
     publishMeasurements();

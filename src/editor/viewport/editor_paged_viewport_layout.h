@@ -21,6 +21,10 @@ namespace orvel {
 class EditorDocumentController;
 class EditorViewportLayout;
 
+// Runs job(0) … job(count - 1), each once, perhaps on several threads at once, and returns
+// when all have run; a failure is the one of the lowest job that failed.
+using EditorLayoutParallelJobs = std::function<void(int count, const std::function<void(int index)> &job)>;
+
 // A table row one of whose band pieces lies in a queried range.
 struct EditorPagedTableBandProjection {
     int sourceRowIndex = 0;
@@ -56,6 +60,12 @@ public:
     // width is the viewport's; the rows are measured at the body width. StateError
     // "Cannot configure a staging layout." while a preparation holds the layout.
     void configure(const EditorLayoutConfiguration &configuration) override;
+    // The same pass, with the text and the tables of every row it measures measured first
+    // by `parallelJobs`, which may run the jobs on several threads at once (each shaping its
+    // rows' text in paragraphs of its own); then the rows are placed and paginated in order.
+    // The measurements, and so the page plan, are the ones configure makes alone, and a
+    // failure is the one the first failing row gives.
+    void configure(const EditorLayoutConfiguration &configuration, EditorLayoutParallelJobs parallelJobs);
     // Hands a fresh layout to a preparation of one pass in the document text style (the
     // configuration's base style is not used); nothing is measured before its first step.
     // StateError "Entry preparation requires a fresh staging layout." for a layout that is
@@ -93,6 +103,10 @@ public:
     // A visible row: its first text fragment, as tall as from there to the bottom of its
     // last one. A hidden row: the source layout's row, 0 tall.
     EditorRowLayout layoutRow(int index) override;
+    // What layoutRow answers, with paragraphs of the caller's own that no cache holds (as
+    // EditorViewportLayout::detachedRowLayout): a finished pass answers it on several
+    // threads at once, each thread shaping its own rows' text.
+    EditorRowLayout detachedRowLayout(int index) const;
     bool isRowVisible(int index) const override;
     // One layout per text fragment on the pages that meet the range (60 px above and
     // below it): a row split over two shown pages comes twice, the second without its
@@ -129,7 +143,8 @@ public:
 private:
     class Pass;
 
-    std::function<bool()> _configureSteps(const EditorLayoutConfiguration &configuration);
+    std::function<bool()> _configureSteps(const EditorLayoutConfiguration &configuration,
+                                          EditorLayoutParallelJobs parallelJobs = {});
     // Marks a fresh layout staging and answers the steps of its pass.
     static std::function<bool()> _beginStaging(EditorPagedViewportLayout *layout,
                                                const EditorLayoutConfiguration &configuration);
@@ -140,6 +155,9 @@ private:
     int _rowAtOffset(int offset) const;
     EditorRowLayout _sourceRow(int index);
     EditorRowLayout _fragment(int index, const EditorPageFragment &fragment, std::optional<double> completeHeight);
+    // The source row `s` moved onto its page fragment.
+    EditorRowLayout _fragmentOf(const EditorRowLayout &s, const EditorPageFragment &fragment,
+                                std::optional<double> completeHeight) const;
     QPointF _nearestCaptionPoint(int rowKey, QPointF point) const;
     const EditorMeasuredTextBlock &_textBlockFor(int rowKey) const;
     // The pages that meet a range widened by 60 px above and below (at least 1 px tall).

@@ -73,7 +73,12 @@ EditorRowLayout EditorPagedViewportLayout::_sourceRow(int index)
 EditorRowLayout EditorPagedViewportLayout::_fragment(int index, const EditorPageFragment &fragment,
                                                      std::optional<double> completeHeight)
 {
-    EditorRowLayout s = _sourceRow(index);
+    return _fragmentOf(_sourceRow(index), fragment, completeHeight);
+}
+
+EditorRowLayout EditorPagedViewportLayout::_fragmentOf(const EditorRowLayout &s, const EditorPageFragment &fragment,
+                                                       std::optional<double> completeHeight) const
+{
     const double dx = fragment.canvasRect.left() + _pageOriginX;
     const double dy = fragment.canvasRect.top() - fragment.sourceTop - s.top;
     const QRectF clip = fragment.canvasRect.translated(_pageOriginX, 0);
@@ -107,6 +112,16 @@ EditorRowLayout EditorPagedViewportLayout::layoutRow(int index)
         return _sourceRow(index);
     const std::span<const EditorPageFragment> fragments = _plan().fragmentsForBlock(rows()[index].key());
     return _fragment(index, fragments.front(), fragments.back().canvasRect.bottom() - fragments.front().canvasRect.top());
+}
+
+EditorRowLayout EditorPagedViewportLayout::detachedRowLayout(int index) const
+{
+    checkEditorLayoutIndex(index, rows().size(), u"index"_s);
+    if (!isRowVisible(index))
+        return _sourceLayout->detachedRowLayout(index);
+    const std::span<const EditorPageFragment> fragments = _plan().fragmentsForBlock(rows()[index].key());
+    return _fragmentOf(_sourceLayout->detachedRowLayout(index), fragments.front(),
+                       fragments.back().canvasRect.bottom() - fragments.front().canvasRect.top());
 }
 
 EditorPageRange EditorPagedViewportLayout::_pagesAround(double top, double height) const

@@ -434,13 +434,8 @@ double EditorViewportLayout::_measuredTableHeight(const DocumentTable &table)
     return height;
 }
 
-const EditorViewportLayout::PainterEntry &EditorViewportLayout::_painterForRow(int index)
+EditorViewportLayout::PainterEntry EditorViewportLayout::_makePainterEntry(const EditorRow &row) const
 {
-    const EditorRow &row = _rows->at(index);
-    if (_painters.touch(row.key())) {
-        _evictPaintersIfNeeded();
-        return *_painters.peek(row.key());
-    }
     const EditorTextStyle style = _rowStyle(row);
     const EditorParagraphOptions options{.direction = Qt::LeftToRight,
                                          .align = editorTextAlignFor(row.blockStyle().alignment()),
@@ -456,6 +451,17 @@ const EditorViewportLayout::PainterEntry &EditorViewportLayout::_painterForRow(i
             EditorParagraphOptions{.direction = Qt::LeftToRight, .textScale = _textScale});
         entry.markerPainter->layout();
     }
+    return entry;
+}
+
+const EditorViewportLayout::PainterEntry &EditorViewportLayout::_painterForRow(int index)
+{
+    const EditorRow &row = _rows->at(index);
+    if (_painters.touch(row.key())) {
+        _evictPaintersIfNeeded();
+        return *_painters.peek(row.key());
+    }
+    PainterEntry entry = _makePainterEntry(row);
     ++_paragraphsBuilt;
     _cachedParagraphs += entry.paragraphCount();
     _painters.insert(row.key(), std::move(entry));
@@ -586,28 +592,63 @@ double EditorViewportLayout::rowTop(int index) const
     return _prefixHeights[index];
 }
 
+double EditorViewportLayout::_lineBox(const EditorRow &row, const EditorTextParagraph &paragraph) const
+{
+    const bool foldable = _foldableHeadingKeys.contains(row.key());
+    return std::max(foldable ? kFoldableLineBox : kMinimumLineBox, std::max(paragraph.height(), 0.0) + 8);
+}
+
+double EditorViewportLayout::_rowHeight(const EditorRow &row, const EditorTextParagraph &paragraph,
+                                        double tableHeight) const
+{
+    const DocumentBlockStyle &block = row.blockStyle();
+    return _lineBox(row, paragraph) + block.spaceBefore() + block.spaceAfter() +
+           (row.table() ? tableHeight + kTableGap : 0);
+}
+
 EditorRowLayout EditorViewportLayout::layoutRow(int index)
 {
     _checkConfigured();
     _checkIndex(index);
     const EditorRow &row = _rows->at(index);
     const PainterEntry &entry = _painterForRow(index);
-    const EditorTextParagraph &paragraph = *entry.painter;
-    const DocumentBlockStyle &block = row.blockStyle();
-    const bool foldable = _foldableHeadingKeys.contains(row.key());
-    const double paragraphHeight = std::max(paragraph.height(), 0.0);
-
-    const double lineBox = std::max(foldable ? kFoldableLineBox : kMinimumLineBox, paragraphHeight + 8);
     const double tableHeight = row.table() && !_pageMeasurement ? _measuredTableHeight(*row.table()) : 0;
-    const double height =
-        lineBox + block.spaceBefore() + block.spaceAfter() + (row.table() ? tableHeight + kTableGap : 0);
+    const double height = _rowHeight(row, *entry.painter, tableHeight);
+    recordMeasuredHeight(index, height);
+    return _rowLayoutFrom(index, entry, height, tableHeight);
+}
+
+void EditorViewportLayout::recordMeasuredHeight(int index, double height)
+{
+    _checkConfigured();
+    _checkIndex(index);
     if (!_heightMeasured[index] || std::abs(_heights[index] - height) > kHeightTolerance) {
         _heights[index] = height;
         _heightMeasured[index] = true;
-        _paintersAhead.remove(row.key());
+        _paintersAhead.remove(_rows->at(index).key());
         _rebuildPrefix(index);
     }
+}
 
+EditorRowLayout EditorViewportLayout::detachedRowLayout(int index) const
+{
+    _checkConfigured();
+    _checkIndex(index);
+    const EditorRow &row = _rows->at(index);
+    const PainterEntry entry = _makePainterEntry(row);
+    const double tableHeight = row.table() && !_pageMeasurement
+                                   ? EditorTableViewportMetrics::panelHeightFor(*row.table(), _textScale, _baseStyle)
+                                   : 0;
+    return _rowLayoutFrom(index, entry, _rowHeight(row, *entry.painter, tableHeight), tableHeight);
+}
+
+EditorRowLayout EditorViewportLayout::_rowLayoutFrom(int index, const PainterEntry &entry, double height,
+                                                     double tableHeight) const
+{
+    const EditorRow &row = _rows->at(index);
+    const EditorTextParagraph &paragraph = *entry.painter;
+    const DocumentBlockStyle &block = row.blockStyle();
+    const bool foldable = _foldableHeadingKeys.contains(row.key());
     const double top = _prefixHeights[index];
     const RowGeometry geometry = _rowGeometry(row);
     const double textTop = top + block.spaceBefore() + kTextInset;
@@ -636,8 +677,8 @@ EditorRowLayout EditorViewportLayout::layoutRow(int index)
         const double panelWidth =
             std::min(std::max(1.0, _width - geometry.textLeft - kRightGap),
                      static_cast<double>(row.table()->columns().size()) * EditorTableViewportMetrics::columnWidth);
-        result.tableRect =
-            QRectF(geometry.textLeft, top + block.spaceBefore() + lineBox + kTableGap, panelWidth, tableHeight);
+        result.tableRect = QRectF(geometry.textLeft, top + block.spaceBefore() + _lineBox(row, paragraph) + kTableGap,
+                                  panelWidth, tableHeight);
     }
     return result;
 }

@@ -54,6 +54,13 @@ public:
     double rowTop(int index) const override;
     int indexAtY(double y) const override;
     EditorRowLayout layoutRow(int index) override;
+    // The row as layoutRow answers it, with paragraphs of its own that the cache never
+    // holds; nothing in the layout changes, so several threads may ask at once while
+    // nothing configures it. The rows' heights must be measured already (as after a page
+    // measurement), since the tops are read as they stand.
+    EditorRowLayout detachedRowLayout(int index) const;
+    // Takes `height`, measured from a detached layout of the row, as layoutRow would have.
+    void recordMeasuredHeight(int index, double height);
     bool isRowVisible(int index) const override;
     QList<EditorRowLayout> measureRange(double top, double height) override;
     QRectF getCaretRect(EditorTextPosition position) override;
@@ -162,7 +169,12 @@ private:
     double _textWidth(const EditorRow &row) const;
     double _measuredTableHeight(const DocumentTable &table);
 
+    // A row's paragraph (and list marker) laid out, cached nowhere.
+    PainterEntry _makePainterEntry(const EditorRow &row) const;
     const PainterEntry &_painterForRow(int index);
+    double _lineBox(const EditorRow &row, const EditorTextParagraph &paragraph) const;
+    double _rowHeight(const EditorRow &row, const EditorTextParagraph &paragraph, double tableHeight) const;
+    EditorRowLayout _rowLayoutFrom(int index, const PainterEntry &entry, double height, double tableHeight) const;
     void _removePainter(int rowKey);
     void _clearPainters();
     void _evictPaintersIfNeeded();

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-const Instant kCreated = testing::documentCreatedAt();
+const Instant kRowsCreated = testing::documentCreatedAt();
 
 DocumentTable cellTable(const QString &text, const QString &id = u"t1"_s)
 {
@@ -23,7 +23,7 @@ EditorRow recoveryRow(int key, std::optional<qint64> id, const QString &title, i
                       std::optional<DocumentTable> table = std::nullopt)
 {
     return EditorRow(EditorRowFields{
-        .localKey = key, .id = id, .depth = depth, .title = title, .createdAt = kCreated, .table = std::move(table)});
+        .localKey = key, .id = id, .depth = depth, .title = title, .createdAt = kRowsCreated, .table = std::move(table)});
 }
 
 // The column when the draft was made: "Giriş", "Üst" with the table row "Tablo" under it, "Son".
@@ -145,14 +145,14 @@ TEST(CreatorSessionRecoveryRows, DeletedRowsGetPlaceholderTasksFromTheRemembered
     };
     CreatorRecoveryIdentities ambiguous = identitiesOf(seen);
     ambiguous.remember({CreatorIdeaTask(CreatorIdeaTaskFields{
-        .id = 3, .syncId = u"başka"_s, .ideaId = 7, .createdAt = kCreated})});
+        .id = 3, .syncId = u"başka"_s, .ideaId = 7, .createdAt = kRowsCreated})});
     const IdentityFault faults[] = {
         {"a deleted task never seen", persisted, identitiesOf(persisted),
          u"Kurtarma maddesinin kalıcı kimliği doğrulanamadı."},
         {"no owner known", {}, CreatorRecoveryIdentities{}, u"Kurtarma belgesinin sahibi doğrulanamadı."},
         {"a stored task of that id was made at another moment",
          {storedTask(1), storedTask(4), CreatorIdeaTask(CreatorIdeaTaskFields{
-                                                        .id = 2, .ideaId = 7, .createdAt = kCreated.addSeconds(1)})},
+                                                        .id = 2, .ideaId = 7, .createdAt = kRowsCreated.addSeconds(1)})},
          identitiesOf(seen), u"Kurtarma maddesinin kalıcı kimliği değişti."},
         {"two persisted tasks share an id", {storedTask(1), storedTask(1)}, identitiesOf(seen),
          u"Kurtarma belgesinin madde kimlikleri doğrulanamadı."},
