@@ -1,15 +1,25 @@
 // The idea workspace as the idea page opens it, on a real SQLite file: an idea of 3 columns of
 // 25, 50 and 100 A4 pages each (about 13.5 blocks of some 200 characters a page: 1,011, 2,025
-// and 4,050 blocks), its layout stored through the workspace store, shown 1,400 × 900 offscreen.
+// and 4,050 blocks), its layout stored through the workspace store, shown 1,400 × 900 offscreen
+// with its three columns side by side. The window watches the idea's blocks as the page does, so
+// the workspace is built over a value the container holds already.
 //
-// BM_Open: the workspace built over the idea's blocks and stored layout until its first frame
-// is shown (the time); then the work it set off runs out.
+// BM_Open: the workspace built over the idea's blocks inside one event of the loop, as the page
+// builds it while it renders; the time runs to its first frame. `ready_ms` runs on until every
+// column has its editor and the work the opening set off (its reads, the recovery's binding) has
+// run out; `longest_ui_task_ms` is the longest single event of all that, `ui_cpu_ms` the UI
+// thread's CPU time over it.
 // BM_Autosave: a letter typed into the middle column (or taken back) and its autosave once the
 // session's 550 ms pause ran out: the time runs from the save's start to the session's answer
 // (the whole document sent, checked and the layout written), then the workspace's following of
 // its own save runs out.
 // BM_Keystroke: a key press and release posted to the middle column's editor until the frame
-// showing the letter.
+// showing the letter, in the continuous view (paper 0) or with every column in A4 pages
+// (paper 1); then the loop runs until it has been idle for 20 ms, as between the keys of a
+// fast typist, so the keystroke's deferred work (the workspace's refresh, the toolbar, status
+// and counts, the crash draft's staging and its debounced write) lands in `ui_cpu_ms`, the
+// UI thread's CPU time per key, and in `longest_ui_task_ms`. `median_ms` and `longest_ms` are
+// the keystroke's time to its frame.
 //
 // Every one records `longest_ui_task_ms`, the longest single event the UI thread handled in the
 // iteration, the figure a frame budget of 16 ms is held against; the CPU column is the UI
@@ -21,20 +31,27 @@
 #include "editor/controller/editor_document_controller.h"
 #include "editor/session/creator_native_document_session.h"
 #include "editor/view/creator_editor_viewport.h"
+#include "editor/viewport/editor_viewport_memory.h"
 #include "features/creator/workspace/creator_document_workspace.h"
 #include "features/creator/workspace/open_creator_document_workspace.h"
 #include "features/shared/document/creator_native_document_editor.h"
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
+#include "providers/container/watched_value.h"
+#include "providers/creator/creator_read_model_providers.h"
 #include "providers/creator/creator_store_port_providers.h"
+#include "features/shared/document/columns/creator_resizable_columns.h"
 #include "ui/theme/orvel_theme.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace orvel;
 using bench::UiTaskRecordingApplication;
@@ -103,8 +120,14 @@ struct WorkspaceWindow {
     CreatorDocumentWorkspace *workspace = nullptr;
     std::optional<CreatorTaskProgress> shownProgress;
 
-    WorkspaceWindow()
+    // The page watches the idea's blocks and builds the workspace once they are there.
+    WatchedValue<CreatorIdeaDetail> detail;
+
+    explicit WorkspaceWindow(IdeaFile &file)
     {
+        UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
+        detail.watch(*file.container, creatorIdeaDetailProvider(*file.idea->id()), [] {});
+        app.runUntil([&] { return detail.hasValue(); });
         column->setContentsMargins(0, 0, 0, 0);
         window.resize(kWindow);
         window.show();
@@ -127,6 +150,28 @@ struct WorkspaceWindow {
             column->addWidget(workspace);
         });
     }
+    // Every column has its editor.
+    bool opened() const
+    {
+        if (!workspace)
+            return false;
+        for (int index = 0; index < kColumns; ++index)
+            if (!workspace->paneEditor(index))
+                return false;
+        return true;
+    }
+    bool sideBySide() const
+    {
+        return workspace && workspace->columns()
+               && workspace->columns()->arrangement() == CreatorColumnsArrangement::sideBySide;
+    }
+    // Every column in A4 pages, laid out before anything is measured.
+    void showPages()
+    {
+        for (int index = 0; index < kColumns; ++index)
+            workspace->paneEditor(index)->findChild<QAbstractButton *>(QStringLiteral("creator-paper-mode-toggle"))->click();
+        UiTaskRecordingApplication::instance().settle();
+    }
     void close()
     {
         delete workspace;
@@ -139,7 +184,7 @@ struct WorkspaceWindow {
     {
         UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
         open(file);
-        app.runUntil([&] { return workspace && workspace->paneEditor(kColumns / 2); });
+        app.runUntil([&] { return opened(); });
         app.settle();
         CreatorNativeDocumentEditor &editor = *workspace->paneEditor(kColumns / 2);
         EditorDocumentController &controller = editor.session().document();
@@ -152,26 +197,30 @@ void BM_Open(benchmark::State &state)
 {
     IdeaFile &file = ideaFile(int(state.range(0)));
     UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
-    WorkspaceWindow shown;
-    double longest = 0;
+    WorkspaceWindow shown(file);
+    double longest = 0, ready = 0, cpu = 0;
     for (auto _ : state) {
         app.reset();
         QElapsedTimer frame;
         frame.start();
+        const double cpuAtStart = bench::threadCpuMs();
         shown.open(file);
-        const bool opened = app.runUntil([&] {
-            return shown.workspace && shown.workspace->paneEditor(kColumns - 1) && app.frames() > 0;
-        });
+        const bool framed = app.runUntil([&] { return shown.workspace && app.frames() > 0; });
         state.SetIterationTime(double(frame.nsecsElapsed()) / 1e9);
+        const bool opened = app.runUntil([&] { return shown.opened(); });
         app.settle();
+        ready += double(frame.nsecsElapsed()) / 1e6 - app.sinceLastTaskMs();
+        cpu += bench::threadCpuMs() - cpuAtStart;
         longest = std::max(longest, app.longestTaskMs());
-        if (!opened)
-            state.SkipWithError("the workspace showed no columns");
+        if (!framed || !opened || !shown.sideBySide())
+            state.SkipWithError("the workspace showed no columns side by side");
         state.PauseTiming();
         shown.close();
         state.ResumeTiming();
     }
     state.counters["longest_ui_task_ms"] = longest;
+    state.counters["ready_ms"] = ready / double(state.iterations());
+    state.counters["ui_cpu_ms"] = cpu / double(state.iterations());
     state.counters["blocks"] = double(file.tasks.size());
 }
 
@@ -179,7 +228,7 @@ void BM_Autosave(benchmark::State &state)
 {
     IdeaFile &file = ideaFile(int(state.range(0)));
     UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
-    WorkspaceWindow shown;
+    WorkspaceWindow shown(file);
     DocumentEditingSession &session = shown.openWithCaretAtEnd(file).session();
     EditorDocumentController &controller = session.document();
     std::optional<QElapsedTimer> saving;
@@ -227,8 +276,10 @@ void BM_Keystroke(benchmark::State &state)
 {
     IdeaFile &file = ideaFile(int(state.range(0)));
     UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
-    WorkspaceWindow shown;
+    WorkspaceWindow shown(file);
     CreatorNativeDocumentEditor &editor = shown.openWithCaretAtEnd(file);
+    if (state.range(1))
+        shown.showPages();
     EditorDocumentController &controller = editor.session().document();
     shown.window.activateWindow();
     QApplication::setActiveWindow(&shown.window);
@@ -239,24 +290,37 @@ void BM_Keystroke(benchmark::State &state)
         QCoreApplication::postEvent(editor.surface(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
     };
     bool typed = false;
-    double longest = 0;
+    double longest = 0, cpu = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         app.reset();
         const QString before = controller.value().text;
         QElapsedTimer frame;
         frame.start();
+        const double cpuAtStart = bench::threadCpuMs();
         if (typed)
             post(Qt::Key_Backspace, QString());
         else
             post(Qt::Key_A, QStringLiteral("a"));
         const bool shownFrame = app.runUntil([&] { return controller.value().text != before && app.frames() > 0; });
-        state.SetIterationTime(double(frame.nsecsElapsed()) / 1e9);
+        times.push_back(double(frame.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(times.back() / 1e3);
+        state.PauseTiming();
+        app.settle(std::chrono::milliseconds(20));
+        state.ResumeTiming();
+        cpu += bench::threadCpuMs() - cpuAtStart;
         longest = std::max(longest, app.longestTaskMs());
         if (!shownFrame)
             state.SkipWithError("the keystroke showed no frame");
         typed = !typed;
     }
+    if (!shown.sideBySide() || editor.session().viewportMemory().paperMode != bool(state.range(1)))
+        state.SkipWithError("the columns were not shown side by side in the asked view");
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+    state.counters["longest_ms"] = times.empty() ? 0.0 : times.back();
     state.counters["longest_ui_task_ms"] = longest;
+    state.counters["ui_cpu_ms"] = cpu / double(state.iterations());
     state.counters["blocks"] = double(file.tasks.size());
 }
 
@@ -264,7 +328,12 @@ void BM_Keystroke(benchmark::State &state)
 
 BENCHMARK(BM_Open)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Autosave)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Keystroke)->Arg(25)->Arg(50)->Arg(100)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)
+    ->ArgsProduct({{25, 50, 100}, {0, 1}})
+    ->ArgNames({"pages", "paper"})
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -61,6 +61,8 @@ public:
         _frames = 0;
     }
     double longestTaskMs() const { return double(_longestNs) / 1e6; }
+    // How long ago the last task ended: after settle, the quiet it waited out.
+    double sinceLastTaskMs() const { return double(_lastTaskEnd.nsecsElapsed()) / 1e6; }
     int frames() const { return _frames; }
     void watchFrames(QObject *window) { _watchedWindow = window; }
 

@@ -78,7 +78,7 @@ CreatorDocumentWorkspace::CreatorDocumentWorkspace(CreatorDocumentWorkspaceParam
     if (_hasRecovery())
         _recoveryGeneration = _parameters.recoveryPorts->store->restoreGeneration();
     _buildFrame();
-    _initialize();
+    _open();
     _followStoredDocument();
 }
 
@@ -114,23 +114,72 @@ CreatorColumnDocument *CreatorDocumentWorkspace::document() const
     return _sessions ? &_sessions->document() : nullptr;
 }
 
+void CreatorDocumentWorkspace::_open()
+{
+    // The window shows the progress at once; the stored layout and position are read off its
+    // thread, and a newer opening or rebuild leaves this read's answer unused.
+    const int opening = ++_openingGeneration;
+    _reading = true;
+    _loadError.reset();
+    _refresh();
+    const std::shared_ptr<CreatorWorkspaceStore> store = _parameters.store;
+    const qint64 ideaId = _parameters.ideaId;
+    const auto stored = std::make_shared<StoredOpening>();
+    _workers->run([store, ideaId, stored] { *stored = _readOpening(*store, ideaId); },
+                  [this, opening, stored](std::exception_ptr failure) {
+                      _finishOpening(opening, std::move(*stored), failure);
+                  },
+                  this);
+}
+
 void CreatorDocumentWorkspace::_initialize()
 {
+    ++_openingGeneration;
+    _reading = false;
     try {
-        std::optional<Json> layout = _parameters.store->read(layoutKey(_parameters.ideaId));
-        _readPosition();
-        _installDocument(std::move(layout));
+        StoredOpening stored = _readOpening(*_parameters.store, _parameters.ideaId);
+        _applyPosition(std::move(stored.position));
+        _installDocument(std::move(stored.layout));
     } catch (const std::exception &) {
-        _loadError = u"Belge açılamadı: "_s + errorTextForm(std::current_exception());
-        _paneKeys.clear();
-        _refresh();
+        _openingFailed(std::current_exception());
     }
 }
 
-void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
+CreatorDocumentWorkspace::StoredOpening CreatorDocumentWorkspace::_readOpening(CreatorWorkspaceStore &store,
+                                                                              qint64 ideaId)
+{
+    StoredOpening stored;
+    stored.layout = store.read(layoutKey(ideaId));
+    stored.position = _readPositionRecord(store, ideaId);
+    return stored;
+}
+
+void CreatorDocumentWorkspace::_finishOpening(int opening, StoredOpening stored, const std::exception_ptr &failure)
+{
+    if (opening != _openingGeneration)
+        return;
+    _reading = false;
+    if (failure) {
+        _openingFailed(failure);
+        return;
+    }
+    _applyPosition(std::move(stored.position));
+    _installDocument(std::move(stored.layout), true);
+}
+
+void CreatorDocumentWorkspace::_openingFailed(const std::exception_ptr &failure)
+{
+    _loadError = u"Belge açılamadı: "_s + errorTextForm(failure);
+    _paneKeys.clear();
+    _refresh();
+}
+
+void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored, bool stepwise)
 {
     ++_generation;
     _loadError.reset();
+    _unbuiltColumns.clear();
+    _buildsStepwise = stepwise;
     try {
         auto document = std::make_unique<CreatorColumnDocument>(stored, _parameters.saveDocument, _parameters.tasks,
                                                                 _parameters.documentStored);
@@ -184,7 +233,9 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
     _invalidateRecoveryPreview();
     _scheduleProgress();
     _refresh();
-    _startRecovery();
+    // A stepwise build starts recovery after its last column, off the window's thread.
+    if (_unbuiltColumns.empty())
+        _startRecovery(stepwise);
 }
 
 void CreatorDocumentWorkspace::_closeSessions()

@@ -166,6 +166,10 @@ public:
     // joins the window's transitions. Called on the first show.
     void dependenciesChanged() override;
     bool isFrozen() const { return _frozen; }
+    // Whether the opening still runs: the stored document is read off the window's thread while
+    // the progress shows, the column editors are built one per turn of the event loop, and the
+    // crash recovery is bound off the window's thread.
+    bool isLoading() const { return _reading || !_unbuiltColumns.empty() || _recoveryStarting; }
 
     int activeColumn() const { return _activeColumn; }
     const QList<double> &columnWeights() const { return _columnWeights; }
@@ -184,10 +188,23 @@ private:
     // How long the workspace's snack bars stay.
     static constexpr std::chrono::seconds kSnackBarDuration{4};
 
+    // What the opening reads from the workspace store: the layout and where the editor was.
+    struct StoredOpening {
+        std::optional<Json> layout;
+        std::optional<Json> position;
+    };
+
     // The state (creator_document_workspace.cpp).
+    // `_open` reads on the workspace's worker and installs what it read; `_initialize` does the
+    // same at once, for a rebuild that must hold its columns when it returns.
+    void _open();
     void _initialize();
-    // A new column document and session pool over the blocks in `_parameters.tasks` and `stored`.
-    void _installDocument(std::optional<Json> stored);
+    static StoredOpening _readOpening(CreatorWorkspaceStore &store, qint64 ideaId);
+    void _finishOpening(int opening, StoredOpening stored, const std::exception_ptr &failure);
+    void _openingFailed(const std::exception_ptr &failure);
+    // A new column document and session pool over the blocks in `_parameters.tasks` and `stored`;
+    // `stepwise` builds the column editors one per turn of the event loop.
+    void _installDocument(std::optional<Json> stored, bool stepwise = false);
     // The editors go now and their pool after the frame.
     void _retirePool();
     // A layout stored elsewhere, or read back after a restore (`verified`); `force` applies it
@@ -228,13 +245,24 @@ private:
     void _handFrozenTasksOn();
 
     // The record "editor-position:" of where this device's editor was (creator_document_workspace_position.cpp).
-    void _readPosition();
+    // None when it cannot be read: without it the document opens at its top.
+    static std::optional<Json> _readPositionRecord(CreatorWorkspaceStore &store, qint64 ideaId);
+    void _applyPosition(std::optional<Json> record);
     EditorWorkspacePosition _capturePosition() const;
     void _savePosition();
 
     // Crash recovery (creator_document_workspace_recovery.cpp).
     bool _hasRecovery() const;
-    void _startRecovery();
+    // The opening binds off the window's thread (`offThread`): the binding's inputs are copied
+    // into a RecoveryBinding, and what it bound reaches `_recoveryStarted`.
+    struct RecoveryBinding;
+    struct RecoveryBound {
+        std::optional<DocumentDraftSession> session;
+        // Why the opening's checkpoint could not be stored, when it could not.
+        std::exception_ptr failure{};
+    };
+    void _startRecovery(bool offThread = false);
+    void _recoveryStarted(const CreatorWorkspaceSessions *sessions, RecoveryBound bound);
     QString _namespaceFor(int index) const;
     QString _snapshotTitle() const;
     CreatorRecoveryColumn _savedRecoveryColumn(int index) const;
@@ -284,6 +312,11 @@ private:
     void _rebuildColumns();
     void _refreshRecoveryLine();
     QWidget *_buildColumn(int index);
+    QWidget *_buildEditor(int index, QWidget *wrapper);
+    // The next step of the opening's build, the active column first: a column's session, then its
+    // editor; recovery starts after the last.
+    void _scheduleColumnBuild();
+    void _buildNextColumn();
 
     CreatorDocumentWorkspaceParameters _parameters;
     std::unique_ptr<CreatorWorkspaceSessions> _sessions;
@@ -307,6 +340,13 @@ private:
     // Column index and message, in the order the problems came up.
     std::vector<std::pair<int, QString>> _columnSaveErrors;
     std::optional<QString> _loadError;
+    // Raised by every opening: a read that arrives for an older one is dropped.
+    int _openingGeneration = 0;
+    bool _reading = false;
+    // The opening builds its columns one per turn: their places, until their editors come.
+    bool _buildsStepwise = false;
+    std::map<int, QPointer<QWidget>> _unbuiltColumns;
+    bool _columnBuildScheduled = false;
     bool _refreshScheduled = false;
     std::shared_ptr<const std::function<void(std::function<void(bool)>)>> _pendingFlush;
     bool _frozen = false;

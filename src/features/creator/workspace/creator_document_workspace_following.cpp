@@ -12,6 +12,19 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+// The stored text a layout was read from, or none.
+const Json *followedLayoutWire(const std::optional<Json> &layout)
+{
+    if (!layout || !layout->is_object())
+        return nullptr;
+    const auto wire = layout->find("_wire");
+    return wire == layout->end() ? nullptr : &*wire;
+}
+
+} // namespace
+
 void CreatorDocumentWorkspace::_followStoredDocument()
 {
     if (!_parameters.container)
@@ -28,7 +41,15 @@ void CreatorDocumentWorkspace::_followStoredDocument()
     _watchedTasks = std::make_unique<WatchedValue<CreatorIdeaDetail>>();
     _watchedTasks->watch(*_parameters.container, creatorIdeaDetailProvider(_parameters.ideaId), changed);
     _watchedLayout = std::make_unique<WatchedValue<std::optional<Json>>>();
-    _watchedLayout->watch(*_parameters.container, creatorWorkspaceLayoutProvider(_parameters.ideaId), changed);
+    _watchedLayout->watch(*_parameters.container, creatorWorkspaceLayoutProvider(_parameters.ideaId), [this, changed] {
+        // The provider's first value, when it is the stored text the opening read, is no change:
+        // reading every block again would hold the window while the document opens.
+        const Json *arrived = _watchedLayout->value() ? followedLayoutWire(*_watchedLayout->value()) : nullptr;
+        const Json *shown = followedLayoutWire(_storedLayout);
+        if (_watchedLayout->generation() == 1 && arrived && shown && *arrived == *shown)
+            return;
+        changed();
+    });
 }
 
 void CreatorDocumentWorkspace::_readStoredDocument()

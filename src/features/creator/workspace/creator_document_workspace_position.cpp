@@ -14,14 +14,24 @@ QString positionKey(qint64 ideaId) { return u"editor-position:"_s + QString::num
 
 } // namespace
 
-void CreatorDocumentWorkspace::_readPosition()
+std::optional<Json> CreatorDocumentWorkspace::_readPositionRecord(CreatorWorkspaceStore &store, qint64 ideaId)
 {
-    _positionRecord.reset();
     try {
-        std::optional<Json> record = _parameters.store->read(positionKey(_parameters.ideaId));
-        if (!record || !record->is_object())
-            return;
-        _positionRecord = std::move(record);
+        std::optional<Json> record = store.read(positionKey(ideaId));
+        if (record && record->is_object())
+            return record;
+    } catch (const std::exception &) {
+        // Where the editor was is a convenience: without it the document opens at its top.
+    }
+    return std::nullopt;
+}
+
+void CreatorDocumentWorkspace::_applyPosition(std::optional<Json> record)
+{
+    _positionRecord = std::move(record);
+    if (!_positionRecord)
+        return;
+    try {
         const Json &stored = (*_positionRecord)["position"];
         if (stored.is_null())
             return;
@@ -33,7 +43,6 @@ void CreatorDocumentWorkspace::_readPosition()
         for (const auto &[index, view] : position->columns)
             _viewPositions.insert_or_assign(index, view);
     } catch (const std::exception &) {
-        // Where the editor was is a convenience: without it the document opens at its top.
         _positionRecord.reset();
     }
 }

@@ -1,6 +1,7 @@
 #include "features/creator/workspace/creator_document_workspace.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/worker_pool.h"
 #include "domain/document/creator_document_snapshot.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/session/creator_workspace_sessions.h"
@@ -20,7 +21,47 @@ bool sessionHoldsWork(CreatorNativeDocumentSession &session)
     return session.hasUnsavedChanges() || session.isSaving() || session.pendingTableDrafts().isNotEmpty();
 }
 
+// A column as stored: pure work over values, so the opening may make it off the window's thread.
+CreatorRecoveryColumn storedRecoveryColumn(QString columnId, const QList<CreatorIdeaTask> &tasks, double weight)
+{
+    if (tasks.isEmpty())
+        return CreatorRecoveryColumn(std::move(columnId), {}, {}, weight);
+    const std::unique_ptr<EditorDocumentController> controller = EditorDocumentController::fromTasks(tasks);
+    return CreatorRecoveryColumn(std::move(columnId), tasks, controller->rows(), weight);
+}
+
 } // namespace
+
+// What binding the recovery session needs, copied from the workspace so it can run on a worker.
+struct CreatorDocumentWorkspace::RecoveryBinding {
+    std::shared_ptr<CreatorRecoveryStorePort> store;
+    QList<QString> columnIds{};
+    QList<QList<CreatorIdeaTask>> columns{};
+    QList<double> weights{};
+    qint64 ideaId = 0;
+    QString title;
+    std::optional<QString> wire{};
+    QList<CreatorIdeaTask> tasks;
+    qint64 generation = 0;
+    CreatorContentIdea idea;
+
+    // The opening snapshot of the stored columns, the draft session bound over it (a failure
+    // throws) and the opening's checkpoint revision (a failure is told in `failure`).
+    RecoveryBound bind() const
+    {
+        QList<CreatorRecoveryColumn> recovery;
+        for (qsizetype index = 0; index < columns.size(); ++index)
+            recovery << storedRecoveryColumn(columnIds[index], columns[index], weights[index]);
+        const DocumentRevisionSnapshot opening = captureCreatorRecoverySnapshot(recovery, ideaId, title);
+        RecoveryBound bound{.session = store->bindCreatorEditor(opening, wire, tasks, generation, idea)};
+        try {
+            store->checkpoint(*bound.session, opening);
+        } catch (const std::exception &) {
+            bound.failure = std::current_exception();
+        }
+        return bound;
+    }
+};
 
 bool CreatorDocumentWorkspace::_hasRecovery() const
 {
@@ -39,12 +80,8 @@ QString CreatorDocumentWorkspace::_snapshotTitle() const
 
 CreatorRecoveryColumn CreatorDocumentWorkspace::_savedRecoveryColumn(int index) const
 {
-    const QList<CreatorIdeaTask> &tasks = _sessions->document().columns(index);
     const double weight = index < _columnWeights.size() ? _columnWeights[index] : 1.0;
-    if (tasks.isEmpty())
-        return CreatorRecoveryColumn(_namespaceFor(index), {}, {}, weight);
-    const std::unique_ptr<EditorDocumentController> controller = EditorDocumentController::fromTasks(tasks);
-    return CreatorRecoveryColumn(_namespaceFor(index), tasks, controller->rows(), weight);
+    return storedRecoveryColumn(_namespaceFor(index), _sessions->document().columns(index), weight);
 }
 
 CreatorRecoveryColumn CreatorDocumentWorkspace::_recoveryColumnForSession(int index,
@@ -76,48 +113,94 @@ DocumentRevisionSnapshot CreatorDocumentWorkspace::_recoverySnapshot(bool live) 
     return captureCreatorRecoverySnapshot(columns, _parameters.ideaId, _snapshotTitle());
 }
 
-void CreatorDocumentWorkspace::_startRecovery()
+void CreatorDocumentWorkspace::_startRecovery(bool offThread)
 {
     if (_frozen || !_hasRecovery() || _recoveryStarting || _recoveryJournal || !_sessions)
         return;
     _recoveryStarting = true;
     const CreatorWorkspaceSessions *sessions = _sessions.get();
-    CreatorRecoveryStorePort &store = *_parameters.recoveryPorts->store;
+    const std::optional<CreatorContentIdea> idea = _restoredIdea ? _restoredIdea : _parameters.idea;
+    if (!_recoveryGeneration || !idea) {
+        _recoveryStarted(sessions, {});
+        return;
+    }
+    auto binding = std::make_shared<RecoveryBinding>(RecoveryBinding{
+        .store = _parameters.recoveryPorts->store,
+        .ideaId = _parameters.ideaId,
+        .title = _snapshotTitle(),
+        .tasks = _sessions->document().tasks(),
+        .generation = *_recoveryGeneration,
+        .idea = *idea,
+    });
+    const CreatorColumnDocument &document = _sessions->document();
+    for (int index = 0; index < document.count(); ++index) {
+        binding->columnIds << _namespaceFor(index);
+        binding->columns << document.columns(index);
+        binding->weights << (index < _columnWeights.size() ? _columnWeights[index] : 1.0);
+    }
+    if (_storedLayout && _storedLayout->is_object() && _storedLayout->contains("_wire")
+        && (*_storedLayout)["_wire"].is_string())
+        binding->wire = QString::fromStdString((*_storedLayout)["_wire"].get<std::string>());
+    if (!offThread) {
+        RecoveryBound bound;
+        try {
+            bound = binding->bind();
+        } catch (const std::exception &) {
+            bound.failure = std::current_exception();
+        }
+        _recoveryStarted(sessions, std::move(bound));
+        return;
+    }
+    // The snapshot of a long document and its two writes would hold the window for frames.
+    auto bound = std::make_shared<RecoveryBound>();
+    _workers->run([binding, bound] { *bound = binding->bind(); },
+                  [this, sessions, bound](std::exception_ptr failure) {
+                      if (failure)
+                          bound->failure = failure;
+                      _recoveryStarted(sessions, std::move(*bound));
+                  },
+                  this);
+}
+
+void CreatorDocumentWorkspace::_recoveryStarted(const CreatorWorkspaceSessions *sessions, RecoveryBound bound)
+{
+    const QString failed = u"Kurtarma geçmişi hazırlanamadı. Belge kaydı ayrı çalışır; yeniden deneyin veya editörü "
+                           "yeniden açın."_s;
+    _recoveryStarting = false;
+    if (_sessions.get() != sessions) {
+        // The columns were rebuilt meanwhile: recovery binds to what they show now.
+        _startRecovery();
+        return;
+    }
+    if (!bound.session || _frozen) {
+        _recoveryMessage = failed;
+        _recoveryStatusChanged();
+        return;
+    }
+    _draftSession = *bound.session;
+    _recoveryJournal = std::make_unique<DocumentRecoveryJournal>(*bound.session, *_parameters.recoveryPorts->store);
+    const std::weak_ptr<int> alive = _alive;
+    _journalListener = _recoveryJournal->addListener([this, alive] {
+        if (!alive.expired())
+            _recoveryStatusChanged();
+    });
+    // What was staged before the journal existed is written by it now, and acknowledged once saved.
+    const bool staged = _pendingRecoverySnapshot || _pendingRecoverySnapshotBuilder;
+    if (_pendingRecoverySnapshot)
+        _recoveryJournal->stage(*_pendingRecoverySnapshot);
+    else if (_pendingRecoverySnapshotBuilder)
+        _recoveryJournal->stageBuilder(_pendingRecoverySnapshotBuilder);
     try {
-        const std::optional<CreatorContentIdea> idea = _restoredIdea ? _restoredIdea : _parameters.idea;
-        if (!_recoveryGeneration || !idea)
-            throw StateError(u"Missing owner"_s);
-        const DocumentRevisionSnapshot opening = _recoverySnapshot(false);
-        std::optional<QString> wire;
-        if (_storedLayout && _storedLayout->is_object() && _storedLayout->contains("_wire")
-            && (*_storedLayout)["_wire"].is_string())
-            wire = QString::fromStdString((*_storedLayout)["_wire"].get<std::string>());
-        DocumentDraftSession session =
-            store.bindCreatorEditor(opening, wire, _sessions->document().tasks(), *_recoveryGeneration, *idea);
-        if (_frozen || _sessions.get() != sessions)
-            throw StateError(u"Editor workspace changed."_s);
-        _draftSession = session;
-        _recoveryJournal = std::make_unique<DocumentRecoveryJournal>(session, store);
-        const std::weak_ptr<int> alive = _alive;
-        _journalListener = _recoveryJournal->addListener([this, alive] {
-            if (!alive.expired())
-                _recoveryStatusChanged();
-        });
-        // What was staged before the journal existed is written by it now.
-        if (_pendingRecoverySnapshot)
-            _recoveryJournal->stage(*_pendingRecoverySnapshot);
-        else if (_pendingRecoverySnapshotBuilder)
-            _recoveryJournal->stageBuilder(_pendingRecoverySnapshotBuilder);
-        store.checkpoint(session, opening);
+        if (bound.failure)
+            std::rethrow_exception(bound.failure);
         _refreshRecoveryCount();
         _recoveryMessage.reset();
         _checkpointTimer->start();
-        _queueRecoveryAcknowledgement();
+        if (staged)
+            _queueRecoveryAcknowledgement();
     } catch (const std::exception &) {
-        _recoveryMessage = u"Kurtarma geçmişi hazırlanamadı. Belge kaydı ayrı çalışır; yeniden deneyin veya editörü "
-                           "yeniden açın."_s;
+        _recoveryMessage = failed;
     }
-    _recoveryStarting = false;
     _recoveryStatusChanged();
 }
 
@@ -147,9 +230,10 @@ void CreatorDocumentWorkspace::_paneRecoveryChanged(int index, CreatorNativeDocu
         CreatorRecoveryColumn column = _recoveryColumnForSession(index, session);
         const auto reported = _recoveryColumns.find(index);
         // A session also speaks of its caret and its save state: only new content makes an
-        // open preview stale.
-        if (reported == _recoveryColumns.end() || !(reported->second.rows() == column.rows())
-            || creatorDocumentSnapshot(reported->second.tasks()) != creatorDocumentSnapshot(column.tasks()))
+        // open preview stale. Without one, a keystroke compares nothing across the column.
+        if (_recoveryPreviewValid
+            && (reported == _recoveryColumns.end() || !(reported->second.rows() == column.rows())
+                || creatorDocumentSnapshot(reported->second.tasks()) != creatorDocumentSnapshot(column.tasks())))
             _invalidateRecoveryPreview();
         _recoveryColumns.insert_or_assign(index, std::move(column));
         if (sessionHoldsWork(session))

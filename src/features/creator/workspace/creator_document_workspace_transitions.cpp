@@ -63,7 +63,7 @@ std::shared_ptr<EditorTransitionPause> CreatorDocumentWorkspace::freeze()
             return std::make_shared<BlockedEditorTransitionPause>();
         _transitionResumed(*dropped);
     }
-    if (!_sessions || _busy || _switchingColumn || _allowPop || _layoutStale || _retired || _applyingRecovery
+    if (!_sessions || isLoading() || _busy || _switchingColumn || _allowPop || _layoutStale || _retired || _applyingRecovery
         || _recoveryHistoryOpen || _exporting || _overviewValid || _recoveryStarting || _pendingLayout
         || _tasksDuringRecovery
         || _sessions->hasPendingLayoutWrite())

@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -25,10 +26,23 @@ namespace orvel {
 namespace {
 
 // Holds one editor at the full height, as wide as the column up to the editor's maximum
-// width, centred.
+// width, centred. While the opening has not built the editor yet, a busy circle holds its place.
 class CentredEditor final : public QWidget {
 public:
-    explicit CentredEditor(QWidget *editor) : _editor(editor) { editor->setParent(this); }
+    CentredEditor() : _editor(new QWidget(this))
+    {
+        auto *waiting = new QVBoxLayout(_editor);
+        waiting->addWidget(new BusyCircle(32, 3), 0, Qt::AlignCenter);
+    }
+
+    // The editor, made with this wrapper as its parent, takes the busy circle's place.
+    void setEditor(QWidget *editor)
+    {
+        delete std::exchange(_editor, editor);
+        _place();
+        editor->show();
+        updateGeometry();
+    }
 
     QSize sizeHint() const override { return _editor->sizeHint(); }
     QSize minimumSizeHint() const override { return _editor->minimumSizeHint(); }
@@ -151,12 +165,13 @@ void CreatorDocumentWorkspace::_buildFrame()
 
     _body = new QStackedWidget(this);
     auto *progress = new QWidget;
+    progress->setObjectName(u"creator-document-progress"_s);
     auto *progressLayout = new QVBoxLayout(progress);
     progressLayout->addWidget(new BusyCircle(32, 3), 0, Qt::AlignCenter);
     _loadRetry = new QPushButton;
     _loadRetry->setObjectName(u"creator-document-load-retry"_s);
     _loadRetry->setFlat(true);
-    connect(_loadRetry, &QPushButton::clicked, this, [this] { _initialize(); });
+    connect(_loadRetry, &QPushButton::clicked, this, [this] { _open(); });
     auto *retryBox = new QWidget;
     auto *retryLayout = new QVBoxLayout(retryBox);
     retryLayout->addWidget(_loadRetry, 0, Qt::AlignCenter);
@@ -253,6 +268,61 @@ QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
     // A frozen workspace opens no session: the transition pauses exactly the ones it found.
     if (!_sessions || index >= _sessions->document().count() || (_frozen && !_sessions->peek(index)))
         return new QWidget;
+    // The writing view narrows the editor; the column keeps its width.
+    auto *wrapper = new CentredEditor;
+    wrapper->setObjectName(u"creator-editor-width-wrapper-"_s + QString::number(index));
+    if (_buildsStepwise) {
+        // A long column's session and editor take a frame of their own.
+        _unbuiltColumns.insert_or_assign(index, wrapper);
+        _scheduleColumnBuild();
+    } else {
+        wrapper->setEditor(_buildEditor(index, wrapper));
+    }
+    return wrapper;
+}
+
+void CreatorDocumentWorkspace::_scheduleColumnBuild()
+{
+    if (std::exchange(_columnBuildScheduled, true))
+        return;
+    const std::weak_ptr<int> alive = _alive;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (alive.expired())
+            return;
+        _columnBuildScheduled = false;
+        _buildNextColumn();
+    });
+}
+
+void CreatorDocumentWorkspace::_buildNextColumn()
+{
+    // A place the columns let go of (an arrangement change, a column scrolled away, a rebuild)
+    // needs no editor.
+    std::erase_if(_unbuiltColumns, [this](const auto &entry) {
+        return !entry.second || !entry.second->parent() || !_sessions || entry.first >= _sessions->document().count();
+    });
+    auto next = _unbuiltColumns.find(_activeColumn);
+    if (next == _unbuiltColumns.end())
+        next = _unbuiltColumns.begin();
+    if (next != _unbuiltColumns.end() && !_sessions->peek(next->first)) {
+        // The session reads the column's blocks into its controller: a turn of its own.
+        _sessions->at(next->first);
+    } else if (next != _unbuiltColumns.end()) {
+        auto *wrapper = static_cast<CentredEditor *>(next->second.data());
+        const int index = next->first;
+        _unbuiltColumns.erase(next);
+        wrapper->setEditor(_buildEditor(index, wrapper));
+    }
+    if (!_unbuiltColumns.empty()) {
+        _scheduleColumnBuild();
+        return;
+    }
+    _buildsStepwise = false;
+    _startRecovery(true);
+}
+
+QWidget *CreatorDocumentWorkspace::_buildEditor(int index, QWidget *wrapper)
+{
     CreatorColumnDocument &document = _sessions->document();
     const std::weak_ptr<int> alive = _alive;
     const int generation = _generation;
@@ -283,7 +353,8 @@ QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
         if (!alive.expired() && generation == _generation)
             _viewPositions.insert_or_assign(index, position);
     };
-    auto *editor = new CreatorNativeDocumentEditor(std::move(parameters));
+    // Made inside its wrapper, the editor's widgets take their style once, as they are made.
+    auto *editor = new CreatorNativeDocumentEditor(std::move(parameters), wrapper);
     editor->setObjectName(u"creator-column-editor-"_s + QString::number(index));
     // A click into a column makes it the active one at once; unlike a tab it stores nothing first.
     new PressWatcher(editor->surface(), [this, alive, generation, index] {
@@ -298,10 +369,7 @@ QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
     });
     editor->setMaximumWidth(_writingMode ? kWritingWidth : QWIDGETSIZE_MAX);
     _paneKeys[index] = editor;
-    // The writing view narrows the editor; the column keeps its width.
-    auto *wrapper = new CentredEditor(editor);
-    wrapper->setObjectName(u"creator-editor-width-wrapper-"_s + QString::number(index));
-    return wrapper;
+    return editor;
 }
 
 } // namespace orvel

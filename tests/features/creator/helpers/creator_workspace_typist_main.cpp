@@ -16,6 +16,7 @@
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
 #include "providers/store_providers.h"
+#include "process_events_until.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -42,7 +43,9 @@ int main(int argc, char **argv)
         creatorDocumentWorkspaceParameters(container, idea, QList<CreatorIdeaTask>(detail.tasks.begin(), detail.tasks.end())));
     workspace.resize(1000, 700);
     workspace.show();
-    QApplication::processEvents();
+    // The workspace reads its document off the window's thread and builds its columns after.
+    if (!orvel::testing::processEventsUntil([&] { return !workspace.isLoading(); }, 10000))
+        return 4;
     CreatorNativeDocumentEditor *editor = workspace.paneEditor(0);
     if (!editor)
         return 4;

@@ -4,6 +4,8 @@
 #include "core/platform/app_lifecycle.h"
 #include "data/planner_test_database.h"
 #include "features/creator/ideas/creator_idea_detail_page.h"
+#include "features/creator/workspace/creator_document_workspace.h"
+#include "process_events_until.h"
 #include "providers/command_providers.h"
 #include "providers/container/provider_container.h"
 #include "providers/core_providers.h"
@@ -140,12 +142,17 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         settle();
     }
-    // Until every load a change started has landed and the page was rebuilt from it.
+    // Until every load a change started has landed and the page was rebuilt from it, and the
+    // document's workspace has opened.
     void settle()
     {
         for (int round = 0; round < 4; ++round) {
             container->workers().waitForDone();
             testing::settle();
+            if (page && page->workspace()) {
+                EXPECT_TRUE(testing::processEventsUntil(
+                    [this] { return !page->workspace() || !page->workspace()->isLoading(); }));
+            }
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }

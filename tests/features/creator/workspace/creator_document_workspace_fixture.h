@@ -13,6 +13,7 @@
 #include "providers/core_providers.h"
 #include "providers/creator/creator_store_port_providers.h"
 #include "providers/provider_test_support.h"
+#include "process_events_until.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/widgets/page_window.h"
@@ -109,6 +110,16 @@ protected:
         workspace = new CreatorDocumentWorkspace(std::move(parameters));
         QWidget *root = inPageStack ? static_cast<QWidget *>(new WorkspacePageStack(workspace)) : workspace;
         window = testing::showInWindow(root, QSize(width, height));
+        testing::settle();
+        if (waitsForOpening)
+            waitForOpening();
+    }
+    bool waitsForOpening = true;
+    // The workspace reads its document and binds its recovery on its worker and builds its
+    // columns one per turn of the event loop.
+    void waitForOpening()
+    {
+        ASSERT_TRUE(testing::processEventsUntil([this] { return !workspace->isLoading(); }));
         testing::settle();
     }
 
