@@ -60,6 +60,7 @@ CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, account
   entity_type TEXT NOT NULL, entity_key TEXT NOT NULL, operation TEXT NOT NULL, payload TEXT NOT NULL,
   client_changed_at TEXT NOT NULL, source_device_id TEXT NOT NULL, source_request_id TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS events_by_entity ON events (account_id, sync_id, id);
+CREATE INDEX IF NOT EXISTS events_by_account ON events (account_id, id);
 CREATE TABLE IF NOT EXISTS push_requests (client_request_id TEXT PRIMARY KEY, answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS snapshots (snapshot_id TEXT PRIMARY KEY, account_id TEXT NOT NULL,
   snapshot_cursor INTEGER NOT NULL, expires_at TEXT NOT NULL);
@@ -87,6 +88,9 @@ Json changeOf(const SqlRow &row, bool withEventId)
 
 SyncServerStore::SyncServerStore(const QString &databasePath) : _db(SqlConnection::open(databasePath))
 {
+    // Every request is one transaction; a rollback journal would sync the file three times each.
+    _db.query(u"PRAGMA journal_mode = WAL"_s);
+    _db.execute(u"PRAGMA synchronous = NORMAL"_s);
     _db.executeScript(QString::fromUtf8(kSchema));
 }
 

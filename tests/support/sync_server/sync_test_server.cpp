@@ -5,11 +5,44 @@
 #include <csignal>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <set>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace orvel::testing {
 namespace {
+
+// The server's worker pool, noting each thread that serves a connection (its TLS handshake
+// included), so a benchmark can tell the server's CPU time from the client's in one process.
+class ThreadNotingQueue : public httplib::TaskQueue {
+public:
+    ThreadNotingQueue(std::mutex &mutex, std::set<pthread_t> &threads) : _mutex(mutex), _threads(threads) {}
+
+    void enqueue(std::function<void()> task) override
+    {
+        _pool.enqueue([this, task = std::move(task)] {
+            {
+                const std::lock_guard guard(_mutex);
+                _threads.insert(pthread_self());
+            }
+            task();
+        });
+    }
+
+    void shutdown() override
+    {
+        _pool.shutdown();
+        const std::lock_guard guard(_mutex);
+        _threads.clear();
+    }
+
+private:
+    httplib::ThreadPool _pool{CPPHTTPLIB_THREAD_POOL_COUNT};
+    std::mutex &_mutex;
+    std::set<pthread_t> &_threads;
+};
 
 std::string percentDecoded(const std::string &component)
 {
@@ -72,6 +105,9 @@ SyncTestServer::SyncTestServer(const QString &dataDirectory)
     std::signal(SIGPIPE, SIG_IGN);
     _server = std::make_unique<httplib::SSLServer>(_identity.certificate(), _identity.key());
     _server->set_keep_alive_timeout(30);
+    // A connection serves as many requests as a production front end lets it (the library's
+    // own default closes it after five), so a long push is not a string of TLS handshakes.
+    _server->set_keep_alive_max_count(1000);
     // An answer leaves in more than one write; without this each one waits for the client's
     // delayed acknowledgement of the one before.
     _server->set_tcp_nodelay(true);
@@ -83,6 +119,7 @@ SyncTestServer::SyncTestServer(const QString &dataDirectory)
     _server->Post(".*", handler);
     _server->Patch(".*", handler);
     _server->Delete(".*", handler);
+    _server->new_task_queue = [this] { return new ThreadNotingQueue(_mutex, _serverThreads); };
     _port = _server->bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server->listen_after_bind(); });
     while (!_server->is_running())
@@ -98,6 +135,19 @@ SyncTestServer::~SyncTestServer()
     _stallReleased.notify_all();
     _server->stop();
     _thread.join();
+}
+
+std::chrono::microseconds SyncTestServer::serverThreadsCpuTime() const
+{
+    const std::lock_guard guard(_mutex);
+    std::chrono::microseconds total{0};
+    for (const pthread_t thread : _serverThreads) {
+        clockid_t clock{};
+        timespec spent{};
+        if (pthread_getcpuclockid(thread, &clock) == 0 && clock_gettime(clock, &spent) == 0)
+            total += std::chrono::seconds(spent.tv_sec) + std::chrono::microseconds(spent.tv_nsec / 1000);
+    }
+    return total;
 }
 
 QString SyncTestServer::baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(_port); }

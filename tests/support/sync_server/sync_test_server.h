@@ -12,7 +12,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -112,6 +114,10 @@ public:
 
     SyncServerStore &store() { return *_store; }
 
+    // The CPU time spent so far by the threads that served connections: a benchmark running
+    // the server in its own process reports the client's share beside it.
+    std::chrono::microseconds serverThreadsCpuTime() const;
+
 private:
     void _handle(const void *request, void *response);
     std::optional<ScriptedAnswer> _takeScript(const std::string &method, const std::string &path);
@@ -127,6 +133,7 @@ private:
     bool _stopping = false;
     std::vector<std::pair<std::pair<std::string, std::string>, ScriptedAnswer>> _scripts;
     std::vector<RecordedRequest> _requests;
+    std::set<pthread_t> _serverThreads;
     std::function<void(const RecordedRequest &)> _observer;
     std::optional<RandomSyncFaults> _faults;
     std::mt19937 _faultRandom;
