@@ -115,6 +115,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         QTemporaryDir deviceA;
         QTemporaryDir deviceB;
         SyncTestServer server(serverDirectory.path());
+        server.setRecordingRequests(false);
         {
             OrvelSyncTransport transport(QUrl(server.baseUrl()), SyncTransportSeam{server.certificatePem()});
             const SyncRegistration registration = transport.startRegistration(

@@ -74,9 +74,9 @@ std::map<std::string, std::string> queryOf(const std::string &target)
 }
 
 // cpp-httplib gives a handler no way to drop its connection; find the server side of it (the
-// socket of this process whose peer is the client's port and whose own port is the server's)
-// and shut it down, as a crash or a lost network would.
-void dropConnection(int serverPort, int clientPort)
+// socket of this process whose peer is the client's port, or every one, and whose own port is
+// the server's) and shut it down, as a crash or a lost network would.
+void dropConnections(int serverPort, std::optional<int> clientPort)
 {
     for (int fd = 3; fd < 4096; ++fd) {
         sockaddr_in peer{}, own{};
@@ -85,7 +85,7 @@ void dropConnection(int serverPort, int clientPort)
             continue;
         if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLength) != 0)
             continue;
-        if (ntohs(peer.sin_port) == clientPort && ntohs(own.sin_port) == serverPort)
+        if ((!clientPort || ntohs(peer.sin_port) == *clientPort) && ntohs(own.sin_port) == serverPort)
             shutdown(fd, SHUT_RDWR);
     }
 }
@@ -164,6 +164,8 @@ void SyncTestServer::clearScripts()
     _scripts.clear();
 }
 
+void SyncTestServer::closeConnections() { dropConnections(_port, std::nullopt); }
+
 void SyncTestServer::releaseStalls()
 {
     {
@@ -193,6 +195,12 @@ std::vector<RecordedRequest> SyncTestServer::requestsTo(const std::string &metho
         if (request.method == method && request.path == path)
             found.push_back(request);
     return found;
+}
+
+void SyncTestServer::setRecordingRequests(bool recording)
+{
+    const std::lock_guard guard(_mutex);
+    _recordingRequests = recording;
 }
 
 void SyncTestServer::clearRequests()
@@ -270,7 +278,8 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     std::function<void(const RecordedRequest &)> observer;
     {
         const std::lock_guard guard(_mutex);
-        _requests.push_back(recorded);
+        if (_recordingRequests)
+            _requests.push_back(recorded);
         observer = _observer;
     }
     if (observer)
@@ -284,7 +293,7 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     if (scripted && scripted->stall.count() > 0 && !scripted->stallAfterApplying)
         stall();
     if (scripted && scripted->drop == ScriptedAnswer::Drop::beforeApplying) {
-        dropConnection(_port, request.remote_port);
+        dropConnections(_port, request.remote_port);
         response.status = 500;
         return;
     }
@@ -298,7 +307,7 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
         if (scripted && scripted->stallAfterApplying)
             stall();
         if (scripted && scripted->drop == ScriptedAnswer::Drop::afterApplying) {
-            dropConnection(_port, request.remote_port);
+            dropConnections(_port, request.remote_port);
             response.status = 500;
             return;
         }

@@ -99,6 +99,9 @@ public:
     void script(const std::string &method, const std::string &path, ScriptedAnswer answer);
     void clearScripts();
     void releaseStalls();
+    // Closes every connection the server holds, without a word, as a server lets idle kept-alive
+    // connections go: a client that reuses one must still get its next request through.
+    void closeConnections();
 
     // Faults for every later request to /v1/sync/; none switches them off.
     void setRandomFaults(std::optional<RandomSyncFaults> faults);
@@ -111,6 +114,8 @@ public:
     // The requests of one method and path (as sent, without the query), in arrival order.
     std::vector<RecordedRequest> requestsTo(const std::string &method, const std::string &path) const;
     void clearRequests();
+    // A benchmark's long run keeps no record: it would hold every body the client ever sent.
+    void setRecordingRequests(bool recording);
 
     SyncServerStore &store() { return *_store; }
 
@@ -133,6 +138,7 @@ private:
     bool _stopping = false;
     std::vector<std::pair<std::pair<std::string, std::string>, ScriptedAnswer>> _scripts;
     std::vector<RecordedRequest> _requests;
+    bool _recordingRequests = true;
     std::set<pthread_t> _serverThreads;
     std::function<void(const RecordedRequest &)> _observer;
     std::optional<RandomSyncFaults> _faults;
