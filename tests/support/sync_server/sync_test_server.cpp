@@ -322,10 +322,10 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     if (scripted->chunked) {
         const auto body = std::make_shared<std::string>(scripted->body);
         response.set_chunked_content_provider("application/json", [body](size_t offset, httplib::DataSink &sink) {
-            const size_t piece = std::min<size_t>(65536, body->size() - offset);
-            if (piece > 0)
-                sink.write(body->data() + offset, piece);
-            if (offset + piece >= body->size())
+            const size_t part = std::min<size_t>(65536, body->size() - offset);
+            if (part > 0)
+                sink.write(body->data() + offset, part);
+            if (offset + part >= body->size())
                 sink.done();
             return true;
         });
