@@ -2,7 +2,8 @@
 // 100,000 time entries and pushes them all; device B signs in fresh and restores them from a
 // snapshot. One run of each, timed by the wall clock; the process CPU time (the server's threads
 // included) stands beside it, with the rows a second, the process's peak RSS after each half
-// and the floor: the same rows inserted into a bare file in one transaction. The two devices
+// and the floor: the same rows inserted into a bare file in one transaction. The server's threads
+// run in this process too; their CPU time stands apart, so the client's share shows. The two devices
 // must end with the same rows byte for byte, as the outbox would push them.
 // ORVEL_BENCH_FIRST_SYNC_TASKS sets another number of tasks (ten time entries each), for a
 // quicker look or a larger one.
@@ -114,6 +115,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         QTemporaryDir deviceA;
         QTemporaryDir deviceB;
         SyncTestServer server(serverDirectory.path());
+        server.setRecordingRequests(false);
         {
             OrvelSyncTransport transport(QUrl(server.baseUrl()), SyncTransportSeam{server.certificatePem()});
             const SyncRegistration registration = transport.startRegistration(
@@ -127,6 +129,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         using Clock = std::chrono::steady_clock;
         const auto pushStart = Clock::now();
         const double pushCpuStart = processCpuSeconds();
+        const auto pushServerCpuStart = server.serverThreadsCpuTime();
         int pushRuns = 0;
         int pushed = 0;
         {
@@ -140,6 +143,8 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         }
         const double pushSeconds = std::chrono::duration<double>(Clock::now() - pushStart).count();
         const double pushCpu = processCpuSeconds() - pushCpuStart;
+        const double pushServerCpu =
+            std::chrono::duration<double>(server.serverThreadsCpuTime() - pushServerCpuStart).count();
         const double pushRss = peakRssMebibytes();
 
         const auto snapshotStart = Clock::now();
@@ -172,6 +177,8 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         state.counters["push_runs"] = pushRuns;
         state.counters["push_wall_s"] = pushSeconds;
         state.counters["push_cpu_s"] = pushCpu;
+        state.counters["push_server_cpu_s"] = pushServerCpu;
+        state.counters["push_client_cpu_s"] = pushCpu - pushServerCpu;
         state.counters["push_rows_per_s"] = rows / pushSeconds;
         state.counters["push_x_floor"] = pushSeconds / floor;
         state.counters["push_peak_rss_mib"] = pushRss;

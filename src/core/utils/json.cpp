@@ -128,10 +128,8 @@ void writeValue(Out &out, const Json &value)
     throw FormatError(QStringLiteral("JSON value cannot be written."));
 }
 
-bool utf16Less(const std::string &left, const std::string &right)
+bool utf16Less(const QString &a, const QString &b)
 {
-    const QString a = jsonText(left);
-    const QString b = jsonText(right);
     return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
 }
 
@@ -263,14 +261,17 @@ Json canonicalJsonValue(const Json &value)
         return list;
     }
     case Json::value_t::object: {
-        std::vector<std::string> keys;
+        // Each key decoded once, not at every comparison of the sort.
+        std::vector<std::pair<QString, const std::string *>> keys;
         keys.reserve(value.size());
-        for (const auto &item : value.items())
-            keys.push_back(item.key());
-        std::sort(keys.begin(), keys.end(), utf16Less);
+        for (const auto &[key, member] : value.get_ref<const Json::object_t &>())
+            keys.emplace_back(jsonText(key), &key);
+        std::sort(keys.begin(), keys.end(), [](const auto &left, const auto &right) {
+            return utf16Less(left.first, right.first);
+        });
         Json map = Json::object();
         for (const auto &key : keys)
-            map[key] = canonicalJsonValue(value.at(key));
+            map[*key.second] = canonicalJsonValue(value.at(*key.second));
         return map;
     }
     case Json::value_t::binary:

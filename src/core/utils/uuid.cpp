@@ -2,17 +2,18 @@
 
 #include <QByteArray>
 #include <QRandomGenerator>
+#include <array>
 
 namespace orvel {
 namespace {
 
 QByteArray randomBytes16()
 {
-    QByteArray bytes(16, Qt::Uninitialized);
-    QRandomGenerator *generator = QRandomGenerator::system();
-    for (char &byte : bytes)
-        byte = static_cast<char>(generator->bounded(256));
-    return bytes;
+    // One draw for all sixteen bytes: the system source costs a call into the kernel or the
+    // processor per draw, and a claim of the outbox makes an id for every row it takes.
+    std::array<quint32, 4> words;
+    QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
+    return QByteArray(reinterpret_cast<const char *>(words.data()), 16);
 }
 
 } // namespace

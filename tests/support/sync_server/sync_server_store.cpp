@@ -60,11 +60,10 @@ CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, account
   entity_type TEXT NOT NULL, entity_key TEXT NOT NULL, operation TEXT NOT NULL, payload TEXT NOT NULL,
   client_changed_at TEXT NOT NULL, source_device_id TEXT NOT NULL, source_request_id TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS events_by_entity ON events (account_id, sync_id, id);
+CREATE INDEX IF NOT EXISTS events_by_account ON events (account_id, id);
 CREATE TABLE IF NOT EXISTS push_requests (client_request_id TEXT PRIMARY KEY, answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS snapshots (snapshot_id TEXT PRIMARY KEY, account_id TEXT NOT NULL,
   snapshot_cursor INTEGER NOT NULL, expires_at TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS snapshot_records (snapshot_id TEXT NOT NULL, sync_id TEXT NOT NULL, record TEXT NOT NULL,
-  PRIMARY KEY (snapshot_id, sync_id));
 )";
 
 Json changeOf(const SqlRow &row, bool withEventId)
@@ -87,6 +86,9 @@ Json changeOf(const SqlRow &row, bool withEventId)
 
 SyncServerStore::SyncServerStore(const QString &databasePath) : _db(SqlConnection::open(databasePath))
 {
+    // Every request is one transaction; a rollback journal would sync the file three times each.
+    _db.query(u"PRAGMA journal_mode = WAL"_s);
+    _db.execute(u"PRAGMA synchronous = NORMAL"_s);
     _db.executeScript(QString::fromUtf8(kSchema));
 }
 
@@ -568,12 +570,10 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
                                         {caller.accountId})[0][u"top"_s]
                                   .toInteger();
         const QString expires = inSeconds(3600);
+        // The log only grows, so the snapshot is the newest event of each entity up to its cursor,
+        // read page by page when asked; copying every record now would answer a large account's
+        // request only after the client's time-out.
         _db.execute(u"INSERT INTO snapshots VALUES (?, ?, ?, ?)"_s, {id, caller.accountId, cursor, expires});
-        for (const SqlRow &row : _db.query(u"SELECT * FROM events e WHERE account_id = ? AND id = (SELECT max(id) FROM "
-                                           u"events WHERE account_id = e.account_id AND sync_id = e.sync_id)"_s,
-                                           {caller.accountId}))
-            _db.execute(u"INSERT INTO snapshot_records VALUES (?, ?, ?)"_s,
-                        {id, row[u"sync_id"_s], QString::fromStdString(writeJsonUtf8(changeOf(row, false)))});
         Json answer = Json::object();
         answer["snapshot_cursor"] = cursor;
         answer["snapshot_id"] = wire(id);
@@ -590,13 +590,15 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         const qint64 limit = queryNumber("limit", 100);
         const auto after = request.query.find("after_sync_id");
         const QString afterId = after == request.query.end() ? QString() : QString::fromStdString(after->second);
-        const auto rows = _db.query(u"SELECT sync_id, record FROM snapshot_records WHERE snapshot_id = ? AND sync_id > ? "
-                                    u"ORDER BY sync_id LIMIT ?"_s,
-                                    {id, afterId, limit + 1});
+        const qint64 cursor = snapshot[0][u"snapshot_cursor"_s].toInteger();
+        const auto rows = _db.query(u"SELECT * FROM events e WHERE account_id = ? AND sync_id > ? AND id = (SELECT "
+                                    u"max(id) FROM events WHERE account_id = e.account_id AND sync_id = e.sync_id "
+                                    u"AND id <= ?) ORDER BY sync_id LIMIT ?"_s,
+                                    {caller.accountId, afterId, cursor, limit + 1});
         Json records = Json::array();
         std::optional<QString> last;
         for (size_t i = 0; i < rows.size() && qint64(i) < limit; ++i) {
-            records.push_back(parseJson(rows[i][u"record"_s].toText()));
+            records.push_back(changeOf(rows[i], false));
             last = rows[i][u"sync_id"_s].toText();
         }
         const bool more = qint64(rows.size()) > limit;

@@ -5,11 +5,44 @@
 #include <csignal>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <set>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace orvel::testing {
 namespace {
+
+// The server's worker pool, noting each thread that serves a connection (its TLS handshake
+// included), so a benchmark can tell the server's CPU time from the client's in one process.
+class ThreadNotingQueue : public httplib::TaskQueue {
+public:
+    ThreadNotingQueue(std::mutex &mutex, std::set<pthread_t> &threads) : _mutex(mutex), _threads(threads) {}
+
+    void enqueue(std::function<void()> task) override
+    {
+        _pool.enqueue([this, task = std::move(task)] {
+            {
+                const std::lock_guard guard(_mutex);
+                _threads.insert(pthread_self());
+            }
+            task();
+        });
+    }
+
+    void shutdown() override
+    {
+        _pool.shutdown();
+        const std::lock_guard guard(_mutex);
+        _threads.clear();
+    }
+
+private:
+    httplib::ThreadPool _pool{CPPHTTPLIB_THREAD_POOL_COUNT};
+    std::mutex &_mutex;
+    std::set<pthread_t> &_threads;
+};
 
 std::string percentDecoded(const std::string &component)
 {
@@ -41,9 +74,9 @@ std::map<std::string, std::string> queryOf(const std::string &target)
 }
 
 // cpp-httplib gives a handler no way to drop its connection; find the server side of it (the
-// socket of this process whose peer is the client's port and whose own port is the server's)
-// and shut it down, as a crash or a lost network would.
-void dropConnection(int serverPort, int clientPort)
+// socket of this process whose peer is the client's port, or every one, and whose own port is
+// the server's) and shut it down, as a crash or a lost network would.
+void dropConnections(int serverPort, std::optional<int> clientPort)
 {
     for (int fd = 3; fd < 4096; ++fd) {
         sockaddr_in peer{}, own{};
@@ -52,7 +85,7 @@ void dropConnection(int serverPort, int clientPort)
             continue;
         if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLength) != 0)
             continue;
-        if (ntohs(peer.sin_port) == clientPort && ntohs(own.sin_port) == serverPort)
+        if ((!clientPort || ntohs(peer.sin_port) == *clientPort) && ntohs(own.sin_port) == serverPort)
             shutdown(fd, SHUT_RDWR);
     }
 }
@@ -72,6 +105,9 @@ SyncTestServer::SyncTestServer(const QString &dataDirectory)
     std::signal(SIGPIPE, SIG_IGN);
     _server = std::make_unique<httplib::SSLServer>(_identity.certificate(), _identity.key());
     _server->set_keep_alive_timeout(30);
+    // A connection serves as many requests as a production front end lets it (the library's
+    // own default closes it after five), so a long push is not a string of TLS handshakes.
+    _server->set_keep_alive_max_count(1000);
     // An answer leaves in more than one write; without this each one waits for the client's
     // delayed acknowledgement of the one before.
     _server->set_tcp_nodelay(true);
@@ -83,6 +119,7 @@ SyncTestServer::SyncTestServer(const QString &dataDirectory)
     _server->Post(".*", handler);
     _server->Patch(".*", handler);
     _server->Delete(".*", handler);
+    _server->new_task_queue = [this] { return new ThreadNotingQueue(_mutex, _serverThreads); };
     _port = _server->bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server->listen_after_bind(); });
     while (!_server->is_running())
@@ -100,6 +137,19 @@ SyncTestServer::~SyncTestServer()
     _thread.join();
 }
 
+std::chrono::microseconds SyncTestServer::serverThreadsCpuTime() const
+{
+    const std::lock_guard guard(_mutex);
+    std::chrono::microseconds total{0};
+    for (const pthread_t thread : _serverThreads) {
+        clockid_t clock{};
+        timespec spent{};
+        if (pthread_getcpuclockid(thread, &clock) == 0 && clock_gettime(clock, &spent) == 0)
+            total += std::chrono::seconds(spent.tv_sec) + std::chrono::microseconds(spent.tv_nsec / 1000);
+    }
+    return total;
+}
+
 QString SyncTestServer::baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(_port); }
 
 void SyncTestServer::script(const std::string &method, const std::string &path, ScriptedAnswer answer)
@@ -113,6 +163,8 @@ void SyncTestServer::clearScripts()
     const std::lock_guard guard(_mutex);
     _scripts.clear();
 }
+
+void SyncTestServer::closeConnections() { dropConnections(_port, std::nullopt); }
 
 void SyncTestServer::releaseStalls()
 {
@@ -143,6 +195,12 @@ std::vector<RecordedRequest> SyncTestServer::requestsTo(const std::string &metho
         if (request.method == method && request.path == path)
             found.push_back(request);
     return found;
+}
+
+void SyncTestServer::setRecordingRequests(bool recording)
+{
+    const std::lock_guard guard(_mutex);
+    _recordingRequests = recording;
 }
 
 void SyncTestServer::clearRequests()
@@ -220,7 +278,8 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     std::function<void(const RecordedRequest &)> observer;
     {
         const std::lock_guard guard(_mutex);
-        _requests.push_back(recorded);
+        if (_recordingRequests)
+            _requests.push_back(recorded);
         observer = _observer;
     }
     if (observer)
@@ -234,7 +293,7 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     if (scripted && scripted->stall.count() > 0 && !scripted->stallAfterApplying)
         stall();
     if (scripted && scripted->drop == ScriptedAnswer::Drop::beforeApplying) {
-        dropConnection(_port, request.remote_port);
+        dropConnections(_port, request.remote_port);
         response.status = 500;
         return;
     }
@@ -248,7 +307,7 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
         if (scripted && scripted->stallAfterApplying)
             stall();
         if (scripted && scripted->drop == ScriptedAnswer::Drop::afterApplying) {
-            dropConnection(_port, request.remote_port);
+            dropConnections(_port, request.remote_port);
             response.status = 500;
             return;
         }
@@ -263,10 +322,10 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     if (scripted->chunked) {
         const auto body = std::make_shared<std::string>(scripted->body);
         response.set_chunked_content_provider("application/json", [body](size_t offset, httplib::DataSink &sink) {
-            const size_t piece = std::min<size_t>(65536, body->size() - offset);
-            if (piece > 0)
-                sink.write(body->data() + offset, piece);
-            if (offset + piece >= body->size())
+            const size_t part = std::min<size_t>(65536, body->size() - offset);
+            if (part > 0)
+                sink.write(body->data() + offset, part);
+            if (offset + part >= body->size())
                 sink.done();
             return true;
         });

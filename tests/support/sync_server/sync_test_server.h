@@ -12,7 +12,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -97,6 +99,9 @@ public:
     void script(const std::string &method, const std::string &path, ScriptedAnswer answer);
     void clearScripts();
     void releaseStalls();
+    // Closes every connection the server holds, without a word, as a server lets idle kept-alive
+    // connections go: a client that reuses one must still get its next request through.
+    void closeConnections();
 
     // Faults for every later request to /v1/sync/; none switches them off.
     void setRandomFaults(std::optional<RandomSyncFaults> faults);
@@ -109,8 +114,14 @@ public:
     // The requests of one method and path (as sent, without the query), in arrival order.
     std::vector<RecordedRequest> requestsTo(const std::string &method, const std::string &path) const;
     void clearRequests();
+    // A benchmark's long run keeps no record: it would hold every body the client ever sent.
+    void setRecordingRequests(bool recording);
 
     SyncServerStore &store() { return *_store; }
+
+    // The CPU time spent so far by the threads that served connections: a benchmark running
+    // the server in its own process reports the client's share beside it.
+    std::chrono::microseconds serverThreadsCpuTime() const;
 
 private:
     void _handle(const void *request, void *response);
@@ -127,6 +138,8 @@ private:
     bool _stopping = false;
     std::vector<std::pair<std::pair<std::string, std::string>, ScriptedAnswer>> _scripts;
     std::vector<RecordedRequest> _requests;
+    bool _recordingRequests = true;
+    std::set<pthread_t> _serverThreads;
     std::function<void(const RecordedRequest &)> _observer;
     std::optional<RandomSyncFaults> _faults;
     std::mt19937 _faultRandom;

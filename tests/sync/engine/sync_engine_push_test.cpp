@@ -5,6 +5,9 @@
 #include "sync/failures/sync_failure_presentation.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <atomic>
+#include <set>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -148,6 +151,61 @@ TEST_F(EnginePushTest, ACooldownInTheFutureRefusesAndOneInThePastIsCleared)
                       {Instant::now().toUtc().addSeconds(-1).toIsoString()});
     EXPECT_EQ(device.sync().pushed, 1);
     EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM app_settings WHERE key = 'orvel_cloud_sync_cooldown_until'"_s), 0);
+}
+
+// A push of several batches over kept-alive connections that the server closes between runs,
+// with a 503 for the batch that holds a task and its first time entry: nothing is pushed twice
+// or lost, and the failed batch, sent again after its retry time, keeps its order.
+TEST(PushThroughAnUnreliableServer, ClosedConnectionsAndAFailedMiddleBatchKeepTheOrderAndLoseNothing)
+{
+    QTemporaryDir serverDirectory;
+    SyncTestServer server(serverDirectory.path());
+    SyncedDevice device(server, u"kesik@example.test"_s, true, SyncEngineLimits{.claimLimit = 2});
+    device.skipInitialSnapshot(1);
+    std::vector<qint64> tasks;
+    for (const QString &title : {u"Bir"_s, u"İki"_s, u"Üç"_s})
+        tasks.push_back(*device.addTask(title).id());
+    for (const QString &started : {u"2026-01-01T09:00:00.000Z"_s, u"2026-01-01T10:00:00.000Z"_s})
+        device.db.execute(u"INSERT INTO time_entries (task_id, started_at, ended_at, duration_seconds) "
+                          u"VALUES (?, ?, ?, 600)"_s,
+                          {tasks.back(), started, Instant::parse(started).addSeconds(600).toIsoString()});
+    std::atomic<int> pushes = 0;
+    server.setRequestObserver([&](const RecordedRequest &request) {
+        if (request.path == "/v1/sync/push" && ++pushes == 2)
+            server.script("POST", "/v1/sync/push", ScriptedAnswer{.status = 503, .body = R"({"detail":"Bakımda."})"});
+    });
+
+    EXPECT_THROW(device.sync(), SyncHttpException);
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox WHERE state = 'failed'"_s), 2);
+    // The failed batch waits for its retry time while the rest of the queue goes on.
+    for (const int expected : {1, 0}) {
+        server.closeConnections();
+        EXPECT_EQ(device.sync().pushed, expected);
+    }
+    device.outbox.releaseRetryBackoff();
+    server.closeConnections();
+    EXPECT_EQ(device.sync().pushed, 2);
+
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox"_s), 0);
+    SqlConnection log = SqlConnection::open(QDir(serverDirectory.path()).filePath(u"sync-server.sqlite"_s));
+    std::vector<QString> order;
+    for (const SqlRow &event : log.query(u"SELECT entity_type, entity_key FROM events ORDER BY id"_s))
+        order.push_back(event.text(u"entity_type"_s) + u'/' + event.text(u"entity_key"_s));
+    const auto syncIds = [&](const QString &table) {
+        std::vector<QString> ids;
+        for (const SqlRow &row : device.db.query(u"SELECT sync_id FROM "_s + table + u" ORDER BY id"_s))
+            ids.push_back(table + u'/' + row.text(u"sync_id"_s));
+        return ids;
+    };
+    const std::vector<QString> taskIds = syncIds(u"tasks"_s);
+    const std::vector<QString> entryIds = syncIds(u"time_entries"_s);
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(std::set<QString>(order.begin(), order.end()).size(), 5u);
+    const auto at = [&](const QString &label) { return std::ranges::find(order, label) - order.begin(); };
+    EXPECT_LT(at(taskIds[0]), at(taskIds[1]));
+    EXPECT_LT(at(taskIds[2]), at(entryIds[0]));
+    // Two batches, the one that failed, the entry that went on and the failed batch again.
+    EXPECT_EQ(server.requestsTo("POST", "/v1/sync/push").size(), 4u);
 }
 
 TEST(PushBatch, PayloadsMustFitTheirOperation)
