@@ -8,7 +8,9 @@
 // reads the file every millisecond through the database's read connection, as the screens do,
 // and "longest_read_ms" is the longest such read: the write transaction must not hold it.
 // Beside each: the records a second, the process's peak RSS (one size per process to read it
-// per size) and the floor, the same rows inserted into a bare file in one transaction.
+// per size), what the finalize itself adds to the resident set above what the fixture holds
+// (the peak during the finalize less the resident set before it), and the floor, the same rows
+// inserted into a bare file in one transaction.
 #include "planner_bench_file.h"
 #include "core/database/handle/app_database.h"
 #include "core/database/sqlite/sql_connection.h"
@@ -133,6 +135,7 @@ void BM_FinalizeSnapshot(benchmark::State &state)
     SqliteSyncApplyRepository store(database, database.restoreGeneration());
     const std::vector<SyncSnapshotRecord> records = accountRecords(size);
     double longestRead = 0;
+    double rssGrowth = 0;
     std::chrono::steady_clock::duration finalizing{};
     for (auto _ : state) {
         state.PauseTiming();
@@ -150,11 +153,14 @@ void BM_FinalizeSnapshot(benchmark::State &state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
+        const double rssBefore = bench::procStatusMebibytes("VmRSS");
+        bench::resetPeakRss();
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
         const SyncApplyResult result = store.finalizeSnapshot(kStart);
         finalizing += std::chrono::steady_clock::now() - started;
         state.PauseTiming();
+        rssGrowth = std::max(rssGrowth, bench::procStatusMebibytes("VmHWM") - rssBefore);
         running = false;
         reader.join();
         state.ResumeTiming();
@@ -164,6 +170,7 @@ void BM_FinalizeSnapshot(benchmark::State &state)
     }
     reportBesideTheFloor(state, size, std::chrono::duration<double>(finalizing).count() / double(state.iterations()));
     state.counters["longest_read_ms"] = longestRead;
+    state.counters["finalize_rss_growth_mib"] = rssGrowth;
 }
 BENCHMARK(BM_FinalizeSnapshot)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
