@@ -8,7 +8,6 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_quoting.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -149,27 +148,6 @@ inline double peakRssMebibytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
-}
-
-// A field of /proc/self/status in MiB ("VmRSS", "VmHWM"), 0 where there is none.
-inline double procStatusMebibytes(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
-// Starts the peak resident set anew, so the peak of one step can be read apart from the
-// fixture's: Linux resets VmHWM to the current resident set.
-inline void resetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 } // namespace orvel::bench
