@@ -8,16 +8,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Staged in pages of two, most rows wait for one on a later page: cat-1 for cat-3, cat-3 for
-// cat-4, task-1 for task-2, every time entry for its task; task-0's parent is deleted by the
-// snapshot itself, so task-0 is set aside.
+// Staged in pages of two, rows wait for one on the same or a later page: cat-1 for cat-3,
+// which comes first on the next page beside an unrelated cat-4; cat-5 for cat-6 for cat-7;
+// task-1 for task-2; every time entry for its task. task-0's parent is deleted by the snapshot
+// itself, so task-0 is set aside.
 void stageAccount(SnapshotFixture &f)
 {
     using F = SnapshotFixture;
     f.stage({{F::upsert(u"categories"_s, F::childCategoryPayload(u"cat-1"_s, u"cat-3"_s), 1),
               F::upsert(u"categories"_s, F::categoryPayload(u"cat-2"_s), 2),
-              F::upsert(u"categories"_s, F::childCategoryPayload(u"cat-3"_s, u"cat-4"_s), 3),
+              F::upsert(u"categories"_s, F::categoryPayload(u"cat-3"_s), 3),
               F::upsert(u"categories"_s, F::categoryPayload(u"cat-4"_s), 4),
+              F::upsert(u"categories"_s, F::childCategoryPayload(u"cat-5"_s, u"cat-6"_s), 11),
+              F::upsert(u"categories"_s, F::childCategoryPayload(u"cat-6"_s, u"cat-7"_s), 12),
+              F::upsert(u"categories"_s, F::categoryPayload(u"cat-7"_s), 13),
               F::upsert(u"tasks"_s, F::taskPayload(u"task-0"_s, u"Yetim"_s, u"task-gone"_s), 5),
               F::upsert(u"tasks"_s, F::taskPayload(u"task-1"_s, u"Alt"_s, u"task-2"_s, u"cat-1"_s), 6),
               F::upsert(u"tasks"_s, F::taskPayload(u"task-2"_s, u"Üst"_s, std::nullopt, u"cat-3"_s), 7),
@@ -27,7 +31,7 @@ void stageAccount(SnapshotFixture &f)
 }
 
 // The restored rows with the local ids they were given, which follow the order they were written in.
-QString restoredRows(SnapshotFixture &f)
+std::string restoredRows(SnapshotFixture &f)
 {
     return f.db
         .value(u"SELECT group_concat(row, ' | ') FROM ("
@@ -38,7 +42,8 @@ QString restoredRows(SnapshotFixture &f)
                u"LEFT JOIN categories c ON c.id = t.category_id "
                u"UNION ALL SELECT 'e' || e.id || ':' || e.sync_id || '<' || t.sync_id FROM time_entries e "
                u"JOIN tasks t ON t.id = e.task_id ORDER BY 1)"_s)
-        .toText();
+        .toText()
+        .toStdString();
 }
 
 } // namespace
@@ -57,9 +62,10 @@ TEST(SnapshotFinalizePaging, RowsWaitingForALaterPageLandInTheOrderOfOneWholePag
     EXPECT_EQ(restoredRows(paged), restoredRows(whole));
 
     // A waiting row goes as soon as the last row it waits for is written, before later rows.
-    EXPECT_EQ(restoredRows(paged), u"c1:cat-2<- | c2:cat-4<- | c3:cat-3<cat-4 | c4:cat-1<cat-3 | "
-                                   u"e1:te-1<task-1 | e2:te-2<task-2 | t1:task-2<-@cat-3 | t2:task-1<task-2@cat-1"_s);
-    EXPECT_EQ(wholeResult.appliedCount, 8);
+    EXPECT_EQ(restoredRows(paged), "c1:cat-2<- | c2:cat-3<- | c3:cat-1<cat-3 | c4:cat-4<- | c5:cat-7<- | "
+                                   "c6:cat-6<cat-7 | c7:cat-5<cat-6 | e1:te-1<task-1 | e2:te-2<task-2 | "
+                                   "t1:task-2<-@cat-3 | t2:task-1<task-2@cat-1");
+    EXPECT_EQ(wholeResult.appliedCount, 11);
     EXPECT_EQ(wholeResult.setAsideCount, 1);
     EXPECT_EQ(paged.rows(u"sync_snapshot_items"_s), 0);
 }
@@ -84,7 +90,7 @@ TEST(SnapshotFinalizePaging, AFailureBetweenPagesLeavesNothingAndTheNextFinalize
     EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
     const std::optional<SyncSnapshotCheckpoint> checkpoint = f.apply.pendingSnapshot();
     ASSERT_TRUE(checkpoint);
-    EXPECT_EQ(checkpoint->stagedCount, 10);
+    EXPECT_EQ(checkpoint->stagedCount, 13);
     EXPECT_TRUE(checkpoint->isComplete);
 
     EXPECT_EQ(pagedStore.finalizeSnapshot(f.start), expected);
