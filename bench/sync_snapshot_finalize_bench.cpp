@@ -8,7 +8,9 @@
 // reads the file every millisecond through the database's read connection, as the screens do,
 // and "longest_read_ms" is the longest such read: the write transaction must not hold it.
 // Beside each: the records a second, the process's peak RSS (one size per process to read it
-// per size) and the floor, the same rows inserted into a bare file in one transaction.
+// per size), the heap the finalize itself holds at its peak (the fixture's records apart), and
+// the floor, the same rows inserted into a bare file in one transaction.
+#include "heap_meter.h"
 #include "planner_bench_file.h"
 #include "core/database/handle/app_database.h"
 #include "core/database/sqlite/sql_connection.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace orvel;
@@ -133,6 +136,7 @@ void BM_FinalizeSnapshot(benchmark::State &state)
     SqliteSyncApplyRepository store(database, database.restoreGeneration());
     const std::vector<SyncSnapshotRecord> records = accountRecords(size);
     double longestRead = 0;
+    std::int64_t peakHeap = 0;
     std::chrono::steady_clock::duration finalizing{};
     for (auto _ : state) {
         state.PauseTiming();
@@ -152,18 +156,24 @@ void BM_FinalizeSnapshot(benchmark::State &state)
         });
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
-        const SyncApplyResult result = store.finalizeSnapshot(kStart);
+        std::optional<SyncApplyResult> result;
+        {
+            const bench::HeapMeter heap;
+            result = store.finalizeSnapshot(kStart);
+            peakHeap = std::max(peakHeap, heap.peakBytes());
+        }
         finalizing += std::chrono::steady_clock::now() - started;
         state.PauseTiming();
         running = false;
         reader.join();
         state.ResumeTiming();
-        if (result.appliedCount != size)
+        if (result->appliedCount != size)
             state.SkipWithError("the snapshot was not applied whole");
         benchmark::DoNotOptimize(result);
     }
     reportBesideTheFloor(state, size, std::chrono::duration<double>(finalizing).count() / double(state.iterations()));
     state.counters["longest_read_ms"] = longestRead;
+    state.counters["finalize_peak_heap_mib"] = double(peakHeap) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_FinalizeSnapshot)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

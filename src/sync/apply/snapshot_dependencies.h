@@ -7,8 +7,8 @@
 
 namespace orvel {
 
-// One staged snapshot upsert as the finalize holds it between collecting and applying: its
-// identity and the rows it refers to, never its payload, which is read again when applied.
+// One staged snapshot upsert as the finalize holds it while it waits for a row it refers to: its
+// identity and those rows, never its payload, which is read again when the upsert is applied.
 struct SnapshotUpsert {
     QString entityType;
     QString syncId;

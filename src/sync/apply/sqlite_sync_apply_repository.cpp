@@ -56,8 +56,10 @@ struct StagedUpsert {
 
 } // namespace
 
-SqliteSyncApplyRepository::SqliteSyncApplyRepository(AppDatabase &database, qint64 restoreGeneration, Clock clock)
-    : _restoreGeneration(restoreGeneration), _database(database), _clock(std::move(clock))
+SqliteSyncApplyRepository::SqliteSyncApplyRepository(AppDatabase &database, qint64 restoreGeneration, Clock clock,
+                                                     int snapshotPageRows)
+    : _restoreGeneration(restoreGeneration), _database(database), _clock(std::move(clock)),
+      _snapshotPageRows(snapshotPageRows)
 {
 }
 

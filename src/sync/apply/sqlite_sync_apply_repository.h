@@ -25,10 +25,13 @@ struct SyncApplyContext;
 // on; any other failure rolls the page back and leaves it staged with its error.
 // A whole-account snapshot is staged page by page (resumable from its checkpoint) and
 // finalised in one transaction: the upserts each after the rows they refer to, the deletes
-// children first; rows it does not name stay as they are.
+// children first; rows it does not name stay as they are. The finalize reads the staging a
+// page at a time and holds only the upserts that wait for a later row.
 class SqliteSyncApplyRepository {
 public:
-    SqliteSyncApplyRepository(AppDatabase &database, qint64 restoreGeneration, Clock clock = systemClock);
+    // `snapshotPageRows`: the staged rows a snapshot finalize reads and decodes at a time.
+    SqliteSyncApplyRepository(AppDatabase &database, qint64 restoreGeneration, Clock clock = systemClock,
+                              int snapshotPageRows = 500);
 
     qint64 currentCursor();
     std::optional<SyncApplyResult> resumePendingPage();
@@ -83,6 +86,7 @@ private:
     qint64 _restoreGeneration;
     AppDatabase &_database;
     Clock _clock;
+    int _snapshotPageRows;
 };
 
 } // namespace orvel

@@ -3,11 +3,13 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_transaction.h"
 #include "core/errors/errors.h"
+#include "core/utils/fault_point.h"
 #include "data/repositories/sqlite_creator_sync_recovery.h"
 #include "data/repositories/sqlite_notes_sync.h"
 #include "sync/apply/inbound_page_checks.h"
 #include "sync/apply/local_conflict_rules.h"
 #include "sync/apply/snapshot_dependencies.h"
+#include "sync/apply/snapshot_ready_queue.h"
 #include "sync/apply/snapshot_staging.h"
 #include "sync/apply/sync_apply_context.h"
 #include "sync/codec/creator_ordered_name_payloads.h"
@@ -19,46 +21,70 @@
 #include <QSet>
 #include <algorithm>
 #include <map>
-#include <set>
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
 
-constexpr int kSnapshotPageRows = 500;
 const QString kDeviceCategories = u"creator_device_categories"_s;
 
-// At most 500 staged rows of one operation after (entity type, sync id), in that order.
+// At most `limit` staged rows of one operation after (entity type, sync id), in that order.
 std::vector<SqlRow> snapshotItemPage(SqlConnection &transaction, const QString &snapshotId,
                                      const std::optional<std::pair<QString, QString>> &after,
-                                     const QString &operation)
+                                     const QString &operation, int limit)
 {
     static const QString columns =
         u"SELECT sync_id, entity_type, entity_key, operation, payload_json, client_changed_at, source_device_id, "
         u"source_request_id FROM sync_snapshot_items WHERE snapshot_id = ? AND operation = ?"_s;
     if (!after)
-        return transaction.query(columns + u" ORDER BY entity_type, sync_id LIMIT ?"_s,
-                                 {snapshotId, operation, kSnapshotPageRows});
+        return transaction.query(columns + u" ORDER BY entity_type, sync_id LIMIT ?"_s, {snapshotId, operation, limit});
     return transaction.query(columns
                                  + u" AND (entity_type > ? OR (entity_type = ? AND sync_id > ?)) "
                                    u"ORDER BY entity_type, sync_id LIMIT ?"_s,
-                             {snapshotId, operation, after->first, after->first, after->second, kSnapshotPageRows});
+                             {snapshotId, operation, after->first, after->first, after->second, limit});
 }
 
-// Every staged row of one operation, read page by page by keyset.
-template <class Visit>
-void forEachSnapshotItem(SqlConnection &transaction, const QString &snapshotId, const QString &operation, Visit &&visit)
+// Every staged row of one operation, read page by page by keyset; `betweenPages` runs after
+// each page is visited.
+template <class Visit, class BetweenPages>
+void forEachSnapshotItem(SqlConnection &transaction, const QString &snapshotId, const QString &operation,
+                         int pageRows, Visit &&visit, BetweenPages &&betweenPages)
 {
     std::optional<std::pair<QString, QString>> after;
     for (;;) {
-        const std::vector<SqlRow> rows = snapshotItemPage(transaction, snapshotId, after, operation);
+        const std::vector<SqlRow> rows = snapshotItemPage(transaction, snapshotId, after, operation, pageRows);
         if (rows.empty())
             return;
         for (const SqlRow &row : rows)
             visit(row);
         after = std::pair(rows.back().text(u"entity_type"_s), rows.back().text(u"sync_id"_s));
+        betweenPages();
     }
+}
+
+// What the staging holds under a reference, seen from the staged upsert that makes it.
+enum class StagedReference {
+    none,
+    deleted,
+    upsertTaken, // an upsert before the referring one in staging order: taken, unless it waits
+    upsertLater, // the referring row itself or one after it
+};
+
+StagedReference stagedReference(SqlConnection &transaction, const QString &snapshotId,
+                                const inbound_upserts::SyncReference &reference, const QString &entityType,
+                                const QString &syncId)
+{
+    // The comparison is SQLite's own, so it agrees with the staging order the pages are read in.
+    const std::vector<SqlRow> rows = transaction.query(
+        u"SELECT operation, (entity_type, sync_id) < (?, ?) AS earlier FROM sync_snapshot_items "
+        u"WHERE sync_id = ? AND snapshot_id = ? AND entity_type = ?"_s,
+        {entityType, syncId, reference.syncId, snapshotId, reference.table});
+    if (rows.empty())
+        return StagedReference::none;
+    if (rows.front().value(u"operation"_s) != SqlValue(u"upsert"_s))
+        return StagedReference::deleted;
+    return rows.front().integer(u"earlier"_s) == 1 ? StagedReference::upsertTaken : StagedReference::upsertLater;
 }
 
 SqlRow snapshotItemByIdentity(SqlConnection &transaction, const QString &snapshotId, const QString &entityType,
@@ -220,52 +246,59 @@ QString rowKey(const SqlValue &value)
     return value.isText() ? value.toText() : QString::number(value.toInteger());
 }
 
-// The depth of every staged delete within its local tree, under its dependency key.
+struct TreeRow {
+    QString id;
+    SqlValue parentId;
+    QString syncId;
+};
+
+std::optional<TreeRow> treeRow(SqlConnection &transaction, const QString &table, const QString &column,
+                               const SqlValue &value)
+{
+    const std::vector<SqlRow> rows = transaction.query(
+        u"SELECT id, parent_id, sync_id FROM "_s + table + u" WHERE "_s + column + u" = ? LIMIT 1"_s, {value});
+    if (rows.empty())
+        return std::nullopt;
+    const SqlRow &row = rows.front();
+    return TreeRow{rowKey(row.value(u"id"_s)), row.value(u"parent_id"_s),
+                   row.value(u"sync_id"_s).isText() ? row.text(u"sync_id"_s) : QString()};
+}
+
+// The depth of every staged delete within its local tree, under its dependency key: each
+// walks up its own chain of parents by the table's keys, so only those chains are read.
 QHash<QString, int> snapshotDeleteDepths(SqlConnection &transaction, const std::vector<SyncChange> &deletes)
 {
     QHash<QString, int> depths;
     for (const QString &table : {u"tasks"_s, u"creator_idea_tasks"_s, u"categories"_s, u"note_folders"_s}) {
-        QSet<QString> targets;
-        for (const SyncChange &change : deletes)
-            if (change.entityType == table)
-                targets.insert(change.syncId);
-        if (targets.isEmpty())
-            continue;
-        struct Node {
-            QString parent;
-            QString syncId;
-        };
-        QHash<QString, Node> nodes;
-        for (const SqlRow &row : transaction.query(u"SELECT id, parent_id, sync_id FROM "_s + table))
-            nodes.insert(rowKey(row.value(u"id"_s)),
-                         {row.value(u"parent_id"_s).isNull() ? QString() : rowKey(row.value(u"parent_id"_s)),
-                          row.value(u"sync_id"_s).isText() ? row.text(u"sync_id"_s) : QString()});
         QHash<QString, int> known; // by local id
-        for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
-            if (!targets.contains(it->syncId) || known.contains(it.key()))
+        for (const SyncChange &change : deletes) {
+            if (change.entityType != table)
                 continue;
-            QStringList path;
+            std::optional<TreeRow> current = treeRow(transaction, table, u"sync_id"_s, change.syncId);
+            if (!current || known.contains(current->id))
+                continue;
+            std::vector<TreeRow> path;
             QSet<QString> seen;
-            QString current = it.key();
             int top = 0;
             for (;;) {
-                if (seen.contains(current))
+                if (seen.contains(current->id))
                     throw SyncApplyException(u"Snapshot silme ağacında döngü var."_s);
-                seen.insert(current);
-                path << current;
-                const QString parent = nodes.value(current).parent;
-                if (parent.isEmpty() || !nodes.contains(parent))
+                seen.insert(current->id);
+                const SqlValue parentId = current->parentId;
+                path.push_back(*std::move(current));
+                if (parentId.isNull() || rowKey(parentId).isEmpty())
                     break;
-                if (const auto depth = known.constFind(parent); depth != known.constEnd()) {
+                current = treeRow(transaction, table, u"id"_s, parentId);
+                if (!current)
+                    break;
+                if (const auto depth = known.constFind(current->id); depth != known.constEnd()) {
                     top = *depth + 1;
                     break;
                 }
-                current = parent;
             }
-            for (qsizetype i = path.size() - 1; i >= 0; --i) {
-                known.insert(path[i], top);
-                depths.insert(snapshotDependencyKey(table, nodes.value(path[i]).syncId), top);
-                ++top;
+            for (auto row = path.rbegin(); row != path.rend(); ++row, ++top) {
+                known.insert(row->id, top);
+                depths.insert(snapshotDependencyKey(table, row->syncId), top);
             }
         }
     }
@@ -356,75 +389,22 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeStagedSnapshot(SqlConnection
     SyncApplyContext context{db, _nowUtc(), metadata.deviceId, *account};
     context.ignoredClaims = ignoredClaims;
     suspendOutboxTriggers(db, context.now);
-
-    std::vector<SnapshotUpsert> upserts;
-    forEachSnapshotItem(db, start.snapshotId, u"upsert"_s, [&](const SqlRow &row) {
-        const SyncChange change = checkedSnapshotChange(row, cursor);
-        upserts.push_back(snapshotUpsert(change.entityType, *decodeInboundChange(change)));
-    });
     const QHash<QString, LocalConflictDecision> categoryDecisions =
         prepareSnapshotCategoryNames(context, start.snapshotId, cursor);
 
-    // A child whose parent the snapshot itself deletes (another device deleted the parent
-    // while this child was written) follows its parent out instead of failing the snapshot.
-    QSet<QString> deletedKeys;
-    forEachSnapshotItem(db, start.snapshotId, u"delete"_s, [&](const SqlRow &row) {
-        const SyncChange change = checkedSnapshotChange(row, cursor);
-        deletedKeys.insert(snapshotDependencyKey(change.entityType, change.syncId));
-    });
-    std::vector<std::optional<QString>> deletedParent(upserts.size());
-
-    QHash<QString, std::size_t> indexByKey;
-    for (std::size_t i = 0; i < upserts.size(); ++i)
-        indexByKey.insert(upserts[i].key, i);
-    std::vector<int> unmet(upserts.size(), 0);
-    std::vector<std::vector<std::size_t>> dependents(upserts.size());
-    QHash<QString, bool> outsideChecks;
-    for (std::size_t i = 0; i < upserts.size(); ++i)
-        for (const inbound_upserts::SyncReference &reference : upserts[i].dependencies) {
-            const QString key = snapshotDependencyKey(reference.table, reference.syncId);
-            if (const auto staged = indexByKey.constFind(key); staged != indexByKey.constEnd()) {
-                dependents[*staged].push_back(i);
-                ++unmet[i];
-                continue;
-            }
-            auto check = outsideChecks.find(key);
-            if (check == outsideChecks.end())
-                check = outsideChecks.insert(key, inbound_upserts::referencePresent(db, reference));
-            if (*check)
-                continue;
-            if (deletedKeys.contains(key))
-                deletedParent[i] = key;
-            else
-                ++unmet[i];
-        }
-
     SyncApplyResult result;
-    std::set<std::size_t> ready;
-    for (std::size_t i = 0; i < upserts.size(); ++i)
-        if (unmet[i] == 0)
-            ready.insert(i);
-    std::vector<bool> taken(upserts.size(), false);
-    std::size_t takenCount = 0;
     std::vector<std::pair<SyncChange, std::unique_ptr<const CanonicalInboundPayload>>> trashedFolders;
-    while (!ready.empty()) {
-        const std::size_t index = *ready.begin();
-        ready.erase(ready.begin());
-        if (taken[index])
-            continue;
-        taken[index] = true;
-        ++takenCount;
-        const SnapshotUpsert &upsert = upserts[index];
-        const SyncChange change = checkedSnapshotChange(
-            snapshotItemByIdentity(db, start.snapshotId, upsert.entityType, upsert.syncId), cursor);
-        std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);
+    SnapshotReadyQueue queue;
+    QHash<QString, bool> outsideChecks;
+    const auto take = [&](const SyncChange &change, std::unique_ptr<const CanonicalInboundPayload> payload,
+                          const SnapshotReadyQueue::Waiting &taken) {
         std::optional<LocalConflictDecision> decided;
         if (const auto prepared = categoryDecisions.constFind(change.syncId);
-            upsert.entityType == kDeviceCategories && prepared != categoryDecisions.constEnd())
+            change.entityType == kDeviceCategories && prepared != categoryDecisions.constEnd())
             decided = *prepared;
         const auto *folder = dynamic_cast<const CanonicalNoteFolderPayload *>(payload.get());
-        if (deletedParent[index]) {
-            _setAside(context, change, u"Üst kaydı snapshot içinde silinmiş: "_s + *deletedParent[index], result);
+        if (taken.deletedParent) {
+            _setAside(context, change, u"Üst kaydı snapshot içinde silinmiş: "_s + *taken.deletedParent, result);
         } else if (folder && folder->wire().trashedAt()) {
             if (!decided)
                 decided = prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
@@ -434,7 +414,7 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeStagedSnapshot(SqlConnection
             } else {
                 ++(*decided == LocalConflictDecision::keepLocal ? result.conflictCount : result.ownEchoCount);
             }
-        } else if (std::ranges::all_of(upsert.dependencies, [&](const inbound_upserts::SyncReference &reference) {
+        } else if (std::ranges::all_of(taken.upsert.dependencies, [&](const inbound_upserts::SyncReference &reference) {
                        return inbound_upserts::referencePresent(db, reference);
                    })) {
             _applyUpsert(context, *recovery, change, *payload, result, decided);
@@ -446,22 +426,68 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeStagedSnapshot(SqlConnection
             recovery->retainUnapplied(change);
             ++result.conflictCount;
         }
-        for (const std::size_t dependent : dependents[index])
-            if (--unmet[dependent] == 0)
-                ready.insert(dependent);
-    }
-    if (takenCount < upserts.size()) {
-        QStringList orphans;
-        for (std::size_t i = 0; i < upserts.size() && orphans.size() < 5; ++i)
-            if (!taken[i])
-                orphans << upserts[i].entityType + u'/' + upserts[i].syncId;
+        queue.taken(taken.upsert.key);
+    };
+    // The rows a taken one released go before the next staged row; their payloads were let go
+    // while they waited, so they are read and decoded again.
+    const auto takeReleased = [&] {
+        while (const std::optional<SnapshotReadyQueue::Waiting> released = queue.popReady()) {
+            const SyncChange change = checkedSnapshotChange(
+                snapshotItemByIdentity(db, start.snapshotId, released->upsert.entityType, released->upsert.syncId),
+                cursor);
+            take(change, decodeInboundChange(change), *released);
+        }
+    };
+
+    std::size_t position = 0;
+    forEachSnapshotItem(
+        db, start.snapshotId, u"upsert"_s, _snapshotPageRows,
+        [&](const SqlRow &row) {
+            const SyncChange change = checkedSnapshotChange(row, cursor);
+            std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);
+            SnapshotReadyQueue::Waiting waiting{snapshotUpsert(change.entityType, *payload), std::nullopt};
+            std::vector<QString> pending;
+            int neverMet = 0;
+            for (const inbound_upserts::SyncReference &reference : waiting.upsert.dependencies) {
+                const QString key = snapshotDependencyKey(reference.table, reference.syncId);
+                const StagedReference staged =
+                    stagedReference(db, start.snapshotId, reference, change.entityType, change.syncId);
+                if (staged == StagedReference::upsertTaken && !queue.isWaiting(key))
+                    continue;
+                if (staged == StagedReference::upsertTaken || staged == StagedReference::upsertLater) {
+                    pending.push_back(key);
+                    continue;
+                }
+                auto check = outsideChecks.find(key);
+                if (check == outsideChecks.end())
+                    check = outsideChecks.insert(key, inbound_upserts::referencePresent(db, reference));
+                if (*check)
+                    continue;
+                // A child whose parent the snapshot itself deletes (another device deleted the
+                // parent while this child was written) follows its parent out instead of
+                // failing the snapshot.
+                if (staged == StagedReference::deleted)
+                    waiting.deletedParent = key;
+                else
+                    ++neverMet;
+            }
+            if (pending.empty() && neverMet == 0) {
+                take(change, std::move(payload), waiting);
+                takeReleased();
+            } else {
+                queue.wait(position, std::move(waiting), pending, neverMet);
+            }
+            ++position;
+        },
+        [] { faultPoint("snapshot-finalize.upsert-page"); });
+    if (queue.hasWaiting())
         throw detail::SnapshotOrphansException(u"Snapshot ilişkileri çözülemedi; orphan veya döngü var: "_s
-                                 + orphans.join(u", "_s));
-    }
+                                               + queue.firstWaiting(5).join(u", "_s));
 
     std::vector<SyncChange> deletes;
-    forEachSnapshotItem(db, start.snapshotId, u"delete"_s,
-                        [&](const SqlRow &row) { deletes.push_back(checkedSnapshotChange(row, cursor)); });
+    forEachSnapshotItem(
+        db, start.snapshotId, u"delete"_s, _snapshotPageRows,
+        [&](const SqlRow &row) { deletes.push_back(checkedSnapshotChange(row, cursor)); }, [] {});
     const QHash<QString, int> depths = snapshotDeleteDepths(db, deletes);
     std::sort(deletes.begin(), deletes.end(), [&](const SyncChange &a, const SyncChange &b) {
         const int rankA = dependencyRank(a.entityType), rankB = dependencyRank(b.entityType);
