@@ -421,7 +421,7 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeStagedSnapshot(SqlConnection
         } else {
             // A row it refers to was kept out for a local change: the child stays out with it
             // instead of failing the whole snapshot, and leaves with a parent deleted here.
-            if (refersToRowDeletedHere(db, upsert))
+            if (refersToRowDeletedHere(db, taken.upsert))
                 queueDeleteWithDeletedParent(db, change, context.now);
             recovery->retainUnapplied(change);
             ++result.conflictCount;
