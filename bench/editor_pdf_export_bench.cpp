@@ -27,6 +27,17 @@ QList<CreatorDocumentExportColumn> benchColumns(int sections)
     return {CreatorDocumentExportColumn(0, bench::editorBenchDocumentBlocks(sections))};
 }
 
+// 19, 96 and 193 sections make about 10, 50 and 100 pages, projected alone and with three helpers.
+void sectionsAndHelpers(benchmark::internal::Benchmark *family)
+{
+    family->ArgsProduct({{19, 96, 193}, {0, 3}})
+        ->ArgNames({"sections", "helpers"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime()
+        ->Iterations(3);
+}
+
 void reportPages(benchmark::State &state, qsizetype pages, qsizetype bytes = 0)
 {
     state.counters["pages"] = static_cast<double>(pages);
@@ -50,13 +61,7 @@ void BM_PdfExport(benchmark::State &state)
     }
     reportPages(state, pages, bytes);
 }
-BENCHMARK(BM_PdfExport)
-    ->ArgsProduct({{19, 96, 193}, {0, 3}})
-    ->ArgNames({"sections", "helpers"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Iterations(3);
+BENCHMARK(BM_PdfExport)->Apply(sectionsAndHelpers);
 
 void BM_PdfProjection(benchmark::State &state)
 {
@@ -68,13 +73,7 @@ void BM_PdfProjection(benchmark::State &state)
         pages = projectCreatorDocumentPdfLayout(columns, &workers, helpers).pages().size();
     reportPages(state, pages);
 }
-BENCHMARK(BM_PdfProjection)
-    ->ArgsProduct({{19, 96, 193}, {0, 3}})
-    ->ArgNames({"sections", "helpers"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Iterations(3);
+BENCHMARK(BM_PdfProjection)->Apply(sectionsAndHelpers);
 
 void BM_PdfExportFromWindow(benchmark::State &state)
 {
