@@ -159,13 +159,7 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
                 _scheduleProgress();
                 _scheduleRefresh();
             },
-            editorEventLoopDelay, systemClock,
-            [this, alive](std::function<void()> job, std::function<void()> answer) {
-                // A retired pool closes after the workspace may be gone; its saves are calls then.
-                if (alive.expired())
-                    return editorInlineWorker(std::move(job), std::move(answer));
-                _workers->run(std::move(job), [answer = std::move(answer)](std::exception_ptr) { answer(); }, this);
-            });
+            editorEventLoopDelay, systemClock, _onWorkers());
         _storedLayout = std::move(stored);
         _columnWeights = creatorLayoutColumnWeights(_storedLayout, sessions->document().count());
         _sessions = std::move(sessions);
@@ -185,6 +179,16 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored)
     _scheduleProgress();
     _refresh();
     _startRecovery();
+}
+
+EditorSessionWorker CreatorDocumentWorkspace::_onWorkers()
+{
+    return [this, alive = std::weak_ptr<int>(_alive)](std::function<void()> job, std::function<void()> answer) {
+        // A retired pool closes after the workspace may be gone; its writes are calls then.
+        if (alive.expired())
+            return editorInlineWorker(std::move(job), std::move(answer));
+        _workers->run(std::move(job), [answer = std::move(answer)](std::exception_ptr) { answer(); }, this);
+    };
 }
 
 void CreatorDocumentWorkspace::_closeSessions()

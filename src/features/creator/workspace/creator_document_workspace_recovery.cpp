@@ -97,7 +97,8 @@ void CreatorDocumentWorkspace::_startRecovery()
         if (_frozen || _sessions.get() != sessions)
             throw StateError(u"Editor workspace changed."_s);
         _draftSession = session;
-        _recoveryJournal = std::make_unique<DocumentRecoveryJournal>(session, store);
+        _recoveryJournal =
+            std::make_unique<DocumentRecoveryJournal>(session, store, DocumentRecoveryJournalHooks{.worker = _onWorkers()});
         const std::weak_ptr<int> alive = _alive;
         _journalListener = _recoveryJournal->addListener([this, alive] {
             if (!alive.expired())
