@@ -4,7 +4,7 @@
 #include "core/utils/json.h"
 #include "domain/document/creator_document_snapshot.h"
 #include "editor/controller/editor_document_controller.h"
-#include "editor/session/editor_shared_write.h"
+#include "core/utils/shared_write.h"
 #include "editor/session/session_error_text.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
 #include "editor/viewport/editor_viewport_memory.h"
@@ -167,16 +167,16 @@ void CreatorNativeDocumentSession::_autosave()
     // A listener told of the save's start may have flushed, and so taken it in already.
     if (!_beginSave(_document->exportBlocks()) || !_inFlight)
         return;
-    const std::shared_ptr<EditorSharedWrite> write = _inFlight->write;
+    const std::shared_ptr<SharedWrite> write = _inFlight->write;
     _worker([write] { write->run(); },
-            [this, alive = std::weak_ptr<int>(_lifetime), weak = std::weak_ptr<EditorSharedWrite>(write)] {
-                const std::shared_ptr<EditorSharedWrite> answered = weak.lock();
+            [this, alive = std::weak_ptr<int>(_lifetime), weak = std::weak_ptr<SharedWrite>(write)] {
+                const std::shared_ptr<SharedWrite> answered = weak.lock();
                 if (!alive.expired() && answered)
                     _workerAnswered(answered);
             });
 }
 
-void CreatorNativeDocumentSession::_workerAnswered(const std::shared_ptr<EditorSharedWrite> &write)
+void CreatorNativeDocumentSession::_workerAnswered(const std::shared_ptr<SharedWrite> &write)
 {
     // A flush, pause or dispose may have taken this answer in already.
     if (!_inFlight || _inFlight->write != write)
@@ -289,7 +289,7 @@ bool CreatorNativeDocumentSession::_beginSave(const QList<CreatorIdeaDocumentBlo
     pending.finish = std::move(write.finish);
     // Everything below runs on the worker over copies: the serialisations, the write, the
     // answer's check against the rows sent and the snapshot of what was stored.
-    pending.write = std::make_shared<EditorSharedWrite>(
+    pending.write = std::make_shared<SharedWrite>(
         [run = std::move(write.run), outcome = pending.outcome, blocks, rows = _document->rows(),
          expected = pending.expected, baseline = _baselineContent] {
             SaveOutcome &made = *outcome;

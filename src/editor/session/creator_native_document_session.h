@@ -15,7 +15,7 @@
 
 namespace orvel {
 
-class EditorSharedWrite;
+class SharedWrite;
 
 // One open column of a creator document: its controller, view memory and refused table-cell
 // drafts. Saves the column 550 ms after the last change, one save at a time, checks that the
@@ -84,7 +84,7 @@ private:
     struct SaveOutcome;
     // A save begun, until its answer is taken in.
     struct PendingSave {
-        std::shared_ptr<EditorSharedWrite> write;
+        std::shared_ptr<SharedWrite> write;
         std::shared_ptr<SaveOutcome> outcome;
         std::function<void(bool)> finish;
         QList<CreatorIdeaDocumentBlock> blocks;
@@ -106,7 +106,7 @@ private:
     // Waits for the save begun, takes its answer in; false when a drain must stop: a failed
     // save or a disposed session.
     bool _completeSave();
-    void _workerAnswered(const std::shared_ptr<EditorSharedWrite> &write);
+    void _workerAnswered(const std::shared_ptr<SharedWrite> &write);
     void _acceptSaved(const PendingSave &pending);
     void _saveFailed(const std::exception &error);
     bool _canCheckpointTransition(int generation, int inputEpoch, bool requireNoDrain) const;

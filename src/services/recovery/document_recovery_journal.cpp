@@ -1,16 +1,29 @@
 #include "services/recovery/document_recovery_journal.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/shared_write.h"
 #include "services/diagnostics/local_diagnostics.h"
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+DocumentDraftReceipt storeStagedDraft(CreatorRecoveryStorePort &store, const DocumentDraftSession &session,
+                                      qint64 sequence, const DocumentRevisionSnapshot &snapshot)
+{
+    std::optional<DocumentDraftReceipt> receipt = store.writeDraft(session, sequence, snapshot);
+    if (!receipt)
+        throw StateError(u"stale draft"_s);
+    return *receipt;
+}
+
+} // namespace
 
 DocumentRecoveryJournal::DocumentRecoveryJournal(DocumentDraftSession session, CreatorRecoveryStorePort &store,
                                                  DocumentRecoveryJournalHooks hooks)
     : _session(std::move(session)), _store(store), _hooks(std::move(hooks)),
-      _writes(_hooks.delay, debounce, maxWait, [this] { flush(); })
+      _writes(_hooks.delay, debounce, maxWait, [this] { _due(); })
 {
     if (!_hooks.finalFlushFailed)
         _hooks.finalFlushFailed = [](const QString &message) {
@@ -26,6 +39,9 @@ DocumentRecoveryJournal::DocumentRecoveryJournal(DocumentDraftSession session, C
 
 DocumentRecoveryJournal::~DocumentRecoveryJournal()
 {
+    // The worker's write refers to the store and the session: it ends before they may go.
+    if (_inFlight)
+        _inFlight->write->complete();
     if (_hooks.saves)
         _hooks.saves->unregisterEditor(this);
 }
@@ -50,9 +66,19 @@ void DocumentRecoveryJournal::stageBuilder(std::function<DocumentRevisionSnapsho
 
 bool DocumentRecoveryJournal::flush()
 {
-    const auto outcome = _writes.flush([this](qint64 sequence) { _writeStaged(sequence); });
+    std::optional<DraftWriteSchedule::Outcome> landed;
+    if (_inFlight)
+        landed = _landInFlight();
+    auto outcome = _writes.flush([this](qint64 sequence) { _writeStaged(sequence); });
     if (outcome == DraftWriteSchedule::Outcome::busy)
         return false;
+    if (outcome == DraftWriteSchedule::Outcome::upToDate && landed)
+        outcome = *landed;
+    return _report(outcome);
+}
+
+bool DocumentRecoveryJournal::_report(DraftWriteSchedule::Outcome outcome)
+{
     if (outcome == DraftWriteSchedule::Outcome::failed)
         _errorMessage = u"Kurtarma kopyası kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s;
     else if (outcome == DraftWriteSchedule::Outcome::written)
@@ -68,17 +94,71 @@ bool DocumentRecoveryJournal::flush()
     return complete;
 }
 
+void DocumentRecoveryJournal::_due()
+{
+    if (!_hooks.worker) {
+        flush();
+        return;
+    }
+    if (_inFlight) {
+        _dueAgain = true;
+        return;
+    }
+    _writeOnWorker();
+}
+
+void DocumentRecoveryJournal::_writeOnWorker()
+{
+    const std::optional<qint64> sequence = _writes.beginWrite();
+    if (!sequence)
+        return;
+    // The worker takes copies: a stage made meanwhile replaces the staged state here only.
+    auto result = std::make_shared<DraftWrite>();
+    auto write = std::make_shared<SharedWrite>(
+        [result, &store = _store, session = _session, sequence = *sequence, snapshot = _stagedSnapshot,
+         builder = _stagedBuilder] {
+            try {
+                const DocumentRevisionSnapshot draft = snapshot ? *snapshot : builder();
+                result->receipt = storeStagedDraft(store, session, sequence, draft);
+                result->snapshot = draft;
+            } catch (...) {
+                result->failure = std::current_exception();
+            }
+        });
+    _inFlight = InFlight{*sequence, result, write};
+    _hooks.worker([write] { write->run(); },
+                  [this, alive = std::weak_ptr<int>(_lifetime), weak = std::weak_ptr<SharedWrite>(write)] {
+                      const std::shared_ptr<SharedWrite> answered = weak.lock();
+                      // A flush may have taken the write in already.
+                      if (alive.expired() || !answered || !_inFlight || _inFlight->write != answered)
+                          return;
+                      _report(_landInFlight());
+                      if (std::exchange(_dueAgain, false) && !_closed)
+                          _writeOnWorker();
+                  });
+}
+
+DraftWriteSchedule::Outcome DocumentRecoveryJournal::_landInFlight()
+{
+    const InFlight flight = *std::exchange(_inFlight, std::nullopt);
+    flight.write->complete();
+    const bool written = !flight.result->failure;
+    if (written) {
+        _lastWritten = flight.result->snapshot;
+        _lastReceipt = flight.result->receipt;
+    }
+    _writes.finishWrite(flight.sequence, written);
+    return written ? DraftWriteSchedule::Outcome::written : DraftWriteSchedule::Outcome::failed;
+}
+
 void DocumentRecoveryJournal::_writeStaged(qint64 sequence)
 {
     if (!_stagedSnapshot)
         _stagedSnapshot = std::exchange(_stagedBuilder, nullptr)();
     // A copy: a stage made while the store writes replaces the staged state.
     const DocumentRevisionSnapshot snapshot = *_stagedSnapshot;
-    std::optional<DocumentDraftReceipt> receipt = _store.writeDraft(_session, sequence, snapshot);
-    if (!receipt)
-        throw StateError(u"stale draft"_s);
+    _lastReceipt = storeStagedDraft(_store, _session, sequence, snapshot);
     _lastWritten = snapshot;
-    _lastReceipt = std::move(receipt);
 }
 
 bool DocumentRecoveryJournal::acknowledgePersisted(const DocumentRevisionSnapshot &saved)

@@ -7,11 +7,17 @@
 #include "services/recovery/pending_editor_saves.h"
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace orvel {
+
+class SharedWrite;
+
+// Runs `job` on a worker, then `answer` on the UI thread once the job ended.
+using RecoveryDraftWorker = std::function<void(std::function<void()> job, std::function<void()> answer)>;
 
 // How a journal takes part in closing its tab or the window, and where a failed last write
 // goes: its owner shows it to the user.
@@ -21,12 +27,18 @@ struct DocumentRecoveryJournalHooks {
     std::optional<qint64> saveScope{};
     PendingEditorSaves::OnBlocked onBlocked{};
     std::function<void(const QString &message)> finalFlushFailed{};
+    // Where a draft due by its timers is built and written; without one the timer writes it
+    // on the UI thread.
+    RecoveryDraftWorker worker{};
 };
 
 // The crash-recovery writer of one open creator document: every staged state is written as
 // the session's recovery draft 150 ms after the last change, and at the latest `maxWait` after
-// the first change not yet written, so steady typing is never unprotected until a pause. Once
-// the document is saved the draft is acknowledged. Counters only grow, and
+// the first change not yet written, so steady typing is never unprotected until a pause. With
+// a worker, a draft due by the timers is built and written there; flush, acknowledgePersisted
+// and dispose wait for that write and then write what was staged after it, so a draft is
+// never written twice nor acknowledged before it is stored. Once the document is saved the
+// draft is acknowledged. Counters only grow, and
 // acknowledged <= written <= staged at every step. flush and acknowledgePersisted never throw.
 //
 // The journal registers its flush in the pending-saves register for as long as it lives, so a
@@ -63,6 +75,24 @@ public:
     bool isClosed() const { return _closed; }
 
 private:
+    // What a write of the staged state left: the written snapshot and its receipt, or its failure.
+    struct DraftWrite {
+        std::optional<DocumentRevisionSnapshot> snapshot;
+        std::optional<DocumentDraftReceipt> receipt;
+        std::exception_ptr failure;
+    };
+    struct InFlight {
+        qint64 sequence = 0;
+        std::shared_ptr<DraftWrite> result;
+        std::shared_ptr<SharedWrite> write;
+    };
+
+    void _due();
+    void _writeOnWorker();
+    // Waits for the write on the worker (or runs it here when no worker began it) and takes
+    // its result in.
+    DraftWriteSchedule::Outcome _landInFlight();
+    bool _report(DraftWriteSchedule::Outcome outcome);
     void _writeStaged(qint64 sequence);
     void _notify();
 
@@ -77,6 +107,9 @@ private:
     std::function<DocumentRevisionSnapshot()> _stagedBuilder;
     std::optional<DocumentRevisionSnapshot> _lastWritten;
     std::optional<DocumentDraftReceipt> _lastReceipt;
+    std::optional<InFlight> _inFlight;
+    // A timer came while the worker wrote: the next write starts when it answers.
+    bool _dueAgain = false;
     qint64 _acknowledgedSequence = 0;
     bool _closed = false;
     std::optional<QString> _errorMessage;

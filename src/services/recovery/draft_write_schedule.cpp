@@ -1,5 +1,6 @@
 #include "services/recovery/draft_write_schedule.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace orvel {
@@ -43,20 +44,32 @@ DraftWriteSchedule::Outcome DraftWriteSchedule::flush(const Write &write)
         return Outcome::busy;
     if (_writtenSequence >= _stagedSequence)
         return Outcome::upToDate;
-    _writing = true;
-    Outcome outcome = Outcome::written;
-    while (_writtenSequence < _stagedSequence) {
-        const qint64 target = _stagedSequence;
+    while (const std::optional<qint64> target = beginWrite()) {
         try {
-            write(target);
-            _writtenSequence = target;
+            write(*target);
+            finishWrite(*target, true);
         } catch (const std::exception &) {
-            outcome = Outcome::failed;
-            break;
+            finishWrite(*target, false);
+            return Outcome::failed;
         }
     }
+    return Outcome::written;
+}
+
+std::optional<qint64> DraftWriteSchedule::beginWrite()
+{
+    cancelTimers();
+    if (_writing || _writtenSequence >= _stagedSequence)
+        return std::nullopt;
+    _writing = true;
+    return _stagedSequence;
+}
+
+void DraftWriteSchedule::finishWrite(qint64 sequence, bool written)
+{
     _writing = false;
-    return outcome;
+    if (written)
+        _writtenSequence = std::max(_writtenSequence, sequence);
 }
 
 } // namespace orvel

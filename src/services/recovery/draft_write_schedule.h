@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvel {
 
@@ -32,6 +33,11 @@ public:
     void cancelTimers();
     // Cancels the timers and writes until the written sequence reaches the staged one.
     Outcome flush(const Write &write);
+    // A write the caller runs elsewhere: the sequence it must take, none while everything is
+    // written or a write runs. The timers are cancelled as by flush; finishWrite ends it.
+    std::optional<qint64> beginWrite();
+    void finishWrite(qint64 sequence, bool written);
+    bool isWriting() const { return _writing; }
 
     qint64 stagedSequence() const { return _stagedSequence; }
     qint64 writtenSequence() const { return _writtenSequence; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -16,7 +18,7 @@ using testing::errorMessageOf;
 
 class DocumentRecoveryJournalTest : public testing::DocumentRecoveryTest {
 protected:
-    std::unique_ptr<DocumentRecoveryJournal> openJournal()
+    std::unique_ptr<DocumentRecoveryJournal> openJournal(RecoveryDraftWorker worker = {})
     {
         auto journal = std::make_unique<DocumentRecoveryJournal>(
             bind(), store,
@@ -24,12 +26,28 @@ protected:
                                          .saves = &saves,
                                          .saveScope = 4,
                                          .onBlocked = [this] { ++blocked; },
-                                         .finalFlushFailed = [this](const QString &message) { told << message; }});
+                                         .finalFlushFailed = [this](const QString &message) { told << message; },
+                                         .worker = std::move(worker)});
         journal->addListener([raw = journal.get()] {
             EXPECT_LE(raw->acknowledgedSequence(), raw->writtenSequence());
             EXPECT_LE(raw->writtenSequence(), raw->stagedSequence());
         });
         return journal;
+    }
+    // A worker that comes to its jobs only when the test says so.
+    RecoveryDraftWorker queueOnWorker()
+    {
+        return [this](std::function<void()> job, std::function<void()> answer) {
+            onWorker.emplace_back(std::move(job), std::move(answer));
+        };
+    }
+    void runNextOnWorker()
+    {
+        ASSERT_FALSE(onWorker.empty());
+        auto [job, answer] = std::move(onWorker.front());
+        onWorker.pop_front();
+        job();
+        answer();
     }
     SqlRow draftRow() { return db.query(u"SELECT * FROM local_document_drafts"_s).front(); }
     // Writes of drafts fail in the database itself until allowWrites.
@@ -50,6 +68,7 @@ protected:
     PendingEditorSaves saves;
     int blocked = 0;
     QStringList told;
+    std::deque<std::pair<std::function<void()>, std::function<void()>>> onWorker;
 };
 
 TEST_F(DocumentRecoveryJournalTest, ABurstOfStagesIsOneDraftThatTheSaveAcknowledges)
@@ -150,6 +169,67 @@ TEST_F(DocumentRecoveryJournalTest, TheLastWriteAfterDisposeIsWaitedForAndAFailu
     auto quiet = openJournal();
     quiet->dispose();
     EXPECT_FALSE(saves.isRegistered(quiet.get())) << "nothing staged: nothing to wait for";
+}
+
+TEST_F(DocumentRecoveryJournalTest, ACloseOvertakingTheWorkersWriteStoresTheNewestDraftOnceAndAcknowledgesNothing)
+{
+    auto journal = openJournal(queueOnWorker());
+    int builds = 0;
+    journal->stageBuilder([&builds] {
+        ++builds;
+        return typed(u"a"_s);
+    });
+    delay.advance(150ms);
+    ASSERT_EQ(onWorker.size(), 1u);
+    EXPECT_EQ(rows(u"local_document_drafts"_s), 0) << "the timer leaves the write to the worker";
+    journal->stage(typed(u"ab"_s));
+
+    std::optional<bool> closed;
+    saves.flushAll([&](bool saved) { closed = saved; });
+    EXPECT_EQ(closed, true) << "the window close waits for the write in flight and the stage after it";
+    EXPECT_EQ(draftRow().integer(u"draft_sequence"_s), 2);
+    EXPECT_EQ(draftRow().text(u"draft_json"_s), typed(u"ab"_s).encoded());
+    EXPECT_FALSE(journal->acknowledgePersisted(saved(u"a"_s))) << "the stored draft is newer than that save";
+    EXPECT_EQ(journal->acknowledgedSequence(), 0);
+    EXPECT_EQ(draftRow().integer(u"saved_sequence"_s), 0);
+
+    runNextOnWorker();
+    EXPECT_EQ(builds, 1) << "the worker found its write done and built nothing again";
+    EXPECT_EQ(draftRow().integer(u"draft_sequence"_s), 2);
+    EXPECT_EQ(journal->writtenSequence(), 2);
+    EXPECT_EQ(journal->errorMessage(), std::nullopt);
+    EXPECT_TRUE(onWorker.empty());
+}
+
+TEST_F(DocumentRecoveryJournalTest, AStageWhileTheWorkerWritesFollowsItsAnswerAndOnlyThenIsAcknowledged)
+{
+    auto journal = openJournal(queueOnWorker());
+    refuseWrites();
+    journal->stage(typed(u"a"_s));
+    delay.advance(150ms);
+    runNextOnWorker();
+    EXPECT_EQ(journal->errorMessage(), u"Kurtarma kopyası kaydedilemedi. Yeniden deneyin; belgeyi kapatmayın."_s);
+    EXPECT_EQ(journal->writtenSequence(), 0);
+    allowWrites();
+
+    journal->stage(typed(u"ab"_s));
+    delay.advance(150ms);
+    ASSERT_EQ(onWorker.size(), 1u);
+    journal->stage(typed(u"abc"_s));
+    delay.advance(150ms);
+    EXPECT_EQ(onWorker.size(), 1u) << "one write at a time";
+    runNextOnWorker();
+    EXPECT_EQ(journal->writtenSequence(), 2);
+    EXPECT_EQ(journal->errorMessage(), std::nullopt);
+    EXPECT_EQ(draftRow().text(u"draft_json"_s), typed(u"ab"_s).encoded());
+    ASSERT_EQ(onWorker.size(), 1u) << "the stage made meanwhile is written next";
+    EXPECT_EQ(journal->acknowledgedSequence(), 0);
+
+    runNextOnWorker();
+    EXPECT_EQ(journal->writtenSequence(), 3);
+    EXPECT_TRUE(journal->acknowledgePersisted(saved(u"abc"_s)));
+    EXPECT_EQ(journal->acknowledgedSequence(), 3);
+    EXPECT_EQ(draftRow().integer(u"saved_sequence"_s), 3);
 }
 
 } // namespace

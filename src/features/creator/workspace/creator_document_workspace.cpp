@@ -208,13 +208,7 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored, bool
                 _scheduleProgress();
                 _scheduleRefresh();
             },
-            editorEventLoopDelay, systemClock,
-            [this, alive](std::function<void()> job, std::function<void()> answer) {
-                // A retired pool closes after the workspace may be gone; its saves are calls then.
-                if (alive.expired())
-                    return editorInlineWorker(std::move(job), std::move(answer));
-                _workers->run(std::move(job), [answer = std::move(answer)](std::exception_ptr) { answer(); }, this);
-            });
+            editorEventLoopDelay, systemClock, _onWorkers());
         _storedLayout = std::move(stored);
         _columnWeights = creatorLayoutColumnWeights(_storedLayout, sessions->document().count());
         _sessions = std::move(sessions);
@@ -236,6 +230,16 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored, bool
     // A stepwise build starts recovery after its last column, off the window's thread.
     if (_unbuiltColumns.empty())
         _startRecovery(stepwise);
+}
+
+EditorSessionWorker CreatorDocumentWorkspace::_onWorkers()
+{
+    return [this, alive = std::weak_ptr<int>(_alive)](std::function<void()> job, std::function<void()> answer) {
+        // A retired pool closes after the workspace may be gone; its writes are calls then.
+        if (alive.expired())
+            return editorInlineWorker(std::move(job), std::move(answer));
+        _workers->run(std::move(job), [answer = std::move(answer)](std::exception_ptr) { answer(); }, this);
+    };
 }
 
 void CreatorDocumentWorkspace::_closeSessions()

@@ -14,6 +14,7 @@
 #include "editor/recovery/creator_recovery_snapshot.h"
 #include "features/shared/document/dialogs/creator_overview_data.h"
 #include "editor/session/creator_column_document.h"
+#include "editor/session/editor_session_worker.h"
 #include "services/close/ui_delay.h"
 #include "services/editor_transition/editor_transition_participant.h"
 
@@ -250,6 +251,9 @@ private:
     void _applyPosition(std::optional<Json> record);
     EditorWorkspacePosition _capturePosition() const;
     void _savePosition();
+
+    // Runs a job on the workspace's pool and its answer back on the UI thread.
+    EditorSessionWorker _onWorkers();
 
     // Crash recovery (creator_document_workspace_recovery.cpp).
     bool _hasRecovery() const;

@@ -178,7 +178,8 @@ void CreatorDocumentWorkspace::_recoveryStarted(const CreatorWorkspaceSessions *
         return;
     }
     _draftSession = *bound.session;
-    _recoveryJournal = std::make_unique<DocumentRecoveryJournal>(*bound.session, *_parameters.recoveryPorts->store);
+    _recoveryJournal = std::make_unique<DocumentRecoveryJournal>(*bound.session, *_parameters.recoveryPorts->store,
+                                                                DocumentRecoveryJournalHooks{.worker = _onWorkers()});
     const std::weak_ptr<int> alive = _alive;
     _journalListener = _recoveryJournal->addListener([this, alive] {
         if (!alive.expired())

@@ -1,4 +1,4 @@
-#include "editor/session/editor_shared_write.h"
+#include "core/utils/shared_write.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 namespace orvel {
 namespace {
 
-TEST(EditorSharedWrite, TheUiThreadWaitsForTheWriteAWorkerBeganAndNeverRunsItAgain)
+TEST(SharedWrite, TheUiThreadWaitsForTheWriteAWorkerBeganAndNeverRunsItAgain)
 {
     std::atomic<int> runs{0};
     std::promise<void> started;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    EditorSharedWrite write([&] {
+    SharedWrite write([&] {
         ++runs;
         started.set_value();
         released.wait();
@@ -36,10 +36,10 @@ TEST(EditorSharedWrite, TheUiThreadWaitsForTheWriteAWorkerBeganAndNeverRunsItAga
     EXPECT_EQ(runs.load(), 1);
 }
 
-TEST(EditorSharedWrite, AWriteNoWorkerBeganRunsWhereItIsNeededAndTheWorkerFindsItDone)
+TEST(SharedWrite, AWriteNoWorkerBeganRunsWhereItIsNeededAndTheWorkerFindsItDone)
 {
     int runs = 0;
-    EditorSharedWrite write([&] { ++runs; });
+    SharedWrite write([&] { ++runs; });
     write.complete();
     EXPECT_EQ(runs, 1);
     std::thread worker([&] { write.run(); });

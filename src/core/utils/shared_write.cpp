@@ -1,8 +1,8 @@
-#include "editor/session/editor_shared_write.h"
+#include "core/utils/shared_write.h"
 
 namespace orvel {
 
-void EditorSharedWrite::run()
+void SharedWrite::run()
 {
     {
         const std::lock_guard lock(_mutex);
@@ -20,7 +20,7 @@ void EditorSharedWrite::run()
     _ended.notify_all();
 }
 
-void EditorSharedWrite::complete()
+void SharedWrite::complete()
 {
     run();
     std::unique_lock lock(_mutex);

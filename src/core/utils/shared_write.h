@@ -9,11 +9,11 @@ namespace orvel {
 // One write handed to a worker that the UI thread may need finished before the worker comes
 // to it (a flush, a pause, a close): whoever comes first runs it, the other waits for its end,
 // so the document is never written twice. `work` must not throw. Safe from any thread.
-class EditorSharedWrite {
+class SharedWrite {
 public:
-    explicit EditorSharedWrite(std::function<void()> work) : _work(std::move(work)) {}
-    EditorSharedWrite(const EditorSharedWrite &) = delete;
-    EditorSharedWrite &operator=(const EditorSharedWrite &) = delete;
+    explicit SharedWrite(std::function<void()> work) : _work(std::move(work)) {}
+    SharedWrite(const SharedWrite &) = delete;
+    SharedWrite &operator=(const SharedWrite &) = delete;
 
     // Runs the write unless someone else began it.
     void run();
