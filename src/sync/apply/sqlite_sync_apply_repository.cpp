@@ -156,6 +156,9 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
     }
 
     SyncApplyResult result;
+    // An upsert that waited for a parent comes after a newer upsert of its entity that did not
+    // wait; applied then, it would put the older state back, so it is superseded and skipped.
+    QHash<QString, qint64> newestTaken;
     while (!upserts.empty()) {
         std::vector<StagedUpsert> waiting;
         for (StagedUpsert &item : upserts) {
@@ -163,6 +166,10 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
                 waiting.push_back(std::move(item));
                 continue;
             }
+            qint64 &newestOfEntity = newestTaken[entityLabel(*item.change)];
+            if (newestOfEntity > item.change->serverEventId)
+                continue;
+            newestOfEntity = item.change->serverEventId;
             _applyUpsert(context, *recovery, *item.change, *item.payload, result);
         }
         if (waiting.size() == upserts.size()) {

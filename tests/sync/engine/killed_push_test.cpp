@@ -90,6 +90,38 @@ std::string failureMessageOf(SyncClientStack &device)
     return "<no failure>";
 }
 
+// A push killed before the server took anything leaves its rows leased. The helper's "sync"
+// lets failed entries retry at once; rows whose lease has run out must go too, or a device
+// restarted after the kill sends its last edits only on a later start while it reports success.
+TEST(KilledPushBeforeTheServerTookIt, TheNextSyncProcessSendsTheLapsedRowsAtOnce)
+{
+    QTemporaryDir serverDirectory;
+    SyncTestServer server{serverDirectory.path()};
+    const QString email = u"yarim@example.test"_s;
+    SyncedDevice other{server, email, true};
+    ProcessDevice device{server, email};
+    QString syncId;
+    {
+        const std::unique_ptr<SyncClientStack> first = device.open();
+        first->coordinator->syncOnce();
+        SqliteTaskRepository tasks(first->database);
+        const Instant now = Instant::now();
+        const Task task = tasks.create(Task(TaskFields{.title = u"Rapor"_s, .createdAt = now, .updatedAt = now}));
+        syncId = first->database.exclusive([&](SqlConnection &db) {
+            return db.query(u"SELECT sync_id FROM tasks WHERE id = ?"_s, {*task.id()}).front().text(u"sync_id"_s);
+        });
+        // What the killed run left behind: the claim, and nothing on the server.
+        ASSERT_EQ(first->outbox.claim(100, std::chrono::seconds(300)).entries.size(), 1u);
+        EXPECT_EQ(outboxOf(*first), "upsert/in_flight");
+    }
+
+    const std::unique_ptr<QProcess> process = device.startSync(2, {}, 301);
+    ASSERT_TRUE(process->waitForFinished(60000));
+    EXPECT_EQ(process->exitCode(), 0) << process->readAll().toStdString();
+    EXPECT_EQ(serverEventsOf(other, syncId), 1);
+    EXPECT_EQ(outboxOf(*device.open(301)), "");
+}
+
 // A device whose push of a new task was killed after the server took it, and another device
 // of the account that has pulled the task since.
 class KilledPush : public ::testing::Test {

@@ -29,8 +29,9 @@ public:
                                                  kSyncPassword, later);
     }
 
-    // `runs` sync runs in a helper process, in the zone `zone` when one is given.
-    std::unique_ptr<QProcess> startSync(int runs, const QString &zone = {})
+    // `runs` sync runs in a helper process, in the zone `zone` when one is given, with its
+    // clock `later` seconds ahead.
+    std::unique_ptr<QProcess> startSync(int runs, const QString &zone = {}, qint64 later = 0)
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::MergedChannels);
@@ -41,7 +42,7 @@ public:
         }
         process->start(QStringLiteral(ORVEL_SYNC_CLIENT_PATH),
                        {_directory.path(), _server.baseUrl(), _certificateFile, _email, QStringLiteral("device"),
-                        QStringLiteral("0"), QStringLiteral("sync"), QString::number(runs)});
+                        QString::number(later), QStringLiteral("sync"), QString::number(runs)});
         EXPECT_TRUE(process->waitForStarted());
         return process;
     }

@@ -12,8 +12,9 @@
 // A kill can fall between an edit's commit and its line. A rename or a delete only excuses
 // rows from the test's checks, so its line is written before the edit: a line without its edit
 // excuses a row for nothing, while a delete without its line would count its tree as lost.
-// "sync" lets failed entries retry at once and runs <runs> syncs one after another. A failed run is written to standard output and
-// does not end the process; the exit code is 0 when the last run succeeded.
+// "sync" lets failed entries, and those a killed push left claimed, retry at once and runs
+// <runs> syncs one after another. A failed run is written to standard output and does not end
+// the process; the exit code is 0 when the last run succeeded.
 #include "data/repositories/sqlite_budget_entry_repository.h"
 #include "data/repositories/sqlite_category_repository.h"
 #include "data/repositories/sqlite_routine_repository.h"
@@ -179,6 +180,9 @@ int main(int argc, char **argv)
     try {
         SyncClientStack client(directory, args[2], certificate.readAll(), args[4], kPassword, args[6].toLongLong());
         if (args[7] == u"sync"_s) {
+            // A run takes back the claims of a killed push only to give them a retry delay;
+            // taken back here first, they are due with the other failed entries.
+            client.outbox.resetInFlight();
             client.outbox.releaseRetryBackoff();
             bool last = false;
             for (int run = 0; run < args[8].toInt(); ++run)
