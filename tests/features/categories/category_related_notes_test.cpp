@@ -6,6 +6,7 @@
 #include "ui/widgets/widget_screenshot.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
