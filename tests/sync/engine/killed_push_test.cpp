@@ -60,6 +60,17 @@ void runKilledAfterThePushLanded(SyncTestServer &server, ProcessDevice &device, 
     server.releaseStalls();
 }
 
+// Creates a task on `device` and gives its sync id.
+QString createTask(SyncClientStack &device)
+{
+    SqliteTaskRepository tasks(device.database);
+    const Instant now = Instant::now();
+    const Task task = tasks.create(Task(TaskFields{.title = u"Rapor"_s, .createdAt = now, .updatedAt = now}));
+    return device.database.exclusive([&](SqlConnection &db) {
+        return db.query(u"SELECT sync_id FROM tasks WHERE id = ?"_s, {*task.id()}).front().text(u"sync_id"_s);
+    });
+}
+
 // "operation/state" of every outbox row, in id order.
 std::string outboxOf(SyncClientStack &device)
 {
@@ -104,12 +115,7 @@ TEST(KilledPushBeforeTheServerTookIt, TheNextSyncProcessSendsTheLapsedRowsAtOnce
     {
         const std::unique_ptr<SyncClientStack> first = device.open();
         first->coordinator->syncOnce();
-        SqliteTaskRepository tasks(first->database);
-        const Instant now = Instant::now();
-        const Task task = tasks.create(Task(TaskFields{.title = u"Rapor"_s, .createdAt = now, .updatedAt = now}));
-        syncId = first->database.exclusive([&](SqlConnection &db) {
-            return db.query(u"SELECT sync_id FROM tasks WHERE id = ?"_s, {*task.id()}).front().text(u"sync_id"_s);
-        });
+        syncId = createTask(*first);
         // What the killed run left behind: the claim, and nothing on the server.
         ASSERT_EQ(first->outbox.claim(100, std::chrono::seconds(300)).entries.size(), 1u);
         EXPECT_EQ(outboxOf(*first), "upsert/in_flight");
@@ -139,12 +145,7 @@ protected:
         {
             const std::unique_ptr<SyncClientStack> first = device.open();
             first->coordinator->syncOnce();
-            SqliteTaskRepository tasks(first->database);
-            const Instant now = Instant::now();
-            const Task task = tasks.create(Task(TaskFields{.title = u"Rapor"_s, .createdAt = now, .updatedAt = now}));
-            syncId = first->database.exclusive([&](SqlConnection &db) {
-                return db.query(u"SELECT sync_id FROM tasks WHERE id = ?"_s, {*task.id()}).front().text(u"sync_id"_s);
-            });
+            syncId = createTask(*first);
         }
         runKilledAfterThePushLanded(server, device, syncId, other);
         other.sync();

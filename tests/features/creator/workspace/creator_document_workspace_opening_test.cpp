@@ -81,6 +81,7 @@ TEST_F(CreatorDocumentWorkspaceOpeningTest, TheDocumentIsReadOffTheWindowsThread
     EXPECT_FALSE(workspace->document());
     EXPECT_FALSE(workspace->columns());
     EXPECT_FALSE(workspace->paneEditor(0));
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"creator_workspace_opening_progress"_s));
 
     held->layoutRead.release();
     waitForOpening();
@@ -103,6 +104,7 @@ TEST_F(CreatorDocumentWorkspaceOpeningTest, TextTypedBeforeTheOpeningEndsIsKept)
     ASSERT_TRUE(testing::processEventsUntil([this] { return workspace->paneEditor(0) != nullptr; }));
     ASSERT_TRUE(workspace->isLoading());
     EXPECT_FALSE(workspace->recoveryJournal());
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"creator_workspace_opening_columns"_s));
 
     typeAtEnd(*workspace->paneEditor(0), u" taslak"_s);
     held->binding.release();
