@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "data/repositories/sql_id_chunks.h"
 #include "sync/apply/sync_apply_context.h"
+#include "sync/sql_value_tuples.h"
 
 #include <QSet>
 
@@ -22,7 +23,7 @@ QString receiptKey(const QString &requestId, const QString &entityType, const QS
     return requestId + u'\n' + entityType + u'\n' + entityKey;
 }
 
-QString entityOf(const QString &entityType, const QString &entityKey)
+QString receiptEntity(const QString &entityType, const QString &entityKey)
 {
     return entityType + u'\n' + entityKey;
 }
@@ -31,14 +32,6 @@ bool isOwnChangeWithRequest(const SyncApplyContext &context, const SyncChange &c
 {
     return !context.deviceId.isEmpty() && change.sourceDeviceId == context.deviceId && change.sourceRequestId
         && !change.sourceRequestId->isEmpty();
-}
-
-QString valuesRows(std::size_t count)
-{
-    QStringList rows;
-    for (std::size_t i = 0; i < count; ++i)
-        rows << u"(?, ?, ?)"_s;
-    return rows.join(u", "_s);
 }
 
 } // namespace
@@ -66,7 +59,7 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
         context.transaction.forEachRow(
             u"SELECT r.rowid, r.request_id, r.entity_type, r.entity_key, r.operation, r.payload_sha256, r.changed_at "
             u"FROM (VALUES "_s
-                + valuesRows(count)
+                + sqlValueTuples(count, 3)
                 + u") AS asked JOIN local_sync_ack_receipts AS r ON r.request_id = asked.column1 "
                   u"AND r.entity_type = asked.column2 AND r.entity_key = asked.column3"_s,
             values, [&](const SqlColumns &row) {
@@ -75,8 +68,9 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
                     columns.set(column, row.valueOf(column));
                 const QString type = row.text(u"entity_type"_s);
                 const QString key = row.text(u"entity_key"_s);
-                if (columns.value(u"operation"_s) == SqlValue(u"upsert"_s) && !materialised.contains(entityOf(type, key))) {
-                    materialised.insert(entityOf(type, key));
+                const QString entity = receiptEntity(type, key);
+                if (columns.value(u"operation"_s) == SqlValue(u"upsert"_s) && !materialised.contains(entity)) {
+                    materialised.insert(entity);
                     upserts.push_back({{u"entity_type"_s, type},
                                        {u"entity_key"_s, key},
                                        {u"operation"_s, u"upsert"_s},
@@ -90,7 +84,7 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
         const std::vector<MaterializedOutboxRow> built = context.materializer.materialize(context.transaction, upserts);
         for (std::size_t i = 0; i < built.size(); ++i) {
             const MaterializedOutboxRow &row = built[i];
-            const QString entity = entityOf(upserts[i].text(u"entity_type"_s), upserts[i].text(u"entity_key"_s));
+            const QString entity = receiptEntity(upserts[i].text(u"entity_type"_s), upserts[i].text(u"entity_key"_s));
             // As a conflict record captures it: a row gone is "null", a refusal matches nothing.
             if (row.localRowGone)
                 page._payloads.insert(entity, u"null"_s);
@@ -118,7 +112,7 @@ PageReceipts::Lookup PageReceipts::receipt(const QString &requestId, const QStri
 std::optional<std::optional<QString>> PageReceipts::localPayload(const QString &entityType,
                                                                  const QString &entityKey) const
 {
-    const auto found = _payloads.constFind(entityOf(entityType, entityKey));
+    const auto found = _payloads.constFind(receiptEntity(entityType, entityKey));
     if (found == _payloads.constEnd())
         return std::nullopt;
     return *found;

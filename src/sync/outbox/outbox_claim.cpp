@@ -4,6 +4,7 @@
 #include "core/utils/uuid.h"
 #include "sync/outbox/outbox_order.h"
 #include "sync/outbox/outbox_payload_materializer.h"
+#include "sync/sql_value_tuples.h"
 #include "sync/sync_entity_registry.h"
 
 #include <algorithm>
@@ -67,18 +68,16 @@ void leaseDueRows(SqlConnection &transaction, const std::vector<SqlRow> &due, co
     constexpr std::size_t sliceRows = 250;
     for (std::size_t start = 0; start < due.size(); start += sliceRows) {
         const std::size_t end = std::min(due.size(), start + sliceRows);
-        QStringList rows;
         std::vector<SqlValue> values{token, leaseUntil};
         for (std::size_t i = start; i < end; ++i) {
             const std::optional<QString> stored = due[i].optionalText(u"request_id"_s);
-            rows << u"(?, ?)"_s;
             values.insert(values.end(), {due[i].value(u"id"_s),
                                          stored && !stored->trimmed().isEmpty() ? *stored : newUuidV4()});
         }
         transaction.execute(u"UPDATE sync_outbox SET state = 'in_flight', claim_token = ?, lease_until = ?, "
                             u"request_id = COALESCE(NULLIF(sync_outbox.request_id, ''), leased.column2) "
                             u"FROM (VALUES "_s
-                                + rows.join(u", "_s)
+                                + sqlValueTuples(end - start, 2)
                                 + u") AS leased WHERE sync_outbox.id = leased.column1 "
                                   u"AND sync_outbox.state IN ('pending', 'failed')"_s,
                             values);

@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sqlite_error.h"
 #include "core/utils/json.h"
 #include "data/repositories/sql_id_chunks.h"
+#include "sync/sql_value_tuples.h"
 
 #include <sqlite3.h>
 
@@ -35,20 +36,18 @@ void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, 
     constexpr std::size_t sliceRows = 100;
     for (std::size_t start = 0; start < rows.size(); start += sliceRows) {
         const std::size_t end = std::min(rows.size(), start + sliceRows);
-        QStringList tuples;
         std::vector<SqlValue> values;
         for (std::size_t i = start; i < end; ++i) {
             const SqlRow &row = rows[i];
             const bool upsert = row.value(u"operation"_s) == SqlValue(u"upsert"_s);
             const Json pushed = upsert ? parseJson(row.text(u"payload_json"_s)) : Json(nullptr);
-            tuples << u"(?, ?, ?, ?, ?, ?, ?)"_s;
             values.insert(values.end(), {requestId, row.value(u"entity_type"_s), row.value(u"entity_key"_s),
                                          row.value(u"operation"_s), canonicalJsonSha256(pushed),
                                          row.value(u"changed_at"_s), acknowledgedAt});
         }
         transaction.execute(u"INSERT OR REPLACE INTO local_sync_ack_receipts (request_id, entity_type, entity_key, "
                             u"operation, payload_sha256, changed_at, acknowledged_at) VALUES "_s
-                                + tuples.join(u", "_s),
+                                + sqlValueTuples(end - start, 7),
                             values);
     }
 }

@@ -8,6 +8,7 @@
 #include "sync/codec/canonical_payload_codec.h"
 #include "sync/codec/local_sync_id_resolver.h"
 #include "sync/outbox/outbox_relation_columns.h"
+#include "sync/sql_value_tuples.h"
 
 #include <QHash>
 #include <QSet>
@@ -310,14 +311,12 @@ private:
         constexpr std::size_t sliceRows = 250;
         for (std::size_t start = 0; start < _changedPayloads.size(); start += sliceRows) {
             const std::size_t end = std::min(_changedPayloads.size(), start + sliceRows);
-            QStringList tuples;
             std::vector<SqlValue> values;
-            for (std::size_t i = start; i < end; ++i) {
-                tuples << u"(?, ?)"_s;
+            for (std::size_t i = start; i < end; ++i)
                 values.insert(values.end(), {_changedPayloads[i].first, _changedPayloads[i].second});
-            }
             _transaction.execute(u"UPDATE sync_outbox SET payload_json = built.column2 FROM (VALUES "_s
-                                     + tuples.join(u", "_s) + u") AS built WHERE sync_outbox.id = built.column1"_s,
+                                     + sqlValueTuples(end - start, 2)
+                                     + u") AS built WHERE sync_outbox.id = built.column1"_s,
                                  values);
         }
     }
