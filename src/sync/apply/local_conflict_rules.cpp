@@ -7,6 +7,7 @@
 #include "domain/models/sync_outbox_entry.h"
 #include "sync/apply/custom_field_upserts.h"
 #include "sync/apply/inbound_page_checks.h"
+#include "sync/apply/page_receipts.h"
 #include "sync/apply/remote_deletes.h"
 #include "sync/apply/sync_apply_context.h"
 #include "sync/failures/sync_store_exceptions.h"
@@ -87,12 +88,31 @@ bool currentLocalStateMatchesReceipt(SyncApplyContext &context, const SyncChange
         const SqlValue &digest = receipt.value(u"payload_sha256"_s);
         if (!digest.isText() || digest.toText().size() != 64)
             return false;
-        const QString local =
-            capturedPayload(context, change, {{u"operation"_s, u"upsert"_s}, {u"payload_json"_s, u"{}"_s}});
-        return canonicalJsonSha256(parseJson(local)) == digest.toText();
+        std::optional<QString> local;
+        if (const auto built = context.pageReceipts
+                                   ? context.pageReceipts->localPayload(change.entityType, change.entityKey)
+                                   : std::nullopt)
+            local = *built;
+        else
+            local = capturedPayload(context, change, {{u"operation"_s, u"upsert"_s}, {u"payload_json"_s, u"{}"_s}});
+        return local && canonicalJsonSha256(parseJson(*local)) == digest.toText();
     } catch (const std::exception &) {
         return false;
     }
+}
+
+std::optional<SqlRow> acknowledgementReceipt(SyncApplyContext &context, const std::vector<SqlValue> &keys,
+                                             const SyncChange &change)
+{
+    if (context.pageReceipts)
+        if (PageReceipts::Lookup known =
+                context.pageReceipts->receipt(*change.sourceRequestId, change.entityType, change.entityKey))
+            return std::move(*known);
+    std::vector<SqlRow> receipts = context.transaction.query(
+        u"SELECT request_id, entity_type, entity_key, operation, payload_sha256, changed_at "
+        u"FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ? LIMIT 1"_s,
+        keys);
+    return receipts.empty() ? std::nullopt : std::optional<SqlRow>(std::move(receipts.front()));
 }
 
 bool consumeAcknowledgedOwnEcho(SyncApplyContext &context, const SyncChange &change, bool newerIntent)
@@ -100,16 +120,20 @@ bool consumeAcknowledgedOwnEcho(SyncApplyContext &context, const SyncChange &cha
     if (!change.sourceRequestId || change.sourceRequestId->isEmpty())
         return false;
     const std::vector<SqlValue> keys{*change.sourceRequestId, change.entityType, change.entityKey};
-    const std::vector<SqlRow> receipts = context.transaction.query(
-        u"SELECT request_id, entity_type, entity_key, operation, payload_sha256, changed_at "
-        u"FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ? LIMIT 1"_s,
-        keys);
-    if (receipts.empty() || !isOwnEchoOfPendingMutation(context, receipts.front(), change, true))
+    const std::optional<SqlRow> receipt = acknowledgementReceipt(context, keys, change);
+    if (!receipt || !isOwnEchoOfPendingMutation(context, *receipt, change, true))
         return false;
-    const bool matches = currentLocalStateMatchesReceipt(context, change, receipts.front());
-    context.transaction.execute(
-        u"DELETE FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ?"_s, keys);
-    return matches || newerIntent;
+    // With a newer local intent the echo is the device's own whatever the local row holds.
+    const bool ownEcho = newerIntent || currentLocalStateMatchesReceipt(context, change, *receipt);
+    // A receipt that lets the remote version through goes at once, inside the change's savepoint.
+    if (!ownEcho || !context.pageReceipts
+        || !context.pageReceipts->consume(*change.sourceRequestId, change.entityType, change.entityKey)) {
+        if (context.pageReceipts)
+            context.pageReceipts->forget(*change.sourceRequestId, change.entityType, change.entityKey);
+        context.transaction.execute(
+            u"DELETE FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ?"_s, keys);
+    }
+    return ownEcho;
 }
 
 void recordConflict(SyncApplyContext &context, const SyncChange &change, const SqlRow &intent,
@@ -247,8 +271,10 @@ bool isReversibleLink(const QString &entityType)
         || entityType == u"creator_collaboration_devices"_s;
 }
 
-LocalConflictDecision prepareLocalConflict(SyncApplyContext &context, const SyncChange &change,
-                                           const LocalConflictOptions &options)
+namespace {
+
+LocalConflictDecision decideLocalConflict(SyncApplyContext &context, const SyncChange &change,
+                                          const LocalConflictOptions &options)
 {
     const bool ownDevice = options.ownDeviceId && !options.ownDeviceId->isEmpty()
         && change.sourceDeviceId == options.ownDeviceId;
@@ -308,6 +334,25 @@ LocalConflictDecision prepareLocalConflict(SyncApplyContext &context, const Sync
     }
     recordConflict(context, change, newest, u"local_pending"_s);
     return LocalConflictDecision::keepLocal;
+}
+
+} // namespace
+
+LocalConflictDecision prepareLocalConflict(SyncApplyContext &context, const SyncChange &change,
+                                           const LocalConflictOptions &options)
+{
+    // Anything but an own echo may write local rows, before or after it returns: the page's
+    // built payloads stop being the local state from here on.
+    try {
+        const LocalConflictDecision decision = decideLocalConflict(context, change, options);
+        if (decision != LocalConflictDecision::keepLocalOwn && context.pageReceipts)
+            context.pageReceipts->forgetLocalPayloads();
+        return decision;
+    } catch (...) {
+        if (context.pageReceipts)
+            context.pageReceipts->forgetLocalPayloads();
+        throw;
+    }
 }
 
 } // namespace orvel

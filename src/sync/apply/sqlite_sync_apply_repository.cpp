@@ -10,6 +10,7 @@
 #include "sync/apply/inbound_upserts.h"
 #include "sync/apply/inbox_staging.h"
 #include "sync/apply/local_conflict_rules.h"
+#include "sync/apply/page_receipts.h"
 #include "sync/apply/remote_deletes.h"
 #include "sync/apply/sync_apply_context.h"
 #include "sync/apply/sync_setting_keys.h"
@@ -123,6 +124,8 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
         SqliteCreatorSyncRecovery::begin(_database, transaction, _clock);
     SyncApplyContext context{transaction, _nowUtc(), metadata.deviceId, *account};
     suspendOutboxTriggers(transaction, context.now);
+    PageReceipts receipts = PageReceipts::read(context, page.changes);
+    context.pageReceipts = &receipts;
 
     QHash<QString, qint64> newest;
     // Deletes run after every upsert of the page, so a delete that a later upsert of its entity
@@ -188,6 +191,7 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
     for (const StagedUpsert &folder : trashedFolders)
         _applyTrashedFolder(context, *folder.change, *folder.payload, result);
 
+    receipts.deleteConsumed(transaction);
     recovery->finish();
     transaction.execute(u"UPDATE sync_metadata SET account_id = ?, server_cursor = ?, updated_at = ? WHERE id = 1"_s,
                         {metadata.accountId, QString::number(page.nextCursor), _nowUtc().toIsoString()});

@@ -8,6 +8,7 @@
 
 namespace orvel {
 
+class PageReceipts;
 class SqlConnection;
 
 // What every step of one apply transaction shares: the open transaction, the moment of the
@@ -21,6 +22,8 @@ struct SyncApplyContext {
     OutboxPayloadMaterializer materializer{ReleasedSyncEntities()};
     // Push claims whose ids the server ignored: outbox id to claim token (snapshot finalize only).
     QHash<qint64, QString> ignoredClaims{};
+    // The receipts a pulled page's own echoes may consume, read for the whole page (page apply only).
+    PageReceipts *pageReceipts = nullptr;
 };
 
 // Sets sync_metadata.account_id to NULL, so the outbox triggers queue nothing of what the

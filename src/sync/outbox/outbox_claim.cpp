@@ -4,6 +4,7 @@
 #include "core/utils/uuid.h"
 #include "sync/outbox/outbox_order.h"
 #include "sync/outbox/outbox_payload_materializer.h"
+#include "sync/sql_value_tuples.h"
 #include "sync/sync_entity_registry.h"
 
 #include <algorithm>
@@ -59,6 +60,30 @@ bool lapsedClaimIsRetired(SqlConnection &transaction, const SqlRow &inFlight)
     return false;
 }
 
+// Leases the due rows with one statement a slice: each keeps its request id or takes a new one.
+void leaseDueRows(SqlConnection &transaction, const std::vector<SqlRow> &due, const QString &token,
+                  const QString &leaseUntil)
+{
+    // Two bound values a row: a slice stays far below the variable limit.
+    constexpr std::size_t sliceRows = 250;
+    for (std::size_t start = 0; start < due.size(); start += sliceRows) {
+        const std::size_t end = std::min(due.size(), start + sliceRows);
+        std::vector<SqlValue> values{token, leaseUntil};
+        for (std::size_t i = start; i < end; ++i) {
+            const std::optional<QString> stored = due[i].optionalText(u"request_id"_s);
+            values.insert(values.end(), {due[i].value(u"id"_s),
+                                         stored && !stored->trimmed().isEmpty() ? *stored : newUuidV4()});
+        }
+        transaction.execute(u"UPDATE sync_outbox SET state = 'in_flight', claim_token = ?, lease_until = ?, "
+                            u"request_id = COALESCE(NULLIF(sync_outbox.request_id, ''), leased.column2) "
+                            u"FROM (VALUES "_s
+                                + sqlValueTuples(end - start, 2)
+                                + u") AS leased WHERE sync_outbox.id = leased.column1 "
+                                  u"AND sync_outbox.state IN ('pending', 'failed')"_s,
+                            values);
+    }
+}
+
 } // namespace
 
 SyncOutboxClaim SqliteSyncRepository::claim(int limit, Duration lease)
@@ -76,14 +101,7 @@ SyncOutboxClaim SqliteSyncRepository::claim(int limit, Duration lease)
         SyncOutboxClaim result{token, {}};
         const std::vector<SqlRow> due = _dueRetryableOutboxRows(db, released, bounded, now);
         if (!due.empty()) {
-            for (const SqlRow &row : due) {
-                const std::optional<QString> stored = row.optionalText(u"request_id"_s);
-                const QString requestId = stored && !stored->trimmed().isEmpty() ? *stored : newUuidV4();
-                db.execute(u"UPDATE sync_outbox SET state = 'in_flight', claim_token = ?, lease_until = ?, "
-                           u"request_id = COALESCE(NULLIF(request_id, ''), ?) "
-                           u"WHERE id = ? AND state IN ('pending', 'failed')"_s,
-                           {token, leaseUntil, requestId, row.value(u"id"_s)});
-            }
+            leaseDueRows(db, due, token, leaseUntil);
             result.entries = _claimedEntries(db, released, token, now, faults);
         }
         transaction.commit();

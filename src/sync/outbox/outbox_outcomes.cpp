@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sqlite_error.h"
 #include "core/utils/json.h"
 #include "data/repositories/sql_id_chunks.h"
+#include "sync/sql_value_tuples.h"
 
 #include <sqlite3.h>
 
@@ -27,6 +28,30 @@ std::vector<SqlValue> idsThenToken(const std::vector<SqlValue> &ids, const QStri
     return arguments;
 }
 
+// One receipt a row, written with one statement a slice of rows.
+void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, const QString &requestId,
+                   const QString &acknowledgedAt)
+{
+    // Seven bound values a receipt: a slice stays far below the variable limit.
+    constexpr std::size_t sliceRows = 100;
+    for (std::size_t start = 0; start < rows.size(); start += sliceRows) {
+        const std::size_t end = std::min(rows.size(), start + sliceRows);
+        std::vector<SqlValue> values;
+        for (std::size_t i = start; i < end; ++i) {
+            const SqlRow &row = rows[i];
+            const bool upsert = row.value(u"operation"_s) == SqlValue(u"upsert"_s);
+            const Json pushed = upsert ? parseJson(row.text(u"payload_json"_s)) : Json(nullptr);
+            values.insert(values.end(), {requestId, row.value(u"entity_type"_s), row.value(u"entity_key"_s),
+                                         row.value(u"operation"_s), canonicalJsonSha256(pushed),
+                                         row.value(u"changed_at"_s), acknowledgedAt});
+        }
+        transaction.execute(u"INSERT OR REPLACE INTO local_sync_ack_receipts (request_id, entity_type, entity_key, "
+                            u"operation, payload_sha256, changed_at, acknowledged_at) VALUES "_s
+                                + sqlValueTuples(end - start, 7),
+                            values);
+    }
+}
+
 } // namespace
 
 void SqliteSyncRepository::acknowledgeClaim(const QString &claimToken, const std::vector<qint64> &ids,
@@ -41,20 +66,12 @@ void SqliteSyncRepository::acknowledgeClaim(const QString &claimToken, const std
         const QString requestId = sourceRequestId ? sourceRequestId->trimmed() : QString();
         forEachIdChunk(ids, [&](const QString &placeholders, const std::vector<SqlValue> &values) {
             const QString held = u"id IN ("_s + placeholders + u") AND state = 'in_flight' AND claim_token = ?"_s;
-            if (!requestId.isEmpty()) {
-                for (const SqlRow &row : db.query(u"SELECT entity_type, entity_key, operation, payload_json, "
-                                                  u"changed_at FROM sync_outbox WHERE "_s + held,
-                                                  idsThenToken(values, claimToken))) {
-                    const bool upsert = row.value(u"operation"_s) == SqlValue(u"upsert"_s);
-                    const Json pushed = upsert ? parseJson(row.text(u"payload_json"_s)) : Json(nullptr);
-                    db.execute(u"INSERT OR REPLACE INTO local_sync_ack_receipts (request_id, entity_type, "
-                               u"entity_key, operation, payload_sha256, changed_at, acknowledged_at) "
-                               u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                               {requestId, row.value(u"entity_type"_s), row.value(u"entity_key"_s),
-                                row.value(u"operation"_s), canonicalJsonSha256(pushed), row.value(u"changed_at"_s),
-                                acknowledgedAt});
-                }
-            }
+            if (!requestId.isEmpty())
+                writeReceipts(db,
+                              db.query(u"SELECT entity_type, entity_key, operation, payload_json, changed_at "
+                                       u"FROM sync_outbox WHERE "_s + held,
+                                       idsThenToken(values, claimToken)),
+                              requestId, acknowledgedAt);
             db.execute(u"DELETE FROM sync_outbox WHERE "_s + held, idsThenToken(values, claimToken));
         });
         db.execute(u"DELETE FROM local_sync_ack_receipts WHERE acknowledged_at < ?"_s,

@@ -8,6 +8,7 @@
 #include "sync/codec/canonical_payload_codec.h"
 #include "sync/codec/local_sync_id_resolver.h"
 #include "sync/outbox/outbox_relation_columns.h"
+#include "sync/sql_value_tuples.h"
 
 #include <QHash>
 #include <QSet>
@@ -62,6 +63,7 @@ public:
         result.reserve(rows.size());
         for (const SqlRow &row : rows)
             result.push_back(encode(row));
+        storePayloads();
         return result;
     }
 
@@ -296,15 +298,32 @@ private:
         }
         const SqlValue &id = row.value(u"id"_s);
         if (id.isInteger() && row.value(u"payload_json"_s) != SqlValue(payload))
-            _transaction.execute(u"UPDATE sync_outbox SET payload_json = ? WHERE id = ?"_s, {payload, id});
+            _changedPayloads.push_back({id.toInteger(), payload});
         SqlRow materialized = row;
         materialized.set(u"payload_json"_s, payload);
         materialized.set(u"payload_is_canonical"_s, 1);
         return {std::move(materialized), {}, {}};
     }
 
+    // The payloads that changed, written with one statement a slice.
+    void storePayloads()
+    {
+        constexpr std::size_t sliceRows = 250;
+        for (std::size_t start = 0; start < _changedPayloads.size(); start += sliceRows) {
+            const std::size_t end = std::min(_changedPayloads.size(), start + sliceRows);
+            std::vector<SqlValue> values;
+            for (std::size_t i = start; i < end; ++i)
+                values.insert(values.end(), {_changedPayloads[i].first, _changedPayloads[i].second});
+            _transaction.execute(u"UPDATE sync_outbox SET payload_json = built.column2 FROM (VALUES "_s
+                                     + sqlValueTuples(end - start, 2)
+                                     + u") AS built WHERE sync_outbox.id = built.column1"_s,
+                                 values);
+        }
+    }
+
     SqlConnection &_transaction;
     const ReleasedSyncEntities &_released;
+    std::vector<std::pair<qint64, QString>> _changedPayloads;
     QStringList _types; // first-seen order
     QHash<QString, QStringList> _keys; // first-seen order
     QHash<QString, QSet<QString>> _seenKeys;

@@ -1,0 +1,144 @@
+#include "sync/apply/page_receipts.h"
+
+#include "core/database/sqlite/sql_connection.h"
+#include "data/repositories/sql_id_chunks.h"
+#include "sync/apply/sync_apply_context.h"
+#include "sync/sql_value_tuples.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace orvel {
+namespace {
+
+// Three bound values a key; a slice stays far below the variable limit.
+constexpr std::size_t kReceiptKeysPerQuery = 100;
+// The columns the own-echo test reads from a receipt.
+const QStringList kReceiptColumns{u"request_id"_s,     u"entity_type"_s, u"entity_key"_s,
+                                  u"operation"_s,      u"payload_sha256"_s, u"changed_at"_s};
+
+QString receiptKey(const QString &requestId, const QString &entityType, const QString &entityKey)
+{
+    return requestId + u'\n' + entityType + u'\n' + entityKey;
+}
+
+QString receiptEntity(const QString &entityType, const QString &entityKey)
+{
+    return entityType + u'\n' + entityKey;
+}
+
+bool isOwnChangeWithRequest(const SyncApplyContext &context, const SyncChange &change)
+{
+    return !context.deviceId.isEmpty() && change.sourceDeviceId == context.deviceId && change.sourceRequestId
+        && !change.sourceRequestId->isEmpty();
+}
+
+} // namespace
+
+PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<SyncChange> &changes)
+{
+    PageReceipts page;
+    std::vector<const SyncChange *> asked;
+    for (const SyncChange &change : changes) {
+        if (!isOwnChangeWithRequest(context, change))
+            continue;
+        const QString key = receiptKey(*change.sourceRequestId, change.entityType, change.entityKey);
+        if (page._receipts.contains(key))
+            continue;
+        page._receipts.insert(key, std::nullopt);
+        asked.push_back(&change);
+    }
+    std::vector<SqlRow> upserts;
+    QSet<QString> materialised;
+    for (std::size_t start = 0; start < asked.size(); start += kReceiptKeysPerQuery) {
+        const std::size_t count = std::min(kReceiptKeysPerQuery, asked.size() - start);
+        std::vector<SqlValue> values;
+        for (std::size_t i = start; i < start + count; ++i)
+            values.insert(values.end(), {*asked[i]->sourceRequestId, asked[i]->entityType, asked[i]->entityKey});
+        context.transaction.forEachRow(
+            u"SELECT r.rowid, r.request_id, r.entity_type, r.entity_key, r.operation, r.payload_sha256, r.changed_at "
+            u"FROM (VALUES "_s
+                + sqlValueTuples(count, 3)
+                + u") AS asked JOIN local_sync_ack_receipts AS r ON r.request_id = asked.column1 "
+                  u"AND r.entity_type = asked.column2 AND r.entity_key = asked.column3"_s,
+            values, [&](const SqlColumns &row) {
+                SqlRow columns;
+                for (const QString &column : kReceiptColumns)
+                    columns.set(column, row.valueOf(column));
+                const QString type = row.text(u"entity_type"_s);
+                const QString key = row.text(u"entity_key"_s);
+                const QString entity = receiptEntity(type, key);
+                if (columns.value(u"operation"_s) == SqlValue(u"upsert"_s) && !materialised.contains(entity)) {
+                    materialised.insert(entity);
+                    upserts.push_back({{u"entity_type"_s, type},
+                                       {u"entity_key"_s, key},
+                                       {u"operation"_s, u"upsert"_s},
+                                       {u"payload_json"_s, u"{}"_s}});
+                }
+                page._receipts.insert(receiptKey(row.text(u"request_id"_s), type, key),
+                                      Receipt{row.integer(u"rowid"_s), std::move(columns)});
+            });
+    }
+    try {
+        const std::vector<MaterializedOutboxRow> built = context.materializer.materialize(context.transaction, upserts);
+        for (std::size_t i = 0; i < built.size(); ++i) {
+            const MaterializedOutboxRow &row = built[i];
+            const QString entity = receiptEntity(upserts[i].text(u"entity_type"_s), upserts[i].text(u"entity_key"_s));
+            // As a conflict record captures it: a row gone is "null", a refusal matches nothing.
+            if (row.localRowGone)
+                page._payloads.insert(entity, u"null"_s);
+            else if (row.refusal)
+                page._payloads.insert(entity, std::nullopt);
+            else
+                page._payloads.insert(entity, row.row.text(u"payload_json"_s));
+        }
+    } catch (const std::exception &) {
+        // Each echo then builds its own payload, and fails its own test alone.
+        page._payloads.clear();
+    }
+    return page;
+}
+
+PageReceipts::Lookup PageReceipts::receipt(const QString &requestId, const QString &entityType,
+                                           const QString &entityKey) const
+{
+    const auto found = _receipts.constFind(receiptKey(requestId, entityType, entityKey));
+    if (found == _receipts.constEnd())
+        return std::nullopt;
+    return found->has_value() ? std::optional<SqlRow>((*found)->row) : std::optional<SqlRow>();
+}
+
+std::optional<std::optional<QString>> PageReceipts::localPayload(const QString &entityType,
+                                                                 const QString &entityKey) const
+{
+    const auto found = _payloads.constFind(receiptEntity(entityType, entityKey));
+    if (found == _payloads.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+bool PageReceipts::consume(const QString &requestId, const QString &entityType, const QString &entityKey)
+{
+    const auto found = _receipts.find(receiptKey(requestId, entityType, entityKey));
+    if (found == _receipts.end() || !found->has_value())
+        return false;
+    _consumed.push_back((*found)->rowid);
+    *found = std::nullopt;
+    return true;
+}
+
+void PageReceipts::forget(const QString &requestId, const QString &entityType, const QString &entityKey)
+{
+    _receipts.remove(receiptKey(requestId, entityType, entityKey));
+}
+
+void PageReceipts::deleteConsumed(SqlConnection &transaction)
+{
+    forEachIdChunk(_consumed, [&](const QString &placeholders, const std::vector<SqlValue> &values) {
+        transaction.execute(u"DELETE FROM local_sync_ack_receipts WHERE rowid IN ("_s + placeholders + u')', values);
+    });
+    _consumed.clear();
+}
+
+} // namespace orvel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/database/sqlite/sql_value.h"
+#include "domain/sync/sync_change.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace orvel {
+
+class SqlConnection;
+struct SyncApplyContext;
+
+// The acknowledgement receipts that the own echoes of one pulled page may consume, read in one
+// query per slice of the page instead of one per change, and the current local payloads of their
+// upserts built in one materialiser batch. The payloads hold only while the page has written no
+// local row: the first decision that is not an own echo forgets them. Consumed receipts are
+// deleted together when the page is done; everything here lives for one page.
+class PageReceipts {
+public:
+    // The receipt row, or none when there is none; nullopt when this page cannot tell.
+    using Lookup = std::optional<std::optional<SqlRow>>;
+
+    static PageReceipts read(SyncApplyContext &context, const std::vector<SyncChange> &changes);
+
+    Lookup receipt(const QString &requestId, const QString &entityType, const QString &entityKey) const;
+    // The upsert's local payload as captured for a conflict: nullopt when it was not built or is
+    // no longer current; a refusal is an empty inner value.
+    std::optional<std::optional<QString>> localPayload(const QString &entityType, const QString &entityKey) const;
+
+    // The receipt was consumed by an own echo: it goes with the others at the end of the page.
+    // False when this page did not read it, so the caller deletes it.
+    bool consume(const QString &requestId, const QString &entityType, const QString &entityKey);
+    // The receipt was deleted (or kept) outside this page's bookkeeping: it is read again if asked.
+    void forget(const QString &requestId, const QString &entityType, const QString &entityKey);
+    // A local row may have changed: the built payloads are no longer the local state.
+    void forgetLocalPayloads() { _payloads.clear(); }
+
+    void deleteConsumed(SqlConnection &transaction);
+
+private:
+    struct Receipt {
+        qint64 rowid = 0;
+        SqlRow row;
+    };
+    // Every key asked for maps to its receipt or to none.
+    QHash<QString, std::optional<Receipt>> _receipts;
+    QHash<QString, std::optional<QString>> _payloads;
+    std::vector<qint64> _consumed;
+};
+
+} // namespace orvel
