@@ -2,10 +2,11 @@
 // sections of a heading, two paragraphs, three bullet items and a three-column table): the
 // whole export as the dialog's PDF action runs it (the columns projected onto the editor's
 // pages, the glyphs checked, every page drawn and the file serialised), and the projection
-// alone, each with its rows projected on the calling thread only (helpers 0) and beside it on
-// three threads of a worker pool (helpers 3). BM_PdfExportFromWindow runs the export as the
-// dialog starts it, the work on a worker pool, to the bytes handed back on the UI thread;
-// "ui_call_ms" is what the call held the UI thread (the rest runs on the workers). CPU time is
+// alone, each with its rows projected and its text shaped on the calling thread only (helpers 0)
+// and beside it on three or seven threads of a worker pool (helpers 3, 7; pin the benchmark to
+// that many cores and one more). BM_PdfExportFromWindow runs the export as the dialog starts
+// it, the work on a worker pool with a helper per other core, to the bytes handed back on the
+// UI thread; "ui_call_ms" is what the call held the UI thread (the rest runs on the workers). CPU time is
 // the process's, every thread's. Time over pages shows whether the cost is linear.
 #include "editor_layout_bench_support.h"
 
@@ -27,10 +28,10 @@ QList<CreatorDocumentExportColumn> benchColumns(int sections)
     return {CreatorDocumentExportColumn(0, bench::editorBenchDocumentBlocks(sections))};
 }
 
-// 19, 96 and 193 sections make about 10, 50 and 100 pages, projected alone and with three helpers.
+// 19, 96 and 193 sections make about 10, 50 and 100 pages, projected alone and with three or seven helpers.
 void sectionsAndHelpers(benchmark::internal::Benchmark *family)
 {
-    family->ArgsProduct({{19, 96, 193}, {0, 3}})
+    family->ArgsProduct({{19, 96, 193}, {0, 3, 7}})
         ->ArgNames({"sections", "helpers"})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -55,7 +56,8 @@ void BM_PdfExport(benchmark::State &state)
     qsizetype bytes = 0;
     for (auto _ : state) {
         const CreatorDocumentPdfLayout layout = projectCreatorDocumentPdfLayout(columns, &workers, helpers);
-        const QByteArray pdf = renderCreatorDocumentPdf(layout, assets);
+        const QByteArray pdf =
+            renderCreatorDocumentPdf(layout, assets, EditorPageGeometry::a4(), QString(), &workers, helpers);
         pages = layout.pages().size();
         bytes = pdf.size();
     }

@@ -26,12 +26,14 @@ void renderCreatorDocumentPdfOnWorkers(std::function<CreatorDocumentPdfLayout()>
         registrationFailure = std::current_exception();
     }
     const auto bytes = std::make_shared<QByteArray>();
+    // The pool outlives the job (its destructor waits for it), so the job may lend its threads.
     workers.run(
-        [bytes, prepare = std::move(prepare), registrationFailure, title] {
+        [bytes, prepare = std::move(prepare), registrationFailure, title, &workers] {
             if (registrationFailure)
                 std::rethrow_exception(registrationFailure);
             const EditorDocumentFontAssets assets = loadEditorDocumentFontAssets();
-            *bytes = renderCreatorDocumentPdf(prepare(), assets, EditorPageGeometry::a4(), title);
+            *bytes = renderCreatorDocumentPdf(prepare(), assets, EditorPageGeometry::a4(), title, &workers,
+                                              creatorDocumentPdfHelpers());
         },
         [bytes, done = std::move(done)](std::exception_ptr failure) {
             done(failure ? QByteArray() : std::move(*bytes), failure);
@@ -51,11 +53,8 @@ void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool 
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
                               QObject *context, CreatorDocumentPdfDone done, const QString &title)
 {
-    // The pool outlives the job (its destructor waits for it), so the job may lend its threads.
     renderCreatorDocumentPdfOnWorkers(
-        [columns, &workers] {
-            return projectCreatorDocumentPdfLayout(columns, &workers, creatorDocumentPdfProjectionHelpers());
-        },
+        [columns, &workers] { return projectCreatorDocumentPdfLayout(columns, &workers, creatorDocumentPdfHelpers()); },
         workers, context, std::move(done), title);
 }
 

@@ -29,9 +29,6 @@ constexpr QRgb kTodoBoxColor = 0xFF8B8B8B;
 constexpr double kTodoBoxWidth = 1;
 constexpr QRgb kCheckMarkColor = 0xFF777777;
 constexpr double kCheckMarkWidth = 1.4;
-// Rows are shaped on the calling thread and at most this many others: past four threads the
-// single-threaded drawing of the pages leaves little to gain.
-constexpr int kMaximumHelpers = 3;
 constexpr qsizetype kRunsPerThread = 4;
 
 // Rows of one column on its pages: the paged layout they were laid out with and what they
@@ -230,10 +227,7 @@ QList<CreatorDocumentPdfPage> projectColumn(const CreatorDocumentExportColumn &c
 
 } // namespace
 
-int creatorDocumentPdfProjectionHelpers()
-{
-    return std::clamp(QThread::idealThreadCount() - 1, 0, kMaximumHelpers);
-}
+int creatorDocumentPdfHelpers() { return std::max(QThread::idealThreadCount() - 1, 0); }
 
 CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns,
                                                          WorkerPool *helperPool, int helpers)

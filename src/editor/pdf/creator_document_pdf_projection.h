@@ -30,7 +30,7 @@ class WorkerPool;
 CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns,
                                                          WorkerPool *helperPool = nullptr, int helpers = 0);
 
-// The helpers a projection takes beside the calling thread: the cores left, at most three.
-int creatorDocumentPdfProjectionHelpers();
+// The helpers a PDF export takes beside its own thread to project and shape: one per other core.
+int creatorDocumentPdfHelpers();
 
 } // namespace orvel

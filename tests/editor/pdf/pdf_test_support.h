@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QFontMetricsF>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,13 @@ inline const QStringList kNotoSansFaces{QStringLiteral("NotoSans-Bold"), QString
                                         QStringLiteral("NotoSans-Italic"), QStringLiteral("NotoSans-Regular")};
 
 using editor_test::savePicture;
+
+// The file without the time QPdfWriter stamps it with, so two renders compare byte for byte.
+inline QByteArray withoutCreationDate(QByteArray pdf)
+{
+    static const QRegularExpression date(QStringLiteral(R"(/CreationDate \(D:[^)]*\))"));
+    return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
+}
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
