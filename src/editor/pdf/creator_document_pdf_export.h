@@ -29,9 +29,10 @@ void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool 
                                     CreatorDocumentPdfDone done);
 
 // A document's PDF: the columns projected onto the editor's A4 pages
-// (projectCreatorDocumentPdfLayout) on `workers` too, its rows on one thread per core, then
-// rendered as exportCreatorDocumentPdfLayout does, `title` in the file's metadata. A projection failure
-// reaches `done` as well.
+// (projectCreatorDocumentPdfLayout) on `workers` too, its rows on one thread per core, and
+// rendered as exportCreatorDocumentPdfLayout does, each page drawn as soon as it and those
+// before it are complete (renderCreatorDocumentPdfWhileProjecting), `title` in the file's
+// metadata. A projection failure reaches `done` as well.
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
                               QObject *context, CreatorDocumentPdfDone done, const QString &title = {});
 

@@ -157,6 +157,49 @@ QByteArray withExactA4PageBoxes(QByteArray pdf)
 
 } // namespace
 
+struct CreatorDocumentPdfWriter::Parts {
+    explicit Parts(const CreatorDocumentPdfFontSet &fontSet, const QString &title)
+        : writer(&output), fonts(fontSet, writer)
+    {
+        output.open(QIODevice::WriteOnly);
+        writer.setTitle(title);
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        // The painter starts the first page; a file without pages still gives that one, empty.
+        if (!painter.begin(&writer))
+            throw StateError(u"The PDF writer could not start."_s);
+    }
+
+    QBuffer output;
+    QPdfWriter writer;
+    QPainter painter;
+    PdfWriterFonts fonts;
+    qsizetype pages = 0;
+};
+
+CreatorDocumentPdfWriter::CreatorDocumentPdfWriter(const CreatorDocumentPdfFontSet &fonts, const QString &title)
+    : _parts(std::make_unique<Parts>(fonts, title))
+{
+}
+
+CreatorDocumentPdfWriter::~CreatorDocumentPdfWriter() = default;
+
+void CreatorDocumentPdfWriter::addPage(const CreatorDocumentPdfPage &page,
+                                       const QList<CreatorDocumentPdfShapedRun> &shaped)
+{
+    if (_parts->pages > 0 && !_parts->writer.newPage())
+        throw StateError(u"The PDF writer could not add a page."_s);
+    ++_parts->pages;
+    drawPdfPage(_parts->painter, page, shaped, _parts->fonts);
+}
+
+QByteArray CreatorDocumentPdfWriter::finish()
+{
+    if (!_parts->painter.end())
+        throw StateError(u"The PDF writer could not finish the file."_s);
+    return withExactA4PageBoxes(_parts->output.data());
+}
+
 QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, const EditorDocumentFontAssets &assets,
                                     const EditorPageGeometry &geometry, const QString &title, WorkerPool *helperPool,
                                     int helpers)
@@ -172,28 +215,10 @@ QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, cons
     runIndexedJobs(static_cast<int>(shaped.size()), helperPool, helpers, [&](int page) {
         shaped[static_cast<std::size_t>(page)] = shapeCreatorDocumentPdfPageText(layout.pages()[page], fonts);
     });
-
-    QBuffer output;
-    output.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&output);
-        writer.setTitle(title);
-        writer.setResolution(kPdfResolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        // The painter starts the first page; a layout without pages still gives that one, empty.
-        QPainter painter(&writer);
-        if (!painter.isActive())
-            throw StateError(u"The PDF writer could not start."_s);
-        PdfWriterFonts writerFonts(fonts, writer);
-        for (qsizetype i = 0; i < layout.pages().size(); ++i) {
-            if (i > 0 && !writer.newPage())
-                throw StateError(u"The PDF writer could not add a page."_s);
-            drawPdfPage(painter, layout.pages()[i], shaped[static_cast<std::size_t>(i)], writerFonts);
-        }
-        if (!painter.end())
-            throw StateError(u"The PDF writer could not finish the file."_s);
-    }
-    return withExactA4PageBoxes(output.data());
+    CreatorDocumentPdfWriter writer(fonts, title);
+    for (qsizetype i = 0; i < layout.pages().size(); ++i)
+        writer.addPage(layout.pages()[i], shaped[static_cast<std::size_t>(i)]);
+    return writer.finish();
 }
 
 } // namespace orvel

@@ -3,13 +3,18 @@
 #include "editor/layout/editor_page_geometry.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <memory>
 
 namespace orvel {
 
+class CreatorDocumentPdfFontSet;
 class CreatorDocumentPdfLayout;
+class CreatorDocumentPdfPage;
 class EditorDocumentFontAssets;
 class WorkerPool;
+struct CreatorDocumentPdfShapedRun;
 
 // The bytes of a PDF with one A4 portrait page per page of `layout`, drawn at 96 dpi (a
 // logical pixel is 0.75 pt) with the four faces of `assets` embedded: per page its rectangles,
@@ -25,5 +30,25 @@ class WorkerPool;
 QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, const EditorDocumentFontAssets &assets,
                                     const EditorPageGeometry &geometry = EditorPageGeometry::a4(),
                                     const QString &title = {}, WorkerPool *helperPool = nullptr, int helpers = 0);
+
+// One PDF drawn page by page, in order, on the thread that made it: the file
+// renderCreatorDocumentPdf gives for the pages it is handed, each with its text shaped. The glyph
+// check and the shaping are the caller's. StateError when the writer cannot start, add a page
+// or finish.
+class CreatorDocumentPdfWriter {
+public:
+    CreatorDocumentPdfWriter(const CreatorDocumentPdfFontSet &fonts, const QString &title);
+    ~CreatorDocumentPdfWriter();
+    CreatorDocumentPdfWriter(const CreatorDocumentPdfWriter &) = delete;
+    CreatorDocumentPdfWriter &operator=(const CreatorDocumentPdfWriter &) = delete;
+
+    void addPage(const CreatorDocumentPdfPage &page, const QList<CreatorDocumentPdfShapedRun> &shaped);
+    // The file's bytes; without pages it has one, empty.
+    QByteArray finish();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> _parts;
+};
 
 } // namespace orvel
