@@ -74,8 +74,8 @@ public:
         }
         _arrived.notify_all();
         _thread.join();
-        if (_glyphFailure)
-            std::rethrow_exception(_glyphFailure);
+        if (_firstFailure)
+            std::rethrow_exception(_firstFailure);
         if (_laterFailure)
             std::rethrow_exception(_laterFailure);
         return _bytes;
@@ -108,8 +108,7 @@ private:
     void _draw()
     {
         try {
-            std::optional<CreatorDocumentPdfWriter> writer;
-            writer.emplace(_fonts, _title);
+            CreatorDocumentPdfWriter writer(_fonts, _title);
             qsizetype index = 0;
             for (std::optional<ShapedPdfPage> page = _next(index); page; page = _next(++index)) {
                 validateCreatorDocumentPdfGlyphCoverage(CreatorDocumentPdfLayout({page->page}), _fonts);
@@ -120,15 +119,15 @@ private:
                     continue;
                 }
                 try {
-                    writer->addPage(page->page, page->shaped);
+                    writer.addPage(page->page, page->shaped);
                 } catch (...) {
                     _laterFailure = std::current_exception();
                 }
             }
             if (!_laterFailure && !_wasAbandoned())
-                _bytes = writer->finish();
+                _bytes = writer.finish();
         } catch (...) {
-            _glyphFailure = std::current_exception();
+            _firstFailure = std::current_exception();
         }
     }
 
@@ -139,8 +138,10 @@ private:
     std::map<qsizetype, ShapedPdfPage> _waiting;
     std::optional<qsizetype> _pageCount;
     bool _abandoned = false;
-    // Written by the drawing thread only, read once it has ended.
-    std::exception_ptr _glyphFailure;
+    // Written by the drawing thread only, read once it has ended. The first is a page's glyph
+    // the faces lack, or the writer failing to start or finish; the later a page that could not
+    // be shaped or drawn.
+    std::exception_ptr _firstFailure;
     std::exception_ptr _laterFailure;
     QByteArray _bytes;
     std::thread _thread;
