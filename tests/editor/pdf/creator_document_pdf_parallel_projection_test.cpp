@@ -18,8 +18,6 @@ namespace {
 
 using namespace pdf_test;
 
-constexpr int kHelpers = 3;
-
 TEST(CreatorDocumentPdfParallelProjection, GivesThePagesAndTheBytesOfOneThread)
 {
     ensureEditorDocumentFontsLoaded();

@@ -2,7 +2,6 @@
 // glyphs: the file must be the one the writer gave when it laid each run out itself.
 #include "editor/pdf/creator_document_pdf_shaped_run.h"
 
-#include "core/errors/errors.h"
 #include "core/utils/worker_pool.h"
 #include "editor/pdf/creator_document_pdf_font_set.h"
 #include "editor/pdf/creator_document_pdf_projection.h"
@@ -24,8 +23,6 @@ namespace orvel {
 namespace {
 
 using namespace pdf_test;
-
-constexpr int kHelpers = 3;
 
 // The glyphs of `layout` only, page by page: its text runs without their grounds and lines.
 CreatorDocumentPdfLayout textOnly(const CreatorDocumentPdfLayout &layout)
@@ -105,19 +102,6 @@ TEST(CreatorDocumentPdfShapedRun, TheWriterDrawsTheBytesQtsOwnTextLayoutDrew)
     }
 }
 
-// What stopped the render of `pages`, shaped on helpers.
-QString renderFailure(const QList<CreatorDocumentPdfPage> &pages)
-{
-    WorkerPool workers;
-    try {
-        renderCreatorDocumentPdf(CreatorDocumentPdfLayout(pages), loadEditorDocumentFontAssets(),
-                                 EditorPageGeometry::a4(), {}, &workers, kHelpers);
-    } catch (const OrvelError &error) {
-        return error.message();
-    }
-    return {};
-}
-
 // Pages are shaped side by side; a late page that fails first still loses to an earlier one.
 TEST(CreatorDocumentPdfShapedRun, TheFirstRefusedPageNamesTheFailure)
 {
@@ -126,6 +110,13 @@ TEST(CreatorDocumentPdfShapedRun, TheFirstRefusedPageNamesTheFailure)
     QList<CreatorDocumentPdfPage> pages(8, CreatorDocumentPdfPage({measuredRun(u"Sayfa"_s, 80, 100)}, {}, {}));
     pages[2] = CreatorDocumentPdfPage({measuredRun(u"Geniş"_s, 80, 100, Face::regular, 14, 2)}, {}, {});
     pages[6] = CreatorDocumentPdfPage({measuredRun(u"Ters"_s, 80, 100, Face::regular, 14, -1)}, {}, {});
+    WorkerPool workers;
+    const auto renderFailure = [&workers](const QList<CreatorDocumentPdfPage> &layout) {
+        return failureOf([&] {
+            renderCreatorDocumentPdf(CreatorDocumentPdfLayout(layout), loadEditorDocumentFontAssets(),
+                                     EditorPageGeometry::a4(), {}, &workers, kHelpers);
+        });
+    };
     EXPECT_EQ(renderFailure(pages.mid(3)), u"A PDF text run has invalid measured glyph advances."_s);
     EXPECT_EQ(renderFailure(pages), u"PDF yazı tipi ölçümü, düzenleyici metin geometrisiyle eşleşmiyor."_s);
 }

@@ -2,7 +2,6 @@
 // whole document first and rendering it after.
 #include "editor/pdf/creator_document_pdf_streamed_render.h"
 
-#include "core/errors/errors.h"
 #include "core/utils/worker_pool.h"
 #include "editor/layout/editor_document_fonts.h"
 #include "editor/pdf/creator_document_pdf_projection.h"
@@ -19,24 +18,10 @@ namespace {
 
 using namespace pdf_test;
 
-constexpr int kHelpers = 3;
-
 QByteArray projectedThenRendered(const QList<CreatorDocumentExportColumn> &columns)
 {
     return renderCreatorDocumentPdf(projectCreatorDocumentPdfLayout(columns), loadEditorDocumentFontAssets(),
                                     EditorPageGeometry::a4(), u"Plan"_s);
-}
-
-// What stopped `render`; nothing when it gave a file.
-template <class Render>
-QString failureOf(Render render)
-{
-    try {
-        render();
-    } catch (const OrvelError &error) {
-        return error.message();
-    }
-    return {};
 }
 
 TEST(CreatorDocumentPdfStreamedRender, GivesTheFileOfProjectingFirstAndRenderingAfter)

@@ -9,6 +9,9 @@
 
 namespace orvel::pdf_test {
 
+// The pool threads a test lends a projection or a render beside its own.
+inline constexpr int kHelpers = 3;
+
 inline DocumentBlockStyle blockStyle(DocumentListStyle list, bool quote = false)
 {
     return DocumentBlockStyle(quote, list, DocumentAlignment::start, std::nullopt, 0, 0);
