@@ -1,18 +1,20 @@
 // The PDF export of the layout benchmarks' document at 10, 50 and 100 A4 pages (19, 96 and 193
-// sections of a heading, two paragraphs, three bullet items and a three-column table): the
-// whole export as the dialog's PDF action runs it (the columns projected onto the editor's
-// pages, the glyphs checked, every page drawn and the file serialised), and the projection
-// alone, each with its rows projected on the calling thread only (helpers 0) and beside it on
-// three threads of a worker pool (helpers 3). BM_PdfExportFromWindow runs the export as the
-// dialog starts it, the work on a worker pool, to the bytes handed back on the UI thread;
-// "ui_call_ms" is what the call held the UI thread (the rest runs on the workers). CPU time is
-// the process's, every thread's. Time over pages shows whether the cost is linear.
+// sections of a heading, two paragraphs, three bullet items and a three-column table).
+// BM_PdfExport is the whole export as the dialog's PDF action runs it: the columns projected
+// onto the editor's pages, each complete page's text shaped, its glyphs checked and the page
+// drawn beside the projection of the later ones, the file serialised. BM_PdfProjection is the
+// projection alone. Both run on the calling thread only (helpers 0) or beside it on three or
+// seven threads of a worker pool (helpers 3, 7: pin the benchmark to one core more).
+// BM_PdfExportFromWindow runs the export as the dialog starts it, on a worker pool with a
+// helper per other core, to the bytes handed back on the UI thread; "ui_call_ms" is what the
+// call held the UI thread. CPU time is the process's, every thread's. Time over pages shows
+// whether the cost is linear.
 #include "editor_layout_bench_support.h"
 
 #include "core/utils/worker_pool.h"
 #include "editor/pdf/creator_document_pdf_export.h"
 #include "editor/pdf/creator_document_pdf_projection.h"
-#include "editor/pdf/creator_document_pdf_renderer.h"
+#include "editor/pdf/creator_document_pdf_streamed_render.h"
 
 #include <QElapsedTimer>
 
@@ -27,22 +29,15 @@ QList<CreatorDocumentExportColumn> benchColumns(int sections)
     return {CreatorDocumentExportColumn(0, bench::editorBenchDocumentBlocks(sections))};
 }
 
-// 19, 96 and 193 sections make about 10, 50 and 100 pages, projected alone and with three helpers.
+// 19, 96 and 193 sections make about 10, 50 and 100 pages; no helpers, three or seven.
 void sectionsAndHelpers(benchmark::internal::Benchmark *family)
 {
-    family->ArgsProduct({{19, 96, 193}, {0, 3}})
+    family->ArgsProduct({{19, 96, 193}, {0, 3, 7}})
         ->ArgNames({"sections", "helpers"})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MeasureProcessCPUTime()
         ->Iterations(3);
-}
-
-void reportPages(benchmark::State &state, qsizetype pages, qsizetype bytes = 0)
-{
-    state.counters["pages"] = static_cast<double>(pages);
-    if (bytes > 0)
-        state.counters["kib"] = static_cast<double>(bytes) / 1024.0;
 }
 
 void BM_PdfExport(benchmark::State &state)
@@ -51,15 +46,10 @@ void BM_PdfExport(benchmark::State &state)
     const int helpers = static_cast<int>(state.range(1));
     const EditorDocumentFontAssets assets = loadEditorDocumentFontAssets();
     WorkerPool workers;
-    qsizetype pages = 0;
     qsizetype bytes = 0;
-    for (auto _ : state) {
-        const CreatorDocumentPdfLayout layout = projectCreatorDocumentPdfLayout(columns, &workers, helpers);
-        const QByteArray pdf = renderCreatorDocumentPdf(layout, assets);
-        pages = layout.pages().size();
-        bytes = pdf.size();
-    }
-    reportPages(state, pages, bytes);
+    for (auto _ : state)
+        bytes = renderCreatorDocumentPdfWhileProjecting(columns, assets, QString(), &workers, helpers).size();
+    state.counters["kib"] = static_cast<double>(bytes) / 1024.0;
 }
 BENCHMARK(BM_PdfExport)->Apply(sectionsAndHelpers);
 
@@ -71,7 +61,7 @@ void BM_PdfProjection(benchmark::State &state)
     qsizetype pages = 0;
     for (auto _ : state)
         pages = projectCreatorDocumentPdfLayout(columns, &workers, helpers).pages().size();
-    reportPages(state, pages);
+    state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BM_PdfProjection)->Apply(sectionsAndHelpers);
 

@@ -4,6 +4,7 @@
 #include "editor/layout/editor_document_fonts.h"
 #include "editor/pdf/creator_document_pdf_projection.h"
 #include "editor/pdf/creator_document_pdf_renderer.h"
+#include "editor/pdf/creator_document_pdf_streamed_render.h"
 
 #include <memory>
 
@@ -14,10 +15,10 @@ namespace orvel {
 namespace {
 
 // The faces registered on the UI thread, which keeps the font database's registrations; then on
-// `workers` the faces read, the layout made and the render, so a long document never holds up
-// the window. A failure of any step travels the same way, so it too arrives after this call.
-void renderCreatorDocumentPdfOnWorkers(std::function<CreatorDocumentPdfLayout()> prepare, WorkerPool &workers,
-                                       QObject *context, CreatorDocumentPdfDone done, const QString &title = {})
+// `workers` the faces read and the file made, so a long document never holds up the window. A
+// failure of any step travels the same way, so it too arrives after this call.
+void renderCreatorDocumentPdfOnWorkers(std::function<QByteArray(const EditorDocumentFontAssets &)> render,
+                                       WorkerPool &workers, QObject *context, CreatorDocumentPdfDone done)
 {
     std::exception_ptr registrationFailure;
     try {
@@ -27,11 +28,10 @@ void renderCreatorDocumentPdfOnWorkers(std::function<CreatorDocumentPdfLayout()>
     }
     const auto bytes = std::make_shared<QByteArray>();
     workers.run(
-        [bytes, prepare = std::move(prepare), registrationFailure, title] {
+        [bytes, render = std::move(render), registrationFailure] {
             if (registrationFailure)
                 std::rethrow_exception(registrationFailure);
-            const EditorDocumentFontAssets assets = loadEditorDocumentFontAssets();
-            *bytes = renderCreatorDocumentPdf(prepare(), assets, EditorPageGeometry::a4(), title);
+            *bytes = render(loadEditorDocumentFontAssets());
         },
         [bytes, done = std::move(done)](std::exception_ptr failure) {
             done(failure ? QByteArray() : std::move(*bytes), failure);
@@ -41,22 +41,28 @@ void renderCreatorDocumentPdfOnWorkers(std::function<CreatorDocumentPdfLayout()>
 
 } // namespace
 
+// The pool outlives its jobs (its destructor waits for them), so a job may lend its threads.
 void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool &workers, QObject *context,
                                     CreatorDocumentPdfDone done)
 {
-    auto made = std::make_shared<CreatorDocumentPdfLayout>(std::move(layout));
-    renderCreatorDocumentPdfOnWorkers([made] { return std::move(*made); }, workers, context, std::move(done));
+    auto made = std::make_shared<const CreatorDocumentPdfLayout>(std::move(layout));
+    renderCreatorDocumentPdfOnWorkers(
+        [made, &workers](const EditorDocumentFontAssets &assets) {
+            return renderCreatorDocumentPdf(*made, assets, EditorPageGeometry::a4(), {}, &workers,
+                                            creatorDocumentPdfHelpers());
+        },
+        workers, context, std::move(done));
 }
 
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
                               QObject *context, CreatorDocumentPdfDone done, const QString &title)
 {
-    // The pool outlives the job (its destructor waits for it), so the job may lend its threads.
     renderCreatorDocumentPdfOnWorkers(
-        [columns, &workers] {
-            return projectCreatorDocumentPdfLayout(columns, &workers, creatorDocumentPdfProjectionHelpers());
+        [columns, title, &workers](const EditorDocumentFontAssets &assets) {
+            return renderCreatorDocumentPdfWhileProjecting(columns, assets, title, &workers,
+                                                           creatorDocumentPdfHelpers());
         },
-        workers, context, std::move(done), title);
+        workers, context, std::move(done));
 }
 
 void saveCreatorDocumentPdfExport(const CreatorDocumentPdfRender &render, const QString &fileName,

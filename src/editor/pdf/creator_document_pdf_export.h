@@ -21,16 +21,18 @@ using CreatorDocumentPdfDone = std::function<void(QByteArray bytes, std::excepti
 using CreatorDocumentPdfRender = std::function<void(CreatorDocumentPdfDone done)>;
 
 // Renders `layout` as renderCreatorDocumentPdf does. The document faces are registered here, on
-// the UI thread; reading them, the glyph check, the drawing and the serialisation run on
-// `workers`, so a long document never holds up the window. `done` is never called within this
+// the UI thread; reading them, the glyph check, the shaping (on creatorDocumentPdfHelpers()
+// threads beside the job's), the drawing and the serialisation run on `workers`, so a long
+// document never holds up the window. `done` is never called within this
 // call, and not at all once `context` is gone.
 void exportCreatorDocumentPdfLayout(CreatorDocumentPdfLayout layout, WorkerPool &workers, QObject *context,
                                     CreatorDocumentPdfDone done);
 
 // A document's PDF: the columns projected onto the editor's A4 pages
-// (projectCreatorDocumentPdfLayout) on `workers` too, its rows on up to four of their threads,
-// then rendered as exportCreatorDocumentPdfLayout does, `title` in the file's metadata. A projection failure
-// reaches `done` as well.
+// (projectCreatorDocumentPdfLayout) on `workers` too, its rows on one thread per core, and
+// rendered as exportCreatorDocumentPdfLayout does, each page drawn as soon as it and those
+// before it are complete (renderCreatorDocumentPdfWhileProjecting), `title` in the file's
+// metadata. A projection failure reaches `done` as well.
 void exportCreatorDocumentPdf(const QList<CreatorDocumentExportColumn> &columns, WorkerPool &workers,
                               QObject *context, CreatorDocumentPdfDone done, const QString &title = {});
 

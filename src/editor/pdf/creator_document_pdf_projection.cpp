@@ -10,6 +10,8 @@
 
 #include <QThread>
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,9 +31,6 @@ constexpr QRgb kTodoBoxColor = 0xFF8B8B8B;
 constexpr double kTodoBoxWidth = 1;
 constexpr QRgb kCheckMarkColor = 0xFF777777;
 constexpr double kCheckMarkWidth = 1.4;
-// Rows are shaped on the calling thread and at most this many others: past four threads the
-// single-threaded drawing of the pages leaves little to gain.
-constexpr int kMaximumHelpers = 3;
 constexpr qsizetype kRunsPerThread = 4;
 
 // Rows of one column on its pages: the paged layout they were laid out with and what they
@@ -60,26 +59,8 @@ public:
         }
     }
 
-    // Adds what `later`, the projection of the rows after this one's, put on each page.
-    void append(PdfColumnProjection &&later)
-    {
-        for (qsizetype i = 0; i < _pages.size(); ++i) {
-            CreatorDocumentPdfPageContent &page = _pages[i];
-            CreatorDocumentPdfPageContent &more = later._pages[i];
-            page.textRuns.append(std::move(more.textRuns));
-            page.lines.append(std::move(more.lines));
-            page.rectangles.append(std::move(more.rectangles));
-        }
-    }
-
-    QList<CreatorDocumentPdfPage> pages() const
-    {
-        QList<CreatorDocumentPdfPage> pages;
-        pages.reserve(_pages.size());
-        for (const CreatorDocumentPdfPageContent &page : _pages)
-            pages.append(page.freeze());
-        return pages;
-    }
+    // What the rows put on page `index`, handed over.
+    CreatorDocumentPdfPageContent takePage(qsizetype index) { return std::move(_pages[index]); }
 
 private:
     double _pageTop(int pageIndex) const { return _geometry.canvasPageRectAt(pageIndex).top(); }
@@ -163,16 +144,23 @@ private:
     QList<CreatorDocumentPdfPageContent> _pages;
 };
 
+// A run of consecutive rows: [first, end), and the page its first row starts on.
+struct PdfRowRun {
+    int first = 0;
+    int end = 0;
+    qsizetype firstPage = 0;
+};
+
 // The rows of a column in runs of consecutive rows whose first lines stand on the same few
 // pages: a few runs per thread, so a thread that finishes early takes another.
-QList<std::pair<int, int>> rowRunsByPage(const EditorPagedViewportLayout &layout, const EditorPagePlan &plan,
-                                         int threads)
+QList<PdfRowRun> rowRunsByPage(const EditorPagedViewportLayout &layout, const EditorPagePlan &plan, int threads)
 {
     const EditorRowList &rows = layout.rows();
     const qsizetype pages = plan.pages().size();
     const qsizetype pagesPerRun = std::max<qsizetype>(1, pages / (qsizetype(threads) * kRunsPerThread));
-    QList<std::pair<int, int>> runs;
+    QList<PdfRowRun> runs;
     int start = 0;
+    qsizetype startPage = 0;
     qsizetype runEndPage = pagesPerRun;
     for (int index = 0; index < rows.size(); ++index) {
         if (!layout.isRowVisible(index))
@@ -180,17 +168,72 @@ QList<std::pair<int, int>> rowRunsByPage(const EditorPagedViewportLayout &layout
         const int page = plan.fragmentsForBlock(rows[index].key()).front().pageIndex;
         if (page >= runEndPage) {
             if (index > start)
-                runs.append({start, index});
+                runs.append({start, index, startPage});
             start = index;
+            startPage = page;
             runEndPage = (page / pagesPerRun + 1) * pagesPerRun;
         }
     }
-    runs.append({start, static_cast<int>(rows.size())});
+    runs.append({start, static_cast<int>(rows.size()), startPage});
     return runs;
 }
 
-QList<CreatorDocumentPdfPage> projectColumn(const CreatorDocumentExportColumn &column, WorkerPool *helperPool,
-                                            int helpers)
+// Hands a column's pages over as its runs of rows finish. A row never puts anything on a page
+// before the one it starts on, so a page is complete once every run that starts on or before
+// it has finished; its content is then the shares of those runs joined in row order, as one
+// pass over the rows in order would have listed it.
+class PdfColumnPageRelease {
+public:
+    PdfColumnPageRelease(std::vector<std::optional<PdfColumnProjection>> &projections, const QList<PdfRowRun> &runs,
+                         qsizetype pageCount, qsizetype firstIndex, const CreatorDocumentPdfPageSink &sink)
+        : _projections(projections), _runs(runs), _pageCount(pageCount), _firstIndex(firstIndex), _sink(sink),
+          _finished(static_cast<std::size_t>(runs.size()), false)
+    {
+    }
+
+    void runFinished(int run)
+    {
+        QList<std::pair<qsizetype, CreatorDocumentPdfPage>> complete;
+        {
+            const std::lock_guard lock(_mutex);
+            _finished[static_cast<std::size_t>(run)] = true;
+            while (_frontier < _runs.size() && _finished[static_cast<std::size_t>(_frontier)])
+                ++_frontier;
+            const qsizetype end = _frontier < _runs.size() ? _runs[_frontier].firstPage : _pageCount;
+            for (; _released < end; ++_released)
+                complete.append({_firstIndex + _released, _joinedPage(_released)});
+        }
+        for (auto &[index, page] : complete)
+            _sink(index, std::move(page));
+    }
+
+private:
+    CreatorDocumentPdfPage _joinedPage(qsizetype page)
+    {
+        CreatorDocumentPdfPageContent joined;
+        for (qsizetype run = 0; run < _frontier && _runs[run].firstPage <= page; ++run) {
+            CreatorDocumentPdfPageContent share = (*_projections[static_cast<std::size_t>(run)]).takePage(page);
+            joined.textRuns.append(std::move(share.textRuns));
+            joined.lines.append(std::move(share.lines));
+            joined.rectangles.append(std::move(share.rectangles));
+        }
+        return joined.freeze();
+    }
+
+    std::vector<std::optional<PdfColumnProjection>> &_projections;
+    const QList<PdfRowRun> &_runs;
+    const qsizetype _pageCount;
+    const qsizetype _firstIndex;
+    const CreatorDocumentPdfPageSink &_sink;
+    std::mutex _mutex;
+    std::vector<bool> _finished;
+    qsizetype _frontier = 0;
+    qsizetype _released = 0;
+};
+
+// Projects one column and hands its pages to `sink`, numbered from `firstIndex`; returns how many.
+qsizetype projectColumn(const CreatorDocumentExportColumn &column, WorkerPool *helperPool, int helpers,
+                        qsizetype firstIndex, const CreatorDocumentPdfPageSink &sink)
 {
     const EditorDocumentController controller(column.blocks());
     const EditorPageGeometry &geometry = EditorPageGeometry::a4();
@@ -211,36 +254,47 @@ QList<CreatorDocumentPdfPage> projectColumn(const CreatorDocumentExportColumn &c
         layout.configure(configuration);
     const std::shared_ptr<const EditorPagePlan> plan = layout.pagePlan();
     // Then the text of each run of rows is shaped again and cut at the page breaks, on
-    // several threads at once; the runs' shares of each page join in row order, so every
-    // page lists its runs, lines and rectangles as one pass in order would. Alone, the
-    // calling thread projects every row in one run.
-    const QList<std::pair<int, int>> runs = threads > 1 ? rowRunsByPage(layout, *plan, threads)
-                                                        : QList<std::pair<int, int>>{{0, int(layout.rows().size())}};
+    // several threads at once; each page is handed over once the runs that reach it are done.
+    // Alone, the calling thread projects every row in one run.
+    const QList<PdfRowRun> runs = threads > 1 ? rowRunsByPage(layout, *plan, threads)
+                                              : QList<PdfRowRun>{{0, int(layout.rows().size()), 0}};
     std::vector<std::optional<PdfColumnProjection>> projections(static_cast<std::size_t>(runs.size()));
+    PdfColumnPageRelease release(projections, runs, plan->pages().size(), firstIndex, sink);
     runIndexedJobs(static_cast<int>(runs.size()), helperPool, threads - 1, [&](int run) {
         PdfColumnProjection &projection = projections[static_cast<std::size_t>(run)].emplace(layout, *plan);
-        for (int index = runs[run].first; index < runs[run].second; ++index)
+        for (int index = runs[run].first; index < runs[run].end; ++index)
             projection.appendRow(index);
+        release.runFinished(run);
     });
-    PdfColumnProjection &whole = *projections.front();
-    for (std::size_t run = 1; run < projections.size(); ++run)
-        whole.append(std::move(*projections[run]));
-    return whole.pages();
+    return plan->pages().size();
 }
 
 } // namespace
 
-int creatorDocumentPdfProjectionHelpers()
+int creatorDocumentPdfHelpers() { return std::max(QThread::idealThreadCount() - 1, 0); }
+
+qsizetype streamCreatorDocumentPdfPages(const QList<CreatorDocumentExportColumn> &columns, WorkerPool *helperPool,
+                                        int helpers, const CreatorDocumentPdfPageSink &sink)
 {
-    return std::clamp(QThread::idealThreadCount() - 1, 0, kMaximumHelpers);
+    qsizetype pages = 0;
+    for (const CreatorDocumentExportColumn &column : creatorDocumentExportColumnsInOrder(columns))
+        pages += projectColumn(column, helperPool, helpers, pages, sink);
+    return pages;
 }
 
 CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns,
                                                          WorkerPool *helperPool, int helpers)
 {
+    std::mutex mutex;
+    std::map<qsizetype, CreatorDocumentPdfPage> handed;
+    streamCreatorDocumentPdfPages(columns, helperPool, helpers, [&](qsizetype index, CreatorDocumentPdfPage page) {
+        const std::lock_guard lock(mutex);
+        handed.emplace(index, std::move(page));
+    });
     QList<CreatorDocumentPdfPage> pages;
-    for (const CreatorDocumentExportColumn &column : creatorDocumentExportColumnsInOrder(columns))
-        pages += projectColumn(column, helperPool, helpers);
+    pages.reserve(static_cast<qsizetype>(handed.size()));
+    for (auto &[index, page] : handed)
+        pages.append(std::move(page));
     return CreatorDocumentPdfLayout(std::move(pages));
 }
 

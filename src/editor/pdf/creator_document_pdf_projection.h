@@ -4,6 +4,7 @@
 #include "editor/pdf/creator_document_pdf_layout.h"
 
 #include <QList>
+#include <functional>
 
 namespace orvel {
 
@@ -30,7 +31,18 @@ class WorkerPool;
 CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns,
                                                          WorkerPool *helperPool = nullptr, int helpers = 0);
 
-// The helpers a projection takes beside the calling thread: the cores left, at most three.
-int creatorDocumentPdfProjectionHelpers();
+// Takes each page of a projection once it is complete: its index in output order and what it
+// shows. Called on any of the projection's threads, on several at once, in no set order of
+// pages; it must not throw.
+using CreatorDocumentPdfPageSink = std::function<void(qsizetype index, CreatorDocumentPdfPage page)>;
+
+// projectCreatorDocumentPdfLayout's pages handed to `sink` as soon as each is complete, while
+// the rows of later pages are still being projected; the page count is returned. A failure
+// is the projection's, and pages after the first failing row are never handed over.
+qsizetype streamCreatorDocumentPdfPages(const QList<CreatorDocumentExportColumn> &columns, WorkerPool *helperPool,
+                                        int helpers, const CreatorDocumentPdfPageSink &sink);
+
+// The helpers a PDF export takes beside its own thread to project and shape: one per other core.
+int creatorDocumentPdfHelpers();
 
 } // namespace orvel

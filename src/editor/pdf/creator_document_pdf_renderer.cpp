@@ -1,18 +1,22 @@
 #include "editor/pdf/creator_document_pdf_renderer.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/indexed_jobs.h"
 #include "editor/pdf/creator_document_pdf_font_set.h"
 #include "editor/pdf/creator_document_pdf_glyph_coverage.h"
 #include "editor/pdf/creator_document_pdf_layout.h"
-#include "editor/pdf/creator_document_pdf_text_run_scale.h"
+#include "editor/pdf/creator_document_pdf_shaped_run.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -65,33 +69,44 @@ void drawPdfRectangle(QPainter &painter, const CreatorDocumentPdfVectorRect &rec
     }
 }
 
-QString pdfDrawnText(const QString &text)
-{
-    QString drawn;
-    drawn.reserve(text.size());
-    for (const QChar unit : text)
-        if (!isCreatorDocumentPdfLineBreak(unit.unicode()))
-            drawn += unit;
-    return drawn;
-}
+// The raw fonts the writer draws the shaped glyphs with, one per face and size, each resolved
+// against the writer as the painter resolves the fonts it is given.
+class PdfWriterFonts {
+public:
+    PdfWriterFonts(const CreatorDocumentPdfFontSet &fonts, const QPaintDevice &writer) : _fonts(fonts), _writer(writer) {}
+
+    const QRawFont &font(CreatorDocumentPdfFontFace face, double fontSize)
+    {
+        const std::pair key{static_cast<int>(face), fontSize};
+        auto found = _raw.find(key);
+        if (found == _raw.end())
+            found = _raw.insert(key, QRawFont::fromFont(QFont(_fonts.font(face, fontSize), &_writer)));
+        return *found;
+    }
+
+private:
+    const CreatorDocumentPdfFontSet &_fonts;
+    const QPaintDevice &_writer;
+    QHash<std::pair<int, double>, QRawFont> _raw;
+};
 
 void drawPdfTextRunUnclipped(QPainter &painter, const CreatorDocumentPdfTextRun &run,
-                             const CreatorDocumentPdfFontSet &fonts)
+                             const CreatorDocumentPdfShapedRun &shaped, PdfWriterFonts &fonts)
 {
     if (run.backgroundColor)
         painter.fillRect(run.bounds, pdfColor(*run.backgroundColor));
-    const QFont font = fonts.font(run.fontFace, run.fontSize);
-    const QString text = pdfDrawnText(run.text);
-    const QFontMetricsF metrics(font, painter.device());
-    const double advance = run.fontSize > 0 ? metrics.horizontalAdvance(text) / run.fontSize : 0;
-    const double scale = creatorDocumentPdfTextRunScale(advance, run.fontSize, run.bounds.width());
     {
         PainterStateGuard state(painter);
-        painter.setFont(font);
         painter.setPen(pdfColor(run.color));
         painter.translate(run.x, run.baseline);
-        painter.scale(scale, 1);
-        painter.drawText(QPointF(0, 0), text);
+        painter.scale(shaped.scale, 1);
+        if (!shaped.glyphIndexes.isEmpty()) {
+            QGlyphRun glyphs;
+            glyphs.setRawFont(fonts.font(run.fontFace, run.fontSize));
+            glyphs.setGlyphIndexes(shaped.glyphIndexes);
+            glyphs.setPositions(shaped.glyphPositions);
+            painter.drawGlyphRun(QPointF(0, 0), glyphs);
+        }
     }
     const double thickness = std::max(run.decorationThickness, 0.5);
     if (run.underline) {
@@ -104,26 +119,28 @@ void drawPdfTextRunUnclipped(QPainter &painter, const CreatorDocumentPdfTextRun 
     }
 }
 
-void drawPdfTextRun(QPainter &painter, const CreatorDocumentPdfTextRun &run, const CreatorDocumentPdfFontSet &fonts)
+void drawPdfTextRun(QPainter &painter, const CreatorDocumentPdfTextRun &run, const CreatorDocumentPdfShapedRun &shaped,
+                    PdfWriterFonts &fonts)
 {
     if (!run.clipBounds) {
-        drawPdfTextRunUnclipped(painter, run, fonts);
+        drawPdfTextRunUnclipped(painter, run, shaped, fonts);
         return;
     }
     PainterStateGuard state(painter);
     painter.setClipRect(*run.clipBounds);
-    drawPdfTextRunUnclipped(painter, run, fonts);
+    drawPdfTextRunUnclipped(painter, run, shaped, fonts);
 }
 
-void drawPdfPage(QPainter &painter, const CreatorDocumentPdfPage &page, const CreatorDocumentPdfFontSet &fonts)
+void drawPdfPage(QPainter &painter, const CreatorDocumentPdfPage &page,
+                 const QList<CreatorDocumentPdfShapedRun> &shaped, PdfWriterFonts &fonts)
 {
     PainterStateGuard state(painter);
     for (const CreatorDocumentPdfVectorRect &rectangle : page.rectangles())
         drawPdfRectangle(painter, rectangle);
     for (const CreatorDocumentPdfVectorLine &line : page.lines())
         drawPdfLine(painter, line.start, line.end, line.color, line.width);
-    for (const CreatorDocumentPdfTextRun &run : page.textRuns())
-        drawPdfTextRun(painter, run, fonts);
+    for (qsizetype i = 0; i < page.textRuns().size(); ++i)
+        drawPdfTextRun(painter, page.textRuns()[i], shaped[i], fonts);
 }
 
 // Qt writes the A4 page box in whole points (595 × 842). This gives it A4's exact size and keeps
@@ -140,8 +157,52 @@ QByteArray withExactA4PageBoxes(QByteArray pdf)
 
 } // namespace
 
+struct CreatorDocumentPdfWriter::Parts {
+    explicit Parts(const CreatorDocumentPdfFontSet &fontSet, const QString &title)
+        : writer(&output), fonts(fontSet, writer)
+    {
+        output.open(QIODevice::WriteOnly);
+        writer.setTitle(title);
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        // The painter starts the first page; a file without pages still gives that one, empty.
+        if (!painter.begin(&writer))
+            throw StateError(u"The PDF writer could not start."_s);
+    }
+
+    QBuffer output;
+    QPdfWriter writer;
+    QPainter painter;
+    PdfWriterFonts fonts;
+    qsizetype pages = 0;
+};
+
+CreatorDocumentPdfWriter::CreatorDocumentPdfWriter(const CreatorDocumentPdfFontSet &fonts, const QString &title)
+    : _parts(std::make_unique<Parts>(fonts, title))
+{
+}
+
+CreatorDocumentPdfWriter::~CreatorDocumentPdfWriter() = default;
+
+void CreatorDocumentPdfWriter::addPage(const CreatorDocumentPdfPage &page,
+                                       const QList<CreatorDocumentPdfShapedRun> &shaped)
+{
+    if (_parts->pages > 0 && !_parts->writer.newPage())
+        throw StateError(u"The PDF writer could not add a page."_s);
+    ++_parts->pages;
+    drawPdfPage(_parts->painter, page, shaped, _parts->fonts);
+}
+
+QByteArray CreatorDocumentPdfWriter::finish()
+{
+    if (!_parts->painter.end())
+        throw StateError(u"The PDF writer could not finish the file."_s);
+    return withExactA4PageBoxes(_parts->output.data());
+}
+
 QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, const EditorDocumentFontAssets &assets,
-                                    const EditorPageGeometry &geometry, const QString &title)
+                                    const EditorPageGeometry &geometry, const QString &title, WorkerPool *helperPool,
+                                    int helpers)
 {
     const CreatorDocumentPdfFontSet fonts(assets);
     validateCreatorDocumentPdfGlyphCoverage(layout, fonts);
@@ -149,26 +210,15 @@ QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, cons
         || std::abs(geometry.pageHeight() * kPointsPerPixel - kPdfA4Height) > kPdfPageSizeTolerance)
         throw ArgumentError(u"Creator PDF currently supports A4 portrait pages."_s);
 
-    QBuffer output;
-    output.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&output);
-        writer.setTitle(title);
-        writer.setResolution(kPdfResolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        // The painter starts the first page; a layout without pages still gives that one, empty.
-        QPainter painter(&writer);
-        if (!painter.isActive())
-            throw StateError(u"The PDF writer could not start."_s);
-        for (qsizetype i = 0; i < layout.pages().size(); ++i) {
-            if (i > 0 && !writer.newPage())
-                throw StateError(u"The PDF writer could not add a page."_s);
-            drawPdfPage(painter, layout.pages()[i], fonts);
-        }
-        if (!painter.end())
-            throw StateError(u"The PDF writer could not finish the file."_s);
-    }
-    return withExactA4PageBoxes(output.data());
+    // The text is shaped on several threads; the one writer then only places glyphs.
+    std::vector<QList<CreatorDocumentPdfShapedRun>> shaped(static_cast<std::size_t>(layout.pages().size()));
+    runIndexedJobs(static_cast<int>(shaped.size()), helperPool, helpers, [&](int page) {
+        shaped[static_cast<std::size_t>(page)] = shapeCreatorDocumentPdfPageText(layout.pages()[page], fonts);
+    });
+    CreatorDocumentPdfWriter writer(fonts, title);
+    for (qsizetype i = 0; i < layout.pages().size(); ++i)
+        writer.addPage(layout.pages()[i], shaped[static_cast<std::size_t>(i)]);
+    return writer.finish();
 }
 
 } // namespace orvel

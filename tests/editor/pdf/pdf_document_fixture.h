@@ -9,6 +9,9 @@
 
 namespace orvel::pdf_test {
 
+// The pool threads a test lends a projection or a render beside its own.
+inline constexpr int kHelpers = 3;
+
 inline DocumentBlockStyle blockStyle(DocumentListStyle list, bool quote = false)
 {
     return DocumentBlockStyle(quote, list, DocumentAlignment::start, std::nullopt, 0, 0);
@@ -79,6 +82,42 @@ inline QString softLines(const QString &stem, int count)
 inline QList<CreatorDocumentExportColumn> oneColumn(QList<CreatorIdeaDocumentBlock> blocks)
 {
     return {CreatorDocumentExportColumn(0, std::move(blocks))};
+}
+
+// Every kind of row, a paragraph and two tables that run over page breaks, `sections` times.
+inline QList<CreatorIdeaDocumentBlock> sectionedBlocks(const QString &stem, int sections)
+{
+    using namespace Qt::StringLiterals;
+    QList<CreatorIdeaDocumentBlock> blocks;
+    for (int s = 0; s < sections; ++s) {
+        const QString styled = u"%1 %2: kalın ve eğik sözcükler bir satırda."_s.arg(stem).arg(s);
+        blocks.append(heading(u"%1 bölüm %2"_s.arg(stem).arg(s), 1 + s % 3));
+        blocks.append(formatted(styled, DocumentTextFormat(0, {{int(styled.indexOf(u"kalın"_s)),
+                                                                int(styled.indexOf(u"kalın"_s)) + 5,
+                                                                int(DocumentTextMark::bold)},
+                                                               {int(styled.indexOf(u"eğik"_s)),
+                                                                int(styled.indexOf(u"eğik"_s)) + 4,
+                                                                int(DocumentTextMark::italic)}})));
+        blocks.append(listItem(u"Birinci madde"_s, DocumentListStyle::numbered));
+        blocks.append(listItem(u"İç madde, sayfanın sağ kenarına kadar uzanıp bir alt satıra sarılacak kadar "
+                               u"uzun bir metin taşıyan bir liste maddesi"_s,
+                               DocumentListStyle::bullet, 1));
+        blocks.append(todo(u"Bitmiş iş"_s, true));
+        blocks.append(quoted(u"Alıntı"_s));
+        blocks.append(paragraph(softLines(u"%1 satır"_s.arg(stem), 24)));
+        blocks.append(tableBlock(u"%1-t%2"_s.arg(stem).arg(s), 9, 3, s % 2 == 0, [](const QString &id, int r, int c) {
+            return DocumentTableCell(id, c == 1 ? u"Uzun bir hücre metni, iki satıra sarılır"_s
+                                                : u"Hücre %1.%2"_s.arg(r).arg(c));
+        }));
+    }
+    return blocks;
+}
+
+// Two columns, the second given first: each starts on pages of its own, in index order.
+inline QList<CreatorDocumentExportColumn> twoColumns()
+{
+    return {CreatorDocumentExportColumn(1, sectionedBlocks(QStringLiteral("Sağ"), 2)),
+            CreatorDocumentExportColumn(0, sectionedBlocks(QStringLiteral("Sol"), 3))};
 }
 
 } // namespace orvel::pdf_test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/errors.h"
 #include "editor/layout/editor_document_fonts.h"
 #include "editor/layout/editor_text_style.h"
 #include "editor/pdf/creator_document_pdf_layout.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QFontMetricsF>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -86,6 +88,25 @@ inline const QStringList kNotoSansFaces{QStringLiteral("NotoSans-Bold"), QString
                                         QStringLiteral("NotoSans-Italic"), QStringLiteral("NotoSans-Regular")};
 
 using editor_test::savePicture;
+
+// The message of what stopped `render`; nothing when it finished.
+template <class Render>
+QString failureOf(Render render)
+{
+    try {
+        render();
+    } catch (const OrvelError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+// The file without the time QPdfWriter stamps it with, so two renders compare byte for byte.
+inline QByteArray withoutCreationDate(QByteArray pdf)
+{
+    static const QRegularExpression date(QStringLiteral(R"(/CreationDate \(D:[^)]*\))"));
+    return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
+}
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {

@@ -1,0 +1,171 @@
+#include "editor/pdf/creator_document_pdf_streamed_render.h"
+
+#include "editor/pdf/creator_document_pdf_font_set.h"
+#include "editor/pdf/creator_document_pdf_glyph_coverage.h"
+#include "editor/pdf/creator_document_pdf_layout.h"
+#include "editor/pdf/creator_document_pdf_projection.h"
+#include "editor/pdf/creator_document_pdf_renderer.h"
+#include "editor/pdf/creator_document_pdf_shaped_run.h"
+
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace orvel {
+namespace {
+
+// A complete page on its way to the drawing thread, with its text shaped or what stopped that.
+struct ShapedPdfPage {
+    CreatorDocumentPdfPage page;
+    QList<CreatorDocumentPdfShapedRun> shaped;
+    std::exception_ptr shapeFailure;
+};
+
+// Pages arrive in any order from the projection's threads; one thread of its own takes them
+// in page order and draws them into the one writer. The glyph check stays on that thread too:
+// the faces' character maps are not to be read on several threads at once.
+class PdfDrawingThread {
+public:
+    PdfDrawingThread(const CreatorDocumentPdfFontSet &fonts, const QString &title)
+        : _fonts(fonts), _title(title), _thread([this] { _draw(); })
+    {
+    }
+
+    ~PdfDrawingThread()
+    {
+        {
+            const std::lock_guard lock(_mutex);
+            if (!_pageCount)
+                _abandoned = true;
+        }
+        _arrived.notify_all();
+        if (_thread.joinable())
+            _thread.join();
+    }
+
+    PdfDrawingThread(const PdfDrawingThread &) = delete;
+    PdfDrawingThread &operator=(const PdfDrawingThread &) = delete;
+
+    // On a projection thread: shapes the page there, then hands it over.
+    void take(qsizetype index, CreatorDocumentPdfPage page)
+    {
+        ShapedPdfPage shaped{.page = std::move(page), .shaped = {}, .shapeFailure = nullptr};
+        try {
+            shaped.shaped = shapeCreatorDocumentPdfPageText(shaped.page, _fonts);
+        } catch (...) {
+            shaped.shapeFailure = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(_mutex);
+            _waiting.emplace(index, std::move(shaped));
+        }
+        _arrived.notify_all();
+    }
+
+    // Once every page was handed over: the file, or the failure that comes first.
+    QByteArray finish(qsizetype pageCount)
+    {
+        {
+            const std::lock_guard lock(_mutex);
+            _pageCount = pageCount;
+        }
+        _arrived.notify_all();
+        _thread.join();
+        if (_firstFailure)
+            std::rethrow_exception(_firstFailure);
+        if (_laterFailure)
+            std::rethrow_exception(_laterFailure);
+        return _bytes;
+    }
+
+private:
+    bool _wasAbandoned()
+    {
+        const std::lock_guard lock(_mutex);
+        return _abandoned;
+    }
+
+    // The next page in order; nothing once the last was taken or the render was given up.
+    std::optional<ShapedPdfPage> _next(qsizetype index)
+    {
+        std::unique_lock lock(_mutex);
+        _arrived.wait(lock, [&] {
+            return _abandoned || _waiting.contains(index) || (_pageCount && index >= *_pageCount);
+        });
+        const auto found = _waiting.find(index);
+        if (_abandoned || found == _waiting.end())
+            return std::nullopt;
+        ShapedPdfPage page = std::move(found->second);
+        _waiting.erase(found);
+        return page;
+    }
+
+    // A failure leaves the file unfinished, but the later pages are still checked for glyphs
+    // the faces lack: that failure would have come before any other.
+    void _draw()
+    {
+        try {
+            CreatorDocumentPdfWriter writer(_fonts, _title);
+            qsizetype index = 0;
+            for (std::optional<ShapedPdfPage> page = _next(index); page; page = _next(++index)) {
+                validateCreatorDocumentPdfGlyphCoverage(CreatorDocumentPdfLayout({page->page}), _fonts);
+                if (_laterFailure)
+                    continue;
+                if (page->shapeFailure) {
+                    _laterFailure = page->shapeFailure;
+                    continue;
+                }
+                try {
+                    writer.addPage(page->page, page->shaped);
+                } catch (...) {
+                    _laterFailure = std::current_exception();
+                }
+            }
+            if (!_laterFailure && !_wasAbandoned())
+                _bytes = writer.finish();
+        } catch (...) {
+            _firstFailure = std::current_exception();
+        }
+    }
+
+    const CreatorDocumentPdfFontSet &_fonts;
+    const QString _title;
+    std::mutex _mutex;
+    std::condition_variable _arrived;
+    std::map<qsizetype, ShapedPdfPage> _waiting;
+    std::optional<qsizetype> _pageCount;
+    bool _abandoned = false;
+    // Written by the drawing thread only, read once it has ended. The first is a page's glyph
+    // the faces lack, or the writer failing to start or finish; the later a page that could not
+    // be shaped or drawn.
+    std::exception_ptr _firstFailure;
+    std::exception_ptr _laterFailure;
+    QByteArray _bytes;
+    std::thread _thread;
+};
+
+} // namespace
+
+QByteArray renderCreatorDocumentPdfWhileProjecting(const QList<CreatorDocumentExportColumn> &columns,
+                                                   const EditorDocumentFontAssets &assets, const QString &title,
+                                                   WorkerPool *helperPool, int helpers)
+{
+    std::optional<CreatorDocumentPdfFontSet> fonts;
+    try {
+        fonts.emplace(assets);
+    } catch (...) {
+        // A projection failure would have come first.
+        projectCreatorDocumentPdfLayout(columns, helperPool, helpers);
+        throw;
+    }
+    PdfDrawingThread drawing(*fonts, title);
+    const qsizetype pages = streamCreatorDocumentPdfPages(
+        columns, helperPool, helpers,
+        [&drawing](qsizetype index, CreatorDocumentPdfPage page) { drawing.take(index, std::move(page)); });
+    return drawing.finish(pages);
+}
+
+} // namespace orvel
