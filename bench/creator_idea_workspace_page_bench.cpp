@@ -19,7 +19,10 @@
 // fast typist, so the keystroke's deferred work (the workspace's refresh, the toolbar, status
 // and counts, the crash draft's staging and its debounced write) lands in `ui_cpu_ms`, the
 // UI thread's CPU time per key, and in `longest_ui_task_ms`. `median_ms` and `longest_ms` are
-// the keystroke's time to its frame.
+// the keystroke's time to its frame, `median_cpu_ms` and `longest_cpu_ms` the UI thread's CPU time
+// until that frame. On a loaded machine the scheduler takes the core away now and then:
+// `preempted_keys` counts the keystrokes during which the UI thread was switched out against its
+// will, and `longest_unpreempted_ms` is the longest time to the frame among the others.
 //
 // Every one records `longest_ui_task_ms`, the longest single event the UI thread handled in the
 // iteration, the figure a frame budget of 16 ms is held against; the CPU column is the UI
@@ -53,6 +56,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace orvel;
 using bench::UiTaskRecordingApplication;
 
@@ -62,6 +67,14 @@ constexpr int kColumns = 3;
 const QSize kWindow(1400, 900);
 
 int blocksPerColumn(int pages) { return pages * 27 / 2; }
+
+// How often the scheduler has taken the calling thread off its core against its will.
+long involuntarySwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
 
 QString blockText(int column, int index)
 {
@@ -290,20 +303,27 @@ void BM_Keystroke(benchmark::State &state)
         QCoreApplication::postEvent(editor.surface(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
     };
     bool typed = false;
-    double longest = 0, cpu = 0;
-    std::vector<double> times;
+    double longest = 0, cpu = 0, longestUnpreempted = 0;
+    int preempted = 0;
+    std::vector<double> times, frameCpu;
     for (auto _ : state) {
         app.reset();
         const QString before = controller.value().text;
         QElapsedTimer frame;
         frame.start();
         const double cpuAtStart = bench::threadCpuMs();
+        const long switchesAtStart = involuntarySwitches();
         if (typed)
             post(Qt::Key_Backspace, QString());
         else
             post(Qt::Key_A, QStringLiteral("a"));
         const bool shownFrame = app.runUntil([&] { return controller.value().text != before && app.frames() > 0; });
         times.push_back(double(frame.nsecsElapsed()) / 1e6);
+        frameCpu.push_back(bench::threadCpuMs() - cpuAtStart);
+        if (involuntarySwitches() != switchesAtStart)
+            ++preempted;
+        else
+            longestUnpreempted = std::max(longestUnpreempted, times.back());
         state.SetIterationTime(times.back() / 1e3);
         state.PauseTiming();
         app.settle(std::chrono::milliseconds(20));
@@ -317,8 +337,13 @@ void BM_Keystroke(benchmark::State &state)
     if (!shown.sideBySide() || editor.session().viewportMemory().paperMode != bool(state.range(1)))
         state.SkipWithError("the columns were not shown side by side in the asked view");
     std::sort(times.begin(), times.end());
+    std::sort(frameCpu.begin(), frameCpu.end());
     state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
     state.counters["longest_ms"] = times.empty() ? 0.0 : times.back();
+    state.counters["median_cpu_ms"] = frameCpu.empty() ? 0.0 : frameCpu[frameCpu.size() / 2];
+    state.counters["longest_cpu_ms"] = frameCpu.empty() ? 0.0 : frameCpu.back();
+    state.counters["preempted_keys"] = preempted;
+    state.counters["longest_unpreempted_ms"] = longestUnpreempted;
     state.counters["longest_ui_task_ms"] = longest;
     state.counters["ui_cpu_ms"] = cpu / double(state.iterations());
     state.counters["blocks"] = double(file.tasks.size());

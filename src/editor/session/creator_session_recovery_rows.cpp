@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -202,14 +203,18 @@ QList<CreatorIdeaTask> creatorRecoveryPersistedTasks(const EditorRowList &recove
                                                      const QList<CreatorIdeaTask> &persisted,
                                                      const CreatorRecoveryIdentities &identities)
 {
+    // Read through the shared list: the column's copy is made only when a placeholder joins it,
+    // which a keystroke in a stored paragraph never needs.
     QList<CreatorIdeaTask> result = persisted;
     QHash<qint64, qsizetype> byId;
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        if (!result[i].id())
+    byId.reserve(persisted.size());
+    for (qsizetype i = 0; i < persisted.size(); ++i) {
+        const std::optional<qint64> id = persisted[i].id();
+        if (!id)
             continue;
-        if (byId.contains(*result[i].id()))
+        if (byId.contains(*id))
             refuse(u"Kurtarma belgesinin madde kimlikleri doğrulanamadı.");
-        byId.insert(*result[i].id(), i);
+        byId.insert(*id, i);
     }
     QSet<int> draftKeys;
     for (const EditorPendingTableDraftHandle &draft : drafts) {
@@ -229,7 +234,7 @@ QList<CreatorIdeaTask> creatorRecoveryPersistedTasks(const EditorRowList &recove
         if (draftKeys.contains(row.key()) && identities.ambiguous.contains(key))
             refuse(u"Kurtarma maddesinin kalıcı kimliği belirsiz.");
         if (const auto stored = byId.constFind(*row.id()); stored != byId.constEnd()) {
-            const CreatorIdeaTask &task = result[*stored];
+            const CreatorIdeaTask &task = std::as_const(result)[*stored];
             if (task.ideaId() != owner || task.createdAt().microsecondsSinceEpoch() != created)
                 refuse(u"Kurtarma maddesinin kalıcı kimliği değişti.");
             continue;

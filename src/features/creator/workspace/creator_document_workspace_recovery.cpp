@@ -264,8 +264,14 @@ void CreatorDocumentWorkspace::_stagePendingRecoverySnapshotBuilder()
     QList<CreatorRecoveryColumn> columns;
     for (int index = 0; index < _sessions->document().count(); ++index) {
         auto reported = _recoveryColumns.find(index);
-        if (reported == _recoveryColumns.end())
-            reported = _recoveryColumns.emplace(index, _savedRecoveryColumn(index)).first;
+        // An open column that has not spoken yet shows its stored state already: taking it from its
+        // session spares the first keystroke a layout of every other column from its blocks.
+        if (reported == _recoveryColumns.end()) {
+            CreatorNativeDocumentSession *session = _sessions->peek(index);
+            CreatorRecoveryColumn column =
+                session ? _recoveryColumnForSession(index, *session) : _savedRecoveryColumn(index);
+            reported = _recoveryColumns.emplace(index, std::move(column)).first;
+        }
         const double weight = index < weights.size() ? weights[index] : 1.0;
         columns << CreatorRecoveryColumn(reported->second.columnId(), reported->second.tasks(),
                                          reported->second.rows(), weight);

@@ -305,7 +305,7 @@ void CreatorEditorToolbar::refresh()
     const bool running = todo && caretRow->id() && caretRow->id() == parameters.runningTaskId;
     _timer->setVisible(todo);
     _timer->setToolTip(running ? u"Madde kronometresini durdur"_s : u"Madde kronometresini başlat"_s);
-    _timer->setIcon(orvelIcon(running ? OrvelIcon::stop : OrvelIcon::play, _iconColour()));
+    _timerIcon.show(*_timer, running ? OrvelIcon::stop : OrvelIcon::play, _iconColour());
     const bool recorded = todo && caretRow->id();
     _recorded->setVisible(recorded);
     if (recorded) {
@@ -319,8 +319,7 @@ void CreatorEditorToolbar::refresh()
     const bool paper = _editor._session->viewportMemory().paperMode;
     _paper->setChecked(paper);
     _paper->setToolTip(paper ? u"Kesintisiz görünüm"_s : u"A4 görünümü"_s);
-    _paper->setIcon(creatorEditorToolIcon(paper ? CreatorEditorToolIcon::stream : CreatorEditorToolIcon::page,
-                                          _iconColour()));
+    _paperIcon.show(*_paper, paper ? CreatorEditorToolIcon::stream : CreatorEditorToolIcon::page, _iconColour());
     _paper->setEnabled(!controller.compositionIsActive() && !_editor._tableCompositionActive &&
                        !_editor._tablesArePending());
 }

@@ -49,6 +49,8 @@ private:
     QToolButton *_timer;
     QToolButton *_recorded; // shows, does nothing
     QToolButton *_paper;
+    CreatorEditorShownIcon _timerIcon;
+    CreatorEditorShownIcon _paperIcon;
     QMenu *_tableMenu;
     QMenu *_headingMenu;
     QMenu *_listMenu;

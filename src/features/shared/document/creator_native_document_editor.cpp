@@ -311,7 +311,7 @@ void CreatorNativeDocumentEditor::_refreshStatus()
     _statusActionReloads = canReload;
     _statusAction->setVisible(canReload || _session->errorMessage().has_value());
     _statusAction->setText(canReload ? u"Güncel belgeyi yükle"_s : u"Kaydı yeniden dene"_s);
-    _statusAction->setIcon(orvelIcon(OrvelIcon::restart, palette().color(QPalette::ButtonText)));
+    _statusActionIcon.show(*_statusAction, OrvelIcon::restart, palette().color(QPalette::ButtonText));
 }
 
 CreatorNativeDocumentEditor::SurfaceInputs CreatorNativeDocumentEditor::_currentSurfaceInputs() const

@@ -5,6 +5,7 @@
 #include "editor/controller/editor_editing_value.h"
 #include "editor/controller/editor_input_lease.h"
 #include "editor/session/creator_column_document.h"
+#include "features/shared/document/creator_editor_toolbar_icons.h"
 #include "editor/view/creator_editor_viewport_configuration.h"
 #include "services/editor_transition/editor_transition_participant.h"
 #include "services/recovery/pending_editor_saves.h"
@@ -218,6 +219,7 @@ private:
     QLabel *_status = nullptr;
     QPushButton *_statusAction = nullptr;
     bool _statusActionReloads = false;
+    CreatorEditorShownIcon _statusActionIcon;
     int _sessionListener = 0;
     int _controllerListener = 0;
     EditorDocumentController *_listenedController = nullptr;

@@ -140,6 +140,30 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, ADraftIsWrittenWhileTypingAndMarked
     EXPECT_EQ(workspace->recoverableDraftCount(), 0);
 }
 
+// The first keystroke's draft takes the columns nobody typed in from their open editors: they
+// still hold the stored blocks, bound to their stored identities.
+TEST_F(CreatorDocumentWorkspaceRecoveryTest, TheFirstDraftHoldsTheUntouchedColumnAsStored)
+{
+    open(1400, 700, true);
+    workspace->setColumnCount(2);
+    testing::settle();
+    typeAtEnd(*workspace->paneEditor(1), u"Kurgu"_s);
+    QTest::qWait(200);
+    const std::vector<DraftRow> rows = drafts();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_TRUE(rows[0].draftJson);
+    const DocumentRevisionSnapshot draft = DocumentRevisionSnapshot::fromJson(Json::parse(rows[0].draftJson->toStdString()));
+    ASSERT_EQ(draft.columns().size(), 2);
+    QStringList untouched;
+    for (const DocumentRevisionBlock &block : draft.columns()[0].blocks()) {
+        untouched << block.text();
+        EXPECT_TRUE(block.syncId() && block.key() == u"persisted:"_s + *block.syncId()) << block.key().toStdString();
+    }
+    EXPECT_EQ(untouched, (QStringList{u"Giriş"_s, u"Kapanış"_s}));
+    ASSERT_EQ(draft.columns()[1].blocks().size(), 1);
+    EXPECT_EQ(draft.columns()[1].blocks()[0].text(), u"Kurgu"_s);
+}
+
 // Restoring the opening version replaces the document and starts a new draft session; a copy
 // of another version becomes an idea of its own and leaves the open document as it was.
 TEST_F(CreatorDocumentWorkspaceRecoveryTest, TheHistoryRestoresAVersionAndCopiesAnother)

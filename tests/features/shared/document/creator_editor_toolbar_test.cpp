@@ -201,6 +201,51 @@ TEST(CreatorEditorToolbar, TheTimerToolsFollowTheTodoUnderTheCaret)
     EXPECT_EQ(toggled[0].id(), std::optional<qint64>(100));
 }
 
+// The paper toggle and the timer tool show the glyph of their state in the palette's colour;
+// a keystroke that changes neither leaves the icons as they are, so the row is not laid out and
+// repainted on every key.
+TEST(CreatorEditorToolbar, TheStateIconsFollowTheirStateAndStayPutWhileTyping)
+{
+    ToolbarPage f({todo(1, u"kurgu"_s)}, [](CreatorNativeDocumentEditorParameters &parameters) {
+        parameters.onToggleTaskTimer = [](const CreatorIdeaTask &) {};
+    });
+    QToolButton *paper = f.tool(u"creator-paper-mode-toggle"_s);
+    QToolButton *timer = f.tool(u"creator-task-timer"_s);
+    const auto shows = [&](QToolButton *button, CreatorEditorToolIcon glyph) {
+        const QColor colour = f.toolbar().palette().color(QPalette::ButtonText);
+        const QSize size = button->iconSize();
+        return button->icon().pixmap(size).toImage() == creatorEditorToolIcon(glyph, colour).pixmap(size).toImage();
+    };
+    f.controller().setSelection(EditorTextSelection::collapsed(2));
+    ASSERT_TRUE(f.shown(u"creator-task-timer"_s));
+    EXPECT_TRUE(shows(paper, CreatorEditorToolIcon::page));
+    EXPECT_TRUE(shows(timer, CreatorEditorToolIcon::play));
+
+    const qint64 paperIcon = paper->icon().cacheKey();
+    const qint64 timerIcon = timer->icon().cacheKey();
+    f.focusSurface();
+    QTest::keyClicks(&f.surface(), u"ab"_s);
+    QTest::keyClick(&f.surface(), Qt::Key_Backspace);
+    QApplication::processEvents();
+    ASSERT_EQ(f.controller().rows()[0].title(), u"kuargu"_s);
+    EXPECT_EQ(paper->icon().cacheKey(), paperIcon);
+    EXPECT_EQ(timer->icon().cacheKey(), timerIcon);
+
+    f.editor->setRunningTaskId(1);
+    EXPECT_TRUE(shows(timer, CreatorEditorToolIcon::stop));
+    QTest::mouseClick(paper, Qt::LeftButton);
+    ASSERT_TRUE(f.session->viewportMemory().paperMode);
+    EXPECT_TRUE(shows(paper, CreatorEditorToolIcon::stream));
+
+    // A theme switch reaches the icons with the next refresh.
+    QPalette dark = f.toolbar().palette();
+    dark.setColor(QPalette::ButtonText, QColor(0xe0, 0xe4, 0xe8));
+    f.toolbar().setPalette(dark);
+    f.editor->setRunningTaskId(std::nullopt);
+    EXPECT_TRUE(shows(timer, CreatorEditorToolIcon::play));
+    EXPECT_TRUE(shows(paper, CreatorEditorToolIcon::stream));
+}
+
 TEST(CreatorEditorToolbar, MenusActOnlyOnTheTargetCapturedWhenTheyOpened)
 {
     ToolbarPage f({ideaTask(1, u"birinci"_s), ideaTask(2, u"ikinci"_s)});
