@@ -159,8 +159,9 @@ void SqlConnection::forEachRow(const QString &sql, const std::vector<SqlValue> &
                                const std::function<void(const SqlColumns &row)> &read)
 {
     SqlStatementCache::Lease statement = statementFor(sql);
-    // A store decodes many columns of many rows here, and neither the connection (used by one
-    // thread at a time) nor the local zone changes in the middle of one read.
+    // A store decodes many columns of many rows here: SQLite would take the connection's mutex
+    // on every call, so it is taken once for the whole read, and the local zone is looked at
+    // once, not again for every local instant of it.
     const ConnectionMutexHold hold(_handle);
     const LocalZoneHold zone;
     statement->bindAll(params);
