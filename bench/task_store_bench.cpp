@@ -21,7 +21,10 @@
 #include "data/repositories/stable_order.h"
 
 #include <benchmark/benchmark.h>
+#include <array>
 #include <map>
+#include <memory>
+#include <string_view>
 #include <sqlite3.h>
 
 using namespace orvel;
@@ -205,6 +208,58 @@ void BM_BareWorkspaceRead(benchmark::State &state)
     }
 }
 
+// The bare read again, keeping what any read that hands out these rows as records must build:
+// per row one heap block the size of a task's fields and the title and description as text.
+// Beside BareWorkspaceRead it shows what building and freeing such records costs at the least.
+void BM_BareWorkspaceReadIntoRecords(benchmark::State &state)
+{
+    struct Record {
+        QString title;
+        QString description;
+        std::array<char, sizeof(TaskFields) - 2 * sizeof(QString)> rest{};
+    };
+    const TreeFile &file = treeFile(int(state.range(0)));
+    BareStatement bare(state, file.path());
+    sqlite3_stmt *statement = bare.statement;
+    const auto text = [&](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    };
+    int title = -1;
+    int description = -1;
+    for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
+        const std::string_view name = sqlite3_column_name(statement, column);
+        title = name == "title" ? column : title;
+        description = name == "description" ? column : description;
+    }
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Record>> records;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            auto record = std::make_unique<Record>();
+            for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
+                switch (sqlite3_column_type(statement, column)) {
+                case SQLITE_INTEGER: record->rest[0] += char(sqlite3_column_int64(statement, column)); break;
+                case SQLITE_FLOAT: record->rest[1] += char(sqlite3_column_double(statement, column)); break;
+                case SQLITE_TEXT:
+                    if (column == title)
+                        record->title = text(column);
+                    else if (column == description)
+                        record->description = text(column);
+                    else
+                        record->rest[2] += char(sqlite3_column_bytes(statement, column));
+                    break;
+                default: break;
+                }
+            }
+            records.push_back(std::move(record));
+        }
+        sqlite3_reset(statement);
+        if (records.size() != std::size_t(file.size))
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(records);
+    }
+}
+
 void BM_VisibleRows(benchmark::State &state)
 {
     TreeFile &file = treeFile(int(state.range(0)));
@@ -279,5 +334,6 @@ void BM_SingleMoveInTenThousandSiblings(benchmark::State &state)
 
 BENCHMARK(BM_ListWorkspace)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_BareWorkspaceRead)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_BareWorkspaceReadIntoRecords)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_VisibleRows)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SingleMoveInTenThousandSiblings)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -1,6 +1,8 @@
 #include "core/utils/date_key.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/ascii_digits.h"
+#include "core/utils/text.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -32,9 +34,21 @@ QString storableDateKey(const Instant &day)
     return dateKey(day);
 }
 
-Instant parseDateKey(const QString &key)
+Instant parseDateKey(QAnyStringView key)
 {
-    const QStringList parts = key.split(QLatin1Char('-'));
+    // The form dateKey writes, read without splitting: the fields the split below gives it.
+    const std::optional<Instant> written = key.visit([](auto view) -> std::optional<Instant> {
+        if (view.size() != 10 || ascii::unitAt(view, 4) != u'-' || ascii::unitAt(view, 7) != u'-')
+            return std::nullopt;
+        const auto year = ascii::digitsAt(view, 0, 4), month = ascii::digitsAt(view, 5, 2),
+                   day = ascii::digitsAt(view, 8, 2);
+        if (!year || !month || !day)
+            return std::nullopt;
+        return Instant::local(int(*year), int(*month), int(*day));
+    });
+    if (written)
+        return *written;
+    const QStringList parts = textOf(key).split(QLatin1Char('-'));
     if (parts.size() < 3)
         throw RangeError(QStringLiteral("Invalid value: Not in inclusive range 0..%1: 2").arg(parts.size() - 1),
                          QStringLiteral("index"), QString::number(2));

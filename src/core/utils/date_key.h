@@ -21,7 +21,7 @@ QString storableDateKey(const Instant &day);
 
 // Local midnight of the day a key names; month and day roll over as a calendar does.
 // FormatError when a part is not a decimal integer, RangeError with fewer than three parts.
-Instant parseDateKey(const QString &key);
+Instant parseDateKey(QAnyStringView key);
 
 // Days from 1 January 2000 to the value's own calendar day.
 int dateSerial(const Instant &instant);

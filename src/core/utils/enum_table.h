@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 #include <cstddef>
@@ -64,25 +65,38 @@ QString label(Enum value)
 
 // The value whose code equals `code` exactly (case and all); nothing for any other text.
 template <class Enum>
-std::optional<Enum> fromCode(QStringView code)
+std::optional<Enum> fromCode(QAnyStringView code)
 {
     for (const EnumEntry<Enum> &entry : EnumTable<Enum>::entries)
-        if (entry.code == code)
+        if (QAnyStringView::equal(entry.code, code))
             return entry.value;
     return std::nullopt;
 }
 
 template <class Enum>
+std::optional<Enum> fromCode(QStringView code)
+{
+    return fromCode<Enum>(QAnyStringView(code));
+}
+
+template <class Enum>
 std::optional<Enum> fromCode(const QString &code)
 {
-    return fromCode<Enum>(QStringView(code));
+    return fromCode<Enum>(QAnyStringView(code));
 }
 
 // No text, as a NULL column or a missing field gives, is no value either.
 template <class Enum>
 std::optional<Enum> fromCode(const std::optional<QString> &code)
 {
-    return code ? fromCode<Enum>(QStringView(*code)) : std::nullopt;
+    return code ? fromCode<Enum>(QAnyStringView(*code)) : std::nullopt;
+}
+
+// A text read in place, as a codec reads a column it does not keep.
+template <class Enum>
+std::optional<Enum> fromCode(const std::optional<QAnyStringView> &code)
+{
+    return code ? fromCode<Enum>(*code) : std::nullopt;
 }
 
 } // namespace orvel

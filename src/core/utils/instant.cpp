@@ -1,6 +1,8 @@
 #include "core/utils/instant.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/ascii_digits.h"
+#include "core/utils/text.h"
 
 #include <QRegularExpression>
 #include <array>
@@ -125,6 +127,9 @@ ZoneStamp currentZoneStamp(const char *tz)
     return stamp;
 }
 
+// How many LocalZoneHold scopes are open on this thread.
+thread_local int localZoneHoldDepth = 0;
+
 // Counts the changes of the local zone this thread has seen. A new TZ text is seen at once;
 // a change of the system zone under an unset TZ within a second, which keeps the C library
 // from looking at its zone file on every call.
@@ -136,6 +141,8 @@ quint64 observeLocalZone()
         quint64 changes = 0;
     };
     thread_local Seen seen;
+    if (localZoneHoldDepth > 0 && seen.stamp)
+        return seen.changes;
     const char *tz = std::getenv("TZ");
     const auto now = std::chrono::steady_clock::now();
     if (seen.stamp && (tz ? seen.stamp->tz == tz : !seen.stamp->tz) && now - seen.checkedAt < std::chrono::seconds(1))
@@ -184,26 +191,15 @@ qint64 localSeconds(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 m
     return mktimeSeconds(days, hour, minute, second);
 }
 
-// The number the ASCII digits text[from, from + count) spell; nothing when one is not a digit.
-std::optional<qint64> digitsAt(const QString &text, qsizetype from, qsizetype count)
-{
-    qint64 value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < u'0' || unit > u'9')
-            return std::nullopt;
-        value = value * 10 + (unit - u'0');
-    }
-    return value;
-}
-
 // The form toIsoString writes for the years 0..9999, "YYYY-MM-DDTHH:MM:SS.mmm[uuu][Z]", which
 // nearly every stored timestamp has, read without the pattern. Nothing for any other text,
 // which the pattern then reads: this form is one of those it accepts, with the same value.
 // Without "Z" it is the local wall clock, or UTC where the caller reads stored rows.
-std::optional<Instant> tryParseStoredForm(const QString &text, bool zonelessIsUtc)
+template <class View>
+std::optional<Instant> tryParseStoredForm(View text, bool zonelessIsUtc)
 {
-    const bool hasZ = !text.isEmpty() && text.back() == u'Z';
+    using ascii::digitsAt;
+    const bool hasZ = !text.isEmpty() && ascii::unitAt(text, text.size() - 1) == u'Z';
     const bool utc = hasZ || zonelessIsUtc;
     const qsizetype fractionEnd = hasZ ? text.size() - 1 : text.size();
     if (fractionEnd != 23 && fractionEnd != 26)
@@ -211,7 +207,7 @@ std::optional<Instant> tryParseStoredForm(const QString &text, bool zonelessIsUt
     static constexpr std::pair<qsizetype, char16_t> kSeparators[] = {
         {4, u'-'}, {7, u'-'}, {10, u'T'}, {13, u':'}, {16, u':'}, {19, u'.'}};
     for (const auto &[at, separator] : kSeparators) {
-        if (text[at] != separator)
+        if (ascii::unitAt(text, at) != separator)
             return std::nullopt;
     }
     const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2),
@@ -356,10 +352,12 @@ enum class ZonelessText { local, utc };
 // The largest distance from the epoch a readable instant may have: 100,000,000 days.
 constexpr qint64 kStoredLimitSeconds = 100000000 * kSecondsPerDay;
 
-std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless)
+std::optional<Instant> readIsoInstant(QAnyStringView view, ZonelessText zoneless)
 {
-    if (std::optional<Instant> stored = tryParseStoredForm(text, zoneless == ZonelessText::utc))
+    if (std::optional<Instant> stored =
+            view.visit([&](auto text) { return tryParseStoredForm(text, zoneless == ZonelessText::utc); }))
         return stored;
+    const QString text = textOf(view);
     // "\z" rather than "$": PCRE's "$" also matches before a final line break.
     static const QRegularExpression pattern(QStringLiteral(
         "^([+-]?[0-9]{4,6})-?([0-9][0-9])-?([0-9][0-9])"
@@ -409,7 +407,7 @@ std::optional<Instant> readIsoInstant(const QString &text, ZonelessText zoneless
 
 } // namespace
 
-std::optional<Instant> Instant::tryParse(const QString &text)
+std::optional<Instant> Instant::tryParse(QAnyStringView text)
 {
     return readIsoInstant(text, ZonelessText::local);
 }
@@ -419,11 +417,24 @@ std::optional<Instant> Instant::tryParseStored(const QString &text)
     return readIsoInstant(text, ZonelessText::utc);
 }
 
-Instant Instant::parse(const QString &text)
+Instant Instant::parse(QAnyStringView text)
 {
     if (auto instant = tryParse(text))
         return *instant;
-    throw FormatError(QStringLiteral("Invalid date format: ") + text);
+    throw FormatError(QStringLiteral("Invalid date format: ") + textOf(text));
+}
+
+LocalZoneHold::LocalZoneHold()
+{
+    // The zone as it is now, seen before the hold keeps it.
+    if (localZoneHoldDepth == 0)
+        observeLocalZone();
+    ++localZoneHoldDepth;
+}
+
+LocalZoneHold::~LocalZoneHold()
+{
+    --localZoneHoldDepth;
 }
 
 Instant localMidnight(const QDate &day)

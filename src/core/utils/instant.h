@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QDate>
 #include <QString>
 #include <compare>
@@ -25,8 +26,8 @@ public:
     // The lenient ISO-8601 reader: a zone designator gives UTC, none gives local. Beyond
     // 100,000,000 days from 1970-01-01 a text reads as nothing. Throws FormatError for any
     // other text.
-    static Instant parse(const QString &text);
-    static std::optional<Instant> tryParse(const QString &text);
+    static Instant parse(QAnyStringView text);
+    static std::optional<Instant> tryParse(QAnyStringView text);
     // The same grammar read as the stored convention: a text without a zone designator
     // is UTC, so a legacy row means one moment whatever zone the machine is in.
     static std::optional<Instant> tryParseStored(const QString &text);
@@ -76,6 +77,17 @@ public:
 private:
     qint64 _microseconds = 0;
     bool _isUtc = false;
+};
+
+// While one lives on this thread, local times are read in the zone as it was when the first
+// of them began: a read of many rows looks at TZ and the clock once, not once per instant.
+// The zone is seen anew by the next read, as it is outside any.
+class LocalZoneHold {
+public:
+    LocalZoneHold();
+    ~LocalZoneHold();
+    LocalZoneHold(const LocalZoneHold &) = delete;
+    LocalZoneHold &operator=(const LocalZoneHold &) = delete;
 };
 
 // The later and the earlier of two moments; `b` on a tie.

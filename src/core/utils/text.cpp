@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <cmath>
+#include <type_traits>
 
 namespace orvel {
 
@@ -83,6 +84,16 @@ QString textFromUtf8(QByteArrayView utf8)
         return QString::fromUtf8(utf8);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return decoder.decode(utf8);
+}
+
+QString textOf(QAnyStringView text)
+{
+    return text.visit([](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>)
+            return textFromUtf8(QByteArrayView(view.data(), view.size()));
+        else
+            return view.toString();
+    });
 }
 
 QString foldTurkish(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
@@ -30,6 +31,8 @@ QString replaceLoneSurrogates(const QString &text);
 // UTF-8 as text, every character kept: QString::fromUtf8 takes a leading U+FEFF for a byte
 // order mark and drops it, though in a stored or sent text it is a character the user gave.
 QString textFromUtf8(QByteArrayView utf8);
+// A view's text as a QString, a UTF-8 one read as textFromUtf8 reads it.
+QString textOf(QAnyStringView text);
 
 // Turkish case folding for search and comparison: İ→i, I→ı, then lower case.
 QString foldTurkish(const QString &text);

@@ -32,6 +32,9 @@ bool readFlag(const SqlColumns &row, const QString &column, bool nullValue)
 
 Instant readInstant(const SqlColumns &row, const QString &column)
 {
+    // Required: NULL throws as text() does.
+    if (const std::optional<QAnyStringView> text = row.optionalTextView(column))
+        return Instant::parse(*text);
     return Instant::parse(row.text(column));
 }
 
@@ -42,13 +45,13 @@ Instant readLocalInstant(const SqlColumns &row, const QString &column)
 
 std::optional<Instant> readOptionalInstant(const SqlColumns &row, const QString &column)
 {
-    const std::optional<QString> text = row.optionalText(column);
+    const std::optional<QAnyStringView> text = row.optionalTextView(column);
     return text ? std::optional<Instant>(Instant::parse(*text)) : std::nullopt;
 }
 
 std::optional<Instant> readOptionalDay(const SqlColumns &row, const QString &column)
 {
-    const std::optional<QString> text = row.optionalText(column);
+    const std::optional<QAnyStringView> text = row.optionalTextView(column);
     return text ? std::optional<Instant>(parseDateKey(*text)) : std::nullopt;
 }
 

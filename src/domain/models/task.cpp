@@ -15,7 +15,7 @@ Task Task::fromDatabaseMap(const SqlColumns &row)
         .syncId = row.optionalText(u"sync_id"_s),
         .title = row.text(u"title"_s),
         .description = row.optionalText(u"description"_s).value_or(QString()),
-        .status = fromCode<TaskStatus>(row.optionalText(u"status"_s)).value_or(TaskStatus::active),
+        .status = fromCode<TaskStatus>(row.optionalTextView(u"status"_s)).value_or(TaskStatus::active),
         .priority = row.optionalInteger(u"priority"_s).value_or(1),
         .estimatedMinutes = row.optionalInteger(u"estimated_minutes"_s),
         .createdAt = readInstant(row, u"created_at"_s),

@@ -4,9 +4,12 @@
 #include "domain/services/task_tree.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace orvel {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 using testing::newTask;
 
@@ -295,6 +298,76 @@ TEST_F(TaskStoreTest, ReadsListTreesAndRoutineTasksInManualOrder)
     EXPECT_TRUE(tasks.listTree(999).empty());
     EXPECT_EQ(idsOf(tasks.listRoutineTasks()), (std::vector<qint64>{*routineA.id(), *routineB.id()}));
     EXPECT_EQ(tasks.listWorkspace().size(), 4u);
+}
+
+// The workspace decodes its rows in place, one read by id from a row it has copied out: both
+// must give every field alike, and the value the stored form means, from each form the file
+// may hold a value in. The suite runs under two zones, so the zone-less forms are read in both.
+TEST_F(TaskStoreTest, WorkspaceRowsReadAsTheReadByIdReadsThem)
+{
+    struct StoredTask {
+        const char *columns;
+        const char *values;
+        TaskFields expected;
+    };
+    const Instant created = Instant::local(2024, 3, 1, 9);
+    const StoredTask stored[] = {
+        // The written forms, every optional column NULL (the store gives every row a sync id).
+        {"title, created_at, updated_at, sync_id",
+         "'Sade', '2024-03-01T08:00:00.000Z', '2024-03-01T09:00:00.000', 'sync-1'",
+         {.id = 1, .syncId = u"sync-1"_s, .title = u"Sade"_s, .createdAt = Instant::utc(2024, 3, 1, 8), .updatedAt = created,
+          .isMeaningful = true, .sortOrder = 0.0}},
+        // Every column set: microseconds in both kinds, texts beyond ASCII, a flag that is not 1.
+        {"title, description, status, priority, estimated_minutes, created_at, updated_at, completed_at, "
+         "planned_date, is_meaningful, is_current_focus, is_prioritized, sort_order, parent_id, category_id, "
+         "due_date, recurrence_series_id, recurrence_occurrence_date, sync_id",
+         "'İstanbul’da çay ☕', 'Açıklama 😀', 'completed', 3, 45, '2024-03-01T09:00:00.123456', "
+         "'2024-03-02T10:00:00.000123Z', '2024-03-03T11:30:00.000Z', '2024-03-10', 2, 1, 1, 7, 1, 4, "
+         "'2024-03-12', 5, '2024-03-11', 'sync-2'",
+         {.id = 2, .syncId = u"sync-2"_s, .title = u"İstanbul’da çay ☕"_s, .description = u"Açıklama 😀"_s,
+          .status = TaskStatus::completed, .priority = 3, .estimatedMinutes = 45,
+          .createdAt = Instant::local(2024, 3, 1, 9, 0, 0, 123, 456), .updatedAt = Instant::utc(2024, 3, 2, 10, 0, 0, 0, 123),
+          .completedAt = Instant::utc(2024, 3, 3, 11, 30), .plannedDate = Instant::local(2024, 3, 10),
+          .isMeaningful = false, .sortOrder = 7.0, .isCurrentFocus = true, .isPrioritized = true, .parentId = 1,
+          .categoryId = 4, .dueDate = Instant::local(2024, 3, 12), .recurrenceSeriesId = 5,
+          .recurrenceOccurrenceDate = Instant::local(2024, 3, 11)}},
+        // What only the lenient readers take: no seconds, an offset, the compact form, short and
+        // rolling days, a fraction in the real column.
+        {"title, status, created_at, updated_at, completed_at, planned_date, due_date, sort_order, platform_id, "
+         "sync_id",
+         "'Gevşek', 'planned', '2024-03-01 09:15', '2024-03-01T09:15:00+02:00', '20240301T0915Z', '2024-3-5', "
+         "'2024-13-01', 2.5, 6, 'sync-3'",
+         {.id = 3, .syncId = u"sync-3"_s, .title = u"Gevşek"_s, .status = TaskStatus::planned, .createdAt = Instant::local(2024, 3, 1, 9, 15),
+          .updatedAt = Instant::utc(2024, 3, 1, 7, 15), .completedAt = Instant::utc(2024, 3, 1, 9, 15),
+          .plannedDate = Instant::local(2024, 3, 5), .isMeaningful = true, .sortOrder = 2.5,
+          .platformId = 6, .dueDate = Instant::local(2025, 1, 1)}},
+    };
+    db.execute(QStringLiteral("INSERT INTO task_recurrence_series (id, title, frequency, start_date, "
+                              "current_occurrence_date, created_at, updated_at) VALUES (5, 's', 'daily', "
+                              "'2024-03-01', '2024-03-11', '2024-03-01T00:00:00.000Z', '2024-03-01T00:00:00.000Z')"));
+    for (const StoredTask &task : stored)
+        db.execute(QStringLiteral("INSERT INTO tasks (%1) VALUES (%2)")
+                       .arg(QString::fromUtf8(task.columns), QString::fromUtf8(task.values)));
+
+    std::map<qint64, TaskFields> listed;
+    for (const Task &task : tasks.listWorkspace())
+        listed.emplace(*task.id(), task.fields());
+    ASSERT_EQ(listed.size(), std::size(stored));
+    for (const StoredTask &task : stored) {
+        SCOPED_TRACE(task.values);
+        EXPECT_EQ(listed.at(*task.expected.id), task.expected);
+        EXPECT_EQ(tasks.findById(*task.expected.id)->fields(), task.expected);
+    }
+}
+
+// A stored instant no reader takes fails both reads alike, naming the text as it is stored.
+TEST_F(TaskStoreTest, AnUnreadableInstantFailsTheWorkspaceAsTheReadByIdFails)
+{
+    db.execute(QStringLiteral("INSERT INTO tasks (title, created_at, updated_at) VALUES ('A', 'dün 09:00', "
+                              "'2024-03-01T09:00:00.000')"));
+    const QString expected = u"Invalid date format: dün 09:00"_s;
+    EXPECT_EQ(testing::errorMessageOf<FormatError>([&] { tasks.listWorkspace(); }), expected);
+    EXPECT_EQ(testing::errorMessageOf<FormatError>([&] { tasks.findById(1); }), expected);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sql_faults.h"
 #include "core/database/sqlite/sql_quoting.h"
 #include "core/database/sqlite/sql_statement_row.h"
+#include "core/utils/instant.h"
 
 #include <QStringList>
 #include <sqlite3.h>
@@ -22,6 +23,22 @@ int openFlags(SqlOpenMode mode)
     }
     return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 }
+
+// Holds a connection's own mutex for a scope. SQLite takes it on every call, and taking it
+// again on the thread that holds it is a count, not an atomic exchange.
+class ConnectionMutexHold {
+public:
+    explicit ConnectionMutexHold(sqlite3 *connection) : _mutex(sqlite3_db_mutex(connection))
+    {
+        sqlite3_mutex_enter(_mutex);
+    }
+    ~ConnectionMutexHold() { sqlite3_mutex_leave(_mutex); }
+    ConnectionMutexHold(const ConnectionMutexHold &) = delete;
+    ConnectionMutexHold &operator=(const ConnectionMutexHold &) = delete;
+
+private:
+    sqlite3_mutex *_mutex;
+};
 
 } // namespace
 
@@ -142,6 +159,11 @@ void SqlConnection::forEachRow(const QString &sql, const std::vector<SqlValue> &
                                const std::function<void(const SqlColumns &row)> &read)
 {
     SqlStatementCache::Lease statement = statementFor(sql);
+    // A store decodes many columns of many rows here: SQLite would take the connection's mutex
+    // on every call, so it is taken once for the whole read, and the local zone is looked at
+    // once, not again for every local instant of it.
+    const ConnectionMutexHold hold(_handle);
+    const LocalZoneHold zone;
     statement->bindAll(params);
     if (!statement->step())
         return;

@@ -78,6 +78,18 @@ std::optional<QString> SqlStatementRow::optionalText(const QString &column) cons
     }
 }
 
+std::optional<QAnyStringView> SqlStatementRow::optionalTextView(const QString &column) const
+{
+    const int index = indexOf(column);
+    if (index >= 0)
+        if (const std::optional<QByteArrayView> text = _statement.utf8Column(index))
+            return QUtf8StringView(text->data(), text->size());
+    // NULL, or a value of another type, which throws the TypeError that optionalText() throws.
+    if (const SqlValue value = valueAt(index); !value.isNull())
+        value.toText(column);
+    return std::nullopt;
+}
+
 QByteArray SqlStatementRow::utf8Text(const QString &column) const
 {
     const int index = indexOf(column);
@@ -91,8 +103,12 @@ QByteArray SqlStatementRow::utf8Text(const QString &column) const
 int SqlStatementRow::indexOf(const QString &column) const
 {
     const std::size_t question = _asked++;
-    if (question < _indexByQuestion.size() && _indexByQuestion[question].first == column)
-        return _indexByQuestion[question].second;
+    if (question < _indexByQuestion.size()) {
+        // A codec names its columns with literals, so the same name is mostly the same text.
+        const QString &asked = _indexByQuestion[question].first;
+        if (asked.constData() == column.constData() ? asked.size() == column.size() : asked == column)
+            return _indexByQuestion[question].second;
+    }
     int index = int(_names.size()) - 1;
     while (index >= 0 && _names[std::size_t(index)] != column)
         --index;

@@ -26,6 +26,8 @@ public:
     std::optional<double> optionalReal(const QString &column) const override;
     QString text(const QString &column) const override;
     std::optional<QString> optionalText(const QString &column) const override;
+    // The UTF-8 the file holds.
+    std::optional<QAnyStringView> optionalTextView(const QString &column) const override;
     // Read as the file holds it, without a UTF-16 copy.
     QByteArray utf8Text(const QString &column) const override;
     // Before each row: the codec asks for its columns again from the first.

@@ -101,6 +101,12 @@ const SqlValue &SqlRow::value(const QString &column) const
     return kNull;
 }
 
+std::optional<QAnyStringView> SqlRow::optionalTextView(const QString &column) const
+{
+    const SqlValue &v = value(column);
+    return v.isNull() ? std::nullopt : std::optional<QAnyStringView>(v.toText(column));
+}
+
 qint64 SqlColumns::integer(const QString &column) const { return valueOf(column).toInteger(column); }
 
 std::optional<qint64> SqlColumns::optionalInteger(const QString &column) const

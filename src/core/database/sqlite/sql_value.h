@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -68,6 +69,10 @@ public:
     virtual std::optional<double> optionalReal(const QString &column) const;
     virtual QString text(const QString &column) const;
     virtual std::optional<QString> optionalText(const QString &column) const;
+    // A text column without a copy, for a codec that parses the text rather than keeps it: a
+    // view of the row's own text, valid until the row moves on; nothing for NULL. A value of
+    // another type throws as optionalText() does.
+    virtual std::optional<QAnyStringView> optionalTextView(const QString &column) const = 0;
     // A text column as UTF-8; a value of another type throws as text() does.
     virtual QByteArray utf8Text(const QString &column) const;
     QByteArray blob(const QString &column) const;
@@ -93,6 +98,7 @@ public:
     const SqlValue &value(const QString &column) const;
     const SqlValue &operator[](const QString &column) const { return value(column); }
     SqlValue valueOf(const QString &column) const override { return value(column); }
+    std::optional<QAnyStringView> optionalTextView(const QString &column) const override;
 
     std::vector<QString> columns() const;
     const std::vector<std::pair<QString, SqlValue>> &entries() const { return _entries; }
