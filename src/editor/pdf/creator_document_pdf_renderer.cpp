@@ -69,8 +69,11 @@ void drawPdfRectangle(QPainter &painter, const CreatorDocumentPdfVectorRect &rec
     }
 }
 
+} // namespace
+
 // The raw fonts the writer draws the shaped glyphs with, one per face and size, each resolved
-// against the writer as the painter resolves the fonts it is given.
+// against the writer as the painter resolves the fonts it is given. The writer's parts hold it,
+// so it stays outside the anonymous namespace.
 class PdfWriterFonts {
 public:
     PdfWriterFonts(const CreatorDocumentPdfFontSet &fonts, const QPaintDevice &writer) : _fonts(fonts), _writer(writer) {}
@@ -89,6 +92,8 @@ private:
     const QPaintDevice &_writer;
     QHash<std::pair<int, double>, QRawFont> _raw;
 };
+
+namespace {
 
 void drawPdfTextRunUnclipped(QPainter &painter, const CreatorDocumentPdfTextRun &run,
                              const CreatorDocumentPdfShapedRun &shaped, PdfWriterFonts &fonts)
