@@ -204,12 +204,14 @@ QList<CreatorIdeaTask> creatorRecoveryPersistedTasks(const EditorRowList &recove
 {
     QList<CreatorIdeaTask> result = persisted;
     QHash<qint64, qsizetype> byId;
+    // Read through `at` only: the result stays a shared copy of `persisted` until a placeholder
+    // joins it, so an owner can tell an unchanged list by its identity.
     for (qsizetype i = 0; i < result.size(); ++i) {
-        if (!result[i].id())
+        if (!result.at(i).id())
             continue;
-        if (byId.contains(*result[i].id()))
+        if (byId.contains(*result.at(i).id()))
             refuse(u"Kurtarma belgesinin madde kimlikleri doğrulanamadı.");
-        byId.insert(*result[i].id(), i);
+        byId.insert(*result.at(i).id(), i);
     }
     QSet<int> draftKeys;
     for (const EditorPendingTableDraftHandle &draft : drafts) {
@@ -229,7 +231,7 @@ QList<CreatorIdeaTask> creatorRecoveryPersistedTasks(const EditorRowList &recove
         if (draftKeys.contains(row.key()) && identities.ambiguous.contains(key))
             refuse(u"Kurtarma maddesinin kalıcı kimliği belirsiz.");
         if (const auto stored = byId.constFind(*row.id()); stored != byId.constEnd()) {
-            const CreatorIdeaTask &task = result[*stored];
+            const CreatorIdeaTask &task = result.at(*stored);
             if (task.ideaId() != owner || task.createdAt().microsecondsSinceEpoch() != created)
                 refuse(u"Kurtarma maddesinin kalıcı kimliği değişti.");
             continue;

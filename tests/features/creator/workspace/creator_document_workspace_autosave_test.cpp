@@ -1,5 +1,8 @@
 #include "features/creator/workspace/creator_document_workspace_fixture.h"
 
+#include "services/recovery/document_recovery_journal.h"
+#include "services/recovery/pending_editor_saves.h"
+
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -7,6 +10,64 @@
 
 namespace orvel {
 namespace {
+
+// The real recovery store, whose marking of a draft as saved waits until the test lets it go.
+class HeldRecoveryStore final : public CreatorRecoveryStorePort {
+public:
+    HeldRecoveryStore(std::shared_ptr<CreatorRecoveryStorePort> real, std::shared_future<void> released)
+        : _real(std::move(real)), _released(std::move(released))
+    {
+    }
+
+    std::atomic<int> marks{0};
+
+    qint64 restoreGeneration() const override { return _real->restoreGeneration(); }
+    DocumentDraftSession bindCreatorEditor(const DocumentRevisionSnapshot &loaded,
+                                           const std::optional<QString> &layoutJson,
+                                           const QList<CreatorIdeaTask> &tasks, qint64 generation,
+                                           const CreatorContentIdea &idea) override
+    {
+        return _real->bindCreatorEditor(loaded, layoutJson, tasks, generation, idea);
+    }
+    void verifySession(const DocumentDraftSession &session) override { _real->verifySession(session); }
+    std::optional<DocumentDraftReceipt> writeDraft(const DocumentDraftSession &session, qint64 sequence,
+                                                   const DocumentRevisionSnapshot &draft) override
+    {
+        return _real->writeDraft(session, sequence, draft);
+    }
+    bool acknowledgeSaved(const DocumentDraftSession &session, const DocumentDraftReceipt &receipt,
+                          const DocumentRevisionSnapshot &saved) override
+    {
+        ++marks;
+        _released.wait();
+        return _real->acknowledgeSaved(session, receipt, saved);
+    }
+    QString checkpoint(const DocumentDraftSession &session, const DocumentRevisionSnapshot &snapshot) override
+    {
+        return _real->checkpoint(session, snapshot);
+    }
+    std::vector<DocumentDraftSummary> recoverableDrafts(qint64 ideaId) override
+    {
+        return _real->recoverableDrafts(ideaId);
+    }
+    std::optional<DocumentRecoveryDraft> readDraft(qint64 ideaId, const QString &sessionId) override
+    {
+        return _real->readDraft(ideaId, sessionId);
+    }
+    std::vector<DocumentRevisionSummary> revisions(qint64 ideaId, std::optional<qint64> beforeRowid,
+                                                   qint64 pageSize) override
+    {
+        return _real->revisions(ideaId, beforeRowid, pageSize);
+    }
+    std::optional<DocumentRevisionSnapshot> readRevision(qint64 ideaId, const QString &revisionId) override
+    {
+        return _real->readRevision(ideaId, revisionId);
+    }
+
+private:
+    std::shared_ptr<CreatorRecoveryStorePort> _real;
+    std::shared_future<void> _released;
+};
 
 // The autosave's write runs on the workspace's worker; here every write waits at the store until
 // the test lets it go, so the window can be used while one is under way.
@@ -36,6 +97,24 @@ protected:
                 return save(blocks, expected);
             };
         });
+    }
+    // With recovery, the saves go through at once and the acknowledgement after them is held.
+    std::shared_ptr<HeldRecoveryStore> openWithTheAcknowledgementHeld()
+    {
+        std::shared_ptr<HeldRecoveryStore> held;
+        open(1000, 700, true, [&](CreatorDocumentWorkspaceParameters &parameters) {
+            held = std::make_shared<HeldRecoveryStore>(parameters.recoveryPorts->store, released);
+            parameters.recoveryPorts->store = held;
+        });
+        return held;
+    }
+    // Types " bir", lets the autosave store it and returns once the worker marks its draft.
+    void typeUntilTheAcknowledgementRuns(const HeldRecoveryStore &held)
+    {
+        typeAtEnd(*workspace->paneEditor(0), u" bir"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.marks.load() == 1; }, 5000));
+        EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış bir"_s}));
+        EXPECT_TRUE(workspace->recoveryJournal()->acknowledgementPending());
     }
     DocumentEditingSession &session() { return workspace->paneEditor(0)->session(); }
     // Types " bir" after the last paragraph, lets the pause run out and returns once the worker
@@ -100,6 +179,53 @@ TEST_F(CreatorDocumentWorkspaceAutosaveTest, ClosingDuringTheWorkersSaveEndsWith
     releaser.join();
     EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış bir iki"_s}));
     EXPECT_EQ(writes.load(), 2);
+}
+
+TEST_F(CreatorDocumentWorkspaceAutosaveTest, TextTypedWhileTheAcknowledgementRunsOnTheWorkerIsNotAcknowledged)
+{
+    const std::shared_ptr<HeldRecoveryStore> held = openWithTheAcknowledgementHeld();
+    const qint64 revisions = revisionCount();
+    typeUntilTheAcknowledgementRuns(*held);
+    typeAtEnd(*workspace->paneEditor(0), u" iki"_s);
+    EXPECT_EQ(editorText(0), u"Giriş\nKapanış bir iki"_s) << "the window took the keys meanwhile";
+
+    letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace->recoveryJournal()->acknowledgementPending(); }, 5000));
+    EXPECT_EQ(workspace->recoveryMessage(), u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s);
+    EXPECT_EQ(revisionCount(), revisions) << "no checkpoint for a save a newer draft overtook";
+    ASSERT_EQ(drafts().size(), 1u);
+    const qint64 markedBeforeTheKeys = drafts().front().savedSequence;
+    EXPECT_LT(markedBeforeTheKeys, workspace->recoveryJournal()->stagedSequence());
+
+    // The next autosave stores the keys, and its acknowledgement then covers them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->marks.load() == 2 && !workspace->recoveryMessage(); }, 5000));
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış bir iki"_s}));
+    const DraftRow row = drafts().front();
+    EXPECT_GT(row.savedSequence, markedBeforeTheKeys);
+    EXPECT_EQ(row.savedSequence, row.draftSequence);
+    EXPECT_FALSE(row.draftJson);
+}
+
+TEST_F(CreatorDocumentWorkspaceAutosaveTest, ClosingDuringTheAcknowledgementOnTheWorkerEndsWithItStoredOnce)
+{
+    const std::shared_ptr<HeldRecoveryStore> held = openWithTheAcknowledgementHeld();
+    typeUntilTheAcknowledgementRuns(*held);
+    const qint64 revisions = revisionCount();
+    std::thread releaser = releaseSoon();
+    // The window's close barrier flushes every open editor first.
+    std::optional<bool> closed;
+    PendingEditorSaves::instance().flushAll([&](bool saved) { closed = saved; });
+    window.reset();
+    releaser.join();
+    EXPECT_EQ(closed, true);
+    EXPECT_EQ(held->marks.load(), 1) << "the close waited for the run instead of marking again";
+    EXPECT_EQ(revisionCount(), revisions + 1) << "the flush's checkpoint of the saved text";
+    ASSERT_EQ(drafts().size(), 1u);
+    const DraftRow row = drafts().front();
+    EXPECT_EQ(row.savedSequence, row.draftSequence);
+    EXPECT_FALSE(row.draftJson) << "nothing is offered for recovery after the close";
+    testing::settle();
+    EXPECT_EQ(held->marks.load(), 1);
 }
 
 } // namespace
