@@ -283,7 +283,7 @@ private:
     struct StoredRecoveryColumns;
     StoredRecoveryColumns _storedRecoveryColumns() const;
     // Whether the last acknowledgement run covered the journal's stage and `stored` already.
-    bool _acknowledgedCovers(const StoredRecoveryColumns &stored, bool checkpoint) const;
+    bool _acknowledgedCovers(const StoredRecoveryColumns &stored) const;
     // Run now, on the window's thread, after taking in a run on the worker.
     bool _queueRecoveryAcknowledgementResult(bool checkpoint);
     // Run on the worker after the current work; the window takes back only the answer.

@@ -74,6 +74,7 @@ struct CreatorDocumentWorkspace::AcknowledgedRun {
     const DocumentRecoveryJournal *journal = nullptr;
     qint64 stagedSequence = 0;
     StoredRecoveryColumns stored;
+    DocumentRevisionSnapshot saved;
     bool checkpointed = false;
 };
 
@@ -356,10 +357,9 @@ bool journalBehind(const DocumentRecoveryJournal &journal)
 
 } // namespace
 
-bool CreatorDocumentWorkspace::_acknowledgedCovers(const StoredRecoveryColumns &stored, bool checkpoint) const
+bool CreatorDocumentWorkspace::_acknowledgedCovers(const StoredRecoveryColumns &stored) const
 {
     return _acknowledged && _acknowledged->journal == _recoveryJournal.get()
-           && (_acknowledged->checkpointed || !checkpoint)
            && _acknowledged->stagedSequence == _recoveryJournal->stagedSequence() && !journalBehind(*_recoveryJournal)
            && _acknowledged->stored.sameAs(stored);
 }
@@ -377,16 +377,22 @@ bool CreatorDocumentWorkspace::_queueRecoveryAcknowledgementResult(bool checkpoi
         journal->flush();
     if (journal != _recoveryJournal.get() || _frozen)
         return false;
+    std::optional<StoredRecoveryColumns> stored;
     std::optional<DocumentRevisionSnapshot> saved;
     try {
-        const StoredRecoveryColumns stored = _storedRecoveryColumns();
-        if (_acknowledgedCovers(stored, checkpoint)) {
-            _refreshRecoveryCount();
-            _recoveryMessage.reset();
-            _recoveryStatusChanged();
-            return true;
+        stored = _storedRecoveryColumns();
+        // Nothing new since the last run: at most its checkpoint is missing, of the state it built.
+        if (_acknowledgedCovers(*stored)) {
+            if (_acknowledged->checkpointed || !checkpoint) {
+                _refreshRecoveryCount();
+                _recoveryMessage.reset();
+                _recoveryStatusChanged();
+                return true;
+            }
+            saved = _acknowledged->saved;
+        } else {
+            saved = stored->capture();
         }
-        saved = stored.capture();
     } catch (const std::exception &) {
         _recoveryMessage = u"Kurtarma kimlikleri doğrulanamadı. Editörü yeniden açın."_s;
         _recoveryStatusChanged();
@@ -411,6 +417,13 @@ bool CreatorDocumentWorkspace::_queueRecoveryAcknowledgementResult(bool checkpoi
             _parameters.recoveryPorts->store->checkpoint(journal->session(), *saved);
         _refreshRecoveryCount();
         _recoveryMessage.reset();
+        _acknowledged = std::make_shared<const AcknowledgedRun>(AcknowledgedRun{
+            .journal = journal,
+            .stagedSequence = journal->stagedSequence(),
+            .stored = *stored,
+            .saved = *saved,
+            .checkpointed = checkpoint,
+        });
         succeeded = true;
     } catch (const std::exception &) {
         _recoveryMessage = u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s;
@@ -487,11 +500,10 @@ void CreatorDocumentWorkspace::_recoveryAcknowledged(const DocumentRecoveryJourn
     if (current && !_frozen) {
         if (answer.outcome == Outcome::savedFailed) {
             _recoveryMessage = u"Kurtarma kimlikleri doğrulanamadı. Editörü yeniden açın."_s;
-        } else if (answer.outcome == Outcome::refused && !restaged && _dirtyRecoveryColumns.empty()
-                   && journal->writtenSequence() == journal->stagedSequence()) {
-            // Every column holds its stored state while the last draft holds another text: the
-            // one the user dropped for the stored state ("Güncel belgeyi yükle"). The stored
-            // state becomes the draft, which the next run writes and marks as the saved one.
+        } else if (answer.outcome == Outcome::refused && !restaged && !_applyingRecovery
+                   && _dirtyRecoveryColumns.empty() && journal->writtenSequence() == journal->stagedSequence()) {
+            // The dropped text's case, as on the window's thread: the stored state becomes the
+            // draft, which the next run writes and marks as the saved one.
             _stagePendingRecoverySnapshot(*answer.saved);
             _acknowledgementRestaged = true;
             _acknowledgementWaiting = _acknowledgementWaiting.value_or(false) || checkpoint;
@@ -505,6 +517,7 @@ void CreatorDocumentWorkspace::_recoveryAcknowledged(const DocumentRecoveryJourn
                 .journal = journal,
                 .stagedSequence = _recoveryJournal->stagedSequence(),
                 .stored = stored,
+                .saved = *answer.saved,
                 .checkpointed = checkpoint,
             });
         }
