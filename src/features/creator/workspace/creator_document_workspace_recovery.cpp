@@ -462,6 +462,9 @@ void CreatorDocumentWorkspace::_startRecoveryAcknowledgement(bool checkpoint)
     // checkpoint and the recount run on the worker.
     DocumentRecoveryJournal *journal = _recoveryJournal.get();
     const StoredRecoveryColumns stored = _storedRecoveryColumns();
+    // Asked by a save that a flush already acknowledged: nothing is left to do.
+    if (!restaged && _acknowledgedCovers(stored) && (_acknowledged->checkpointed || !checkpoint))
+        return;
     auto recoverable = std::make_shared<int>(0);
     RecoveryAcknowledgementRun run{
         .saved = [stored] { return stored.capture(); },
