@@ -1,5 +1,6 @@
 #include "features/creator/workspace/creator_document_workspace_fixture.h"
 
+#include "data/repositories/sqlite_document_recovery_store.h"
 #include "services/recovery/document_recovery_journal.h"
 #include "services/recovery/pending_editor_saves.h"
 
@@ -12,60 +13,22 @@ namespace orvel {
 namespace {
 
 // The real recovery store, whose marking of a draft as saved waits until the test lets it go.
-class HeldRecoveryStore final : public CreatorRecoveryStorePort {
+class AcknowledgementHeldStore final : public SqliteDocumentRecoveryStore {
 public:
-    HeldRecoveryStore(std::shared_ptr<CreatorRecoveryStorePort> real, std::shared_future<void> released)
-        : _real(std::move(real)), _released(std::move(released))
+    AcknowledgementHeldStore(AppDatabase &database, std::shared_future<void> released)
+        : SqliteDocumentRecoveryStore(database), _released(std::move(released))
     {
-    }
-
-    std::atomic<int> marks{0};
-
-    qint64 restoreGeneration() const override { return _real->restoreGeneration(); }
-    DocumentDraftSession bindCreatorEditor(const DocumentRevisionSnapshot &loaded,
-                                           const std::optional<QString> &layoutJson,
-                                           const QList<CreatorIdeaTask> &tasks, qint64 generation,
-                                           const CreatorContentIdea &idea) override
-    {
-        return _real->bindCreatorEditor(loaded, layoutJson, tasks, generation, idea);
-    }
-    void verifySession(const DocumentDraftSession &session) override { _real->verifySession(session); }
-    std::optional<DocumentDraftReceipt> writeDraft(const DocumentDraftSession &session, qint64 sequence,
-                                                   const DocumentRevisionSnapshot &draft) override
-    {
-        return _real->writeDraft(session, sequence, draft);
     }
     bool acknowledgeSaved(const DocumentDraftSession &session, const DocumentDraftReceipt &receipt,
                           const DocumentRevisionSnapshot &saved) override
     {
         ++marks;
         _released.wait();
-        return _real->acknowledgeSaved(session, receipt, saved);
+        return SqliteDocumentRecoveryStore::acknowledgeSaved(session, receipt, saved);
     }
-    QString checkpoint(const DocumentDraftSession &session, const DocumentRevisionSnapshot &snapshot) override
-    {
-        return _real->checkpoint(session, snapshot);
-    }
-    std::vector<DocumentDraftSummary> recoverableDrafts(qint64 ideaId) override
-    {
-        return _real->recoverableDrafts(ideaId);
-    }
-    std::optional<DocumentRecoveryDraft> readDraft(qint64 ideaId, const QString &sessionId) override
-    {
-        return _real->readDraft(ideaId, sessionId);
-    }
-    std::vector<DocumentRevisionSummary> revisions(qint64 ideaId, std::optional<qint64> beforeRowid,
-                                                   qint64 pageSize) override
-    {
-        return _real->revisions(ideaId, beforeRowid, pageSize);
-    }
-    std::optional<DocumentRevisionSnapshot> readRevision(qint64 ideaId, const QString &revisionId) override
-    {
-        return _real->readRevision(ideaId, revisionId);
-    }
+    std::atomic<int> marks{0};
 
 private:
-    std::shared_ptr<CreatorRecoveryStorePort> _real;
     std::shared_future<void> _released;
 };
 
@@ -99,17 +62,16 @@ protected:
         });
     }
     // With recovery, the saves go through at once and the acknowledgement after them is held.
-    std::shared_ptr<HeldRecoveryStore> openWithTheAcknowledgementHeld()
+    std::shared_ptr<AcknowledgementHeldStore> openWithTheAcknowledgementHeld()
     {
-        std::shared_ptr<HeldRecoveryStore> held;
+        const auto held = std::make_shared<AcknowledgementHeldStore>(files.database(), released);
         open(1000, 700, true, [&](CreatorDocumentWorkspaceParameters &parameters) {
-            held = std::make_shared<HeldRecoveryStore>(parameters.recoveryPorts->store, released);
             parameters.recoveryPorts->store = held;
         });
         return held;
     }
     // Types " bir", lets the autosave store it and returns once the worker marks its draft.
-    void typeUntilTheAcknowledgementRuns(const HeldRecoveryStore &held)
+    void typeUntilTheAcknowledgementRuns(const AcknowledgementHeldStore &held)
     {
         typeAtEnd(*workspace->paneEditor(0), u" bir"_s);
         ASSERT_TRUE(QTest::qWaitFor([&] { return held.marks.load() == 1; }, 5000));
@@ -183,7 +145,7 @@ TEST_F(CreatorDocumentWorkspaceAutosaveTest, ClosingDuringTheWorkersSaveEndsWith
 
 TEST_F(CreatorDocumentWorkspaceAutosaveTest, TextTypedWhileTheAcknowledgementRunsOnTheWorkerIsNotAcknowledged)
 {
-    const std::shared_ptr<HeldRecoveryStore> held = openWithTheAcknowledgementHeld();
+    const std::shared_ptr<AcknowledgementHeldStore> held = openWithTheAcknowledgementHeld();
     const qint64 revisions = revisionCount();
     typeUntilTheAcknowledgementRuns(*held);
     typeAtEnd(*workspace->paneEditor(0), u" iki"_s);
@@ -208,7 +170,7 @@ TEST_F(CreatorDocumentWorkspaceAutosaveTest, TextTypedWhileTheAcknowledgementRun
 
 TEST_F(CreatorDocumentWorkspaceAutosaveTest, ClosingDuringTheAcknowledgementOnTheWorkerEndsWithItStoredOnce)
 {
-    const std::shared_ptr<HeldRecoveryStore> held = openWithTheAcknowledgementHeld();
+    const std::shared_ptr<AcknowledgementHeldStore> held = openWithTheAcknowledgementHeld();
     typeUntilTheAcknowledgementRuns(*held);
     const qint64 revisions = revisionCount();
     std::thread releaser = releaseSoon();
