@@ -2,7 +2,6 @@
 
 #include "core/errors/errors.h"
 #include "core/utils/worker_pool.h"
-#include "domain/document/creator_document_snapshot.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/session/creator_workspace_sessions.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
