@@ -259,7 +259,7 @@ void BM_Autosave(benchmark::State &state)
         }
     });
     bool typed = false;
-    double longest = 0, cpu = 0;
+    double longest = 0, longestCpu = 0, cpu = 0;
     for (auto _ : state) {
         app.reset();
         saving.reset();
@@ -274,6 +274,7 @@ void BM_Autosave(benchmark::State &state)
         app.settle();
         state.SetIterationTime(double(savedNs) / 1e9);
         longest = std::max(longest, app.longestTaskMs());
+        longestCpu = std::max(longestCpu, app.longestTaskCpuMs());
         cpu += saveCpuMs;
         if (!saved || session.hasUnsavedChanges() || session.errorMessage())
             state.SkipWithError("the autosave did not store the column");
@@ -281,6 +282,7 @@ void BM_Autosave(benchmark::State &state)
     }
     session.removeListener(listener);
     state.counters["longest_ui_task_ms"] = longest;
+    state.counters["longest_ui_task_cpu_ms"] = longestCpu;
     state.counters["ui_cpu_ms"] = cpu / double(state.iterations());
     state.counters["blocks"] = double(file.tasks.size());
 }

@@ -204,7 +204,8 @@ QList<CreatorIdeaTask> creatorRecoveryPersistedTasks(const EditorRowList &recove
                                                      const CreatorRecoveryIdentities &identities)
 {
     // Read through the shared list: the column's copy is made only when a placeholder joins it,
-    // which a keystroke in a stored paragraph never needs.
+    // which a keystroke in a stored paragraph never needs, and an owner can tell an unchanged
+    // list by its identity.
     QList<CreatorIdeaTask> result = persisted;
     QHash<qint64, qsizetype> byId;
     byId.reserve(persisted.size());

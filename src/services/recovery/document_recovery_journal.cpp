@@ -52,7 +52,7 @@ void DocumentRecoveryJournal::stage(const DocumentRevisionSnapshot &snapshot)
         throw StateError(u"Kurtarma oturumu kapalı."_s);
     _stagedSnapshot = snapshot;
     _stagedBuilder = nullptr;
-    _writes.staged();
+    _staged();
 }
 
 void DocumentRecoveryJournal::stageBuilder(std::function<DocumentRevisionSnapshot()> builder)
@@ -61,6 +61,17 @@ void DocumentRecoveryJournal::stageBuilder(std::function<DocumentRevisionSnapsho
         throw StateError(u"Kurtarma oturumu kapalı."_s);
     _stagedSnapshot.reset();
     _stagedBuilder = std::move(builder);
+    _staged();
+}
+
+void DocumentRecoveryJournal::_staged()
+{
+    // An acknowledgement asked before this stage must not count past it, nor take the draft for
+    // a text the user dropped.
+    if (_inFlight && _inFlight->acknowledgement)
+        _inFlight->acknowledgement->overtaken = true;
+    if (_waitingAcknowledgement)
+        _waitingAcknowledgement->overtaken = true;
     _writes.staged();
 }
 
@@ -70,11 +81,11 @@ bool DocumentRecoveryJournal::flush()
     if (_inFlight)
         landed = _landInFlight();
     auto outcome = _writes.flush([this](qint64 sequence) { _writeStaged(sequence); });
-    if (outcome == DraftWriteSchedule::Outcome::busy)
-        return false;
-    if (outcome == DraftWriteSchedule::Outcome::upToDate && landed)
-        outcome = *landed;
-    return _report(outcome);
+    const bool complete = outcome != DraftWriteSchedule::Outcome::busy
+                          && _report(outcome == DraftWriteSchedule::Outcome::upToDate && landed ? *landed : outcome);
+    if (landed)
+        _afterLanding();
+    return complete;
 }
 
 bool DocumentRecoveryJournal::_report(DraftWriteSchedule::Outcome outcome)
@@ -109,46 +120,165 @@ void DocumentRecoveryJournal::_due()
 
 void DocumentRecoveryJournal::_writeOnWorker()
 {
-    const std::optional<qint64> sequence = _writes.beginWrite();
-    if (!sequence)
-        return;
+    if (const std::optional<qint64> sequence = _writes.beginWrite())
+        _launch(sequence, nullptr);
+}
+
+void DocumentRecoveryJournal::acknowledgeOnWorker(RecoveryAcknowledgementRun run)
+{
+    if (_closed)
+        throw StateError(u"Kurtarma oturumu kapalı."_s);
+    if (acknowledgementPending())
+        throw StateError(u"DocumentRecoveryJournal runs one acknowledgement at a time."_s);
+    _waitingAcknowledgement = std::make_shared<Acknowledgement>();
+    _waitingAcknowledgement->run = std::move(run);
+    // Behind a draft write under way: it starts once that write was taken in.
+    if (!_inFlight)
+        _startAcknowledgement();
+}
+
+bool DocumentRecoveryJournal::acknowledgementPending() const
+{
+    return _waitingAcknowledgement || (_inFlight && _inFlight->acknowledgement) || _landedAcknowledgement;
+}
+
+void DocumentRecoveryJournal::_startAcknowledgement()
+{
+    // What is staged now is written by the same job, ahead of the comparison.
+    _dueAgain = false;
+    _launch(_writes.beginWrite(), std::exchange(_waitingAcknowledgement, nullptr));
+}
+
+void DocumentRecoveryJournal::_launch(std::optional<qint64> sequence, std::shared_ptr<Acknowledgement> acknowledgement)
+{
     // The worker takes copies: a stage made meanwhile replaces the staged state here only.
     auto result = std::make_shared<DraftWrite>();
-    auto write = std::make_shared<SharedWrite>(
-        [result, &store = _store, session = _session, sequence = *sequence, snapshot = _stagedSnapshot,
-         builder = _stagedBuilder] {
+    std::optional<DocumentRevisionSnapshot> snapshot = sequence ? _stagedSnapshot : std::nullopt;
+    std::function<DocumentRevisionSnapshot()> builder = sequence ? _stagedBuilder : nullptr;
+    const LastDraft last{.written = _lastWritten,
+                         .receipt = _lastReceipt,
+                         .acknowledged = _acknowledgedSequence,
+                         .behind = _acknowledgedSequence < _writes.stagedSequence()};
+    auto write = std::make_shared<SharedWrite>([result, acknowledgement, last, &store = _store, session = _session,
+                                                sequence, snapshot = std::move(snapshot),
+                                                builder = std::move(builder)] {
+        if (sequence) {
             try {
                 const DocumentRevisionSnapshot draft = snapshot ? *snapshot : builder();
-                result->receipt = storeStagedDraft(store, session, sequence, draft);
+                result->receipt = storeStagedDraft(store, session, *sequence, draft);
                 result->snapshot = draft;
             } catch (...) {
                 result->failure = std::current_exception();
             }
-        });
-    _inFlight = InFlight{*sequence, result, write};
-    _hooks.worker([write] { write->run(); },
-                  [this, alive = std::weak_ptr<int>(_lifetime), weak = std::weak_ptr<SharedWrite>(write)] {
-                      const std::shared_ptr<SharedWrite> answered = weak.lock();
-                      // A flush may have taken the write in already.
-                      if (alive.expired() || !answered || !_inFlight || _inFlight->write != answered)
-                          return;
-                      _report(_landInFlight());
-                      if (std::exchange(_dueAgain, false) && !_closed)
-                          _writeOnWorker();
-                  });
+        }
+        if (acknowledgement)
+            _acknowledge(*acknowledgement, store, session, *result, last);
+    });
+    _inFlight = InFlight{sequence, result, write, std::move(acknowledgement)};
+    const auto answer = [this, alive = std::weak_ptr<int>(_lifetime), weak = std::weak_ptr<SharedWrite>(write)] {
+        const std::shared_ptr<SharedWrite> answered = weak.lock();
+        // A flush may have taken the job in already.
+        if (alive.expired() || !answered || !_inFlight || _inFlight->write != answered)
+            return;
+        _report(_landInFlight());
+        _afterLanding();
+    };
+    if (!_hooks.worker) {
+        write->run();
+        answer();
+        return;
+    }
+    _hooks.worker([write] { write->run(); }, answer);
+}
+
+void DocumentRecoveryJournal::_acknowledge(Acknowledgement &acknowledgement, CreatorRecoveryStorePort &store,
+                                           const DocumentDraftSession &session, const DraftWrite &draft,
+                                           const LastDraft &last)
+{
+    RecoveryAcknowledgementAnswer &answer = acknowledgement.answer;
+    using Outcome = RecoveryAcknowledgementAnswer::Outcome;
+    if (draft.failure) {
+        answer.outcome = Outcome::draftFailed;
+        return;
+    }
+    const std::optional<DocumentRevisionSnapshot> &written = draft.snapshot ? draft.snapshot : last.written;
+    const std::optional<DocumentDraftReceipt> &receipt = draft.snapshot ? draft.receipt : last.receipt;
+    try {
+        answer.saved = acknowledgement.run.saved();
+    } catch (...) {
+        answer.outcome = Outcome::savedFailed;
+        return;
+    }
+    const auto refused = [&] { answer.outcome = acknowledgement.overtaken ? Outcome::overtaken : Outcome::refused; };
+    if (last.behind) {
+        if (!receipt || !written || !written->matchesPersistedResult(*answer.saved))
+            return refused();
+        if (last.acknowledged < receipt->draftSequence) {
+            acknowledgement.markTried = true;
+            try {
+                if (!store.acknowledgeSaved(session, *receipt, *answer.saved))
+                    return refused();
+                acknowledgement.marked = receipt->draftSequence;
+            } catch (...) {
+                acknowledgement.markFailed = true;
+                return refused();
+            }
+        }
+    }
+    if (acknowledgement.overtaken) {
+        answer.outcome = Outcome::overtaken;
+        return;
+    }
+    try {
+        if (acknowledgement.run.afterMarked)
+            acknowledgement.run.afterMarked(*answer.saved);
+    } catch (...) {
+        answer.outcome = Outcome::failed;
+        return;
+    }
+    answer.outcome = Outcome::acknowledged;
 }
 
 DraftWriteSchedule::Outcome DocumentRecoveryJournal::_landInFlight()
 {
     const InFlight flight = *std::exchange(_inFlight, std::nullopt);
     flight.write->complete();
-    const bool written = !flight.result->failure;
-    if (written) {
-        _lastWritten = flight.result->snapshot;
-        _lastReceipt = flight.result->receipt;
+    auto outcome = DraftWriteSchedule::Outcome::upToDate;
+    if (flight.sequence) {
+        const bool written = !flight.result->failure;
+        if (written) {
+            _lastWritten = flight.result->snapshot;
+            _lastReceipt = flight.result->receipt;
+        }
+        _writes.finishWrite(*flight.sequence, written);
+        outcome = written ? DraftWriteSchedule::Outcome::written : DraftWriteSchedule::Outcome::failed;
     }
-    _writes.finishWrite(flight.sequence, written);
-    return written ? DraftWriteSchedule::Outcome::written : DraftWriteSchedule::Outcome::failed;
+    // The mark is taken in after the draft it names.
+    if (const std::shared_ptr<Acknowledgement> &acknowledgement = flight.acknowledgement) {
+        if (acknowledgement->marked)
+            _acknowledgedSequence = std::max(_acknowledgedSequence, *acknowledgement->marked);
+        if (acknowledgement->markFailed)
+            _errorMessage = u"Belge kaydedildi; kurtarma kopyasının durumu güncellenemedi. Yeniden deneyin."_s;
+        else if (acknowledgement->markTried)
+            _errorMessage.reset();
+        if (acknowledgement->markTried)
+            _notify();
+        _landedAcknowledgement = acknowledgement;
+    }
+    return outcome;
+}
+
+void DocumentRecoveryJournal::_afterLanding()
+{
+    if (const std::shared_ptr<Acknowledgement> landed = std::exchange(_landedAcknowledgement, nullptr))
+        if (landed->run.answer)
+            landed->run.answer(landed->answer);
+    if (_closed || _inFlight)
+        return;
+    if (_waitingAcknowledgement)
+        _startAcknowledgement();
+    else if (std::exchange(_dueAgain, false))
+        _writeOnWorker();
 }
 
 void DocumentRecoveryJournal::_writeStaged(qint64 sequence)
@@ -189,6 +319,7 @@ void DocumentRecoveryJournal::dispose()
     if (_closed)
         return;
     _closed = true;
+    _waitingAcknowledgement.reset();
     _writes.cancelTimers();
     ChangeNotifier::dispose();
     flush();

@@ -232,5 +232,77 @@ TEST_F(DocumentRecoveryJournalTest, AStageWhileTheWorkerWritesFollowsItsAnswerAn
     EXPECT_EQ(draftRow().integer(u"saved_sequence"_s), 3);
 }
 
+// What an acknowledgement run on the worker did: its answers and the owner's work after the mark.
+struct AcknowledgementRecord {
+    std::vector<RecoveryAcknowledgementAnswer::Outcome> answers;
+    int afterMarked = 0;
+};
+
+RecoveryAcknowledgementRun acknowledgementOf(DocumentRevisionSnapshot saved, AcknowledgementRecord &record)
+{
+    return {.saved = [saved] { return saved; },
+            .afterMarked = [&record](const DocumentRevisionSnapshot &) { ++record.afterMarked; },
+            .answer = [&record](const RecoveryAcknowledgementAnswer &answer) { record.answers.push_back(answer.outcome); }};
+}
+
+TEST_F(DocumentRecoveryJournalTest, AnAcknowledgementOnTheWorkerWritesTheStageFirstAndAStageMadeMeanwhileKeepsItFromCounting)
+{
+    using Outcome = RecoveryAcknowledgementAnswer::Outcome;
+    auto journal = openJournal(queueOnWorker());
+    journal->stage(typed(u"a"_s));
+    delay.advance(150ms);
+    AcknowledgementRecord record;
+    journal->acknowledgeOnWorker(acknowledgementOf(saved(u"ab"_s), record));
+    EXPECT_EQ(onWorker.size(), 1u) << "the run waits behind the draft write under way";
+    journal->stage(typed(u"ab"_s));
+    runNextOnWorker();
+    ASSERT_EQ(onWorker.size(), 1u) << "the run starts once the write was taken in";
+    EXPECT_EQ(journal->writtenSequence(), 1);
+
+    journal->stage(typed(u"abc"_s));
+    runNextOnWorker();
+    EXPECT_EQ(record.answers, std::vector{Outcome::overtaken});
+    EXPECT_EQ(record.afterMarked, 0) << "no checkpoint of a state that a newer draft has overtaken";
+    EXPECT_EQ(journal->writtenSequence(), 2) << "the run wrote what was staged when it began";
+    EXPECT_EQ(journal->acknowledgedSequence(), 2) << "that draft is the saved state";
+    EXPECT_LT(journal->acknowledgedSequence(), journal->stagedSequence());
+
+    delay.advance(150ms);
+    runNextOnWorker();
+    EXPECT_EQ(draftRow().integer(u"draft_sequence"_s), 3);
+    EXPECT_EQ(draftRow().integer(u"saved_sequence"_s), 2);
+    EXPECT_EQ(draftRow().text(u"draft_json"_s), typed(u"abc"_s).encoded()) << "the newer text stays recoverable";
+
+    journal->acknowledgeOnWorker(acknowledgementOf(saved(u"ab"_s), record));
+    runNextOnWorker();
+    EXPECT_EQ(record.answers.back(), Outcome::refused) << "the last draft is not that save";
+    EXPECT_EQ(journal->acknowledgedSequence(), 2);
+}
+
+TEST_F(DocumentRecoveryJournalTest, ACloseDuringAnAcknowledgementOnTheWorkerWaitsForItAndStoresItOnce)
+{
+    using Outcome = RecoveryAcknowledgementAnswer::Outcome;
+    auto journal = openJournal(queueOnWorker());
+    journal->stage(typed(u"a"_s));
+    ASSERT_TRUE(journal->flush());
+    AcknowledgementRecord record;
+    journal->acknowledgeOnWorker(acknowledgementOf(saved(u"a"_s), record));
+    ASSERT_EQ(onWorker.size(), 1u);
+    EXPECT_THROW(journal->acknowledgeOnWorker(acknowledgementOf(saved(u"a"_s), record)), StateError)
+        << "one run at a time";
+
+    journal->dispose();
+    EXPECT_EQ(record.answers, std::vector{Outcome::acknowledged}) << "the close took the run in";
+    EXPECT_EQ(draftRow().integer(u"saved_sequence"_s), 1);
+    EXPECT_TRUE(draftRow().value(u"draft_json"_s).isNull());
+    const QStringList stored = dump();
+
+    runNextOnWorker();
+    EXPECT_EQ(record.afterMarked, 1) << "the worker found the run done";
+    EXPECT_EQ(record.answers.size(), 1u);
+    EXPECT_EQ(dump(), stored);
+    EXPECT_FALSE(saves.isRegistered(journal.get()));
+}
+
 } // namespace
 } // namespace orvel

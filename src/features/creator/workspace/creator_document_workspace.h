@@ -42,6 +42,7 @@ namespace orvel {
 class CreatorColumnCountPicker;
 class CreatorRecoveryAvailability;
 class DocumentRecoveryJournal;
+struct RecoveryAcknowledgementAnswer;
 struct CreatorRecoverySelection;
 class CreatorNativeDocumentEditor;
 class CreatorNativeDocumentSession;
@@ -278,8 +279,19 @@ private:
     void _stageRecoveryLayout();
     // Files the text a confirmed reload is about to drop in the history; false when it could not.
     bool _keepTextBeforeReload();
+    // The stored columns as shared values, cheap to copy: what the saved-state snapshot is built from.
+    struct StoredRecoveryColumns;
+    StoredRecoveryColumns _storedRecoveryColumns() const;
+    // Whether the last acknowledgement run covered the journal's stage and `stored` already.
+    bool _acknowledgedCovers(const StoredRecoveryColumns &stored) const;
+    // Run now, on the window's thread, after taking in a run on the worker.
     bool _queueRecoveryAcknowledgementResult(bool checkpoint);
+    // Run on the worker after the current work; the window takes back only the answer.
     void _queueRecoveryAcknowledgement(bool checkpoint = false);
+    void _startRecoveryAcknowledgement(bool checkpoint);
+    void _recoveryAcknowledged(const DocumentRecoveryJournal *journal, const StoredRecoveryColumns &stored,
+                               bool checkpoint, bool restaged, int recoverableDrafts,
+                               const RecoveryAcknowledgementAnswer &answer);
     void _refreshRecoveryCount();
     void _recoveryStatusChanged();
     void _invalidateRecoveryPreview();
@@ -381,6 +393,15 @@ private:
     int _recoverableDraftCount = 0;
     bool _recoveryStarting = false;
     bool _acknowledging = false;
+    // An acknowledgement handed to the journal's worker; a request that came meanwhile (its
+    // checkpoint flag), and whether it follows a refused run that staged the saved state.
+    bool _acknowledgementRunning = false;
+    std::optional<bool> _acknowledgementWaiting;
+    bool _acknowledgementRestaged = false;
+    // Raised when the journal goes: the answer of a run for it is dropped.
+    int _acknowledgementGeneration = 0;
+    struct AcknowledgedRun;
+    std::shared_ptr<const AcknowledgedRun> _acknowledged;
     int _canonicalRefreshGeneration = 0;
     std::optional<CreatorContentIdea> _restoredIdea;
     bool _restoredFromHistory = false;

@@ -2,7 +2,6 @@
 
 #include "core/errors/errors.h"
 #include "core/utils/worker_pool.h"
-#include "domain/document/creator_document_snapshot.h"
 #include "editor/controller/editor_document_controller.h"
 #include "editor/session/creator_workspace_sessions.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
@@ -30,16 +29,58 @@ CreatorRecoveryColumn storedRecoveryColumn(QString columnId, const QList<Creator
     return CreatorRecoveryColumn(std::move(columnId), tasks, controller->rows(), weight);
 }
 
+int otherRecoverableDrafts(CreatorRecoveryStorePort &store, qint64 ideaId, const QString &sessionId)
+{
+    int others = 0;
+    for (const DocumentDraftSummary &draft : store.recoverableDrafts(ideaId))
+        others += draft.sessionId != sessionId ? 1 : 0;
+    return others;
+}
+
 } // namespace
 
-// What binding the recovery session needs, copied from the workspace so it can run on a worker.
-struct CreatorDocumentWorkspace::RecoveryBinding {
-    std::shared_ptr<CreatorRecoveryStorePort> store;
+struct CreatorDocumentWorkspace::StoredRecoveryColumns {
     QList<QString> columnIds{};
     QList<QList<CreatorIdeaTask>> columns{};
     QList<double> weights{};
     qint64 ideaId = 0;
     QString title;
+
+    // Pure work over values, so it may run off the window's thread.
+    DocumentRevisionSnapshot capture() const
+    {
+        QList<CreatorRecoveryColumn> recovery;
+        for (qsizetype index = 0; index < columns.size(); ++index)
+            recovery << storedRecoveryColumn(columnIds[index], columns[index], weights[index]);
+        return captureCreatorRecoverySnapshot(recovery, ideaId, title);
+    }
+    // The column lists are shared values that a save replaces: the same lists are the same
+    // columns, told without reading a block.
+    bool sameAs(const StoredRecoveryColumns &other) const
+    {
+        if (ideaId != other.ideaId || title != other.title || columnIds != other.columnIds
+            || weights != other.weights || columns.size() != other.columns.size())
+            return false;
+        for (qsizetype index = 0; index < columns.size(); ++index)
+            if (!columns[index].isSharedWith(other.columns[index]))
+                return false;
+        return true;
+    }
+};
+
+// What a successful acknowledgement run covered.
+struct CreatorDocumentWorkspace::AcknowledgedRun {
+    const DocumentRecoveryJournal *journal = nullptr;
+    qint64 stagedSequence = 0;
+    StoredRecoveryColumns stored;
+    DocumentRevisionSnapshot saved;
+    bool checkpointed = false;
+};
+
+// What binding the recovery session needs, copied from the workspace so it can run on a worker.
+struct CreatorDocumentWorkspace::RecoveryBinding {
+    std::shared_ptr<CreatorRecoveryStorePort> store;
+    StoredRecoveryColumns stored;
     std::optional<QString> wire{};
     QList<CreatorIdeaTask> tasks;
     qint64 generation = 0;
@@ -49,10 +90,7 @@ struct CreatorDocumentWorkspace::RecoveryBinding {
     // throws) and the opening's checkpoint revision (a failure is told in `failure`).
     RecoveryBound bind() const
     {
-        QList<CreatorRecoveryColumn> recovery;
-        for (qsizetype index = 0; index < columns.size(); ++index)
-            recovery << storedRecoveryColumn(columnIds[index], columns[index], weights[index]);
-        const DocumentRevisionSnapshot opening = captureCreatorRecoverySnapshot(recovery, ideaId, title);
+        const DocumentRevisionSnapshot opening = stored.capture();
         RecoveryBound bound{.session = store->bindCreatorEditor(opening, wire, tasks, generation, idea)};
         try {
             store->checkpoint(*bound.session, opening);
@@ -94,6 +132,18 @@ CreatorRecoveryColumn CreatorDocumentWorkspace::_recoveryColumnForSession(int in
     return CreatorRecoveryColumn(_namespaceFor(index), std::move(tasks), std::move(rows), weight);
 }
 
+CreatorDocumentWorkspace::StoredRecoveryColumns CreatorDocumentWorkspace::_storedRecoveryColumns() const
+{
+    StoredRecoveryColumns stored{.ideaId = _parameters.ideaId, .title = _snapshotTitle()};
+    const CreatorColumnDocument &document = _sessions->document();
+    for (int index = 0; index < document.count(); ++index) {
+        stored.columnIds << _namespaceFor(index);
+        stored.columns << document.columns(index);
+        stored.weights << (index < _columnWeights.size() ? _columnWeights[index] : 1.0);
+    }
+    return stored;
+}
+
 DocumentRevisionSnapshot CreatorDocumentWorkspace::_recoverySnapshot(bool live) const
 {
     QList<CreatorRecoveryColumn> columns;
@@ -126,18 +176,11 @@ void CreatorDocumentWorkspace::_startRecovery(bool offThread)
     }
     auto binding = std::make_shared<RecoveryBinding>(RecoveryBinding{
         .store = _parameters.recoveryPorts->store,
-        .ideaId = _parameters.ideaId,
-        .title = _snapshotTitle(),
+        .stored = _storedRecoveryColumns(),
         .tasks = _sessions->document().tasks(),
         .generation = *_recoveryGeneration,
         .idea = *idea,
     });
-    const CreatorColumnDocument &document = _sessions->document();
-    for (int index = 0; index < document.count(); ++index) {
-        binding->columnIds << _namespaceFor(index);
-        binding->columns << document.columns(index);
-        binding->weights << (index < _columnWeights.size() ? _columnWeights[index] : 1.0);
-    }
     if (_storedLayout && _storedLayout->is_object() && _storedLayout->contains("_wire")
         && (*_storedLayout)["_wire"].is_string())
         binding->wire = QString::fromStdString((*_storedLayout)["_wire"].get<std::string>());
@@ -231,10 +274,11 @@ void CreatorDocumentWorkspace::_paneRecoveryChanged(int index, CreatorNativeDocu
         CreatorRecoveryColumn column = _recoveryColumnForSession(index, session);
         const auto reported = _recoveryColumns.find(index);
         // A session also speaks of its caret and its save state: only new content makes an
-        // open preview stale. Without one, a keystroke compares nothing across the column.
+        // open preview stale. Rows and tasks are shared values, so the unchanged ones are told
+        // by their storage; without a preview a keystroke compares nothing across the column.
         if (_recoveryPreviewValid
             && (reported == _recoveryColumns.end() || !(reported->second.rows() == column.rows())
-                || creatorDocumentSnapshot(reported->second.tasks()) != creatorDocumentSnapshot(column.tasks())))
+                || !reported->second.tasks().isSharedWith(column.tasks())))
             _invalidateRecoveryPreview();
         _recoveryColumns.insert_or_assign(index, std::move(column));
         if (sessionHoldsWork(session))
@@ -308,6 +352,23 @@ void CreatorDocumentWorkspace::_stageRecoveryLayout()
     }
 }
 
+namespace {
+
+bool journalBehind(const DocumentRecoveryJournal &journal)
+{
+    return journal.writtenSequence() < journal.stagedSequence()
+           || journal.acknowledgedSequence() < journal.stagedSequence();
+}
+
+} // namespace
+
+bool CreatorDocumentWorkspace::_acknowledgedCovers(const StoredRecoveryColumns &stored) const
+{
+    return _acknowledged && _acknowledged->journal == _recoveryJournal.get()
+           && _acknowledged->stagedSequence == _recoveryJournal->stagedSequence() && !journalBehind(*_recoveryJournal)
+           && _acknowledged->stored.sameAs(stored);
+}
+
 bool CreatorDocumentWorkspace::_queueRecoveryAcknowledgementResult(bool checkpoint)
 {
     if (!_recoveryJournal)
@@ -315,19 +376,33 @@ bool CreatorDocumentWorkspace::_queueRecoveryAcknowledgementResult(bool checkpoi
     if (_frozen || _applyingRecovery || _acknowledging || _layoutStale || !_sessions
         || _sessions->hasPendingLayoutWrite() || !_dirtyRecoveryColumns.empty())
         return false;
+    DocumentRecoveryJournal *journal = _recoveryJournal.get();
+    // A run on the worker is waited for and its answer taken in; what it covered is not done twice.
+    while (journal == _recoveryJournal.get() && journal->acknowledgementPending())
+        journal->flush();
+    if (journal != _recoveryJournal.get() || _frozen)
+        return false;
+    std::optional<StoredRecoveryColumns> stored;
     std::optional<DocumentRevisionSnapshot> saved;
     try {
-        saved = _recoverySnapshot(false);
+        stored = _storedRecoveryColumns();
+        // Nothing new since the last run: at most its checkpoint is missing, of the state it built.
+        if (_acknowledgedCovers(*stored)) {
+            if (_acknowledged->checkpointed || !checkpoint) {
+                _refreshRecoveryCount();
+                _recoveryMessage.reset();
+                _recoveryStatusChanged();
+                return true;
+            }
+            saved = _acknowledged->saved;
+        } else {
+            saved = stored->capture();
+        }
     } catch (const std::exception &) {
         _recoveryMessage = u"Kurtarma kimlikleri doğrulanamadı. Editörü yeniden açın."_s;
         _recoveryStatusChanged();
         return false;
     }
-    DocumentRecoveryJournal *journal = _recoveryJournal.get();
-    const auto behind = [journal] {
-        return journal->writtenSequence() < journal->stagedSequence()
-               || journal->acknowledgedSequence() < journal->stagedSequence();
-    };
     _acknowledging = true;
     bool succeeded = false;
     try {
@@ -341,12 +416,19 @@ bool CreatorDocumentWorkspace::_queueRecoveryAcknowledgementResult(bool checkpoi
             if (!journal->acknowledgePersisted(*saved))
                 throw StateError(u"Kurtarma taslağı onaylanamadı."_s);
         }
-        if (behind())
+        if (journalBehind(*journal))
             throw StateError(u"Daha yeni bir kurtarma taslağı bekliyor."_s);
         if (checkpoint)
             _parameters.recoveryPorts->store->checkpoint(journal->session(), *saved);
         _refreshRecoveryCount();
         _recoveryMessage.reset();
+        _acknowledged = std::make_shared<const AcknowledgedRun>(AcknowledgedRun{
+            .journal = journal,
+            .stagedSequence = journal->stagedSequence(),
+            .stored = *stored,
+            .saved = *saved,
+            .checkpointed = checkpoint,
+        });
         succeeded = true;
     } catch (const std::exception &) {
         _recoveryMessage = u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s;
@@ -355,7 +437,7 @@ bool CreatorDocumentWorkspace::_queueRecoveryAcknowledgementResult(bool checkpoi
     const bool current = journal == _recoveryJournal.get();
     if (current)
         _recoveryStatusChanged();
-    return succeeded && current && !behind();
+    return succeeded && current && !journalBehind(*journal);
 }
 
 void CreatorDocumentWorkspace::_queueRecoveryAcknowledgement(bool checkpoint)
@@ -364,18 +446,101 @@ void CreatorDocumentWorkspace::_queueRecoveryAcknowledgement(bool checkpoint)
     const std::weak_ptr<int> alive = _alive;
     QTimer::singleShot(0, this, [this, alive, checkpoint] {
         if (!alive.expired())
-            _queueRecoveryAcknowledgementResult(checkpoint);
+            _startRecoveryAcknowledgement(checkpoint);
     });
+}
+
+void CreatorDocumentWorkspace::_startRecoveryAcknowledgement(bool checkpoint)
+{
+    if (!_recoveryJournal || !_draftSession)
+        return;
+    if (_acknowledgementRunning) {
+        // Runs follow one another: this one starts when the worker answered.
+        _acknowledgementWaiting = _acknowledgementWaiting.value_or(false) || checkpoint;
+        return;
+    }
+    const bool restaged = std::exchange(_acknowledgementRestaged, false);
+    if (_frozen || _applyingRecovery || _acknowledging || _layoutStale || !_sessions
+        || _sessions->hasPendingLayoutWrite() || !_dirtyRecoveryColumns.empty())
+        return;
+    // The window copies the column lists only; the snapshot, its compare, the mark, the
+    // checkpoint and the recount run on the worker.
+    DocumentRecoveryJournal *journal = _recoveryJournal.get();
+    const StoredRecoveryColumns stored = _storedRecoveryColumns();
+    // Asked by a save that a flush already acknowledged: nothing is left to do.
+    if (!restaged && _acknowledgedCovers(stored) && (_acknowledged->checkpointed || !checkpoint))
+        return;
+    auto recoverable = std::make_shared<int>(0);
+    RecoveryAcknowledgementRun run{
+        .saved = [stored] { return stored.capture(); },
+        .afterMarked =
+            [store = _parameters.recoveryPorts->store, session = journal->session(), ideaId = _parameters.ideaId,
+             sessionId = _draftSession->sessionId(), checkpoint, recoverable](const DocumentRevisionSnapshot &saved) {
+                if (checkpoint)
+                    store->checkpoint(session, saved);
+                *recoverable = otherRecoverableDrafts(*store, ideaId, sessionId);
+            },
+        .answer =
+            [this, alive = std::weak_ptr<int>(_alive), generation = _acknowledgementGeneration, journal, stored,
+             checkpoint, restaged, recoverable](const RecoveryAcknowledgementAnswer &answer) {
+                if (!alive.expired() && generation == _acknowledgementGeneration)
+                    _recoveryAcknowledged(journal, stored, checkpoint, restaged, *recoverable, answer);
+            },
+    };
+    _acknowledgementRunning = true;
+    try {
+        journal->acknowledgeOnWorker(std::move(run));
+    } catch (const std::exception &) {
+        _acknowledgementRunning = false;
+        _recoveryMessage = u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s;
+        _recoveryStatusChanged();
+    }
+}
+
+void CreatorDocumentWorkspace::_recoveryAcknowledged(const DocumentRecoveryJournal *journal,
+                                                     const StoredRecoveryColumns &stored, bool checkpoint,
+                                                     bool restaged, int recoverableDrafts,
+                                                     const RecoveryAcknowledgementAnswer &answer)
+{
+    using Outcome = RecoveryAcknowledgementAnswer::Outcome;
+    _acknowledgementRunning = false;
+    const bool current = journal == _recoveryJournal.get();
+    if (current && !_frozen) {
+        if (answer.outcome == Outcome::savedFailed) {
+            _recoveryMessage = u"Kurtarma kimlikleri doğrulanamadı. Editörü yeniden açın."_s;
+        } else if (answer.outcome == Outcome::refused && !restaged && !_applyingRecovery
+                   && _dirtyRecoveryColumns.empty() && journal->writtenSequence() == journal->stagedSequence()) {
+            // The dropped text's case, as on the window's thread: the stored state becomes the
+            // draft, which the next run writes and marks as the saved one.
+            _stagePendingRecoverySnapshot(*answer.saved);
+            _acknowledgementRestaged = true;
+            _acknowledgementWaiting = _acknowledgementWaiting.value_or(false) || checkpoint;
+        } else if (answer.outcome != Outcome::acknowledged || journalBehind(*_recoveryJournal)) {
+            // Also a draft staged while the run went on: it is not covered by this save.
+            _recoveryMessage = u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s;
+        } else {
+            _recoverableDraftCount = recoverableDrafts;
+            _recoveryMessage.reset();
+            _acknowledged = std::make_shared<const AcknowledgedRun>(AcknowledgedRun{
+                .journal = journal,
+                .stagedSequence = _recoveryJournal->stagedSequence(),
+                .stored = stored,
+                .saved = *answer.saved,
+                .checkpointed = checkpoint,
+            });
+        }
+        _recoveryStatusChanged();
+    }
+    if (const std::optional<bool> waiting = std::exchange(_acknowledgementWaiting, std::nullopt))
+        _queueRecoveryAcknowledgement(*waiting);
 }
 
 void CreatorDocumentWorkspace::_refreshRecoveryCount()
 {
     if (!_draftSession)
         return;
-    int others = 0;
-    for (const DocumentDraftSummary &draft : _parameters.recoveryPorts->store->recoverableDrafts(_parameters.ideaId))
-        others += draft.sessionId != _draftSession->sessionId() ? 1 : 0;
-    _recoverableDraftCount = others;
+    _recoverableDraftCount =
+        otherRecoverableDrafts(*_parameters.recoveryPorts->store, _parameters.ideaId, _draftSession->sessionId());
 }
 
 void CreatorDocumentWorkspace::_recoveryStatusChanged() { _scheduleRefresh(); }
@@ -419,6 +584,12 @@ void CreatorDocumentWorkspace::_dropRecoveryJournal()
         _checkpointTimer->stop();
     if (!_recoveryJournal)
         return;
+    // A run in flight ends inside the dispose below, stored once; its answer is for a journal gone.
+    ++_acknowledgementGeneration;
+    _acknowledgementRunning = false;
+    _acknowledgementWaiting.reset();
+    _acknowledgementRestaged = false;
+    _acknowledged.reset();
     _recoveryJournal->removeListener(_journalListener);
     // Its last write lands before the journal goes, so a journal bound next finds it stored.
     _recoveryJournal->dispose();

@@ -1,5 +1,9 @@
 #include "features/creator/workspace/creator_document_workspace_fixture.h"
 
+#include "data/repositories/sqlite_document_recovery_store.h"
+#include "services/recovery/document_recovery_journal.h"
+#include "services/recovery/pending_editor_saves.h"
+
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -7,6 +11,26 @@
 
 namespace orvel {
 namespace {
+
+// The real recovery store, whose marking of a draft as saved waits until the test lets it go.
+class AcknowledgementHeldStore final : public SqliteDocumentRecoveryStore {
+public:
+    AcknowledgementHeldStore(AppDatabase &database, std::shared_future<void> released)
+        : SqliteDocumentRecoveryStore(database), _released(std::move(released))
+    {
+    }
+    bool acknowledgeSaved(const DocumentDraftSession &session, const DocumentDraftReceipt &receipt,
+                          const DocumentRevisionSnapshot &saved) override
+    {
+        ++marks;
+        _released.wait();
+        return SqliteDocumentRecoveryStore::acknowledgeSaved(session, receipt, saved);
+    }
+    std::atomic<int> marks{0};
+
+private:
+    std::shared_future<void> _released;
+};
 
 // The autosave's write runs on the workspace's worker; here every write waits at the store until
 // the test lets it go, so the window can be used while one is under way.
@@ -36,6 +60,23 @@ protected:
                 return save(blocks, expected);
             };
         });
+    }
+    // With recovery, the saves go through at once and the acknowledgement after them is held.
+    std::shared_ptr<AcknowledgementHeldStore> openWithTheAcknowledgementHeld()
+    {
+        const auto held = std::make_shared<AcknowledgementHeldStore>(files.database(), released);
+        open(1000, 700, true, [&](CreatorDocumentWorkspaceParameters &parameters) {
+            parameters.recoveryPorts->store = held;
+        });
+        return held;
+    }
+    // Types " bir", lets the autosave store it and returns once the worker marks its draft.
+    void typeUntilTheAcknowledgementRuns(const AcknowledgementHeldStore &held)
+    {
+        typeAtEnd(*workspace->paneEditor(0), u" bir"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.marks.load() == 1; }, 5000));
+        EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış bir"_s}));
+        EXPECT_TRUE(workspace->recoveryJournal()->acknowledgementPending());
     }
     DocumentEditingSession &session() { return workspace->paneEditor(0)->session(); }
     // Types " bir" after the last paragraph, lets the pause run out and returns once the worker
@@ -100,6 +141,53 @@ TEST_F(CreatorDocumentWorkspaceAutosaveTest, ClosingDuringTheWorkersSaveEndsWith
     releaser.join();
     EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış bir iki"_s}));
     EXPECT_EQ(writes.load(), 2);
+}
+
+TEST_F(CreatorDocumentWorkspaceAutosaveTest, TextTypedWhileTheAcknowledgementRunsOnTheWorkerIsNotAcknowledged)
+{
+    const std::shared_ptr<AcknowledgementHeldStore> held = openWithTheAcknowledgementHeld();
+    const qint64 revisions = revisionCount();
+    typeUntilTheAcknowledgementRuns(*held);
+    typeAtEnd(*workspace->paneEditor(0), u" iki"_s);
+    EXPECT_EQ(editorText(0), u"Giriş\nKapanış bir iki"_s) << "the window took the keys meanwhile";
+
+    letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace->recoveryJournal()->acknowledgementPending(); }, 5000));
+    EXPECT_EQ(workspace->recoveryMessage(), u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s);
+    EXPECT_EQ(revisionCount(), revisions) << "no checkpoint for a save a newer draft overtook";
+    ASSERT_EQ(drafts().size(), 1u);
+    const qint64 markedBeforeTheKeys = drafts().front().savedSequence;
+    EXPECT_LT(markedBeforeTheKeys, workspace->recoveryJournal()->stagedSequence());
+
+    // The next autosave stores the keys, and its acknowledgement then covers them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->marks.load() == 2 && !workspace->recoveryMessage(); }, 5000));
+    EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış bir iki"_s}));
+    const DraftRow row = drafts().front();
+    EXPECT_GT(row.savedSequence, markedBeforeTheKeys);
+    EXPECT_EQ(row.savedSequence, row.draftSequence);
+    EXPECT_FALSE(row.draftJson);
+}
+
+TEST_F(CreatorDocumentWorkspaceAutosaveTest, ClosingDuringTheAcknowledgementOnTheWorkerEndsWithItStoredOnce)
+{
+    const std::shared_ptr<AcknowledgementHeldStore> held = openWithTheAcknowledgementHeld();
+    typeUntilTheAcknowledgementRuns(*held);
+    const qint64 revisions = revisionCount();
+    std::thread releaser = releaseSoon();
+    // The window's close barrier flushes every open editor first.
+    std::optional<bool> closed;
+    PendingEditorSaves::instance().flushAll([&](bool saved) { closed = saved; });
+    window.reset();
+    releaser.join();
+    EXPECT_EQ(closed, true);
+    EXPECT_EQ(held->marks.load(), 1) << "the close waited for the run instead of marking again";
+    EXPECT_EQ(revisionCount(), revisions + 1) << "the flush's checkpoint of the saved text";
+    ASSERT_EQ(drafts().size(), 1u);
+    const DraftRow row = drafts().front();
+    EXPECT_EQ(row.savedSequence, row.draftSequence);
+    EXPECT_FALSE(row.draftJson) << "nothing is offered for recovery after the close";
+    testing::settle();
+    EXPECT_EQ(held->marks.load(), 1);
 }
 
 } // namespace

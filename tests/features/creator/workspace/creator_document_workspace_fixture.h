@@ -123,6 +123,27 @@ protected:
         testing::settle();
     }
 
+    // The idea's crash drafts, oldest first, and its history's revisions.
+    struct DraftRow {
+        qint64 draftSequence;
+        qint64 savedSequence;
+        std::optional<QString> draftJson;
+    };
+    std::vector<DraftRow> drafts()
+    {
+        std::vector<DraftRow> rows;
+        for (const SqlRow &row : files.query(u"SELECT draft_sequence, saved_sequence, draft_json FROM "
+                                             "local_document_drafts WHERE owner_sync_id = ? ORDER BY created_at"_s,
+                                             {ideaSyncId}))
+            rows.push_back({row.integer(u"draft_sequence"_s), row.integer(u"saved_sequence"_s),
+                            row.optionalText(u"draft_json"_s)});
+        return rows;
+    }
+    qint64 revisionCount()
+    {
+        return files.count(u"SELECT COUNT(*) FROM local_document_revisions WHERE owner_sync_id = ?"_s, {ideaSyncId});
+    }
+
     std::shared_ptr<CreatorWorkspaceStore> store() const { return container.read(creatorWorkspaceStoreProvider); }
     std::optional<Json> storedLayout() const { return store()->read(u"layout:"_s + QString::number(ideaId)); }
 

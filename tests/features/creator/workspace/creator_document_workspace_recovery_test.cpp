@@ -16,26 +16,6 @@ namespace {
 // The workspace with its recovery ports, over the real file's recovery tables.
 class CreatorDocumentWorkspaceRecoveryTest : public testing::CreatorDocumentWorkspaceFixture {
 protected:
-    struct DraftRow {
-        qint64 draftSequence;
-        qint64 savedSequence;
-        std::optional<QString> draftJson;
-    };
-
-    std::vector<DraftRow> drafts()
-    {
-        std::vector<DraftRow> rows;
-        for (const SqlRow &row : files.query(u"SELECT draft_sequence, saved_sequence, draft_json FROM "
-                                             "local_document_drafts WHERE owner_sync_id = ? ORDER BY created_at"_s,
-                                             {ideaSyncId}))
-            rows.push_back({row.integer(u"draft_sequence"_s), row.integer(u"saved_sequence"_s),
-                            row.optionalText(u"draft_json"_s)});
-        return rows;
-    }
-    qint64 revisionCount()
-    {
-        return files.count(u"SELECT COUNT(*) FROM local_document_revisions WHERE owner_sync_id = ?"_s, {ideaSyncId});
-    }
     // Chooses the entry in the open recovery dialog, as a click on its row does.
     static void chooseEntry(QDialog &dialog, const CreatorRecoveryItem &item)
     {
