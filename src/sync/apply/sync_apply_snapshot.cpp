@@ -321,9 +321,9 @@ int dependencyRank(const QString &entityType)
 // The finalize writes every restored row, its indexes and what its triggers derive in one
 // transaction. With the connection's usual page cache those pages spill into the log before
 // the commit and are read back row after row; a larger cache holds them for the finalize
-// only, and the connection's own size comes back after it, whatever happened. A first sync
-// of 110,000 rows restored as fast with 32 MiB as with 64 MiB, and held 35 MiB less.
-constexpr int kRestoreCacheKibibytes = 32768;
+// only, and the connection's own size comes back after it, whatever happened. 32 MiB did
+// as well for a first sync of 110,000 rows but took half as long again in CPU at 220,000.
+constexpr int kRestoreCacheKibibytes = 65536;
 
 template <class Work>
 auto withRestoreCache(SqlConnection &db, Work &&work)
