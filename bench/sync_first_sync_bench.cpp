@@ -3,7 +3,7 @@
 // snapshot. One run of each, timed by the wall clock; the process CPU time (the server's threads
 // included) stands beside it, with the rows a second, the process's peak RSS after each half
 // and the floor: the same rows inserted into a bare file in one transaction. The server's threads
-// run in this process too; their CPU time stands apart, so the client's share shows. The two devices
+// run in this process too; their CPU time stands apart in each half, so the client's share shows. The two devices
 // must end with the same rows byte for byte, as the outbox would push them.
 // ORVEL_BENCH_FIRST_SYNC_TASKS sets another number of tasks (ten time entries each), for a
 // quicker look or a larger one.
@@ -149,6 +149,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
 
         const auto snapshotStart = Clock::now();
         const double snapshotCpuStart = processCpuSeconds();
+        const auto snapshotServerCpuStart = server.serverThreadsCpuTime();
         int restored = 0;
         {
             qputenv("ORVEL_DATA_DIR", deviceB.path().toLocal8Bit());
@@ -166,6 +167,8 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         }
         const double snapshotSeconds = std::chrono::duration<double>(Clock::now() - snapshotStart).count();
         const double snapshotCpu = processCpuSeconds() - snapshotCpuStart;
+        const double snapshotServerCpu =
+            std::chrono::duration<double>(server.serverThreadsCpuTime() - snapshotServerCpuStart).count();
         const double snapshotRss = peakRssMebibytes();
         if (deviceRows(deviceA.path()) != deviceRows(deviceB.path()))
             state.SkipWithError("the two devices do not hold the same rows");
@@ -185,6 +188,8 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         state.counters["restored"] = restored;
         state.counters["snapshot_wall_s"] = snapshotSeconds;
         state.counters["snapshot_cpu_s"] = snapshotCpu;
+        state.counters["snapshot_server_cpu_s"] = snapshotServerCpu;
+        state.counters["snapshot_client_cpu_s"] = snapshotCpu - snapshotServerCpu;
         state.counters["snapshot_rows_per_s"] = rows / snapshotSeconds;
         state.counters["snapshot_x_floor"] = snapshotSeconds / floor;
         state.counters["snapshot_peak_rss_mib"] = snapshotRss;

@@ -98,3 +98,21 @@ TEST(SnapshotFinalizePaging, AFailureBetweenPagesLeavesNothingAndTheNextFinalize
     EXPECT_EQ(f.serverCursor(), SqlValue(u"42"_s));
     EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
 }
+
+// Pages follow the staging's order of entity type, then sync id: the rows of a later type
+// whose sync ids sort before the last row of a page are still read.
+TEST(SnapshotFinalizePaging, EveryRowIsReadWhenALaterTypesSyncIdsSortBeforeTheLastPage)
+{
+    using F = SnapshotFixture;
+    F f;
+    SqliteSyncApplyRepository pagedStore(f.db.database(), f.db.database().restoreGeneration(), [&] { return f.now; },
+                                         2);
+    f.stage({{F::upsert(u"categories"_s, F::categoryPayload(u"z-cat-1"_s), 1),
+              F::upsert(u"categories"_s, F::categoryPayload(u"z-cat-2"_s), 2),
+              F::upsert(u"tasks"_s, F::taskPayload(u"a-task-1"_s, u"Bir"_s, std::nullopt, u"z-cat-2"_s), 3),
+              F::upsert(u"tasks"_s, F::taskPayload(u"a-task-2"_s, u"İki"_s), 4),
+              F::upsert(u"tasks"_s, F::taskPayload(u"m-task-3"_s, u"Üç"_s), 5)}});
+    EXPECT_EQ(pagedStore.finalizeSnapshot(f.start).appliedCount, 5);
+    EXPECT_EQ(f.db.value(u"SELECT group_concat(sync_id, ',') FROM (SELECT sync_id FROM tasks ORDER BY id)"_s),
+              SqlValue(u"a-task-1,a-task-2,m-task-3"_s));
+}

@@ -132,3 +132,20 @@ TEST(SnapshotFinalize, APushWhoseIdsTheServerIgnoredNoLongerHoldsItsEntity)
     EXPECT_EQ(result.appliedCount, 1);
     EXPECT_EQ(f.db.value(u"SELECT name FROM categories WHERE sync_id = ?"_s, {local}), SqlValue(u"Sunucudaki"_s));
 }
+
+// The finalize widens the writer's page cache for itself; every other write of the session
+// must find the connection's own size again, after a failed finalize too.
+TEST(SnapshotFinalize, TheWriterGetsItsOwnPageCacheBackWhetherTheFinalizeEndsOrFails)
+{
+    SnapshotFixture f;
+    const SqlValue usual = f.db.value(u"PRAGMA cache_size"_s);
+    ASSERT_EQ(usual, SqlValue(-8000));
+
+    f.stage({{SnapshotFixture::upsert(u"categories"_s, SnapshotFixture::childCategoryPayload(u"c-1"_s, u"c-2"_s), 1)}});
+    EXPECT_THROW(f.apply.finalizeSnapshot(f.start), detail::SnapshotOrphansException);
+    EXPECT_EQ(f.db.value(u"PRAGMA cache_size"_s), usual);
+
+    f.stage({{SnapshotFixture::upsert(u"categories"_s, SnapshotFixture::categoryPayload(u"c-2"_s), 1)}});
+    EXPECT_EQ(f.apply.finalizeSnapshot(f.start).appliedCount, 1);
+    EXPECT_EQ(f.db.value(u"PRAGMA cache_size"_s), usual);
+}
