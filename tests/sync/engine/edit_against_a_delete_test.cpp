@@ -37,14 +37,7 @@ TEST(EditAgainstADelete, ANewerEditPushedAfterAnotherDevicesDeleteKeepsTheRowOnE
     std::this_thread::sleep_for(5ms); // A's change is the later one, even at millisecond precision
     a.tasks.setStatus(taskId(a, syncId), TaskStatus::completed);
 
-    bool bPushed = false;
-    a.engine->syncOnce(a.tokens.accessToken, a.tokens.deviceId, [&](const SyncRunProgress &progress) {
-        if (progress.phase == SyncRunPhase::pushing && !bPushed) {
-            bPushed = true;
-            b.sync();
-        }
-    });
-    ASSERT_TRUE(bPushed);
+    ASSERT_TRUE(devices.syncAWhileBPushesBetweenItsPullAndPush());
     // The server's history of the task: B's creation, B's delete, then A's newer edit.
     QStringList history;
     SqlConnection serverFile = SqlConnection::open(serverDirectory.filePath(u"sync-server.sqlite"_s));

@@ -39,14 +39,7 @@ TEST(OwnEchoInAPage, AnEchoAfterAnotherDevicesEditOfItsRowInTheSamePageRepairsTh
     std::this_thread::sleep_for(5ms); // A's change is the later one, even at millisecond precision
     retitle(a, syncId, u"A'nın başlığı"_s);
 
-    bool bPushed = false;
-    a.engine->syncOnce(a.tokens.accessToken, a.tokens.deviceId, [&](const SyncRunProgress &progress) {
-        if (progress.phase == SyncRunPhase::pushing && !bPushed) {
-            bPushed = true;
-            b.sync();
-        }
-    });
-    ASSERT_TRUE(bPushed);
+    ASSERT_TRUE(devices.syncAWhileBPushesBetweenItsPullAndPush());
     ASSERT_EQ(a.count(u"SELECT COUNT(*) FROM local_sync_ack_receipts WHERE entity_type = 'tasks'"_s), 1);
 
     const SyncRunResult pulled = a.sync();

@@ -114,6 +114,20 @@ struct TwoSyncedDevices {
         a.sync();
         b.sync();
     }
+
+    // A runs once, and B syncs as soon as A's push phase begins: B's change reaches the server
+    // between A's pull and A's push. False when A never came to push.
+    bool syncAWhileBPushesBetweenItsPullAndPush()
+    {
+        bool bPushed = false;
+        a.engine->syncOnce(a.tokens.accessToken, a.tokens.deviceId, [&](const SyncRunProgress &progress) {
+            if (progress.phase == SyncRunPhase::pushing && !bPushed) {
+                bPushed = true;
+                b.sync();
+            }
+        });
+        return bPushed;
+    }
 };
 
 // One server and one signed-in device whose history is applied up to cursor 1.
