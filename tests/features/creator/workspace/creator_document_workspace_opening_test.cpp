@@ -4,6 +4,7 @@
 #include "data/repositories/sqlite_document_recovery_store.h"
 
 #include <QSemaphore>
+#include <QToolButton>
 #include <QThread>
 #include <atomic>
 
@@ -117,6 +118,22 @@ TEST_F(CreatorDocumentWorkspaceOpeningTest, TextTypedBeforeTheOpeningEndsIsKept)
 
     ASSERT_TRUE(workspace->flush());
     EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış taslak"_s}));
+}
+
+// The column's word count is made off the window's thread: once shown it is the column's count,
+// with the words typed before it arrived.
+TEST_F(CreatorDocumentWorkspaceOpeningTest, TheColumnsCountShownOnceKnownHoldsTheWordsTypedBefore)
+{
+    waitsForOpening = false;
+    open(1000, 700);
+    ASSERT_TRUE(testing::processEventsUntil([this] { return workspace->paneEditor(0) != nullptr; }));
+    CreatorNativeDocumentEditor &editor = *workspace->paneEditor(0);
+    typeAtEnd(editor, u" iki kelime"_s);
+    waitForOpening();
+    auto *counts = editor.findChild<QToolButton *>(u"creator-open-counts"_s);
+    ASSERT_TRUE(testing::processEventsUntil([counts] { return !counts->text().contains(u"sayılıyor"_s); }));
+    EXPECT_EQ(editorText(0), u"Giriş\nKapanış iki kelime"_s);
+    EXPECT_EQ(counts->text(), u"1. sütun · 4 kelime"_s);
 }
 
 } // namespace
