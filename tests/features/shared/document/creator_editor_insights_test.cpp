@@ -4,6 +4,7 @@
 #include "editor/controller/editor_test_support.h"
 #include "features/shared/document/creator_editor_metrics_cache.h"
 #include "features/shared/recovery/recovery_dialog_window.h"
+#include "qstring_printing.h"
 
 #include <QLabel>
 #include <QListWidget>
