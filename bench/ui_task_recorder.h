@@ -14,6 +14,14 @@
 
 namespace orvel::bench {
 
+// The CPU time the calling thread has used, in milliseconds.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The application of a benchmark that holds the UI thread to account: every task its event
 // loop dispatches (a timer, a posted call, a paint, a job's answer) is timed from the outermost
 // delivery to its return, with whatever it runs inside, so the longest is how long the window was
@@ -46,10 +54,12 @@ public:
         }
         QElapsedTimer timer;
         timer.start();
+        const double cpuAtStart = threadCpuMs();
         ++_depth;
         task();
         --_depth;
         _longestNs = std::max(_longestNs, timer.nsecsElapsed());
+        _longestCpuMs = std::max(_longestCpuMs, threadCpuMs() - cpuAtStart);
         _lastTaskEnd.start();
     }
 
@@ -58,9 +68,13 @@ public:
     void reset()
     {
         _longestNs = 0;
+        _longestCpuMs = 0;
         _frames = 0;
     }
     double longestTaskMs() const { return double(_longestNs) / 1e6; }
+    // The most CPU time one task took since the last reset: the longest task without the time
+    // other processes held the core, on a loaded machine.
+    double longestTaskCpuMs() const { return _longestCpuMs; }
     // How long ago the last task ended: after settle, the quiet it waited out.
     double sinceLastTaskMs() const { return double(_lastTaskEnd.nsecsElapsed()) / 1e6; }
     int frames() const { return _frames; }
@@ -94,19 +108,12 @@ public:
 private:
     int _depth = 0;
     qint64 _longestNs = 0;
+    double _longestCpuMs = 0;
     int _frames = 0;
     QElapsedTimer _lastTaskEnd;
     QPointer<QObject> _watchedWindow;
     QObject *_ignored = nullptr;
 };
-
-// The CPU time the calling thread has used, in milliseconds.
-inline double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // Keeps the longest task of each iteration: "longest_ui_task_ms" is the longest of the
 // whole run, "mean_longest_ui_task_ms" the mean over the iterations.
