@@ -8,7 +8,7 @@
 // builds it while it renders; the time runs to its first frame. `ready_ms` runs on until every
 // column has its editor and the work the opening set off (its reads, the recovery's binding) has
 // run out; `longest_ui_task_ms` is the longest single event of all that, `ui_cpu_ms` the UI
-// thread's CPU time over it.
+// thread's CPU time over it, `longest_ui_task_cpu_ms` the most CPU time one event took.
 // BM_Autosave: a letter typed into the middle column (or taken back) and its autosave once the
 // session's 550 ms pause ran out: the time runs from the save's start to the session's answer
 // (the whole document sent, checked and the layout written), then the workspace's following of
@@ -211,7 +211,7 @@ void BM_Open(benchmark::State &state)
     IdeaFile &file = ideaFile(int(state.range(0)));
     UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
     WorkspaceWindow shown(file);
-    double longest = 0, ready = 0, cpu = 0;
+    double longest = 0, longestCpu = 0, ready = 0, cpu = 0;
     for (auto _ : state) {
         app.reset();
         QElapsedTimer frame;
@@ -225,6 +225,7 @@ void BM_Open(benchmark::State &state)
         ready += double(frame.nsecsElapsed()) / 1e6 - app.sinceLastTaskMs();
         cpu += bench::threadCpuMs() - cpuAtStart;
         longest = std::max(longest, app.longestTaskMs());
+        longestCpu = std::max(longestCpu, app.longestTaskCpuMs());
         if (!framed || !opened || !shown.sideBySide())
             state.SkipWithError("the workspace showed no columns side by side");
         state.PauseTiming();
@@ -232,6 +233,7 @@ void BM_Open(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["longest_ui_task_ms"] = longest;
+    state.counters["longest_ui_task_cpu_ms"] = longestCpu;
     state.counters["ready_ms"] = ready / double(state.iterations());
     state.counters["ui_cpu_ms"] = cpu / double(state.iterations());
     state.counters["blocks"] = double(file.tasks.size());

@@ -49,26 +49,25 @@ EditorFindPanel::EditorFindPanel(EditorFindState &state, bool allowReplace, QWid
     auto *const layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    _queryBar = _buildQueryBar();
+    // Every row is made inside the widget that shows it: moving a built row restyles all of it.
     if (_allowReplace) {
         _scroll = new QScrollArea(this);
         _scroll->setObjectName(u"creator-find-panel-scroll"_s);
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setWidgetResizable(true);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *const column = new QWidget(_scroll);
+        auto *const column = new QWidget(_scroll->viewport());
         auto *const columnLayout = new QVBoxLayout(column);
         columnLayout->setContentsMargins(0, 0, 0, 0);
         columnLayout->setSpacing(0);
-        _queryBar->setParent(column);
-        columnLayout->addWidget(_queryBar);
-        columnLayout->addWidget(_toolsRow = _buildToolsRow());
-        columnLayout->addWidget(_replaceRow = _buildReplaceRow());
+        columnLayout->addWidget(_queryBar = _buildQueryBar(column));
+        columnLayout->addWidget(_toolsRow = _buildToolsRow(column));
+        columnLayout->addWidget(_replaceRow = _buildReplaceRow(column));
         columnLayout->addStretch();
         _scroll->setWidget(column);
         layout->addWidget(_scroll);
     } else {
-        layout->addWidget(_queryBar);
+        layout->addWidget(_queryBar = _buildQueryBar(this));
     }
     for (QWidget *const child : findChildren<QWidget *>())
         if (child->focusPolicy() != Qt::NoFocus)
@@ -171,9 +170,9 @@ bool EditorFindPanel::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-QWidget *EditorFindPanel::_buildQueryBar()
+QWidget *EditorFindPanel::_buildQueryBar(QWidget *parent)
 {
-    auto *const bar = new QWidget(this);
+    auto *const bar = new QWidget(parent);
     QHBoxLayout *const layout = rowLayout(bar);
     _query = new EditorFindField(bar);
     _query->setObjectName(u"creator-find-query"_s);
@@ -200,9 +199,9 @@ QWidget *EditorFindPanel::_buildQueryBar()
     return bar;
 }
 
-QWidget *EditorFindPanel::_buildToolsRow()
+QWidget *EditorFindPanel::_buildToolsRow(QWidget *parent)
 {
-    auto *const row = new QWidget(this);
+    auto *const row = new QWidget(parent);
     QHBoxLayout *const layout = rowLayout(row);
     _toggleReplace = toolButton(u"creator-find-toggle-replace"_s, QString(), row);
     _toggleReplace->setText(u"Değiştir"_s);
@@ -218,9 +217,9 @@ QWidget *EditorFindPanel::_buildToolsRow()
     return row;
 }
 
-QWidget *EditorFindPanel::_buildReplaceRow()
+QWidget *EditorFindPanel::_buildReplaceRow(QWidget *parent)
 {
-    auto *const row = new QWidget(this);
+    auto *const row = new QWidget(parent);
     auto *const layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

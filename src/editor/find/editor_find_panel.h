@@ -46,9 +46,9 @@ protected:
 private:
     enum class FindKey { close, find, replace, next, previous, replaceCurrent };
 
-    QWidget *_buildQueryBar();
-    QWidget *_buildToolsRow();
-    QWidget *_buildReplaceRow();
+    QWidget *_buildQueryBar(QWidget *parent);
+    QWidget *_buildToolsRow(QWidget *parent);
+    QWidget *_buildReplaceRow(QWidget *parent);
     std::optional<FindKey> _findKey(const QKeyEvent &event) const;
     void _run(FindKey key);
     void _applySizes();

@@ -59,20 +59,42 @@ struct CreatorNativeDocumentSession::SaveOutcome {
     QString baselineContentWithoutIds;
 };
 
+CreatorNativeDocumentSession::Opening CreatorNativeDocumentSession::prepare(const QList<CreatorIdeaTask> &tasks,
+                                                                           Clock clock)
+{
+    std::unique_ptr<EditorDocumentController> document = EditorDocumentController::fromTasks(tasks, std::move(clock));
+    const QList<CreatorIdeaDocumentBlock> blocks = document->exportBlocks();
+    return {.tasks = tasks,
+            .document = std::move(document),
+            .signature = creatorDocumentSnapshot(tasks),
+            .content = _serializeContent(blocks, true),
+            .contentWithoutIds = _serializeContent(blocks, false)};
+}
+
 CreatorNativeDocumentSession::CreatorNativeDocumentSession(CreatorColumnSave save, const QList<CreatorIdeaTask> &tasks,
                                                            EditorSessionDelay delay, Clock clock,
                                                            EditorSessionWorker worker)
-    : _document(EditorDocumentController::fromTasks(tasks, std::move(clock))),
+    : CreatorNativeDocumentSession(std::move(save), prepare(tasks, std::move(clock)), std::move(delay),
+                                   std::move(worker))
+{
+}
+
+CreatorNativeDocumentSession::CreatorNativeDocumentSession(CreatorColumnSave save, Opening opening,
+                                                           EditorSessionDelay delay, EditorSessionWorker worker)
+    : _document(std::move(opening.document)),
       _pendingTableDrafts(std::make_unique<EditorPendingTableDraftStore>(_document.get())),
       _viewportMemory(std::make_unique<EditorViewportMemory>()), _save(std::move(save)), _delay(std::move(delay)),
-      _worker(std::move(worker)), _persistedTasks(tasks)
+      _worker(std::move(worker)), _persistedTasks(std::move(opening.tasks))
 {
+    if (!_document)
+        throw StateError(u"CreatorNativeDocumentSession opening was taken already."_s);
     _draftListener = _pendingTableDrafts->addListener([this] { _notify(); });
-    if (!tasks.isEmpty())
-        _recoveryIdentities.ownerIdeaId = tasks.front().ideaId();
-    _recoveryIdentities.remember(tasks);
-    _baselineSignature = creatorDocumentSnapshot(tasks);
-    _setBaselineContent(_document->exportBlocks());
+    if (!_persistedTasks.isEmpty())
+        _recoveryIdentities.ownerIdeaId = _persistedTasks.front().ideaId();
+    _recoveryIdentities.remember(_persistedTasks);
+    _baselineSignature = std::move(opening.signature);
+    _baselineContent = std::move(opening.content);
+    _baselineContentWithoutIds = std::move(opening.contentWithoutIds);
     _observedRevision = _document->revision();
     _documentListener = _document->addListener([this] { _changed(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/clock.h"
+#include "editor/controller/editor_document_controller.h"
 #include "editor/controller/editor_row.h"
 #include "editor/session/creator_column_document.h"
 #include "editor/session/creator_session_recovery_rows.h"
@@ -29,8 +30,22 @@ class CreatorNativeDocumentSession final : public DocumentEditingSession {
 public:
     static constexpr std::chrono::milliseconds kSaveDelay{550};
 
+    // What a session makes of its tasks before it can start: the controller over them and the
+    // texts its saves compare with. Made by `prepare` on any thread, taken by one session.
+    struct Opening {
+        QList<CreatorIdeaTask> tasks;
+        std::unique_ptr<EditorDocumentController> document;
+        QString signature;
+        QString content;
+        QString contentWithoutIds;
+    };
+    // A long column's opening can be made on a worker: it reads nothing but `tasks`.
+    static Opening prepare(const QList<CreatorIdeaTask> &tasks, Clock clock = systemClock);
+
     CreatorNativeDocumentSession(CreatorColumnSave save, const QList<CreatorIdeaTask> &tasks,
                                  EditorSessionDelay delay = editorEventLoopDelay, Clock clock = systemClock,
+                                 EditorSessionWorker worker = editorInlineWorker);
+    CreatorNativeDocumentSession(CreatorColumnSave save, Opening opening, EditorSessionDelay delay = editorEventLoopDelay,
                                  EditorSessionWorker worker = editorInlineWorker);
     ~CreatorNativeDocumentSession() override;
 

@@ -40,11 +40,31 @@ CreatorNativeDocumentSession &CreatorWorkspaceSessions::at(int index)
         throw RangeError(u"Column index out of range."_s, u"index"_s, QString::number(index));
     if (const Entry *existing = _entry(index))
         return *existing->session;
+    return _make(index, CreatorNativeDocumentSession::prepare(_document->columns(index), _clock));
+}
+
+std::function<CreatorNativeDocumentSession::Opening()> CreatorWorkspaceSessions::preparation(int index) const
+{
+    if (index < 0 || index >= _document->count())
+        throw RangeError(u"Column index out of range."_s, u"index"_s, QString::number(index));
+    return [tasks = _document->columns(index), clock = _clock] { return CreatorNativeDocumentSession::prepare(tasks, clock); };
+}
+
+CreatorNativeDocumentSession &CreatorWorkspaceSessions::open(int index, CreatorNativeDocumentSession::Opening opening)
+{
+    if (_closed || index < 0 || index >= _document->count() || _entry(index)
+        || !opening.tasks.isSharedWith(_document->columns(index)))
+        return at(index);
+    return _make(index, std::move(opening));
+}
+
+CreatorNativeDocumentSession &CreatorWorkspaceSessions::_make(int index, CreatorNativeDocumentSession::Opening opening)
+{
     auto session = std::make_shared<CreatorNativeDocumentSession>(
         [this, index](const QList<CreatorIdeaDocumentBlock> &blocks, const QList<CreatorIdeaTask> &expected) {
             return _beginColumnSave(index, blocks, expected);
         },
-        _document->columns(index), _delay, _clock, _worker);
+        std::move(opening), _delay, _worker);
     CreatorNativeDocumentSession *raw = session.get();
     const int listener = session->addListener([this, index, raw] {
         if (!_closed && _onSessionChanged)

@@ -42,6 +42,12 @@ public:
     CreatorColumnDocument &document() { return *_document; }
     // StateError "Editor workspace is closed." after close; RangeError outside the columns.
     CreatorNativeDocumentSession &at(int index);
+    // The making of a column's session opening, to run on a worker: it holds the column's tasks
+    // as they are now and reads nothing else.
+    std::function<CreatorNativeDocumentSession::Opening()> preparation(int index) const;
+    // The column's session over an opening made by `preparation`; while the column's tasks
+    // have changed since (or a session is there already) the opening is left and `at` answers.
+    CreatorNativeDocumentSession &open(int index, CreatorNativeDocumentSession::Opening opening);
     CreatorNativeDocumentSession *peek(int index) const;
     QList<CreatorNativeDocumentSession *> opened() const;
     QList<std::pair<int, CreatorNativeDocumentSession *>> openedEntries() const;
@@ -76,6 +82,7 @@ private:
     void _scheduleLayoutRetry();
     void _receive();
     const Entry *_entry(int index) const;
+    CreatorNativeDocumentSession &_make(int index, CreatorNativeDocumentSession::Opening opening);
 
     CreatorLayoutWriter _layoutWriter;
     std::unique_ptr<CreatorColumnDocument> _document;

@@ -86,6 +86,31 @@ TEST(CreatorWorkspaceSessions, AColumnSaveStoresTheLayoutAndReachesTheOtherSessi
     EXPECT_EQ(third.document().rows().front().title(), u"uzak"_s);
 }
 
+// An opening made away from the pool (on a worker) serves its column's session while the column
+// still holds the tasks it was made of; one made before the column changed is left.
+TEST(CreatorWorkspaceSessions, AnOpeningMadeAwayServesTheColumnOnlyWhileItsTasksAreCurrent)
+{
+    ThreeColumns f;
+    CreatorNativeDocumentSession &second = f.pool->open(1, f.pool->preparation(1)());
+    EXPECT_EQ(f.pool->peek(1), &second);
+    EXPECT_EQ(second.document().rows().front().title(), u"b"_s);
+    // The opening's texts are the column's: a letter typed and taken back sends nothing.
+    appendText(second, u"!"_s);
+    second.document().deleteBackward();
+    EXPECT_TRUE(f.pool->flush());
+    EXPECT_EQ(f.store.calls, 0);
+    appendText(second, u"!"_s);
+    EXPECT_TRUE(f.pool->flush());
+    EXPECT_EQ(f.store.calls, 1);
+
+    CreatorNativeDocumentSession::Opening stale = f.pool->preparation(2)();
+    f.document->receiveTasks({f.document->tasks()[0], f.document->tasks()[1], ideaTask(14, u"uzak"_s, std::nullopt, 2)});
+    EXPECT_EQ(f.pool->open(2, std::move(stale)).document().rows().front().title(), u"uzak"_s);
+    EXPECT_EQ(f.pool->open(1, f.pool->preparation(1)()).document().rows().front().title(), u"b!"_s)
+        << "a column's session stays the one it has";
+    EXPECT_THROW(f.pool->preparation(3), RangeError);
+}
+
 TEST(CreatorWorkspaceSessions, FlushStopsAtTheFirstColumnThatCannotBeStored)
 {
     ThreeColumns f;

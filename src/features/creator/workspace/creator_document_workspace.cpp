@@ -230,6 +230,12 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored, bool
     // A stepwise build starts recovery after its last column, off the window's thread.
     if (_unbuiltColumns.empty())
         _startRecovery(stepwise);
+    _awaitingColumns = stepwise && _unbuiltColumns.empty() && _sessions;
+    if (_awaitingColumns)
+        QTimer::singleShot(0, this, [this, alive = std::weak_ptr<int>(_alive)] {
+            if (!alive.expired())
+                _awaitingColumns = false;
+        });
 }
 
 EditorSessionWorker CreatorDocumentWorkspace::_onWorkers()

@@ -169,9 +169,12 @@ public:
     void dependenciesChanged() override;
     bool isFrozen() const { return _frozen; }
     // Whether the opening still runs: the stored document is read off the window's thread while
-    // the progress shows, the column editors are built one per turn of the event loop, and the
-    // crash recovery is bound off the window's thread.
-    bool isLoading() const { return _reading || !_unbuiltColumns.empty() || _recoveryStarting; }
+    // the progress shows, each column's session is made on the worker and its editor built in a
+    // turn of the event loop of its own, and the crash recovery is bound off the window's thread.
+    bool isLoading() const
+    {
+        return _reading || _awaitingColumns || _preparingSession || !_unbuiltColumns.empty() || _recoveryStarting;
+    }
 
     int activeColumn() const { return _activeColumn; }
     const QList<double> &columnWeights() const { return _columnWeights; }
@@ -333,6 +336,9 @@ private:
     // editor; recovery starts after the last.
     void _scheduleColumnBuild();
     void _buildNextColumn();
+    // Makes the column's session opening on the worker; the column's session follows on the
+    // UI thread and then the next step of the build.
+    void _prepareSession(int index);
 
     CreatorDocumentWorkspaceParameters _parameters;
     std::unique_ptr<CreatorWorkspaceSessions> _sessions;
@@ -363,6 +369,11 @@ private:
     bool _buildsStepwise = false;
     std::map<int, QPointer<QWidget>> _unbuiltColumns;
     bool _columnBuildScheduled = false;
+    // A column's session opening is being made on the worker.
+    bool _preparingSession = false;
+    // A stepwise build whose columns have not asked for their editors yet: the columns widget
+    // places them once its layout runs, a turn after the build.
+    bool _awaitingColumns = false;
     bool _refreshScheduled = false;
     std::shared_ptr<const std::function<void(std::function<void(bool)>)>> _pendingFlush;
     bool _frozen = false;

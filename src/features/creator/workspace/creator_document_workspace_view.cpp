@@ -1,5 +1,6 @@
 #include "features/creator/workspace/creator_document_workspace.h"
 
+#include "core/utils/worker_pool.h"
 #include "editor/session/creator_workspace_sessions.h"
 #include "features/shared/widgets/busy_circle.h"
 #include "features/shared/document/columns/creator_column_count_picker.h"
@@ -265,6 +266,7 @@ void CreatorDocumentWorkspace::_rebuildColumns()
 
 QWidget *CreatorDocumentWorkspace::_buildColumn(int index)
 {
+    _awaitingColumns = false;
     // A frozen workspace opens no session: the transition pauses exactly the ones it found.
     if (!_sessions || index >= _sessions->document().count() || (_frozen && !_sessions->peek(index)))
         return new QWidget;
@@ -305,8 +307,10 @@ void CreatorDocumentWorkspace::_buildNextColumn()
     if (next == _unbuiltColumns.end())
         next = _unbuiltColumns.begin();
     if (next != _unbuiltColumns.end() && !_sessions->peek(next->first)) {
-        // The session reads the column's blocks into its controller: a turn of its own.
-        _sessions->at(next->first);
+        // Reading a long column's blocks into its controller would hold the window: the worker
+        // does it and the build goes on when it answers.
+        _prepareSession(next->first);
+        return;
     } else if (next != _unbuiltColumns.end()) {
         auto *wrapper = static_cast<CentredEditor *>(next->second.data());
         const int index = next->first;
@@ -319,6 +323,30 @@ void CreatorDocumentWorkspace::_buildNextColumn()
     }
     _buildsStepwise = false;
     _startRecovery(true);
+}
+
+void CreatorDocumentWorkspace::_prepareSession(int index)
+{
+    if (std::exchange(_preparingSession, true))
+        return;
+    const std::weak_ptr<int> alive = _alive;
+    const int generation = _generation;
+    auto opening = std::make_shared<std::optional<CreatorNativeDocumentSession::Opening>>();
+    _workers->run([prepare = _sessions->preparation(index), opening] { opening->emplace(prepare()); },
+                  [this, alive, generation, index, opening](const std::exception_ptr &failure) {
+                      if (alive.expired())
+                          return;
+                      _preparingSession = false;
+                      if (generation == _generation && _sessions && index < _sessions->document().count()) {
+                          // What failed on the worker fails here again, as an opening on this thread would.
+                          if (failure)
+                              _sessions->at(index);
+                          else
+                              _sessions->open(index, std::move(**opening));
+                      }
+                      _scheduleColumnBuild();
+                  },
+                  this);
 }
 
 QWidget *CreatorDocumentWorkspace::_buildEditor(int index, QWidget *wrapper)
@@ -346,6 +374,7 @@ QWidget *CreatorDocumentWorkspace::_buildEditor(int index, QWidget *wrapper)
         parameters.initialPosition = stored->second;
     parameters.linkLauncher = _linkLauncher.get();
     parameters.session = &_sessions->at(index);
+    parameters.countWorker = _onWorkers();
     parameters.keepBeforeReload = [this, alive, generation] {
         return !alive.expired() && generation == _generation && _keepTextBeforeReload();
     };

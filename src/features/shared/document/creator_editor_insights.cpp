@@ -2,6 +2,7 @@
 
 #include "editor/controller/editor_document_controller.h"
 #include "features/shared/document/creator_editor_metrics_cache.h"
+#include "features/shared/notifier_lifetime.h"
 #include "features/shared/recovery/recovery_dialog_frame.h"
 #include "features/shared/widgets/scrolling_dialog_frame.h"
 #include "features/shared/document/text_styles.h"
@@ -102,8 +103,10 @@ QString countLine(int value, const QString &unit) { return QString::number(value
 } // namespace
 
 CreatorEditorInsights::CreatorEditorInsights(EditorDocumentController &controller, QString label,
-                                             std::function<void(int rowKey)> onGoToHeading, QWidget *parent)
-    : QWidget(parent), _controller(&controller), _label(std::move(label)), _onGoToHeading(std::move(onGoToHeading))
+                                             std::function<void(int rowKey)> onGoToHeading,
+                                             EditorSessionWorker countWorker, QWidget *parent)
+    : QWidget(parent), _controller(&controller), _label(std::move(label)), _onGoToHeading(std::move(onGoToHeading)),
+      _countWorker(std::move(countWorker))
 {
     setObjectName(u"creator-editor-insights"_s);
     auto *row = new QHBoxLayout(this);
@@ -173,12 +176,47 @@ std::optional<EditorTextMetrics> CreatorEditorInsights::selectionCount()
     return _selectionMetrics;
 }
 
+std::optional<EditorTextMetrics> CreatorEditorInsights::_shownColumnCount()
+{
+    if (!_countWorker)
+        return columnCount();
+    if (std::optional<EditorTextMetrics> known = CreatorEditorMetricsCache::instance().knownColumnMetrics(*_controller))
+        return known;
+    _countOnWorker();
+    return std::nullopt;
+}
+
+void CreatorEditorInsights::_countOnWorker()
+{
+    if (std::exchange(_counting, _controller) == _controller)
+        return;
+    // The rows are immutable: the worker counts the ones held now, and the cache counts the
+    // rows an edit replaced meanwhile once they arrive.
+    auto counted = std::make_shared<CreatorEditorMetricsCache::RowCounts>();
+    EditorDocumentController *controller = _controller;
+    _countWorker([rows = controller->rowList(), counted] { *counted = CreatorEditorMetricsCache::countRows(rows); },
+                 [alive = QPointer(this), controller, lifetime = notifierLifetime(*controller), counted] {
+                     if (!alive || alive->_counting != controller)
+                         return;
+                     alive->_counting = nullptr;
+                     if (lifetime.expired())
+                         return;
+                     CreatorEditorMetricsCache::instance().adopt(*controller, std::move(*counted));
+                     if (alive->_controller == controller)
+                         alive->_refresh();
+                 });
+}
+
 void CreatorEditorInsights::_refresh()
 {
     _headings->setEnabled(!_controller->compositionIsActive());
     const std::optional<EditorTextMetrics> selected = selectionCount();
-    _counts->setText(selected ? u"Seçim · "_s + QString::number(selected->words) + u" kelime"_s
-                              : _label + u" · "_s + QString::number(columnCount().words) + u" kelime"_s);
+    if (selected) {
+        _counts->setText(u"Seçim · "_s + QString::number(selected->words) + u" kelime"_s);
+        return;
+    }
+    const std::optional<EditorTextMetrics> column = _shownColumnCount();
+    _counts->setText(_label + u" · "_s + (column ? QString::number(column->words) + u" kelime"_s : u"sayılıyor…"_s));
 }
 
 void CreatorEditorInsights::_showCounts()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/metrics/editor_text_metrics.h"
+#include "editor/session/editor_session_worker.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,8 +20,10 @@ class EditorDocumentController;
 // Both dialogs follow the document while they are open. UI thread only.
 class CreatorEditorInsights final : public QWidget {
 public:
+    // With `countWorker`, a column not counted yet is counted there and the bar shows its count
+    // once the worker answers; without it, at once.
     CreatorEditorInsights(EditorDocumentController &controller, QString label, std::function<void(int rowKey)> onGoToHeading,
-                          QWidget *parent = nullptr);
+                          EditorSessionWorker countWorker = {}, QWidget *parent = nullptr);
     ~CreatorEditorInsights() override;
 
     // The editor now edits another controller: a heading picked from the old one moves nothing.
@@ -30,6 +33,9 @@ public:
     std::optional<EditorTextMetrics> selectionCount();
 
 private:
+    // The column's count, or none while the worker counts it.
+    std::optional<EditorTextMetrics> _shownColumnCount();
+    void _countOnWorker();
     void _listen();
     void _refresh();
     void _showCounts();
@@ -38,6 +44,9 @@ private:
     EditorDocumentController *_controller;
     QString _label;
     std::function<void(int)> _onGoToHeading;
+    EditorSessionWorker _countWorker;
+    // The controller whose rows the worker is counting.
+    EditorDocumentController *_counting = nullptr;
     int _listener = 0;
     std::optional<QString> _selectionText;
     std::optional<EditorTextMetrics> _selectionMetrics;

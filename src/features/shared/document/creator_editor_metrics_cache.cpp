@@ -24,7 +24,41 @@ EditorTextMetrics without(const EditorTextMetrics &sum, const EditorTextMetrics 
             sum.charactersWithoutWhitespace - part.charactersWithoutWhitespace};
 }
 
+// Brings `known` to `rows`: an edit replaces a run of rows, and the rows before and after it
+// are the same objects, so only that run is counted again.
+void advanceRowCounts(CreatorEditorMetricsCache::RowCounts &known, const std::shared_ptr<const EditorRowList> &rows)
+{
+    const EditorRowList empty;
+    const EditorRowList &old = known.rows ? *known.rows : empty;
+    const qsizetype prefix = old.commonPrefix(*rows);
+    const qsizetype suffix = old.commonSuffix(*rows, prefix);
+    for (qsizetype index = prefix; index < old.size() - suffix; ++index) {
+        known.sum = without(known.sum, known.counts[index]);
+        known.carriageReturnEnds -= old[index].title().endsWith(u'\r') ? 1 : 0;
+    }
+    QList<EditorTextMetrics> replaced;
+    for (qsizetype index = prefix; index < rows->size() - suffix; ++index) {
+        const EditorRow &row = (*rows)[index];
+        replaced.append(rowMetrics(row));
+        known.sum = known.sum + replaced.back();
+        known.carriageReturnEnds += row.title().endsWith(u'\r') ? 1 : 0;
+    }
+    // A keystroke replaces a row by a row: its count changes in place.
+    if (replaced.size() == old.size() - suffix - prefix)
+        std::copy(replaced.cbegin(), replaced.cend(), known.counts.begin() + prefix);
+    else
+        known.counts = known.counts.mid(0, prefix) + replaced + known.counts.mid(old.size() - suffix);
+    known.rows = rows;
+}
+
 } // namespace
+
+CreatorEditorMetricsCache::RowCounts CreatorEditorMetricsCache::countRows(std::shared_ptr<const EditorRowList> rows)
+{
+    RowCounts counted;
+    advanceRowCounts(counted, rows);
+    return counted;
+}
 
 CreatorEditorMetricsCache &CreatorEditorMetricsCache::instance()
 {
@@ -60,34 +94,28 @@ EditorTextMetrics CreatorEditorMetricsCache::columnMetrics(EditorDocumentControl
 {
     return metricsFor(controller, [this, &controller] {
         RowCounts &known = _entries[&controller].rows;
-        const std::shared_ptr<const EditorRowList> rows = controller.rowList();
-        const EditorRowList empty;
-        const EditorRowList &old = known.rows ? *known.rows : empty;
-        // An edit replaces a run of rows: the rows before and after it are the same objects.
-        const qsizetype prefix = old.commonPrefix(*rows);
-        const qsizetype suffix = old.commonSuffix(*rows, prefix);
-        for (qsizetype index = prefix; index < old.size() - suffix; ++index) {
-            known.sum = without(known.sum, known.counts[index]);
-            known.carriageReturnEnds -= old[index].title().endsWith(u'\r') ? 1 : 0;
-        }
-        QList<EditorTextMetrics> replaced;
-        for (qsizetype index = prefix; index < rows->size() - suffix; ++index) {
-            const EditorRow &row = (*rows)[index];
-            replaced.append(rowMetrics(row));
-            known.sum = known.sum + replaced.back();
-            known.carriageReturnEnds += row.title().endsWith(u'\r') ? 1 : 0;
-        }
-        // A keystroke replaces a row by a row: its count changes in place.
-        if (replaced.size() == old.size() - suffix - prefix)
-            std::copy(replaced.cbegin(), replaced.cend(), known.counts.begin() + prefix);
-        else
-            known.counts = known.counts.mid(0, prefix) + replaced + known.counts.mid(old.size() - suffix);
-        known.rows = rows;
+        advanceRowCounts(known, controller.rowList());
         // A title ending in a carriage return would join the separator into one character.
         if (known.carriageReturnEnds > 0)
             return editorDocumentMetrics(controller);
-        return known.sum + EditorTextMetrics{0, int(std::max<qsizetype>(0, rows->size() - 1)), 0};
+        return known.sum + EditorTextMetrics{0, int(std::max<qsizetype>(0, known.rows->size() - 1)), 0};
     });
+}
+
+std::optional<EditorTextMetrics> CreatorEditorMetricsCache::knownColumnMetrics(EditorDocumentController &controller)
+{
+    if (!_entry(controller).rows.rows)
+        return std::nullopt;
+    return columnMetrics(controller);
+}
+
+void CreatorEditorMetricsCache::adopt(EditorDocumentController &controller, RowCounts counted)
+{
+    Entry &entry = _entry(controller);
+    if (entry.rows.rows || !counted.rows)
+        return;
+    entry.rows = std::move(counted);
+    entry.revision = controller.revision() - 1; // counted at an earlier revision, perhaps
 }
 
 } // namespace orvel

@@ -7,6 +7,7 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvel {
 
@@ -17,7 +18,18 @@ class EditorDocumentController;
 // An entry goes with its controller. UI thread only.
 class CreatorEditorMetricsCache {
 public:
+    // Rows with their counts, by index, and the sum of those counts.
+    struct RowCounts {
+        std::shared_ptr<const EditorRowList> rows;
+        QList<EditorTextMetrics> counts;
+        EditorTextMetrics sum;
+        int carriageReturnEnds = 0;
+    };
+
     static CreatorEditorMetricsCache &instance();
+
+    // Counts every row of `rows`; reads nothing else, so it may run on a worker.
+    static RowCounts countRows(std::shared_ptr<const EditorRowList> rows);
 
     // The stored counts while the controller's revision is the one they were made at; else
     // `compute` runs and its result is kept for this revision.
@@ -27,15 +39,14 @@ public:
     // rows it replaced: rows are immutable objects, and a row separator is one white space that
     // no word, mark or joiner crosses.
     EditorTextMetrics columnMetrics(EditorDocumentController &controller);
+    // The same once the controller's rows were counted (here or by `adopt`): only the rows
+    // changed since are counted then; none before.
+    std::optional<EditorTextMetrics> knownColumnMetrics(EditorDocumentController &controller);
+    // Counts a worker made of rows the controller held: kept unless the controller's rows were
+    // counted already. The next answer counts only the rows that changed since.
+    void adopt(EditorDocumentController &controller, RowCounts counted);
 
 private:
-    // The rows last counted with their counts, by index, and the sum of those counts.
-    struct RowCounts {
-        std::shared_ptr<const EditorRowList> rows;
-        QList<EditorTextMetrics> counts;
-        EditorTextMetrics sum;
-        int carriageReturnEnds = 0;
-    };
     struct Entry {
         std::weak_ptr<void> controllerLifetime;
         int revision = 0;

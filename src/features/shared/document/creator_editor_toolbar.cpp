@@ -36,12 +36,24 @@ QString headingText(std::optional<int> level)
 
 } // namespace
 
-CreatorEditorToolbar::CreatorEditorToolbar(CreatorNativeDocumentEditor &editor) : _editor(editor)
+CreatorEditorToolbar::CreatorEditorToolbar(CreatorNativeDocumentEditor &editor, QWidget *parent)
+    : QWidget(parent), _editor(editor)
 {
     setObjectName(u"creator-editor-toolbar"_s);
-    using Icon = CreatorEditorToolIcon;
+    // An active mark and the paper view are drawn in the accent's container colours. Set before
+    // the tools are made, and the row put in place before it fills, each tool takes its style once.
+    const QColor container = mixColors(palette().color(QPalette::Base), OrvelTheme::primary(), 0.3);
+    setStyleSheet(u"QToolButton:checked { background: %1; border-radius: 6px; }"_s.arg(container.name()));
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 4, 0);
+    outer->setSpacing(0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"creator-editor-tools-scroll"_s);
+    outer->addWidget(scroll, 1);
     auto *tools = new QWidget;
     tools->setObjectName(u"creator-editor-tools"_s);
+    scroll->setWidget(tools);
+    using Icon = CreatorEditorToolIcon;
     auto *row = new QHBoxLayout(tools);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(0);
@@ -173,9 +185,6 @@ CreatorEditorToolbar::CreatorEditorToolbar(CreatorNativeDocumentEditor &editor) 
     row->addWidget(link);
     row->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"creator-editor-tools-scroll"_s);
-    scroll->setWidget(tools);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -194,14 +203,6 @@ CreatorEditorToolbar::CreatorEditorToolbar(CreatorNativeDocumentEditor &editor) 
     _paper = _tool(Icon::page, u"A4 görünümü"_s, u"creator-paper-mode-toggle"_s, [&editor] { editor._togglePaperMode(); });
     _paper->setCheckable(true);
 
-    // An active mark and the paper view are drawn in the accent's container colours.
-    const QColor container = mixColors(palette().color(QPalette::Base), OrvelTheme::primary(), 0.3);
-    setStyleSheet(u"QToolButton:checked { background: %1; border-radius: 6px; }"_s.arg(container.name()));
-
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 4, 0);
-    outer->setSpacing(0);
-    outer->addWidget(scroll, 1);
     outer->addWidget(clipboard);
     outer->addWidget(_paper);
     refresh();

@@ -18,7 +18,7 @@ namespace orvel {
 // target when it opens and acts only while that target is unchanged.
 class CreatorEditorToolbar final : public QWidget {
 public:
-    explicit CreatorEditorToolbar(CreatorNativeDocumentEditor &editor);
+    CreatorEditorToolbar(CreatorNativeDocumentEditor &editor, QWidget *parent);
 
     // Follows the controller, the session and the editor's busy states.
     void refresh();

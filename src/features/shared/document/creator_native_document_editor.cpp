@@ -83,7 +83,12 @@ CreatorNativeDocumentEditor::CreatorNativeDocumentEditor(CreatorNativeDocumentEd
         _session = _ownedSession.get();
     }
 
-    auto *frame = new QFrame;
+    // Each widget is made inside its place in the editor: moving a built tree under a styled
+    // parent restyles every widget in it, which costs more than making them.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QFrame(this);
+    outer->addWidget(frame);
     frame->setObjectName(u"creator-editor-frame"_s);
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setStyleSheet(u"#creator-editor-frame { border: 1px solid palette(mid); border-radius: 12px; }"_s);
@@ -91,17 +96,18 @@ CreatorNativeDocumentEditor::CreatorNativeDocumentEditor(CreatorNativeDocumentEd
     _column->setContentsMargins(1, 1, 1, 1);
     _column->setSpacing(0);
 
-    _toolbar = new CreatorEditorToolbar(*this);
+    _toolbar = new CreatorEditorToolbar(*this, frame);
     _column->addWidget(_toolbar);
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
     divider->setStyleSheet(u"background: %1;"_s.arg(OrvelTheme::of(palette()).colors().outline.name()));
     _column->addWidget(divider);
-    _insights = new CreatorEditorInsights(_controller(), _parameters.label, [this](int rowKey) { _goToHeading(rowKey); });
+    _insights = new CreatorEditorInsights(
+        _controller(), _parameters.label, [this](int rowKey) { _goToHeading(rowKey); }, _parameters.countWorker, frame);
     _column->addWidget(_insights);
 
     _restoreInitialSelection = !_session->hasAttachedView();
-    _surface = new CreatorEditorViewport(_surfaceConfiguration());
+    _surface = new CreatorEditorViewport(_surfaceConfiguration(), frame);
     _surface->setObjectName(u"creator-editor-surface"_s);
     _surfaceInputs = _currentSurfaceInputs();
     _column->addWidget(_surface, 1);
@@ -124,10 +130,6 @@ CreatorNativeDocumentEditor::CreatorNativeDocumentEditor(CreatorNativeDocumentEd
     statusRow->addWidget(_status, 1);
     statusRow->addWidget(_statusAction);
     _column->addLayout(statusRow);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
 
     _sessionListener = _session->addListener([this] { _changed(); });
     _listenToController();

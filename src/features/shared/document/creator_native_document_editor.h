@@ -5,8 +5,9 @@
 #include "editor/controller/editor_editing_value.h"
 #include "editor/controller/editor_input_lease.h"
 #include "editor/session/creator_column_document.h"
-#include "features/shared/document/creator_editor_toolbar_icons.h"
+#include "editor/session/editor_session_worker.h"
 #include "editor/view/creator_editor_viewport_configuration.h"
+#include "features/shared/document/creator_editor_toolbar_icons.h"
 #include "services/editor_transition/editor_transition_participant.h"
 #include "services/recovery/pending_editor_saves.h"
 
@@ -78,6 +79,9 @@ struct CreatorNativeDocumentEditorParameters {
     std::function<void(const EditorViewPosition &)> onViewPositionChanged{};
     // An owning editor only: where drafts left at closing go.
     std::optional<CreatorNativeEditorRecovery> recovery{};
+    // Where a long column's first word count is made, so the editor opens without it; without
+    // one the count is made at once.
+    EditorSessionWorker countWorker{};
 };
 
 // The rich editor of one document column: the formatting toolbar, the word-count and headings

@@ -180,7 +180,20 @@ protected:
         return blocked;
     }
     CreatorColumnCountPicker *picker() const { return window->findChild<CreatorColumnCountPicker *>(); }
-    QString editorText(int column) const { return workspace->paneEditor(column)->session().document().value().text; }
+    // The column's editor once it is there: following the store can rebuild the columns, and the
+    // new columns build their editors when first laid out, a turn of the event loop later.
+    CreatorNativeDocumentEditor *shownEditor(int column) const
+    {
+        if (!workspace->paneEditor(column)
+            && !testing::processEventsUntil([this, column] { return workspace->paneEditor(column) != nullptr; }))
+            ADD_FAILURE() << "column " << column << " shows no editor";
+        return workspace->paneEditor(column);
+    }
+    QString editorText(int column) const
+    {
+        CreatorNativeDocumentEditor *editor = shownEditor(column);
+        return editor ? editor->session().document().value().text : QString();
+    }
     // Every snack bar the window shows from now on lands in `snackBars`.
     void captureSnackBars()
     {

@@ -4,6 +4,7 @@
 #include "data/repositories/sqlite_document_recovery_store.h"
 
 #include <QSemaphore>
+#include <QToolButton>
 #include <QThread>
 #include <atomic>
 
@@ -55,6 +56,27 @@ public:
     HeldCall binding;
 };
 
+// Whether the editor's surface had the layout of its text when it was first painted.
+class FirstSurfacePaint final : public QObject {
+public:
+    explicit FirstSurfacePaint(CreatorEditorViewport &surface) : _surface(surface)
+    {
+        surface.viewport()->installEventFilter(this);
+    }
+    std::optional<bool> laidOut;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !laidOut)
+            laidOut = _surface.captureViewPosition().has_value();
+        return false;
+    }
+
+private:
+    CreatorEditorViewport &_surface;
+};
+
 class CreatorDocumentWorkspaceOpeningTest : public testing::CreatorDocumentWorkspaceFixture {
 protected:
     QStringList draftTexts()
@@ -102,6 +124,19 @@ TEST_F(CreatorDocumentWorkspaceOpeningTest, TextTypedBeforeTheOpeningEndsIsKept)
         parameters.recoveryPorts->store = held;
     });
     ASSERT_TRUE(testing::processEventsUntil([this] { return workspace->paneEditor(0) != nullptr; }));
+    CreatorNativeDocumentEditor &built = *workspace->paneEditor(0);
+    // The column is first painted with its text laid out: the surface lays it out ahead of the
+    // repaint its showing asks for.
+    FirstSurfacePaint firstPaint(*built.surface());
+    auto *counts = built.findChild<QToolButton *>(u"creator-open-counts"_s);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return firstPaint.laidOut && built.surface()->captureViewPosition()
+               && !counts->text().contains(u"sayılıyor"_s);
+    }));
+    EXPECT_TRUE(*firstPaint.laidOut);
+    EXPECT_EQ(counts->text(), u"1. sütun · 2 kelime"_s);
+    // The scroll bars follow in the events the count's arrival left.
+    testing::settle();
     ASSERT_TRUE(workspace->isLoading());
     EXPECT_FALSE(workspace->recoveryJournal());
     EXPECT_TRUE(testing::saveScreenshot(*window, u"creator_workspace_opening_columns"_s));
@@ -117,6 +152,22 @@ TEST_F(CreatorDocumentWorkspaceOpeningTest, TextTypedBeforeTheOpeningEndsIsKept)
 
     ASSERT_TRUE(workspace->flush());
     EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış taslak"_s}));
+}
+
+// The column's word count is made off the window's thread: once shown it is the column's count,
+// with the words typed before it arrived.
+TEST_F(CreatorDocumentWorkspaceOpeningTest, TheColumnsCountShownOnceKnownHoldsTheWordsTypedBefore)
+{
+    waitsForOpening = false;
+    open(1000, 700);
+    ASSERT_TRUE(testing::processEventsUntil([this] { return workspace->paneEditor(0) != nullptr; }));
+    CreatorNativeDocumentEditor &editor = *workspace->paneEditor(0);
+    typeAtEnd(editor, u" iki kelime"_s);
+    waitForOpening();
+    auto *counts = editor.findChild<QToolButton *>(u"creator-open-counts"_s);
+    ASSERT_TRUE(testing::processEventsUntil([counts] { return !counts->text().contains(u"sayılıyor"_s); }));
+    EXPECT_EQ(editorText(0), u"Giriş\nKapanış iki kelime"_s);
+    EXPECT_EQ(counts->text(), u"1. sütun · 4 kelime"_s);
 }
 
 } // namespace

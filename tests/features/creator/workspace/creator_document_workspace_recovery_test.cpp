@@ -493,9 +493,11 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AReloadAfterAnotherWindowsSaveKeeps
     QDialog *confirm = shownDialog(u"creator-reload-dialog"_s);
     ASSERT_TRUE(confirm);
     confirm->findChild<QPushButton *>(u"creator-reload-confirm"_s)->click();
+    // A read of the store begun by the other window's save may answer after the reload and
+    // follow that window's layout: the columns are built again then.
     testing::settle();
     EXPECT_EQ(editorText(0), u"Giriş\nKapanış uzak"_s);
-    EXPECT_EQ(workspace->paneEditor(0)->findChild<QLabel *>(u"creator-editor-status"_s)->text(), u"Kaydedildi"_s);
+    EXPECT_EQ(shownEditor(0)->findChild<QLabel *>(u"creator-editor-status"_s)->text(), u"Kaydedildi"_s);
 
     QStringList kept;
     for (const CreatorRecoveryItem &item : history()) {

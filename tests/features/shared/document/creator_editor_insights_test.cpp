@@ -4,6 +4,7 @@
 #include "editor/controller/editor_test_support.h"
 #include "features/shared/document/creator_editor_metrics_cache.h"
 #include "features/shared/recovery/recovery_dialog_window.h"
+#include "qstring_printing.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -111,6 +112,71 @@ TEST(CreatorEditorInsights, AColumnWithoutHeadingsShowsTheHint)
     ASSERT_TRUE(window.dialog);
     EXPECT_FALSE(window.has(u"creator-headings-list"_s));
     EXPECT_TRUE(window.has(u"creator-headings-empty"_s));
+}
+
+// A worker the test runs by hand: it keeps the job and its answer until the test runs them.
+struct HeldCountWorker {
+    EditorSessionWorker worker()
+    {
+        return [this](std::function<void()> job, std::function<void()> answer) {
+            ++asked;
+            this->job = std::move(job);
+            this->answer = std::move(answer);
+        };
+    }
+    int asked = 0;
+    std::function<void()> job;
+    std::function<void()> answer;
+};
+
+// The bar shows no number until the worker's count arrives, and then the column's count as it
+// is by then: the edits made while the worker counted are counted too.
+TEST(CreatorEditorInsights, ShowsTheWorkersCountOnceItArrivesWithTheEditsMadeMeanwhile)
+{
+    struct Edit {
+        const char *name;
+        std::function<void(EditorDocumentController &)> apply;
+        int words;
+    };
+    const Edit edits[] = {
+        {"none", [](EditorDocumentController &) {}, 7},
+        {"two words typed at the end",
+         [](EditorDocumentController &c) {
+             c.setSelection(EditorTextSelection::collapsed(int(c.value().text.size())));
+             c.replaceSelection(u" altı yedi"_s);
+         },
+         9},
+        {"a paragraph split in two", [](EditorDocumentController &c) {
+             c.setSelection(EditorTextSelection::collapsed(9)); // "bir|"
+             c.replaceSelection(u"\nyeni"_s);
+         },
+         8},
+        {"two rows joined over a word", [](EditorDocumentController &c) {
+             c.setSelection(EditorTextSelection::range(14, 22)); // "bir iki üç\ndört beş" -> "bir iki beş"
+             c.replaceSelection(QString());
+         },
+         5},
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        auto controller = controllerOf({heading(u"Giriş"_s, 1), editor_test::paragraph(u"bir iki üç"_s),
+                                        editor_test::paragraph(u"dört beş"_s), heading(u"Kapanış"_s, 2)});
+        HeldCountWorker held;
+        testing::RecoveryDialogWindow window(900, 700);
+        auto *bar = new CreatorEditorInsights(*controller, u"1. sütun"_s, [](int) {}, held.worker());
+        window.page.add(bar);
+        const auto shown = [bar] { return bar->findChild<QToolButton *>(u"creator-open-counts"_s)->text(); };
+        EXPECT_EQ(shown(), u"1. sütun · sayılıyor…"_s);
+        ASSERT_TRUE(held.job);
+        held.job();
+        edit.apply(*controller);
+        EXPECT_EQ(shown(), u"1. sütun · sayılıyor…"_s);
+        held.answer();
+        EXPECT_EQ(editorDocumentMetrics(*controller).words, edit.words) << controller->value().text.toStdString();
+        EXPECT_EQ(shown(), u"1. sütun · "_s + QString::number(edit.words) + u" kelime"_s);
+        EXPECT_EQ(CreatorEditorMetricsCache::instance().knownColumnMetrics(*controller), editorDocumentMetrics(*controller));
+        EXPECT_EQ(held.asked, 1) << "the column is counted on the worker once";
+    }
 }
 
 TEST(CreatorEditorMetricsCache, CountsOncePerRevisionAndController)
