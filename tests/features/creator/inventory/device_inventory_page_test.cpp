@@ -142,9 +142,9 @@ TEST(DeviceCategoryOrderBar, ACarriedChipFollowsThePointerAndFramesTheChipUnderI
     QTest::mousePress(source, Qt::LeftButton, {}, grab);
     QTest::qWait(DeviceCategoryOrderBar::kLongPressMs / 2);
     EXPECT_FALSE(harness.find(u"device-category-drag-copy"_s)) << "picked up only after 500 ms";
-    QTest::qWait(DeviceCategoryOrderBar::kLongPressMs / 2 + 40);
-    QWidget *copy = harness.find(u"device-category-drag-copy"_s);
-    ASSERT_TRUE(copy);
+    // Taken the moment it appears: a fixed wait on a loaded machine could outlast the fade.
+    QWidget *copy = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (copy = harness.find(u"device-category-drag-copy"_s)) != nullptr; }, 5000));
     EXPECT_LT(opacity(copy), 1.0) << "the copy fades in";
     EXPECT_DOUBLE_EQ(opacity(source), 0.35);
     QStringList texts;
