@@ -16,6 +16,19 @@ QString sqlPlaceholders(std::size_t count)
     return text;
 }
 
+QString sqlValueTuples(std::size_t rows, std::size_t columns)
+{
+    const QString tuple = QLatin1Char('(') + sqlPlaceholders(columns) + QLatin1Char(')');
+    QString text;
+    text.reserve(qsizetype(rows) * (tuple.size() + 1));
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += tuple;
+    }
+    return text;
+}
+
 void forEachIdChunk(const std::vector<qint64> &ids,
                     const std::function<void(const QString &placeholders, const std::vector<SqlValue> &values)> &run,
                     std::size_t chunkSize)

@@ -16,6 +16,10 @@ inline constexpr std::size_t kSqlIdChunkSize = 500;
 // "?,?,?": one placeholder per value, for a list inside "IN (" and ")".
 QString sqlPlaceholders(std::size_t count);
 
+// "(?,?),(?,?)": `rows` tuples of `columns` placeholders each, for the "VALUES" list that
+// lets one statement read or write a whole batch of rows.
+QString sqlValueTuples(std::size_t rows, std::size_t columns);
+
 // Runs `run` once per consecutive slice of at most `chunkSize` ids, in order, with the
 // slice's placeholder list and its ids as values; not at all for no ids. A statement over
 // a large selection then never exceeds the variable limit.

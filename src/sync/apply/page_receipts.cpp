@@ -3,7 +3,6 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "data/repositories/sql_id_chunks.h"
 #include "sync/apply/sync_apply_context.h"
-#include "sync/sql_value_tuples.h"
 
 #include <QSet>
 

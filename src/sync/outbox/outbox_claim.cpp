@@ -2,9 +2,9 @@
 
 #include "core/database/schema/schema_support.h"
 #include "core/utils/uuid.h"
+#include "data/repositories/sql_id_chunks.h"
 #include "sync/outbox/outbox_order.h"
 #include "sync/outbox/outbox_payload_materializer.h"
-#include "sync/sql_value_tuples.h"
 #include "sync/sync_entity_registry.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "core/database/sqlite/sqlite_error.h"
 #include "core/utils/json.h"
 #include "data/repositories/sql_id_chunks.h"
-#include "sync/sql_value_tuples.h"
 
 #include <sqlite3.h>
 

@@ -8,7 +8,6 @@
 #include "sync/codec/canonical_payload_codec.h"
 #include "sync/codec/local_sync_id_resolver.h"
 #include "sync/outbox/outbox_relation_columns.h"
-#include "sync/sql_value_tuples.h"
 
 #include <QHash>
 #include <QSet>
