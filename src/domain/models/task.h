@@ -105,7 +105,7 @@ public:
 
 private:
     struct Payload : QSharedData {
-        explicit Payload(TaskFields f) : fields(std::move(f)) {}
+        explicit Payload(TaskFields &&f) : fields(std::move(f)) {}
         const TaskFields fields;
     };
 

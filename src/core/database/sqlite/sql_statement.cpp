@@ -184,27 +184,6 @@ SqlValue SqlStatement::column(int index) const
     }
 }
 
-SqlStatement::ColumnType SqlStatement::columnType(int index) const
-{
-    switch (sqlite3_column_type(_statement, index)) {
-    case SQLITE_INTEGER: return ColumnType::integer;
-    case SQLITE_FLOAT: return ColumnType::real;
-    case SQLITE_TEXT: return ColumnType::text;
-    case SQLITE_BLOB: return ColumnType::blob;
-    default: return ColumnType::null;
-    }
-}
-
-qint64 SqlStatement::integerColumn(int index) const
-{
-    return sqlite3_column_int64(_statement, index);
-}
-
-double SqlStatement::realColumn(int index) const
-{
-    return sqlite3_column_double(_statement, index);
-}
-
 QString SqlStatement::textColumn(int index) const
 {
     // From the UTF-8 the file holds: asking SQLite for UTF-16 would convert into a buffer of

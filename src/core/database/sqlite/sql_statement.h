@@ -41,17 +41,9 @@ public:
     // Resets the statement for another run; bound values are cleared.
     void reset();
 
-    enum class ColumnType { null, integer, real, text, blob };
-
     int columnCount() const;
     QString columnName(int index) const;
     SqlValue column(int index) const;
-    // Column `index` of the current row read as it is, without a SqlValue: its type, and its
-    // value as the type the caller has checked (another type goes through SQLite's conversion).
-    ColumnType columnType(int index) const;
-    qint64 integerColumn(int index) const;
-    double realColumn(int index) const;
-    QString textColumn(int index) const;
     // Throws StateError when the result has no such column.
     SqlValue column(const QString &name) const;
     // The text of column `index` as the UTF-8 the file holds, none for a value of another
@@ -63,10 +55,13 @@ public:
 private:
     // The cache checks the faults of a preparation itself, also when it compiles nothing.
     friend class SqlStatementCache;
+    // A row read in place takes each column's value from SQLite once.
+    friend class SqlStatementRow;
     // prepare() without the tests' faults.
     static SqlStatement compile(sqlite3 *connection, const QString &sql);
     SqlStatement(sqlite3_stmt *statement, QString sql);
     void throwIfFailed(int code) const;
+    QString textColumn(int index) const;
 
     sqlite3_stmt *_statement = nullptr;
     QString _sql;

@@ -1,8 +1,25 @@
 #include "core/database/sqlite/sql_statement_row.h"
 
-namespace orvel {
+#include "core/utils/text.h"
 
-using ColumnType = SqlStatement::ColumnType;
+#include <sqlite3.h>
+
+namespace orvel {
+namespace {
+
+int cellType(sqlite3_value *cell)
+{
+    return cell ? sqlite3_value_type(cell) : SQLITE_NULL;
+}
+
+// Call only on a text cell: SQLite's view of it stays valid until the row moves on.
+QByteArrayView cellUtf8(sqlite3_value *cell)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+    return QByteArrayView(text, sqlite3_value_bytes(cell));
+}
+
+} // namespace
 
 SqlStatementRow::SqlStatementRow(const SqlStatement &statement) : _statement(statement)
 {
@@ -10,6 +27,14 @@ SqlStatementRow::SqlStatementRow(const SqlStatement &statement) : _statement(sta
     _names.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         _names.push_back(statement.columnName(i));
+}
+
+sqlite3_value *SqlStatementRow::cellAt(int index) const
+{
+    // One call into SQLite per column read, so one turn of the connection's mutex rather
+    // than one for its type and another for its value. The cell's own readers take no mutex:
+    // forEachRow holds the connection's for the whole read, which keeps the cell protected.
+    return index < 0 ? nullptr : sqlite3_column_value(_statement._statement, index);
 }
 
 SqlValue SqlStatementRow::valueAt(int index) const
@@ -25,17 +50,18 @@ SqlValue SqlStatementRow::valueOf(const QString &column) const
 qint64 SqlStatementRow::integer(const QString &column) const
 {
     const int index = indexOf(column);
-    if (index >= 0 && _statement.columnType(index) == ColumnType::integer)
-        return _statement.integerColumn(index);
+    if (sqlite3_value *cell = cellAt(index); cellType(cell) == SQLITE_INTEGER)
+        return sqlite3_value_int64(cell);
     return valueAt(index).toInteger(column);
 }
 
 std::optional<qint64> SqlStatementRow::optionalInteger(const QString &column) const
 {
     const int index = indexOf(column);
-    switch (index < 0 ? ColumnType::null : _statement.columnType(index)) {
-    case ColumnType::null: return std::nullopt;
-    case ColumnType::integer: return _statement.integerColumn(index);
+    sqlite3_value *cell = cellAt(index);
+    switch (cellType(cell)) {
+    case SQLITE_NULL: return std::nullopt;
+    case SQLITE_INTEGER: return sqlite3_value_int64(cell);
     default: return valueAt(index).toInteger(column);
     }
 }
@@ -43,19 +69,21 @@ std::optional<qint64> SqlStatementRow::optionalInteger(const QString &column) co
 double SqlStatementRow::real(const QString &column) const
 {
     const int index = indexOf(column);
-    const ColumnType type = index < 0 ? ColumnType::null : _statement.columnType(index);
-    if (type == ColumnType::real || type == ColumnType::integer)
-        return _statement.realColumn(index);
+    sqlite3_value *cell = cellAt(index);
+    const int type = cellType(cell);
+    if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+        return sqlite3_value_double(cell);
     return valueAt(index).toReal(column);
 }
 
 std::optional<double> SqlStatementRow::optionalReal(const QString &column) const
 {
     const int index = indexOf(column);
-    switch (index < 0 ? ColumnType::null : _statement.columnType(index)) {
-    case ColumnType::null: return std::nullopt;
-    case ColumnType::real:
-    case ColumnType::integer: return _statement.realColumn(index);
+    sqlite3_value *cell = cellAt(index);
+    switch (cellType(cell)) {
+    case SQLITE_NULL: return std::nullopt;
+    case SQLITE_FLOAT:
+    case SQLITE_INTEGER: return sqlite3_value_double(cell);
     default: return valueAt(index).toReal(column);
     }
 }
@@ -63,17 +91,18 @@ std::optional<double> SqlStatementRow::optionalReal(const QString &column) const
 QString SqlStatementRow::text(const QString &column) const
 {
     const int index = indexOf(column);
-    if (index >= 0 && _statement.columnType(index) == ColumnType::text)
-        return _statement.textColumn(index);
+    if (sqlite3_value *cell = cellAt(index); cellType(cell) == SQLITE_TEXT)
+        return textFromUtf8(cellUtf8(cell));
     return valueAt(index).toText(column);
 }
 
 std::optional<QString> SqlStatementRow::optionalText(const QString &column) const
 {
     const int index = indexOf(column);
-    switch (index < 0 ? ColumnType::null : _statement.columnType(index)) {
-    case ColumnType::null: return std::nullopt;
-    case ColumnType::text: return _statement.textColumn(index);
+    sqlite3_value *cell = cellAt(index);
+    switch (cellType(cell)) {
+    case SQLITE_NULL: return std::nullopt;
+    case SQLITE_TEXT: return textFromUtf8(cellUtf8(cell));
     default: return valueAt(index).toText(column);
     }
 }
@@ -81,21 +110,25 @@ std::optional<QString> SqlStatementRow::optionalText(const QString &column) cons
 std::optional<QAnyStringView> SqlStatementRow::optionalTextView(const QString &column) const
 {
     const int index = indexOf(column);
-    if (index >= 0)
-        if (const std::optional<QByteArrayView> text = _statement.utf8Column(index))
-            return QUtf8StringView(text->data(), text->size());
-    // NULL, or a value of another type, which throws the TypeError that optionalText() throws.
-    if (const SqlValue value = valueAt(index); !value.isNull())
-        value.toText(column);
-    return std::nullopt;
+    sqlite3_value *cell = cellAt(index);
+    switch (cellType(cell)) {
+    case SQLITE_NULL: return std::nullopt;
+    case SQLITE_TEXT: {
+        const QByteArrayView text = cellUtf8(cell);
+        return QUtf8StringView(text.data(), text.size());
+    }
+    default:
+        // The TypeError that optionalText() throws.
+        valueAt(index).toText(column);
+        return std::nullopt;
+    }
 }
 
 QByteArray SqlStatementRow::utf8Text(const QString &column) const
 {
     const int index = indexOf(column);
-    if (index >= 0)
-        if (const std::optional<QByteArrayView> text = _statement.utf8Column(index))
-            return text->toByteArray();
+    if (sqlite3_value *cell = cellAt(index); cellType(cell) == SQLITE_TEXT)
+        return cellUtf8(cell).toByteArray();
     // NULL or a value of another type: the TypeError that text() throws.
     return valueAt(index).toText(column).toUtf8();
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3_value;
+
 namespace orvel {
 
 // The current row of a statement, read in place, column by column index: no SqlRow is built,
@@ -35,6 +37,8 @@ public:
 
 private:
     int indexOf(const QString &column) const;
+    // The value at `index` as SQLite holds it, null for no such column (-1).
+    sqlite3_value *cellAt(int index) const;
     // The value at `index` as a SqlValue, NULL for no such column (-1): the way every value
     // the typed readers do not take directly is read, so it converts and throws as a SqlRow's.
     SqlValue valueAt(int index) const;

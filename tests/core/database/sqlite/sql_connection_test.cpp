@@ -97,6 +97,10 @@ QStringList readingsOf(const SqlColumns &row, const std::vector<QString> &order)
         read([&] { return row.blob(column); });
         read([&] { return row.optionalBlob(column); });
         read([&] { return row.utf8Text(column); });
+        read([&] {
+            const std::optional<QAnyStringView> view = row.optionalTextView(column);
+            return view ? SqlValue(view->toString()) : SqlValue();
+        });
     }
     return seen;
 }
