@@ -24,6 +24,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sqlite3.h>
 
@@ -209,14 +210,16 @@ void BM_BareWorkspaceRead(benchmark::State &state)
 }
 
 // The bare read again, keeping what any read that hands out these rows as records must build:
-// per row one heap block the size of a task's fields and the title and description as text.
+// per row one heap block the size of a task's fields and every text a task holds (title,
+// description and sync id).
 // Beside BareWorkspaceRead it shows what building and freeing such records costs at the least.
 void BM_BareWorkspaceReadIntoRecords(benchmark::State &state)
 {
     struct Record {
         QString title;
         QString description;
-        std::array<char, sizeof(TaskFields) - 2 * sizeof(QString)> rest{};
+        std::optional<QString> syncId;
+        std::array<char, sizeof(TaskFields) - 2 * sizeof(QString) - sizeof(std::optional<QString>)> rest{};
     };
     const TreeFile &file = treeFile(int(state.range(0)));
     BareStatement bare(state, file.path());
@@ -227,10 +230,12 @@ void BM_BareWorkspaceReadIntoRecords(benchmark::State &state)
     };
     int title = -1;
     int description = -1;
+    int syncId = -1;
     for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
         const std::string_view name = sqlite3_column_name(statement, column);
         title = name == "title" ? column : title;
         description = name == "description" ? column : description;
+        syncId = name == "sync_id" ? column : syncId;
     }
     for (auto _ : state) {
         std::vector<std::unique_ptr<Record>> records;
@@ -245,6 +250,8 @@ void BM_BareWorkspaceReadIntoRecords(benchmark::State &state)
                         record->title = text(column);
                     else if (column == description)
                         record->description = text(column);
+                    else if (column == syncId)
+                        record->syncId = text(column);
                     else
                         record->rest[2] += char(sqlite3_column_bytes(statement, column));
                     break;
