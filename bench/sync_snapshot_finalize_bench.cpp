@@ -67,7 +67,7 @@ std::vector<SyncSnapshotRecord> accountRecords(int size)
     return records;
 }
 
-// The nanoseconds this thread has spent running and waiting to run, from its scheduler
+// The milliseconds this thread has spent running and waiting to run, from its scheduler
 // statistics; zero where the kernel keeps none.
 struct ThreadSchedule {
     double runningMs = 0;
