@@ -8,6 +8,7 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_quoting.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -84,20 +85,27 @@ inline void bindFloorValue(sqlite3_stmt *statement, int index, const FloorValue 
     }
 }
 
+// A file with the program's schema, less every trigger: the tables and indexes the rows land
+// in. Made once, before any run, and copied for each.
+inline QString floorSchemaFile(const QTemporaryDir &directory)
+{
+    const QString path = directory.filePath(QStringLiteral("floor-schema.sqlite"));
+    SqlConnection schema = SqlConnection::open(path);
+    DatabaseMigrations::createCurrentSchema(schema);
+    for (const SqlRow &trigger : schema.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+        schema.execute(QStringLiteral("DROP TRIGGER ") + quoteSqlIdentifier(trigger.text(QStringLiteral("name"))));
+    schema.close();
+    return path;
+}
+
 // Seconds of wall time for inserting every row of `tables`, in order, in one transaction into
-// a fresh file whose WAL already exists.
-inline double bareInsertSecondsOnce(const FloorTables &tables)
+// a fresh copy of `schemaFile` whose WAL already exists.
+inline double bareInsertSecondsOnce(const FloorTables &tables, const QString &schemaFile)
 {
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("floor.sqlite"));
-    {
-        // The program's schema, less every trigger: the tables and indexes the rows land in.
-        SqlConnection schema = SqlConnection::open(path);
-        DatabaseMigrations::createCurrentSchema(schema);
-        for (const SqlRow &trigger : schema.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
-            schema.execute(QStringLiteral("DROP TRIGGER ") + quoteSqlIdentifier(trigger.text(QStringLiteral("name"))));
-        schema.close();
-    }
+    if (!QFile::copy(schemaFile, path))
+        qFatal("the floor's schema file could not be copied");
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
@@ -123,13 +131,21 @@ inline double bareInsertSecondsOnce(const FloorTables &tables)
     return seconds;
 }
 
-// The best of three such inserts: the floor is what the machine can do, not its bad moments.
+// The best of such inserts: the floor is what the machine can do, not its bad moments. Three
+// runs at least; a small floor, which one bad moment on a loaded machine can double, runs
+// again until its runs add up to two seconds, nine at most.
 inline double bareInsertSeconds(const std::vector<FloorRows> &rows)
 {
     const FloorTables tables = floorTables(rows);
-    double best = bareInsertSecondsOnce(tables);
-    for (int run = 1; run < 3; ++run)
-        best = std::min(best, bareInsertSecondsOnce(tables));
+    const QTemporaryDir directory;
+    const QString schemaFile = floorSchemaFile(directory);
+    double best = bareInsertSecondsOnce(tables, schemaFile);
+    double total = best;
+    for (int run = 1; run < 9 && (run < 3 || total < 2.0); ++run) {
+        const double seconds = bareInsertSecondsOnce(tables, schemaFile);
+        best = std::min(best, seconds);
+        total += seconds;
+    }
     return best;
 }
 

@@ -4,7 +4,9 @@
 // included) stands beside it, with the rows a second, the process's peak RSS after each half
 // and the floor: the same rows inserted into a bare file in one transaction. The server's threads
 // run in this process too; their CPU time stands apart in each half, so the client's share shows. The two devices
-// must end with the same rows byte for byte, as the outbox would push them.
+// must end with the same rows byte for byte, as the outbox would push them. Device B's file is
+// made before its clock starts, as the program's first start makes it before any sign-in, and
+// the time that took stands apart: the floor's schema is not timed either.
 // ORVEL_BENCH_FIRST_SYNC_TASKS sets another number of tasks (ten time entries each), for a
 // quicker look or a larger one.
 #include "bare_sqlite_floor.h"
@@ -77,6 +79,18 @@ std::set<QString> deviceRows(const QString &directory)
     return rows;
 }
 
+// An installation's file as its first start leaves it: the schema, no rows. Returns the seconds
+// that took.
+double createEmptyDevice(const QString &directory)
+{
+    qputenv("ORVEL_DATA_DIR", directory.toLocal8Bit());
+    const auto started = std::chrono::steady_clock::now();
+    AppDatabase database(DatabaseMigrations::schema());
+    database.exclusive([](SqlConnection &db) { db.query(QStringLiteral("SELECT 1")); });
+    database.close();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
 // The tasks and their time entries, written before the device signs in: the sign-in then queues
 // every row, as a first sign-in of a used installation does.
 void fillDevice(const QString &directory, int taskTotal)
@@ -147,6 +161,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
             std::chrono::duration<double>(server.serverThreadsCpuTime() - pushServerCpuStart).count();
         const double pushRss = peakRssMebibytes();
 
+        const double deviceBOpenSeconds = createEmptyDevice(deviceB.path());
         const auto snapshotStart = Clock::now();
         const double snapshotCpuStart = processCpuSeconds();
         const auto snapshotServerCpuStart = server.serverThreadsCpuTime();
@@ -193,6 +208,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         state.counters["snapshot_rows_per_s"] = rows / snapshotSeconds;
         state.counters["snapshot_x_floor"] = snapshotSeconds / floor;
         state.counters["snapshot_peak_rss_mib"] = snapshotRss;
+        state.counters["device_b_open_s"] = deviceBOpenSeconds;
         state.counters["floor_s"] = floor;
     }
 }

@@ -7,6 +7,10 @@
 // The finalize runs on the sync worker, never on the UI thread; while it runs another thread
 // reads the file every millisecond through the database's read connection, as the screens do,
 // and "longest_read_ms" is the longest such read: the write transaction must not hold it.
+// Beside it, the part of that read the reader spent runnable but not running
+// ("longest_read_runqueue_ms", from the thread's scheduler statistics) and the rest, off the
+// CPU and not runnable ("longest_read_blocked_ms"): a loaded machine shows in the first, a
+// read that waits for a lock or the disk in the second.
 // Beside each: the records a second, the process's peak RSS (one size per process to read it
 // per size), the heap the finalize itself holds at its peak (the fixture's records apart), and
 // the floor, the same rows inserted into a bare file in one transaction.
@@ -23,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -61,6 +66,28 @@ std::vector<SyncSnapshotRecord> accountRecords(int size)
               [](const SyncSnapshotRecord &a, const SyncSnapshotRecord &b) { return a.syncId < b.syncId; });
     return records;
 }
+
+// The milliseconds this thread has spent running and waiting to run, from its scheduler
+// statistics; zero where the kernel keeps none.
+struct ThreadSchedule {
+    double runningMs = 0;
+    double runnableMs = 0;
+};
+
+ThreadSchedule threadSchedule()
+{
+    std::ifstream stats("/proc/thread-self/schedstat");
+    double running = 0, runnable = 0;
+    stats >> running >> runnable;
+    return stats ? ThreadSchedule{running / 1e6, runnable / 1e6} : ThreadSchedule{};
+}
+
+// The longest read of the file beside the finalize, split by where its time went.
+struct LongestRead {
+    double ms = 0;
+    double runqueueMs = 0;
+    double blockedMs = 0;
+};
 
 const SyncSnapshotStart kStart{4242, u"bench-snapshot"_s, Instant::utc(2030, 1, 1)};
 
@@ -135,7 +162,7 @@ void BM_FinalizeSnapshot(benchmark::State &state)
     AppDatabase &database = benchFile(size);
     SqliteSyncApplyRepository store(database, database.restoreGeneration());
     const std::vector<SyncSnapshotRecord> records = accountRecords(size);
-    double longestRead = 0;
+    LongestRead longestRead;
     std::int64_t peakHeap = 0;
     std::chrono::steady_clock::duration finalizing{};
     for (auto _ : state) {
@@ -147,10 +174,15 @@ void BM_FinalizeSnapshot(benchmark::State &state)
         std::atomic<bool> running{true};
         std::thread reader([&] {
             while (running) {
+                const ThreadSchedule before = threadSchedule();
                 const auto started = std::chrono::steady_clock::now();
                 database.read([](SqlConnection &db) { return db.query(u"SELECT COUNT(*) FROM categories"_s); });
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-                longestRead = std::max(longestRead, ms);
+                const ThreadSchedule after = threadSchedule();
+                if (ms > longestRead.ms) {
+                    const double runqueue = after.runnableMs - before.runnableMs;
+                    longestRead = {ms, runqueue, std::max(0.0, ms - runqueue - (after.runningMs - before.runningMs))};
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
@@ -172,7 +204,9 @@ void BM_FinalizeSnapshot(benchmark::State &state)
         benchmark::DoNotOptimize(result);
     }
     reportBesideTheFloor(state, size, std::chrono::duration<double>(finalizing).count() / double(state.iterations()));
-    state.counters["longest_read_ms"] = longestRead;
+    state.counters["longest_read_ms"] = longestRead.ms;
+    state.counters["longest_read_runqueue_ms"] = longestRead.runqueueMs;
+    state.counters["longest_read_blocked_ms"] = longestRead.blockedMs;
     state.counters["finalize_peak_heap_mib"] = double(peakHeap) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_FinalizeSnapshot)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -1,5 +1,7 @@
 #include "core/utils/text.h"
 
+#include "core/database/sqlite/sql_connection.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -54,8 +56,9 @@ TEST(LikeEscape, MatchesWildcardsLiterallyInSqlite)
     EXPECT_EQ(escapeLike(u"50%_a\\b"_s), u"50\\%\\_a\\\\b"_s);
     EXPECT_EQ(escapeLike(u"düz metin"_s), u"düz metin"_s);
 
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    // Through the program's own opening, which sets SQLite up before its first use.
+    SqlConnection connection = SqlConnection::open(u":memory:"_s);
+    sqlite3 *db = connection.nativeHandle();
     const auto contains = [db](const QString &haystack, const QString &needle) {
         sqlite3_stmt *statement = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT ?1 LIKE '%' || ?2 || '%' ESCAPE '\\'", -1, &statement, nullptr),
@@ -74,7 +77,6 @@ TEST(LikeEscape, MatchesWildcardsLiterallyInSqlite)
     EXPECT_FALSE(contains(u"a_b"_s, u"a%b"_s));
     EXPECT_TRUE(contains(u"C:\\temp"_s, u":\\t"_s));
     EXPECT_FALSE(contains(u"C:temp"_s, u":\\t"_s));
-    sqlite3_close(db);
 }
 
 TEST(Rounding, HalvesGoAwayFromZero)

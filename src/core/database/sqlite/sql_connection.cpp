@@ -6,6 +6,7 @@
 #include "core/utils/instant.h"
 
 #include <QStringList>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace orvel {
@@ -22,6 +23,19 @@ int openFlags(SqlOpenMode mode)
         break;
     }
     return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+}
+
+// SQLite's memory statistics take one lock of the whole process around every allocation and
+// free. A reader then waits for the writer's thread whenever the scheduler parks that thread
+// inside one, which on a loaded machine lasts many milliseconds. Nothing reads the statistics,
+// so they are off; SQLite takes the setting only before it starts.
+void startLibraryOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_initialize();
+    });
 }
 
 // Holds a connection's own mutex for a scope. SQLite takes it on every call, and taking it
@@ -78,6 +92,7 @@ SqlConnection SqlConnection::open(const QString &path, SqlOpenMode mode)
 {
     if (SqlFaults::shouldFail(SqlCall::open, path))
         throwInjectedSqliteError(SQLITE_CANTOPEN);
+    startLibraryOnce();
     sqlite3 *handle = nullptr;
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &handle, openFlags(mode), nullptr);
     if (code != SQLITE_OK) {

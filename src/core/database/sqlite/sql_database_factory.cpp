@@ -21,12 +21,6 @@ QString sharedKey(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-void initialiseLibraryOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { sqlite3_initialize(); });
-}
-
 void migrate(SqlConnection &connection, const SqlOpenOptions &options)
 {
     const int newVersion = *options.version;
@@ -85,7 +79,6 @@ std::shared_ptr<SqlConnection> openFresh(const QString &path, const SqlOpenOptio
 std::shared_ptr<SqlConnection> SqlDatabaseFactory::open(const QString &path,
                                                         const SqlOpenOptions &options)
 {
-    initialiseLibraryOnce();
     if (!options.singleInstance)
         return openFresh(path, options);
     const QString key = sharedKey(path);

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <chrono>
+#include <future>
 #include <sqlite3.h>
 #include <thread>
 
@@ -249,6 +250,25 @@ TEST_F(SqlConnectionTest, CloseRefusedWhileAStatementIsOpen)
     EXPECT_TRUE(db.close());
     EXPECT_FALSE(db.isOpen());
     EXPECT_THROW(db.query(QStringLiteral("SELECT 1")), SqliteError);
+}
+
+// A writer's thread the scheduler parks inside one of SQLite's allocations must not hold up
+// the reads of every other connection of the process.
+TEST_F(SqlConnectionTest, AReadDoesNotWaitForAThreadInsideSqlitesAllocator)
+{
+    db.execute(u"CREATE TABLE r (x)"_s);
+    db.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+               u"INSERT INTO r SELECT printf('%0500d', i) FROM n"_s);
+    sqlite3_mutex *allocator = sqlite3_mutex_alloc(SQLITE_MUTEX_STATIC_MEM);
+    sqlite3_mutex_enter(allocator);
+    auto read = std::async(std::launch::async, [&] {
+        SqlConnection reader = SqlConnection::open(dir.databasePath(), SqlOpenMode::readOnly);
+        return reader.query(u"SELECT group_concat(x) AS all_rows FROM r"_s).front().text(u"all_rows"_s).size();
+    });
+    const std::future_status status = read.wait_for(std::chrono::seconds(5));
+    sqlite3_mutex_leave(allocator);
+    EXPECT_EQ(status, std::future_status::ready);
+    EXPECT_EQ(read.get(), 200 * 501 - 1);
 }
 
 TEST_F(SqlConnectionTest, InjectedFaultsHitOnlyMatchingCallsAndWearOff)
