@@ -58,7 +58,10 @@ public:
                 return pushed;
             const QString requestId = QStringLiteral("push-%1").arg(++_pushes);
             std::vector<qint64> ids;
+            QHash<qint64, QString> digests;
             for (const SyncOutboxEntry &entry : claim.entries) {
+                if (entry.payloadSha256())
+                    digests.insert(entry.id(), *entry.payloadSha256());
                 const bool upsert = entry.operation() == SyncOperation::upsert;
                 SyncChange change{entry.entityKey(),
                                   entry.entityType(),
@@ -73,7 +76,7 @@ public:
                 pushed.push_back(std::move(change));
                 ids.push_back(entry.id());
             }
-            device.outbox.acknowledgeClaim(claim.claimToken, ids, requestId);
+            device.outbox.acknowledgeClaim(claim.claimToken, ids, requestId, digests);
         }
     }
 

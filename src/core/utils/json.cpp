@@ -133,6 +133,77 @@ bool utf16Less(const QString &a, const QString &b)
     return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
 }
 
+bool isAscii(const std::string &text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The canonical text written straight from the value: each object's keys sorted as it is
+// written, so no sorted copy of the whole tree is built first.
+void writeCanonicalValue(std::string &out, const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::number_float:
+        if (!std::isfinite(value.get<double>()))
+            throw FormatError(kNonFiniteMessage);
+        writeValue(out, value);
+        return;
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const auto &element : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeCanonicalValue(out, element);
+        }
+        out += ']';
+        return;
+    }
+    case Json::value_t::object: {
+        using Member = std::pair<const std::string, Json>;
+        const auto &members = value.get_ref<const Json::object_t &>();
+        std::vector<const Member *> sorted;
+        sorted.reserve(members.size());
+        bool ascii = true;
+        for (const Member &member : members) {
+            sorted.push_back(&member);
+            ascii = ascii && isAscii(member.first);
+        }
+        // ASCII bytes sort as their UTF-16 code units do; other keys are compared decoded.
+        if (ascii) {
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const Member *left, const Member *right) { return left->first < right->first; });
+        } else {
+            std::vector<std::pair<QString, const Member *>> keyed;
+            keyed.reserve(sorted.size());
+            for (const Member *member : sorted)
+                keyed.emplace_back(jsonText(member->first), member);
+            std::sort(keyed.begin(), keyed.end(),
+                      [](const auto &left, const auto &right) { return utf16Less(left.first, right.first); });
+            for (std::size_t i = 0; i < keyed.size(); ++i)
+                sorted[i] = keyed[i].second;
+        }
+        out += '{';
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            writeString(out, sorted[i]->first);
+            out += ':';
+            writeCanonicalValue(out, sorted[i]->second);
+        }
+        out += '}';
+        return;
+    }
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+        throw FormatError(QStringLiteral("Canonical JSON değeri desteklenmiyor: binary."));
+    default:
+        writeValue(out, value);
+        return;
+    }
+}
+
 } // namespace
 
 std::string formatJsonReal(double value)
@@ -340,10 +411,17 @@ QString sha256Hex(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+std::string writeCanonicalJsonUtf8(const Json &value)
+{
+    std::string out;
+    writeCanonicalValue(out, value);
+    return out;
+}
+
 QString canonicalJsonSha256(const Json &value)
 {
-    const std::string text = writeJsonUtf8(canonicalJsonValue(value));
-    return sha256Hex(QByteArray::fromStdString(text));
+    const std::string text = writeCanonicalJsonUtf8(value);
+    return sha256Hex(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
 }
 
 QString canonicalJsonSha256(const QVariant &value)

@@ -55,6 +55,9 @@ Json canonicalJsonValue(const Json &value);
 // a map key that is not text and any other value (a date-time, say) are refused.
 Json canonicalJsonValue(const QVariant &value);
 
+// writeJsonUtf8(canonicalJsonValue(value)), written without building the sorted copy.
+std::string writeCanonicalJsonUtf8(const Json &value);
+
 // Lowercase hex SHA-256 of the UTF-8 of the canonical compact text.
 QString canonicalJsonSha256(const Json &value);
 QString canonicalJsonSha256(const QVariant &value);

@@ -19,6 +19,8 @@ struct SyncOutboxEntryFields {
     Instant changedAt{}; // UTC; sent as the change's client time
     std::optional<QString> requestId{};
     bool payloadIsCanonical = false; // materialised in this claim
+    // canonicalJsonSha256 of the payload, taken from the value it was materialised from in this claim.
+    std::optional<QString> payloadSha256{};
     bool operator==(const SyncOutboxEntryFields &other) const = default;
 };
 
@@ -44,6 +46,7 @@ public:
     const Instant &changedAt() const { return _f.changedAt; }
     const std::optional<QString> &requestId() const { return _f.requestId; }
     bool payloadIsCanonical() const { return _f.payloadIsCanonical; }
+    const std::optional<QString> &payloadSha256() const { return _f.payloadSha256; }
 
     bool operator==(const SyncOutboxEntry &other) const = default;
 

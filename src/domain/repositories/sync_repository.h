@@ -4,6 +4,7 @@
 #include "domain/models/sync_outbox_diagnostics.h"
 #include "domain/models/sync_outbox_entry.h"
 
+#include <QHash>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -24,8 +25,11 @@ public:
     // At most `limit` (clamped to 1..1000) due rows in dependency order, leased for `lease`.
     virtual SyncOutboxClaim claim(int limit, Duration lease) = 0;
     // The accepted rows leave the outbox; with a request id each leaves a receipt for the echo.
+    // `payloadDigests` holds, by outbox id, the digest of the payload a row was pushed with, as
+    // its claim took it; a row without one is hashed from the payload it holds.
     virtual void acknowledgeClaim(const QString &claimToken, const std::vector<qint64> &ids,
-                                  const std::optional<QString> &sourceRequestId) = 0;
+                                  const std::optional<QString> &sourceRequestId,
+                                  const QHash<qint64, QString> &payloadDigests) = 0;
     // One more failed attempt: retried with backoff, the eighth makes a dead letter.
     virtual void markFailed(qint64 id, const QString &error, const QString &claimToken) = 0;
     // Rate limited: retried after `retryAfter` (30 s without one), the attempts unchanged.

@@ -92,7 +92,7 @@ std::unique_ptr<const CanonicalInboundPayload> decodeInboundChange(const SyncCha
 
 QString canonicalPayloadText(const Json &payload)
 {
-    return writeJson(canonicalJsonValue(payload));
+    return QString::fromStdString(writeCanonicalJsonUtf8(payload));
 }
 
 QString entityLabel(const SyncChange &change)

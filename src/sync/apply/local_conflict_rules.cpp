@@ -48,7 +48,8 @@ bool isOwnEchoOfPendingMutation(SyncApplyContext &context, const SqlRow &row, co
     if (!changedAt || !changedAt->isAtSameMomentAs(change.clientChangedAt))
         return false;
     if (row.contains(u"payload_sha256"_s) && row.value(u"payload_sha256"_s).isText())
-        return row.text(u"payload_sha256"_s) == canonicalJsonSha256(change.payload);
+        return row.text(u"payload_sha256"_s)
+            == (context.pageReceipts ? context.pageReceipts->payloadDigest(change) : canonicalJsonSha256(change.payload));
     if (row.value(u"operation"_s) == SqlValue(u"delete"_s))
         return true;
     if (!row.value(u"payload_json"_s).isText() || row.text(u"payload_json"_s).trimmed().isEmpty())
@@ -88,14 +89,13 @@ bool currentLocalStateMatchesReceipt(SyncApplyContext &context, const SyncChange
         const SqlValue &digest = receipt.value(u"payload_sha256"_s);
         if (!digest.isText() || digest.toText().size() != 64)
             return false;
-        std::optional<QString> local;
         if (const auto built = context.pageReceipts
-                                   ? context.pageReceipts->localPayload(change.entityType, change.entityKey)
+                                   ? context.pageReceipts->localPayloadDigest(change.entityType, change.entityKey)
                                    : std::nullopt)
-            local = *built;
-        else
-            local = capturedPayload(context, change, {{u"operation"_s, u"upsert"_s}, {u"payload_json"_s, u"{}"_s}});
-        return local && canonicalJsonSha256(parseJson(*local)) == digest.toText();
+            return *built == digest.toText();
+        const QString local =
+            capturedPayload(context, change, {{u"operation"_s, u"upsert"_s}, {u"payload_json"_s, u"{}"_s}});
+        return canonicalJsonSha256(parseJson(local)) == digest.toText();
     } catch (const std::exception &) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "sync/apply/page_receipts.h"
 
 #include "core/database/sqlite/sql_connection.h"
+#include "core/utils/json.h"
 #include "data/repositories/sql_id_chunks.h"
 #include "sync/apply/sync_apply_context.h"
 
@@ -38,6 +39,7 @@ bool isOwnChangeWithRequest(const SyncApplyContext &context, const SyncChange &c
 PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<SyncChange> &changes)
 {
     PageReceipts page;
+    page._changes = &changes;
     std::vector<const SyncChange *> asked;
     for (const SyncChange &change : changes) {
         if (!isOwnChangeWithRequest(context, change))
@@ -86,11 +88,12 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
             const QString entity = receiptEntity(upserts[i].text(u"entity_type"_s), upserts[i].text(u"entity_key"_s));
             // As a conflict record captures it: a row gone is "null", a refusal matches nothing.
             if (row.localRowGone)
-                page._payloads.insert(entity, u"null"_s);
+                page._payloads.insert(entity, canonicalJsonSha256(Json(nullptr)));
             else if (row.refusal)
                 page._payloads.insert(entity, std::nullopt);
             else
-                page._payloads.insert(entity, row.row.text(u"payload_json"_s));
+                page._payloads.insert(entity, canonicalJsonSha256(row.payload ? *row.payload
+                                                                              : parseJson(row.row.text(u"payload_json"_s))));
         }
     } catch (const std::exception &) {
         // Each echo then builds its own payload, and fails its own test alone.
@@ -108,12 +111,25 @@ PageReceipts::Lookup PageReceipts::receipt(const QString &requestId, const QStri
     return found->has_value() ? std::optional<SqlRow>((*found)->row) : std::optional<SqlRow>();
 }
 
-std::optional<std::optional<QString>> PageReceipts::localPayload(const QString &entityType,
-                                                                 const QString &entityKey) const
+std::optional<std::optional<QString>> PageReceipts::localPayloadDigest(const QString &entityType,
+                                                                       const QString &entityKey) const
 {
     const auto found = _payloads.constFind(receiptEntity(entityType, entityKey));
     if (found == _payloads.constEnd())
         return std::nullopt;
+    return *found;
+}
+
+QString PageReceipts::payloadDigest(const SyncChange &change)
+{
+    // Only the page's own changes live as long as this page; a copy's address could be reused.
+    const bool ofPage = _changes && !_changes->empty() && &change >= _changes->data()
+        && &change < _changes->data() + _changes->size();
+    if (!ofPage)
+        return canonicalJsonSha256(change.payload);
+    auto found = _changeDigests.find(&change);
+    if (found == _changeDigests.end())
+        found = _changeDigests.insert(&change, canonicalJsonSha256(change.payload));
     return *found;
 }
 

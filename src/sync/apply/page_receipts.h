@@ -14,10 +14,11 @@ class SqlConnection;
 struct SyncApplyContext;
 
 // The acknowledgement receipts that the own echoes of one pulled page may consume, read in one
-// query per slice of the page instead of one per change, and the current local payloads of their
-// upserts built in one materialiser batch. The payloads hold only while the page has written no
-// local row: the first decision that is not an own echo forgets them. Consumed receipts are
-// deleted together when the page is done; everything here lives for one page.
+// query per slice of the page instead of one per change, and the digests of the current local
+// payloads of their upserts, built in one materialiser batch. The digests hold only while the page
+// has written no local row: the first decision that is not an own echo forgets them. Consumed
+// receipts are deleted together when the page is done; everything here lives for one page, as
+// do the digests of the page's own payloads, each taken once however often it is compared.
 class PageReceipts {
 public:
     // The receipt row, or none when there is none; nullopt when this page cannot tell.
@@ -26,9 +27,12 @@ public:
     static PageReceipts read(SyncApplyContext &context, const std::vector<SyncChange> &changes);
 
     Lookup receipt(const QString &requestId, const QString &entityType, const QString &entityKey) const;
-    // The upsert's local payload as captured for a conflict: nullopt when it was not built or is
-    // no longer current; a refusal is an empty inner value.
-    std::optional<std::optional<QString>> localPayload(const QString &entityType, const QString &entityKey) const;
+    // The digest of the upsert's local payload as a conflict record would capture it: nullopt
+    // when it was not built or is no longer current; a refusal is an empty inner value.
+    std::optional<std::optional<QString>> localPayloadDigest(const QString &entityType,
+                                                             const QString &entityKey) const;
+    // canonicalJsonSha256 of the change's payload, kept for a change of the page's own list.
+    QString payloadDigest(const SyncChange &change);
 
     // The receipt was consumed by an own echo: it goes with the others at the end of the page.
     // False when this page did not read it, so the caller deletes it.
@@ -48,6 +52,8 @@ private:
     // Every key asked for maps to its receipt or to none.
     QHash<QString, std::optional<Receipt>> _receipts;
     QHash<QString, std::optional<QString>> _payloads;
+    const std::vector<SyncChange> *_changes = nullptr;
+    QHash<const SyncChange *, QString> _changeDigests;
     std::vector<qint64> _consumed;
 };
 

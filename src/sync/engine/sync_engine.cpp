@@ -112,7 +112,7 @@ SyncRunResult SyncEngine::_run(const QString &accessToken, const QString &device
         }
         _acknowledgeAppliedCursor(accessToken, snapshot.applied->cursor);
         for (const DeferredClaimAcknowledgement &deferred : push.deferred)
-            _outbox.acknowledgeClaim(deferred.claimToken, deferred.entryIds, std::nullopt);
+            _outbox.acknowledgeClaim(deferred.claimToken, deferred.entryIds, std::nullopt, {});
         result.touchedEntityTypes += snapshot.applied->touchedEntityTypes;
         if (capabilityDemand && !pull.capabilitiesAcknowledged)
             _apply.acknowledgeCapabilities(capabilities);

@@ -38,6 +38,15 @@ std::vector<qint64> idsOf(const std::vector<const SyncOutboxEntry *> &entries)
     return ids;
 }
 
+QHash<qint64, QString> payloadDigestsOf(const std::vector<const SyncOutboxEntry *> &entries)
+{
+    QHash<qint64, QString> digests;
+    for (const SyncOutboxEntry *entry : entries)
+        if (entry->payloadSha256())
+            digests.insert(entry->id(), *entry->payloadSha256());
+    return digests;
+}
+
 } // namespace
 
 void SyncEngine::_markEntryFailed(const SyncOutboxClaim &claim, const SyncOutboxEntry &entry,
@@ -120,7 +129,7 @@ SyncEngine::PushRunResult SyncEngine::_pushOutbox(const QString &accessToken, co
             for (const SyncOutboxEntry *entry : built)
                 (disposition.accepted.contains(entry->entityKey()) ? accepted : ignored).push_back(entry);
             if (!accepted.empty())
-                _outbox.acknowledgeClaim(claim.claimToken, idsOf(accepted), batchId);
+                _outbox.acknowledgeClaim(claim.claimToken, idsOf(accepted), batchId, payloadDigestsOf(accepted));
             if (!ignored.empty()) {
                 run.deferred.push_back({claim.claimToken, idsOf(ignored)});
                 deferred = true;

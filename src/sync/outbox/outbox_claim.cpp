@@ -1,6 +1,7 @@
 #include "sync/outbox/sqlite_sync_repository.h"
 
 #include "core/database/schema/schema_support.h"
+#include "core/utils/json.h"
 #include "core/utils/uuid.h"
 #include "data/repositories/sql_id_chunks.h"
 #include "sync/outbox/outbox_order.h"
@@ -169,6 +170,9 @@ std::vector<SyncOutboxEntry> SqliteSyncRepository::_claimedEntries(SqlConnection
                                 {claimedAt, row.value(u"id"_s)});
             row.set(u"changed_at"_s, claimedAt);
         }
+        // The acknowledgement's receipt takes this digest instead of reading the payload again.
+        if (materialized.payload)
+            row.set(u"payload_sha256"_s, canonicalJsonSha256(*materialized.payload));
         entries.push_back(SyncOutboxEntry::fromDatabaseMap(row));
     }
     return entries;

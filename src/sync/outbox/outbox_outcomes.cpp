@@ -27,9 +27,10 @@ std::vector<SqlValue> idsThenToken(const std::vector<SqlValue> &ids, const QStri
     return arguments;
 }
 
-// One receipt a row, written with one statement a slice of rows.
+// One receipt a row, written with one statement a slice of rows, under the digest the row was
+// pushed with where its claim took one.
 void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, const QString &requestId,
-                   const QString &acknowledgedAt)
+                   const QString &acknowledgedAt, const QHash<qint64, QString> &payloadDigests)
 {
     // Seven bound values a receipt: a slice stays far below the variable limit.
     constexpr std::size_t sliceRows = 100;
@@ -38,11 +39,17 @@ void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, 
         std::vector<SqlValue> values;
         for (std::size_t i = start; i < end; ++i) {
             const SqlRow &row = rows[i];
-            const bool upsert = row.value(u"operation"_s) == SqlValue(u"upsert"_s);
-            const Json pushed = upsert ? parseJson(row.text(u"payload_json"_s)) : Json(nullptr);
+            const auto taken = payloadDigests.constFind(row.integer(u"id"_s));
+            QString digest;
+            if (taken != payloadDigests.constEnd()) {
+                digest = *taken;
+            } else {
+                const bool upsert = row.value(u"operation"_s) == SqlValue(u"upsert"_s);
+                digest = canonicalJsonSha256(upsert ? parseJson(row.text(u"payload_json"_s)) : Json(nullptr));
+            }
             values.insert(values.end(), {requestId, row.value(u"entity_type"_s), row.value(u"entity_key"_s),
-                                         row.value(u"operation"_s), canonicalJsonSha256(pushed),
-                                         row.value(u"changed_at"_s), acknowledgedAt});
+                                         row.value(u"operation"_s), digest, row.value(u"changed_at"_s),
+                                         acknowledgedAt});
         }
         transaction.execute(u"INSERT OR REPLACE INTO local_sync_ack_receipts (request_id, entity_type, entity_key, "
                             u"operation, payload_sha256, changed_at, acknowledged_at) VALUES "_s
@@ -54,7 +61,8 @@ void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, 
 } // namespace
 
 void SqliteSyncRepository::acknowledgeClaim(const QString &claimToken, const std::vector<qint64> &ids,
-                                            const std::optional<QString> &sourceRequestId)
+                                            const std::optional<QString> &sourceRequestId,
+                                            const QHash<qint64, QString> &payloadDigests)
 {
     if (ids.empty())
         return;
@@ -67,10 +75,10 @@ void SqliteSyncRepository::acknowledgeClaim(const QString &claimToken, const std
             const QString held = u"id IN ("_s + placeholders + u") AND state = 'in_flight' AND claim_token = ?"_s;
             if (!requestId.isEmpty())
                 writeReceipts(db,
-                              db.query(u"SELECT entity_type, entity_key, operation, payload_json, changed_at "
+                              db.query(u"SELECT id, entity_type, entity_key, operation, payload_json, changed_at "
                                        u"FROM sync_outbox WHERE "_s + held,
                                        idsThenToken(values, claimToken)),
-                              requestId, acknowledgedAt);
+                              requestId, acknowledgedAt, payloadDigests);
             db.execute(u"DELETE FROM sync_outbox WHERE "_s + held, idsThenToken(values, claimToken));
         });
         db.execute(u"DELETE FROM local_sync_ack_receipts WHERE acknowledged_at < ?"_s,

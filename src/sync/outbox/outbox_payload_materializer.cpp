@@ -263,10 +263,10 @@ private:
         }
     }
 
-    QString payloadText(const QString &type, const QString &key, const QString &operation)
+    Json payloadValue(const QString &type, const QString &key, const QString &operation)
     {
         if (operation == u"delete")
-            return u"null"_s;
+            return nullptr;
         if (const auto refusal = _refusals.constFind(entityId(type, key)); refusal != _refusals.constEnd())
             std::rethrow_exception(*refusal);
         const auto loaded = _loaded[type].constFind(key);
@@ -276,7 +276,7 @@ private:
             const auto found = _syncIds.constFind(table + u':' + QString::number(id));
             return found == _syncIds.constEnd() ? std::nullopt : std::optional<QString>(*found);
         });
-        return writeJson(CanonicalPayloadCodec(resolver).encode(type, *loaded));
+        return CanonicalPayloadCodec(resolver).encode(type, *loaded);
     }
 
     MaterializedOutboxRow encode(const SqlRow &row)
@@ -286,22 +286,23 @@ private:
         const auto operation = textOf(row, u"operation"_s);
         if (!type || !key || !operation || (*operation != u"delete" && !_released.contains(*type)))
             return {row, {}, {}};
-        QString payload;
+        Json value;
         try {
-            payload = payloadText(*type, *key, *operation);
+            value = payloadValue(*type, *key, *operation);
         } catch (const SqliteError &) {
             throw;
         } catch (const OrvelError &) {
             const bool rowGone = !_loaded[*type].contains(*key);
             return {row, std::current_exception(), refusalMessage(std::current_exception()), rowGone};
         }
+        const QString payload = writeJson(value);
         const SqlValue &id = row.value(u"id"_s);
         if (id.isInteger() && row.value(u"payload_json"_s) != SqlValue(payload))
             _changedPayloads.push_back({id.toInteger(), payload});
         SqlRow materialized = row;
         materialized.set(u"payload_json"_s, payload);
         materialized.set(u"payload_is_canonical"_s, 1);
-        return {std::move(materialized), {}, {}};
+        return {std::move(materialized), {}, {}, false, std::move(value)};
     }
 
     // The payloads that changed, written with one statement a slice.

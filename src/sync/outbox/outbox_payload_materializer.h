@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/database/sqlite/sql_value.h"
+#include "core/utils/json.h"
 #include "sync/released_sync_entities.h"
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace orvel {
@@ -19,6 +21,8 @@ struct MaterializedOutboxRow {
     QString refusalMessage;
     // Refused because the upsert's local row no longer exists.
     bool localRowGone = false;
+    // The value payload_json was written from, so a digest of it needs no second parse.
+    std::optional<Json> payload = std::nullopt;
 };
 
 // Builds the canonical payloads of a batch of outbox rows from the local rows as they are now,

@@ -29,7 +29,8 @@ public:
 
     SyncOutboxClaim claim(int limit, Duration lease) override;
     void acknowledgeClaim(const QString &claimToken, const std::vector<qint64> &ids,
-                          const std::optional<QString> &sourceRequestId) override;
+                          const std::optional<QString> &sourceRequestId,
+                          const QHash<qint64, QString> &payloadDigests) override;
     void markFailed(qint64 id, const QString &error, const QString &claimToken) override;
     void markFailedWithRetry(qint64 id, const QString &error, const QString &claimToken,
                              const std::optional<Duration> &retryAfter) override;

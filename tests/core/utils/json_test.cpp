@@ -90,14 +90,30 @@ TEST(CanonicalJson, SortsKeysByUtf16CodeUnits)
     Json value = Json::object();
     for (const char *key : {"ç", "aa", "Z", "a", "B"})
         value[key] = 1;
-    EXPECT_EQ(writeJsonUtf8(canonicalJsonValue(value)), "{\"B\":1,\"Z\":1,\"a\":1,\"aa\":1,\"ç\":1}");
-
     // U+1F600 is the pair D83D DE00, so it sorts before U+FF21 although its code point
     // (and its UTF-8) is greater.
     Json wide = Json::object();
     wide["\uff21"] = 1;
     wide["\U0001F600"] = 2;
-    EXPECT_EQ(writeJsonUtf8(canonicalJsonValue(wide)), "{\"\U0001F600\":2,\"\uff21\":1}");
+    // Objects inside lists and objects are sorted too, the ASCII ones by their bytes.
+    Json nested = Json::object();
+    nested["z"] = Json::array({Json{{"y", 1}, {"b", Json{{"d", 1.5}, {"c", nullptr}}}}, 2});
+    nested["m"] = wide;
+    struct Case {
+        const char *name;
+        Json value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"mixed", value, "{\"B\":1,\"Z\":1,\"a\":1,\"aa\":1,\"ç\":1}"},
+        {"wide", wide, "{\"\U0001F600\":2,\"\uff21\":1}"},
+        {"nested", nested, "{\"m\":{\"\U0001F600\":2,\"\uff21\":1},\"z\":[{\"b\":{\"c\":null,\"d\":1.5},\"y\":1},2]}"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(writeJsonUtf8(canonicalJsonValue(c.value)), c.expected);
+        EXPECT_EQ(writeCanonicalJsonUtf8(c.value), c.expected);
+    }
 }
 
 TEST(CanonicalJson, DigestIgnoresInsertionOrderAndHashesCompactText)

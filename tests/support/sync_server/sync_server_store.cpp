@@ -66,10 +66,11 @@ CREATE TABLE IF NOT EXISTS snapshots (snapshot_id TEXT PRIMARY KEY, account_id T
   snapshot_cursor INTEGER NOT NULL, expires_at TEXT NOT NULL);
 )";
 
-Json changeOf(const SqlRow &row, bool withEventId)
+// A change as the wire carries it, its payload spliced in as the log stores it: the text was
+// written by the same writer, so reading it only to write it again would change nothing.
+std::string changeText(const SqlRow &row, bool withEventId)
 {
     Json change = Json::object();
-    change["payload"] = parseJson(row[u"payload"_s].toText());
     change["operation"] = wire(row[u"operation"_s].toText());
     change["sync_id"] = wire(row[u"sync_id"_s].toText());
     change["entity_type"] = wire(row[u"entity_type"_s].toText());
@@ -79,7 +80,19 @@ Json changeOf(const SqlRow &row, bool withEventId)
         change["server_event_id"] = row[u"id"_s].toInteger();
     change["source_device_id"] = wire(row[u"source_device_id"_s].toText());
     change["source_request_id"] = wire(row[u"source_request_id"_s].toText());
-    return change;
+    return "{\"payload\":" + row[u"payload"_s].toText().toStdString() + ',' + writeJsonUtf8(change).substr(1);
+}
+
+// An answer object whose member `listKey` is the given texts, written as they are.
+std::string withList(const Json &answer, const char *listKey, const std::vector<std::string> &items)
+{
+    std::string text = writeJsonUtf8(answer);
+    std::string list = std::string(",\"") + listKey + "\":[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list += (i ? "," : "") + items[i];
+    list += "]}";
+    text.pop_back();
+    return text + list;
 }
 
 } // namespace
@@ -376,7 +389,7 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
         std::string lines;
         for (const SqlRow &row : _db.query(u"SELECT * FROM events WHERE account_id = ? ORDER BY id"_s,
                                            {caller->accountId}))
-            lines += writeJsonUtf8(changeOf(row, true)) + "\n";
+            lines += changeText(row, true) + "\n";
         return {200, lines, "application/x-ndjson"};
     }
     if (m == "GET" && route == "devices" && s.size() == 3) {
@@ -505,22 +518,21 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         }
         const auto rows = _db.query(u"SELECT * FROM events WHERE account_id = ? AND id > ? ORDER BY id LIMIT ?"_s,
                                     {caller.accountId, cursor, limit + 1});
-        Json changes = Json::array();
+        std::vector<std::string> changes;
         qint64 next = cursor;
         for (size_t i = 0; i < rows.size() && qint64(i) < limit; ++i) {
-            changes.push_back(changeOf(rows[i], true));
+            changes.push_back(changeText(rows[i], true));
             if (_pageFaults && chance(_pageRandom) < _pageFaults->repeated) {
-                changes.push_back(changeOf(rows[i], true));
+                changes.push_back(changes.back());
                 ++_pageFaultCounts.repeated;
             }
             next = rows[i][u"id"_s].toInteger();
         }
         Json answer = Json::object();
         answer["schema_version"] = 1;
-        answer["changes"] = changes;
         answer["has_more"] = qint64(rows.size()) > limit;
         answer["next_cursor"] = next;
-        return json(200, answer);
+        return {200, withList(answer, "changes", changes)};
     }
     if (m == "POST" && route == "pull" && s.size() == 4 && s[3] == "ack") {
         const qint64 applied = body.value("applied_cursor", qint64(0));
@@ -595,21 +607,20 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
                                     u"max(id) FROM events WHERE account_id = e.account_id AND sync_id = e.sync_id "
                                     u"AND id <= ?) ORDER BY sync_id LIMIT ?"_s,
                                     {caller.accountId, afterId, cursor, limit + 1});
-        Json records = Json::array();
+        std::vector<std::string> records;
         std::optional<QString> last;
         for (size_t i = 0; i < rows.size() && qint64(i) < limit; ++i) {
-            records.push_back(changeOf(rows[i], false));
+            records.push_back(changeText(rows[i], false));
             last = rows[i][u"sync_id"_s].toText();
         }
         const bool more = qint64(rows.size()) > limit;
         Json answer = Json::object();
         answer["schema_version"] = 1;
         answer["has_more"] = more;
-        answer["records"] = records;
         answer["snapshot_id"] = wire(id);
         answer["snapshot_cursor"] = snapshot[0][u"snapshot_cursor"_s].toInteger();
         answer["next_after_sync_id"] = last ? wire(*last) : Json(nullptr);
-        return json(200, answer);
+        return {200, withList(answer, "records", records)};
     }
     return notFound();
 }

@@ -95,7 +95,7 @@ TEST(SqliteSyncApplyConflict, AnAcknowledgedOwnChangeComingBackIsCountedAsAnEcho
     const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
     ASSERT_EQ(claim.entries.size(), 1u);
     const SyncOutboxEntry &pushed = claim.entries.front();
-    f.store.acknowledgeClaim(claim.claimToken, {pushed.id()}, u"req-1"_s);
+    f.store.acknowledgeClaim(claim.claimToken, {pushed.id()}, u"req-1"_s, {});
     const SqlValue digest = f.db.value(u"SELECT payload_sha256 FROM local_sync_ack_receipts WHERE request_id = 'req-1'"_s);
     EXPECT_TRUE(QRegularExpression(u"^[0-9a-f]{64}$"_s).match(digest.toText()).hasMatch()) << digest.debugText().toStdString();
     const SqlRow before = f.db.query(u"SELECT * FROM tasks WHERE sync_id = ?"_s, {syncId}).front();

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <atomic>
+#include <map>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +50,53 @@ TEST_F(EnginePushTest, PushesALocalTaskAsOneMutationAndKeepsItsReceipt)
     ASSERT_EQ(receipts.size(), 1u);
     EXPECT_EQ(receipts[0].text(u"request_id"_s).toStdString(), body["client_request_id"].get<std::string>());
     EXPECT_EQ(receipts[0].text(u"entity_key"_s), syncId);
+}
+
+TEST_F(EnginePushTest, EachReceiptKeepsTheDigestOfWhatItsRowWasPushedWithThoughTheRowChangedMeanwhile)
+{
+    const Task first = device.addTask(u"Bir"_s);
+    const QString firstSyncId = device.db.value(u"SELECT sync_id FROM tasks WHERE id = ?"_s, {*first.id()}).toText();
+    device.addTask(u"İki"_s);
+    device.addTask(u"Üç"_s);
+    // Renamed while the server takes the push: after the claim, before the acknowledgement.
+    std::atomic<bool> renamed = false;
+    server.setRequestObserver([&](const RecordedRequest &request) {
+        if (request.path == "/v1/sync/push" && !renamed.exchange(true))
+            device.tasks.update(first.copyWith({.title = u"Bir, yeniden"_s}), first);
+    });
+    device.sync();
+    server.setRequestObserver({});
+    ASSERT_TRUE(renamed);
+
+    // The renamed row goes out again in a second push of the same run; every receipt names the
+    // payload its own push carried.
+    const std::vector<RecordedRequest> pushes = requestsTo("POST", "/v1/sync/push");
+    ASSERT_EQ(pushes.size(), 2u);
+    std::map<std::pair<QString, QString>, QString> sent;
+    for (const RecordedRequest &push : pushes) {
+        const Json body = bodyOf(push);
+        const QString requestId = jsonText(body["client_request_id"].get<std::string>());
+        for (const Json &mutation : body["mutations"])
+            sent[{requestId, jsonText(mutation["entity_key"].get<std::string>())}] =
+                canonicalJsonSha256(mutation["payload"]);
+    }
+    ASSERT_EQ(sent.size(), 4u);
+    std::map<std::pair<QString, QString>, QString> received;
+    for (const SqlRow &receipt :
+         device.db.query(u"SELECT request_id, entity_key, payload_sha256 FROM local_sync_ack_receipts"_s))
+        received[{receipt.text(u"request_id"_s), receipt.text(u"entity_key"_s)}] = receipt.text(u"payload_sha256"_s);
+    EXPECT_EQ(received, sent);
+    const auto requestIdOf = [&](std::size_t push) {
+        return jsonText(bodyOf(pushes[push])["client_request_id"].get<std::string>());
+    };
+    const std::pair<QString, QString> oldTitle{requestIdOf(0), firstSyncId};
+    const std::pair<QString, QString> newTitle{requestIdOf(1), firstSyncId};
+    EXPECT_NE(sent[oldTitle], sent[newTitle]);
+
+    // Both echoes come back, the old title's first, and the rename stays.
+    device.sync();
+    EXPECT_EQ(device.db.value(u"SELECT title FROM tasks WHERE id = ?"_s, {*first.id()}).toText(), u"Bir, yeniden"_s);
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox"_s), 0);
 }
 
 TEST_F(EnginePushTest, TheBatchIdOfSeveralRowsIsTheDigestOfTheirRequestIds)

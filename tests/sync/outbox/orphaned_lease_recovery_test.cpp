@@ -29,7 +29,7 @@ QString taskWhoseDeleteOvertookItsLeasedUpsert(ApplyStoreFixture &f)
     const SyncOutboxClaim next = f.store.claim(100, seconds(300));
     EXPECT_EQ(next.entries.size(), 1u);
     EXPECT_EQ(next.entries.front().operation(), SyncOperation::remove);
-    f.store.acknowledgeClaim(next.claimToken, {next.entries.front().id()}, u"req-delete"_s);
+    f.store.acknowledgeClaim(next.claimToken, {next.entries.front().id()}, u"req-delete"_s, {});
     EXPECT_EQ(queued(f, syncId), "upsert/in_flight");
     return syncId;
 }
@@ -64,7 +64,7 @@ TEST(OrphanedLeaseRecovery, ALeasedUpsertWithANewerAcknowledgedChangeIsRetired)
     f.db.execute(u"UPDATE sync_outbox SET changed_at = ? WHERE state = 'pending'"_s, {f.now.toIsoString()});
     const SyncOutboxClaim edit = f.store.claim(100, seconds(300));
     ASSERT_EQ(edit.entries.size(), 1u);
-    f.store.acknowledgeClaim(edit.claimToken, {edit.entries.front().id()}, u"req-edit"_s);
+    f.store.acknowledgeClaim(edit.claimToken, {edit.entries.front().id()}, u"req-edit"_s, {});
 
     f.now = f.now.addSeconds(300);
     f.store.resetInFlight();

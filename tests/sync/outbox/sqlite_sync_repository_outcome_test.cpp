@@ -117,7 +117,7 @@ TEST(SqliteSyncRepositoryOutcome, AcknowledgementLeavesAReceiptForTheEcho)
     QString token;
     const std::vector<qint64> ids = claimTwoTasks(f, token);
     const SqlRow pushed = f.outboxRow(ids[0]);
-    f.store.acknowledgeClaim(token, {ids[0]}, u" batch-1 "_s);
+    f.store.acknowledgeClaim(token, {ids[0]}, u" batch-1 "_s, {});
     EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM sync_outbox WHERE id = ?"_s, {ids[0]}), 0);
     const std::vector<SqlRow> receipts = f.db.query(u"SELECT * FROM local_sync_ack_receipts"_s);
     ASSERT_EQ(receipts.size(), 1u);
@@ -133,7 +133,7 @@ TEST(SqliteSyncRepositoryOutcome, AcknowledgementLeavesAReceiptForTheEcho)
     f.db.execute(u"INSERT INTO local_sync_ack_receipts VALUES ('old', 'tasks', 'k', 'delete', ?, "
                  u"'2024-03-01T00:00:00.000Z', '2024-04-01T11:59:59.999Z')"_s,
                  {QString(64, u'a')});
-    f.store.acknowledgeClaim(token, {ids[1]}, u"  "_s);
+    f.store.acknowledgeClaim(token, {ids[1]}, u"  "_s, {});
     EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM sync_outbox"_s), 0);
     EXPECT_EQ(f.db.value(u"SELECT group_concat(request_id) FROM local_sync_ack_receipts"_s), SqlValue(u"batch-1"_s));
 }
@@ -148,7 +148,7 @@ TEST(SqliteSyncRepositoryOutcome, AtMostFiveThousandReceiptsStay)
                  u"INSERT INTO local_sync_ack_receipts SELECT printf('r%05d', i), 'tasks', 'k', 'delete', "
                  u"printf('%064d', 0), '2024-04-30T00:00:00.000Z', "
                  u"strftime('%Y-%m-%dT%H:%M:%fZ', '2024-04-30T00:00:00', '+' || max(i, 2) || ' seconds') FROM n"_s);
-    f.store.acknowledgeClaim(token, {ids[0]}, u"batch"_s);
+    f.store.acknowledgeClaim(token, {ids[0]}, u"batch"_s, {});
     EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM local_sync_ack_receipts"_s), 5000);
     EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM local_sync_ack_receipts WHERE request_id = 'r00001'"_s), 0);
     EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM local_sync_ack_receipts WHERE request_id = 'r00002'"_s), 1);
