@@ -255,26 +255,39 @@ private:
     qsizetype _released;
 };
 
-// A column's rows laid out on the editor's pages, measured on the calling thread and on up to
-// `helpers` threads beside it. Nothing folded or hidden: a folded section is printed. The
+// A column's first blocks laid out on the editor's pages, measured on the calling thread and on
+// up to `helpers` threads beside it. Nothing folded or hidden: a folded section is printed. The
 // pages break where the rows before them end, so the rows are placed in order.
 class PdfColumnLayout {
 public:
     PdfColumnLayout(const QList<CreatorIdeaDocumentBlock> &blocks, WorkerPool *helperPool, int helpers)
-        : _controller(blocks), _layout(EditorPageGeometry::a4())
+        : _helperPool(helperPool), _helpers(helpers), _layout(EditorPageGeometry::a4())
     {
-        const EditorLayoutConfiguration configuration{.rows = _controller.rowList(),
-                                                      .lineStarts = _controller.lineStartList(),
-                                                      .baseStyle = EditorPagedViewportLayout::documentTextStyle(),
-                                                      .textScale = 1.0,
-                                                      .width = EditorPageGeometry::a4().pageWidth()};
-        if (helperPool && helpers > 0)
-            _layout.configure(configuration, [helperPool, helpers](int count, const std::function<void(int)> &job) {
-                runIndexedJobs(count, helperPool, helpers, job);
-            });
-        else
-            _layout.configure(configuration);
-        _plan = _layout.pagePlan();
+        _layOut(blocks);
+    }
+
+    // Lays out more of the column's first blocks, measuring only the rows added, as the editor
+    // does after an edit. Whether the rows laid out before are unchanged and the pages [0, kept)
+    // stand as they stood: the pages are filled greedily and never looked back at, so rows
+    // added after could not change them.
+    bool extend(const QList<CreatorIdeaDocumentBlock> &blocks, qsizetype kept)
+    {
+        const std::shared_ptr<const EditorPagePlan> before = _plan;
+        const std::unique_ptr<const EditorDocumentController> previous = std::move(_controller);
+        _layOut(blocks);
+        const EditorRowList &rowsBefore = *previous->rowList();
+        if (rowsBefore.size() > _layout.rows().size() || kept > before->pages().size() || kept > pageCount())
+            return false;
+        for (qsizetype row = 0; row < rowsBefore.size(); ++row)
+            if (!(rowsBefore[row] == _layout.rows()[row]))
+                return false;
+        for (qsizetype page = 0; page < kept; ++page) {
+            const EditorPage &now = _plan->pages()[page];
+            const EditorPage &then = before->pages()[page];
+            if (now.canvasRect != then.canvasRect || now.fragments != then.fragments)
+                return false;
+        }
+        return true;
     }
 
     const EditorPagedViewportLayout &layout() const { return _layout; }
@@ -300,8 +313,7 @@ public:
         return row;
     }
 
-    // The pages before the one the last row starts on: no row after these rows could add to
-    // them, as the pages are filled greedily and never looked back at.
+    // The pages before the one the last row starts on, which no row added after could reach.
     qsizetype pagesBeforeLastRow() const
     {
         for (int row = rowCount() - 1; row >= 0; --row)
@@ -310,36 +322,36 @@ public:
         return 0;
     }
 
-    // Whether `early`, laid out from the first of these rows alone, made the pages [0, pages)
-    // these rows make.
-    bool beginsAs(const PdfColumnLayout &early, qsizetype pages) const
+private:
+    void _layOut(const QList<CreatorIdeaDocumentBlock> &blocks)
     {
-        if (early.rowCount() > rowCount() || pages > pageCount() || pages > early.pageCount())
-            return false;
-        for (int row = 0; row < early.rowCount(); ++row)
-            if (!(early._layout.rows()[row] == _layout.rows()[row]))
-                return false;
-        for (qsizetype page = 0; page < pages; ++page) {
-            const EditorPage &mine = _plan->pages()[page];
-            const EditorPage &theirs = early._plan->pages()[page];
-            if (mine.canvasRect != theirs.canvasRect || mine.fragments != theirs.fragments)
-                return false;
-        }
-        return true;
+        _controller = std::make_unique<const EditorDocumentController>(blocks);
+        const EditorLayoutConfiguration configuration{.rows = _controller->rowList(),
+                                                      .lineStarts = _controller->lineStartList(),
+                                                      .baseStyle = EditorPagedViewportLayout::documentTextStyle(),
+                                                      .textScale = 1.0,
+                                                      .width = EditorPageGeometry::a4().pageWidth()};
+        if (_helperPool && _helpers > 0)
+            _layout.configure(configuration, [this](int count, const std::function<void(int)> &job) {
+                runIndexedJobs(count, _helperPool, _helpers, job);
+            });
+        else
+            _layout.configure(configuration);
+        _plan = _layout.pagePlan();
     }
 
-private:
-    const EditorDocumentController _controller;
+    WorkerPool *const _helperPool;
+    const int _helpers;
+    std::unique_ptr<const EditorDocumentController> _controller;
     EditorPagedViewportLayout _layout;
     std::shared_ptr<const EditorPagePlan> _plan;
 };
 
 // The rows [first, end) of `column` projected in runs, side by side, and the pages
-// [firstPage, endPage) handed to `sink` as they are complete. `alongside`, when given, runs
-// as one more job before the runs, so its failure comes before theirs.
+// [firstPage, endPage) handed to `sink` as they are complete.
 void projectColumnPages(const PdfColumnLayout &column, WorkerPool *helperPool, int threads, int first, int end,
                         qsizetype firstPage, qsizetype endPage, qsizetype firstIndex,
-                        const CreatorDocumentPdfPageSink &sink, const std::function<void()> &alongside = {})
+                        const CreatorDocumentPdfPageSink &sink)
 {
     // Alone, the calling thread projects every row in one run.
     const QList<PdfRowRun> runs =
@@ -347,13 +359,7 @@ void projectColumnPages(const PdfColumnLayout &column, WorkerPool *helperPool, i
                     : QList<PdfRowRun>{{first, end, firstPage}};
     std::vector<std::optional<PdfColumnProjection>> projections(static_cast<std::size_t>(runs.size()));
     PdfColumnPageRelease release(projections, runs, firstPage, endPage, firstIndex, sink);
-    const int extra = alongside ? 1 : 0;
-    runIndexedJobs(static_cast<int>(runs.size()) + extra, helperPool, threads - 1, [&](int job) {
-        if (job < extra) {
-            alongside();
-            return;
-        }
-        const int run = job - extra;
+    runIndexedJobs(static_cast<int>(runs.size()), helperPool, threads - 1, [&](int run) {
         PdfColumnProjection &projection =
             projections[static_cast<std::size_t>(run)].emplace(column.layout(), column.plan());
         for (int index = runs[run].first; index < runs[run].end; ++index)
@@ -364,43 +370,38 @@ void projectColumnPages(const PdfColumnLayout &column, WorkerPool *helperPool, i
 
 // Projects one column and hands its pages to `sink`, numbered from `firstIndex`; returns how many.
 // With threads beside the caller, a long column is laid out in stages, each a longer run of its
-// first blocks and the last all of them: while one stage is laid out, the pages the stage before
-// has completed are projected and handed over, so the drawing of the file starts long before
-// the whole column is measured. Each stage's plan must begin with the pages handed over before
-// it: StateError "The first pages of a PDF column differ from the whole column's." otherwise.
-// A row refused on an early page fails the projection only once the whole column is laid out,
-// so a failure of the layout still comes first.
+// first blocks and the last all of them, each stage measuring only the rows it adds: the pages a
+// stage has completed are projected and handed over before the next is measured, so the drawing
+// of the file starts long before the whole column is measured. Each stage's plan must begin with
+// the pages handed over before it: StateError "The first pages of a PDF column differ from the
+// whole column's." otherwise. A row refused on an early page fails the projection only once the
+// whole column is laid out, so a failure of the layout still comes first.
 qsizetype projectColumn(const CreatorDocumentExportColumn &column, WorkerPool *helperPool, int helpers,
                         qsizetype firstIndex, const CreatorDocumentPdfPageSink &sink)
 {
     const int threads = helperPool ? std::max(helpers, 0) + 1 : 1;
     const int blocks = static_cast<int>(column.blocks().size());
     const QList<int> stages = threads > 1 ? creatorDocumentPdfLayoutStages(blocks) : QList<int>{blocks};
-    const auto layOut = [&](int stage) {
-        return std::make_unique<const PdfColumnLayout>(column.blocks().mid(0, stages[stage]), helperPool, threads - 1);
-    };
-    std::unique_ptr<const PdfColumnLayout> current = layOut(0);
+    PdfColumnLayout layout(column.blocks().mid(0, stages.first()), helperPool, threads - 1);
     qsizetype handed = 0;
-    for (int stage = 1; stage < stages.size(); ++stage) {
-        const qsizetype complete = current->pagesBeforeLastRow();
-        std::unique_ptr<const PdfColumnLayout> next;
-        try {
-            projectColumnPages(*current, helperPool, threads, current->firstRowReaching(handed),
-                               current->rowsStartingBefore(complete), handed, complete, firstIndex, sink,
-                               [&] { next = layOut(stage); });
-        } catch (...) {
-            if (next && stage + 1 < stages.size())
-                layOut(int(stages.size()) - 1);
-            throw;
+    for (qsizetype stage = 1; stage < stages.size(); ++stage) {
+        const qsizetype complete = layout.pagesBeforeLastRow();
+        if (complete > handed) {
+            try {
+                projectColumnPages(layout, helperPool, threads, layout.firstRowReaching(handed),
+                                   layout.rowsStartingBefore(complete), handed, complete, firstIndex, sink);
+            } catch (...) {
+                layout.extend(column.blocks(), 0);
+                throw;
+            }
+            handed = complete;
         }
-        if (!next->beginsAs(*current, complete))
+        if (!layout.extend(column.blocks().mid(0, stages[stage]), handed))
             throw StateError(u"The first pages of a PDF column differ from the whole column's."_s);
-        current = std::move(next);
-        handed = std::max(handed, complete);
     }
-    projectColumnPages(*current, helperPool, threads, current->firstRowReaching(handed), current->rowCount(), handed,
-                       current->pageCount(), firstIndex, sink);
-    return current->pageCount();
+    projectColumnPages(layout, helperPool, threads, layout.firstRowReaching(handed), layout.rowCount(), handed,
+                       layout.pageCount(), firstIndex, sink);
+    return layout.pageCount();
 }
 
 } // namespace
@@ -411,7 +412,7 @@ QList<int> creatorDocumentPdfLayoutStages(int blocks)
 {
     if (blocks < kStagedLayoutMinimumBlocks)
         return {blocks};
-    return {blocks / 8, blocks / 2, blocks};
+    return {blocks / 8, blocks / 4, blocks / 2, blocks};
 }
 
 qsizetype streamCreatorDocumentPdfPages(const QList<CreatorDocumentExportColumn> &columns, WorkerPool *helperPool,

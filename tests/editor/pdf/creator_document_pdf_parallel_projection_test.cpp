@@ -50,7 +50,7 @@ TEST(CreatorDocumentPdfParallelProjection, ALongColumnsEarlyPagesAreThoseOfOneTh
 {
     ensureEditorDocumentFontsLoaded();
     const QList<CreatorIdeaDocumentBlock> blocks = stagedColumnBlocks();
-    ASSERT_EQ(creatorDocumentPdfLayoutStages(int(blocks.size())), (QList<int>{25, 100, 200}));
+    ASSERT_EQ(creatorDocumentPdfLayoutStages(int(blocks.size())), (QList<int>{25, 50, 100, 200}));
     WorkerPool workers;
     const CreatorDocumentPdfLayout alone = projectCreatorDocumentPdfLayout(oneColumn(blocks));
     const CreatorDocumentPdfLayout shared = projectCreatorDocumentPdfLayout(oneColumn(blocks), &workers, kHelpers);
