@@ -6,9 +6,9 @@
 // projection alone. Both run on the calling thread only (helpers 0) or beside it on three or
 // seven threads of a worker pool (helpers 3, 7: pin the benchmark to one core more).
 // BM_PdfExportFromWindow runs the export as the dialog starts it, on a worker pool with
-// creatorDocumentPdfHelpers() helpers (one per core but two), to the bytes handed back on the
-// UI thread; "ui_call_ms" is what the call held the UI thread. CPU time is the process's, every thread's. Time over pages shows
-// whether the cost is linear.
+// creatorDocumentPdfHelpers() helpers (one per other core), to the bytes handed back on the
+// UI thread; "ui_call_ms" is what the call held the UI thread. CPU time is the process's,
+// every thread's. Time over pages shows whether the cost is linear.
 #include "editor_layout_bench_support.h"
 
 #include "core/utils/worker_pool.h"

@@ -406,7 +406,7 @@ qsizetype projectColumn(const CreatorDocumentExportColumn &column, WorkerPool *h
 
 } // namespace
 
-int creatorDocumentPdfHelpers() { return std::max(QThread::idealThreadCount() - 2, 0); }
+int creatorDocumentPdfHelpers() { return std::max(QThread::idealThreadCount() - 1, 0); }
 
 QList<int> creatorDocumentPdfLayoutStages(int blocks)
 {

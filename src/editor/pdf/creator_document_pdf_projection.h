@@ -45,8 +45,7 @@ using CreatorDocumentPdfPageSink = std::function<void(qsizetype index, CreatorDo
 qsizetype streamCreatorDocumentPdfPages(const QList<CreatorDocumentExportColumn> &columns, WorkerPool *helperPool,
                                         int helpers, const CreatorDocumentPdfPageSink &sink);
 
-// The helpers a PDF export takes beside its own thread to project and shape: one per core but
-// its own and the drawing thread's, which holds up the file.
+// The helpers a PDF export takes beside its own thread to project and shape: one per other core.
 int creatorDocumentPdfHelpers();
 
 // How many of a column's first blocks a projection with helpers lays out at each stage, the last
