@@ -5,10 +5,10 @@
 // drawn beside the projection of the later ones, the file serialised. BM_PdfProjection is the
 // projection alone. Both run on the calling thread only (helpers 0) or beside it on three or
 // seven threads of a worker pool (helpers 3, 7: pin the benchmark to one core more).
-// BM_PdfExportFromWindow runs the export as the dialog starts it, on a worker pool with a
-// helper per other core, to the bytes handed back on the UI thread; "ui_call_ms" is what the
-// call held the UI thread. CPU time is the process's, every thread's. Time over pages shows
-// whether the cost is linear.
+// BM_PdfExportFromWindow runs the export as the dialog starts it, on a worker pool with
+// creatorDocumentPdfHelpers() helpers (one per other core), to the bytes handed back on the
+// UI thread; "ui_call_ms" is what the call held the UI thread. CPU time is the process's,
+// every thread's. Time over pages shows whether the cost is linear.
 #include "editor_layout_bench_support.h"
 
 #include "core/utils/worker_pool.h"

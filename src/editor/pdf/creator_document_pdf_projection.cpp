@@ -6,11 +6,13 @@
 #include "editor/layout/editor_measured_text_block.h"
 #include "editor/layout/editor_visual_line_preparation.h"
 #include "editor/pdf/creator_document_pdf_projection_detail.h"
+#include "editor/tables/editor_measured_table_layout.h"
 #include "editor/viewport/editor_paged_viewport_layout.h"
 
 #include <QThread>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -32,6 +34,9 @@ constexpr double kTodoBoxWidth = 1;
 constexpr QRgb kCheckMarkColor = 0xFF777777;
 constexpr double kCheckMarkWidth = 1.4;
 constexpr qsizetype kRunsPerThread = 4;
+// A column of this many blocks (some ten pages) or more is laid out in stages; a shorter one is
+// measured before its first page could be drawn from a first stage.
+constexpr int kStagedLayoutMinimumBlocks = 200;
 
 // Rows of one column on its pages: the paged layout they were laid out with and what they
 // add to each page. Only reads the layout, so rows of one column may be projected on several
@@ -151,43 +156,62 @@ struct PdfRowRun {
     qsizetype firstPage = 0;
 };
 
-// The rows of a column in runs of consecutive rows whose first lines stand on the same few
-// pages: a few runs per thread, so a thread that finishes early takes another.
-QList<PdfRowRun> rowRunsByPage(const EditorPagedViewportLayout &layout, const EditorPagePlan &plan, int threads)
+int firstPageOfRow(const EditorPagedViewportLayout &layout, const EditorPagePlan &plan, int index)
 {
-    const EditorRowList &rows = layout.rows();
+    return plan.fragmentsForBlock(layout.rows()[index].key()).front().pageIndex;
+}
+
+// A table row's table is a block of its own after the row's.
+int lastPageOfRow(const EditorPagedViewportLayout &layout, const EditorPagePlan &plan, int index)
+{
+    const int last = plan.fragmentsForBlock(layout.rows()[index].key()).back().pageIndex;
+    const std::shared_ptr<const EditorMeasuredTableLayout> table = layout.measuredTableForRow(index);
+    return table ? std::max(last, plan.fragmentsForBlock(table->blockKey()).back().pageIndex) : last;
+}
+
+// The rows [first, end) in runs of consecutive rows whose first lines stand on the same few
+// pages: a few runs per thread, so a thread that finishes early takes another. The first run
+// holds one page only, so that page is complete as soon as it can be.
+QList<PdfRowRun> rowRunsByPage(const EditorPagedViewportLayout &layout, const EditorPagePlan &plan, int threads,
+                               int first, int end)
+{
     const qsizetype pages = plan.pages().size();
     const qsizetype pagesPerRun = std::max<qsizetype>(1, pages / (qsizetype(threads) * kRunsPerThread));
     QList<PdfRowRun> runs;
-    int start = 0;
-    qsizetype startPage = 0;
-    qsizetype runEndPage = pagesPerRun;
-    for (int index = 0; index < rows.size(); ++index) {
+    int start = first;
+    qsizetype startPage = -1;
+    qsizetype runEndPage = 0;
+    for (int index = first; index < end; ++index) {
         if (!layout.isRowVisible(index))
             continue;
-        const int page = plan.fragmentsForBlock(rows[index].key()).front().pageIndex;
-        if (page >= runEndPage) {
-            if (index > start)
-                runs.append({start, index, startPage});
+        const int page = firstPageOfRow(layout, plan, index);
+        if (startPage < 0) {
+            startPage = page;
+            runEndPage = page + 1;
+        } else if (page >= runEndPage) {
+            runs.append({start, index, startPage});
             start = index;
             startPage = page;
             runEndPage = (page / pagesPerRun + 1) * pagesPerRun;
         }
     }
-    runs.append({start, static_cast<int>(rows.size()), startPage});
+    if (end > first)
+        runs.append({start, end, std::max<qsizetype>(startPage, 0)});
     return runs;
 }
 
-// Hands a column's pages over as its runs of rows finish. A row never puts anything on a page
-// before the one it starts on, so a page is complete once every run that starts on or before
-// it has finished; its content is then the shares of those runs joined in row order, as one
-// pass over the rows in order would have listed it.
+// Hands the pages [firstPage, endPage) of a column over as its runs of rows finish. A row never
+// puts anything on a page before the one it starts on, so a page is complete once every run
+// that starts on or before it has finished; its content is then the shares of those runs joined
+// in row order, as one pass over the rows in order would have listed it. The runs hold every
+// row that reaches those pages.
 class PdfColumnPageRelease {
 public:
     PdfColumnPageRelease(std::vector<std::optional<PdfColumnProjection>> &projections, const QList<PdfRowRun> &runs,
-                         qsizetype pageCount, qsizetype firstIndex, const CreatorDocumentPdfPageSink &sink)
-        : _projections(projections), _runs(runs), _pageCount(pageCount), _firstIndex(firstIndex), _sink(sink),
-          _finished(static_cast<std::size_t>(runs.size()), false)
+                         qsizetype firstPage, qsizetype endPage, qsizetype firstIndex,
+                         const CreatorDocumentPdfPageSink &sink)
+        : _projections(projections), _runs(runs), _endPage(endPage), _firstIndex(firstIndex), _sink(sink),
+          _finished(static_cast<std::size_t>(runs.size()), false), _released(firstPage)
     {
     }
 
@@ -199,7 +223,7 @@ public:
             _finished[static_cast<std::size_t>(run)] = true;
             while (_frontier < _runs.size() && _finished[static_cast<std::size_t>(_frontier)])
                 ++_frontier;
-            const qsizetype end = _frontier < _runs.size() ? _runs[_frontier].firstPage : _pageCount;
+            const qsizetype end = _frontier < _runs.size() ? std::min(_runs[_frontier].firstPage, _endPage) : _endPage;
             for (; _released < end; ++_released)
                 complete.append({_firstIndex + _released, _joinedPage(_released)});
         }
@@ -222,56 +246,174 @@ private:
 
     std::vector<std::optional<PdfColumnProjection>> &_projections;
     const QList<PdfRowRun> &_runs;
-    const qsizetype _pageCount;
+    const qsizetype _endPage;
     const qsizetype _firstIndex;
     const CreatorDocumentPdfPageSink &_sink;
     std::mutex _mutex;
     std::vector<bool> _finished;
     qsizetype _frontier = 0;
-    qsizetype _released = 0;
+    qsizetype _released;
 };
 
-// Projects one column and hands its pages to `sink`, numbered from `firstIndex`; returns how many.
-qsizetype projectColumn(const CreatorDocumentExportColumn &column, WorkerPool *helperPool, int helpers,
-                        qsizetype firstIndex, const CreatorDocumentPdfPageSink &sink)
+// A column's first blocks laid out on the editor's pages, measured on the calling thread and on
+// up to `helpers` threads beside it. Nothing folded or hidden: a folded section is printed. The
+// pages break where the rows before them end, so the rows are placed in order.
+class PdfColumnLayout {
+public:
+    PdfColumnLayout(const QList<CreatorIdeaDocumentBlock> &blocks, WorkerPool *helperPool, int helpers)
+        : _helperPool(helperPool), _helpers(helpers), _layout(EditorPageGeometry::a4())
+    {
+        _layOut(blocks);
+    }
+
+    // Lays out more of the column's first blocks, measuring only the rows added, as the editor
+    // does after an edit. Whether the rows laid out before are unchanged and the pages [0, kept)
+    // stand as they stood: the pages are filled greedily and never looked back at, so rows
+    // added after could not change them.
+    bool extend(const QList<CreatorIdeaDocumentBlock> &blocks, qsizetype kept)
+    {
+        const std::shared_ptr<const EditorPagePlan> before = _plan;
+        const std::unique_ptr<const EditorDocumentController> previous = std::move(_controller);
+        _layOut(blocks);
+        const EditorRowList &rowsBefore = *previous->rowList();
+        if (rowsBefore.size() > _layout.rows().size() || kept > before->pages().size() || kept > pageCount())
+            return false;
+        for (qsizetype row = 0; row < rowsBefore.size(); ++row)
+            if (!(rowsBefore[row] == _layout.rows()[row]))
+                return false;
+        for (qsizetype page = 0; page < kept; ++page) {
+            const EditorPage &now = _plan->pages()[page];
+            const EditorPage &then = before->pages()[page];
+            if (now.canvasRect != then.canvasRect || now.fragments != then.fragments)
+                return false;
+        }
+        return true;
+    }
+
+    const EditorPagedViewportLayout &layout() const { return _layout; }
+    const EditorPagePlan &plan() const { return *_plan; }
+    int rowCount() const { return static_cast<int>(_layout.rows().size()); }
+    qsizetype pageCount() const { return _plan->pages().size(); }
+
+    // The first row with a share of page `page` or a later one.
+    int firstRowReaching(qsizetype page) const
+    {
+        int row = 0;
+        while (row < rowCount() && (!_layout.isRowVisible(row) || lastPageOfRow(_layout, *_plan, row) < page))
+            ++row;
+        return row;
+    }
+
+    // How many of the first rows start before page `page`.
+    int rowsStartingBefore(qsizetype page) const
+    {
+        int row = 0;
+        while (row < rowCount() && (!_layout.isRowVisible(row) || firstPageOfRow(_layout, *_plan, row) < page))
+            ++row;
+        return row;
+    }
+
+    // The pages before the one the last row starts on, which no row added after could reach.
+    qsizetype pagesBeforeLastRow() const
+    {
+        for (int row = rowCount() - 1; row >= 0; --row)
+            if (_layout.isRowVisible(row))
+                return firstPageOfRow(_layout, *_plan, row);
+        return 0;
+    }
+
+private:
+    void _layOut(const QList<CreatorIdeaDocumentBlock> &blocks)
+    {
+        _controller = std::make_unique<const EditorDocumentController>(blocks);
+        const EditorLayoutConfiguration configuration{.rows = _controller->rowList(),
+                                                      .lineStarts = _controller->lineStartList(),
+                                                      .baseStyle = EditorPagedViewportLayout::documentTextStyle(),
+                                                      .textScale = 1.0,
+                                                      .width = EditorPageGeometry::a4().pageWidth()};
+        if (_helperPool && _helpers > 0)
+            _layout.configure(configuration, [this](int count, const std::function<void(int)> &job) {
+                runIndexedJobs(count, _helperPool, _helpers, job);
+            });
+        else
+            _layout.configure(configuration);
+        _plan = _layout.pagePlan();
+    }
+
+    WorkerPool *const _helperPool;
+    const int _helpers;
+    std::unique_ptr<const EditorDocumentController> _controller;
+    EditorPagedViewportLayout _layout;
+    std::shared_ptr<const EditorPagePlan> _plan;
+};
+
+// The rows [first, end) of `column` projected in runs, side by side, and the pages
+// [firstPage, endPage) handed to `sink` as they are complete.
+void projectColumnPages(const PdfColumnLayout &column, WorkerPool *helperPool, int threads, int first, int end,
+                        qsizetype firstPage, qsizetype endPage, qsizetype firstIndex,
+                        const CreatorDocumentPdfPageSink &sink)
 {
-    const EditorDocumentController controller(column.blocks());
-    const EditorPageGeometry &geometry = EditorPageGeometry::a4();
-    EditorPagedViewportLayout layout(geometry);
-    // Nothing folded or hidden: a folded section is printed. The rows are measured side by
-    // side; the pages break where the rows before them end, so they are placed in order.
-    const int threads = helperPool ? std::max(helpers, 0) + 1 : 1;
-    const EditorLayoutConfiguration configuration{.rows = controller.rowList(),
-                                                  .lineStarts = controller.lineStartList(),
-                                                  .baseStyle = EditorPagedViewportLayout::documentTextStyle(),
-                                                  .textScale = 1.0,
-                                                  .width = geometry.pageWidth()};
-    if (threads > 1)
-        layout.configure(configuration, [helperPool, helpers](int count, const std::function<void(int)> &job) {
-            runIndexedJobs(count, helperPool, helpers, job);
-        });
-    else
-        layout.configure(configuration);
-    const std::shared_ptr<const EditorPagePlan> plan = layout.pagePlan();
-    // Then the text of each run of rows is shaped again and cut at the page breaks, on
-    // several threads at once; each page is handed over once the runs that reach it are done.
     // Alone, the calling thread projects every row in one run.
-    const QList<PdfRowRun> runs = threads > 1 ? rowRunsByPage(layout, *plan, threads)
-                                              : QList<PdfRowRun>{{0, int(layout.rows().size()), 0}};
+    const QList<PdfRowRun> runs =
+        threads > 1 ? rowRunsByPage(column.layout(), column.plan(), threads, first, end)
+                    : QList<PdfRowRun>{{first, end, firstPage}};
     std::vector<std::optional<PdfColumnProjection>> projections(static_cast<std::size_t>(runs.size()));
-    PdfColumnPageRelease release(projections, runs, plan->pages().size(), firstIndex, sink);
+    PdfColumnPageRelease release(projections, runs, firstPage, endPage, firstIndex, sink);
     runIndexedJobs(static_cast<int>(runs.size()), helperPool, threads - 1, [&](int run) {
-        PdfColumnProjection &projection = projections[static_cast<std::size_t>(run)].emplace(layout, *plan);
+        PdfColumnProjection &projection =
+            projections[static_cast<std::size_t>(run)].emplace(column.layout(), column.plan());
         for (int index = runs[run].first; index < runs[run].end; ++index)
             projection.appendRow(index);
         release.runFinished(run);
     });
-    return plan->pages().size();
+}
+
+// Projects one column and hands its pages to `sink`, numbered from `firstIndex`; returns how many.
+// With threads beside the caller, a long column is laid out in stages, each a longer run of its
+// first blocks and the last all of them, each stage measuring only the rows it adds: the pages a
+// stage has completed are projected and handed over before the next is measured, so the drawing
+// of the file starts long before the whole column is measured. Each stage's plan must begin with
+// the pages handed over before it: StateError "The first pages of a PDF column differ from the
+// whole column's." otherwise. A row refused on an early page fails the projection only once the
+// whole column is laid out, so a failure of the layout still comes first.
+qsizetype projectColumn(const CreatorDocumentExportColumn &column, WorkerPool *helperPool, int helpers,
+                        qsizetype firstIndex, const CreatorDocumentPdfPageSink &sink)
+{
+    const int threads = helperPool ? std::max(helpers, 0) + 1 : 1;
+    const int blocks = static_cast<int>(column.blocks().size());
+    const QList<int> stages = threads > 1 ? creatorDocumentPdfLayoutStages(blocks) : QList<int>{blocks};
+    PdfColumnLayout layout(column.blocks().mid(0, stages.first()), helperPool, threads - 1);
+    qsizetype handed = 0;
+    for (qsizetype stage = 1; stage < stages.size(); ++stage) {
+        const qsizetype complete = layout.pagesBeforeLastRow();
+        if (complete > handed) {
+            try {
+                projectColumnPages(layout, helperPool, threads, layout.firstRowReaching(handed),
+                                   layout.rowsStartingBefore(complete), handed, complete, firstIndex, sink);
+            } catch (...) {
+                layout.extend(column.blocks(), 0);
+                throw;
+            }
+            handed = complete;
+        }
+        if (!layout.extend(column.blocks().mid(0, stages[stage]), handed))
+            throw StateError(u"The first pages of a PDF column differ from the whole column's."_s);
+    }
+    projectColumnPages(layout, helperPool, threads, layout.firstRowReaching(handed), layout.rowCount(), handed,
+                       layout.pageCount(), firstIndex, sink);
+    return layout.pageCount();
 }
 
 } // namespace
 
 int creatorDocumentPdfHelpers() { return std::max(QThread::idealThreadCount() - 1, 0); }
+
+QList<int> creatorDocumentPdfLayoutStages(int blocks)
+{
+    if (blocks < kStagedLayoutMinimumBlocks)
+        return {blocks};
+    return {blocks / 8, blocks / 4, blocks / 2, blocks};
+}
 
 qsizetype streamCreatorDocumentPdfPages(const QList<CreatorDocumentExportColumn> &columns, WorkerPool *helperPool,
                                         int helpers, const CreatorDocumentPdfPageSink &sink)

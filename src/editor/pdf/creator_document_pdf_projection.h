@@ -25,8 +25,11 @@ class WorkerPool;
 // Each column's rows are measured on the calling thread and on up to `helpers` threads of
 // `helperPool`, each thread shaping its own rows' text; the calling thread then places them
 // and breaks the pages in order, and the rows are projected onto those pages side by side
-// again. The result is the very one a projection on one thread gives, and a failure the one
-// the first failing row in document order gives. Runs on any thread once the document font
+// again. A long column is laid out in stages of its first blocks (creatorDocumentPdfLayoutStages),
+// each stage measuring only the rows it adds, and the pages a stage completes are projected
+// before the next stage is measured. The result is the very one a projection on one thread
+// gives, and a failure the one the first failing row in document order gives, a failure of the
+// layout before a refused row. Runs on any thread once the document font
 // is registered (ensureEditorDocumentFontsLoaded, on the UI thread).
 CreatorDocumentPdfLayout projectCreatorDocumentPdfLayout(const QList<CreatorDocumentExportColumn> &columns,
                                                          WorkerPool *helperPool = nullptr, int helpers = 0);
@@ -44,5 +47,10 @@ qsizetype streamCreatorDocumentPdfPages(const QList<CreatorDocumentExportColumn>
 
 // The helpers a PDF export takes beside its own thread to project and shape: one per other core.
 int creatorDocumentPdfHelpers();
+
+// How many of a column's first blocks a projection with helpers lays out at each stage, the last
+// stage all `blocks`: a long column's first pages are handed over from a layout of its first
+// blocks before the rest is measured. A short column has one stage.
+QList<int> creatorDocumentPdfLayoutStages(int blocks);
 
 } // namespace orvel

@@ -25,12 +25,14 @@ struct ShapedPdfPage {
 };
 
 // Pages arrive in any order from the projection's threads; one thread of its own takes them
-// in page order and draws them into the one writer. The glyph check stays on that thread too:
-// the faces' character maps are not to be read on several threads at once.
+// in page order and draws them into the one writer. That thread reads the faces first, while
+// the first rows are still measured, and the pages wait for them to be shaped. The glyph check
+// stays on that thread too: the faces' character maps are not to be read on several threads at
+// once.
 class PdfDrawingThread {
 public:
-    PdfDrawingThread(const CreatorDocumentPdfFontSet &fonts, const QString &title)
-        : _fonts(fonts), _title(title), _thread([this] { _draw(); })
+    PdfDrawingThread(const EditorDocumentFontAssets &assets, const QString &title)
+        : _assets(assets), _title(title), _thread([this] { _draw(); })
     {
     }
 
@@ -49,14 +51,16 @@ public:
     PdfDrawingThread(const PdfDrawingThread &) = delete;
     PdfDrawingThread &operator=(const PdfDrawingThread &) = delete;
 
-    // On a projection thread: shapes the page there, then hands it over.
+    // On a projection thread: shapes the page there once the faces are read, then hands it over.
     void take(qsizetype index, CreatorDocumentPdfPage page)
     {
         ShapedPdfPage shaped{.page = std::move(page), .shaped = {}, .shapeFailure = nullptr};
-        try {
-            shaped.shaped = shapeCreatorDocumentPdfPageText(shaped.page, _fonts);
-        } catch (...) {
-            shaped.shapeFailure = std::current_exception();
+        if (const CreatorDocumentPdfFontSet *fonts = _readFonts()) {
+            try {
+                shaped.shaped = shapeCreatorDocumentPdfPageText(shaped.page, *fonts);
+            } catch (...) {
+                shaped.shapeFailure = std::current_exception();
+            }
         }
         {
             const std::lock_guard lock(_mutex);
@@ -74,6 +78,8 @@ public:
         }
         _arrived.notify_all();
         _thread.join();
+        if (_fontFailure)
+            std::rethrow_exception(_fontFailure);
         if (_firstFailure)
             std::rethrow_exception(_firstFailure);
         if (_laterFailure)
@@ -82,6 +88,14 @@ public:
     }
 
 private:
+    // The faces once the drawing thread has read them; none when they could not be read.
+    const CreatorDocumentPdfFontSet *_readFonts()
+    {
+        std::unique_lock lock(_mutex);
+        _fontsRead.wait(lock, [this] { return _fontsDone; });
+        return _fonts ? &*_fonts : nullptr;
+    }
+
     bool _wasAbandoned()
     {
         const std::lock_guard lock(_mutex);
@@ -107,11 +121,25 @@ private:
     // the faces lack: that failure would have come before any other.
     void _draw()
     {
+        {
+            std::optional<CreatorDocumentPdfFontSet> fonts;
+            try {
+                fonts.emplace(_assets);
+            } catch (...) {
+                _fontFailure = std::current_exception();
+            }
+            const std::lock_guard lock(_mutex);
+            _fonts = std::move(fonts);
+            _fontsDone = true;
+        }
+        _fontsRead.notify_all();
+        if (_fontFailure)
+            return;
         try {
-            CreatorDocumentPdfWriter writer(_fonts, _title);
+            CreatorDocumentPdfWriter writer(*_fonts, _title);
             qsizetype index = 0;
             for (std::optional<ShapedPdfPage> page = _next(index); page; page = _next(++index)) {
-                validateCreatorDocumentPdfGlyphCoverage(CreatorDocumentPdfLayout({page->page}), _fonts);
+                validateCreatorDocumentPdfGlyphCoverage(CreatorDocumentPdfLayout({page->page}), *_fonts);
                 if (_laterFailure)
                     continue;
                 if (page->shapeFailure) {
@@ -131,16 +159,20 @@ private:
         }
     }
 
-    const CreatorDocumentPdfFontSet &_fonts;
+    const EditorDocumentFontAssets &_assets;
     const QString _title;
     std::mutex _mutex;
+    std::condition_variable _fontsRead;
+    bool _fontsDone = false;
+    std::optional<CreatorDocumentPdfFontSet> _fonts;
     std::condition_variable _arrived;
     std::map<qsizetype, ShapedPdfPage> _waiting;
     std::optional<qsizetype> _pageCount;
     bool _abandoned = false;
-    // Written by the drawing thread only, read once it has ended. The first is a page's glyph
-    // the faces lack, or the writer failing to start or finish; the later a page that could not
-    // be shaped or drawn.
+    // Written by the drawing thread only, read once it has ended. The faces that could not be
+    // read come first, then a page's glyph the faces lack or the writer failing to start or
+    // finish, then a page that could not be shaped or drawn.
+    std::exception_ptr _fontFailure;
     std::exception_ptr _firstFailure;
     std::exception_ptr _laterFailure;
     QByteArray _bytes;
@@ -153,15 +185,8 @@ QByteArray renderCreatorDocumentPdfWhileProjecting(const QList<CreatorDocumentEx
                                                    const EditorDocumentFontAssets &assets, const QString &title,
                                                    WorkerPool *helperPool, int helpers)
 {
-    std::optional<CreatorDocumentPdfFontSet> fonts;
-    try {
-        fonts.emplace(assets);
-    } catch (...) {
-        // A projection failure would have come first.
-        projectCreatorDocumentPdfLayout(columns, helperPool, helpers);
-        throw;
-    }
-    PdfDrawingThread drawing(*fonts, title);
+    // A projection failure comes before the faces'.
+    PdfDrawingThread drawing(assets, title);
     const qsizetype pages = streamCreatorDocumentPdfPages(
         columns, helperPool, helpers,
         [&drawing](qsizetype index, CreatorDocumentPdfPage page) { drawing.take(index, std::move(page)); });

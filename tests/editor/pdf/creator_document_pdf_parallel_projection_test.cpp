@@ -43,6 +43,27 @@ TEST(CreatorDocumentPdfParallelProjection, GivesThePagesAndTheBytesOfOneThread)
     EXPECT_TRUE(withoutCreationDate(parallelPdf) == withoutCreationDate(sequentialPdf));
 }
 
+// A column long enough to be laid out in stages, whose first stage ends with a row on the last
+// page of a table that runs over a page break: the pages handed over from each stage are the
+// pages of one thread.
+TEST(CreatorDocumentPdfParallelProjection, ALongColumnsEarlyPagesAreThoseOfOneThread)
+{
+    ensureEditorDocumentFontsLoaded();
+    const QList<CreatorIdeaDocumentBlock> blocks = stagedColumnBlocks();
+    ASSERT_EQ(creatorDocumentPdfLayoutStages(int(blocks.size())), (QList<int>{25, 50, 100, 200}));
+    WorkerPool workers;
+    const CreatorDocumentPdfLayout alone = projectCreatorDocumentPdfLayout(oneColumn(blocks));
+    const CreatorDocumentPdfLayout shared = projectCreatorDocumentPdfLayout(oneColumn(blocks), &workers, kHelpers);
+    ASSERT_GE(alone.pages().size(), 5);
+    ASSERT_EQ(shared.pages().size(), alone.pages().size());
+    for (qsizetype page = 0; page < alone.pages().size(); ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(shared.pages()[page].textRuns(), alone.pages()[page].textRuns());
+        EXPECT_EQ(shared.pages()[page].lines(), alone.pages()[page].lines());
+        EXPECT_EQ(shared.pages()[page].rectangles(), alone.pages()[page].rectangles());
+    }
+}
+
 // The failure is the one the first failing row gives, from whichever thread projected it.
 TEST(CreatorDocumentPdfParallelProjection, ARefusedRowOnALatePageFailsTheWholeProjection)
 {

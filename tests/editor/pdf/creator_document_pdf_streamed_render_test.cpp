@@ -27,8 +27,10 @@ QByteArray projectedThenRendered(const QList<CreatorDocumentExportColumn> &colum
 TEST(CreatorDocumentPdfStreamedRender, GivesTheFileOfProjectingFirstAndRenderingAfter)
 {
     ensureEditorDocumentFontsLoaded();
-    // Every block kind, tables over page breaks, two columns given out of order.
-    const QList<CreatorDocumentExportColumn> columns = twoColumns();
+    // Every block kind, tables over page breaks, two columns given out of order, and a column
+    // laid out in stages whose early pages are drawn before its later rows are measured.
+    QList<CreatorDocumentExportColumn> columns = twoColumns();
+    columns.append(CreatorDocumentExportColumn(2, stagedColumnBlocks()));
     const QByteArray expected = withoutCreationDate(projectedThenRendered(columns));
     ASSERT_TRUE(expected.startsWith("%PDF"));
     WorkerPool workers;
@@ -40,8 +42,9 @@ TEST(CreatorDocumentPdfStreamedRender, GivesTheFileOfProjectingFirstAndRendering
     }
 }
 
-// A refused row anywhere fails before a character the faces lack on any page, however early;
-// of those characters the first page's is named.
+// A refused row anywhere fails before a character the faces lack on any page, however early,
+// also where the early pages of a long column are drawn before its last rows are projected; of
+// those characters the first page's is named.
 TEST(CreatorDocumentPdfStreamedRender, FailsAsProjectingFirstAndRenderingAfterWould)
 {
     ensureEditorDocumentFontsLoaded();
@@ -52,15 +55,20 @@ TEST(CreatorDocumentPdfStreamedRender, FailsAsProjectingFirstAndRenderingAfterWo
         QString early;
         QString late;
         QString failure;
+        qsizetype blocks;
     } cases[] = {
-        {"a late row the projection refuses", u"Gülen yüz 😀"_s, u"Toplantı שלום notu"_s, rightToLeft},
-        {"an early character the faces lack", u"Gülen yüz 😀"_s, u"Yıldız ✅"_s, noGlyph},
+        {"a late row the projection refuses", u"Gülen yüz 😀"_s, u"Toplantı שלום notu"_s, rightToLeft, 0},
+        {"an early character the faces lack", u"Gülen yüz 😀"_s, u"Yıldız ✅"_s, noGlyph, 0},
+        {"a long column's last row refused", u"Gülen yüz 😀"_s, u"Toplantı שלום notu"_s, rightToLeft, 240},
+        {"a long column's early character", u"Gülen yüz 😀"_s, u"Yıldız ✅"_s, noGlyph, 240},
     };
     WorkerPool workers;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QList<CreatorIdeaDocumentBlock> blocks = sectionedBlocks(u"Belge"_s, 3);
         blocks.insert(1, paragraph(c.early));
+        while (blocks.size() < c.blocks - 1)
+            blocks.append(paragraph(u"Ara %1"_s.arg(blocks.size())));
         blocks.append(paragraph(c.late));
         const QList<CreatorDocumentExportColumn> columns = oneColumn(blocks);
         EXPECT_EQ(failureOf([&] { projectedThenRendered(columns); }), c.failure);

@@ -113,6 +113,24 @@ inline QList<CreatorIdeaDocumentBlock> sectionedBlocks(const QString &stem, int 
     return blocks;
 }
 
+// A column long enough to be laid out in stages (200 blocks) whose first stage (25 blocks) ends
+// with a row on the last page of a table that runs over a page break: 23 short paragraphs, the
+// table, the row, then short paragraphs.
+inline QList<CreatorIdeaDocumentBlock> stagedColumnBlocks()
+{
+    using namespace Qt::StringLiterals;
+    QList<CreatorIdeaDocumentBlock> blocks;
+    for (int i = 0; i < 23; ++i)
+        blocks.append(paragraph(u"Giriş %1"_s.arg(i)));
+    blocks.append(tableBlock(u"uzun"_s, 40, 3, true, [](const QString &id, int r, int c) {
+        return DocumentTableCell(id, u"Hücre %1.%2"_s.arg(r).arg(c));
+    }));
+    blocks.append(paragraph(u"Tablodan sonra"_s));
+    while (blocks.size() < 200)
+        blocks.append(paragraph(u"Son %1"_s.arg(blocks.size())));
+    return blocks;
+}
+
 // Two columns, the second given first: each starts on pages of its own, in index order.
 inline QList<CreatorDocumentExportColumn> twoColumns()
 {
