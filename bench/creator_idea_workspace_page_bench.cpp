@@ -13,8 +13,8 @@
 // session's 550 ms pause ran out: the time runs from the save's start to the session's answer
 // (the whole document sent, checked and the layout written), then the workspace's following of
 // its own save runs out.
-// BM_Keystroke: a key press and release posted to the middle column's editor until the frame
-// showing the letter, in the continuous view (paper 0) or with every column in A4 pages
+// BM_Keystroke: a key press and release posted to the middle column's editor, its caret taken to
+// the end of the text with Ctrl+End, until the frame showing the letter, in the continuous view (paper 0) or with every column in A4 pages
 // (paper 1); then the loop runs until it has been idle for 20 ms, as between the keys of a
 // fast typist, so the keystroke's deferred work (the workspace's refresh, the toolbar, status
 // and counts, the crash draft's staging and its debounced write) lands in `ui_cpu_ms`, the
@@ -26,7 +26,9 @@
 // `first_ms` and `first_cpu_ms` are the first key after the opening, `later_longest_cpu_ms` the
 // longest CPU time of the keys after it.
 // BM_FirstKeystroke: the workspace opened afresh for every key, its opening run out, then the
-// one key timed as BM_Keystroke times each: the first keystroke after an opening, 8 times over.
+// one key timed as BM_Keystroke times each: the first keystroke after an opening, 8 times over,
+// with the caret taken into view by Ctrl+End (caret_shown 1) or left out of view at the end of
+// the text, so that the key scrolls there too (caret_shown 0).
 //
 // Every one records `longest_ui_task_ms`, the longest single event the UI thread handled in the
 // iteration, the figure a frame budget of 16 ms is held against; the CPU column is the UI
@@ -294,13 +296,15 @@ void BM_Autosave(benchmark::State &state)
 }
 
 // The shown workspace's middle column made ready for typing at the end of its text, in the
-// continuous view or in A4 pages, and each key typed into it timed to its frame.
+// continuous view or in A4 pages, and each key typed into it timed to its frame. The caret goes
+// there as Ctrl+End takes it, into view; left where the program put it, out of view, the first
+// key also scrolls the column to it.
 struct TypedKeys {
     WorkspaceWindow &shown;
     CreatorNativeDocumentEditor &editor;
     bool typed = false;
 
-    TypedKeys(WorkspaceWindow &window, IdeaFile &file, bool pages)
+    TypedKeys(WorkspaceWindow &window, IdeaFile &file, bool pages, bool caretShown = true)
         : shown(window), editor(window.openWithCaretAtEnd(file))
     {
         if (pages)
@@ -308,6 +312,13 @@ struct TypedKeys {
         shown.window.activateWindow();
         QApplication::setActiveWindow(&shown.window);
         editor.surface()->setFocus(Qt::OtherFocusReason);
+        if (caretShown) {
+            editor.session().document().setSelection(EditorTextSelection::collapsed(0));
+            QCoreApplication::postEvent(editor.surface(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier));
+            QCoreApplication::postEvent(editor.surface(),
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier));
+        }
         UiTaskRecordingApplication::instance().settle();
     }
 
@@ -411,7 +422,7 @@ void BM_FirstKeystroke(benchmark::State &state)
     std::vector<double> times, frameCpu;
     for (auto _ : state) {
         state.PauseTiming();
-        TypedKeys keys(shown, file, state.range(1) != 0);
+        TypedKeys keys(shown, file, state.range(1) != 0, state.range(2) != 0);
         state.ResumeTiming();
         const TypedKeys::Key key = keys.type();
         times.push_back(key.ms);
@@ -442,8 +453,8 @@ BENCHMARK(BM_Keystroke)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstKeystroke)
-    ->ArgsProduct({{25, 50, 100}, {0, 1}})
-    ->ArgNames({"pages", "paper"})
+    ->ArgsProduct({{25, 50, 100}, {0, 1}, {1, 0}})
+    ->ArgNames({"pages", "paper", "caret_shown"})
     ->UseManualTime()
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
