@@ -13,8 +13,8 @@
 // session's 550 ms pause ran out: the time runs from the save's start to the session's answer
 // (the whole document sent, checked and the layout written), then the workspace's following of
 // its own save runs out.
-// BM_Keystroke: a key press and release posted to the middle column's editor until the frame
-// showing the letter, in the continuous view (paper 0) or with every column in A4 pages
+// BM_Keystroke: a key press and release posted to the middle column's editor, its caret taken to
+// the end of the text with Ctrl+End, until the frame showing the letter, in the continuous view (paper 0) or with every column in A4 pages
 // (paper 1); then the loop runs until it has been idle for 20 ms, as between the keys of a
 // fast typist, so the keystroke's deferred work (the workspace's refresh, the toolbar, status
 // and counts, the crash draft's staging and its debounced write) lands in `ui_cpu_ms`, the
@@ -23,6 +23,12 @@
 // until that frame. On a loaded machine the scheduler takes the core away now and then:
 // `preempted_keys` counts the keystrokes during which the UI thread was switched out against its
 // will, and `longest_unpreempted_ms` is the longest time to the frame among the others.
+// `first_ms` and `first_cpu_ms` are the first key after the opening, `later_longest_cpu_ms` the
+// longest CPU time of the keys after it.
+// BM_FirstKeystroke: the workspace opened afresh for every key, its opening run out, then the
+// one key timed as BM_Keystroke times each: the first keystroke after an opening, 8 times over,
+// with the caret taken into view by Ctrl+End (caret_shown 1) or left out of view at the end of
+// the text, so that the key scrolls there too (caret_shown 0).
 //
 // Every one records `longest_ui_task_ms`, the longest single event the UI thread handled in the
 // iteration, the figure a frame budget of 16 ms is held against; the CPU column is the UI
@@ -289,67 +295,150 @@ void BM_Autosave(benchmark::State &state)
     state.counters["blocks"] = double(file.tasks.size());
 }
 
+// The shown workspace's middle column made ready for typing at the end of its text, in the
+// continuous view or in A4 pages, and each key typed into it timed to its frame. The caret goes
+// there as Ctrl+End takes it, into view; left where the program put it, out of view, the first
+// key also scrolls the column to it.
+struct TypedKeys {
+    WorkspaceWindow &shown;
+    CreatorNativeDocumentEditor &editor;
+    bool typed = false;
+
+    TypedKeys(WorkspaceWindow &window, IdeaFile &file, bool pages, bool caretShown = true)
+        : shown(window), editor(window.openWithCaretAtEnd(file))
+    {
+        if (pages)
+            shown.showPages();
+        shown.window.activateWindow();
+        QApplication::setActiveWindow(&shown.window);
+        editor.surface()->setFocus(Qt::OtherFocusReason);
+        if (caretShown) {
+            editor.session().document().setSelection(EditorTextSelection::collapsed(0));
+            QCoreApplication::postEvent(editor.surface(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier));
+            QCoreApplication::postEvent(editor.surface(),
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier));
+        }
+        UiTaskRecordingApplication::instance().settle();
+    }
+
+    struct Key {
+        double ms = 0;
+        double cpuMs = 0;
+        bool preempted = false;
+        bool framed = false;
+    };
+    // A letter typed, or taken back when the last key typed one, until the frame that shows it;
+    // the application's task record starts afresh with it.
+    Key type()
+    {
+        UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
+        EditorDocumentController &controller = editor.session().document();
+        const QString before = controller.value().text;
+        const Qt::Key key = typed ? Qt::Key_Backspace : Qt::Key_A;
+        const QString text = typed ? QString() : QStringLiteral("a");
+        typed = !typed;
+        app.reset();
+        QElapsedTimer frame;
+        frame.start();
+        const double cpuAtStart = bench::threadCpuMs();
+        const long switchesAtStart = involuntarySwitches();
+        QCoreApplication::postEvent(editor.surface(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(editor.surface(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        Key typedKey;
+        typedKey.framed = app.runUntil([&] { return controller.value().text != before && app.frames() > 0; });
+        typedKey.ms = double(frame.nsecsElapsed()) / 1e6;
+        typedKey.cpuMs = bench::threadCpuMs() - cpuAtStart;
+        typedKey.preempted = involuntarySwitches() != switchesAtStart;
+        return typedKey;
+    }
+    bool inAskedView(bool pages) const
+    {
+        return shown.sideBySide() && editor.session().viewportMemory().paperMode == pages;
+    }
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double largest(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
 void BM_Keystroke(benchmark::State &state)
 {
     IdeaFile &file = ideaFile(int(state.range(0)));
     UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
     WorkspaceWindow shown(file);
-    CreatorNativeDocumentEditor &editor = shown.openWithCaretAtEnd(file);
-    if (state.range(1))
-        shown.showPages();
-    EditorDocumentController &controller = editor.session().document();
-    shown.window.activateWindow();
-    QApplication::setActiveWindow(&shown.window);
-    editor.surface()->setFocus(Qt::OtherFocusReason);
-    app.settle();
-    const auto post = [&](Qt::Key key, const QString &text) {
-        QCoreApplication::postEvent(editor.surface(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        QCoreApplication::postEvent(editor.surface(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-    };
-    bool typed = false;
+    TypedKeys keys(shown, file, state.range(1) != 0);
     double longest = 0, cpu = 0, longestUnpreempted = 0;
     int preempted = 0;
     std::vector<double> times, frameCpu;
     for (auto _ : state) {
-        app.reset();
-        const QString before = controller.value().text;
-        QElapsedTimer frame;
-        frame.start();
         const double cpuAtStart = bench::threadCpuMs();
-        const long switchesAtStart = involuntarySwitches();
-        if (typed)
-            post(Qt::Key_Backspace, QString());
-        else
-            post(Qt::Key_A, QStringLiteral("a"));
-        const bool shownFrame = app.runUntil([&] { return controller.value().text != before && app.frames() > 0; });
-        times.push_back(double(frame.nsecsElapsed()) / 1e6);
-        frameCpu.push_back(bench::threadCpuMs() - cpuAtStart);
-        if (involuntarySwitches() != switchesAtStart)
+        const TypedKeys::Key key = keys.type();
+        times.push_back(key.ms);
+        frameCpu.push_back(key.cpuMs);
+        if (key.preempted)
             ++preempted;
         else
-            longestUnpreempted = std::max(longestUnpreempted, times.back());
-        state.SetIterationTime(times.back() / 1e3);
+            longestUnpreempted = std::max(longestUnpreempted, key.ms);
+        state.SetIterationTime(key.ms / 1e3);
         state.PauseTiming();
         app.settle(std::chrono::milliseconds(20));
         state.ResumeTiming();
         cpu += bench::threadCpuMs() - cpuAtStart;
         longest = std::max(longest, app.longestTaskMs());
-        if (!shownFrame)
+        if (!key.framed)
             state.SkipWithError("the keystroke showed no frame");
-        typed = !typed;
     }
-    if (!shown.sideBySide() || editor.session().viewportMemory().paperMode != bool(state.range(1)))
+    if (!keys.inAskedView(state.range(1) != 0))
         state.SkipWithError("the columns were not shown side by side in the asked view");
-    std::sort(times.begin(), times.end());
-    std::sort(frameCpu.begin(), frameCpu.end());
-    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
-    state.counters["longest_ms"] = times.empty() ? 0.0 : times.back();
-    state.counters["median_cpu_ms"] = frameCpu.empty() ? 0.0 : frameCpu[frameCpu.size() / 2];
-    state.counters["longest_cpu_ms"] = frameCpu.empty() ? 0.0 : frameCpu.back();
+    state.counters["median_ms"] = median(times);
+    state.counters["longest_ms"] = largest(times);
+    state.counters["median_cpu_ms"] = median(frameCpu);
+    state.counters["longest_cpu_ms"] = largest(frameCpu);
+    // The first key after the opening apart from the rest, whose longest then shows the steady state.
+    state.counters["first_ms"] = times.empty() ? 0.0 : times.front();
+    state.counters["first_cpu_ms"] = frameCpu.empty() ? 0.0 : frameCpu.front();
+    state.counters["later_longest_cpu_ms"] =
+        frameCpu.size() < 2 ? 0.0 : largest(std::vector<double>(frameCpu.begin() + 1, frameCpu.end()));
     state.counters["preempted_keys"] = preempted;
     state.counters["longest_unpreempted_ms"] = longestUnpreempted;
     state.counters["longest_ui_task_ms"] = longest;
     state.counters["ui_cpu_ms"] = cpu / double(state.iterations());
+    state.counters["blocks"] = double(file.tasks.size());
+}
+
+void BM_FirstKeystroke(benchmark::State &state)
+{
+    IdeaFile &file = ideaFile(int(state.range(0)));
+    UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
+    WorkspaceWindow shown(file);
+    std::vector<double> times, frameCpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TypedKeys keys(shown, file, state.range(1) != 0, state.range(2) != 0);
+        state.ResumeTiming();
+        const TypedKeys::Key key = keys.type();
+        times.push_back(key.ms);
+        frameCpu.push_back(key.cpuMs);
+        state.SetIterationTime(key.ms / 1e3);
+        if (!key.framed || !keys.inAskedView(state.range(1) != 0))
+            state.SkipWithError("the first keystroke showed no frame in the asked view");
+        state.PauseTiming();
+        app.settle(std::chrono::milliseconds(20));
+        shown.close();
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["longest_ms"] = largest(times);
+    state.counters["median_cpu_ms"] = median(frameCpu);
+    state.counters["longest_cpu_ms"] = largest(frameCpu);
     state.counters["blocks"] = double(file.tasks.size());
 }
 
@@ -362,6 +451,12 @@ BENCHMARK(BM_Keystroke)
     ->ArgNames({"pages", "paper"})
     ->UseManualTime()
     ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstKeystroke)
+    ->ArgsProduct({{25, 50, 100}, {0, 1}, {1, 0}})
+    ->ArgNames({"pages", "paper", "caret_shown"})
+    ->UseManualTime()
+    ->Iterations(8)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

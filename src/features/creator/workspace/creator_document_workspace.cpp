@@ -228,8 +228,10 @@ void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored, bool
     _scheduleProgress();
     _refresh();
     // A stepwise build starts recovery after its last column, off the window's thread.
-    if (_unbuiltColumns.empty())
+    if (_unbuiltColumns.empty()) {
         _startRecovery(stepwise);
+        _startColumnWarmup();
+    }
     _awaitingColumns = stepwise && _unbuiltColumns.empty() && _sessions;
     if (_awaitingColumns)
         QTimer::singleShot(0, this, [this, alive = std::weak_ptr<int>(_alive)] {

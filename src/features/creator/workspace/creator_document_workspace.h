@@ -11,7 +11,9 @@
 #include "domain/models/creator/recovery/document_draft_session.h"
 #include "domain/models/creator/templates/creator_template.h"
 #include "domain/repositories/creator_recovery_workspace_ports.h"
+#include "editor/preparation/editor_frame_preparation.h"
 #include "editor/recovery/creator_recovery_snapshot.h"
+#include "features/creator/workspace/creator_column_warmup.h"
 #include "features/shared/document/dialogs/creator_overview_data.h"
 #include "editor/session/creator_column_document.h"
 #include "editor/session/editor_session_worker.h"
@@ -278,6 +280,13 @@ private:
     DocumentRevisionSnapshot _recoverySnapshot(bool live) const;
     void _paneRecoveryChanged(int index, CreatorNativeDocumentSession &session);
     void _stagePendingRecoverySnapshotBuilder();
+    // The column's copy for the crash draft as last reported, made now from its session (or its
+    // stored blocks) when it has not spoken since the columns were built.
+    const CreatorRecoveryColumn &_reportedRecoveryColumn(int index);
+    // Makes an open column's copy ahead of the first keystroke; quiet when it cannot.
+    void _warmRecoveryColumn(int index);
+    // After the opening, the copies of the open columns are made between frames.
+    void _startColumnWarmup();
     void _stagePendingRecoverySnapshot(const DocumentRevisionSnapshot &snapshot);
     void _stageRecoveryLayout();
     // Files the text a confirmed reload is about to drop in the history; false when it could not.
@@ -397,6 +406,7 @@ private:
     std::optional<DocumentRevisionSnapshot> _pendingRecoverySnapshot;
     std::function<DocumentRevisionSnapshot()> _pendingRecoverySnapshotBuilder;
     std::map<int, CreatorRecoveryColumn> _recoveryColumns;
+    CreatorColumnWarmup _columnWarmup{editorFramePreparation()};
     std::set<int> _dirtyRecoveryColumns;
     int _paneNamespace = 0;
     std::optional<qint64> _recoveryGeneration;

@@ -302,23 +302,56 @@ void CreatorDocumentWorkspace::_paneRecoveryChanged(int index, CreatorNativeDocu
     }
 }
 
+const CreatorRecoveryColumn &CreatorDocumentWorkspace::_reportedRecoveryColumn(int index)
+{
+    auto reported = _recoveryColumns.find(index);
+    // An open column that has not spoken yet shows its stored state already: taking it from its
+    // session spares the first keystroke a layout of every other column from its blocks.
+    if (reported == _recoveryColumns.end()) {
+        CreatorNativeDocumentSession *session = _sessions->peek(index);
+        CreatorRecoveryColumn column =
+            session ? _recoveryColumnForSession(index, *session) : _savedRecoveryColumn(index);
+        reported = _recoveryColumns.emplace(index, std::move(column)).first;
+    }
+    return reported->second;
+}
+
+void CreatorDocumentWorkspace::_warmRecoveryColumn(int index)
+{
+    // Only an open column is taken ahead: a closed one would be laid out from its blocks, longer
+    // than a slice between frames may take.
+    if (!_hasRecovery() || !_sessions || !_sessions->peek(index))
+        return;
+    try {
+        _reportedRecoveryColumn(index);
+    } catch (const std::exception &) {
+        // The keystroke that needs the column tries again and says what went wrong.
+    }
+}
+
+void CreatorDocumentWorkspace::_startColumnWarmup()
+{
+    if (!_hasRecovery() || !_sessions)
+        return;
+    const CreatorWorkspaceSessions *sessions = _sessions.get();
+    _columnWarmup.start(
+        _sessions->document().count(),
+        [this, sessions, alive = std::weak_ptr<int>(_alive), generation = _generation] {
+            return !alive.expired() && _sessions.get() == sessions && _generation == generation && !_frozen;
+        },
+        [this](int index) { _warmRecoveryColumn(index); });
+}
+
 void CreatorDocumentWorkspace::_stagePendingRecoverySnapshotBuilder()
 {
+    // Every column is taken below: what the warm-up had left is done here.
+    _columnWarmup.cancel();
     const QList<double> weights = _columnWeights;
     QList<CreatorRecoveryColumn> columns;
     for (int index = 0; index < _sessions->document().count(); ++index) {
-        auto reported = _recoveryColumns.find(index);
-        // An open column that has not spoken yet shows its stored state already: taking it from its
-        // session spares the first keystroke a layout of every other column from its blocks.
-        if (reported == _recoveryColumns.end()) {
-            CreatorNativeDocumentSession *session = _sessions->peek(index);
-            CreatorRecoveryColumn column =
-                session ? _recoveryColumnForSession(index, *session) : _savedRecoveryColumn(index);
-            reported = _recoveryColumns.emplace(index, std::move(column)).first;
-        }
+        const CreatorRecoveryColumn &reported = _reportedRecoveryColumn(index);
         const double weight = index < weights.size() ? weights[index] : 1.0;
-        columns << CreatorRecoveryColumn(reported->second.columnId(), reported->second.tasks(),
-                                         reported->second.rows(), weight);
+        columns << CreatorRecoveryColumn(reported.columnId(), reported.tasks(), reported.rows(), weight);
     }
     // Keystrokes only copy the columns: the snapshot is built once, when the journal writes.
     const QString title = _snapshotTitle();

@@ -323,6 +323,7 @@ void CreatorDocumentWorkspace::_buildNextColumn()
     }
     _buildsStepwise = false;
     _startRecovery(true);
+    _startColumnWarmup();
 }
 
 void CreatorDocumentWorkspace::_prepareSession(int index)
