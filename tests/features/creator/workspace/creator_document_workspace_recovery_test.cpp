@@ -252,6 +252,36 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, RowsChangedElsewhereKeepTheTypedTex
     EXPECT_EQ(storedTitles(), (QStringList{u"Uzak giriş"_s, u"Kapanış"_s}));
 }
 
+// Right after a confirmed reload the last draft still holds the dropped text: a flush before the
+// autosave's run makes the stored state the draft and marks it saved, so nothing is offered.
+TEST_F(CreatorDocumentWorkspaceRecoveryTest, AFlushRightAfterAReloadMarksTheStoredStateInPlaceOfTheDroppedText)
+{
+    open(1000, 700, true);
+    CreatorNativeDocumentEditor *editor = workspace->paneEditor(0);
+    typeAtEnd(*editor, u" yerel"_s);
+    ASSERT_TRUE(testing::waitUntil([&] { return !drafts().empty() && drafts().front().draftJson; }));
+    files.execute(u"UPDATE creator_idea_tasks SET title = 'Uzak giriş' WHERE idea_id = ? AND title = 'Giriş'"_s,
+                  {ideaId});
+    container.invalidate(creatorIdeaDetailProvider(ideaId));
+    auto *status = editor->findChild<QLabel *>(u"creator-editor-status"_s);
+    ASSERT_TRUE(testing::waitUntil([&] { return status->text() == u"Dış değişiklik var · taslak korunuyor"_s; }));
+    editor->findChild<QPushButton *>(u"creator-editor-status-action"_s)->click();
+    QApplication::processEvents();
+    QDialog *confirm = shownDialog(u"creator-reload-dialog"_s);
+    ASSERT_TRUE(confirm);
+    confirm->findChild<QPushButton *>(u"creator-reload-confirm"_s)->click();
+
+    EXPECT_TRUE(workspace->flush());
+    EXPECT_FALSE(workspace->recoveryMessage());
+    ASSERT_EQ(drafts().size(), 1u);
+    EXPECT_EQ(drafts().front().savedSequence, drafts().front().draftSequence);
+    EXPECT_FALSE(drafts().front().draftJson);
+    testing::settle();
+    EXPECT_EQ(editorText(0), u"Uzak giriş\nKapanış"_s);
+    EXPECT_EQ(storedTitles(), (QStringList{u"Uzak giriş"_s, u"Kapanış"_s}));
+    EXPECT_FALSE(find<QWidget>(u"creator-document-recovery-line"_s)) << recoveryLineText().toStdString();
+}
+
 // Blocks stored elsewhere while a transition holds the workspace wait for its resume: the
 // columns keep what they showed and the pause is no longer current, so nothing is checkpointed
 // over them. The resume hands them on: a column without unsaved text shows them, one with
