@@ -88,8 +88,9 @@ protected:
             tasks << CreatorIdeaTask::fromDatabaseMap(row);
         const CreatorContentIdea stored = CreatorContentIdea::fromDatabaseMap(
             files.query(u"SELECT * FROM creator_content_ideas WHERE id = ?"_s, {ideaId}).front());
-        const std::vector<SqlRow> layout = files.query(
-            u"SELECT document_json FROM creator_workspace_documents WHERE sync_id = ?"_s, {u"creator-layout:"_s + ideaSyncId});
+        const std::vector<SqlRow> layout =
+            files.query(u"SELECT document_json FROM creator_workspace_documents WHERE sync_id = ?"_s,
+                        {u"creator-layout:"_s + ideaSyncId});
         const DocumentRevisionSnapshot loaded =
             creatorCanonicalRevision(std::nullopt, stored.markdownBody(), tasks, stored.title());
         const DocumentDraftSession session = other.bindCreatorEditor(
@@ -233,7 +234,8 @@ TEST_F(CreatorDocumentWorkspaceAutosaveTest, AFlushDuringTheAcknowledgementOnThe
     testing::settle();
     EXPECT_EQ(held->marks.load(), 1);
     ASSERT_TRUE(find<QLabel>(u"creator-document-recovery-message"_s));
-    EXPECT_EQ(find<QLabel>(u"creator-document-recovery-message"_s)->text(), u"Bu cihazda 2 kurtarılabilir taslak var."_s);
+    EXPECT_EQ(find<QLabel>(u"creator-document-recovery-message"_s)->text(),
+              u"Bu cihazda 2 kurtarılabilir taslak var."_s);
     int unsaved = 0;
     for (const DraftRow &row : drafts())
         unsaved += row.draftJson ? 1 : 0;
