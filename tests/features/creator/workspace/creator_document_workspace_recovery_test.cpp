@@ -55,6 +55,17 @@ protected:
                    : QString();
     }
     QAbstractButton *recoveryLineAction() const { return find<QAbstractButton>(u"creator-document-recovery-action"_s); }
+    // Once the editor shows the change made elsewhere: its "Güncel belgeyi yükle", confirmed.
+    void confirmReload(CreatorNativeDocumentEditor &editor)
+    {
+        auto *status = editor.findChild<QLabel *>(u"creator-editor-status"_s);
+        ASSERT_TRUE(testing::waitUntil([&] { return status->text() == u"Dış değişiklik var · taslak korunuyor"_s; }));
+        editor.findChild<QPushButton *>(u"creator-editor-status-action"_s)->click();
+        QApplication::processEvents();
+        QDialog *confirm = shownDialog(u"creator-reload-dialog"_s);
+        ASSERT_TRUE(confirm);
+        confirm->findChild<QPushButton *>(u"creator-reload-confirm"_s)->click();
+    }
 };
 
 // The real reading of the stored document, counted.
@@ -263,13 +274,7 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AFlushRightAfterAReloadMarksTheStor
     files.execute(u"UPDATE creator_idea_tasks SET title = 'Uzak giriş' WHERE idea_id = ? AND title = 'Giriş'"_s,
                   {ideaId});
     container.invalidate(creatorIdeaDetailProvider(ideaId));
-    auto *status = editor->findChild<QLabel *>(u"creator-editor-status"_s);
-    ASSERT_TRUE(testing::waitUntil([&] { return status->text() == u"Dış değişiklik var · taslak korunuyor"_s; }));
-    editor->findChild<QPushButton *>(u"creator-editor-status-action"_s)->click();
-    QApplication::processEvents();
-    QDialog *confirm = shownDialog(u"creator-reload-dialog"_s);
-    ASSERT_TRUE(confirm);
-    confirm->findChild<QPushButton *>(u"creator-reload-confirm"_s)->click();
+    ASSERT_NO_FATAL_FAILURE(confirmReload(*editor));
 
     EXPECT_TRUE(workspace->flush());
     EXPECT_FALSE(workspace->recoveryMessage());
@@ -516,13 +521,7 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AReloadAfterAnotherWindowsSaveKeeps
     ASSERT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış uzak"_s}));
 
     container.invalidate(creatorIdeaDetailProvider(ideaId));
-    auto *status = editor->findChild<QLabel *>(u"creator-editor-status"_s);
-    ASSERT_TRUE(testing::waitUntil([&] { return status->text() == u"Dış değişiklik var · taslak korunuyor"_s; }));
-    editor->findChild<QPushButton *>(u"creator-editor-status-action"_s)->click();
-    QApplication::processEvents();
-    QDialog *confirm = shownDialog(u"creator-reload-dialog"_s);
-    ASSERT_TRUE(confirm);
-    confirm->findChild<QPushButton *>(u"creator-reload-confirm"_s)->click();
+    ASSERT_NO_FATAL_FAILURE(confirmReload(*editor));
     // A read of the store begun by the other window's save may answer after the reload and
     // follow that window's layout: the columns are built again then.
     testing::settle();
