@@ -294,14 +294,19 @@ private:
     // The stored columns as shared values, cheap to copy: what the saved-state snapshot is built from.
     struct StoredRecoveryColumns;
     StoredRecoveryColumns _storedRecoveryColumns() const;
+    // What keeps an acknowledgement run from starting: the columns or the layout hold work not stored.
+    bool _acknowledgementHeld() const;
     // Whether the last acknowledgement run covered the journal's stage and `stored` already.
     bool _acknowledgedCovers(const StoredRecoveryColumns &stored) const;
-    // Run now, on the window's thread, after taking in a run on the worker.
+    // The same run on the worker, waited for on the window's thread; true once it acknowledged.
     bool _queueRecoveryAcknowledgementResult(bool checkpoint);
     // Run on the worker after the current work; the window takes back only the answer.
     void _queueRecoveryAcknowledgement(bool checkpoint = false);
-    void _startRecoveryAcknowledgement(bool checkpoint);
-    void _recoveryAcknowledged(const DocumentRecoveryJournal *journal, const StoredRecoveryColumns &stored,
+    void _queueWaitingRecoveryAcknowledgement();
+    // Hands a run to the journal's worker; false when none started. `answered`, given by a
+    // waiting flush, receives whether the run acknowledged.
+    bool _startRecoveryAcknowledgement(bool checkpoint, std::shared_ptr<bool> answered = nullptr);
+    bool _recoveryAcknowledged(const DocumentRecoveryJournal *journal, const StoredRecoveryColumns &stored,
                                bool checkpoint, bool restaged, int recoverableDrafts,
                                const RecoveryAcknowledgementAnswer &answer);
     void _refreshRecoveryCount();
@@ -413,6 +418,7 @@ private:
     std::optional<QString> _recoveryMessage;
     int _recoverableDraftCount = 0;
     bool _recoveryStarting = false;
+    // A flush waits for the acknowledgement runs.
     bool _acknowledging = false;
     // An acknowledgement handed to the journal's worker; a request that came meanwhile (its
     // checkpoint flag), and whether it follows a refused run that staged the saved state.

@@ -395,6 +395,12 @@ bool journalBehind(const DocumentRecoveryJournal &journal)
 
 } // namespace
 
+bool CreatorDocumentWorkspace::_acknowledgementHeld() const
+{
+    return _frozen || _applyingRecovery || _layoutStale || !_sessions || _sessions->hasPendingLayoutWrite()
+           || !_dirtyRecoveryColumns.empty();
+}
+
 bool CreatorDocumentWorkspace::_acknowledgedCovers(const StoredRecoveryColumns &stored) const
 {
     return _acknowledged && _acknowledged->journal == _recoveryJournal.get()
@@ -406,71 +412,30 @@ bool CreatorDocumentWorkspace::_queueRecoveryAcknowledgementResult(bool checkpoi
 {
     if (!_recoveryJournal)
         return true;
-    if (_frozen || _applyingRecovery || _acknowledging || _layoutStale || !_sessions
-        || _sessions->hasPendingLayoutWrite() || !_dirtyRecoveryColumns.empty())
+    if (_acknowledging || _acknowledgementHeld())
         return false;
     DocumentRecoveryJournal *journal = _recoveryJournal.get();
-    // A run on the worker is waited for and its answer taken in; what it covered is not done twice.
-    while (journal == _recoveryJournal.get() && journal->acknowledgementPending())
-        journal->flush();
-    if (journal != _recoveryJournal.get() || _frozen)
-        return false;
-    std::optional<StoredRecoveryColumns> stored;
-    std::optional<DocumentRevisionSnapshot> saved;
-    try {
-        stored = _storedRecoveryColumns();
-        // Nothing new since the last run: at most its checkpoint is missing, of the state it built.
-        if (_acknowledgedCovers(*stored)) {
-            if (_acknowledged->checkpointed || !checkpoint) {
-                _refreshRecoveryCount();
-                _recoveryMessage.reset();
-                _recoveryStatusChanged();
-                return true;
-            }
-            saved = _acknowledged->saved;
-        } else {
-            saved = stored->capture();
-        }
-    } catch (const std::exception &) {
-        _recoveryMessage = u"Kurtarma kimlikleri doğrulanamadı. Editörü yeniden açın."_s;
-        _recoveryStatusChanged();
-        return false;
-    }
+    const auto current = [&] { return journal == _recoveryJournal.get() && !_frozen; };
+    // The journal's flush waits for a run in flight and takes its answer in.
+    const auto awaitRun = [&] {
+        while (journal == _recoveryJournal.get() && journal->acknowledgementPending())
+            journal->flush();
+    };
+    // The autosave's run, waited for: first the one in flight, then this one, and when this one
+    // made the stored state the draft over a dropped text, the one that marks it.
     _acknowledging = true;
+    awaitRun();
     bool succeeded = false;
-    try {
-        if (!journal->flush())
-            throw StateError(u"Kurtarma taslağı diske alınamadı."_s);
-        if (journal->acknowledgedSequence() < journal->stagedSequence() && !journal->acknowledgePersisted(*saved)) {
-            // Every column holds its stored state while the last draft holds another text: the
-            // one the user dropped for the stored state ("Güncel belgeyi yükle"). The stored
-            // state becomes the draft, which is then the saved one.
-            _stagePendingRecoverySnapshot(*saved);
-            if (!journal->acknowledgePersisted(*saved))
-                throw StateError(u"Kurtarma taslağı onaylanamadı."_s);
-        }
-        if (journalBehind(*journal))
-            throw StateError(u"Daha yeni bir kurtarma taslağı bekliyor."_s);
-        if (checkpoint)
-            _parameters.recoveryPorts->store->checkpoint(journal->session(), *saved);
-        _refreshRecoveryCount();
-        _recoveryMessage.reset();
-        _acknowledged = std::make_shared<const AcknowledgedRun>(AcknowledgedRun{
-            .journal = journal,
-            .stagedSequence = journal->stagedSequence(),
-            .stored = *stored,
-            .saved = *saved,
-            .checkpointed = checkpoint,
-        });
-        succeeded = true;
-    } catch (const std::exception &) {
-        _recoveryMessage = u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s;
-    }
+    do {
+        const auto answered = std::make_shared<bool>(false);
+        if (!current() || !_startRecoveryAcknowledgement(checkpoint, answered))
+            break;
+        awaitRun();
+        succeeded = *answered;
+    } while (!succeeded && _acknowledgementRestaged && current());
     _acknowledging = false;
-    const bool current = journal == _recoveryJournal.get();
-    if (current)
-        _recoveryStatusChanged();
-    return succeeded && current && !journalBehind(*journal);
+    _queueWaitingRecoveryAcknowledgement();
+    return succeeded && current() && !journalBehind(*journal);
 }
 
 void CreatorDocumentWorkspace::_queueRecoveryAcknowledgement(bool checkpoint)
@@ -483,41 +448,57 @@ void CreatorDocumentWorkspace::_queueRecoveryAcknowledgement(bool checkpoint)
     });
 }
 
-void CreatorDocumentWorkspace::_startRecoveryAcknowledgement(bool checkpoint)
+void CreatorDocumentWorkspace::_queueWaitingRecoveryAcknowledgement()
+{
+    if (const std::optional<bool> waiting = std::exchange(_acknowledgementWaiting, std::nullopt))
+        _queueRecoveryAcknowledgement(*waiting);
+}
+
+bool CreatorDocumentWorkspace::_startRecoveryAcknowledgement(bool checkpoint, std::shared_ptr<bool> answered)
 {
     if (!_recoveryJournal || !_draftSession)
-        return;
+        return false;
     if (_acknowledgementRunning) {
         // Runs follow one another: this one starts when the worker answered.
         _acknowledgementWaiting = _acknowledgementWaiting.value_or(false) || checkpoint;
-        return;
+        return false;
     }
     const bool restaged = std::exchange(_acknowledgementRestaged, false);
-    if (_frozen || _applyingRecovery || _acknowledging || _layoutStale || !_sessions
-        || _sessions->hasPendingLayoutWrite() || !_dirtyRecoveryColumns.empty())
-        return;
+    if (_acknowledgementHeld())
+        return false;
     // The window copies the column lists only; the snapshot, its compare, the mark, the
     // checkpoint and the recount run on the worker.
     DocumentRecoveryJournal *journal = _recoveryJournal.get();
     const StoredRecoveryColumns stored = _storedRecoveryColumns();
-    // Asked by a save that a flush already acknowledged: nothing is left to do.
-    if (!restaged && _acknowledgedCovers(stored) && (_acknowledged->checkpointed || !checkpoint))
-        return;
+    const bool covered = _acknowledgedCovers(stored);
+    // Asked by a save that a flush already acknowledged: nothing is left to do. A flush still
+    // asks, for the recount it answers with.
+    if (covered && (_acknowledged->checkpointed || !checkpoint) && !answered)
+        return false;
+    // What the last run covered is neither built nor checkpointed again.
+    const bool checkpointed = covered && _acknowledged->checkpointed;
+    const std::optional<DocumentRevisionSnapshot> built = covered ? std::optional(_acknowledged->saved) : std::nullopt;
     auto recoverable = std::make_shared<int>(0);
     RecoveryAcknowledgementRun run{
-        .saved = [stored] { return stored.capture(); },
+        .saved = [stored, built] { return built ? *built : stored.capture(); },
         .afterMarked =
             [store = _parameters.recoveryPorts->store, session = journal->session(), ideaId = _parameters.ideaId,
-             sessionId = _draftSession->sessionId(), checkpoint, recoverable](const DocumentRevisionSnapshot &saved) {
+             sessionId = _draftSession->sessionId(), checkpoint = checkpoint && !checkpointed,
+             recoverable](const DocumentRevisionSnapshot &saved) {
                 if (checkpoint)
                     store->checkpoint(session, saved);
                 *recoverable = otherRecoverableDrafts(*store, ideaId, sessionId);
             },
         .answer =
             [this, alive = std::weak_ptr<int>(_alive), generation = _acknowledgementGeneration, journal, stored,
-             checkpoint, restaged, recoverable](const RecoveryAcknowledgementAnswer &answer) {
-                if (!alive.expired() && generation == _acknowledgementGeneration)
+             checkpoint = checkpoint || checkpointed, restaged, recoverable,
+             answered](const RecoveryAcknowledgementAnswer &answer) {
+                if (alive.expired() || generation != _acknowledgementGeneration)
+                    return;
+                const bool acknowledged =
                     _recoveryAcknowledged(journal, stored, checkpoint, restaged, *recoverable, answer);
+                if (answered)
+                    *answered = acknowledged;
             },
     };
     _acknowledgementRunning = true;
@@ -527,27 +508,33 @@ void CreatorDocumentWorkspace::_startRecoveryAcknowledgement(bool checkpoint)
         _acknowledgementRunning = false;
         _recoveryMessage = u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s;
         _recoveryStatusChanged();
+        return false;
     }
+    return true;
 }
 
-void CreatorDocumentWorkspace::_recoveryAcknowledged(const DocumentRecoveryJournal *journal,
+bool CreatorDocumentWorkspace::_recoveryAcknowledged(const DocumentRecoveryJournal *journal,
                                                      const StoredRecoveryColumns &stored, bool checkpoint,
                                                      bool restaged, int recoverableDrafts,
                                                      const RecoveryAcknowledgementAnswer &answer)
 {
     using Outcome = RecoveryAcknowledgementAnswer::Outcome;
     _acknowledgementRunning = false;
+    bool acknowledged = false;
     const bool current = journal == _recoveryJournal.get();
     if (current && !_frozen) {
         if (answer.outcome == Outcome::savedFailed) {
             _recoveryMessage = u"Kurtarma kimlikleri doğrulanamadı. Editörü yeniden açın."_s;
         } else if (answer.outcome == Outcome::refused && !restaged && !_applyingRecovery
                    && _dirtyRecoveryColumns.empty() && journal->writtenSequence() == journal->stagedSequence()) {
-            // The dropped text's case, as on the window's thread: the stored state becomes the
-            // draft, which the next run writes and marks as the saved one.
+            // Every column holds its stored state while the last draft holds another text: the
+            // one the user dropped for the stored state ("Güncel belgeyi yükle"). The stored
+            // state becomes the draft, which the next run writes and marks as the saved one; a
+            // flush waiting for this run asks that one itself.
             _stagePendingRecoverySnapshot(*answer.saved);
             _acknowledgementRestaged = true;
-            _acknowledgementWaiting = _acknowledgementWaiting.value_or(false) || checkpoint;
+            if (!_acknowledging)
+                _acknowledgementWaiting = _acknowledgementWaiting.value_or(false) || checkpoint;
         } else if (answer.outcome != Outcome::acknowledged || journalBehind(*_recoveryJournal)) {
             // Also a draft staged while the run went on: it is not covered by this save.
             _recoveryMessage = u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s;
@@ -561,11 +548,14 @@ void CreatorDocumentWorkspace::_recoveryAcknowledged(const DocumentRecoveryJourn
                 .saved = *answer.saved,
                 .checkpointed = checkpoint,
             });
+            acknowledged = true;
         }
         _recoveryStatusChanged();
     }
-    if (const std::optional<bool> waiting = std::exchange(_acknowledgementWaiting, std::nullopt))
-        _queueRecoveryAcknowledgement(*waiting);
+    // A flush waiting for this run starts what waits once it is done.
+    if (!_acknowledging)
+        _queueWaitingRecoveryAcknowledgement();
+    return acknowledged;
 }
 
 void CreatorDocumentWorkspace::_refreshRecoveryCount()

@@ -1,6 +1,7 @@
 #include "features/creator/workspace/creator_document_workspace_fixture.h"
 
 #include "data/repositories/sqlite_document_recovery_store.h"
+#include "domain/document/creator_revision_projection.h"
 #include "services/recovery/document_recovery_journal.h"
 #include "services/recovery/pending_editor_saves.h"
 
@@ -77,6 +78,25 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return held.marks.load() == 1; }, 5000));
         EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış bir"_s}));
         EXPECT_TRUE(workspace->recoveryJournal()->acknowledgementPending());
+    }
+    // An unsaved draft of another editor of the idea, as a program killed while typing leaves it.
+    void leaveAnotherEditorsDraft()
+    {
+        SqliteDocumentRecoveryStore other(files.database());
+        QList<CreatorIdeaTask> tasks;
+        for (const SqlRow &row : files.query(u"SELECT * FROM creator_idea_tasks WHERE idea_id = ?"_s, {ideaId}))
+            tasks << CreatorIdeaTask::fromDatabaseMap(row);
+        const CreatorContentIdea stored = CreatorContentIdea::fromDatabaseMap(
+            files.query(u"SELECT * FROM creator_content_ideas WHERE id = ?"_s, {ideaId}).front());
+        const std::vector<SqlRow> layout =
+            files.query(u"SELECT document_json FROM creator_workspace_documents WHERE sync_id = ?"_s,
+                        {u"creator-layout:"_s + ideaSyncId});
+        const DocumentRevisionSnapshot loaded =
+            creatorCanonicalRevision(std::nullopt, stored.markdownBody(), tasks, stored.title());
+        const DocumentDraftSession session = other.bindCreatorEditor(
+            loaded, layout.empty() ? std::nullopt : layout.front().optionalText(u"document_json"_s), tasks,
+            other.restoreGeneration(), stored);
+        ASSERT_TRUE(other.writeDraft(session, 1, loaded));
     }
     DocumentEditingSession &session() { return workspace->paneEditor(0)->session(); }
     // Types " bir" after the last paragraph, lets the pause run out and returns once the worker
@@ -188,6 +208,38 @@ TEST_F(CreatorDocumentWorkspaceAutosaveTest, ClosingDuringTheAcknowledgementOnTh
     EXPECT_FALSE(row.draftJson) << "nothing is offered for recovery after the close";
     testing::settle();
     EXPECT_EQ(held->marks.load(), 1);
+}
+
+// A flush takes in the autosave's acknowledgement running on the worker instead of marking
+// again, and checkpoints and counts through its own run; a flush with nothing new to mark still
+// counts the drafts other editors left since.
+TEST_F(CreatorDocumentWorkspaceAutosaveTest, AFlushDuringTheAcknowledgementOnTheWorkerMarksOnceAndCountsTheOtherDrafts)
+{
+    const std::shared_ptr<AcknowledgementHeldStore> held = openWithTheAcknowledgementHeld();
+    typeUntilTheAcknowledgementRuns(*held);
+    const qint64 revisions = revisionCount();
+    leaveAnotherEditorsDraft();
+    std::thread releaser = releaseSoon();
+    const bool flushed = workspace->flush();
+    releaser.join();
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(held->marks.load(), 1) << "the flush waited for the run instead of marking again";
+    EXPECT_EQ(revisionCount(), revisions + 1) << "the flush's checkpoint of the saved text";
+    EXPECT_EQ(workspace->recoverableDraftCount(), 1);
+    EXPECT_FALSE(workspace->recoveryMessage());
+
+    leaveAnotherEditorsDraft();
+    EXPECT_TRUE(workspace->flush());
+    EXPECT_EQ(workspace->recoverableDraftCount(), 2);
+    testing::settle();
+    EXPECT_EQ(held->marks.load(), 1);
+    ASSERT_TRUE(find<QLabel>(u"creator-document-recovery-message"_s));
+    EXPECT_EQ(find<QLabel>(u"creator-document-recovery-message"_s)->text(),
+              u"Bu cihazda 2 kurtarılabilir taslak var."_s);
+    int unsaved = 0;
+    for (const DraftRow &row : drafts())
+        unsaved += row.draftJson ? 1 : 0;
+    EXPECT_EQ(unsaved, 2) << "only the other editors' drafts are offered";
 }
 
 } // namespace

@@ -55,6 +55,17 @@ protected:
                    : QString();
     }
     QAbstractButton *recoveryLineAction() const { return find<QAbstractButton>(u"creator-document-recovery-action"_s); }
+    // Once the editor shows the change made elsewhere: its "Güncel belgeyi yükle", confirmed.
+    void confirmReload(CreatorNativeDocumentEditor &editor)
+    {
+        auto *status = editor.findChild<QLabel *>(u"creator-editor-status"_s);
+        ASSERT_TRUE(testing::waitUntil([&] { return status->text() == u"Dış değişiklik var · taslak korunuyor"_s; }));
+        editor.findChild<QPushButton *>(u"creator-editor-status-action"_s)->click();
+        QApplication::processEvents();
+        QDialog *confirm = shownDialog(u"creator-reload-dialog"_s);
+        ASSERT_TRUE(confirm);
+        confirm->findChild<QPushButton *>(u"creator-reload-confirm"_s)->click();
+    }
 };
 
 // The real reading of the stored document, counted.
@@ -250,6 +261,30 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, RowsChangedElsewhereKeepTheTypedTex
     EXPECT_EQ(editorText(0), u"Uzak giriş\nKapanış"_s);
     EXPECT_TRUE(workspace->flush());
     EXPECT_EQ(storedTitles(), (QStringList{u"Uzak giriş"_s, u"Kapanış"_s}));
+}
+
+// Right after a confirmed reload the last draft still holds the dropped text: a flush before the
+// autosave's run makes the stored state the draft and marks it saved, so nothing is offered.
+TEST_F(CreatorDocumentWorkspaceRecoveryTest, AFlushRightAfterAReloadMarksTheStoredStateInPlaceOfTheDroppedText)
+{
+    open(1000, 700, true);
+    CreatorNativeDocumentEditor *editor = workspace->paneEditor(0);
+    typeAtEnd(*editor, u" yerel"_s);
+    ASSERT_TRUE(testing::waitUntil([&] { return !drafts().empty() && drafts().front().draftJson; }));
+    files.execute(u"UPDATE creator_idea_tasks SET title = 'Uzak giriş' WHERE idea_id = ? AND title = 'Giriş'"_s,
+                  {ideaId});
+    container.invalidate(creatorIdeaDetailProvider(ideaId));
+    ASSERT_NO_FATAL_FAILURE(confirmReload(*editor));
+
+    EXPECT_TRUE(workspace->flush());
+    EXPECT_FALSE(workspace->recoveryMessage());
+    ASSERT_EQ(drafts().size(), 1u);
+    EXPECT_EQ(drafts().front().savedSequence, drafts().front().draftSequence);
+    EXPECT_FALSE(drafts().front().draftJson);
+    testing::settle();
+    EXPECT_EQ(editorText(0), u"Uzak giriş\nKapanış"_s);
+    EXPECT_EQ(storedTitles(), (QStringList{u"Uzak giriş"_s, u"Kapanış"_s}));
+    EXPECT_FALSE(find<QWidget>(u"creator-document-recovery-line"_s)) << recoveryLineText().toStdString();
 }
 
 // Blocks stored elsewhere while a transition holds the workspace wait for its resume: the
@@ -486,13 +521,7 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AReloadAfterAnotherWindowsSaveKeeps
     ASSERT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış uzak"_s}));
 
     container.invalidate(creatorIdeaDetailProvider(ideaId));
-    auto *status = editor->findChild<QLabel *>(u"creator-editor-status"_s);
-    ASSERT_TRUE(testing::waitUntil([&] { return status->text() == u"Dış değişiklik var · taslak korunuyor"_s; }));
-    editor->findChild<QPushButton *>(u"creator-editor-status-action"_s)->click();
-    QApplication::processEvents();
-    QDialog *confirm = shownDialog(u"creator-reload-dialog"_s);
-    ASSERT_TRUE(confirm);
-    confirm->findChild<QPushButton *>(u"creator-reload-confirm"_s)->click();
+    ASSERT_NO_FATAL_FAILURE(confirmReload(*editor));
     // A read of the store begun by the other window's save may answer after the reload and
     // follow that window's layout: the columns are built again then.
     testing::settle();
