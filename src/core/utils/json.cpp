@@ -85,6 +85,21 @@ void writeString(Out &out, const std::string &text)
     out += '"';
 }
 
+// The elements of an array, each written by `writeElement`.
+template <class Out, class WriteElement>
+void writeArray(Out &out, const Json &array, WriteElement &&writeElement)
+{
+    out += '[';
+    bool first = true;
+    for (const auto &element : array) {
+        if (!first)
+            out += ',';
+        first = false;
+        writeElement(out, element);
+    }
+    out += ']';
+}
+
 template <class Out>
 void writeValue(Out &out, const Json &value)
 {
@@ -95,18 +110,9 @@ void writeValue(Out &out, const Json &value)
     case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
     case Json::value_t::number_float: out += formatJsonReal(value.get<double>()); return;
     case Json::value_t::string: writeString(out, value.get_ref<const std::string &>()); return;
-    case Json::value_t::array: {
-        out += '[';
-        bool first = true;
-        for (const auto &element : value) {
-            if (!first)
-                out += ',';
-            first = false;
-            writeValue(out, element);
-        }
-        out += ']';
+    case Json::value_t::array:
+        writeArray(out, value, [](Out &into, const Json &element) { writeValue(into, element); });
         return;
-    }
     case Json::value_t::object: {
         out += '{';
         bool first = true;
@@ -148,18 +154,9 @@ void writeCanonicalValue(std::string &out, const Json &value)
             throw FormatError(kNonFiniteMessage);
         writeValue(out, value);
         return;
-    case Json::value_t::array: {
-        out += '[';
-        bool first = true;
-        for (const auto &element : value) {
-            if (!first)
-                out += ',';
-            first = false;
-            writeCanonicalValue(out, element);
-        }
-        out += ']';
+    case Json::value_t::array:
+        writeArray(out, value, writeCanonicalValue);
         return;
-    }
     case Json::value_t::object: {
         using Member = std::pair<const std::string, Json>;
         const auto &members = value.get_ref<const Json::object_t &>();

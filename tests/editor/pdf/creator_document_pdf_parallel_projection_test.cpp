@@ -18,6 +18,17 @@ namespace {
 
 using namespace pdf_test;
 
+void expectSamePages(const CreatorDocumentPdfLayout &shared, const CreatorDocumentPdfLayout &alone)
+{
+    ASSERT_EQ(shared.pages().size(), alone.pages().size());
+    for (qsizetype page = 0; page < alone.pages().size(); ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(shared.pages()[page].textRuns(), alone.pages()[page].textRuns());
+        EXPECT_EQ(shared.pages()[page].lines(), alone.pages()[page].lines());
+        EXPECT_EQ(shared.pages()[page].rectangles(), alone.pages()[page].rectangles());
+    }
+}
+
 TEST(CreatorDocumentPdfParallelProjection, GivesThePagesAndTheBytesOfOneThread)
 {
     ensureEditorDocumentFontsLoaded();
@@ -28,13 +39,7 @@ TEST(CreatorDocumentPdfParallelProjection, GivesThePagesAndTheBytesOfOneThread)
     // Enough pages that every thread gets runs of rows, and rows that run over a break
     // between two runs.
     ASSERT_GE(alone.pages().size(), 6);
-    ASSERT_EQ(shared.pages().size(), alone.pages().size());
-    for (qsizetype page = 0; page < alone.pages().size(); ++page) {
-        SCOPED_TRACE(page);
-        EXPECT_EQ(shared.pages()[page].textRuns(), alone.pages()[page].textRuns());
-        EXPECT_EQ(shared.pages()[page].lines(), alone.pages()[page].lines());
-        EXPECT_EQ(shared.pages()[page].rectangles(), alone.pages()[page].rectangles());
-    }
+    expectSamePages(shared, alone);
 
     const EditorDocumentFontAssets &assets = loadEditorDocumentFontAssets();
     const QByteArray sequentialPdf = renderCreatorDocumentPdf(alone, assets, EditorPageGeometry::a4(), u"Plan"_s);
@@ -55,13 +60,7 @@ TEST(CreatorDocumentPdfParallelProjection, ALongColumnsEarlyPagesAreThoseOfOneTh
     const CreatorDocumentPdfLayout alone = projectCreatorDocumentPdfLayout(oneColumn(blocks));
     const CreatorDocumentPdfLayout shared = projectCreatorDocumentPdfLayout(oneColumn(blocks), &workers, kHelpers);
     ASSERT_GE(alone.pages().size(), 5);
-    ASSERT_EQ(shared.pages().size(), alone.pages().size());
-    for (qsizetype page = 0; page < alone.pages().size(); ++page) {
-        SCOPED_TRACE(page);
-        EXPECT_EQ(shared.pages()[page].textRuns(), alone.pages()[page].textRuns());
-        EXPECT_EQ(shared.pages()[page].lines(), alone.pages()[page].lines());
-        EXPECT_EQ(shared.pages()[page].rectangles(), alone.pages()[page].rectangles());
-    }
+    expectSamePages(shared, alone);
 }
 
 // The failure is the one the first failing row gives, from whichever thread projected it.

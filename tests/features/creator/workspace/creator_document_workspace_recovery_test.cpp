@@ -138,8 +138,10 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, TheFirstDraftHoldsTheUntouchedColum
     open(1400, 700, true);
     workspace->setColumnCount(2);
     testing::settle();
-    typeAtEnd(*workspace->paneEditor(1), u"Kurgu"_s);
-    QTest::qWait(200);
+    CreatorNativeDocumentEditor *second = shownEditor(1);
+    ASSERT_TRUE(second);
+    typeAtEnd(*second, u"Kurgu"_s);
+    ASSERT_TRUE(testing::waitUntil([&] { return !drafts().empty() && drafts().front().draftJson; }));
     const std::vector<DraftRow> rows = drafts();
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_TRUE(rows[0].draftJson);
