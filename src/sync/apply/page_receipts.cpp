@@ -39,7 +39,6 @@ bool isOwnChangeWithRequest(const SyncApplyContext &context, const SyncChange &c
 PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<SyncChange> &changes)
 {
     PageReceipts page;
-    page._changes = &changes;
     std::vector<const SyncChange *> asked;
     for (const SyncChange &change : changes) {
         if (!isOwnChangeWithRequest(context, change))
@@ -117,19 +116,6 @@ std::optional<std::optional<QString>> PageReceipts::localPayloadDigest(const QSt
     const auto found = _payloads.constFind(receiptEntity(entityType, entityKey));
     if (found == _payloads.constEnd())
         return std::nullopt;
-    return *found;
-}
-
-QString PageReceipts::payloadDigest(const SyncChange &change)
-{
-    // Only the page's own changes live as long as this page; a copy's address could be reused.
-    const bool ofPage = _changes && !_changes->empty() && &change >= _changes->data()
-        && &change < _changes->data() + _changes->size();
-    if (!ofPage)
-        return canonicalJsonSha256(change.payload);
-    auto found = _changeDigests.find(&change);
-    if (found == _changeDigests.end())
-        found = _changeDigests.insert(&change, canonicalJsonSha256(change.payload));
     return *found;
 }
 

@@ -31,8 +31,6 @@ public:
     // when it was not built or is no longer current; a refusal is an empty inner value.
     std::optional<std::optional<QString>> localPayloadDigest(const QString &entityType,
                                                              const QString &entityKey) const;
-    // canonicalJsonSha256 of the change's payload, kept for a change of the page's own list.
-    QString payloadDigest(const SyncChange &change);
 
     // The receipt was consumed by an own echo: it goes with the others at the end of the page.
     // False when this page did not read it, so the caller deletes it.
@@ -52,8 +50,6 @@ private:
     // Every key asked for maps to its receipt or to none.
     QHash<QString, std::optional<Receipt>> _receipts;
     QHash<QString, std::optional<QString>> _payloads;
-    const std::vector<SyncChange> *_changes = nullptr;
-    QHash<const SyncChange *, QString> _changeDigests;
     std::vector<qint64> _consumed;
 };
 
