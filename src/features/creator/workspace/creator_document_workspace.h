@@ -277,7 +277,9 @@ private:
     QString _snapshotTitle() const;
     CreatorRecoveryColumn _savedRecoveryColumn(int index) const;
     CreatorRecoveryColumn _recoveryColumnForSession(int index, CreatorNativeDocumentSession &session) const;
-    DocumentRevisionSnapshot _recoverySnapshot(bool live) const;
+    // What the columns hold on screen, and what the store holds for them.
+    DocumentRevisionSnapshot _recoverySnapshot() const;
+    DocumentRevisionSnapshot _storedRecoverySnapshot() const;
     void _paneRecoveryChanged(int index, CreatorNativeDocumentSession &session);
     void _stagePendingRecoverySnapshotBuilder();
     // The column's copy for the crash draft as last reported, made now from its session (or its

@@ -72,7 +72,7 @@ void CreatorDocumentWorkspace::showRecoveryHistory()
     QList<CreatorRecoveryItem> entries;
     try {
         if (!_dirtyRecoveryColumns.empty() || _layoutStale)
-            _stagePendingRecoverySnapshot(_recoverySnapshot(true));
+            _stagePendingRecoverySnapshot(_recoverySnapshot());
         if (!_recoveryJournal->flush())
             throw StateError(u"Mevcut taslağın kurtarma kopyası kaydedilemedi."_s);
         target = ports.documentRecovery->readTarget(session);
@@ -137,13 +137,13 @@ void CreatorDocumentWorkspace::_recoveryChosen(const std::optional<CreatorRecove
     try {
         const DocumentRecoveryReference reference = referenceOf(selection->item);
         // What was on screen, table drafts included, stays a draft of its own.
-        _stagePendingRecoverySnapshot(_recoverySnapshot(true));
+        _stagePendingRecoverySnapshot(_recoverySnapshot());
         if (!_recoveryJournal->flush())
             throw StateError(u"Güncel tablo taslağı kurtarma kopyasına yazılamadı."_s);
         // A screen that held only the stored document leaves no draft to offer: the restore
         // keeps that state as its revision before. Unsaved work does not match and stays.
         if (!selection->asCopy)
-            _recoveryJournal->acknowledgePersisted(_recoverySnapshot(false));
+            _recoveryJournal->acknowledgePersisted(_storedRecoverySnapshot());
         if (!unchanged())
             return _endRecoveryHistory(paused, false, startedWith, available);
         ports.store->verifySession(*startedWith);

@@ -144,23 +144,26 @@ CreatorDocumentWorkspace::StoredRecoveryColumns CreatorDocumentWorkspace::_store
     return stored;
 }
 
-DocumentRevisionSnapshot CreatorDocumentWorkspace::_recoverySnapshot(bool live) const
+DocumentRevisionSnapshot CreatorDocumentWorkspace::_recoverySnapshot() const
 {
     QList<CreatorRecoveryColumn> columns;
     for (int index = 0; index < _sessions->document().count(); ++index) {
         const double weight = index < _columnWeights.size() ? _columnWeights[index] : 1.0;
         std::optional<CreatorRecoveryColumn> column;
-        if (live) {
-            if (CreatorNativeDocumentSession *session = _sessions->peek(index))
-                column = _recoveryColumnForSession(index, *session);
-            else if (const auto reported = _recoveryColumns.find(index); reported != _recoveryColumns.end())
-                column = reported->second;
-        }
+        if (CreatorNativeDocumentSession *session = _sessions->peek(index))
+            column = _recoveryColumnForSession(index, *session);
+        else if (const auto reported = _recoveryColumns.find(index); reported != _recoveryColumns.end())
+            column = reported->second;
         if (!column)
             column = _savedRecoveryColumn(index);
         columns << CreatorRecoveryColumn(column->columnId(), column->tasks(), column->rows(), weight);
     }
     return captureCreatorRecoverySnapshot(columns, _parameters.ideaId, _snapshotTitle());
+}
+
+DocumentRevisionSnapshot CreatorDocumentWorkspace::_storedRecoverySnapshot() const
+{
+    return _storedRecoveryColumns().capture();
 }
 
 void CreatorDocumentWorkspace::_startRecovery(bool offThread)
@@ -257,7 +260,7 @@ bool CreatorDocumentWorkspace::_keepTextBeforeReload()
     try {
         if (_frozen || !_recoveryJournal || !_sessions)
             throw StateError(u"Recovery journal unavailable."_s);
-        _parameters.recoveryPorts->store->checkpoint(_recoveryJournal->session(), _recoverySnapshot(true));
+        _parameters.recoveryPorts->store->checkpoint(_recoveryJournal->session(), _recoverySnapshot());
         return true;
     } catch (const std::exception &) {
         _recoveryMessage = u"Yerel metin kurtarma geçmişine alınamadı; güncel belge yüklenmedi. Yeniden deneyin."_s;
@@ -378,7 +381,7 @@ void CreatorDocumentWorkspace::_stageRecoveryLayout()
         return;
     _invalidateRecoveryPreview();
     try {
-        _stagePendingRecoverySnapshot(_recoverySnapshot(true));
+        _stagePendingRecoverySnapshot(_recoverySnapshot());
     } catch (const std::exception &) {
         _recoveryMessage = u"Sütun düzeninin kurtarma kopyası hazırlanamadı. Yeniden deneyin."_s;
         _recoveryStatusChanged();

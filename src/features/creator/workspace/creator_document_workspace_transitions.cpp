@@ -113,7 +113,7 @@ bool CreatorDocumentWorkspace::_checkpointRecoveryForTransition(const DocumentRe
         return false;
     try {
         _parameters.recoveryPorts->store->verifySession(*_draftSession);
-        _stagePendingRecoverySnapshot(_recoverySnapshot(true));
+        _stagePendingRecoverySnapshot(_recoverySnapshot());
         return _recoveryJournal->flush() && _recoveryJournal->writtenSequence() >= _recoveryJournal->stagedSequence();
     } catch (const std::exception &) {
         return false;
