@@ -115,6 +115,14 @@ struct FocusPageOptions {
 // same day.
 constexpr qint64 kFocusClockLeadSeconds = 180;
 
+// The fake clocks' start: the lead behind the present, but never back into yesterday in the
+// first minutes after midnight.
+inline Instant focusClockStart()
+{
+    const Instant now = Instant::now();
+    return later(startOfLocalDay(now), now.addSeconds(-kFocusClockLeadSeconds));
+}
+
 // The focus page over a fresh database in a window of its own, with the timer's clocks and
 // ticker in the test's hands; today's stored figures and the weekly goal read the timer's clock.
 class FocusPageHarness : public testing::FakeFocusTimerEnvironment {
@@ -128,7 +136,7 @@ public:
     FocusPage *page = nullptr;
 
     explicit FocusPageHarness(FocusPageOptions options = {})
-        : FakeFocusTimerEnvironment(options.clockStart.value_or(Instant::now().addSeconds(-kFocusClockLeadSeconds))),
+        : FakeFocusTimerEnvironment(options.clockStart.value_or(focusClockStart())),
           _beforeTeardown(std::move(options.beforeTeardown))
     {
         if (!options.creatorEnabled)
