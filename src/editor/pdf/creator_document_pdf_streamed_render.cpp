@@ -1,11 +1,10 @@
 #include "editor/pdf/creator_document_pdf_streamed_render.h"
 
+#include "editor/pdf/creator_document_pdf_drawn_page.h"
 #include "editor/pdf/creator_document_pdf_font_set.h"
 #include "editor/pdf/creator_document_pdf_glyph_coverage.h"
-#include "editor/pdf/creator_document_pdf_layout.h"
 #include "editor/pdf/creator_document_pdf_projection.h"
 #include "editor/pdf/creator_document_pdf_renderer.h"
-#include "editor/pdf/creator_document_pdf_shaped_run.h"
 
 #include <condition_variable>
 #include <exception>
@@ -17,16 +16,16 @@
 namespace orvel {
 namespace {
 
-// A complete page on its way to the drawing thread, with its text shaped or what stopped that.
-struct ShapedPdfPage {
+// A complete page on its way to the drawing thread, made ready to draw or with what stopped that.
+struct ReadyPdfPage {
     CreatorDocumentPdfPage page;
-    QList<CreatorDocumentPdfShapedRun> shaped;
-    std::exception_ptr shapeFailure;
+    CreatorDocumentPdfDrawnPage drawn;
+    std::exception_ptr failure;
 };
 
 // Pages arrive in any order from the projection's threads; one thread of its own takes them
 // in page order and draws them into the one writer. That thread reads the faces first, while
-// the first rows are still measured, and the pages wait for them to be shaped. The glyph check
+// the first rows are still measured, and the pages wait for them to be made ready. The glyph check
 // stays on that thread too: the faces' character maps are not to be read on several threads at
 // once.
 class PdfDrawingThread {
@@ -51,20 +50,21 @@ public:
     PdfDrawingThread(const PdfDrawingThread &) = delete;
     PdfDrawingThread &operator=(const PdfDrawingThread &) = delete;
 
-    // On a projection thread: shapes the page there once the faces are read, then hands it over.
+    // On a projection thread: makes the page ready there once the faces are read, then hands it
+    // over.
     void take(qsizetype index, CreatorDocumentPdfPage page)
     {
-        ShapedPdfPage shaped{.page = std::move(page), .shaped = {}, .shapeFailure = nullptr};
+        ReadyPdfPage ready{.page = std::move(page), .drawn = {}, .failure = nullptr};
         if (const CreatorDocumentPdfFontSet *fonts = _readFonts()) {
             try {
-                shaped.shaped = shapeCreatorDocumentPdfPageText(shaped.page, *fonts);
+                ready.drawn = drawnCreatorDocumentPdfPage(ready.page, *fonts);
             } catch (...) {
-                shaped.shapeFailure = std::current_exception();
+                ready.failure = std::current_exception();
             }
         }
         {
             const std::lock_guard lock(_mutex);
-            _waiting.emplace(index, std::move(shaped));
+            _waiting.emplace(index, std::move(ready));
         }
         _arrived.notify_all();
     }
@@ -103,7 +103,7 @@ private:
     }
 
     // The next page in order; nothing once the last was taken or the render was given up.
-    std::optional<ShapedPdfPage> _next(qsizetype index)
+    std::optional<ReadyPdfPage> _next(qsizetype index)
     {
         std::unique_lock lock(_mutex);
         _arrived.wait(lock, [&] {
@@ -112,7 +112,7 @@ private:
         const auto found = _waiting.find(index);
         if (_abandoned || found == _waiting.end())
             return std::nullopt;
-        ShapedPdfPage page = std::move(found->second);
+        ReadyPdfPage page = std::move(found->second);
         _waiting.erase(found);
         return page;
     }
@@ -138,16 +138,16 @@ private:
         try {
             CreatorDocumentPdfWriter writer(*_fonts, _title);
             qsizetype index = 0;
-            for (std::optional<ShapedPdfPage> page = _next(index); page; page = _next(++index)) {
-                validateCreatorDocumentPdfGlyphCoverage(CreatorDocumentPdfLayout({page->page}), *_fonts);
+            for (std::optional<ReadyPdfPage> page = _next(index); page; page = _next(++index)) {
+                validateCreatorDocumentPdfGlyphCoverage(page->page, *_fonts);
                 if (_laterFailure)
                     continue;
-                if (page->shapeFailure) {
-                    _laterFailure = page->shapeFailure;
+                if (page->failure) {
+                    _laterFailure = page->failure;
                     continue;
                 }
                 try {
-                    writer.addPage(page->page, page->shaped);
+                    writer.addPage(page->drawn);
                 } catch (...) {
                     _laterFailure = std::current_exception();
                 }
@@ -166,12 +166,12 @@ private:
     bool _fontsDone = false;
     std::optional<CreatorDocumentPdfFontSet> _fonts;
     std::condition_variable _arrived;
-    std::map<qsizetype, ShapedPdfPage> _waiting;
+    std::map<qsizetype, ReadyPdfPage> _waiting;
     std::optional<qsizetype> _pageCount;
     bool _abandoned = false;
     // Written by the drawing thread only, read once it has ended. The faces that could not be
     // read come first, then a page's glyph the faces lack or the writer failing to start or
-    // finish, then a page that could not be shaped or drawn.
+    // finish, then a page that could not be made ready or drawn.
     std::exception_ptr _fontFailure;
     std::exception_ptr _firstFailure;
     std::exception_ptr _laterFailure;
