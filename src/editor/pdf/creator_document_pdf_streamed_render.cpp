@@ -16,18 +16,18 @@
 namespace orvel {
 namespace {
 
-// A complete page on its way to the drawing thread, made ready to draw or with what stopped that.
+// A complete page on its way to the drawing thread: ready to draw, or what stopped that, or the
+// first character of it the faces lack.
 struct ReadyPdfPage {
-    CreatorDocumentPdfPage page;
     CreatorDocumentPdfDrawnPage drawn;
     std::exception_ptr failure;
+    std::exception_ptr glyphFailure;
 };
 
 // Pages arrive in any order from the projection's threads; one thread of its own takes them
 // in page order and draws them into the one writer. That thread reads the faces first, while
-// the first rows are still measured, and the pages wait for them to be made ready. The glyph check
-// stays on that thread too: the faces' character maps are not to be read on several threads at
-// once.
+// the first rows are still measured, and the pages wait for them to be checked for glyphs and
+// made ready on the projection's threads, so that thread only draws.
 class PdfDrawingThread {
 public:
     PdfDrawingThread(const EditorDocumentFontAssets &assets, const QString &title)
@@ -50,16 +50,21 @@ public:
     PdfDrawingThread(const PdfDrawingThread &) = delete;
     PdfDrawingThread &operator=(const PdfDrawingThread &) = delete;
 
-    // On a projection thread: makes the page ready there once the faces are read, then hands it
-    // over.
-    void take(qsizetype index, CreatorDocumentPdfPage page)
+    // On a projection thread: checks the page's glyphs and makes it ready there once the faces
+    // are read, then hands it over. A page with a glyph the faces lack is not drawn.
+    void take(qsizetype index, const CreatorDocumentPdfPage &page)
     {
-        ReadyPdfPage ready{.page = std::move(page), .drawn = {}, .failure = nullptr};
+        ReadyPdfPage ready;
         if (const CreatorDocumentPdfFontSet *fonts = _readFonts()) {
             try {
-                ready.drawn = drawnCreatorDocumentPdfPage(ready.page, *fonts);
+                validateCreatorDocumentPdfGlyphCoverage(page, *fonts);
+                try {
+                    ready.drawn = drawnCreatorDocumentPdfPage(page, *fonts);
+                } catch (...) {
+                    ready.failure = std::current_exception();
+                }
             } catch (...) {
-                ready.failure = std::current_exception();
+                ready.glyphFailure = std::current_exception();
             }
         }
         {
@@ -139,7 +144,8 @@ private:
             CreatorDocumentPdfWriter writer(*_fonts, _title);
             qsizetype index = 0;
             for (std::optional<ReadyPdfPage> page = _next(index); page; page = _next(++index)) {
-                validateCreatorDocumentPdfGlyphCoverage(page->page, *_fonts);
+                if (page->glyphFailure)
+                    std::rethrow_exception(page->glyphFailure);
                 if (_laterFailure)
                     continue;
                 if (page->failure) {
@@ -189,7 +195,7 @@ QByteArray renderCreatorDocumentPdfWhileProjecting(const QList<CreatorDocumentEx
     PdfDrawingThread drawing(assets, title);
     const qsizetype pages = streamCreatorDocumentPdfPages(
         columns, helperPool, helpers,
-        [&drawing](qsizetype index, CreatorDocumentPdfPage page) { drawing.take(index, std::move(page)); });
+        [&drawing](qsizetype index, const CreatorDocumentPdfPage &page) { drawing.take(index, page); });
     return drawing.finish(pages);
 }
 
