@@ -61,26 +61,30 @@ void drawPdfRectangle(QPainter &painter, const CreatorDocumentPdfDrawnRectangle 
 
 } // namespace
 
-// The raw fonts the writer draws the shaped glyphs with, one per face and size, each resolved
-// against the writer as the painter resolves the fonts it is given. The writer's parts hold it,
+// The glyph runs the writer draws the shaped glyphs with, one per face and size, each in a raw
+// font resolved against the writer as the painter resolves the fonts it is given; a run is
+// refilled for each text, so drawing one allocates nothing of ours. The writer's parts hold it,
 // so it stays outside the anonymous namespace.
 class PdfWriterFonts {
 public:
     PdfWriterFonts(const CreatorDocumentPdfFontSet &fonts, const QPaintDevice &writer) : _fonts(fonts), _writer(writer) {}
 
-    const QRawFont &font(CreatorDocumentPdfFontFace face, double fontSize)
+    QGlyphRun &glyphRun(CreatorDocumentPdfFontFace face, double fontSize)
     {
         const std::pair key{static_cast<int>(face), fontSize};
-        auto found = _raw.find(key);
-        if (found == _raw.end())
-            found = _raw.insert(key, QRawFont::fromFont(QFont(_fonts.font(face, fontSize), &_writer)));
+        auto found = _runs.find(key);
+        if (found == _runs.end()) {
+            QGlyphRun run;
+            run.setRawFont(QRawFont::fromFont(QFont(_fonts.font(face, fontSize), &_writer)));
+            found = _runs.insert(key, run);
+        }
         return *found;
     }
 
 private:
     const CreatorDocumentPdfFontSet &_fonts;
     const QPaintDevice &_writer;
-    QHash<std::pair<int, double>, QRawFont> _raw;
+    QHash<std::pair<int, double>, QGlyphRun> _runs;
 };
 
 namespace {
@@ -97,8 +101,7 @@ void drawPdfTextUnclipped(QPainter &painter, const CreatorDocumentPdfDrawnText &
         painter.translate(text.origin);
         painter.scale(text.glyphs.scale, 1);
         if (!text.glyphs.glyphIndexes.isEmpty()) {
-            QGlyphRun glyphs;
-            glyphs.setRawFont(fonts.font(text.fontFace, text.fontSize));
+            QGlyphRun &glyphs = fonts.glyphRun(text.fontFace, text.fontSize);
             glyphs.setGlyphIndexes(text.glyphs.glyphIndexes);
             glyphs.setPositions(text.glyphs.glyphPositions);
             painter.drawGlyphRun(QPointF(0, 0), glyphs);

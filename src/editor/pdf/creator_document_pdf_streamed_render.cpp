@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -29,6 +30,8 @@ struct ReadyPdfPage {
 // the first rows are still measured, and the pages wait for them to be checked for glyphs and
 // made ready on the projection's threads, so that thread only draws.
 class PdfDrawingThread {
+    using PageNode = std::map<qsizetype, ReadyPdfPage>::node_type;
+
 public:
     PdfDrawingThread(const EditorDocumentFontAssets &assets, const QString &title)
         : _assets(assets), _title(title), _thread([this] { _draw(); })
@@ -67,9 +70,12 @@ public:
                 ready.glyphFailure = std::current_exception();
             }
         }
+        // The pages the drawing thread is done with are freed here, off its thread.
+        std::vector<PageNode> drawn;
         {
             const std::lock_guard lock(_mutex);
             _waiting.emplace(index, std::move(ready));
+            drawn.swap(_drawn);
         }
         _arrived.notify_all();
     }
@@ -107,19 +113,21 @@ private:
         return _abandoned;
     }
 
-    // The next page in order; nothing once the last was taken or the render was given up.
-    std::optional<ReadyPdfPage> _next(qsizetype index)
+    // The next page in order, left where it is until the page after is asked for (no other
+    // thread touches it meanwhile); nothing once the last was taken or the render was given up.
+    // The page before is handed to the projection's threads to be freed there.
+    const ReadyPdfPage *_next(qsizetype index)
     {
         std::unique_lock lock(_mutex);
+        if (index > 0)
+            _drawn.push_back(_waiting.extract(index - 1));
         _arrived.wait(lock, [&] {
             return _abandoned || _waiting.contains(index) || (_pageCount && index >= *_pageCount);
         });
         const auto found = _waiting.find(index);
         if (_abandoned || found == _waiting.end())
-            return std::nullopt;
-        ReadyPdfPage page = std::move(found->second);
-        _waiting.erase(found);
-        return page;
+            return nullptr;
+        return &found->second;
     }
 
     // A failure leaves the file unfinished, but the later pages are still checked for glyphs
@@ -143,7 +151,7 @@ private:
         try {
             CreatorDocumentPdfWriter writer(*_fonts, _title);
             qsizetype index = 0;
-            for (std::optional<ReadyPdfPage> page = _next(index); page; page = _next(++index)) {
+            for (const ReadyPdfPage *page = _next(index); page; page = _next(++index)) {
                 if (page->glyphFailure)
                     std::rethrow_exception(page->glyphFailure);
                 if (_laterFailure)
@@ -173,6 +181,7 @@ private:
     std::optional<CreatorDocumentPdfFontSet> _fonts;
     std::condition_variable _arrived;
     std::map<qsizetype, ReadyPdfPage> _waiting;
+    std::vector<PageNode> _drawn;
     std::optional<qsizetype> _pageCount;
     bool _abandoned = false;
     // Written by the drawing thread only, read once it has ended. The faces that could not be
