@@ -8,7 +8,9 @@
 // BM_PdfExportFromWindow runs the export as the dialog starts it, on a worker pool with
 // creatorDocumentPdfHelpers() helpers (one per other core), to the bytes handed back on the
 // UI thread; "ui_call_ms" is what the call held the UI thread. CPU time is the process's,
-// every thread's. Time over pages shows whether the cost is linear.
+// every thread's. Time over pages shows whether the cost is linear. With ORVEL_BENCH_PDF_DIR set,
+// BM_PdfExportFromWindow writes each size's file there (pdf-<sections>.pdf), so the files of two
+// builds can be compared byte for byte (run both with QT_HASH_SEED=0).
 #include "editor_layout_bench_support.h"
 
 #include "core/utils/worker_pool.h"
@@ -16,7 +18,9 @@
 #include "editor/pdf/creator_document_pdf_projection.h"
 #include "editor/pdf/creator_document_pdf_streamed_render.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -70,23 +74,28 @@ void BM_PdfExportFromWindow(benchmark::State &state)
     const QList<CreatorDocumentExportColumn> columns = benchColumns(static_cast<int>(state.range(0)));
     WorkerPool workers;
     qint64 callNs = 0;
-    qsizetype bytes = 0;
+    QByteArray file;
     for (auto _ : state) {
         bool answered = false;
         QElapsedTimer call;
         call.start();
         exportCreatorDocumentPdf(columns, workers, nullptr, [&](QByteArray pdf, std::exception_ptr failure) {
             answered = true;
-            bytes = failure ? 0 : pdf.size();
+            file = failure ? QByteArray() : std::move(pdf);
         });
         callNs += call.nsecsElapsed();
         while (!answered)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (bytes == 0)
+    if (file.isEmpty())
         state.SkipWithError("the export failed");
+    if (const QString folder = qEnvironmentVariable("ORVEL_BENCH_PDF_DIR"); !folder.isEmpty()) {
+        QFile out(QDir(folder).filePath(QStringLiteral("pdf-%1.pdf").arg(state.range(0))));
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            state.SkipWithError("the file could not be written");
+    }
     state.counters["ui_call_ms"] = double(callNs) / 1e6 / double(state.iterations());
-    state.counters["kib"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["kib"] = static_cast<double>(file.size()) / 1024.0;
 }
 BENCHMARK(BM_PdfExportFromWindow)
     ->Arg(19)

@@ -3,6 +3,8 @@
 #include "core/errors/errors.h"
 #include "editor/layout/editor_document_fonts.h"
 
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -14,6 +16,14 @@ constexpr CreatorDocumentPdfFontFace kPdfFontFaces[] = {CreatorDocumentPdfFontFa
                                                         CreatorDocumentPdfFontFace::boldItalic};
 
 std::size_t pdfFaceSlot(CreatorDocumentPdfFontFace face) { return static_cast<std::size_t>(face); }
+
+// A raw font's character map is not read on several threads at once. The characters past the
+// table are rare, so one lock for every set is enough.
+std::mutex &pdfFaceReadMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 } // namespace
 
@@ -27,12 +37,22 @@ CreatorDocumentPdfFontSet::CreatorDocumentPdfFontSet(const EditorDocumentFontAss
         // The header table carries the file's checksum and dates: equal tables, same file.
         if (QRawFont::fromFont(font(face, 14)).fontTable("head") != raw.fontTable("head"))
             throw StateError(u"The document font does not draw with its own face in the PDF."_s);
+        for (char32_t codePoint = 0; codePoint < kLatinEnd; ++codePoint)
+            _tabled[pdfFaceSlot(face)][codePoint] = raw.supportsCharacter(static_cast<uint>(codePoint));
+        for (char32_t codePoint = kPunctuationStart; codePoint < kPunctuationEnd; ++codePoint)
+            _tabled[pdfFaceSlot(face)][kLatinEnd + codePoint - kPunctuationStart] =
+                raw.supportsCharacter(static_cast<uint>(codePoint));
         _faces[pdfFaceSlot(face)] = std::move(raw);
     }
 }
 
 bool CreatorDocumentPdfFontSet::supports(CreatorDocumentPdfFontFace face, char32_t codePoint) const
 {
+    if (codePoint < kLatinEnd)
+        return _tabled[pdfFaceSlot(face)][codePoint];
+    if (codePoint >= kPunctuationStart && codePoint < kPunctuationEnd)
+        return _tabled[pdfFaceSlot(face)][kLatinEnd + codePoint - kPunctuationStart];
+    const std::lock_guard lock(pdfFaceReadMutex());
     return _faces[pdfFaceSlot(face)].supportsCharacter(static_cast<uint>(codePoint));
 }
 

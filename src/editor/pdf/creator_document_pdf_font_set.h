@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRawFont>
 #include <array>
+#include <bitset>
 
 namespace orvel {
 
@@ -20,13 +21,23 @@ public:
     // than the one given.
     explicit CreatorDocumentPdfFontSet(const EditorDocumentFontAssets &assets);
 
-    // Whether the face's character map has a glyph for `codePoint`.
+    // Whether the face's character map has a glyph for `codePoint`. Any thread may ask: Latin
+    // letters and punctuation are answered from a table read from the faces when the set was
+    // made, any other character by its face, one thread at a time.
     bool supports(CreatorDocumentPdfFontFace face, char32_t codePoint) const;
     // The face at `pixelSize` logical pixels.
     QFont font(CreatorDocumentPdfFontFace face, double pixelSize) const;
 
 private:
+    // Basic Latin to Latin Extended-B (every letter of Turkish), then General Punctuation
+    // (dashes, quotation marks, the ellipsis).
+    static constexpr char32_t kLatinEnd = 0x250;
+    static constexpr char32_t kPunctuationStart = 0x2000;
+    static constexpr char32_t kPunctuationEnd = 0x2070;
+    static constexpr std::size_t kTabled = kLatinEnd + (kPunctuationEnd - kPunctuationStart);
+
     std::array<QRawFont, 4> _faces;
+    std::array<std::bitset<kTabled>, 4> _tabled;
 };
 
 } // namespace orvel

@@ -16,21 +16,25 @@ bool isCreatorDocumentPdfLineBreak(char32_t codePoint)
 void validateCreatorDocumentPdfGlyphCoverage(const CreatorDocumentPdfLayout &layout,
                                              const CreatorDocumentPdfFontSet &fonts)
 {
-    for (const CreatorDocumentPdfPage &page : layout.pages()) {
-        for (const CreatorDocumentPdfTextRun &run : page.textRuns()) {
-            const QString &text = run.text;
-            for (qsizetype i = 0; i < text.size();) {
-                // A pair is one character; an unpaired surrogate is checked, and named, alone.
-                const qsizetype length =
-                    text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-                const char32_t codePoint =
-                    length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
-                if (!isCreatorDocumentPdfLineBreak(codePoint) && !fonts.supports(run.fontFace, codePoint))
-                    throw PdfUnsupportedContentError(u"Noto Sans PDF fontu şu karakteri desteklemiyor: "_s
-                                                     + text.mid(i, length) + u" (U+"_s
-                                                     + QString::number(quint32(codePoint), 16).toUpper() + u")."_s);
-                i += length;
-            }
+    for (const CreatorDocumentPdfPage &page : layout.pages())
+        validateCreatorDocumentPdfGlyphCoverage(page, fonts);
+}
+
+void validateCreatorDocumentPdfGlyphCoverage(const CreatorDocumentPdfPage &page, const CreatorDocumentPdfFontSet &fonts)
+{
+    for (const CreatorDocumentPdfTextRun &run : page.textRuns()) {
+        const QString &text = run.text;
+        for (qsizetype i = 0; i < text.size();) {
+            // A pair is one character; an unpaired surrogate is checked, and named, alone.
+            const qsizetype length =
+                text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+            const char32_t codePoint =
+                length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
+            if (!isCreatorDocumentPdfLineBreak(codePoint) && !fonts.supports(run.fontFace, codePoint))
+                throw PdfUnsupportedContentError(u"Noto Sans PDF fontu şu karakteri desteklemiyor: "_s
+                                                 + text.mid(i, length) + u" (U+"_s
+                                                 + QString::number(quint32(codePoint), 16).toUpper() + u")."_s);
+            i += length;
         }
     }
 }

@@ -2,10 +2,10 @@
 
 #include "core/errors/errors.h"
 #include "core/utils/indexed_jobs.h"
+#include "editor/pdf/creator_document_pdf_drawn_page.h"
 #include "editor/pdf/creator_document_pdf_font_set.h"
 #include "editor/pdf/creator_document_pdf_glyph_coverage.h"
 #include "editor/pdf/creator_document_pdf_layout.h"
-#include "editor/pdf/creator_document_pdf_shaped_run.h"
 
 #include <QBuffer>
 #include <QGlyphRun>
@@ -30,12 +30,6 @@ constexpr double kPdfPageSizeTolerance = 0.02;
 constexpr double kPointsPerPixel = 0.75;
 constexpr int kPdfResolution = 96;
 
-// Colours are drawn opaque; the page model's alpha is not applied.
-QColor pdfColor(QRgb color) { return QColor(qRed(color), qGreen(color), qBlue(color)); }
-
-// A stroke as a PDF draws one by default: flat ends and mitred corners, not Qt's square caps.
-QPen pdfPen(QRgb color, double width) { return QPen(pdfColor(color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin); }
-
 // Undoes the painter's state changes however the drawing between ends.
 class PainterStateGuard {
 public:
@@ -48,104 +42,95 @@ private:
     QPainter &_painter;
 };
 
-void drawPdfLine(QPainter &painter, QPointF start, QPointF end, QRgb color, double width)
+void drawPdfLine(QPainter &painter, const CreatorDocumentPdfDrawnLine &line)
 {
-    painter.setPen(pdfPen(color, width));
-    painter.drawLine(start, end);
+    painter.setPen(line.pen);
+    painter.drawLine(line.start, line.end);
 }
 
-void drawPdfRectangle(QPainter &painter, const CreatorDocumentPdfVectorRect &rectangle)
+void drawPdfRectangle(QPainter &painter, const CreatorDocumentPdfDrawnRectangle &rectangle)
 {
-    const QRectF &rect = rectangle.rect;
-    if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.width())
-        || !std::isfinite(rect.height()) || rect.width() <= 0 || rect.height() <= 0)
-        throw StateError(u"A PDF table rectangle is invalid."_s);
-    if (rectangle.fillColor)
-        painter.fillRect(rect, pdfColor(*rectangle.fillColor));
-    if (rectangle.strokeColor) {
-        painter.setPen(pdfPen(*rectangle.strokeColor, rectangle.strokeWidth));
+    if (rectangle.fill)
+        painter.fillRect(rectangle.rect, *rectangle.fill);
+    if (rectangle.stroke) {
+        painter.setPen(*rectangle.stroke);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect);
+        painter.drawRect(rectangle.rect);
     }
 }
 
 } // namespace
 
-// The raw fonts the writer draws the shaped glyphs with, one per face and size, each resolved
-// against the writer as the painter resolves the fonts it is given. The writer's parts hold it,
+// The glyph runs the writer draws the shaped glyphs with, one per face and size, each in a raw
+// font resolved against the writer as the painter resolves the fonts it is given; a run is
+// refilled for each text, so drawing one allocates nothing of ours. The writer's parts hold it,
 // so it stays outside the anonymous namespace.
 class PdfWriterFonts {
 public:
     PdfWriterFonts(const CreatorDocumentPdfFontSet &fonts, const QPaintDevice &writer) : _fonts(fonts), _writer(writer) {}
 
-    const QRawFont &font(CreatorDocumentPdfFontFace face, double fontSize)
+    QGlyphRun &glyphRun(CreatorDocumentPdfFontFace face, double fontSize)
     {
         const std::pair key{static_cast<int>(face), fontSize};
-        auto found = _raw.find(key);
-        if (found == _raw.end())
-            found = _raw.insert(key, QRawFont::fromFont(QFont(_fonts.font(face, fontSize), &_writer)));
+        auto found = _runs.find(key);
+        if (found == _runs.end()) {
+            QGlyphRun run;
+            run.setRawFont(QRawFont::fromFont(QFont(_fonts.font(face, fontSize), &_writer)));
+            found = _runs.insert(key, run);
+        }
         return *found;
     }
 
 private:
     const CreatorDocumentPdfFontSet &_fonts;
     const QPaintDevice &_writer;
-    QHash<std::pair<int, double>, QRawFont> _raw;
+    QHash<std::pair<int, double>, QGlyphRun> _runs;
 };
 
 namespace {
 
-void drawPdfTextRunUnclipped(QPainter &painter, const CreatorDocumentPdfTextRun &run,
-                             const CreatorDocumentPdfShapedRun &shaped, PdfWriterFonts &fonts)
+// The state changes stay those the file's bytes were made with: the page and each run within
+// save and restore the painter, and a run is moved and stretched by translate and scale.
+void drawPdfTextUnclipped(QPainter &painter, const CreatorDocumentPdfDrawnText &text, PdfWriterFonts &fonts)
 {
-    if (run.backgroundColor)
-        painter.fillRect(run.bounds, pdfColor(*run.backgroundColor));
+    if (text.background)
+        painter.fillRect(text.bounds, *text.background);
     {
         PainterStateGuard state(painter);
-        painter.setPen(pdfColor(run.color));
-        painter.translate(run.x, run.baseline);
-        painter.scale(shaped.scale, 1);
-        if (!shaped.glyphIndexes.isEmpty()) {
-            QGlyphRun glyphs;
-            glyphs.setRawFont(fonts.font(run.fontFace, run.fontSize));
-            glyphs.setGlyphIndexes(shaped.glyphIndexes);
-            glyphs.setPositions(shaped.glyphPositions);
+        painter.setPen(text.pen);
+        painter.translate(text.origin);
+        painter.scale(text.glyphs.scale, 1);
+        if (!text.glyphs.glyphIndexes.isEmpty()) {
+            QGlyphRun &glyphs = fonts.glyphRun(text.fontFace, text.fontSize);
+            glyphs.setGlyphIndexes(text.glyphs.glyphIndexes);
+            glyphs.setPositions(text.glyphs.glyphPositions);
             painter.drawGlyphRun(QPointF(0, 0), glyphs);
         }
     }
-    const double thickness = std::max(run.decorationThickness, 0.5);
-    if (run.underline) {
-        const double y = run.baseline + 0.08 * run.fontSize;
-        drawPdfLine(painter, {run.bounds.left(), y}, {run.bounds.right(), y}, run.color, thickness);
-    }
-    if (run.strikeThrough) {
-        const double y = run.baseline - 0.3 * run.fontSize;
-        drawPdfLine(painter, {run.bounds.left(), y}, {run.bounds.right(), y}, run.color, thickness);
-    }
+    for (const CreatorDocumentPdfDrawnLine &decoration : text.decorations)
+        drawPdfLine(painter, decoration);
 }
 
-void drawPdfTextRun(QPainter &painter, const CreatorDocumentPdfTextRun &run, const CreatorDocumentPdfShapedRun &shaped,
-                    PdfWriterFonts &fonts)
+void drawPdfText(QPainter &painter, const CreatorDocumentPdfDrawnText &text, PdfWriterFonts &fonts)
 {
-    if (!run.clipBounds) {
-        drawPdfTextRunUnclipped(painter, run, shaped, fonts);
+    if (!text.clip) {
+        drawPdfTextUnclipped(painter, text, fonts);
         return;
     }
     PainterStateGuard state(painter);
-    painter.setClipRect(*run.clipBounds);
-    drawPdfTextRunUnclipped(painter, run, shaped, fonts);
+    painter.setClipRect(*text.clip);
+    drawPdfTextUnclipped(painter, text, fonts);
 }
 
-void drawPdfPage(QPainter &painter, const CreatorDocumentPdfPage &page,
-                 const QList<CreatorDocumentPdfShapedRun> &shaped, PdfWriterFonts &fonts)
+void drawPdfPage(QPainter &painter, const CreatorDocumentPdfDrawnPage &page, PdfWriterFonts &fonts)
 {
     PainterStateGuard state(painter);
-    for (const CreatorDocumentPdfVectorRect &rectangle : page.rectangles())
+    for (const CreatorDocumentPdfDrawnRectangle &rectangle : page.rectangles)
         drawPdfRectangle(painter, rectangle);
-    for (const CreatorDocumentPdfVectorLine &line : page.lines())
-        drawPdfLine(painter, line.start, line.end, line.color, line.width);
-    for (qsizetype i = 0; i < page.textRuns().size(); ++i)
-        drawPdfTextRun(painter, page.textRuns()[i], shaped[i], fonts);
+    for (const CreatorDocumentPdfDrawnLine &line : page.lines)
+        drawPdfLine(painter, line);
+    for (const CreatorDocumentPdfDrawnText &text : page.texts)
+        drawPdfText(painter, text, fonts);
 }
 
 // Qt writes the A4 page box in whole points (595 × 842). This gives it A4's exact size and keeps
@@ -189,13 +174,12 @@ CreatorDocumentPdfWriter::CreatorDocumentPdfWriter(const CreatorDocumentPdfFontS
 
 CreatorDocumentPdfWriter::~CreatorDocumentPdfWriter() = default;
 
-void CreatorDocumentPdfWriter::addPage(const CreatorDocumentPdfPage &page,
-                                       const QList<CreatorDocumentPdfShapedRun> &shaped)
+void CreatorDocumentPdfWriter::addPage(const CreatorDocumentPdfDrawnPage &page)
 {
     if (_parts->pages > 0 && !_parts->writer.newPage())
         throw StateError(u"The PDF writer could not add a page."_s);
     ++_parts->pages;
-    drawPdfPage(_parts->painter, page, shaped, _parts->fonts);
+    drawPdfPage(_parts->painter, page, _parts->fonts);
 }
 
 QByteArray CreatorDocumentPdfWriter::finish()
@@ -215,14 +199,14 @@ QByteArray renderCreatorDocumentPdf(const CreatorDocumentPdfLayout &layout, cons
         || std::abs(geometry.pageHeight() * kPointsPerPixel - kPdfA4Height) > kPdfPageSizeTolerance)
         throw ArgumentError(u"Creator PDF currently supports A4 portrait pages."_s);
 
-    // The text is shaped on several threads; the one writer then only places glyphs.
-    std::vector<QList<CreatorDocumentPdfShapedRun>> shaped(static_cast<std::size_t>(layout.pages().size()));
-    runIndexedJobs(static_cast<int>(shaped.size()), helperPool, helpers, [&](int page) {
-        shaped[static_cast<std::size_t>(page)] = shapeCreatorDocumentPdfPageText(layout.pages()[page], fonts);
+    // The pages are made ready on several threads; the one writer then only draws.
+    std::vector<CreatorDocumentPdfDrawnPage> drawn(static_cast<std::size_t>(layout.pages().size()));
+    runIndexedJobs(static_cast<int>(drawn.size()), helperPool, helpers, [&](int page) {
+        drawn[static_cast<std::size_t>(page)] = drawnCreatorDocumentPdfPage(layout.pages()[page], fonts);
     });
     CreatorDocumentPdfWriter writer(fonts, title);
-    for (qsizetype i = 0; i < layout.pages().size(); ++i)
-        writer.addPage(layout.pages()[i], shaped[static_cast<std::size_t>(i)]);
+    for (const CreatorDocumentPdfDrawnPage &page : drawn)
+        writer.addPage(page);
     return writer.finish();
 }
 

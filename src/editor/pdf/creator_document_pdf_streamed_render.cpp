@@ -1,11 +1,10 @@
 #include "editor/pdf/creator_document_pdf_streamed_render.h"
 
+#include "editor/pdf/creator_document_pdf_drawn_page.h"
 #include "editor/pdf/creator_document_pdf_font_set.h"
 #include "editor/pdf/creator_document_pdf_glyph_coverage.h"
-#include "editor/pdf/creator_document_pdf_layout.h"
 #include "editor/pdf/creator_document_pdf_projection.h"
 #include "editor/pdf/creator_document_pdf_renderer.h"
-#include "editor/pdf/creator_document_pdf_shaped_run.h"
 
 #include <condition_variable>
 #include <exception>
@@ -13,23 +12,26 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace orvel {
 namespace {
 
-// A complete page on its way to the drawing thread, with its text shaped or what stopped that.
-struct ShapedPdfPage {
-    CreatorDocumentPdfPage page;
-    QList<CreatorDocumentPdfShapedRun> shaped;
-    std::exception_ptr shapeFailure;
+// A complete page on its way to the drawing thread: ready to draw, or what stopped that, or the
+// first character of it the faces lack.
+struct ReadyPdfPage {
+    CreatorDocumentPdfDrawnPage drawn;
+    std::exception_ptr failure;
+    std::exception_ptr glyphFailure;
 };
 
 // Pages arrive in any order from the projection's threads; one thread of its own takes them
 // in page order and draws them into the one writer. That thread reads the faces first, while
-// the first rows are still measured, and the pages wait for them to be shaped. The glyph check
-// stays on that thread too: the faces' character maps are not to be read on several threads at
-// once.
+// the first rows are still measured, and the pages wait for them to be checked for glyphs and
+// made ready on the projection's threads, so that thread only draws.
 class PdfDrawingThread {
+    using PageNode = std::map<qsizetype, ReadyPdfPage>::node_type;
+
 public:
     PdfDrawingThread(const EditorDocumentFontAssets &assets, const QString &title)
         : _assets(assets), _title(title), _thread([this] { _draw(); })
@@ -51,20 +53,29 @@ public:
     PdfDrawingThread(const PdfDrawingThread &) = delete;
     PdfDrawingThread &operator=(const PdfDrawingThread &) = delete;
 
-    // On a projection thread: shapes the page there once the faces are read, then hands it over.
-    void take(qsizetype index, CreatorDocumentPdfPage page)
+    // On a projection thread: checks the page's glyphs and makes it ready there once the faces
+    // are read, then hands it over. A page with a glyph the faces lack is not drawn.
+    void take(qsizetype index, const CreatorDocumentPdfPage &page)
     {
-        ShapedPdfPage shaped{.page = std::move(page), .shaped = {}, .shapeFailure = nullptr};
+        ReadyPdfPage ready;
         if (const CreatorDocumentPdfFontSet *fonts = _readFonts()) {
             try {
-                shaped.shaped = shapeCreatorDocumentPdfPageText(shaped.page, *fonts);
+                validateCreatorDocumentPdfGlyphCoverage(page, *fonts);
+                try {
+                    ready.drawn = drawnCreatorDocumentPdfPage(page, *fonts);
+                } catch (...) {
+                    ready.failure = std::current_exception();
+                }
             } catch (...) {
-                shaped.shapeFailure = std::current_exception();
+                ready.glyphFailure = std::current_exception();
             }
         }
+        // The pages the drawing thread is done with are freed here, off its thread.
+        std::vector<PageNode> drawn;
         {
             const std::lock_guard lock(_mutex);
-            _waiting.emplace(index, std::move(shaped));
+            _waiting.emplace(index, std::move(ready));
+            drawn.swap(_drawn);
         }
         _arrived.notify_all();
     }
@@ -102,19 +113,21 @@ private:
         return _abandoned;
     }
 
-    // The next page in order; nothing once the last was taken or the render was given up.
-    std::optional<ShapedPdfPage> _next(qsizetype index)
+    // The next page in order, left where it is until the page after is asked for (no other
+    // thread touches it meanwhile); nothing once the last was taken or the render was given up.
+    // The page before is handed to the projection's threads to be freed there.
+    const ReadyPdfPage *_next(qsizetype index)
     {
         std::unique_lock lock(_mutex);
+        if (index > 0)
+            _drawn.push_back(_waiting.extract(index - 1));
         _arrived.wait(lock, [&] {
             return _abandoned || _waiting.contains(index) || (_pageCount && index >= *_pageCount);
         });
         const auto found = _waiting.find(index);
         if (_abandoned || found == _waiting.end())
-            return std::nullopt;
-        ShapedPdfPage page = std::move(found->second);
-        _waiting.erase(found);
-        return page;
+            return nullptr;
+        return &found->second;
     }
 
     // A failure leaves the file unfinished, but the later pages are still checked for glyphs
@@ -138,16 +151,17 @@ private:
         try {
             CreatorDocumentPdfWriter writer(*_fonts, _title);
             qsizetype index = 0;
-            for (std::optional<ShapedPdfPage> page = _next(index); page; page = _next(++index)) {
-                validateCreatorDocumentPdfGlyphCoverage(CreatorDocumentPdfLayout({page->page}), *_fonts);
+            for (const ReadyPdfPage *page = _next(index); page; page = _next(++index)) {
+                if (page->glyphFailure)
+                    std::rethrow_exception(page->glyphFailure);
                 if (_laterFailure)
                     continue;
-                if (page->shapeFailure) {
-                    _laterFailure = page->shapeFailure;
+                if (page->failure) {
+                    _laterFailure = page->failure;
                     continue;
                 }
                 try {
-                    writer.addPage(page->page, page->shaped);
+                    writer.addPage(page->drawn);
                 } catch (...) {
                     _laterFailure = std::current_exception();
                 }
@@ -166,12 +180,13 @@ private:
     bool _fontsDone = false;
     std::optional<CreatorDocumentPdfFontSet> _fonts;
     std::condition_variable _arrived;
-    std::map<qsizetype, ShapedPdfPage> _waiting;
+    std::map<qsizetype, ReadyPdfPage> _waiting;
+    std::vector<PageNode> _drawn;
     std::optional<qsizetype> _pageCount;
     bool _abandoned = false;
     // Written by the drawing thread only, read once it has ended. The faces that could not be
     // read come first, then a page's glyph the faces lack or the writer failing to start or
-    // finish, then a page that could not be shaped or drawn.
+    // finish, then a page that could not be made ready or drawn.
     std::exception_ptr _fontFailure;
     std::exception_ptr _firstFailure;
     std::exception_ptr _laterFailure;
@@ -189,7 +204,7 @@ QByteArray renderCreatorDocumentPdfWhileProjecting(const QList<CreatorDocumentEx
     PdfDrawingThread drawing(assets, title);
     const qsizetype pages = streamCreatorDocumentPdfPages(
         columns, helperPool, helpers,
-        [&drawing](qsizetype index, CreatorDocumentPdfPage page) { drawing.take(index, std::move(page)); });
+        [&drawing](qsizetype index, const CreatorDocumentPdfPage &page) { drawing.take(index, page); });
     return drawing.finish(pages);
 }
 

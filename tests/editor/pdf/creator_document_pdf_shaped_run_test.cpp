@@ -39,9 +39,14 @@ CreatorDocumentPdfLayout textOnly(const CreatorDocumentPdfLayout &layout)
     return CreatorDocumentPdfLayout(pages);
 }
 
-// A layout of text runs drawn as the writer drew them when it laid each run's text out itself:
-// QPainter::drawText in the run's font, stretched by the advance QFontMetricsF measures, each
-// run in the same painter states.
+QColor opaque(QRgb color) { return QColor(qRed(color), qGreen(color), qBlue(color)); }
+
+QPen flatPen(QRgb color, double width) { return QPen(opaque(color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin); }
+
+// A layout drawn with the painter calls of its page model, as the writer made them when it drew
+// each page straight from the model: per page its rectangles, lines and text runs; each run's
+// text laid out by QPainter::drawText in the run's font, stretched by the advance
+// QFontMetricsF measures, in the same painter states.
 QByteArray drawnByQtsTextLayout(const CreatorDocumentPdfLayout &layout, const QString &title)
 {
     const CreatorDocumentPdfFontSet fonts(loadEditorDocumentFontAssets());
@@ -56,22 +61,46 @@ QByteArray drawnByQtsTextLayout(const CreatorDocumentPdfLayout &layout, const QS
         for (qsizetype i = 0; i < layout.pages().size(); ++i) {
             if (i > 0)
                 writer.newPage();
+            const CreatorDocumentPdfPage &page = layout.pages()[i];
             painter.save();
-            for (const CreatorDocumentPdfTextRun &run : layout.pages()[i].textRuns()) {
+            for (const CreatorDocumentPdfVectorRect &rectangle : page.rectangles()) {
+                if (rectangle.fillColor)
+                    painter.fillRect(rectangle.rect, opaque(*rectangle.fillColor));
+                if (rectangle.strokeColor) {
+                    painter.setPen(flatPen(*rectangle.strokeColor, rectangle.strokeWidth));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(rectangle.rect);
+                }
+            }
+            for (const CreatorDocumentPdfVectorLine &line : page.lines()) {
+                painter.setPen(flatPen(line.color, line.width));
+                painter.drawLine(line.start, line.end);
+            }
+            for (const CreatorDocumentPdfTextRun &run : page.textRuns()) {
                 if (run.clipBounds) {
                     painter.save();
                     painter.setClipRect(*run.clipBounds);
                 }
+                if (run.backgroundColor)
+                    painter.fillRect(run.bounds, opaque(*run.backgroundColor));
                 const QFont font = fonts.font(run.fontFace, run.fontSize);
                 const QString text = creatorDocumentPdfDrawnText(run.text);
                 const double advance = QFontMetricsF(font, &writer).horizontalAdvance(text) / run.fontSize;
                 painter.save();
                 painter.setFont(font);
-                painter.setPen(QColor(qRed(run.color), qGreen(run.color), qBlue(run.color)));
+                painter.setPen(opaque(run.color));
                 painter.translate(run.x, run.baseline);
                 painter.scale(creatorDocumentPdfTextRunScale(advance, run.fontSize, run.bounds.width()), 1);
                 painter.drawText(QPointF(0, 0), text);
                 painter.restore();
+                const QPen decoration = flatPen(run.color, std::max(run.decorationThickness, 0.5));
+                for (const auto &[drawn, offset] : {std::pair{run.underline, 0.08}, std::pair{run.strikeThrough, -0.3}}) {
+                    if (!drawn)
+                        continue;
+                    const double y = run.baseline + offset * run.fontSize;
+                    painter.setPen(decoration);
+                    painter.drawLine(QPointF(run.bounds.left(), y), QPointF(run.bounds.right(), y));
+                }
                 if (run.clipBounds)
                     painter.restore();
             }
@@ -100,6 +129,34 @@ TEST(CreatorDocumentPdfShapedRun, TheWriterDrawsTheBytesQtsOwnTextLayoutDrew)
             renderCreatorDocumentPdf(layout, assets, EditorPageGeometry::a4(), u"Plan"_s, &workers, helpers);
         EXPECT_TRUE(withoutCreationDate(pdf) == expected);
     }
+}
+
+// The pages are made ready ahead of the writer (pens, colours, checked rectangles, shaped text)
+// and the writer only calls the painter: its file must stay the one drawn straight from the
+// page model, grounds, grid lines, to-do boxes, quote bars, underlines and strike-throughs
+// included, each painter state change as it was.
+TEST(CreatorDocumentPdfShapedRun, PagesMadeReadyAheadDrawTheBytesOfThePageModelsPainterCalls)
+{
+    ensureEditorDocumentFontsLoaded();
+    QList<CreatorDocumentPdfPage> pages = projectCreatorDocumentPdfLayout(twoColumns()).pages();
+    CreatorDocumentPdfTextRun marked = measuredRun(u"Vurgulu, altı ve üstü çizili"_s, 96, 200);
+    marked.backgroundColor = 0xFFFFF59D;
+    marked.underline = marked.strikeThrough = true;
+    marked.decorationThickness = 2;
+    CreatorDocumentPdfTextRun thin = measuredRun(u"İnce çizgi"_s, 96, 240, CreatorDocumentPdfFontFace::italic);
+    thin.underline = true;
+    thin.decorationThickness = 0.2;
+    thin.color = 0xFF1565C0;
+    pages.insert(1, CreatorDocumentPdfPage({marked, thin}, {{{96, 260}, {300, 260}, 0xFF777777, 1.5}},
+                                           {{QRectF(96, 280, 16, 16), 0xFFEEEEEE, 0xFF8B8B8B, 1}}));
+    const CreatorDocumentPdfLayout layout(pages);
+    ASSERT_GE(layout.pages().size(), 7);
+    const QByteArray expected = withoutCreationDate(drawnByQtsTextLayout(layout, u"Plan"_s));
+    ASSERT_TRUE(expected.startsWith("%PDF"));
+    WorkerPool workers;
+    EXPECT_TRUE(withoutCreationDate(renderCreatorDocumentPdf(layout, loadEditorDocumentFontAssets(),
+                                                             EditorPageGeometry::a4(), u"Plan"_s, &workers, kHelpers))
+                == expected);
 }
 
 // Pages are shaped side by side; a late page that fails first still loses to an earlier one.
