@@ -29,6 +29,10 @@
 // one key timed as BM_Keystroke times each: the first keystroke after an opening, 8 times over,
 // with the caret taken into view by Ctrl+End (caret_shown 1) or left out of view at the end of
 // the text, so that the key scrolls there too (caret_shown 0).
+// `first_scroll_px` and `later_scroll_px` (the later keys' together) of BM_Keystroke and
+// `longest_scroll_px` of BM_FirstKeystroke are how far the column scrolled from a key until the
+// loop was idle: with the caret already shown, only what the column made up for rows whose
+// heights it measured after the caret had been put in view.
 //
 // Every one records `longest_ui_task_ms`, the longest single event the UI thread handled in the
 // iteration, the figure a frame budget of 16 ms is held against; the CPU column is the UI
@@ -58,8 +62,10 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include <sys/resource.h>
@@ -327,6 +333,8 @@ struct TypedKeys {
         double cpuMs = 0;
         bool preempted = false;
         bool framed = false;
+        // How far the column scrolled from the key until the loop was idle.
+        double scrolledPx = 0;
     };
     // A letter typed, or taken back when the last key typed one, until the frame that shows it;
     // the application's task record starts afresh with it.
@@ -352,6 +360,13 @@ struct TypedKeys {
         typedKey.preempted = involuntarySwitches() != switchesAtStart;
         return typedKey;
     }
+    // Runs the loop until it has been idle for 20 ms, and gives the key the scroll it caused.
+    void settleAfter(Key &key, double offsetBefore)
+    {
+        UiTaskRecordingApplication::instance().settle(std::chrono::milliseconds(20));
+        key.scrolledPx = std::abs(editor.surface()->verticalOffset() - offsetBefore);
+    }
+    double offset() const { return editor.surface()->verticalOffset(); }
     bool inAskedView(bool pages) const
     {
         return shown.sideBySide() && editor.session().viewportMemory().paperMode == pages;
@@ -377,10 +392,11 @@ void BM_Keystroke(benchmark::State &state)
     TypedKeys keys(shown, file, state.range(1) != 0);
     double longest = 0, cpu = 0, longestUnpreempted = 0;
     int preempted = 0;
-    std::vector<double> times, frameCpu;
+    std::vector<double> times, frameCpu, scrolls;
     for (auto _ : state) {
         const double cpuAtStart = bench::threadCpuMs();
-        const TypedKeys::Key key = keys.type();
+        const double offsetBefore = keys.offset();
+        TypedKeys::Key key = keys.type();
         times.push_back(key.ms);
         frameCpu.push_back(key.cpuMs);
         if (key.preempted)
@@ -389,7 +405,8 @@ void BM_Keystroke(benchmark::State &state)
             longestUnpreempted = std::max(longestUnpreempted, key.ms);
         state.SetIterationTime(key.ms / 1e3);
         state.PauseTiming();
-        app.settle(std::chrono::milliseconds(20));
+        keys.settleAfter(key, offsetBefore);
+        scrolls.push_back(key.scrolledPx);
         state.ResumeTiming();
         cpu += bench::threadCpuMs() - cpuAtStart;
         longest = std::max(longest, app.longestTaskMs());
@@ -407,6 +424,11 @@ void BM_Keystroke(benchmark::State &state)
     state.counters["first_cpu_ms"] = frameCpu.empty() ? 0.0 : frameCpu.front();
     state.counters["later_longest_cpu_ms"] =
         frameCpu.size() < 2 ? 0.0 : largest(std::vector<double>(frameCpu.begin() + 1, frameCpu.end()));
+    // The caret was shown before the first key: a scroll on these keys is the column making
+    // up for rows it measured only after the caret had been put in view.
+    state.counters["first_scroll_px"] = scrolls.empty() ? 0.0 : scrolls.front();
+    state.counters["later_scroll_px"] =
+        scrolls.size() < 2 ? 0.0 : std::accumulate(scrolls.begin() + 1, scrolls.end(), 0.0);
     state.counters["preempted_keys"] = preempted;
     state.counters["longest_unpreempted_ms"] = longestUnpreempted;
     state.counters["longest_ui_task_ms"] = longest;
@@ -417,21 +439,23 @@ void BM_Keystroke(benchmark::State &state)
 void BM_FirstKeystroke(benchmark::State &state)
 {
     IdeaFile &file = ideaFile(int(state.range(0)));
-    UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
     WorkspaceWindow shown(file);
     std::vector<double> times, frameCpu;
+    double longestScroll = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TypedKeys keys(shown, file, state.range(1) != 0, state.range(2) != 0);
+        const double offsetBefore = keys.offset();
         state.ResumeTiming();
-        const TypedKeys::Key key = keys.type();
+        TypedKeys::Key key = keys.type();
         times.push_back(key.ms);
         frameCpu.push_back(key.cpuMs);
         state.SetIterationTime(key.ms / 1e3);
         if (!key.framed || !keys.inAskedView(state.range(1) != 0))
             state.SkipWithError("the first keystroke showed no frame in the asked view");
         state.PauseTiming();
-        app.settle(std::chrono::milliseconds(20));
+        keys.settleAfter(key, offsetBefore);
+        longestScroll = std::max(longestScroll, key.scrolledPx);
         shown.close();
         state.ResumeTiming();
     }
@@ -439,6 +463,9 @@ void BM_FirstKeystroke(benchmark::State &state)
     state.counters["longest_ms"] = largest(times);
     state.counters["median_cpu_ms"] = median(frameCpu);
     state.counters["longest_cpu_ms"] = largest(frameCpu);
+    // With the caret shown, the most a first key scrolled to make up for rows measured late;
+    // with it out of view, the scroll to the end of the text as well.
+    state.counters["longest_scroll_px"] = longestScroll;
     state.counters["blocks"] = double(file.tasks.size());
 }
 

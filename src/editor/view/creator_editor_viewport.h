@@ -128,6 +128,9 @@ private:
     friend class CreatorEditorViewportAccessible;
     friend class CreatorEditorViewportActionHost;
 
+    static constexpr double kCanvasBottomGap = 20;
+    static constexpr int kJumpSettlePasses = 6;
+
     // Lifecycle and change handlers (creator_editor_viewport.cpp).
     void _listenTo(EditorDocumentController *controller, EditorPendingTableDraftStore *drafts);
     void _handleControllerChanged();
@@ -154,6 +157,8 @@ private:
     void _build();
     bool _configureLayoutIfNeeded(double width, const EditorTextStyle &style, double scale, double canvasWidth);
     void _updateScrollRanges(double canvasWidth, double canvasHeight);
+    // The canvas the layout needs: its rows and a gap below the last, at least the window.
+    double _layoutCanvasHeight() const;
     void _syncScrollBars();
     void _updateFoldButtons();
     QToolButton *_foldButtonFor(int rowKey);
@@ -196,6 +201,8 @@ private:
     void _revealHorizontalCaret(const QRectF &rect);
     double _clampScroll(double offset) const;
     void _jumpTo(double offset);
+    // `target` taken again until the rows of the window it gives are laid out and hold still.
+    double _settledJumpTarget(const std::function<double()> &target);
     void _animateTo(double offset);
     void _handleKeyboardRectangleChanged();
     void _scrollToRowNow(int rowIndex);

@@ -93,7 +93,7 @@ void CreatorEditorViewport::_build()
     };
     measure();
     // Laying the window out can shorten the document below the offset; the window follows.
-    const double maxOffset = std::max(0.0, std::max(viewHeight, _layout->totalHeight() + 20) - viewHeight);
+    const double maxOffset = _layoutCanvasHeight() - viewHeight;
     if (_verticalOffset > maxOffset) {
         _verticalOffset = maxOffset;
         measure();
@@ -125,7 +125,7 @@ void CreatorEditorViewport::_build()
         _restoreAnchorIfNeeded();
     }
 
-    _canvasHeight = std::max(viewHeight, _layout->totalHeight() + 20);
+    _canvasHeight = _layoutCanvasHeight();
     _updateScrollRanges(canvasWidth, _canvasHeight);
     if (_tableHost) {
         _tableHost->placeTables({.layout = *_layout,
@@ -142,6 +142,11 @@ void CreatorEditorViewport::_build()
     _updateFoldButtons();
     _updateBadge();
     _updatePainter(caretRect);
+}
+
+double CreatorEditorViewport::_layoutCanvasHeight() const
+{
+    return std::max(_viewHeight, _layout->totalHeight() + kCanvasBottomGap);
 }
 
 bool CreatorEditorViewport::_configureLayoutIfNeeded(double width, const EditorTextStyle &style, double scale,

@@ -315,9 +315,12 @@ void CreatorEditorViewport::_ensureCaretVisible(bool animate)
             _ensureCaretVisible(animate);
             return;
         }
-        const QRectF caret = _layout->getCaretRect({selection.extentOffset, selection.affinity});
+        QRectF caret;
+        const double target = _settledJumpTarget([&] {
+            caret = _layout->getCaretRect({selection.extentOffset, selection.affinity});
+            return offsetRevealing(_verticalOffset, _viewHeight, caret.top(), caret.bottom());
+        });
         _revealHorizontalCaret(caret);
-        const double target = offsetRevealing(_verticalOffset, _viewHeight, caret.top(), caret.bottom());
         if (animate)
             _animateTo(target);
         else
@@ -451,10 +454,32 @@ void CreatorEditorViewport::_revealSourceOffset(int offset, bool alignTop)
     _addPostFrameCallback([this, controller, revision, offset, alignTop] {
         if (&_controller() != controller || controller->revision() != revision || !_layoutMatchesController())
             return;
-        const QRectF caret = _layout->getCaretRect({offset, EditorTextAffinity::downstream});
+        QRectF caret;
+        const double target = _settledJumpTarget([&] {
+            caret = _layout->getCaretRect({offset, EditorTextAffinity::downstream});
+            return alignTop ? caret.top() : std::max(0.0, caret.top() - kSourceRevealContext);
+        });
         _revealHorizontalCaret(caret);
-        _jumpTo(alignTop ? caret.top() : std::max(0.0, caret.top() - kSourceRevealContext));
+        _jumpTo(target);
     });
+}
+
+double CreatorEditorViewport::_settledJumpTarget(const std::function<double()> &target)
+{
+    const double totalBefore = _layout->totalHeight();
+    // The window the jump will show, clamped as the build will clamp it.
+    const auto window = [&] { return std::clamp(target(), 0.0, _layoutCanvasHeight() - _viewHeight); };
+    double offset = window();
+    // Each pass that changes a height has measured rows that were estimated; the window
+    // holds still after a pass or two, and the limit only guards a pathological document.
+    for (int pass = 0; pass < kJumpSettlePasses && _layout->settleRange(offset, _viewHeight); ++pass)
+        offset = window();
+    // The jump is clamped to the scroll range, which must already count the measured rows.
+    if (_layout->totalHeight() != totalBefore) {
+        _canvasHeight = _layoutCanvasHeight();
+        _updateScrollRanges(_canvasWidth, _canvasHeight);
+    }
+    return offset;
 }
 
 void CreatorEditorViewport::_setSelection(const EditorTextSelection &selection, bool clearComposing)

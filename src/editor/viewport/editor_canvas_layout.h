@@ -33,6 +33,10 @@ public:
     virtual bool isRowVisible(int index) const = 0;
     // The rows that fill [top, top + height), in order.
     virtual QList<EditorRowLayout> measureRange(double top, double height) = 0;
+    // Lays out what measureRange would show for the window, so a jump there can be aimed at
+    // the rows' real heights; answers whether a height changed on the way, which may have
+    // moved every top below it. A layout measured whole answers false.
+    virtual bool settleRange(double top, double height) = 0;
     virtual QRectF getCaretRect(EditorTextPosition position) = 0;
     virtual EditorTextPosition getPositionForOffset(QPointF point) = 0;
     // The next configuration measures everything again.

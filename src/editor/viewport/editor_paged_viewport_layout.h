@@ -112,6 +112,8 @@ public:
     // below it): a row split over two shown pages comes twice, the second without its
     // decorations. Keeps those rows' paragraphs cached while they are painted.
     QList<EditorRowLayout> measureRange(double top, double height) override;
+    // The pages are planned from measured rows only; nothing is left to settle.
+    bool settleRange(double, double) override { return false; }
     // Drawn on the page where the caret's vertical centre falls, so a caret on a page
     // break shows at the top of the next page.
     QRectF getCaretRect(EditorTextPosition position) override;

@@ -625,6 +625,7 @@ void EditorViewportLayout::recordMeasuredHeight(int index, double height)
     if (!_heightMeasured[index] || std::abs(_heights[index] - height) > kHeightTolerance) {
         _heights[index] = height;
         _heightMeasured[index] = true;
+        ++_heightChanges;
         _paintersAhead.remove(_rows->at(index).key());
         _rebuildPrefix(index);
     }
@@ -698,11 +699,8 @@ int EditorViewportLayout::indexAtY(double y) const
     return found == _visibleIndices.cend() ? _visibleIndices.last() : *found;
 }
 
-QList<EditorRowLayout> EditorViewportLayout::measureRange(double top, double height)
+std::pair<int, int> EditorViewportLayout::_layOutWindow(double top, double height)
 {
-    _checkConfigured();
-    if (_visibleIndices.isEmpty())
-        return {};
     top = std::isfinite(top) ? std::clamp(top, 0.0, totalHeight()) : 0.0;
     if (!std::isfinite(height) || height <= 0)
         height = 1;
@@ -728,11 +726,30 @@ QList<EditorRowLayout> EditorViewportLayout::measureRange(double top, double hei
             }
         }
     });
+    return {first, last};
+}
+
+QList<EditorRowLayout> EditorViewportLayout::measureRange(double top, double height)
+{
+    _checkConfigured();
+    if (_visibleIndices.isEmpty())
+        return {};
+    const auto [first, last] = _layOutWindow(top, height);
     QList<EditorRowLayout> rows;
     rows.reserve(last - first + 1);
     for (int position = first; position <= last; ++position)
         rows.append(layoutRow(_visibleIndices[position]));
     return rows;
+}
+
+bool EditorViewportLayout::settleRange(double top, double height)
+{
+    _checkConfigured();
+    if (_visibleIndices.isEmpty())
+        return false;
+    const int changesBefore = _heightChanges;
+    _layOutWindow(top, height);
+    return _heightChanges != changesBefore;
 }
 
 QList<int> EditorViewportLayout::warmupRows(double top, double height) const

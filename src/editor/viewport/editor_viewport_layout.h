@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orvel {
 
@@ -63,6 +64,7 @@ public:
     void recordMeasuredHeight(int index, double height);
     bool isRowVisible(int index) const override;
     QList<EditorRowLayout> measureRange(double top, double height) override;
+    bool settleRange(double top, double height) override;
     QRectF getCaretRect(EditorTextPosition position) override;
     EditorTextPosition getPositionForOffset(QPointF point) override;
     void invalidateFontMetrics() override;
@@ -180,6 +182,9 @@ private:
     void _evictPaintersIfNeeded();
     template <class Function> auto _withProtectedPainter(int rowKey, Function &&function);
 
+    // Lays out the rows measureRange shows for the window, its overscan included, and
+    // answers their first and last positions among the visible rows.
+    std::pair<int, int> _layOutWindow(double top, double height);
     // Adds the row tops up again from row `from` down (at once, or when the hold ends).
     void _rebuildPrefix(qsizetype from);
 
@@ -215,6 +220,8 @@ private:
     bool _pageMeasurement = false;
     bool _measuringPages = false;
     int _paragraphsBuilt = 0;
+    // How often a row's recorded height changed: whether a settle moved any top.
+    int _heightChanges = 0;
 };
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #include "ui/widgets/orvel_icons.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 
 namespace orvel {
@@ -41,10 +42,17 @@ OrvelIconButton::OrvelIconButton(OrvelIcon icon, const QString &toolTip, QWidget
     _paintIcon();
 }
 
+void OrvelShownIcon::show(QAbstractButton &button, OrvelIcon icon, const QColor &color)
+{
+    const std::pair<OrvelIcon, QRgb> wanted{icon, color.rgba()};
+    if (_shown == wanted)
+        return;
+    _shown = wanted;
+    button.setIcon(orvelIcon(icon, color));
+}
+
 void OrvelIconButton::setIconKind(OrvelIcon icon)
 {
-    if (icon == _icon)
-        return;
     _icon = icon;
     _paintIcon();
 }
@@ -56,9 +64,6 @@ void OrvelIconButton::changeEvent(QEvent *event)
         _paintIcon();
 }
 
-void OrvelIconButton::_paintIcon()
-{
-    setIcon(orvelIcon(_icon, palette().color(QPalette::ButtonText)));
-}
+void OrvelIconButton::_paintIcon() { _shown.show(*this, _icon, palette().color(QPalette::ButtonText)); }
 
 } // namespace orvel

@@ -6,6 +6,10 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QToolButton>
+#include <optional>
+#include <utility>
+
+class QAbstractButton;
 
 namespace orvel {
 
@@ -16,6 +20,17 @@ using OrvelIcon = LineGlyph;
 QIcon orvelIcon(OrvelIcon icon, const QColor &color);
 // The icon in `color`, `size` logical pixels square, sharp on screens of twice the density.
 QPixmap orvelIconPixmap(OrvelIcon icon, const QColor &color, int size);
+
+// The icon a button shows, drawn and set again only when its glyph or colour changes: screens
+// refresh some buttons on every keystroke, and a new icon set on one lays its row out again
+// and repaints it, which would cost each keystroke's frame that much.
+class OrvelShownIcon {
+public:
+    void show(QAbstractButton &button, OrvelIcon icon, const QColor &color);
+
+private:
+    std::optional<std::pair<OrvelIcon, QRgb>> _shown;
+};
 
 // A flat tool button showing one of the icons in the palette's button text colour, redrawn
 // when the palette changes (a theme switch), at least `minimum` pixels square.
@@ -32,6 +47,7 @@ private:
     void _paintIcon();
 
     OrvelIcon _icon;
+    OrvelShownIcon _shown;
 };
 
 } // namespace orvel

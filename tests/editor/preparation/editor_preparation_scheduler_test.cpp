@@ -1,5 +1,6 @@
 #include "core/errors/errors.h"
 #include "editor/preparation/editor_preparation_scheduler.h"
+#include "support/fake_preparation_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -8,34 +9,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace orvel;
+using orvel::testing::FakePreparationFrames;
 
 namespace {
-
-// Frames run only when the test says so; the clock moves only when a step spends time.
-struct FakeFrames {
-    qint64 now = 0;
-    std::vector<std::function<void()>> requested;
-    std::vector<int> stepsPerFrame;
-    std::vector<qint64> microsecondsPerFrame;
-    EditorPreparationScheduler scheduler{[this](std::function<void()> frame) { requested.push_back(std::move(frame)); },
-                                         [this] { return now; },
-                                         [this](qint64 elapsed, int steps) {
-                                             microsecondsPerFrame.push_back(elapsed);
-                                             stepsPerFrame.push_back(steps);
-                                         }};
-
-    // Runs the one requested frame; false when none was requested.
-    bool runFrame()
-    {
-        if (requested.empty())
-            return false;
-        EXPECT_EQ(requested.size(), 1u) << "one frame request at a time";
-        std::function<void()> frame = std::move(requested.front());
-        requested.erase(requested.begin());
-        frame();
-        return true;
-    }
-};
 
 // A fake job: `length` steps of `cost` µs each, recording what the scheduler did to it.
 struct FakeJob {
@@ -48,7 +24,7 @@ struct FakeJob {
     std::function<bool()> current = [] { return true; };
     std::function<void(FakeJob &)> duringStep = [](FakeJob &) {};
 
-    EditorPreparationJob job(FakeFrames &frames)
+    EditorPreparationJob job(FakePreparationFrames &frames)
     {
         return {.isCurrent = [this] { return current(); },
                 .step =
@@ -81,7 +57,7 @@ TEST(EditorPreparationScheduler, StopsAFrameAtItsStepAndTimeLimits)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeFrames frames;
+        FakePreparationFrames frames;
         FakeJob job{.length = 1000, .cost = c.cost};
         frames.scheduler.schedule(job.job(frames));
         ASSERT_TRUE(frames.runFrame());
@@ -98,7 +74,7 @@ TEST(EditorPreparationScheduler, StopsAFrameAtItsStepAndTimeLimits)
 
 TEST(EditorPreparationScheduler, VisitsAtMost192TicketsPerFrame)
 {
-    FakeFrames frames;
+    FakePreparationFrames frames;
     std::vector<FakeJob> stale(300);
     for (FakeJob &job : stale) {
         job.current = [] { return false; };
@@ -121,7 +97,7 @@ TEST(EditorPreparationScheduler, VisitsAtMost192TicketsPerFrame)
 
 TEST(EditorPreparationScheduler, CompletesOneJobPerFrameAndServesJobsInTurn)
 {
-    FakeFrames frames;
+    FakePreparationFrames frames;
     FakeJob a{.length = 1};
     FakeJob b{.length = 1};
     frames.scheduler.schedule(a.job(frames));
@@ -161,7 +137,7 @@ TEST(EditorPreparationScheduler, DropsAJobWhoseRevisionOrEpochChanged)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeFrames frames;
+        FakePreparationFrames frames;
         int revision = 4;
         int epoch = 1;
         FakeJob job{.length = c.duringStep ? 1 : 200};
@@ -189,7 +165,7 @@ TEST(EditorPreparationScheduler, DropsAJobWhoseRevisionOrEpochChanged)
 
 TEST(EditorPreparationScheduler, CancelsAJobExactlyOnce)
 {
-    FakeFrames frames;
+    FakePreparationFrames frames;
     FakeJob waiting{.length = 3};
     const EditorPreparationTicketHandle ticket = frames.scheduler.schedule(waiting.job(frames));
     ticket->cancel();
@@ -211,7 +187,7 @@ TEST(EditorPreparationScheduler, CancelsAJobExactlyOnce)
 
 TEST(EditorPreparationScheduler, IsolatesAFailingJob)
 {
-    FakeFrames frames;
+    FakePreparationFrames frames;
     FakeJob failing{.length = 3};
     failing.duringStep = [](FakeJob &) { throw std::runtime_error("broken step"); };
     FakeJob healthy{.length = 2};
@@ -244,7 +220,7 @@ TEST(EditorPreparationScheduler, IsolatesAFailingJob)
 
 TEST(EditorPreparationScheduler, RefusesAFrameStartedInsideAFrame)
 {
-    FakeFrames frames;
+    FakePreparationFrames frames;
     FakeJob reentrant;
     EditorPreparationJob job = reentrant.job(frames);
     std::function<void()> frame;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +106,56 @@ TEST(CreatorEditorViewportScroll, ARelayoutKeepsTheTopRowAtTheSameDistance)
     EditorCanvasLayout &after = layoutOf(fixture);
     EXPECT_EQ(after.indexAtY(fixture.view->verticalOffset()), 120);
     EXPECT_NEAR(fixture.view->verticalOffset() - after.rowTop(120), distance, 0.5);
+}
+
+TEST(CreatorEditorViewportScroll, AJumpToTheCaretInRowsStillEstimatedLandsWhereTheCaretThenStays)
+{
+    // Narrow rows wrap into several lines where their estimates count one, and a short last row
+    // takes letters without a new line.
+    QList<CreatorIdeaDocumentBlock> blocks = longDocument(300);
+    blocks.append(pdf_test::paragraph(u"Son"_s));
+    blocks.last().createdAt = fixedNow();
+    struct Case {
+        const char *name;
+        // Takes the caret to the end of the text and the window to it; answers the caret's offset.
+        std::function<int(ViewFixture &)> jump;
+    };
+    const Case cases[] = {
+        {"Ctrl+End",
+         [](ViewFixture &f) {
+             f.focus();
+             QTest::keyClick(f.view.get(), Qt::Key_End, Qt::ControlModifier);
+             return int(f.controller().value().text.size());
+         }},
+        {"a first key with the caret put at the end out of view",
+         [](ViewFixture &f) {
+             const int end = int(f.controller().value().text.size());
+             f.controller().setSelection(EditorTextSelection::collapsed(end));
+             f.focus();
+             f.type(u"a"_s);
+             return end + 1;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewFixture fixture(blocks, {}, QSize(520, 500));
+        const int caret = c.jump(fixture);
+        fixture.pump();
+        const double viewHeight = fixture.view->viewport()->height();
+        const auto caretOnScreen = [&] {
+            return layoutOf(fixture).getCaretRect({caret}).translated(0, -fixture.view->verticalOffset());
+        };
+        // The caret's bottom stands the reveal margin above the window's bottom edge.
+        EXPECT_NEAR(caretOnScreen().bottom(), viewHeight - CreatorEditorViewport::kRevealMargin, 0.5);
+        const double top = fixture.view->verticalOffset();
+        const double shownAt = caretOnScreen().top();
+        for (const QString &letter : {u"b"_s, u"c"_s}) {
+            fixture.type(letter);
+            fixture.pump();
+            EXPECT_NEAR(fixture.view->verticalOffset(), top, 0.5) << "after " << letter.toStdString();
+            EXPECT_NEAR(caretOnScreen().top(), shownAt, 0.5) << "after " << letter.toStdString();
+        }
+    }
 }
 
 TEST(CreatorEditorViewportScroll, WorkWaitingForTheFrameIsDroppedWhenWhatItWasForMovedOn)

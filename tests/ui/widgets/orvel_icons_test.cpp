@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -52,6 +53,43 @@ TEST(OrvelIcons, TheSameIconColourAndSizeShareOneDrawing)
     for (const QPixmap &other : {orvelIconPixmap(OrvelIcon::timer, Qt::red, 20), orvelIconPixmap(OrvelIcon::flame, Qt::blue, 20),
                                  orvelIconPixmap(OrvelIcon::flame, faded, 20), orvelIconPixmap(OrvelIcon::flame, Qt::red, 24)})
         EXPECT_NE(other.toImage(), flame.toImage());
+}
+
+// Buttons refreshed on every keystroke keep the icon they show while neither its glyph nor its
+// colour changes; anything else draws it again.
+TEST(OrvelIcons, AShownIconIsSetAgainOnlyForAnotherGlyphOrColour)
+{
+    QToolButton button;
+    OrvelShownIcon shown;
+    const struct {
+        const char *name;
+        OrvelIcon icon;
+        QColor color;
+        bool setsIcon;
+    } steps[] = {
+        {"the first", OrvelIcon::play, Qt::black, true},
+        {"the same again", OrvelIcon::play, Qt::black, false},
+        {"another glyph", OrvelIcon::stop, Qt::black, true},
+        {"another colour", OrvelIcon::stop, Qt::red, true},
+        {"the same once more", OrvelIcon::stop, Qt::red, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const qint64 before = button.icon().cacheKey();
+        shown.show(button, step.icon, step.color);
+        EXPECT_EQ(button.icon().cacheKey() != before, step.setsIcon);
+    }
+
+    OrvelIconButton iconButton(OrvelIcon::play, QStringLiteral("Başlat"));
+    const qint64 drawn = iconButton.icon().cacheKey();
+    iconButton.setIconKind(OrvelIcon::play);
+    QPalette palette = iconButton.palette();
+    palette.setColor(QPalette::Window, Qt::darkGray);
+    iconButton.setPalette(palette);
+    EXPECT_EQ(iconButton.icon().cacheKey(), drawn) << "the same glyph in the same colour";
+    palette.setColor(QPalette::ButtonText, Qt::blue);
+    iconButton.setPalette(palette);
+    EXPECT_NE(iconButton.icon().cacheKey(), drawn) << "a theme's new button text colour";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "features/shared/document/creator_editor_toolbar_icons.h"
 #include "domain/document/document_text_format.h"
 #include "features/shared/document/creator_native_document_editor.h"
+#include "ui/widgets/orvel_icons.h"
 
 #include <QWidget>
 #include <optional>
@@ -49,8 +50,8 @@ private:
     QToolButton *_timer;
     QToolButton *_recorded; // shows, does nothing
     QToolButton *_paper;
-    CreatorEditorShownIcon _timerIcon;
-    CreatorEditorShownIcon _paperIcon;
+    OrvelShownIcon _timerIcon;
+    OrvelShownIcon _paperIcon;
     QMenu *_tableMenu;
     QMenu *_headingMenu;
     QMenu *_listMenu;

@@ -2,7 +2,6 @@
 
 #include "ui/widgets/orvel_icons.h"
 
-#include <QAbstractButton>
 #include <QPalette>
 
 namespace orvel {
@@ -12,15 +11,6 @@ QIcon creatorEditorToolIcon(CreatorEditorToolIcon icon, const QColor &color) { r
 QIcon creatorEditorToolIcon(CreatorEditorToolIcon icon)
 {
     return creatorEditorToolIcon(icon, QPalette().color(QPalette::ButtonText));
-}
-
-void CreatorEditorShownIcon::show(QAbstractButton &button, CreatorEditorToolIcon icon, const QColor &color)
-{
-    const std::pair<CreatorEditorToolIcon, QRgb> wanted{icon, color.rgba()};
-    if (_shown == wanted)
-        return;
-    _shown = wanted;
-    button.setIcon(creatorEditorToolIcon(icon, color));
 }
 
 } // namespace orvel

@@ -4,10 +4,6 @@
 
 #include <QColor>
 #include <QIcon>
-#include <optional>
-#include <utility>
-
-class QAbstractButton;
 
 namespace orvel {
 
@@ -18,16 +14,5 @@ using CreatorEditorToolIcon = LineGlyph;
 QIcon creatorEditorToolIcon(CreatorEditorToolIcon icon, const QColor &color);
 // The same in the application palette's button text colour.
 QIcon creatorEditorToolIcon(CreatorEditorToolIcon icon);
-
-// The icon a button shows, set again only when its glyph or colour changes: the editor refreshes
-// its tools on every keystroke, and drawing a new icon and setting it (which lays the button's row
-// out again and repaints it) would cost each keystroke's frame that much.
-class CreatorEditorShownIcon {
-public:
-    void show(QAbstractButton &button, CreatorEditorToolIcon icon, const QColor &color);
-
-private:
-    std::optional<std::pair<CreatorEditorToolIcon, QRgb>> _shown;
-};
 
 } // namespace orvel

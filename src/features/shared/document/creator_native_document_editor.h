@@ -7,9 +7,9 @@
 #include "editor/session/creator_column_document.h"
 #include "editor/session/editor_session_worker.h"
 #include "editor/view/creator_editor_viewport_configuration.h"
-#include "features/shared/document/creator_editor_toolbar_icons.h"
 #include "services/editor_transition/editor_transition_participant.h"
 #include "services/recovery/pending_editor_saves.h"
+#include "ui/widgets/orvel_icons.h"
 
 #include <QHash>
 #include <QList>
@@ -223,7 +223,7 @@ private:
     QLabel *_status = nullptr;
     QPushButton *_statusAction = nullptr;
     bool _statusActionReloads = false;
-    CreatorEditorShownIcon _statusActionIcon;
+    OrvelShownIcon _statusActionIcon;
     int _sessionListener = 0;
     int _controllerListener = 0;
     EditorDocumentController *_listenedController = nullptr;

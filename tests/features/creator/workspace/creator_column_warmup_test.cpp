@@ -1,4 +1,5 @@
 #include "features/creator/workspace/creator_column_warmup.h"
+#include "support/fake_preparation_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,9 @@ using namespace orvel;
 
 namespace {
 
-// Frames run only when the test runs them; each column warmed spends 2,000 µs of the clock, so
-// a frame run has room for two before the scheduler's 3,000 µs budget is spent.
-struct WarmupFrames {
-    qint64 now = 0;
-    std::vector<std::function<void()>> requested;
-    EditorPreparationScheduler scheduler{[this](std::function<void()> frame) { requested.push_back(std::move(frame)); },
-                                         [this] { return now; }};
+// Each column warmed spends 2,000 µs of the clock, so a frame run has room for two before the
+// scheduler's 3,000 µs budget is spent.
+struct WarmupFrames : orvel::testing::FakePreparationFrames {
     std::vector<int> warmed;
     bool current = true;
 
@@ -30,20 +27,6 @@ struct WarmupFrames {
     std::function<bool()> isCurrent()
     {
         return [this] { return current; };
-    }
-    bool runFrame()
-    {
-        if (requested.empty())
-            return false;
-        std::function<void()> frame = std::move(requested.front());
-        requested.erase(requested.begin());
-        frame();
-        return true;
-    }
-    void runOut()
-    {
-        while (runFrame()) {
-        }
     }
 };
 
