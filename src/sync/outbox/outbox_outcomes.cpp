@@ -32,12 +32,9 @@ std::vector<SqlValue> idsThenToken(const std::vector<SqlValue> &ids, const QStri
 void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, const QString &requestId,
                    const QString &acknowledgedAt, const QHash<qint64, QString> &payloadDigests)
 {
-    // Seven bound values a receipt: a slice stays far below the variable limit.
-    constexpr std::size_t sliceRows = 100;
-    for (std::size_t start = 0; start < rows.size(); start += sliceRows) {
-        const std::size_t end = std::min(rows.size(), start + sliceRows);
+    forEachRowSlice(rows.size(), 7, [&](const QString &tuples, std::size_t first, std::size_t count) {
         std::vector<SqlValue> values;
-        for (std::size_t i = start; i < end; ++i) {
+        for (std::size_t i = first; i < first + count; ++i) {
             const SqlRow &row = rows[i];
             const auto taken = payloadDigests.constFind(row.integer(u"id"_s));
             QString digest;
@@ -53,9 +50,9 @@ void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, 
         }
         transaction.execute(u"INSERT OR REPLACE INTO local_sync_ack_receipts (request_id, entity_type, entity_key, "
                             u"operation, payload_sha256, changed_at, acknowledged_at) VALUES "_s
-                                + sqlValueTuples(end - start, 7),
+                                + tuples,
                             values);
-    }
+    });
 }
 
 } // namespace
