@@ -83,6 +83,13 @@ std::string changeText(const SqlRow &row, bool withEventId)
     return "{\"payload\":" + row[u"payload"_s].toText().toStdString() + ',' + writeJsonUtf8(change).substr(1);
 }
 
+// A pushed mutation's payload as the log stores it: JSON null when it carries none.
+std::string payloadText(const Json &mutation)
+{
+    const auto payload = mutation.find("payload");
+    return payload == mutation.end() ? std::string("null") : writeJsonUtf8(*payload);
+}
+
 // An answer object whose member `listKey` is the given texts, written as they are.
 std::string withList(const Json &answer, const char *listKey, const std::vector<std::string> &items)
 {
@@ -549,7 +556,10 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             return {200, replay[0][u"answer"_s].toText().toStdString()};
         Json accepted = Json::array();
         Json ignored = Json::array();
-        for (const Json &mutation : body.value("mutations", Json::array())) {
+        // Read in place: a copy of the batch would copy every payload in it.
+        static const Json noMutations = Json::array();
+        const auto listed = body.find("mutations");
+        for (const Json &mutation : listed == body.end() ? noMutations : *listed) {
             const QString syncId = text(mutation, "sync_id");
             const QString changedAt = text(mutation, "client_changed_at");
             const auto newer = _db.query(u"SELECT 1 FROM events WHERE account_id = ? AND sync_id = ? AND "
@@ -562,7 +572,7 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             _db.execute(u"INSERT INTO events (account_id, sync_id, entity_type, entity_key, operation, payload, "
                         u"client_changed_at, source_device_id, source_request_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                         {caller.accountId, syncId, text(mutation, "entity_type"), text(mutation, "entity_key"),
-                         text(mutation, "operation"), QString::fromStdString(writeJsonUtf8(mutation.value("payload", Json()))),
+                         text(mutation, "operation"), QString::fromStdString(payloadText(mutation)),
                          changedAt, caller.deviceId, requestId});
             accepted.push_back(wire(syncId));
         }
