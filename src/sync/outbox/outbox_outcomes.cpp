@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -70,13 +72,18 @@ void SqliteSyncRepository::acknowledgeClaim(const QString &claimToken, const std
         const QString requestId = sourceRequestId ? sourceRequestId->trimmed() : QString();
         forEachIdChunk(ids, [&](const QString &placeholders, const std::vector<SqlValue> &values) {
             const QString held = u"id IN ("_s + placeholders + u") AND state = 'in_flight' AND claim_token = ?"_s;
-            if (!requestId.isEmpty())
-                writeReceipts(db,
-                              db.query(u"SELECT id, entity_type, entity_key, operation, payload_json, changed_at "
-                                       u"FROM sync_outbox WHERE "_s + held,
-                                       idsThenToken(values, claimToken)),
-                              requestId, acknowledgedAt, payloadDigests);
-            db.execute(u"DELETE FROM sync_outbox WHERE "_s + held, idsThenToken(values, claimToken));
+            if (requestId.isEmpty()) {
+                db.execute(u"DELETE FROM sync_outbox WHERE "_s + held, idsThenToken(values, claimToken));
+                return;
+            }
+            // The rows leave and hand back what their receipts keep in one statement; in id order,
+            // so of two rows of one entity the later one's receipt stands, as it always has.
+            std::vector<SqlRow> removed =
+                db.query(u"DELETE FROM sync_outbox WHERE "_s + held
+                             + u" RETURNING id, entity_type, entity_key, operation, payload_json, changed_at"_s,
+                         idsThenToken(values, claimToken));
+            std::ranges::sort(removed, {}, [](const SqlRow &row) { return row.integer(u"id"_s); });
+            writeReceipts(db, removed, requestId, acknowledgedAt, payloadDigests);
         });
         db.execute(u"DELETE FROM local_sync_ack_receipts WHERE acknowledged_at < ?"_s,
                    {now.addSeconds(-kReceiptDays * 86400).toIsoString()});
