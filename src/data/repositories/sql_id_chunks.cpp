@@ -41,4 +41,18 @@ void forEachIdChunk(const std::vector<qint64> &ids,
     }
 }
 
+void forEachRowSlice(std::size_t rows, std::size_t columns,
+                     const std::function<void(const QString &tuples, std::size_t first, std::size_t count)> &run,
+                     std::size_t maxValues)
+{
+    const std::size_t sliceRows = std::max<std::size_t>(maxValues / std::max<std::size_t>(columns, 1), 1);
+    QString fullSlice;
+    for (std::size_t first = 0; first < rows; first += sliceRows) {
+        const std::size_t count = std::min(rows - first, sliceRows);
+        if (count == sliceRows && fullSlice.isEmpty())
+            fullSlice = sqlValueTuples(count, columns);
+        run(count == sliceRows ? fullSlice : sqlValueTuples(count, columns), first, count);
+    }
+}
+
 } // namespace orvel

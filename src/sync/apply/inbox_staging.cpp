@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sql_connection.h"
 #include "core/errors/errors.h"
 #include "core/utils/json.h"
+#include "data/repositories/sql_id_chunks.h"
 #include "sync/apply/inbound_page_checks.h"
 #include "sync/failures/sync_store_exceptions.h"
 
@@ -81,18 +82,24 @@ void stagePage(SqlConnection &transaction, const SyncPullResult &page, const Ins
                                               {u"last_error"_s, SqlValue()},
                                               {u"received_at"_s, received},
                                               {u"updated_at"_s, received}});
-    for (const SyncChange &change : page.changes)
-        transaction.insert(
-            u"sync_inbox_items"_s,
-            {{u"server_event_id"_s, change.serverEventId},
-             {u"sync_id"_s, change.syncId},
-             {u"entity_type"_s, change.entityType},
-             {u"entity_key"_s, change.entityKey},
-             {u"operation"_s, change.operation},
-             {u"payload_json"_s, change.isDelete() ? SqlValue() : SqlValue(canonicalPayloadText(change.payload))},
-             {u"client_changed_at"_s, change.clientChangedAt.toUtc().toIsoString()},
-             {u"source_device_id"_s, optionalText(change.sourceDeviceId)},
-             {u"source_request_id"_s, optionalText(change.sourceRequestId)}});
+    // The page's changes, in its order, with one statement a slice.
+    forEachRowSlice(page.changes.size(), 9, [&](const QString &tuples, std::size_t first, std::size_t count) {
+        std::vector<SqlValue> values;
+        values.reserve(count * 9);
+        for (std::size_t i = first; i < first + count; ++i) {
+            const SyncChange &change = page.changes[i];
+            values.insert(values.end(),
+                          {change.serverEventId, change.syncId, change.entityType, change.entityKey, change.operation,
+                           change.isDelete() ? SqlValue() : SqlValue(canonicalPayloadText(change.payload)),
+                           change.clientChangedAt.toUtc().toIsoString(), optionalText(change.sourceDeviceId),
+                           optionalText(change.sourceRequestId)});
+        }
+        transaction.execute(u"INSERT INTO sync_inbox_items (server_event_id, sync_id, entity_type, entity_key, "
+                            u"operation, payload_json, client_changed_at, source_device_id, source_request_id) "
+                            u"VALUES "_s
+                                + tuples,
+                            values);
+    });
 }
 
 std::optional<SyncPullResult> pendingPage(SqlConnection &db)

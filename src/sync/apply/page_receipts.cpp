@@ -12,8 +12,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// Three bound values a key; a slice stays far below the variable limit.
-constexpr std::size_t kReceiptKeysPerQuery = 100;
 // The columns the own-echo test reads from a receipt.
 const QStringList kReceiptColumns{u"request_id"_s,     u"entity_type"_s, u"entity_key"_s,
                                   u"operation"_s,      u"payload_sha256"_s, u"changed_at"_s};
@@ -51,15 +49,14 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
     }
     std::vector<SqlRow> upserts;
     QSet<QString> materialised;
-    for (std::size_t start = 0; start < asked.size(); start += kReceiptKeysPerQuery) {
-        const std::size_t count = std::min(kReceiptKeysPerQuery, asked.size() - start);
+    forEachRowSlice(asked.size(), 3, [&](const QString &tuples, std::size_t first, std::size_t count) {
         std::vector<SqlValue> values;
-        for (std::size_t i = start; i < start + count; ++i)
+        for (std::size_t i = first; i < first + count; ++i)
             values.insert(values.end(), {*asked[i]->sourceRequestId, asked[i]->entityType, asked[i]->entityKey});
         context.transaction.forEachRow(
             u"SELECT r.rowid, r.request_id, r.entity_type, r.entity_key, r.operation, r.payload_sha256, r.changed_at "
             u"FROM (VALUES "_s
-                + sqlValueTuples(count, 3)
+                + tuples
                 + u") AS asked JOIN local_sync_ack_receipts AS r ON r.request_id = asked.column1 "
                   u"AND r.entity_type = asked.column2 AND r.entity_key = asked.column3"_s,
             values, [&](const SqlColumns &row) {
@@ -79,7 +76,7 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
                 page._receipts.insert(receiptKey(row.text(u"request_id"_s), type, key),
                                       Receipt{row.integer(u"rowid"_s), std::move(columns)});
             });
-    }
+    });
     try {
         const std::vector<MaterializedOutboxRow> built = context.materializer.materialize(context.transaction, upserts);
         for (std::size_t i = 0; i < built.size(); ++i) {

@@ -5,27 +5,56 @@
 namespace orvel {
 namespace {
 
+// `value` (not negative) in decimal, zero-padded to `width` digits. The instants of every
+// pushed row pass here, so the digits go straight into the text without a string each.
+void appendPadded(QString &text, qint64 value, int width)
+{
+    char16_t digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < width; ++i)
+        text += QLatin1Char('0');
+    while (count > 0)
+        text += QChar(digits[--count]);
+}
+
 QString paddedNumber(qint64 value, int width)
 {
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+    QString text;
+    appendPadded(text, value, width);
+    return text;
 }
 
 // Years 0 to 9999 in four digits, down to -9999 with a minus and four digits, any other
 // with a sign and six digits.
-QString yearText(int year)
+void appendYear(QString &text, int year)
 {
     if (year >= 0 && year <= 9999)
-        return paddedNumber(year, 4);
-    if (year < 0 && year >= -9999)
-        return QLatin1Char('-') + paddedNumber(-qint64(year), 4);
-    return (year < 0 ? QLatin1Char('-') : QLatin1Char('+')) + paddedNumber(std::abs(qint64(year)), 6);
+        return appendPadded(text, year, 4);
+    text += year < 0 ? QLatin1Char('-') : QLatin1Char('+');
+    appendPadded(text, std::abs(qint64(year)), year >= -9999 && year < 0 ? 4 : 6);
 }
 
+// "YYYY-MM-DDTHH:MM:SS" with room reserved for the fraction and zone that follow.
 QString secondsText(const Instant::Fields &f)
 {
-    return yearText(f.year) + QLatin1Char('-') + paddedNumber(f.month, 2) + QLatin1Char('-') + paddedNumber(f.day, 2)
-        + QLatin1Char('T') + paddedNumber(f.hour, 2) + QLatin1Char(':') + paddedNumber(f.minute, 2)
-        + QLatin1Char(':') + paddedNumber(f.second, 2);
+    QString text;
+    text.reserve(32);
+    appendYear(text, f.year);
+    text += QLatin1Char('-');
+    appendPadded(text, f.month, 2);
+    text += QLatin1Char('-');
+    appendPadded(text, f.day, 2);
+    text += QLatin1Char('T');
+    appendPadded(text, f.hour, 2);
+    text += QLatin1Char(':');
+    appendPadded(text, f.minute, 2);
+    text += QLatin1Char(':');
+    appendPadded(text, f.second, 2);
+    return text;
 }
 
 } // namespace
@@ -33,10 +62,13 @@ QString secondsText(const Instant::Fields &f)
 QString encoderUtcText(const Instant &instant)
 {
     const Instant::Fields f = instant.toUtc().fields();
-    QString text = secondsText(f) + QLatin1Char('.') + paddedNumber(f.microsecond / 1000, 3);
+    QString text = secondsText(f);
+    text += QLatin1Char('.');
+    appendPadded(text, f.microsecond / 1000, 3);
     if (f.microsecond % 1000 != 0)
-        text += paddedNumber(f.microsecond % 1000, 3);
-    return text + QLatin1Char('Z');
+        appendPadded(text, f.microsecond % 1000, 3);
+    text += QLatin1Char('Z');
+    return text;
 }
 
 QString canonicalUtcText(const Instant &instant)
@@ -49,7 +81,8 @@ QString canonicalUtcText(const Instant &instant)
             fraction.chop(1);
         text += QLatin1Char('.') + fraction;
     }
-    return text + QLatin1Char('Z');
+    text += QLatin1Char('Z');
+    return text;
 }
 
 QString utcDayText(const Instant &instant)

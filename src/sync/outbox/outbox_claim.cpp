@@ -65,12 +65,9 @@ bool lapsedClaimIsRetired(SqlConnection &transaction, const SqlRow &inFlight)
 void leaseDueRows(SqlConnection &transaction, const std::vector<SqlRow> &due, const QString &token,
                   const QString &leaseUntil)
 {
-    // Two bound values a row: a slice stays far below the variable limit.
-    constexpr std::size_t sliceRows = 250;
-    for (std::size_t start = 0; start < due.size(); start += sliceRows) {
-        const std::size_t end = std::min(due.size(), start + sliceRows);
+    forEachRowSlice(due.size(), 2, [&](const QString &tuples, std::size_t first, std::size_t count) {
         std::vector<SqlValue> values{token, leaseUntil};
-        for (std::size_t i = start; i < end; ++i) {
+        for (std::size_t i = first; i < first + count; ++i) {
             const std::optional<QString> stored = due[i].optionalText(u"request_id"_s);
             values.insert(values.end(), {due[i].value(u"id"_s),
                                          stored && !stored->trimmed().isEmpty() ? *stored : newUuidV4()});
@@ -78,11 +75,11 @@ void leaseDueRows(SqlConnection &transaction, const std::vector<SqlRow> &due, co
         transaction.execute(u"UPDATE sync_outbox SET state = 'in_flight', claim_token = ?, lease_until = ?, "
                             u"request_id = COALESCE(NULLIF(sync_outbox.request_id, ''), leased.column2) "
                             u"FROM (VALUES "_s
-                                + sqlValueTuples(end - start, 2)
+                                + tuples
                                 + u") AS leased WHERE sync_outbox.id = leased.column1 "
                                   u"AND sync_outbox.state IN ('pending', 'failed')"_s,
                             values);
-    }
+    });
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
@@ -32,12 +34,9 @@ std::vector<SqlValue> idsThenToken(const std::vector<SqlValue> &ids, const QStri
 void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, const QString &requestId,
                    const QString &acknowledgedAt, const QHash<qint64, QString> &payloadDigests)
 {
-    // Seven bound values a receipt: a slice stays far below the variable limit.
-    constexpr std::size_t sliceRows = 100;
-    for (std::size_t start = 0; start < rows.size(); start += sliceRows) {
-        const std::size_t end = std::min(rows.size(), start + sliceRows);
+    forEachRowSlice(rows.size(), 7, [&](const QString &tuples, std::size_t first, std::size_t count) {
         std::vector<SqlValue> values;
-        for (std::size_t i = start; i < end; ++i) {
+        for (std::size_t i = first; i < first + count; ++i) {
             const SqlRow &row = rows[i];
             const auto taken = payloadDigests.constFind(row.integer(u"id"_s));
             QString digest;
@@ -53,9 +52,9 @@ void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, 
         }
         transaction.execute(u"INSERT OR REPLACE INTO local_sync_ack_receipts (request_id, entity_type, entity_key, "
                             u"operation, payload_sha256, changed_at, acknowledged_at) VALUES "_s
-                                + sqlValueTuples(end - start, 7),
+                                + tuples,
                             values);
-    }
+    });
 }
 
 } // namespace
@@ -73,13 +72,18 @@ void SqliteSyncRepository::acknowledgeClaim(const QString &claimToken, const std
         const QString requestId = sourceRequestId ? sourceRequestId->trimmed() : QString();
         forEachIdChunk(ids, [&](const QString &placeholders, const std::vector<SqlValue> &values) {
             const QString held = u"id IN ("_s + placeholders + u") AND state = 'in_flight' AND claim_token = ?"_s;
-            if (!requestId.isEmpty())
-                writeReceipts(db,
-                              db.query(u"SELECT id, entity_type, entity_key, operation, payload_json, changed_at "
-                                       u"FROM sync_outbox WHERE "_s + held,
-                                       idsThenToken(values, claimToken)),
-                              requestId, acknowledgedAt, payloadDigests);
-            db.execute(u"DELETE FROM sync_outbox WHERE "_s + held, idsThenToken(values, claimToken));
+            if (requestId.isEmpty()) {
+                db.execute(u"DELETE FROM sync_outbox WHERE "_s + held, idsThenToken(values, claimToken));
+                return;
+            }
+            // The rows leave and hand back what their receipts keep in one statement; in id order,
+            // so of two rows of one entity the later one's receipt stands, as it always has.
+            std::vector<SqlRow> removed =
+                db.query(u"DELETE FROM sync_outbox WHERE "_s + held
+                             + u" RETURNING id, entity_type, entity_key, operation, payload_json, changed_at"_s,
+                         idsThenToken(values, claimToken));
+            std::ranges::sort(removed, {}, [](const SqlRow &row) { return row.integer(u"id"_s); });
+            writeReceipts(db, removed, requestId, acknowledgedAt, payloadDigests);
         });
         db.execute(u"DELETE FROM local_sync_ack_receipts WHERE acknowledged_at < ?"_s,
                    {now.addSeconds(-kReceiptDays * 86400).toIsoString()});

@@ -308,17 +308,14 @@ private:
     // The payloads that changed, written with one statement a slice.
     void storePayloads()
     {
-        constexpr std::size_t sliceRows = 250;
-        for (std::size_t start = 0; start < _changedPayloads.size(); start += sliceRows) {
-            const std::size_t end = std::min(_changedPayloads.size(), start + sliceRows);
+        forEachRowSlice(_changedPayloads.size(), 2, [&](const QString &tuples, std::size_t first, std::size_t count) {
             std::vector<SqlValue> values;
-            for (std::size_t i = start; i < end; ++i)
+            for (std::size_t i = first; i < first + count; ++i)
                 values.insert(values.end(), {_changedPayloads[i].first, _changedPayloads[i].second});
-            _transaction.execute(u"UPDATE sync_outbox SET payload_json = built.column2 FROM (VALUES "_s
-                                     + sqlValueTuples(end - start, 2)
+            _transaction.execute(u"UPDATE sync_outbox SET payload_json = built.column2 FROM (VALUES "_s + tuples
                                      + u") AS built WHERE sync_outbox.id = built.column1"_s,
                                  values);
-        }
+        });
     }
 
     SqlConnection &_transaction;

@@ -66,21 +66,58 @@ CREATE TABLE IF NOT EXISTS snapshots (snapshot_id TEXT PRIMARY KEY, account_id T
   snapshot_cursor INTEGER NOT NULL, expires_at TEXT NOT NULL);
 )";
 
-// A change as the wire carries it, its payload spliced in as the log stores it: the text was
-// written by the same writer, so reading it only to write it again would change nothing.
+// `value` as a JSON string: quoted, with the quote, the backslash and the control characters
+// escaped.
+void appendJsonString(std::string &text, const QString &value)
+{
+    static const char hex[] = "0123456789abcdef";
+    text += '"';
+    for (const char c : value.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += c;
+        } else if (byte < 0x20) {
+            text += "\\u00";
+            text += hex[byte >> 4];
+            text += hex[byte & 0xf];
+        } else {
+            text += c;
+        }
+    }
+    text += '"';
+}
+
+// A change as the wire carries it, written member by member, its payload spliced in as the log
+// stores it: the text was written by the same writer, so reading it only to write it again
+// would change nothing. Every page of a pull and of a snapshot is made of these.
 std::string changeText(const SqlRow &row, bool withEventId)
 {
-    Json change = Json::object();
-    change["operation"] = wire(row[u"operation"_s].toText());
-    change["sync_id"] = wire(row[u"sync_id"_s].toText());
-    change["entity_type"] = wire(row[u"entity_type"_s].toText());
-    change["entity_key"] = wire(row[u"entity_key"_s].toText());
-    change["client_changed_at"] = wire(row[u"client_changed_at"_s].toText());
+    std::string text = "{\"payload\":" + row[u"payload"_s].toText().toStdString();
+    const auto member = [&](const char *name, const QString &value) {
+        text += ",\"";
+        text += name;
+        text += "\":";
+        appendJsonString(text, value);
+    };
+    member("operation", row[u"operation"_s].toText());
+    member("sync_id", row[u"sync_id"_s].toText());
+    member("entity_type", row[u"entity_type"_s].toText());
+    member("entity_key", row[u"entity_key"_s].toText());
+    member("client_changed_at", row[u"client_changed_at"_s].toText());
     if (withEventId)
-        change["server_event_id"] = row[u"id"_s].toInteger();
-    change["source_device_id"] = wire(row[u"source_device_id"_s].toText());
-    change["source_request_id"] = wire(row[u"source_request_id"_s].toText());
-    return "{\"payload\":" + row[u"payload"_s].toText().toStdString() + ',' + writeJsonUtf8(change).substr(1);
+        text += ",\"server_event_id\":" + std::to_string(row[u"id"_s].toInteger());
+    member("source_device_id", row[u"source_device_id"_s].toText());
+    member("source_request_id", row[u"source_request_id"_s].toText());
+    text += '}';
+    return text;
+}
+
+// A pushed mutation's payload as the log stores it: JSON null when it carries none.
+std::string payloadText(const Json &mutation)
+{
+    const auto payload = mutation.find("payload");
+    return payload == mutation.end() ? std::string("null") : writeJsonUtf8(*payload);
 }
 
 // An answer object whose member `listKey` is the given texts, written as they are.
@@ -549,7 +586,10 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             return {200, replay[0][u"answer"_s].toText().toStdString()};
         Json accepted = Json::array();
         Json ignored = Json::array();
-        for (const Json &mutation : body.value("mutations", Json::array())) {
+        // Read in place: a copy of the batch would copy every payload in it.
+        static const Json noMutations = Json::array();
+        const auto listed = body.find("mutations");
+        for (const Json &mutation : listed == body.end() ? noMutations : *listed) {
             const QString syncId = text(mutation, "sync_id");
             const QString changedAt = text(mutation, "client_changed_at");
             const auto newer = _db.query(u"SELECT 1 FROM events WHERE account_id = ? AND sync_id = ? AND "
@@ -562,7 +602,7 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             _db.execute(u"INSERT INTO events (account_id, sync_id, entity_type, entity_key, operation, payload, "
                         u"client_changed_at, source_device_id, source_request_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                         {caller.accountId, syncId, text(mutation, "entity_type"), text(mutation, "entity_key"),
-                         text(mutation, "operation"), QString::fromStdString(writeJsonUtf8(mutation.value("payload", Json()))),
+                         text(mutation, "operation"), QString::fromStdString(payloadText(mutation)),
                          changedAt, caller.deviceId, requestId});
             accepted.push_back(wire(syncId));
         }

@@ -1,5 +1,7 @@
 #include "apply_store_fixture.h"
 #include "../codec/golden_payloads.h"
+#include "data/repositories/sql_id_chunks.h"
+#include "sync/apply/inbound_page_checks.h"
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -53,6 +55,42 @@ TEST(SqliteSyncApplyPage, AMissingParentLeavesThePageWaitingUntilItResolves)
     EXPECT_EQ(resumed->appliedCount, 1);
     EXPECT_EQ(f.apply.currentCursor(), 3);
     EXPECT_FALSE(f.apply.resumePendingPage());
+}
+
+TEST(SqliteSyncApplyPage, APageLongerThanOneStagingStatementWaitsWholeAndResumesWhole)
+{
+    ApplyStoreFixture f;
+    // One change more than a staging statement holds (nine values a change); the first waits
+    // for its category, so the whole page stays staged.
+    const int count = int(kSqlRowSliceValues / 9) + 1;
+    std::vector<SyncChange> changes;
+    for (int i = 0; i < count; ++i)
+        changes.push_back(ApplyStoreFixture::upsert(
+            u"tasks"_s,
+            ApplyStoreFixture::taskPayload(u"r:t%1"_s.arg(i), u"Görev %1"_s.arg(i), {},
+                                           i == 0 ? std::optional<QString>(u"r:cat"_s) : std::nullopt),
+            10 + i));
+    EXPECT_FALSE(ApplyStoreFixture::refusal([&] { f.apply.applyPage(ApplyStoreFixture::page(changes)); }).isEmpty());
+
+    const std::vector<SqlRow> staged =
+        f.db.query(u"SELECT server_event_id, sync_id, payload_json FROM sync_inbox_items ORDER BY server_event_id"_s);
+    ASSERT_EQ(staged.size(), std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(staged[std::size_t(i)].integer(u"server_event_id"_s), 10 + i);
+        EXPECT_EQ(staged[std::size_t(i)].text(u"sync_id"_s), u"r:t%1"_s.arg(i));
+        EXPECT_EQ(staged[std::size_t(i)].text(u"payload_json"_s), canonicalPayloadText(changes[std::size_t(i)].payload));
+    }
+
+    f.db.execute(u"INSERT INTO categories (sync_id, name, created_at) VALUES ('r:cat', 'İş', ?)"_s, {kChangedAt});
+    f.clearOutbox();
+    const std::optional<SyncApplyResult> resumed = f.apply.resumePendingPage();
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->appliedCount, count);
+    EXPECT_EQ(f.rows(u"tasks"_s), count);
+    EXPECT_EQ(f.db.value(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {u"r:t%1"_s.arg(count - 1)}),
+              SqlValue(u"Görev %1"_s.arg(count - 1)));
+    EXPECT_EQ(f.rows(u"sync_inbox_page"_s) + f.rows(u"sync_inbox_items"_s), 0);
 }
 
 TEST(SqliteSyncApplyPage, RefusedPagesStageNothing)

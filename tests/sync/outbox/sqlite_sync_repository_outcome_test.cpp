@@ -138,6 +138,32 @@ TEST(SqliteSyncRepositoryOutcome, AcknowledgementLeavesAReceiptForTheEcho)
     EXPECT_EQ(f.db.value(u"SELECT group_concat(request_id) FROM local_sync_ack_receipts"_s), SqlValue(u"batch-1"_s));
 }
 
+TEST(SqliteSyncRepositoryOutcome, AnAcknowledgementTakesItsOwnRowsAndTheLaterRowOfAnEntityKeepsTheReceipt)
+{
+    OutboxStoreFixture f;
+    f.db.bindAccount();
+    // A failed delete of a tag and its newer queued delete: one claim takes both.
+    const qint64 older = f.queue(u"tags"_s, u"tag-1"_s, u"delete"_s, u"2024-05-01T09:00:00.000Z"_s);
+    f.db.execute(u"UPDATE sync_outbox SET state = 'failed', attempt_count = 1 WHERE id = ?"_s, {older});
+    const qint64 newer = f.queue(u"tags"_s, u"tag-1"_s, u"delete"_s, u"2024-05-01T10:00:00.000Z"_s);
+    const qint64 other = f.queue(u"tags"_s, u"tag-2"_s, u"delete"_s);
+    const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
+    ASSERT_EQ(claim.entries.size(), 3u);
+
+    f.store.acknowledgeClaim(u"another-claim"_s, {older, newer, other}, u"batch"_s, {});
+    EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM sync_outbox WHERE state = 'in_flight'"_s), 3);
+    EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM local_sync_ack_receipts"_s), 0);
+
+    f.store.acknowledgeClaim(claim.claimToken, {newer, older}, u"batch"_s, {});
+    EXPECT_EQ(f.db.value(u"SELECT group_concat(id) FROM sync_outbox"_s), SqlValue(QString::number(other)));
+    const std::vector<SqlRow> receipts =
+        f.db.query(u"SELECT entity_key, changed_at, payload_sha256 FROM local_sync_ack_receipts"_s);
+    ASSERT_EQ(receipts.size(), 1u);
+    EXPECT_EQ(receipts[0], (SqlRow{{u"entity_key"_s, u"tag-1"_s},
+                                   {u"changed_at"_s, u"2024-05-01T10:00:00.000Z"_s},
+                                   {u"payload_sha256"_s, canonicalJsonSha256(Json(nullptr))}}));
+}
+
 TEST(SqliteSyncRepositoryOutcome, AtMostFiveThousandReceiptsStay)
 {
     OutboxStoreFixture f;
