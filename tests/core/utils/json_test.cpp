@@ -111,7 +111,7 @@ TEST(CanonicalJson, SortsKeysByUtf16CodeUnits)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(writeJsonUtf8(canonicalJsonValue(c.value)), c.expected);
+        EXPECT_EQ(writeCanonicalJson(c.value), QString::fromStdString(c.expected));
         EXPECT_EQ(writeCanonicalJsonUtf8(c.value), c.expected);
     }
 }
