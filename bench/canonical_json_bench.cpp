@@ -46,7 +46,7 @@ void digest(benchmark::State &state, const Json &value)
     for (auto _ : state)
         benchmark::DoNotOptimize(canonicalJsonSha256(value));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations())
-                            * static_cast<int64_t>(writeJsonUtf8(canonicalJsonValue(value)).size()));
+                            * static_cast<int64_t>(writeCanonicalJsonUtf8(value).size()));
 }
 
 void BM_CanonicalJsonSha256Small(benchmark::State &state)

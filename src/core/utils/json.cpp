@@ -149,11 +149,6 @@ bool isAscii(const std::string &text)
 void writeCanonicalValue(std::string &out, const Json &value)
 {
     switch (value.type()) {
-    case Json::value_t::number_float:
-        if (!std::isfinite(value.get<double>()))
-            throw FormatError(kNonFiniteMessage);
-        writeValue(out, value);
-        return;
     case Json::value_t::array:
         writeArray(out, value, writeCanonicalValue);
         return;
@@ -196,6 +191,7 @@ void writeCanonicalValue(std::string &out, const Json &value)
     case Json::value_t::discarded:
         throw FormatError(QStringLiteral("Canonical JSON değeri desteklenmiyor: binary."));
     default:
+        // Scalars as the plain writer writes them; its real form refuses NaN and infinities.
         writeValue(out, value);
         return;
     }
@@ -315,42 +311,10 @@ QString writeJson(const Json &value)
     return QString::fromStdString(writeJsonUtf8(value));
 }
 
-Json canonicalJsonValue(const Json &value)
-{
-    switch (value.type()) {
-    case Json::value_t::number_float:
-        if (!std::isfinite(value.get<double>()))
-            throw FormatError(kNonFiniteMessage);
-        return value;
-    case Json::value_t::array: {
-        Json list = Json::array();
-        for (const auto &element : value)
-            list.push_back(canonicalJsonValue(element));
-        return list;
-    }
-    case Json::value_t::object: {
-        // Each key decoded once, not at every comparison of the sort.
-        std::vector<std::pair<QString, const std::string *>> keys;
-        keys.reserve(value.size());
-        for (const auto &[key, member] : value.get_ref<const Json::object_t &>())
-            keys.emplace_back(jsonText(key), &key);
-        std::sort(keys.begin(), keys.end(), [](const auto &left, const auto &right) {
-            return utf16Less(left.first, right.first);
-        });
-        Json map = Json::object();
-        for (const auto &key : keys)
-            map[*key.second] = canonicalJsonValue(value.at(*key.second));
-        return map;
-    }
-    case Json::value_t::binary:
-    case Json::value_t::discarded:
-        throw FormatError(QStringLiteral("Canonical JSON değeri desteklenmiyor: binary."));
-    default:
-        return value;
-    }
-}
+namespace {
 
-Json canonicalJsonValue(const QVariant &value)
+// A dynamic value as Json, refusing what has no canonical text; the writer sorts the keys.
+Json jsonOfVariant(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return nullptr;
@@ -390,18 +354,20 @@ Json canonicalJsonValue(const QVariant &value)
                 throw FormatError(QStringLiteral("Canonical JSON anahtarları metin olmalı."));
         }
         for (auto it = map.begin(); it != map.end(); ++it)
-            object[jsonString(it.key().toString())] = canonicalJsonValue(it.value());
-        return canonicalJsonValue(object);
+            object[jsonString(it.key().toString())] = jsonOfVariant(it.value());
+        return object;
     }
     if (value.typeId() == QMetaType::QStringList || value.canConvert<QSequentialIterable>()) {
         Json list = Json::array();
         for (const QVariant &element : value.value<QSequentialIterable>())
-            list.push_back(canonicalJsonValue(element));
+            list.push_back(jsonOfVariant(element));
         return list;
     }
     throw FormatError(QStringLiteral("Canonical JSON değeri desteklenmiyor: ")
                       + QString::fromLatin1(value.typeName()) + QStringLiteral("."));
 }
+
+} // namespace
 
 QString sha256Hex(const QByteArray &bytes)
 {
@@ -415,6 +381,11 @@ std::string writeCanonicalJsonUtf8(const Json &value)
     return out;
 }
 
+QString writeCanonicalJson(const Json &value)
+{
+    return QString::fromStdString(writeCanonicalJsonUtf8(value));
+}
+
 QString canonicalJsonSha256(const Json &value)
 {
     const std::string text = writeCanonicalJsonUtf8(value);
@@ -423,7 +394,7 @@ QString canonicalJsonSha256(const Json &value)
 
 QString canonicalJsonSha256(const QVariant &value)
 {
-    return canonicalJsonSha256(canonicalJsonValue(value));
+    return canonicalJsonSha256(jsonOfVariant(value));
 }
 
 } // namespace orvel

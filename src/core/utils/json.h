@@ -48,18 +48,15 @@ inline constexpr int kJsonMaxDepth = 512;
 Json parseJson(const QString &text);
 Json parseJsonUtf8(const std::string &text);
 
-// The canonical form: map keys sorted by UTF-16 code units, recursively; non-finite
-// numbers refused with "Canonical JSON sayısı sonlu olmalı."
-Json canonicalJsonValue(const Json &value);
+// The canonical text: writeJsonUtf8's form with every map's keys sorted by UTF-16 code
+// units, recursively; non-finite numbers refused with "Canonical JSON sayısı sonlu olmalı."
+std::string writeCanonicalJsonUtf8(const Json &value);
+QString writeCanonicalJson(const Json &value);
+
+// Lowercase hex SHA-256 of the UTF-8 of the canonical text.
+QString canonicalJsonSha256(const Json &value);
 // The same for a dynamic value: null, bool, integers, reals, text, lists and maps;
 // a map key that is not text and any other value (a date-time, say) are refused.
-Json canonicalJsonValue(const QVariant &value);
-
-// writeJsonUtf8(canonicalJsonValue(value)), written without building the sorted copy.
-std::string writeCanonicalJsonUtf8(const Json &value);
-
-// Lowercase hex SHA-256 of the UTF-8 of the canonical compact text.
-QString canonicalJsonSha256(const Json &value);
 QString canonicalJsonSha256(const QVariant &value);
 
 // Lowercase hex SHA-256 of bytes.

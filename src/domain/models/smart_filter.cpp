@@ -229,7 +229,7 @@ Json SmartFilter::toJson() const
 
 QString SmartFilter::canonicalJson() const
 {
-    return writeJson(canonicalJsonValue(toJson()));
+    return writeCanonicalJson(toJson());
 }
 
 } // namespace orvel

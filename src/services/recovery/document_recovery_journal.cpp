@@ -211,19 +211,9 @@ void DocumentRecoveryJournal::_acknowledge(Acknowledgement &acknowledgement, Cre
     }
     const auto refused = [&] { answer.outcome = acknowledgement.overtaken ? Outcome::overtaken : Outcome::refused; };
     if (last.behind) {
-        if (!receipt || !written || !written->matchesPersistedResult(*answer.saved))
+        acknowledgement.mark = _markSaved(store, session, written, receipt, last.acknowledged, *answer.saved);
+        if (!acknowledgement.mark.holds)
             return refused();
-        if (last.acknowledged < receipt->draftSequence) {
-            acknowledgement.markTried = true;
-            try {
-                if (!store.acknowledgeSaved(session, *receipt, *answer.saved))
-                    return refused();
-                acknowledgement.marked = receipt->draftSequence;
-            } catch (...) {
-                acknowledgement.markFailed = true;
-                return refused();
-            }
-        }
     }
     if (acknowledgement.overtaken) {
         answer.outcome = Outcome::overtaken;
@@ -237,6 +227,38 @@ void DocumentRecoveryJournal::_acknowledge(Acknowledgement &acknowledgement, Cre
         return;
     }
     answer.outcome = Outcome::acknowledged;
+}
+
+DocumentRecoveryJournal::SavedMark DocumentRecoveryJournal::_markSaved(
+    CreatorRecoveryStorePort &store, const DocumentDraftSession &session,
+    const std::optional<DocumentRevisionSnapshot> &written, const std::optional<DocumentDraftReceipt> &receipt,
+    qint64 acknowledged, const DocumentRevisionSnapshot &saved)
+{
+    if (!receipt || !written || !written->matchesPersistedResult(saved))
+        return {};
+    const qint64 sequence = receipt->draftSequence;
+    if (acknowledged >= sequence)
+        return {.holds = true};
+    try {
+        if (!store.acknowledgeSaved(session, *receipt, saved))
+            return {.tried = true};
+        return {.holds = true, .tried = true, .marked = sequence};
+    } catch (...) {
+        return {.tried = true, .failed = true};
+    }
+}
+
+void DocumentRecoveryJournal::_takeMark(const SavedMark &mark)
+{
+    if (mark.marked)
+        _acknowledgedSequence = std::max(_acknowledgedSequence, *mark.marked);
+    if (!mark.tried)
+        return;
+    if (mark.failed)
+        _errorMessage = u"Belge kaydedildi; kurtarma kopyasının durumu güncellenemedi. Yeniden deneyin."_s;
+    else
+        _errorMessage.reset();
+    _notify();
 }
 
 DraftWriteSchedule::Outcome DocumentRecoveryJournal::_landInFlight()
@@ -255,14 +277,7 @@ DraftWriteSchedule::Outcome DocumentRecoveryJournal::_landInFlight()
     }
     // The mark is taken in after the draft it names.
     if (const std::shared_ptr<Acknowledgement> &acknowledgement = flight.acknowledgement) {
-        if (acknowledgement->marked)
-            _acknowledgedSequence = std::max(_acknowledgedSequence, *acknowledgement->marked);
-        if (acknowledgement->markFailed)
-            _errorMessage = u"Belge kaydedildi; kurtarma kopyasının durumu güncellenemedi. Yeniden deneyin."_s;
-        else if (acknowledgement->markTried)
-            _errorMessage.reset();
-        if (acknowledgement->markTried)
-            _notify();
+        _takeMark(acknowledgement->mark);
         _landedAcknowledgement = acknowledgement;
     }
     return outcome;
@@ -295,23 +310,9 @@ bool DocumentRecoveryJournal::acknowledgePersisted(const DocumentRevisionSnapsho
 {
     if (!flush())
         return false;
-    if (!_lastReceipt || !_lastWritten || !_lastWritten->matchesPersistedResult(saved))
-        return false;
-    if (_acknowledgedSequence >= _lastReceipt->draftSequence)
-        return true;
-    const DocumentDraftReceipt receipt = *_lastReceipt;
-    try {
-        const bool marked = _store.acknowledgeSaved(_session, receipt, saved);
-        if (marked)
-            _acknowledgedSequence = std::max(_acknowledgedSequence, receipt.draftSequence);
-        _errorMessage.reset();
-        _notify();
-        return marked;
-    } catch (const std::exception &) {
-        _errorMessage = u"Belge kaydedildi; kurtarma kopyasının durumu güncellenemedi. Yeniden deneyin."_s;
-        _notify();
-        return false;
-    }
+    const SavedMark mark = _markSaved(_store, _session, _lastWritten, _lastReceipt, _acknowledgedSequence, saved);
+    _takeMark(mark);
+    return mark.holds;
 }
 
 void DocumentRecoveryJournal::dispose()

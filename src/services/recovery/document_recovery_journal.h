@@ -113,15 +113,22 @@ private:
         std::optional<DocumentDraftReceipt> receipt;
         std::exception_ptr failure;
     };
+    // What comparing the last written draft with a saved state, and marking it so, left.
+    struct SavedMark {
+        // The draft is the saved state and is marked so, now or before.
+        bool holds = false;
+        // The store was asked to mark it, and threw when `failed`.
+        bool tried = false;
+        bool failed = false;
+        // The draft sequence the store marked saved.
+        std::optional<qint64> marked{};
+    };
     // An acknowledgement run: what the worker made of it.
     struct Acknowledgement {
         RecoveryAcknowledgementRun run;
         std::atomic<bool> overtaken{false};
         RecoveryAcknowledgementAnswer answer{};
-        // The draft sequence the store marked saved; the mark's failure, when it threw.
-        std::optional<qint64> marked{};
-        bool markTried = false;
-        bool markFailed = false;
+        SavedMark mark{};
     };
     // The last written draft and its receipt when a job began.
     struct LastDraft {
@@ -148,6 +155,14 @@ private:
     // On the worker: the run after the job's draft write, if it had one.
     static void _acknowledge(Acknowledgement &acknowledgement, CreatorRecoveryStorePort &store,
                              const DocumentDraftSession &session, const DraftWrite &draft, const LastDraft &last);
+    // On either thread: marks `written`, stored with `receipt`, as `saved` unless it is not
+    // that state or is marked up to `acknowledged` already.
+    static SavedMark _markSaved(CreatorRecoveryStorePort &store, const DocumentDraftSession &session,
+                                const std::optional<DocumentRevisionSnapshot> &written,
+                                const std::optional<DocumentDraftReceipt> &receipt, qint64 acknowledged,
+                                const DocumentRevisionSnapshot &saved);
+    // On the UI thread: counts what the store marked and tells the user how the mark went.
+    void _takeMark(const SavedMark &mark);
     // What comes after a job was taken in: the answer of its acknowledgement, then the run waiting.
     void _afterLanding();
     // Waits for the write on the worker (or runs it here when no worker began it) and takes

@@ -161,7 +161,7 @@ void upsertTaskRecurrenceOverride(SqlConnection &transaction, const CanonicalTas
                           {u"occurrence_date"_s, payload.occurrenceDate},
                           {u"scope"_s, textOf(memberOf(map, "scope"))},
                           {u"operation"_s, textOf(memberOf(map, "operation"))},
-                          {u"snapshot_json"_s, writeJson(canonicalJsonValue(payload.snapshot))},
+                          {u"snapshot_json"_s, writeCanonicalJson(payload.snapshot)},
                           {u"created_at"_s, sync_rows::utcText(payload.createdAt)},
                           {u"updated_at"_s, sync_rows::utcText(payload.updatedAt)}});
 }

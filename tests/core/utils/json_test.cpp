@@ -111,7 +111,7 @@ TEST(CanonicalJson, SortsKeysByUtf16CodeUnits)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(writeJsonUtf8(canonicalJsonValue(c.value)), c.expected);
+        EXPECT_EQ(writeCanonicalJson(c.value), QString::fromStdString(c.expected));
         EXPECT_EQ(writeCanonicalJsonUtf8(c.value), c.expected);
     }
 }
@@ -161,4 +161,14 @@ TEST(CanonicalJson, DynamicValuesHashLikeTheirJson)
     json["b"] = 1;
     json["a"] = Json::array({true, nullptr});
     EXPECT_EQ(canonicalJsonSha256(QVariant(map)), canonicalJsonSha256(json));
+
+    // A hash hands its keys over in no order at all; the digest is still of the sorted text.
+    QVariantHash hash;
+    std::string sorted = "{";
+    for (char key = 'a'; key <= 'z'; ++key) {
+        hash.insert(QString(QChar::fromLatin1(key)), int(key));
+        sorted += (key == 'a' ? "\"" : ",\"") + std::string(1, key) + "\":" + std::to_string(int(key));
+    }
+    sorted += "}";
+    EXPECT_EQ(canonicalJsonSha256(QVariant(hash)), sha256Hex(QByteArray::fromStdString(sorted)));
 }

@@ -279,6 +279,44 @@ TEST_F(DocumentRecoveryJournalTest, AnAcknowledgementOnTheWorkerWritesTheStageFi
     EXPECT_EQ(journal->acknowledgedSequence(), 2);
 }
 
+// Asked on the window's thread or on the worker, a mark the store could not make is told and
+// counts nothing; the next one that goes through counts and clears the message.
+TEST_F(DocumentRecoveryJournalTest, AMarkTheStoreCouldNotMakeIsToldUntilOneGoesThrough)
+{
+    using Outcome = RecoveryAcknowledgementAnswer::Outcome;
+    for (const bool onTheWorker : {false, true}) {
+        SCOPED_TRACE(onTheWorker ? "on the worker" : "on the window's thread");
+        auto journal = openJournal(onTheWorker ? queueOnWorker() : RecoveryDraftWorker{});
+        int notified = 0;
+        journal->addListener([&notified] { ++notified; });
+        const auto acknowledge = [&] {
+            if (!onTheWorker)
+                return journal->acknowledgePersisted(saved(u"a"_s));
+            AcknowledgementRecord record;
+            journal->acknowledgeOnWorker(acknowledgementOf(saved(u"a"_s), record));
+            runNextOnWorker();
+            return record.answers == std::vector{Outcome::acknowledged};
+        };
+        journal->stage(typed(u"a"_s));
+        ASSERT_TRUE(journal->flush());
+
+        refuseWrites();
+        notified = 0;
+        EXPECT_FALSE(acknowledge());
+        EXPECT_EQ(journal->errorMessage(),
+                  u"Belge kaydedildi; kurtarma kopyasının durumu güncellenemedi. Yeniden deneyin."_s);
+        EXPECT_EQ(journal->acknowledgedSequence(), 0);
+        EXPECT_EQ(notified, 1) << "the screen reads the message again";
+
+        allowWrites();
+        EXPECT_TRUE(acknowledge());
+        EXPECT_EQ(journal->errorMessage(), std::nullopt);
+        EXPECT_EQ(journal->acknowledgedSequence(), 1);
+        EXPECT_EQ(notified, 2);
+        journal->dispose();
+    }
+}
+
 TEST_F(DocumentRecoveryJournalTest, ACloseDuringAnAcknowledgementOnTheWorkerWaitsForItAndStoresItOnce)
 {
     using Outcome = RecoveryAcknowledgementAnswer::Outcome;

@@ -26,8 +26,8 @@ TEST(CreatorUpserts, ATemplateTravelsWithItsLayoutBesideItAndIsStoredWithTheLayo
     f.stage({{F::goldenUpsert("seeded template with layout", 1)}});
     EXPECT_EQ(f.apply.finalizeSnapshot(f.start).appliedCount, 1);
     const SqlRow stored = f.db.query(u"SELECT * FROM creator_workspace_documents"_s).front();
-    EXPECT_EQ(canonicalJsonValue(parseJson(stored.text(u"document_json"_s))),
-              canonicalJsonValue(parseJson(golden.row->text(u"document_json"_s))));
+    EXPECT_EQ(writeCanonicalJson(parseJson(stored.text(u"document_json"_s))),
+              writeCanonicalJson(parseJson(golden.row->text(u"document_json"_s))));
     EXPECT_EQ(stored.value(u"package_seed"_s), SqlValue(1));
     // Sent again from this device, it is the payload that arrived, byte for byte.
     EXPECT_EQ(writeJson(F::encode(u"creator_workspace_documents"_s, stored)).toStdString(), std::string(golden.payload));

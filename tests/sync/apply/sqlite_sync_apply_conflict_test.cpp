@@ -67,7 +67,7 @@ TEST(SqliteSyncApplyConflict, TheNewerSideWinsAndEveryConflictIsRecorded)
         // The local side as the outbox would push it, even where the row itself is gone now.
         EXPECT_EQ(parseJson(conflict.text(u"local_payload_json"_s)).at("title"), "Yerel");
         EXPECT_EQ(conflict.text(u"remote_payload_json"_s),
-                  c.remoteDelete ? u"null"_s : writeJson(canonicalJsonValue(change.payload)));
+                  c.remoteDelete ? u"null"_s : writeCanonicalJson(change.payload));
     }
 }
 

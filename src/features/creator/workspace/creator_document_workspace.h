@@ -308,9 +308,8 @@ private:
     // Hands a run to the journal's worker; false when none started. `answered`, given by a
     // waiting flush, receives whether the run acknowledged.
     bool _startRecoveryAcknowledgement(bool checkpoint, std::shared_ptr<bool> answered = nullptr);
-    bool _recoveryAcknowledged(const DocumentRecoveryJournal *journal, const StoredRecoveryColumns &stored,
-                               bool checkpoint, bool restaged, int recoverableDrafts,
-                               const RecoveryAcknowledgementAnswer &answer);
+    bool _recoveryAcknowledged(const StoredRecoveryColumns &stored, bool checkpoint, bool restaged,
+                               int recoverableDrafts, const RecoveryAcknowledgementAnswer &answer);
     void _refreshRecoveryCount();
     void _recoveryStatusChanged();
     void _invalidateRecoveryPreview();
@@ -422,12 +421,12 @@ private:
     bool _recoveryStarting = false;
     // A flush waits for the acknowledgement runs.
     bool _acknowledging = false;
-    // An acknowledgement handed to the journal's worker; a request that came meanwhile (its
-    // checkpoint flag), and whether it follows a refused run that staged the saved state.
-    bool _acknowledgementRunning = false;
+    // A request that came while the journal's worker ran an acknowledgement (its checkpoint
+    // flag), and whether it follows a refused run that staged the saved state.
     std::optional<bool> _acknowledgementWaiting;
     bool _acknowledgementRestaged = false;
-    // Raised when the journal goes: the answer of a run for it is dropped.
+    // Raised when the journal goes: the answer of a run for it is dropped, so an answer taken
+    // in is always for the journal bound now.
     int _acknowledgementGeneration = 0;
     struct AcknowledgedRun;
     std::shared_ptr<const AcknowledgedRun> _acknowledged;

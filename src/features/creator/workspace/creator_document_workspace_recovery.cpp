@@ -68,9 +68,8 @@ struct CreatorDocumentWorkspace::StoredRecoveryColumns {
     }
 };
 
-// What a successful acknowledgement run covered.
+// What a successful acknowledgement run covered, for the journal bound now.
 struct CreatorDocumentWorkspace::AcknowledgedRun {
-    const DocumentRecoveryJournal *journal = nullptr;
     qint64 stagedSequence = 0;
     StoredRecoveryColumns stored;
     DocumentRevisionSnapshot saved;
@@ -406,9 +405,8 @@ bool CreatorDocumentWorkspace::_acknowledgementHeld() const
 
 bool CreatorDocumentWorkspace::_acknowledgedCovers(const StoredRecoveryColumns &stored) const
 {
-    return _acknowledged && _acknowledged->journal == _recoveryJournal.get()
-           && _acknowledged->stagedSequence == _recoveryJournal->stagedSequence() && !journalBehind(*_recoveryJournal)
-           && _acknowledged->stored.sameAs(stored);
+    return _acknowledged && _acknowledged->stagedSequence == _recoveryJournal->stagedSequence()
+           && !journalBehind(*_recoveryJournal) && _acknowledged->stored.sameAs(stored);
 }
 
 bool CreatorDocumentWorkspace::_queueRecoveryAcknowledgementResult(bool checkpoint)
@@ -461,7 +459,7 @@ bool CreatorDocumentWorkspace::_startRecoveryAcknowledgement(bool checkpoint, st
 {
     if (!_recoveryJournal || !_draftSession)
         return false;
-    if (_acknowledgementRunning) {
+    if (_recoveryJournal->acknowledgementPending()) {
         // Runs follow one another: this one starts when the worker answered.
         _acknowledgementWaiting = _acknowledgementWaiting.value_or(false) || checkpoint;
         return false;
@@ -471,7 +469,6 @@ bool CreatorDocumentWorkspace::_startRecoveryAcknowledgement(bool checkpoint, st
         return false;
     // The window copies the column lists only; the snapshot, its compare, the mark, the
     // checkpoint and the recount run on the worker.
-    DocumentRecoveryJournal *journal = _recoveryJournal.get();
     const StoredRecoveryColumns stored = _storedRecoveryColumns();
     const bool covered = _acknowledgedCovers(stored);
     // Asked by a save that a flush already acknowledged: nothing is left to do. A flush still
@@ -485,30 +482,28 @@ bool CreatorDocumentWorkspace::_startRecoveryAcknowledgement(bool checkpoint, st
     RecoveryAcknowledgementRun run{
         .saved = [stored, built] { return built ? *built : stored.capture(); },
         .afterMarked =
-            [store = _parameters.recoveryPorts->store, session = journal->session(), ideaId = _parameters.ideaId,
-             sessionId = _draftSession->sessionId(), checkpoint = checkpoint && !checkpointed,
+            [store = _parameters.recoveryPorts->store, session = _recoveryJournal->session(),
+             ideaId = _parameters.ideaId, sessionId = _draftSession->sessionId(),
+             checkpoint = checkpoint && !checkpointed,
              recoverable](const DocumentRevisionSnapshot &saved) {
                 if (checkpoint)
                     store->checkpoint(session, saved);
                 *recoverable = otherRecoverableDrafts(*store, ideaId, sessionId);
             },
         .answer =
-            [this, alive = std::weak_ptr<int>(_alive), generation = _acknowledgementGeneration, journal, stored,
+            [this, alive = std::weak_ptr<int>(_alive), generation = _acknowledgementGeneration, stored,
              checkpoint = checkpoint || checkpointed, restaged, recoverable,
              answered](const RecoveryAcknowledgementAnswer &answer) {
                 if (alive.expired() || generation != _acknowledgementGeneration)
                     return;
-                const bool acknowledged =
-                    _recoveryAcknowledged(journal, stored, checkpoint, restaged, *recoverable, answer);
+                const bool acknowledged = _recoveryAcknowledged(stored, checkpoint, restaged, *recoverable, answer);
                 if (answered)
                     *answered = acknowledged;
             },
     };
-    _acknowledgementRunning = true;
     try {
-        journal->acknowledgeOnWorker(std::move(run));
+        _recoveryJournal->acknowledgeOnWorker(std::move(run));
     } catch (const std::exception &) {
-        _acknowledgementRunning = false;
         _recoveryMessage = u"Belge kaydedildi; kurtarma geçmişi güncellenemedi. Yeniden deneyin."_s;
         _recoveryStatusChanged();
         return false;
@@ -516,20 +511,18 @@ bool CreatorDocumentWorkspace::_startRecoveryAcknowledgement(bool checkpoint, st
     return true;
 }
 
-bool CreatorDocumentWorkspace::_recoveryAcknowledged(const DocumentRecoveryJournal *journal,
-                                                     const StoredRecoveryColumns &stored, bool checkpoint,
+bool CreatorDocumentWorkspace::_recoveryAcknowledged(const StoredRecoveryColumns &stored, bool checkpoint,
                                                      bool restaged, int recoverableDrafts,
                                                      const RecoveryAcknowledgementAnswer &answer)
 {
     using Outcome = RecoveryAcknowledgementAnswer::Outcome;
-    _acknowledgementRunning = false;
     bool acknowledged = false;
-    const bool current = journal == _recoveryJournal.get();
-    if (current && !_frozen) {
+    if (!_frozen) {
         if (answer.outcome == Outcome::savedFailed) {
             _recoveryMessage = u"Kurtarma kimlikleri doğrulanamadı. Editörü yeniden açın."_s;
         } else if (answer.outcome == Outcome::refused && !restaged && !_applyingRecovery
-                   && _dirtyRecoveryColumns.empty() && journal->writtenSequence() == journal->stagedSequence()) {
+                   && _dirtyRecoveryColumns.empty()
+                   && _recoveryJournal->writtenSequence() == _recoveryJournal->stagedSequence()) {
             // Every column holds its stored state while the last draft holds another text: the
             // one the user dropped for the stored state ("Güncel belgeyi yükle"). The stored
             // state becomes the draft, which the next run writes and marks as the saved one; a
@@ -545,7 +538,6 @@ bool CreatorDocumentWorkspace::_recoveryAcknowledged(const DocumentRecoveryJourn
             _recoverableDraftCount = recoverableDrafts;
             _recoveryMessage.reset();
             _acknowledged = std::make_shared<const AcknowledgedRun>(AcknowledgedRun{
-                .journal = journal,
                 .stagedSequence = _recoveryJournal->stagedSequence(),
                 .stored = stored,
                 .saved = *answer.saved,
@@ -612,7 +604,6 @@ void CreatorDocumentWorkspace::_dropRecoveryJournal()
         return;
     // A run in flight ends inside the dispose below, stored once; its answer is for a journal gone.
     ++_acknowledgementGeneration;
-    _acknowledgementRunning = false;
     _acknowledgementWaiting.reset();
     _acknowledgementRestaged = false;
     _acknowledged.reset();

@@ -188,6 +188,27 @@ TEST_F(CreatorDocumentWorkspaceAutosaveTest, TextTypedWhileTheAcknowledgementRun
     EXPECT_FALSE(row.draftJson);
 }
 
+// A save that lands while the acknowledgement of the one before runs on the worker asks for its
+// own run after it, instead of failing on a journal that runs one at a time.
+TEST_F(CreatorDocumentWorkspaceAutosaveTest, ASaveDuringTheAcknowledgementOnTheWorkerIsAcknowledgedAfterIt)
+{
+    const std::shared_ptr<AcknowledgementHeldStore> held = openWithTheAcknowledgementHeld();
+    typeUntilTheAcknowledgementRuns(*held);
+    typeAtEnd(*workspace->paneEditor(0), u" iki"_s);
+    const QStringList bothSaved{u"Giriş"_s, u"Kapanış bir iki"_s};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedTitles() == bothSaved; }, 5000));
+    testing::settle();
+    EXPECT_EQ(held->marks.load(), 1) << "one run at a time";
+    EXPECT_EQ(workspace->recoveryMessage(), std::nullopt) << "the save's run waits for the one under way";
+
+    letGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->marks.load() == 2 && !workspace->recoveryMessage(); }, 5000));
+    ASSERT_EQ(drafts().size(), 1u);
+    const DraftRow row = drafts().front();
+    EXPECT_EQ(row.savedSequence, row.draftSequence);
+    EXPECT_FALSE(row.draftJson);
+}
+
 TEST_F(CreatorDocumentWorkspaceAutosaveTest, ClosingDuringTheAcknowledgementOnTheWorkerEndsWithItStoredOnce)
 {
     const std::shared_ptr<AcknowledgementHeldStore> held = openWithTheAcknowledgementHeld();
