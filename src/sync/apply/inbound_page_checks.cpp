@@ -90,11 +90,6 @@ std::unique_ptr<const CanonicalInboundPayload> decodeInboundChange(const SyncCha
     return payload;
 }
 
-QString canonicalPayloadText(const Json &payload)
-{
-    return QString::fromStdString(writeCanonicalJsonUtf8(payload));
-}
-
 QString entityLabel(const SyncChange &change)
 {
     return change.entityType + u'/' + change.syncId;

@@ -35,9 +35,6 @@ void validateChangeEnvelope(const SyncChange &change);
 // The typed payload of an upsert; a decoder refusal names the entity.
 std::unique_ptr<const CanonicalInboundPayload> decodeInboundChange(const SyncChange &change);
 
-// The canonical JSON text (keys sorted recursively, no white space) the apply store stages and
-// compares payloads in; a null payload is "null".
-QString canonicalPayloadText(const Json &payload);
 // "type/sync id", the way the apply store names an entity in its lists and messages.
 QString entityLabel(const SyncChange &change);
 

@@ -90,7 +90,7 @@ void stagePage(SqlConnection &transaction, const SyncPullResult &page, const Ins
             const SyncChange &change = page.changes[i];
             values.insert(values.end(),
                           {change.serverEventId, change.syncId, change.entityType, change.entityKey, change.operation,
-                           change.isDelete() ? SqlValue() : SqlValue(canonicalPayloadText(change.payload)),
+                           change.isDelete() ? SqlValue() : SqlValue(writeCanonicalJson(change.payload)),
                            change.clientChangedAt.toUtc().toIsoString(), optionalText(change.sourceDeviceId),
                            optionalText(change.sourceRequestId)});
         }
@@ -145,7 +145,7 @@ bool pagesEquivalent(const SyncPullResult &a, const SyncPullResult &b)
             || x.operation != y.operation || !x.clientChangedAt.isAtSameMomentAs(y.clientChangedAt)
             || x.serverEventId != y.serverEventId || x.sourceDeviceId != y.sourceDeviceId
             || x.sourceRequestId != y.sourceRequestId
-            || canonicalPayloadText(x.payload) != canonicalPayloadText(y.payload))
+            || writeCanonicalJson(x.payload) != writeCanonicalJson(y.payload))
             return false;
     }
     return true;

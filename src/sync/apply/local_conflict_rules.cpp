@@ -57,7 +57,7 @@ bool isOwnEchoOfPendingMutation(SyncApplyContext &context, const SqlRow &row, co
         QString payload = row.text(u"payload_json"_s);
         if (payload.trimmed() == u"{}"_s)
             payload = capturedPayload(context, change, row);
-        return canonicalPayloadText(parseJson(payload)) == canonicalPayloadText(change.payload);
+        return writeCanonicalJson(parseJson(payload)) == writeCanonicalJson(change.payload);
     } catch (const std::exception &) {
         return false;
     }
@@ -149,7 +149,7 @@ void recordConflict(SyncApplyContext &context, const SyncChange &change, const S
         u"remote_changed_at, resolution, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
         {change.serverEventId, change.entityType, change.entityKey, change.sourceDeviceId.value_or(QString()),
          operation, localPayload, intent.value(u"changed_at"_s), change.operation,
-         canonicalPayloadText(change.payload), change.clientChangedAt.toUtc().toIsoString(), resolution,
+         writeCanonicalJson(change.payload), change.clientChangedAt.toUtc().toIsoString(), resolution,
          context.now.toUtc().toIsoString()});
     context.transaction.execute(
         u"DELETE FROM sync_conflicts WHERE id <= COALESCE((SELECT id FROM sync_conflicts ORDER BY id DESC "

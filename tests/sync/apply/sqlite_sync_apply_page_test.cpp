@@ -79,7 +79,7 @@ TEST(SqliteSyncApplyPage, APageLongerThanOneStagingStatementWaitsWholeAndResumes
         SCOPED_TRACE(i);
         EXPECT_EQ(staged[std::size_t(i)].integer(u"server_event_id"_s), 10 + i);
         EXPECT_EQ(staged[std::size_t(i)].text(u"sync_id"_s), u"r:t%1"_s.arg(i));
-        EXPECT_EQ(staged[std::size_t(i)].text(u"payload_json"_s), canonicalPayloadText(changes[std::size_t(i)].payload));
+        EXPECT_EQ(staged[std::size_t(i)].text(u"payload_json"_s), writeCanonicalJson(changes[std::size_t(i)].payload));
     }
 
     f.db.execute(u"INSERT INTO categories (sync_id, name, created_at) VALUES ('r:cat', 'İş', ?)"_s, {kChangedAt});
