@@ -295,7 +295,8 @@ TEST_F(SqlConnectionTest, ASecondThreadIsRefusedWhileAnotherIsInside)
         });
         return sum;
     });
-    entered.get_future().wait();
+    // A reader refused here, as a claim left behind by this thread would have it, never enters.
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     const std::vector<std::pair<const char *, std::function<void()>>> calls{
         {"execute", [&] { db.execute(u"INSERT INTO r VALUES (4)"_s); }},
         {"query", [&] { db.query(u"SELECT x FROM r"_s); }},
