@@ -5,19 +5,19 @@
 namespace orvel {
 
 #ifndef NDEBUG
-SqlConnectionClaim::Use::Use(SqlConnectionClaim &claim) : _claim(claim)
+void SqlConnectionClaim::enter()
 {
     const std::thread::id self = std::this_thread::get_id();
     std::thread::id inside{};
-    if (!_claim._thread.compare_exchange_strong(inside, self, std::memory_order_acquire) && inside != self)
+    if (!_thread.compare_exchange_strong(inside, self, std::memory_order_acquire) && inside != self)
         throw StateError(QStringLiteral("Veritabanı bağlantısı aynı anda iki iş parçacığından kullanılamaz."));
-    ++_claim._depth;
+    ++_depth;
 }
 
-SqlConnectionClaim::Use::~Use()
+void SqlConnectionClaim::leave()
 {
-    if (--_claim._depth == 0)
-        _claim._thread.store(std::thread::id{}, std::memory_order_release);
+    if (--_depth == 0)
+        _thread.store(std::thread::id{}, std::memory_order_release);
 }
 #endif
 

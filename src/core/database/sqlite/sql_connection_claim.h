@@ -14,21 +14,23 @@ class SqlConnectionClaim {
 public:
     class Use {
     public:
-#ifdef NDEBUG
-        explicit Use(SqlConnectionClaim &) {}
-#else
-        explicit Use(SqlConnectionClaim &claim);
-        ~Use();
+        explicit Use(SqlConnectionClaim &claim) : _claim(claim) { _claim.enter(); }
+        ~Use() { _claim.leave(); }
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
 
     private:
         SqlConnectionClaim &_claim;
-#endif
-        Use(const Use &) = delete;
-        Use &operator=(const Use &) = delete;
     };
 
 private:
-#ifndef NDEBUG
+#ifdef NDEBUG
+    void enter() {}
+    void leave() {}
+#else
+    void enter();
+    void leave();
+
     std::atomic<std::thread::id> _thread{};
     int _depth = 0; // touched only by the thread in `_thread`
 #endif
