@@ -119,7 +119,7 @@ private:
 
     sqlite3 *_handle = nullptr;
     std::unique_ptr<SqlStatementCache> _statements; // while _handle is open
-    std::unique_ptr<SqlConnectionClaim> _claim;      // where a moved connection is checked
+    std::unique_ptr<SqlConnectionClaim> _claim;      // on the heap: a move keeps the one being checked
     OpenedFile _file;
     QString _path;
     SqlOpenMode _mode = SqlOpenMode::readWriteCreate;
