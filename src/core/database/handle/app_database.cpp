@@ -340,7 +340,8 @@ void AppDatabaseState::read(const ConnectionAction &action)
                 replaced = connection;
                 return LeasedTry::fileReplaced;
             }
-            // The reader shares the writer's index: what the writer has open counts.
+            // The reader shares the writer's index: what the writer has open counts. Another
+            // thread may be inside the writer meanwhile, so its checks ask nothing of SQLite.
             if (walCompanionsLeft(currentDatabase(), stamp))
                 throw StateError(kWalCompanionsGone);
             action(*connection);

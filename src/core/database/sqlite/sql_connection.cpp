@@ -12,7 +12,7 @@
 namespace orvel {
 namespace {
 
-int openFlags(SqlOpenMode mode)
+int accessFlags(SqlOpenMode mode)
 {
     switch (mode) {
     case SqlOpenMode::readOnly:
@@ -23,6 +23,13 @@ int openFlags(SqlOpenMode mode)
         break;
     }
     return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+}
+
+// Without SQLite's connection mutex: it is taken and left on every call (each step and each
+// column of a read), and our own locks already keep each connection to one thread at a time.
+int openFlags(SqlOpenMode mode)
+{
+    return accessFlags(mode) | SQLITE_OPEN_NOMUTEX;
 }
 
 // SQLite's memory statistics take one lock of the whole process around every allocation and
@@ -38,27 +45,11 @@ void startLibraryOnce()
     });
 }
 
-// Holds a connection's own mutex for a scope. SQLite takes it on every call, and taking it
-// again on the thread that holds it is a count, not an atomic exchange.
-class ConnectionMutexHold {
-public:
-    explicit ConnectionMutexHold(sqlite3 *connection) : _mutex(sqlite3_db_mutex(connection))
-    {
-        sqlite3_mutex_enter(_mutex);
-    }
-    ~ConnectionMutexHold() { sqlite3_mutex_leave(_mutex); }
-    ConnectionMutexHold(const ConnectionMutexHold &) = delete;
-    ConnectionMutexHold &operator=(const ConnectionMutexHold &) = delete;
-
-private:
-    sqlite3_mutex *_mutex;
-};
-
 } // namespace
 
-SqlConnection::SqlConnection(sqlite3 *handle, QString path, SqlOpenMode mode)
-    : _handle(handle), _statements(std::make_unique<SqlStatementCache>(handle)), _path(std::move(path)),
-      _mode(mode)
+SqlConnection::SqlConnection(sqlite3 *handle, QString path, SqlOpenMode mode, OpenedFile file)
+    : _handle(handle), _statements(std::make_unique<SqlStatementCache>(handle)),
+      _claim(std::make_unique<SqlConnectionClaim>()), _file(std::move(file)), _path(std::move(path)), _mode(mode)
 {
 }
 
@@ -71,7 +62,8 @@ SqlConnection::~SqlConnection()
 
 SqlConnection::SqlConnection(SqlConnection &&other) noexcept
     : _handle(std::exchange(other._handle, nullptr)), _statements(std::move(other._statements)),
-      _path(std::move(other._path)), _mode(other._mode)
+      _claim(std::move(other._claim)), _file(std::move(other._file)), _path(std::move(other._path)),
+      _mode(other._mode)
 {
 }
 
@@ -82,10 +74,27 @@ SqlConnection &SqlConnection::operator=(SqlConnection &&other) noexcept
         sqlite3_close_v2(_handle);
         _handle = std::exchange(other._handle, nullptr);
         _statements = std::move(other._statements);
+        _claim = std::move(other._claim);
+        _file = std::move(other._file);
         _path = std::move(other._path);
         _mode = other._mode;
     }
     return *this;
+}
+
+// The main file SQLite has just opened, looked at on the opening thread: the path's file
+// before and after SQLite's own check that it still has that file open. A file another process
+// put in its place meanwhile counts as moved from the start.
+SqlConnection::OpenedFile SqlConnection::identifyOpenedFile(sqlite3 *handle)
+{
+    OpenedFile file{QString::fromUtf8(sqlite3_db_filename(handle, "main")), std::nullopt};
+    if (file.path.isEmpty())
+        return file;
+    file.identity = fileIdentity(file.path);
+    int moved = 0;
+    sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    file.movedWhileOpening = moved != 0 || fileIdentity(file.path) != file.identity;
+    return file;
 }
 
 SqlConnection SqlConnection::open(const QString &path, SqlOpenMode mode)
@@ -104,25 +113,20 @@ SqlConnection SqlConnection::open(const QString &path, SqlOpenMode mode)
                           extended);
     }
     sqlite3_extended_result_codes(handle, 1);
-    return SqlConnection(handle, path, mode);
+    return SqlConnection(handle, path, mode, identifyOpenedFile(handle));
 }
 
-void SqlConnection::requireOpen() const
+SqlConnectionClaim::Use SqlConnection::use() const
 {
     if (!_handle)
         throw SqliteError(QStringLiteral("database_closed"), SQLITE_MISUSE, SQLITE_MISUSE);
+    return SqlConnectionClaim::Use(*_claim);
 }
 
 SqlStatement SqlConnection::prepare(const QString &sql)
 {
-    requireOpen();
+    const auto inside = use();
     return SqlStatement::prepare(_handle, sql);
-}
-
-SqlStatementCache::Lease SqlConnection::statementFor(const QString &sql)
-{
-    requireOpen();
-    return _statements->take(sql);
 }
 
 void SqlConnection::dropStatements()
@@ -132,7 +136,8 @@ void SqlConnection::dropStatements()
 
 void SqlConnection::execute(const QString &sql, const std::vector<SqlValue> &params)
 {
-    SqlStatementCache::Lease statement = statementFor(sql);
+    const auto inside = use();
+    SqlStatementCache::Lease statement = _statements->take(sql);
     statement->bindAll(params);
     while (statement->step()) {
     }
@@ -140,7 +145,7 @@ void SqlConnection::execute(const QString &sql, const std::vector<SqlValue> &par
 
 void SqlConnection::executeScript(const QString &sql)
 {
-    requireOpen();
+    const auto inside = use();
     const QByteArray utf8 = sql.toUtf8();
     const char *cursor = utf8.constData();
     const char *end = cursor + utf8.size();
@@ -162,7 +167,8 @@ void SqlConnection::executeScript(const QString &sql)
 
 std::vector<SqlRow> SqlConnection::query(const QString &sql, const std::vector<SqlValue> &params)
 {
-    SqlStatementCache::Lease statement = statementFor(sql);
+    const auto inside = use();
+    SqlStatementCache::Lease statement = _statements->take(sql);
     statement->bindAll(params);
     std::vector<SqlRow> rows;
     while (statement->step())
@@ -173,11 +179,10 @@ std::vector<SqlRow> SqlConnection::query(const QString &sql, const std::vector<S
 void SqlConnection::forEachRow(const QString &sql, const std::vector<SqlValue> &params,
                                const std::function<void(const SqlColumns &row)> &read)
 {
-    SqlStatementCache::Lease statement = statementFor(sql);
-    // A store decodes many columns of many rows here: SQLite would take the connection's mutex
-    // on every call, so it is taken once for the whole read, and the local zone is looked at
-    // once, not again for every local instant of it.
-    const ConnectionMutexHold hold(_handle);
+    const auto inside = use();
+    SqlStatementCache::Lease statement = _statements->take(sql);
+    // A store decodes many local instants of many rows here: the local zone is looked at once
+    // for the whole read, not again for each of them.
     const LocalZoneHold zone;
     statement->bindAll(params);
     if (!statement->step())
@@ -214,34 +219,34 @@ qint64 SqlConnection::insert(const QString &table, const SqlRow &row)
 
 int SqlConnection::changes() const
 {
-    requireOpen();
+    const auto inside = use();
     return sqlite3_changes(_handle);
 }
 
 qint64 SqlConnection::lastInsertRowId() const
 {
-    requireOpen();
+    const auto inside = use();
     return sqlite3_last_insert_rowid(_handle);
 }
 
 bool SqlConnection::inTransaction() const
 {
-    requireOpen();
+    const auto inside = use();
     return sqlite3_get_autocommit(_handle) == 0;
 }
 
 bool SqlConnection::fileHasMoved() const
 {
-    requireOpen();
-    int moved = 0;
-    if (sqlite3_file_control(_handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+    if (!_handle)
+        throw SqliteError(QStringLiteral("database_closed"), SQLITE_MISUSE, SQLITE_MISUSE);
+    if (_file.path.isEmpty())
         return false;
-    return moved != 0;
+    return _file.movedWhileOpening || fileIdentity(_file.path) != _file.identity;
 }
 
 void SqlConnection::skipCheckpointOnClose()
 {
-    requireOpen();
+    const auto inside = use();
     const int code = sqlite3_db_config(_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (code != SQLITE_OK)
         throwSqliteError(_handle, code);
@@ -262,6 +267,7 @@ bool SqlConnection::close()
 {
     if (!_handle)
         return true;
+    const SqlConnectionClaim::Use inside(*_claim);
     _statements->clear();
     SqlCloseFault fault;
     if (SqlFaults::takeCloseFault(_path, fault)) {

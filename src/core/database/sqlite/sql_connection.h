@@ -1,14 +1,17 @@
 #pragma once
 
+#include "core/database/sqlite/sql_connection_claim.h"
 #include "core/database/sqlite/sql_statement.h"
 #include "core/database/sqlite/sql_statement_cache.h"
 #include "core/database/sqlite/sql_transaction.h"
 #include "core/database/sqlite/sqlite_error.h"
 #include "core/database/sqlite/sql_value.h"
+#include "core/platform/file_identity.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -23,7 +26,10 @@ enum class SqlOpenMode {
 
 // One SQLite connection. Move-only; the destructor closes a connection that is
 // still open (ignoring a failure there: callers that care call close()).
-// A connection is used by one thread at a time; the handle that owns it serialises.
+// A connection is used by one thread at a time, and so are the statements it prepared: it is
+// opened without SQLite's own mutex, which would otherwise be taken on every call, so the
+// handle that owns it serialises (SqlConnectionClaim checks that it did). Only fileHasMoved()
+// and isOpen() may be called while another thread is inside.
 // execute, query and forEachRow keep their statements prepared for the next run of the
 // same text (SqlStatementCache); prepare hands out a statement of the caller's own.
 class SqlConnection {
@@ -74,7 +80,8 @@ public:
 
     // True when the file this connection has open is no longer the file at its path
     // (moved, deleted or replaced by another process): one stat of the path against
-    // the open file. False where the file system cannot tell.
+    // the file opened. False where the file system cannot tell. Asks nothing of SQLite,
+    // so a thread may call it while another uses the connection.
     bool fileHasMoved() const;
 
     // Closing will not checkpoint the WAL into the file nor delete the log: for a log that
@@ -94,15 +101,26 @@ public:
     sqlite3 *nativeHandle() const { return _handle; }
 
 private:
-    SqlConnection(sqlite3 *handle, QString path, SqlOpenMode mode);
-    void requireOpen() const;
-    // A statement of `sql` that goes back to the kept ones when the lease ends.
-    SqlStatementCache::Lease statementFor(const QString &sql);
+    // The file SQLite opened for the main database, as it stood then.
+    struct OpenedFile {
+        QString path;                         // empty for a database in memory
+        std::optional<FileIdentity> identity; // none where the file system cannot tell
+        bool movedWhileOpening = false;
+    };
+
+    static OpenedFile identifyOpenedFile(sqlite3 *handle);
+
+    SqlConnection(sqlite3 *handle, QString path, SqlOpenMode mode, OpenedFile file);
+    // Throws unless open; in builds with assertions, also unless no other thread is inside.
+    // The caller keeps the use for as long as it touches the connection.
+    [[nodiscard]] SqlConnectionClaim::Use use() const;
     // Finalises the kept statements: SQLite closes no connection that has one.
     void dropStatements();
 
     sqlite3 *_handle = nullptr;
     std::unique_ptr<SqlStatementCache> _statements; // while _handle is open
+    std::unique_ptr<SqlConnectionClaim> _claim;      // on the heap: a move keeps the one being checked
+    OpenedFile _file;
     QString _path;
     SqlOpenMode _mode = SqlOpenMode::readWriteCreate;
 };

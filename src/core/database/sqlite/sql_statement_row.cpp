@@ -31,9 +31,8 @@ SqlStatementRow::SqlStatementRow(const SqlStatement &statement) : _statement(sta
 
 sqlite3_value *SqlStatementRow::cellAt(int index) const
 {
-    // One call into SQLite per column read, so one turn of the connection's mutex rather
-    // than one for its type and another for its value. The cell's own readers take no mutex:
-    // forEachRow holds the connection's for the whole read, which keeps the cell protected.
+    // One call into SQLite per column read: its type and its value are both read from the
+    // cell it hands out, which stays valid until the row moves on.
     return index < 0 ? nullptr : sqlite3_column_value(_statement._statement, index);
 }
 

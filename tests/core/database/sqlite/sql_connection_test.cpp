@@ -271,6 +271,57 @@ TEST_F(SqlConnectionTest, AReadDoesNotWaitForAThreadInsideSqlitesAllocator)
     EXPECT_EQ(read.get(), 200 * 501 - 1);
 }
 
+// SQLite no longer serialises the calls on a connection, so a second thread arriving while
+// another is inside must be refused before it touches the connection; the one that was inside
+// finishes its read unharmed, and after it left the connection serves whoever comes next.
+TEST_F(SqlConnectionTest, ASecondThreadIsRefusedWhileAnotherIsInside)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is made only in builds with assertions";
+#endif
+    EXPECT_EQ(sqlite3_db_mutex(db.nativeHandle()), nullptr);
+    db.execute(u"CREATE TABLE r (x)"_s);
+    db.execute(u"INSERT INTO r VALUES (1), (2), (3)"_s);
+    std::promise<void> entered;
+    std::promise<void> leave;
+    auto reading = std::async(std::launch::async, [&, left = leave.get_future()] {
+        qint64 sum = 0;
+        db.forEachRow(u"SELECT x FROM r ORDER BY x"_s, {}, [&](const SqlColumns &row) {
+            if (sum == 0) {
+                entered.set_value();
+                left.wait();
+            }
+            sum += row.integer(u"x"_s);
+        });
+        return sum;
+    });
+    // A reader refused here, as a claim left behind by this thread would have it, never enters.
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const std::vector<std::pair<const char *, std::function<void()>>> calls{
+        {"execute", [&] { db.execute(u"INSERT INTO r VALUES (4)"_s); }},
+        {"query", [&] { db.query(u"SELECT x FROM r"_s); }},
+        {"forEachRow", [&] { db.forEachRow(u"SELECT x FROM r"_s, {}, [](const SqlColumns &) {}); }},
+        {"prepare", [&] { db.prepare(u"SELECT x FROM r"_s); }},
+        {"inTransaction", [&] { db.inTransaction(); }},
+        {"close", [&] { db.close(); }},
+    };
+    for (const auto &[name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(thrownMessage<StateError>(call),
+                  u"Veritabanı bağlantısı aynı anda iki iş parçacığından kullanılamaz."_s);
+    }
+    // The moved-file look is a stat of ours, not a call into the connection.
+    EXPECT_FALSE(db.fileHasMoved());
+    leave.set_value();
+    EXPECT_EQ(reading.get(), 6);
+    qint64 nested = 0;
+    db.forEachRow(u"SELECT x FROM r"_s, {}, [&](const SqlColumns &) {
+        nested += db.query(u"SELECT COUNT(*) AS n FROM r"_s).front().integer(u"n"_s);
+    });
+    EXPECT_EQ(nested, 9);
+    EXPECT_TRUE(db.close());
+}
+
 TEST_F(SqlConnectionTest, InjectedFaultsHitOnlyMatchingCallsAndWearOff)
 {
     SqlFaults::failNext(SqlCall::step, 1, QStringLiteral("INSERT"));

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <sqlite3.h>
+#include <mutex>
 #include <thread>
 
 // Failures show lists of texts as texts.
@@ -248,16 +249,19 @@ TEST_F(SqlStatementCacheTest, LetsTheStatementUnusedLongestGoPastItsCapacity)
     EXPECT_EQ(liveStatements(side), QStringList{});
 }
 
-// Connections shared by the handles of one process may be used by two threads at once: a
-// statement leased twice would run with the other thread's binding.
-TEST_F(SqlStatementCacheTest, ThreadsSharingAConnectionNeverShareAStatement)
+// A connection shared by the handles of one process passes between their threads, which take
+// turns as the handles' locks make them: each run reads its own binding, and a thread is never
+// refused for one that has already left.
+TEST_F(SqlStatementCacheTest, ThreadsTakingTurnsOnAConnectionEachReadTheirOwnBinding)
 {
     std::atomic<int> wrong{0};
+    std::mutex turns;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 500; ++i) {
                 const int value = t * 1000 + i;
+                const std::lock_guard turn(turns);
                 const auto rows = db.query(u"SELECT ? AS v"_s, {value});
                 if (rows.size() != 1 || rows.front().integer(u"v"_s) != value)
                     ++wrong;
