@@ -1,9 +1,12 @@
 #include "core/database/schema/focus_rollup_schema.h"
+#include "core/database/schema/focus_daily_rollup_batch.h"
 
 #include "core/database/schema/schema_support.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/utils/date_key.h"
 #include "core/utils/instant.h"
+
+#include <array>
 
 namespace orvel {
 
@@ -27,9 +30,27 @@ const std::vector<DailySource> &dailySources()
     return sources;
 }
 
-// One statement that writes NEW's share of every local day it touches: the share of
-// day d is floor(D * clamp(E(d)) / W) - floor(D * clamp(S(d)) / W), where S and E are
-// the seconds from the start to the local midnights around d and W the wall seconds.
+// The share of `day` in a record's duration: floor(D * clamp(E(d)) / W) - floor(D * clamp(S(d)) / W),
+// where S and E are the seconds from the start to the local midnights around d and W the wall
+// seconds; a record without wall time puts all of it on its first day.
+QString shareExpression(const QString &duration, const QString &startedAt, const QString &wall,
+                        const QString &firstDay, const QString &day)
+{
+    return QStringLiteral(R"sql(CASE WHEN %3 <= 0 THEN (CASE WHEN %5 = %4 THEN %1 ELSE 0 END)
+    ELSE %1 * min(max(CAST(round((julianday(datetime(%5, '+1 day', 'utc'))
+                                                   - julianday(%2)) * 86400.0) AS INTEGER), 0), %3) / %3
+       - %1 * min(max(CAST(round((julianday(datetime(%5, 'utc'))
+                                                   - julianday(%2)) * 86400.0) AS INTEGER), 0), %3) / %3
+    END)sql")
+        .arg(duration, startedAt, wall, firstDay, day);
+}
+
+QString shareColumns(const DailySource &source)
+{
+    return source.isCreator ? QStringLiteral("0, share") : QStringLiteral("share, 0");
+}
+
+// One statement that writes NEW's share of every local day it touches.
 QString allocationStatement(const DailySource &source)
 {
     return QStringLiteral(R"sql(
@@ -44,17 +65,37 @@ SELECT %1, NEW.id, day, %2 FROM (
       UNION ALL
       SELECT date(days.day, '+1 day') FROM days, bounds WHERE days.day < bounds.last_day)
   SELECT days.day AS day,
-    CASE WHEN bounds.wall <= 0 THEN (CASE WHEN days.day = bounds.first_day THEN NEW.duration_seconds ELSE 0 END)
-    ELSE NEW.duration_seconds * min(max(CAST(round((julianday(datetime(days.day, '+1 day', 'utc'))
-                                                   - julianday(NEW.started_at)) * 86400.0) AS INTEGER), 0), bounds.wall) / bounds.wall
-       - NEW.duration_seconds * min(max(CAST(round((julianday(datetime(days.day, 'utc'))
-                                                   - julianday(NEW.started_at)) * 86400.0) AS INTEGER), 0), bounds.wall) / bounds.wall
-    END AS share
+    %3 AS share
   FROM days, bounds)
 WHERE share > 0;
 )sql")
-        .arg(quoteSqlText(source.table),
-             source.isCreator ? QStringLiteral("0, share") : QStringLiteral("share, 0"));
+        .arg(quoteSqlText(source.table), shareColumns(source),
+             shareExpression(QStringLiteral("NEW.duration_seconds"), QStringLiteral("NEW.started_at"),
+                             QStringLiteral("bounds.wall"), QStringLiteral("bounds.first_day"),
+                             QStringLiteral("days.day")));
+}
+
+// The same rule as the insert trigger's, for every record of the source that a batch noted at once.
+QString pendingAllocationStatement(const DailySource &source)
+{
+    return QStringLiteral(R"sql(
+INSERT OR REPLACE INTO focus_daily_allocations (source_table, source_id, day, core_seconds, creator_seconds)
+SELECT %1, id, day, %2 FROM (
+  WITH RECURSIVE
+    bounds(id, started_at, duration, first_day, last_day, wall) AS (
+      SELECT id, started_at, duration_seconds, date(started_at, 'localtime'), date(ended_at, 'localtime'),
+             CAST(round((julianday(ended_at) - julianday(started_at)) * 86400.0) AS INTEGER)
+      FROM %3 WHERE id IN (SELECT source_id FROM temp.focus_daily_pending WHERE source_table = %1)),
+    days(id, started_at, duration, first_day, last_day, wall, day) AS (
+      SELECT id, started_at, duration, first_day, last_day, wall, first_day FROM bounds
+      UNION ALL
+      SELECT id, started_at, duration, first_day, last_day, wall, date(day, '+1 day') FROM days WHERE day < last_day)
+  SELECT id, day, %4 AS share FROM days)
+WHERE share > 0
+)sql")
+        .arg(quoteSqlText(source.table), shareColumns(source), quoteSqlIdentifier(source.table),
+             shareExpression(QStringLiteral("duration"), QStringLiteral("started_at"), QStringLiteral("wall"),
+                             QStringLiteral("first_day"), QStringLiteral("day")));
 }
 
 void createAllocationTriggers(SqlConnection &database)
@@ -83,23 +124,66 @@ END
 )sql"));
 }
 
+// The names of a source's insert, delete and update triggers, each after `stem` and quoted.
+std::array<QString, 3> triggerNames(const QString &stem)
+{
+    return {quoteSqlIdentifier(stem + QStringLiteral("_insert")), quoteSqlIdentifier(stem + QStringLiteral("_delete")),
+            quoteSqlIdentifier(stem + QStringLiteral("_update"))};
+}
+
+// A trigger set of a source: the insert and update ones run `allocate` after the update one ran
+// `removeOld`, the delete one runs `removeOld`; the update one fires only when the span changed.
+void createTriggerSet(SqlConnection &database, const QString &kind, const std::array<QString, 3> &names,
+                      const QString &table, const QString &removeOld, const QString &allocate)
+{
+    const auto &[insertName, deleteName, updateName] = names;
+    for (const QString &trigger : names)
+        database.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
+    database.execute(QStringLiteral("CREATE %1 %2 AFTER INSERT ON %3 BEGIN %4 END").arg(kind, insertName, table, allocate));
+    database.execute(QStringLiteral("CREATE %1 %2 AFTER DELETE ON %3 BEGIN %4 END").arg(kind, deleteName, table, removeOld));
+    database.execute(QStringLiteral("CREATE %1 %2 AFTER UPDATE OF started_at, ended_at, duration_seconds ON %3 "
+                                    "BEGIN %4 %5 END")
+                         .arg(kind, updateName, table, removeOld, allocate));
+}
+
+std::array<QString, 3> sourceTriggerNames(const DailySource &source)
+{
+    return triggerNames(source.table + QStringLiteral("_focus_daily"));
+}
+
 void createSourceTriggers(SqlConnection &database, const DailySource &source)
 {
-    const QString table = quoteSqlIdentifier(source.table);
-    const QString name = source.table + QStringLiteral("_focus_daily");
-    const QString insertName = quoteSqlIdentifier(name + QStringLiteral("_insert"));
-    const QString deleteName = quoteSqlIdentifier(name + QStringLiteral("_delete"));
-    const QString updateName = quoteSqlIdentifier(name + QStringLiteral("_update"));
     const QString removeOld = QStringLiteral("DELETE FROM focus_daily_allocations WHERE source_table = %1 AND source_id = OLD.id;")
                                   .arg(quoteSqlText(source.table));
-    const QString allocate = allocationStatement(source);
-    for (const QString &trigger : {insertName, deleteName, updateName})
-        database.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
-    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(insertName, table, allocate));
-    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(deleteName, table, removeOld));
-    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF started_at, ended_at, duration_seconds ON %2 "
-                                    "BEGIN %3 %4 END")
-                         .arg(updateName, table, removeOld, allocate));
+    createTriggerSet(database, QStringLiteral("TRIGGER"), sourceTriggerNames(source),
+                     quoteSqlIdentifier(source.table), removeOld, allocationStatement(source));
+}
+
+std::array<QString, 3> pendingTriggerNames(const DailySource &source)
+{
+    return triggerNames(source.table + QStringLiteral("_focus_daily_pending"));
+}
+
+// Triggers of the connection's own temporary schema that note which records a batch changed.
+void createPendingTriggers(SqlConnection &database, const DailySource &source)
+{
+    const QString note = QStringLiteral("INSERT OR IGNORE INTO focus_daily_pending (source_table, source_id) "
+                                        "VALUES (%1, %2.id);");
+    const QString table = quoteSqlText(source.table);
+    createTriggerSet(database, QStringLiteral("TEMP TRIGGER"), pendingTriggerNames(source),
+                     QStringLiteral("main.") + quoteSqlIdentifier(source.table),
+                     note.arg(table, QStringLiteral("OLD")), note.arg(table, QStringLiteral("NEW")));
+}
+
+std::vector<DailySource> existingDailySources(SqlConnection &database)
+{
+    const QSet<QString> tables = tableNames(database);
+    std::vector<DailySource> existing;
+    for (const DailySource &source : dailySources()) {
+        if (tables.contains(source.table))
+            existing.push_back(source);
+    }
+    return existing;
 }
 
 qint64 wholeSeconds(const SqlValue &value)
@@ -166,15 +250,38 @@ CREATE TABLE IF NOT EXISTS focus_daily_allocations (
 CREATE INDEX IF NOT EXISTS idx_focus_daily_allocations_day ON focus_daily_allocations(day);
 )sql"));
     createAllocationTriggers(database);
-    const QSet<QString> tables = tableNames(database);
-    std::vector<DailySource> existing;
-    for (const DailySource &source : dailySources()) {
-        if (tables.contains(source.table))
-            existing.push_back(source);
-    }
+    const std::vector<DailySource> existing = existingDailySources(database);
     for (const DailySource &source : existing)
         createSourceTriggers(database, source);
     rebuildDailyAllocations(database, existing);
+}
+
+FocusDailyRollupBatch::FocusDailyRollupBatch(SqlConnection &transaction) : _transaction(transaction)
+{
+    transaction.execute(QStringLiteral("CREATE TEMP TABLE focus_daily_pending ("
+                                       "source_table TEXT NOT NULL, source_id INTEGER NOT NULL, "
+                                       "PRIMARY KEY (source_table, source_id)) WITHOUT ROWID"));
+    for (const DailySource &source : existingDailySources(transaction)) {
+        for (const QString &trigger : sourceTriggerNames(source))
+            transaction.execute(QStringLiteral("DROP TRIGGER ") + trigger);
+        createPendingTriggers(transaction, source);
+    }
+}
+
+void FocusDailyRollupBatch::finish()
+{
+    for (const DailySource &source : existingDailySources(_transaction)) {
+        for (const QString &trigger : pendingTriggerNames(source))
+            _transaction.execute(QStringLiteral("DROP TRIGGER temp.") + trigger);
+        // The shares the noted records had before the batch go first, as each record's own
+        // trigger would have taken them away.
+        _transaction.execute(QStringLiteral("DELETE FROM focus_daily_allocations WHERE source_table = %1 AND source_id IN "
+                                            "(SELECT source_id FROM temp.focus_daily_pending WHERE source_table = %1)")
+                                 .arg(quoteSqlText(source.table)));
+        _transaction.execute(pendingAllocationStatement(source));
+        createSourceTriggers(_transaction, source);
+    }
+    _transaction.execute(QStringLiteral("DROP TABLE temp.focus_daily_pending"));
 }
 
 } // namespace orvel

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace orvel {
+
+class SqlConnection;
+
+// For a transaction that writes many time records at once: while it lives, the per-record
+// daily triggers are replaced by ones that only note which records were inserted, deleted or
+// had their span changed, and `finish` gives those records their daily shares in one statement
+// per source table, by the triggers' own rule, then puts the triggers back. The rollup ends as
+// the triggers would have left it. Without `finish` the caller's transaction must roll back,
+// which brings the triggers back with everything else.
+class FocusDailyRollupBatch {
+public:
+    explicit FocusDailyRollupBatch(SqlConnection &transaction);
+    FocusDailyRollupBatch(const FocusDailyRollupBatch &) = delete;
+    FocusDailyRollupBatch &operator=(const FocusDailyRollupBatch &) = delete;
+
+    void finish();
+
+private:
+    SqlConnection &_transaction;
+};
+
+} // namespace orvel
