@@ -30,19 +30,29 @@ const std::vector<DailySource> &dailySources()
     return sources;
 }
 
-// The share of `day` in a record's duration: floor(D * clamp(E(d)) / W) - floor(D * clamp(S(d)) / W),
+// The terms of one day's share, as SQL expressions; the julian days are SQLite's julianday().
+struct ShareTerms {
+    QString duration;
+    QString start;        // of the record's start
+    QString wall;         // the record's wall seconds
+    QString firstDay;     // the local day of its start
+    QString day;          // the day whose share this is
+    QString dayStart;     // of the local midnight that begins the day
+    QString nextDayStart; // of the local midnight that begins the day after
+};
+
+// The share of a day in a record's duration: floor(D * clamp(E(d)) / W) - floor(D * clamp(S(d)) / W),
 // where S and E are the seconds from the start to the local midnights around d and W the wall
 // seconds; a record without wall time puts all of it on its first day.
-QString shareExpression(const QString &duration, const QString &startedAt, const QString &wall,
-                        const QString &firstDay, const QString &day)
+QString shareExpression(const ShareTerms &t)
 {
     return QStringLiteral(R"sql(CASE WHEN %3 <= 0 THEN (CASE WHEN %5 = %4 THEN %1 ELSE 0 END)
-    ELSE %1 * min(max(CAST(round((julianday(datetime(%5, '+1 day', 'utc'))
-                                                   - julianday(%2)) * 86400.0) AS INTEGER), 0), %3) / %3
-       - %1 * min(max(CAST(round((julianday(datetime(%5, 'utc'))
-                                                   - julianday(%2)) * 86400.0) AS INTEGER), 0), %3) / %3
+    ELSE %1 * min(max(CAST(round((%7
+                                                   - %2) * 86400.0) AS INTEGER), 0), %3) / %3
+       - %1 * min(max(CAST(round((%6
+                                                   - %2) * 86400.0) AS INTEGER), 0), %3) / %3
     END)sql")
-        .arg(duration, startedAt, wall, firstDay, day);
+        .arg(t.duration, t.start, t.wall, t.firstDay, t.day, t.dayStart, t.nextDayStart);
 }
 
 QString shareColumns(const DailySource &source)
@@ -70,32 +80,46 @@ SELECT %1, NEW.id, day, %2 FROM (
 WHERE share > 0;
 )sql")
         .arg(quoteSqlText(source.table), shareColumns(source),
-             shareExpression(QStringLiteral("NEW.duration_seconds"), QStringLiteral("NEW.started_at"),
-                             QStringLiteral("bounds.wall"), QStringLiteral("bounds.first_day"),
-                             QStringLiteral("days.day")));
+             shareExpression({.duration = QStringLiteral("NEW.duration_seconds"),
+                              .start = QStringLiteral("julianday(NEW.started_at)"),
+                              .wall = QStringLiteral("bounds.wall"),
+                              .firstDay = QStringLiteral("bounds.first_day"),
+                              .day = QStringLiteral("days.day"),
+                              .dayStart = QStringLiteral("julianday(datetime(days.day, 'utc'))"),
+                              .nextDayStart = QStringLiteral("julianday(datetime(days.day, '+1 day', 'utc'))")}));
 }
 
-// The same rule as the insert trigger's, for every record of the source that a batch noted at once.
+// The same rule as the insert trigger's, for every record of the source that a batch noted at
+// once. The records of one day share its two midnights, so each day's are worked out once: the
+// same functions on the same text, so the same numbers as the trigger's.
 QString pendingAllocationStatement(const DailySource &source)
 {
     return QStringLiteral(R"sql(
 INSERT OR REPLACE INTO focus_daily_allocations (source_table, source_id, day, core_seconds, creator_seconds)
 SELECT %1, id, day, %2 FROM (
   WITH RECURSIVE
-    bounds(id, started_at, duration, first_day, last_day, wall) AS (
-      SELECT id, started_at, duration_seconds, date(started_at, 'localtime'), date(ended_at, 'localtime'),
+    bounds(id, start, duration, first_day, last_day, wall) AS (
+      SELECT id, julianday(started_at), duration_seconds, date(started_at, 'localtime'), date(ended_at, 'localtime'),
              CAST(round((julianday(ended_at) - julianday(started_at)) * 86400.0) AS INTEGER)
       FROM %3 WHERE id IN (SELECT source_id FROM temp.focus_daily_pending WHERE source_table = %1)),
-    days(id, started_at, duration, first_day, last_day, wall, day) AS (
-      SELECT id, started_at, duration, first_day, last_day, wall, first_day FROM bounds
+    days(id, start, duration, first_day, wall, day, last_day) AS MATERIALIZED (
+      SELECT id, start, duration, first_day, wall, first_day, last_day FROM bounds
       UNION ALL
-      SELECT id, started_at, duration, first_day, last_day, wall, date(day, '+1 day') FROM days WHERE day < last_day)
-  SELECT id, day, %4 AS share FROM days)
+      SELECT id, start, duration, first_day, wall, date(day, '+1 day'), last_day FROM days WHERE day < last_day),
+    midnights(day, day_start, next_day_start) AS MATERIALIZED (
+      SELECT day, julianday(datetime(day, 'utc')), julianday(datetime(day, '+1 day', 'utc'))
+      FROM (SELECT DISTINCT day FROM days WHERE day IS NOT NULL))
+  SELECT days.id AS id, days.day AS day, %4 AS share FROM days LEFT JOIN midnights ON midnights.day = days.day)
 WHERE share > 0
 )sql")
         .arg(quoteSqlText(source.table), shareColumns(source), quoteSqlIdentifier(source.table),
-             shareExpression(QStringLiteral("duration"), QStringLiteral("started_at"), QStringLiteral("wall"),
-                             QStringLiteral("first_day"), QStringLiteral("day")));
+             shareExpression({.duration = QStringLiteral("days.duration"),
+                              .start = QStringLiteral("days.start"),
+                              .wall = QStringLiteral("days.wall"),
+                              .firstDay = QStringLiteral("days.first_day"),
+                              .day = QStringLiteral("days.day"),
+                              .dayStart = QStringLiteral("midnights.day_start"),
+                              .nextDayStart = QStringLiteral("midnights.next_day_start")}));
 }
 
 void createAllocationTriggers(SqlConnection &database)
