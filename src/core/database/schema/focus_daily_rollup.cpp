@@ -7,6 +7,7 @@
 #include "core/utils/instant.h"
 
 #include <array>
+#include <limits>
 
 namespace orvel {
 
@@ -89,9 +90,9 @@ WHERE share > 0;
                               .nextDayStart = QStringLiteral("julianday(datetime(days.day, '+1 day', 'utc'))")}));
 }
 
-// The same rule as the insert trigger's, for every record of the source that a batch noted at
-// once. The records of one day share its two midnights, so each day's are worked out once: the
-// same functions on the same text, so the same numbers as the trigger's.
+// The same rule as the insert trigger's, for the records of the source that a batch noted with
+// ids above ?1 up to ?2. The records of one day share its two midnights, so each day's are worked
+// out once: the same functions on the same text, so the same numbers as the trigger's.
 QString pendingAllocationStatement(const DailySource &source)
 {
     return QStringLiteral(R"sql(
@@ -101,7 +102,8 @@ SELECT %1, id, day, %2 FROM (
     bounds(id, start, duration, first_day, last_day, wall) AS (
       SELECT id, julianday(started_at), duration_seconds, date(started_at, 'localtime'), date(ended_at, 'localtime'),
              CAST(round((julianday(ended_at) - julianday(started_at)) * 86400.0) AS INTEGER)
-      FROM %3 WHERE id IN (SELECT source_id FROM temp.focus_daily_pending WHERE source_table = %1)),
+      FROM %3 WHERE id > ?1 AND id <= ?2 AND id IN (SELECT source_id FROM temp.focus_daily_pending
+                                                    WHERE source_table = %1 AND source_id > ?1 AND source_id <= ?2)),
     days(id, start, duration, first_day, wall, day, last_day) AS MATERIALIZED (
       SELECT id, start, duration, first_day, wall, first_day, last_day FROM bounds
       UNION ALL
@@ -199,6 +201,17 @@ void createPendingTriggers(SqlConnection &database, const DailySource &source)
                      note.arg(table, QStringLiteral("OLD")), note.arg(table, QStringLiteral("NEW")));
 }
 
+// The highest of the next `slice` ids noted for the source above `after`; NULL when none is left.
+SqlValue pendingSliceEnd(SqlConnection &database, const DailySource &source, qint64 after, int slice)
+{
+    return database
+        .query(QStringLiteral("SELECT MAX(source_id) AS last FROM (SELECT source_id FROM temp.focus_daily_pending "
+                              "WHERE source_table = ? AND source_id > ? ORDER BY source_id LIMIT ?)"),
+               {source.table, after, slice})
+        .front()
+        .value(QStringLiteral("last"));
+}
+
 std::vector<DailySource> existingDailySources(SqlConnection &database)
 {
     const QSet<QString> tables = tableNames(database);
@@ -280,7 +293,8 @@ CREATE INDEX IF NOT EXISTS idx_focus_daily_allocations_day ON focus_daily_alloca
     rebuildDailyAllocations(database, existing);
 }
 
-FocusDailyRollupBatch::FocusDailyRollupBatch(SqlConnection &transaction) : _transaction(transaction)
+FocusDailyRollupBatch::FocusDailyRollupBatch(SqlConnection &transaction, int sliceRecords)
+    : _transaction(transaction), _sliceRecords(sliceRecords)
 {
     transaction.execute(QStringLiteral("CREATE TEMP TABLE focus_daily_pending ("
                                        "source_table TEXT NOT NULL, source_id INTEGER NOT NULL, "
@@ -302,7 +316,16 @@ void FocusDailyRollupBatch::finish()
         _transaction.execute(QStringLiteral("DELETE FROM focus_daily_allocations WHERE source_table = %1 AND source_id IN "
                                             "(SELECT source_id FROM temp.focus_daily_pending WHERE source_table = %1)")
                                  .arg(quoteSqlText(source.table)));
-        _transaction.execute(pendingAllocationStatement(source));
+        // In slices of ids, so the days and midnights the statement holds stay the size of a slice
+        // however many records the batch wrote.
+        const QString allocate = pendingAllocationStatement(source);
+        for (qint64 after = std::numeric_limits<qint64>::min();;) {
+            const SqlValue last = pendingSliceEnd(_transaction, source, after, _sliceRecords);
+            if (last.isNull())
+                break;
+            _transaction.execute(allocate, {after, last});
+            after = last.toInteger();
+        }
         createSourceTriggers(_transaction, source);
     }
     _transaction.execute(QStringLiteral("DROP TABLE temp.focus_daily_pending"));

@@ -9,10 +9,11 @@ class SqlConnection;
 // had their span changed, and `finish` gives those records their daily shares in one statement
 // per source table, by the triggers' own rule, then puts the triggers back. The rollup ends as
 // the triggers would have left it. Without `finish` the caller's transaction must roll back,
-// which brings the triggers back with everything else.
+// which brings the triggers back with everything else. The shares are written for at most
+// `sliceRecords` records a statement, which bounds what each statement holds.
 class FocusDailyRollupBatch {
 public:
-    explicit FocusDailyRollupBatch(SqlConnection &transaction);
+    explicit FocusDailyRollupBatch(SqlConnection &transaction, int sliceRecords = 4096);
     FocusDailyRollupBatch(const FocusDailyRollupBatch &) = delete;
     FocusDailyRollupBatch &operator=(const FocusDailyRollupBatch &) = delete;
 
@@ -20,6 +21,7 @@ public:
 
 private:
     SqlConnection &_transaction;
+    int _sliceRecords;
 };
 
 } // namespace orvel

@@ -108,26 +108,31 @@ void insertAfterwards(SqlConnection &db)
 TEST(FocusDailyRollupBatch, EndsWithTheRollupEachRecordsTriggersWouldHaveLeft)
 {
     SchemaTestDatabase byTriggers;
-    SchemaTestDatabase batched;
     run(byTriggers.db(), kBeforeTheBatch);
-    run(batched.db(), kBeforeTheBatch);
-
     run(byTriggers.db(), kInTheBatch);
-    {
-        SqlTransaction transaction(batched.db());
-        FocusDailyRollupBatch batch(batched.db());
-        run(batched.db(), kInTheBatch);
-        batch.finish();
-        transaction.commit();
-    }
     const DailyRollup expected = dailyRollup(byTriggers.db());
     ASSERT_GT(byTriggers.count(QStringLiteral("SELECT COUNT(*) FROM focus_daily_allocations")), 10);
-    EXPECT_EQ(dailyRollup(batched.db()), expected);
-
-    // The record triggers are back and keep the rollup as before.
     insertAfterwards(byTriggers.db());
-    insertAfterwards(batched.db());
-    EXPECT_EQ(dailyRollup(batched.db()), dailyRollup(byTriggers.db()));
+    const DailyRollup expectedAfterwards = dailyRollup(byTriggers.db());
+
+    // One slice for all the records, and a slice for each.
+    for (const int sliceRecords : {4096, 1}) {
+        SCOPED_TRACE(sliceRecords);
+        SchemaTestDatabase batched;
+        run(batched.db(), kBeforeTheBatch);
+        {
+            SqlTransaction transaction(batched.db());
+            FocusDailyRollupBatch batch(batched.db(), sliceRecords);
+            run(batched.db(), kInTheBatch);
+            batch.finish();
+            transaction.commit();
+        }
+        EXPECT_EQ(dailyRollup(batched.db()), expected);
+
+        // The record triggers are back and keep the rollup as before.
+        insertAfterwards(batched.db());
+        EXPECT_EQ(dailyRollup(batched.db()), expectedAfterwards);
+    }
 }
 
 TEST(FocusDailyRollupBatch, ABatchRolledBackLeavesTheRollupAndItsTriggersAsTheyWere)
