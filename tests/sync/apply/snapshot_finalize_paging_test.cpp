@@ -95,6 +95,7 @@ TEST(SnapshotFinalizePaging, AFailureBetweenPagesLeavesNothingAndTheNextFinalize
                                          2);
     stageAccount(f);
     const std::vector<SqlRow> triggersBefore = triggers(f);
+    const SqlValue schemaBefore = f.db.value(u"PRAGMA schema_version"_s);
     FaultPoints::arm(u"snapshot-finalize.upsert-page"_s, FaultAction::throwError, 1, 2);
     EXPECT_THROW(pagedStore.finalizeSnapshot(f.start), StateError);
     FaultPoints::clear();
@@ -114,6 +115,8 @@ TEST(SnapshotFinalizePaging, AFailureBetweenPagesLeavesNothingAndTheNextFinalize
     EXPECT_EQ(f.serverCursor(), SqlValue(u"42"_s));
     EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
     EXPECT_EQ(triggers(f), triggersBefore);
+    // Read connections beside the restore keep the schema they have read.
+    EXPECT_EQ(f.db.value(u"PRAGMA schema_version"_s), schemaBefore);
 
     // The restored records hold the daily shares their own triggers give them on a new write of their span.
     const std::vector<SqlRow> restored = dailyRollup(f);

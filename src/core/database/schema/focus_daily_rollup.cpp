@@ -6,6 +6,7 @@
 #include "core/utils/date_key.h"
 #include "core/utils/instant.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -157,19 +158,29 @@ std::array<QString, 3> triggerNames(const QString &stem)
             quoteSqlIdentifier(stem + QStringLiteral("_update"))};
 }
 
-// A trigger set of a source: the insert and update ones run `allocate` after the update one ran
-// `removeOld`, the delete one runs `removeOld`; the update one fires only when the span changed.
-void createTriggerSet(SqlConnection &database, const QString &kind, const std::array<QString, 3> &names,
-                      const QString &table, const QString &removeOld, const QString &allocate)
+// The statements that create a trigger set of a source: the insert and update ones run
+// `allocate` after the update one ran `removeOld`, the delete one runs `removeOld`; the update
+// one fires only when the span changed, and all three only when `when` holds, if one is given.
+std::array<QString, 3> triggerSetStatements(const QString &kind, const std::array<QString, 3> &names,
+                                            const QString &table, const QString &when, const QString &removeOld,
+                                            const QString &allocate)
 {
     const auto &[insertName, deleteName, updateName] = names;
+    const QString condition = when.isEmpty() ? QString() : QStringLiteral("WHEN %1 ").arg(when);
+    return {QStringLiteral("CREATE %1 %2 AFTER INSERT ON %3 %4BEGIN %5 END").arg(kind, insertName, table, condition, allocate),
+            QStringLiteral("CREATE %1 %2 AFTER DELETE ON %3 %4BEGIN %5 END").arg(kind, deleteName, table, condition, removeOld),
+            QStringLiteral("CREATE %1 %2 AFTER UPDATE OF started_at, ended_at, duration_seconds ON %3 %4"
+                           "BEGIN %5 %6 END")
+                .arg(kind, updateName, table, condition, removeOld, allocate)};
+}
+
+void createTriggerSet(SqlConnection &database, const std::array<QString, 3> &names,
+                      const std::array<QString, 3> &statements)
+{
     for (const QString &trigger : names)
         database.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
-    database.execute(QStringLiteral("CREATE %1 %2 AFTER INSERT ON %3 BEGIN %4 END").arg(kind, insertName, table, allocate));
-    database.execute(QStringLiteral("CREATE %1 %2 AFTER DELETE ON %3 BEGIN %4 END").arg(kind, deleteName, table, removeOld));
-    database.execute(QStringLiteral("CREATE %1 %2 AFTER UPDATE OF started_at, ended_at, duration_seconds ON %3 "
-                                    "BEGIN %4 %5 END")
-                         .arg(kind, updateName, table, removeOld, allocate));
+    for (const QString &statement : statements)
+        database.execute(statement);
 }
 
 std::array<QString, 3> sourceTriggerNames(const DailySource &source)
@@ -177,12 +188,48 @@ std::array<QString, 3> sourceTriggerNames(const DailySource &source)
     return triggerNames(source.table + QStringLiteral("_focus_daily"));
 }
 
-void createSourceTriggers(SqlConnection &database, const DailySource &source)
+// The records' own triggers stand aside while this table holds its row, which only a batch's
+// transaction writes and takes away again: no other connection ever sees it, and a rollback or
+// a crash takes it with the rest of the batch.
+const QString &deferralTable()
+{
+    static const QString table = QStringLiteral("focus_daily_rollup_deferral");
+    return table;
+}
+
+void createDeferralTable(SqlConnection &database)
+{
+    database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY CHECK (id = 1))")
+                         .arg(deferralTable()));
+}
+
+std::array<QString, 3> sourceTriggerStatements(const DailySource &source)
 {
     const QString removeOld = QStringLiteral("DELETE FROM focus_daily_allocations WHERE source_table = %1 AND source_id = OLD.id;")
                                   .arg(quoteSqlText(source.table));
-    createTriggerSet(database, QStringLiteral("TRIGGER"), sourceTriggerNames(source),
-                     quoteSqlIdentifier(source.table), removeOld, allocationStatement(source));
+    return triggerSetStatements(QStringLiteral("TRIGGER"), sourceTriggerNames(source), quoteSqlIdentifier(source.table),
+                                QStringLiteral("NOT EXISTS (SELECT 1 FROM %1)").arg(deferralTable()), removeOld,
+                                allocationStatement(source));
+}
+
+void createSourceTriggers(SqlConnection &database, const DailySource &source)
+{
+    createTriggerSet(database, sourceTriggerNames(source), sourceTriggerStatements(source));
+}
+
+// True when each of the source's triggers is stored as the current statement creates it; each
+// statement names its trigger, so a former definition under the same name does not count.
+bool sourceTriggersCurrent(SqlConnection &database, const DailySource &source)
+{
+    QSet<QString> stored;
+    for (const SqlRow &row : database.query(
+             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?"), {source.table})) {
+        if (row.value(QStringLiteral("sql")).isText())
+            stored.insert(row.value(QStringLiteral("sql")).toText());
+    }
+    const std::array<QString, 3> statements = sourceTriggerStatements(source);
+    return std::all_of(statements.begin(), statements.end(),
+                       [&](const QString &statement) { return stored.contains(statement); });
 }
 
 std::array<QString, 3> pendingTriggerNames(const DailySource &source)
@@ -196,9 +243,11 @@ void createPendingTriggers(SqlConnection &database, const DailySource &source)
     const QString note = QStringLiteral("INSERT OR IGNORE INTO focus_daily_pending (source_table, source_id) "
                                         "VALUES (%1, %2.id);");
     const QString table = quoteSqlText(source.table);
-    createTriggerSet(database, QStringLiteral("TEMP TRIGGER"), pendingTriggerNames(source),
-                     QStringLiteral("main.") + quoteSqlIdentifier(source.table),
-                     note.arg(table, QStringLiteral("OLD")), note.arg(table, QStringLiteral("NEW")));
+    const std::array<QString, 3> names = pendingTriggerNames(source);
+    createTriggerSet(database, names,
+                     triggerSetStatements(QStringLiteral("TEMP TRIGGER"), names,
+                                          QStringLiteral("main.") + quoteSqlIdentifier(source.table), QString(),
+                                          note.arg(table, QStringLiteral("OLD")), note.arg(table, QStringLiteral("NEW"))));
 }
 
 // The highest of the next `slice` ids noted for the source above `after`; NULL when none is left.
@@ -286,11 +335,23 @@ CREATE TABLE IF NOT EXISTS focus_daily_allocations (
 );
 CREATE INDEX IF NOT EXISTS idx_focus_daily_allocations_day ON focus_daily_allocations(day);
 )sql"));
+    createDeferralTable(database);
     createAllocationTriggers(database);
     const std::vector<DailySource> existing = existingDailySources(database);
     for (const DailySource &source : existing)
         createSourceTriggers(database, source);
     rebuildDailyAllocations(database, existing);
+}
+
+void refreshFocusDailySourceTriggers(SqlConnection &database)
+{
+    if (!tableExists(database, QStringLiteral("focus_daily_allocations")))
+        return;
+    createDeferralTable(database);
+    for (const DailySource &source : existingDailySources(database)) {
+        if (!sourceTriggersCurrent(database, source))
+            runAtomically(database, [&] { createSourceTriggers(database, source); });
+    }
 }
 
 FocusDailyRollupBatch::FocusDailyRollupBatch(SqlConnection &transaction, int sliceRecords)
@@ -299,11 +360,9 @@ FocusDailyRollupBatch::FocusDailyRollupBatch(SqlConnection &transaction, int sli
     transaction.execute(QStringLiteral("CREATE TEMP TABLE focus_daily_pending ("
                                        "source_table TEXT NOT NULL, source_id INTEGER NOT NULL, "
                                        "PRIMARY KEY (source_table, source_id)) WITHOUT ROWID"));
-    for (const DailySource &source : existingDailySources(transaction)) {
-        for (const QString &trigger : sourceTriggerNames(source))
-            transaction.execute(QStringLiteral("DROP TRIGGER ") + trigger);
+    for (const DailySource &source : existingDailySources(transaction))
         createPendingTriggers(transaction, source);
-    }
+    transaction.execute(QStringLiteral("INSERT INTO %1 (id) VALUES (1)").arg(deferralTable()));
 }
 
 void FocusDailyRollupBatch::finish()
@@ -326,8 +385,8 @@ void FocusDailyRollupBatch::finish()
             _transaction.execute(allocate, {after, last});
             after = last.toInteger();
         }
-        createSourceTriggers(_transaction, source);
     }
+    _transaction.execute(QStringLiteral("DELETE FROM ") + deferralTable());
     _transaction.execute(QStringLiteral("DROP TABLE temp.focus_daily_pending"));
 }
 

@@ -99,6 +99,11 @@ void PrintTo(const DailyRollup &rollup, std::ostream *out)
     *out << "\nshares:\n" << rollup.allocations << "\ntotals:\n" << rollup.totals << "\ntriggers:\n" << rollup.triggers << "\n";
 }
 
+qint64 schemaVersion(SqlConnection &db)
+{
+    return db.query(QStringLiteral("PRAGMA schema_version")).front().integer(QStringLiteral("schema_version"));
+}
+
 void insertAfterwards(SqlConnection &db)
 {
     db.execute(QStringLiteral("INSERT INTO time_entries (id, task_id, started_at, ended_at, duration_seconds) "
@@ -120,6 +125,7 @@ TEST(FocusDailyRollupBatch, EndsWithTheRollupEachRecordsTriggersWouldHaveLeft)
         SCOPED_TRACE(sliceRecords);
         SchemaTestDatabase batched;
         run(batched.db(), kBeforeTheBatch);
+        const qint64 schemaBefore = schemaVersion(batched.db());
         {
             SqlTransaction transaction(batched.db());
             FocusDailyRollupBatch batch(batched.db(), sliceRecords);
@@ -128,6 +134,8 @@ TEST(FocusDailyRollupBatch, EndsWithTheRollupEachRecordsTriggersWouldHaveLeft)
             transaction.commit();
         }
         EXPECT_EQ(dailyRollup(batched.db()), expected);
+        // Every other connection would read a changed schema again at its next statement.
+        EXPECT_EQ(schemaVersion(batched.db()), schemaBefore);
 
         // The record triggers are back and keep the rollup as before.
         insertAfterwards(batched.db());
@@ -151,6 +159,45 @@ TEST(FocusDailyRollupBatch, ABatchRolledBackLeavesTheRollupAndItsTriggersAsTheyW
     insertAfterwards(byTriggers.db());
     insertAfterwards(rolledBack.db());
     EXPECT_EQ(dailyRollup(rolledBack.db()), dailyRollup(byTriggers.db()));
+}
+
+TEST(FocusDailyRollupBatch, AFileWithTheFormerRecordTriggersGetsTheCurrentOnesAndACurrentFileIsNotTouchedAtOpen)
+{
+    SchemaTestDatabase current;
+    const DailyRollup currentRollup = dailyRollup(current.db());
+    const qint64 currentSchema = schemaVersion(current.db());
+    current.reopen();
+    EXPECT_EQ(schemaVersion(current.db()), currentSchema);
+
+    // The file as the former triggers left it: no deferral table, and triggers that always run.
+    SchemaTestDatabase former;
+    const std::vector<SqlRow> triggers = former.db().query(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name GLOB '*_focus_daily_*'"));
+    ASSERT_EQ(triggers.size(), 15u);
+    for (const SqlRow &trigger : triggers) {
+        const QString sql = trigger.text(QStringLiteral("sql"));
+        const QString formerSql = QString(sql).replace(
+            QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM focus_daily_rollup_deferral) "), QString());
+        ASSERT_NE(formerSql, sql);
+        former.db().execute(QStringLiteral("DROP TRIGGER ") + trigger.text(QStringLiteral("name")));
+        former.db().execute(formerSql);
+    }
+    former.db().execute(QStringLiteral("DROP TABLE focus_daily_rollup_deferral"));
+    ASSERT_NE(dailyRollup(former.db()), currentRollup);
+
+    former.reopen();
+    EXPECT_EQ(dailyRollup(former.db()), currentRollup);
+    run(former.db(), kBeforeTheBatch);
+    const DailyRollup beforeTheBatch = dailyRollup(former.db());
+    {
+        SqlTransaction transaction(former.db());
+        FocusDailyRollupBatch batch(former.db());
+        run(former.db(), kInTheBatch);
+        EXPECT_EQ(dailyRollup(former.db()).allocations, beforeTheBatch.allocations);
+    }
+    const qint64 repairedSchema = schemaVersion(former.db());
+    former.reopen();
+    EXPECT_EQ(schemaVersion(former.db()), repairedSchema);
 }
 
 } // namespace
