@@ -138,6 +138,8 @@ std::vector<SyncPersistentTableDescriptor> buildDescriptors()
         table(u"sync_snapshot_items", C::deviceLocal, u"In-progress local bootstrap snapshot items."),
         table(u"sync_inbox_page", C::deviceLocal, u"Durably staged pull-page envelope awaiting atomic apply."),
         table(u"sync_inbox_items", C::deviceLocal, u"Durably staged pull mutations awaiting atomic apply."),
+        table(u"focus_daily_rollup_deferral", C::deviceLocal,
+              u"Row that holds the daily Focus triggers back inside one restore's transaction; empty otherwise."),
         table(u"local_schema_maintenance", C::deviceLocal,
               u"Local marker that prevents completed schema maintenance from running on every startup."),
     };

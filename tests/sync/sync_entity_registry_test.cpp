@@ -17,12 +17,12 @@ TEST(SyncPersistentTableRegistry, CountsTablesByClassAndRanksFortyThreeEntityTyp
     std::map<SyncEntityClassification, int> byClass;
     for (const auto &descriptor : Registry::descriptors())
         ++byClass[descriptor.classification];
-    EXPECT_EQ(Registry::descriptors().size(), 79u);
-    EXPECT_EQ(Registry::byTableName().size(), 79) << "table names are unique";
+    EXPECT_EQ(Registry::descriptors().size(), 80u);
+    EXPECT_EQ(Registry::byTableName().size(), 80) << "table names are unique";
     EXPECT_EQ(byClass[SyncEntityClassification::canonicalCapability], 45);
     EXPECT_EQ(byClass[SyncEntityClassification::blockedLocalOnly], 2);
     EXPECT_EQ(byClass[SyncEntityClassification::derived], 12);
-    EXPECT_EQ(byClass[SyncEntityClassification::deviceLocal], 20);
+    EXPECT_EQ(byClass[SyncEntityClassification::deviceLocal], 21);
 
     const std::vector<QString> &ordered = Registry::canonicalEntityTypesInDependencyOrder();
     ASSERT_EQ(ordered.size(), 43u);

@@ -1,5 +1,6 @@
 #include "sync/apply/sqlite_sync_apply_repository.h"
 
+#include "core/database/schema/focus_daily_rollup_batch.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_transaction.h"
 #include "core/errors/cleanup_failure.h"
@@ -408,6 +409,8 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeStagedSnapshot(SqlConnection
     SyncApplyContext context{db, _nowUtc(), metadata.deviceId, *account};
     context.ignoredClaims = ignoredClaims;
     suspendOutboxTriggers(db, context.now);
+    // A restore writes thousands of time records; their daily shares are worked out once at the end.
+    FocusDailyRollupBatch dailyRollup(db);
     const QHash<QString, LocalConflictDecision> categoryDecisions =
         prepareSnapshotCategoryNames(context, start.snapshotId, cursor);
 
@@ -532,6 +535,7 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeStagedSnapshot(SqlConnection
     }
 
     recovery->finish();
+    dailyRollup.finish();
     db.execute(u"UPDATE sync_metadata SET account_id = ?, server_cursor = ?, updated_at = ? WHERE id = 1"_s,
                {metadata.accountId, QString::number(cursor), _nowUtc().toIsoString()});
     snapshot_staging::clear(db);

@@ -46,6 +46,20 @@ std::string restoredRows(SnapshotFixture &f)
         .toStdString();
 }
 
+// The daily rollup's shares and totals, and every trigger of the writer's connection.
+std::vector<SqlRow> dailyRollup(SnapshotFixture &f)
+{
+    return f.db.query(u"SELECT source_table AS a, source_id AS b, day AS c, core_seconds AS d "
+                      u"FROM focus_daily_allocations UNION ALL SELECT 'total', NULL, day, core_seconds "
+                      u"FROM focus_daily_totals ORDER BY 1, 2, 3"_s);
+}
+
+std::vector<SqlRow> triggers(SnapshotFixture &f)
+{
+    return f.db.query(u"SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' "
+                      u"UNION ALL SELECT name, sql FROM sqlite_temp_schema ORDER BY 1"_s);
+}
+
 } // namespace
 
 TEST(SnapshotFinalizePaging, RowsWaitingForALaterPageLandInTheOrderOfOneWholePage)
@@ -80,9 +94,12 @@ TEST(SnapshotFinalizePaging, AFailureBetweenPagesLeavesNothingAndTheNextFinalize
     SqliteSyncApplyRepository pagedStore(f.db.database(), f.db.database().restoreGeneration(), [&] { return f.now; },
                                          2);
     stageAccount(f);
+    const std::vector<SqlRow> triggersBefore = triggers(f);
+    const SqlValue schemaBefore = f.db.value(u"PRAGMA schema_version"_s);
     FaultPoints::arm(u"snapshot-finalize.upsert-page"_s, FaultAction::throwError, 1, 2);
     EXPECT_THROW(pagedStore.finalizeSnapshot(f.start), StateError);
     FaultPoints::clear();
+    EXPECT_EQ(triggers(f), triggersBefore);
     // Three pages were written before the failure; none of it stays, and the staging waits whole.
     EXPECT_EQ(f.rows(u"categories"_s) + f.rows(u"tasks"_s) + f.rows(u"time_entries"_s), 0);
     EXPECT_EQ(f.serverCursor(), SqlValue());
@@ -97,6 +114,16 @@ TEST(SnapshotFinalizePaging, AFailureBetweenPagesLeavesNothingAndTheNextFinalize
     EXPECT_EQ(restoredRows(f), restoredRows(uninterrupted));
     EXPECT_EQ(f.serverCursor(), SqlValue(u"42"_s));
     EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
+    EXPECT_EQ(triggers(f), triggersBefore);
+    // Read connections beside the restore keep the schema they have read.
+    EXPECT_EQ(f.db.value(u"PRAGMA schema_version"_s), schemaBefore);
+
+    // The restored records hold the daily shares their own triggers give them on a new write of their span.
+    const std::vector<SqlRow> restored = dailyRollup(f);
+    ASSERT_EQ(restored.size(), 3u);
+    EXPECT_EQ(restored, dailyRollup(uninterrupted));
+    f.db.execute(u"UPDATE time_entries SET started_at = started_at"_s);
+    EXPECT_EQ(dailyRollup(f), restored);
 }
 
 // Pages follow the staging's order of entity type, then sync id: the rows of a later type

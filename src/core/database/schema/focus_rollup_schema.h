@@ -12,6 +12,10 @@ class SqlConnection;
 // focus_daily_allocations and focus_daily_totals: each record's seconds split over
 // the local days it spans; rebuilt from every time record.
 void createFocusDailyTotals(SqlConnection &database);
+// At each open: recreates the daily rollup's record triggers of a file made before their current
+// definition, and leaves a current file's schema untouched, so no other connection has to read
+// it again.
+void refreshFocusDailySourceTriggers(SqlConnection &database);
 // focus_task_totals and focus_task_category_totals over time_entries.
 void createFocusTaskTotals(SqlConnection &database);
 void createFocusTaskPlatformTotals(SqlConnection &database);

@@ -77,6 +77,7 @@ const TableCase kTables[] = {
     {"local_schema_maintenance", "id schema_version completed_at"},
     {"focus_daily_totals", "day core_seconds creator_seconds"},
     {"focus_daily_allocations", "source_table source_id day core_seconds creator_seconds"},
+    {"focus_daily_rollup_deferral", "id"},
     {"focus_task_totals", "task_id total_seconds fallback_seconds entry_count fallback_entry_count last_activity"},
     {"focus_task_category_totals", "category_id total_seconds entry_count"},
     {"focus_task_platform_totals", "platform_id total_seconds entry_count"},
