@@ -348,9 +348,16 @@ void refreshFocusDailySourceTriggers(SqlConnection &database)
     if (!tableExists(database, QStringLiteral("focus_daily_allocations")))
         return;
     createDeferralTable(database);
-    for (const DailySource &source : existingDailySources(database)) {
+    const std::vector<DailySource> existing = existingDailySources(database);
+    for (const DailySource &source : existing) {
         if (!sourceTriggersCurrent(database, source))
             runAtomically(database, [&] { createSourceTriggers(database, source); });
+    }
+    // A deferral row is only ever written inside a batch's own transaction; one that reached the
+    // file would keep every record trigger silent, so it goes and the rollup is worked out again.
+    if (!database.query(QStringLiteral("SELECT 1 FROM %1").arg(deferralTable())).empty()) {
+        runAtomically(database, [&] { database.execute(QStringLiteral("DELETE FROM %1").arg(deferralTable())); });
+        rebuildDailyAllocations(database, existing);
     }
 }
 

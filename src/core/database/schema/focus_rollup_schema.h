@@ -14,7 +14,7 @@ class SqlConnection;
 void createFocusDailyTotals(SqlConnection &database);
 // At each open: recreates the daily rollup's record triggers of a file made before their current
 // definition, and leaves a current file's schema untouched, so no other connection has to read
-// it again.
+// it again; lifts a batch's deferral that reached the file and works the rollup out again.
 void refreshFocusDailySourceTriggers(SqlConnection &database);
 // focus_task_totals and focus_task_category_totals over time_entries.
 void createFocusTaskTotals(SqlConnection &database);

@@ -200,5 +200,27 @@ TEST(FocusDailyRollupBatch, AFileWithTheFormerRecordTriggersGetsTheCurrentOnesAn
     EXPECT_EQ(schemaVersion(former.db()), repairedSchema);
 }
 
+TEST(FocusDailyRollupBatch, ADeferralThatReachedTheFileIsLiftedAtOpenAndTheRollupWorkedOutAgain)
+{
+    const Write writes[] = {
+        {"INSERT INTO tasks (id, title, created_at, updated_at) VALUES (1, 'İş', '2024-01-01', '2024-01-01')", {}},
+        {"INSERT INTO time_entries (id, task_id, started_at, ended_at, duration_seconds) VALUES (?, 1, ?, ?, ?)",
+         {1, u"2024-05-01T21:30:00.000Z", u"2024-05-01T22:30:00.000Z", 3600}},
+    };
+    SchemaTestDatabase byTriggers;
+    run(byTriggers.db(), writes);
+    insertAfterwards(byTriggers.db());
+
+    SchemaTestDatabase deferred;
+    run(deferred.db(), writes);
+    deferred.db().execute(QStringLiteral("INSERT INTO focus_daily_rollup_deferral (id) VALUES (1)"));
+    insertAfterwards(deferred.db());
+    ASSERT_NE(dailyRollup(deferred.db()), dailyRollup(byTriggers.db()));
+
+    deferred.reopen();
+    EXPECT_EQ(dailyRollup(deferred.db()), dailyRollup(byTriggers.db()));
+    EXPECT_TRUE(deferred.db().query(QStringLiteral("SELECT 1 FROM focus_daily_rollup_deferral")).empty());
+}
+
 } // namespace
 } // namespace orvel
