@@ -54,9 +54,7 @@ SyncOutboxEntry SyncOutboxEntry::fromDatabaseMap(const SqlRow &row)
         .changedAt = parseTimestamp(row.text(u"changed_at"_s)),
         .requestId = row.optionalText(u"request_id"_s),
         .payloadIsCanonical = row.value(u"payload_is_canonical"_s) == SqlValue(1),
-        .payloadSha256 = row.contains(u"payload_sha256"_s) && row.value(u"payload_sha256"_s).isText()
-                             ? std::optional<QString>(row.text(u"payload_sha256"_s))
-                             : std::nullopt,
+        .payloadSha256 = row.optionalText(u"payload_sha256"_s),
     });
 }
 

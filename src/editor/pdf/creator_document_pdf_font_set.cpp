@@ -37,21 +37,17 @@ CreatorDocumentPdfFontSet::CreatorDocumentPdfFontSet(const EditorDocumentFontAss
         // The header table carries the file's checksum and dates: equal tables, same file.
         if (QRawFont::fromFont(font(face, 14)).fontTable("head") != raw.fontTable("head"))
             throw StateError(u"The document font does not draw with its own face in the PDF."_s);
-        for (char32_t codePoint = 0; codePoint < kLatinEnd; ++codePoint)
-            _tabled[pdfFaceSlot(face)][codePoint] = raw.supportsCharacter(static_cast<uint>(codePoint));
-        for (char32_t codePoint = kPunctuationStart; codePoint < kPunctuationEnd; ++codePoint)
-            _tabled[pdfFaceSlot(face)][kLatinEnd + codePoint - kPunctuationStart] =
-                raw.supportsCharacter(static_cast<uint>(codePoint));
+        for (char32_t codePoint = 0; codePoint < kPunctuationEnd; ++codePoint)
+            if (const std::optional<std::size_t> slot = _tableSlot(codePoint))
+                _tabled[pdfFaceSlot(face)][*slot] = raw.supportsCharacter(static_cast<uint>(codePoint));
         _faces[pdfFaceSlot(face)] = std::move(raw);
     }
 }
 
 bool CreatorDocumentPdfFontSet::supports(CreatorDocumentPdfFontFace face, char32_t codePoint) const
 {
-    if (codePoint < kLatinEnd)
-        return _tabled[pdfFaceSlot(face)][codePoint];
-    if (codePoint >= kPunctuationStart && codePoint < kPunctuationEnd)
-        return _tabled[pdfFaceSlot(face)][kLatinEnd + codePoint - kPunctuationStart];
+    if (const std::optional<std::size_t> slot = _tableSlot(codePoint))
+        return _tabled[pdfFaceSlot(face)][*slot];
     const std::lock_guard lock(pdfFaceReadMutex());
     return _faces[pdfFaceSlot(face)].supportsCharacter(static_cast<uint>(codePoint));
 }

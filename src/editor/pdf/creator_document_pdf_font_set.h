@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <array>
 #include <bitset>
+#include <optional>
 
 namespace orvel {
 
@@ -35,6 +36,16 @@ private:
     static constexpr char32_t kPunctuationStart = 0x2000;
     static constexpr char32_t kPunctuationEnd = 0x2070;
     static constexpr std::size_t kTabled = kLatinEnd + (kPunctuationEnd - kPunctuationStart);
+
+    // Where the table keeps `codePoint`'s answer; none outside the two ranges.
+    static constexpr std::optional<std::size_t> _tableSlot(char32_t codePoint)
+    {
+        if (codePoint < kLatinEnd)
+            return codePoint;
+        if (codePoint >= kPunctuationStart && codePoint < kPunctuationEnd)
+            return kLatinEnd + (codePoint - kPunctuationStart);
+        return std::nullopt;
+    }
 
     std::array<QRawFont, 4> _faces;
     std::array<std::bitset<kTabled>, 4> _tabled;

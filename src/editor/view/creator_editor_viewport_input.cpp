@@ -466,16 +466,18 @@ void CreatorEditorViewport::_revealSourceOffset(int offset, bool alignTop)
 
 double CreatorEditorViewport::_settledJumpTarget(const std::function<double()> &target)
 {
-    const double totalBefore = _layout->totalHeight();
     // The window the jump will show, clamped as the build will clamp it.
     const auto window = [&] { return std::clamp(target(), 0.0, _layoutCanvasHeight() - _viewHeight); };
     double offset = window();
     // Each pass that changes a height has measured rows that were estimated; the window
     // holds still after a pass or two, and the limit only guards a pathological document.
-    for (int pass = 0; pass < kJumpSettlePasses && _layout->settleRange(offset, _viewHeight); ++pass)
+    bool measured = false;
+    for (int pass = 0; pass < kJumpSettlePasses && _layout->settleRange(offset, _viewHeight); ++pass) {
+        measured = true;
         offset = window();
+    }
     // The jump is clamped to the scroll range, which must already count the measured rows.
-    if (_layout->totalHeight() != totalBefore) {
+    if (measured) {
         _canvasHeight = _layoutCanvasHeight();
         _updateScrollRanges(_canvasWidth, _canvasHeight);
     }

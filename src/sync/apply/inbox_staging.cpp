@@ -145,7 +145,7 @@ bool pagesEquivalent(const SyncPullResult &a, const SyncPullResult &b)
             || x.operation != y.operation || !x.clientChangedAt.isAtSameMomentAs(y.clientChangedAt)
             || x.serverEventId != y.serverEventId || x.sourceDeviceId != y.sourceDeviceId
             || x.sourceRequestId != y.sourceRequestId
-            || writeCanonicalJson(x.payload) != writeCanonicalJson(y.payload))
+            || writeCanonicalJsonUtf8(x.payload) != writeCanonicalJsonUtf8(y.payload))
             return false;
     }
     return true;

@@ -57,7 +57,7 @@ bool isOwnEchoOfPendingMutation(SyncApplyContext &context, const SqlRow &row, co
         QString payload = row.text(u"payload_json"_s);
         if (payload.trimmed() == u"{}"_s)
             payload = capturedPayload(context, change, row);
-        return writeCanonicalJson(parseJson(payload)) == writeCanonicalJson(change.payload);
+        return writeCanonicalJsonUtf8(parseJson(payload)) == writeCanonicalJsonUtf8(change.payload);
     } catch (const std::exception &) {
         return false;
     }

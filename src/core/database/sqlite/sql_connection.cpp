@@ -116,10 +116,15 @@ SqlConnection SqlConnection::open(const QString &path, SqlOpenMode mode)
     return SqlConnection(handle, path, mode, identifyOpenedFile(handle));
 }
 
-SqlConnectionClaim::Use SqlConnection::use() const
+void SqlConnection::requireOpen() const
 {
     if (!_handle)
         throw SqliteError(QStringLiteral("database_closed"), SQLITE_MISUSE, SQLITE_MISUSE);
+}
+
+SqlConnectionClaim::Use SqlConnection::use() const
+{
+    requireOpen();
     return SqlConnectionClaim::Use(*_claim);
 }
 
@@ -237,8 +242,7 @@ bool SqlConnection::inTransaction() const
 
 bool SqlConnection::fileHasMoved() const
 {
-    if (!_handle)
-        throw SqliteError(QStringLiteral("database_closed"), SQLITE_MISUSE, SQLITE_MISUSE);
+    requireOpen();
     if (_file.path.isEmpty())
         return false;
     return _file.movedWhileOpening || fileIdentity(_file.path) != _file.identity;

@@ -111,6 +111,7 @@ private:
     static OpenedFile identifyOpenedFile(sqlite3 *handle);
 
     SqlConnection(sqlite3 *handle, QString path, SqlOpenMode mode, OpenedFile file);
+    void requireOpen() const;
     // Throws unless open; in builds with assertions, also unless no other thread is inside.
     // The caller keeps the use for as long as it touches the connection.
     [[nodiscard]] SqlConnectionClaim::Use use() const;
