@@ -8,7 +8,6 @@
 
 #include <QProcess>
 #include <QPushButton>
-#include <QThread>
 
 namespace orvel {
 namespace {
@@ -456,8 +455,8 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AfterARestoreArrivingBlocksAreReadB
     EXPECT_EQ(editorText(0), u"Giriş\nSon kapanış iki"_s);
 }
 
-// A program killed 200 ms after the last keystroke leaves its draft: the next start of the
-// workspace offers it, and its "İncele" lists it in the history.
+// A program killed after its draft was written, before its save, leaves that draft: the next
+// start of the workspace offers it, and its "İncele" lists it in the history.
 TEST_F(CreatorDocumentWorkspaceRecoveryTest, AProgramKilledAfterTypingOffersItsDraftAtTheNextStart)
 {
     QProcess child;
@@ -467,7 +466,13 @@ TEST_F(CreatorDocumentWorkspaceRecoveryTest, AProgramKilledAfterTypingOffersItsD
     child.start(QStringLiteral(ORVEL_CREATOR_WORKSPACE_TYPIST_PATH), {QString::number(ideaId), u" çökmeden önce"_s});
     ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
     ASSERT_EQ(child.readLine().trimmed(), "typed");
-    QThread::msleep(200);
+    // The draft is written 150 ms after the last keystroke, the save 550 ms after it. A fixed
+    // wait between the two missed the draft's write on a loaded machine, so the kill follows
+    // the draft into the file.
+    ASSERT_TRUE(testing::waitUntil([&] {
+        const std::vector<DraftRow> rows = drafts();
+        return !rows.empty() && rows.front().draftJson && rows.front().draftJson->contains(u"çökmeden önce"_s);
+    }));
     child.kill();
     ASSERT_TRUE(child.waitForFinished(10000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
