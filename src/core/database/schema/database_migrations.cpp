@@ -166,6 +166,7 @@ CREATE TABLE IF NOT EXISTS local_schema_maintenance (
     if (focusSessionCountsNeedRepair(database))
         addFocusSessionCounts(database);
     repairTimerHistorySyncTriggers(database);
+    refreshSyncInsertTriggers(database);
     refreshFocusDailySourceTriggers(database);
     ensureCreatorRelationCanonicalTriggersIfNeeded(database);
     if (database.userVersion() >= 90)

@@ -1,5 +1,6 @@
 #include "core/database/schema/sync_outbox_triggers.h"
 
+#include "core/database/schema/creator_relation_triggers.h"
 #include "core/database/schema/schema_support.h"
 #include "core/database/schema/sync_outbox_tree_depth.h"
 #include "core/database/schema/sync_support_schema.h"
@@ -37,6 +38,51 @@ void dropTriggerNamed(SqlConnection &database, const QString &name)
     database.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoteSqlIdentifier(name)));
 }
 
+// The rows an entity's change supersedes: everything queued but what is in flight.
+QString replaceableOutboxRows()
+{
+    return QStringLiteral("DELETE FROM sync_outbox WHERE entity_type = %1 AND entity_key = %2 "
+                          "AND state IN ('pending', 'failed', 'dead_letter', 'blocked_local_only');");
+}
+
+QString currentUtcText()
+{
+    return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%fZ', 'now')");
+}
+
+QString insertTriggerName(const QString &table)
+{
+    return QStringLiteral("sync_%1_insert").arg(table);
+}
+
+// A row that arrives with its identity while no account is bound, as every restored or pulled
+// row does, has nothing for the trigger to do: its identity stays, nothing is queued, and no
+// queued row of the entity is there to replace. The WHEN clause says so before the trigger's
+// program starts, which is most of what the trigger cost per row of a restore. It asks for any
+// outbox row of the entity rather than the replaceable states: a list of states would build a
+// temporary table at every insert, and the body leaves a row in flight alone anyway.
+QString syncInsertTriggerStatement(const QString &table)
+{
+    const QString quotedTable = quoteSqlIdentifier(table);
+    const QString entityType = quoteSqlText(table);
+    const QString now = currentUtcText();
+    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2\n"
+                          "WHEN NULLIF(NEW.sync_id, '') IS NULL OR %6 OR EXISTS (SELECT 1 FROM sync_outbox "
+                          "WHERE entity_type = %4 AND entity_key = NEW.sync_id)\n"
+                          "BEGIN\n"
+                          "  UPDATE %2 SET sync_id = COALESCE(NULLIF(sync_id, ''), "
+                          "(SELECT device_id FROM sync_metadata WHERE id = 1) || ':' || lower(hex(randomblob(16)))) "
+                          "WHERE rowid = NEW.rowid;\n"
+                          "  %3\n"
+                          "  INSERT INTO sync_outbox (entity_type, entity_key, operation, payload_json, changed_at, created_at) "
+                          "SELECT %4, sync_id, 'upsert', '{}', %5, %5 FROM %2 WHERE rowid = NEW.rowid AND %6;\n"
+                          "END")
+        .arg(quoteSqlIdentifier(insertTriggerName(table)), quotedTable,
+             replaceableOutboxRows().arg(entityType,
+                                         QStringLiteral("(SELECT sync_id FROM %1 WHERE rowid = NEW.rowid)").arg(quotedTable)),
+             entityType, now, boundAccount());
+}
+
 } // namespace
 
 void dropSyncTriggers(SqlConnection &database, const QString &table)
@@ -57,32 +103,14 @@ void stopSyncingTable(SqlConnection &database, const QString &table)
 void createSyncTriggers(SqlConnection &database, const QString &table)
 {
     const QString test = changeTest(database, table);
-    const QString insertName = QStringLiteral("sync_%1_insert").arg(table);
     const QString updateName = QStringLiteral("sync_%1_update").arg(table);
     const QString deleteName = QStringLiteral("sync_%1_delete").arg(table);
     dropSyncTriggers(database, table);
 
     const QString quotedTable = quoteSqlIdentifier(table);
     const QString entityType = quoteSqlText(table);
-    // The rows an entity's change supersedes: everything queued but what is in flight.
-    const QString replaceable = QStringLiteral(
-        "DELETE FROM sync_outbox WHERE entity_type = %1 AND entity_key = %2 "
-        "AND state IN ('pending', 'failed', 'dead_letter', 'blocked_local_only');");
-    const QString now = QStringLiteral("strftime('%Y-%m-%dT%H:%M:%fZ', 'now')");
-
-    database.execute(
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN\n"
-                       "  UPDATE %2 SET sync_id = COALESCE(NULLIF(sync_id, ''), "
-                       "(SELECT device_id FROM sync_metadata WHERE id = 1) || ':' || lower(hex(randomblob(16)))) "
-                       "WHERE rowid = NEW.rowid;\n"
-                       "  %3\n"
-                       "  INSERT INTO sync_outbox (entity_type, entity_key, operation, payload_json, changed_at, created_at) "
-                       "SELECT %4, sync_id, 'upsert', '{}', %5, %5 FROM %2 WHERE rowid = NEW.rowid AND %6;\n"
-                       "END")
-            .arg(quoteSqlIdentifier(insertName), quotedTable,
-                 replaceable.arg(entityType, QStringLiteral("(SELECT sync_id FROM %1 WHERE rowid = NEW.rowid)")
-                                                 .arg(quotedTable)),
-                 entityType, now, boundAccount()));
+    const QString now = currentUtcText();
+    database.execute(syncInsertTriggerStatement(table));
     database.execute(
         QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2\n"
                        "WHEN OLD.sync_id IS NOT NULL AND OLD.sync_id = NEW.sync_id AND (%3) AND %4\n"
@@ -92,7 +120,7 @@ void createSyncTriggers(SqlConnection &database, const QString &table)
                        "VALUES (%6, NEW.sync_id, 'upsert', '{}', %7, %7);\n"
                        "END")
             .arg(quoteSqlIdentifier(updateName), quotedTable, test, boundAccount(),
-                 replaceable.arg(entityType, QStringLiteral("NEW.sync_id")), entityType, now));
+                 replaceableOutboxRows().arg(entityType, QStringLiteral("NEW.sync_id")), entityType, now));
     database.execute(
         QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2\n"
                        "WHEN %3\n"
@@ -102,7 +130,7 @@ void createSyncTriggers(SqlConnection &database, const QString &table)
                        "VALUES (%5, OLD.sync_id, 'delete', '{}', %6, %6);\n"
                        "END")
             .arg(quoteSqlIdentifier(deleteName), quotedTable, boundAccount(),
-                 replaceable.arg(entityType, QStringLiteral("OLD.sync_id")), entityType, now));
+                 replaceableOutboxRows().arg(entityType, QStringLiteral("OLD.sync_id")), entityType, now));
     if (syncTreeTables().contains(table))
         createSyncTreeDepthTriggers(database, table);
 }
@@ -113,6 +141,36 @@ void refreshSyncTriggers(SqlConnection &database)
     for (const QString &table : synchronisedTables()) {
         if (existing.contains(table))
             createSyncTriggers(database, table);
+    }
+}
+
+void refreshSyncInsertTriggers(SqlConnection &database)
+{
+    QHash<QString, QString> stored;
+    for (const SqlRow &row : database.query(QStringLiteral(
+             "SELECT tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND name = 'sync_' || tbl_name || '_insert'"))) {
+        const SqlValue &table = row.value(QStringLiteral("tbl_name"));
+        const SqlValue &sql = row.value(QStringLiteral("sql"));
+        if (table.isText() && sql.isText())
+            stored.insert(table.toText(), sql.toText());
+    }
+    QSet<QString> relationTables;
+    for (const CreatorRelationTable &relation : creatorRelationTables())
+        relationTables.insert(relation.table);
+    for (const QString &table : synchronisedTables()) {
+        // A creator relation's insert trigger is its own, with the checks of its canonical identity.
+        if (relationTables.contains(table))
+            continue;
+        const auto current = stored.constFind(table);
+        if (current == stored.constEnd())
+            continue;
+        const QString statement = syncInsertTriggerStatement(table);
+        if (*current == statement)
+            continue;
+        runAtomically(database, [&] {
+            dropTriggerNamed(database, insertTriggerName(table));
+            database.execute(statement);
+        });
     }
 }
 

@@ -7,6 +7,7 @@ namespace orvel {
 namespace {
 
 using testing::SchemaTestDatabase;
+using testing::schemaVersion;
 
 struct Write {
     const char *sql;
@@ -97,11 +98,6 @@ DailyRollup dailyRollup(SqlConnection &db)
 void PrintTo(const DailyRollup &rollup, std::ostream *out)
 {
     *out << "\nshares:\n" << rollup.allocations << "\ntotals:\n" << rollup.totals << "\ntriggers:\n" << rollup.triggers << "\n";
-}
-
-qint64 schemaVersion(SqlConnection &db)
-{
-    return db.query(QStringLiteral("PRAGMA schema_version")).front().integer(QStringLiteral("schema_version"));
 }
 
 void insertAfterwards(SqlConnection &db)

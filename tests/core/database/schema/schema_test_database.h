@@ -60,4 +60,10 @@ inline std::vector<SqlRow> schemaObjects(SqlConnection &db)
     return db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
 }
 
+// SQLite's count of schema changes: it moves with every object created or dropped.
+inline qint64 schemaVersion(SqlConnection &db)
+{
+    return db.query(QStringLiteral("PRAGMA schema_version")).front().integer(QStringLiteral("schema_version"));
+}
+
 } // namespace orvel::testing

@@ -8,6 +8,8 @@ namespace orvel {
 namespace {
 
 using testing::SchemaTestDatabase;
+using testing::schemaObjects;
+using testing::schemaVersion;
 
 const QString kNow = QStringLiteral("2024-05-01T10:00:00");
 
@@ -140,6 +142,78 @@ TEST_F(SyncOutboxTriggers, InsertingAQueuedIdentityReplacesItsQueuedRow)
     insertTask(QStringLiteral("device:again"));
     ASSERT_EQ(outbox().size(), 1u);
     EXPECT_EQ(outbox()[0].text(QStringLiteral("operation")), QStringLiteral("upsert"));
+}
+
+// How an insert is met by the identity it carries and by whether an account is bound.
+struct InsertedIdentityCase {
+    const char *label;
+    SqlValue syncId;
+    bool bound;
+    bool keepsItsIdentity;
+    bool writtenAgain; // the trigger rewrote the row, so the table's update triggers ran for it
+};
+
+TEST_F(SyncOutboxTriggers, ARowThatArrivesWithItsIdentityWhileUnboundIsNotWrittenAgain)
+{
+    const InsertedIdentityCase cases[] = {
+        {"restored or pulled", QStringLiteral("other-device:abc"), false, true, false},
+        {"written here unbound", SqlValue(), false, false, true},
+        {"empty identity unbound", QStringLiteral(""), false, false, true},
+        {"written here bound", SqlValue(), true, false, true},
+        {"brought back with its identity bound", QStringLiteral("other-device:def"), true, true, true},
+    };
+    db().execute(QStringLiteral("CREATE TEMP TABLE rewritten_tasks (id INTEGER)"));
+    db().execute(QStringLiteral("CREATE TEMP TRIGGER note_rewritten_task AFTER UPDATE ON main.tasks "
+                                "BEGIN INSERT INTO rewritten_tasks (id) VALUES (NEW.id); END"));
+    for (const InsertedIdentityCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.bound)
+            _database.bindAccount();
+        const qint64 id = insertTask(c.syncId);
+        const QString syncId = syncIdOf(id);
+        if (c.keepsItsIdentity)
+            EXPECT_EQ(syncId, c.syncId.toText());
+        else
+            EXPECT_TRUE(syncId.startsWith(_database.deviceId() + QLatin1Char(':'))) << syncId.toStdString();
+        EXPECT_EQ(_database.count(QStringLiteral("SELECT COUNT(*) FROM rewritten_tasks WHERE id = ?"), {id}),
+                  c.writtenAgain ? 1 : 0);
+        EXPECT_EQ(_database.count(QStringLiteral("SELECT COUNT(*) FROM sync_outbox WHERE entity_key = ? "
+                                                 "AND operation = 'upsert'"),
+                                  {syncId}),
+                  c.bound ? 1 : 0);
+    }
+}
+
+TEST_F(SyncOutboxTriggers, AFileWithTheFormerInsertTriggersGetsTheCurrentOnesAndACurrentFileIsNotTouchedAtOpen)
+{
+    const std::vector<SqlRow> currentObjects = schemaObjects(db());
+    const qint64 currentSchema = schemaVersion(db());
+    _database.reopen();
+    EXPECT_EQ(schemaVersion(db()), currentSchema);
+
+    // The insert triggers as they were before they learned to stand aside for rows that carry
+    // their identity: the same program, run for every row.
+    static const QRegularExpression condition(QStringLiteral("\\nWHEN NULLIF\\(NEW\\.sync_id, ''\\) IS NULL[^\\n]*\\nBEGIN"));
+    const std::vector<SqlRow> triggers = db().query(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name = 'sync_' || tbl_name || '_insert'"));
+    int replaced = 0;
+    for (const SqlRow &trigger : triggers) {
+        const QString sql = trigger.text(QStringLiteral("sql"));
+        const QString formerSql = QString(sql).replace(condition, QStringLiteral(" BEGIN"));
+        if (formerSql == sql)
+            continue; // a creator relation's own insert trigger
+        ++replaced;
+        db().execute(QStringLiteral("DROP TRIGGER ") + trigger.text(QStringLiteral("name")));
+        db().execute(formerSql);
+    }
+    ASSERT_GT(replaced, 30);
+    ASSERT_NE(schemaObjects(db()), currentObjects);
+
+    _database.reopen();
+    EXPECT_EQ(schemaObjects(db()), currentObjects);
+    const qint64 repairedSchema = schemaVersion(db());
+    _database.reopen();
+    EXPECT_EQ(schemaVersion(db()), repairedSchema);
 }
 
 TEST_F(SyncOutboxTriggers, CascadedDeletesQueueTheirOwnDeletes)
