@@ -1,8 +1,8 @@
 #include "editor/layout/editor_text_paragraph.h"
 
 #include "core/errors/errors.h"
+#include "editor/layout/editor_font_metrics_memo.h"
 
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -27,8 +27,8 @@ struct RunMetrics {
 
 RunMetrics runMetricsFor(const QFont &font, const EditorTextStyle &resolved, int start, int end)
 {
-    const QFontMetricsF metrics(font);
-    RunMetrics run{start, end, metrics.ascent(), metrics.descent(), false};
+    const EditorFontVerticalMetrics metrics = editorFontVerticalMetrics(font);
+    RunMetrics run{start, end, metrics.ascent, metrics.descent, false};
     if (resolved.height && *resolved.height > 0 && run.ascent + run.descent > 0) {
         const double lineHeight = *resolved.height * font.pixelSize();
         const double scale = lineHeight / (run.ascent + run.descent);

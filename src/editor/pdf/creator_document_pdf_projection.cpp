@@ -3,6 +3,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/indexed_jobs.h"
 #include "editor/controller/editor_document_controller.h"
+#include "editor/layout/editor_font_metrics_memo.h"
 #include "editor/layout/editor_measured_text_block.h"
 #include "editor/layout/editor_visual_line_preparation.h"
 #include "editor/pdf/creator_document_pdf_projection_detail.h"
@@ -338,7 +339,10 @@ private:
                                                       .width = EditorPageGeometry::a4().pageWidth()};
         if (_helperPool && _helpers > 0)
             _layout.configure(configuration, [this](int count, const std::function<void(int)> &job) {
-                runIndexedJobs(count, _helperPool, _helpers, job);
+                runIndexedJobs(count, _helperPool, _helpers, [&job](int row) {
+                    const EditorFontMetricsMemo memo;
+                    job(row);
+                });
             });
         else
             _layout.configure(configuration);
@@ -365,6 +369,7 @@ void projectColumnPages(const PdfColumnLayout &column, WorkerPool *helperPool, i
     std::vector<std::optional<PdfColumnProjection>> projections(static_cast<std::size_t>(runs.size()));
     PdfColumnPageRelease release(projections, runs, firstPage, endPage, firstIndex, sink);
     runIndexedJobs(static_cast<int>(runs.size()), helperPool, threads - 1, [&](int run) {
+        const EditorFontMetricsMemo memo;
         PdfColumnProjection &projection =
             projections[static_cast<std::size_t>(run)].emplace(column.layout(), column.plan());
         for (int index = runs[run].first; index < runs[run].end; ++index)
@@ -423,6 +428,9 @@ QList<int> creatorDocumentPdfLayoutStages(int blocks)
 qsizetype streamCreatorDocumentPdfPages(const QList<CreatorDocumentExportColumn> &columns, WorkerPool *helperPool,
                                         int helpers, const CreatorDocumentPdfPageSink &sink)
 {
+    // The fonts stay as they are while the export runs; the calling thread keeps what it read
+    // over every job it takes.
+    const EditorFontMetricsMemo memo;
     qsizetype pages = 0;
     for (const CreatorDocumentExportColumn &column : creatorDocumentExportColumnsInOrder(columns))
         pages += projectColumn(column, helperPool, helpers, pages, sink);
