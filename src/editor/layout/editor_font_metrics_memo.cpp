@@ -1,11 +1,22 @@
 #include "editor/layout/editor_font_metrics_memo.h"
 
 #include <QFontMetricsF>
+#include <atomic>
 
 namespace orvel {
 namespace {
 
-thread_local EditorFontMetricsMemo *threadFontMetricsMemo = nullptr;
+// Each memo has a number no other memo had, so a thread never mistakes a later memo for the
+// one whose memory it last held, even where the later one sits at the same address.
+std::atomic<quint64> nextFontMetricsMemoNumber{1};
+
+struct ThreadFontMetricsMemo {
+    const EditorFontMetricsMemo *inUse = nullptr;
+    quint64 heldNumber = 0;
+    QHash<QFont, EditorFontVerticalMetrics> *held = nullptr;
+};
+
+thread_local ThreadFontMetricsMemo threadFontMetricsMemo;
 
 EditorFontVerticalMetrics askedOfQt(const QFont &font)
 {
@@ -15,28 +26,37 @@ EditorFontVerticalMetrics askedOfQt(const QFont &font)
 
 } // namespace
 
-EditorFontMetricsMemo::EditorFontMetricsMemo()
+EditorFontMetricsMemo::EditorFontMetricsMemo() : _number(nextFontMetricsMemoNumber.fetch_add(1)) {}
+
+EditorFontMetricsMemo::~EditorFontMetricsMemo() = default;
+
+EditorFontMetricsMemo::Use::Use(const EditorFontMetricsMemo &memo) : _previous(threadFontMetricsMemo.inUse)
 {
-    if (!threadFontMetricsMemo) {
-        threadFontMetricsMemo = this;
-        _inUse = true;
-    }
+    threadFontMetricsMemo.inUse = &memo;
 }
 
-EditorFontMetricsMemo::~EditorFontMetricsMemo()
+EditorFontMetricsMemo::Use::~Use() { threadFontMetricsMemo.inUse = _previous; }
+
+EditorFontMetricsMemo::ThreadMemory &EditorFontMetricsMemo::_threadMemory() const
 {
-    if (_inUse)
-        threadFontMetricsMemo = nullptr;
+    ThreadFontMetricsMemo &thread = threadFontMetricsMemo;
+    if (thread.heldNumber != _number) {
+        const std::lock_guard lock(_mutex);
+        thread.held = _memories.emplace_back(std::make_unique<ThreadMemory>()).get();
+        thread.heldNumber = _number;
+    }
+    return *thread.held;
 }
 
 EditorFontVerticalMetrics editorFontVerticalMetrics(const QFont &font)
 {
-    EditorFontMetricsMemo *memo = threadFontMetricsMemo;
+    const EditorFontMetricsMemo *memo = threadFontMetricsMemo.inUse;
     if (!memo)
         return askedOfQt(font);
-    auto found = memo->_metrics.constFind(font);
-    if (found == memo->_metrics.cend())
-        found = memo->_metrics.insert(font, askedOfQt(font));
+    EditorFontMetricsMemo::ThreadMemory &memory = memo->_threadMemory();
+    auto found = memory.constFind(font);
+    if (found == memory.cend())
+        found = memory.insert(font, askedOfQt(font));
     return *found;
 }
 

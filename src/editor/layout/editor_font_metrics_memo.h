@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QHash>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace orvel {
 
@@ -13,12 +16,12 @@ struct EditorFontVerticalMetrics {
     bool operator==(const EditorFontVerticalMetrics &other) const = default;
 };
 
-// While one lives on a thread, the vertical metrics read there through
-// editorFontVerticalMetrics() are asked of Qt once per font and then remembered. Qt answers each
+// What the threads of one measurement remember of the fonts' vertical metrics: while a Use of
+// it lives on a thread, editorFontVerticalMetrics() there asks Qt once per font and remembers
+// the answer, in memory of that thread's own, for the rest of the memo's life. Qt answers each
 // such question under one lock that every thread shares, so threads measuring text side by side
 // otherwise queue on it. For a measurement the fonts cannot change under (the document fonts
-// registered, nothing registered while it runs); it remembers nothing past its own life. One made
-// while another lives on the same thread leaves the outer one in use.
+// registered, nothing registered while it runs). The memo outlives every Use of it.
 class EditorFontMetricsMemo {
 public:
     EditorFontMetricsMemo();
@@ -26,14 +29,31 @@ public:
     EditorFontMetricsMemo(const EditorFontMetricsMemo &) = delete;
     EditorFontMetricsMemo &operator=(const EditorFontMetricsMemo &) = delete;
 
+    // The memo in use on this thread while it lives; the one in use before comes back after.
+    class Use {
+    public:
+        explicit Use(const EditorFontMetricsMemo &memo);
+        ~Use();
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+
+    private:
+        const EditorFontMetricsMemo *_previous;
+    };
+
 private:
+    using ThreadMemory = QHash<QFont, EditorFontVerticalMetrics>;
     friend EditorFontVerticalMetrics editorFontVerticalMetrics(const QFont &font);
 
-    QHash<QFont, EditorFontVerticalMetrics> _metrics;
-    bool _inUse = false;
+    // The calling thread's memory, made on its first question; the lock is taken once a thread.
+    ThreadMemory &_threadMemory() const;
+
+    const quint64 _number;
+    mutable std::mutex _mutex;
+    mutable std::vector<std::unique_ptr<ThreadMemory>> _memories;
 };
 
-// The font's metrics: from this thread's memo where one lives, else from Qt.
+// The font's metrics: from the memo in use on this thread, else from Qt.
 EditorFontVerticalMetrics editorFontVerticalMetrics(const QFont &font);
 
 } // namespace orvel

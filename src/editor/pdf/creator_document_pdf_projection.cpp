@@ -297,6 +297,7 @@ public:
     }
 
     const EditorPagedViewportLayout &layout() const { return _layout; }
+    const EditorFontMetricsMemo &fontMetrics() const { return _fontMetrics; }
     const EditorPagePlan &plan() const { return *_plan; }
     int rowCount() const { return static_cast<int>(_layout.rows().size()); }
     qsizetype pageCount() const { return _plan->pages().size(); }
@@ -339,8 +340,8 @@ private:
                                                       .width = EditorPageGeometry::a4().pageWidth()};
         if (_helperPool && _helpers > 0)
             _layout.configure(configuration, [this](int count, const std::function<void(int)> &job) {
-                runIndexedJobs(count, _helperPool, _helpers, [&job](int row) {
-                    const EditorFontMetricsMemo memo;
+                runIndexedJobs(count, _helperPool, _helpers, [this, &job](int row) {
+                    const EditorFontMetricsMemo::Use use(_fontMetrics);
                     job(row);
                 });
             });
@@ -351,6 +352,9 @@ private:
 
     WorkerPool *const _helperPool;
     const int _helpers;
+    // The fonts stay as they are while a column is projected: every thread that measures or
+    // projects its rows reads each font's metrics once.
+    const EditorFontMetricsMemo _fontMetrics;
     std::unique_ptr<const EditorDocumentController> _controller;
     EditorPagedViewportLayout _layout;
     std::shared_ptr<const EditorPagePlan> _plan;
@@ -369,7 +373,7 @@ void projectColumnPages(const PdfColumnLayout &column, WorkerPool *helperPool, i
     std::vector<std::optional<PdfColumnProjection>> projections(static_cast<std::size_t>(runs.size()));
     PdfColumnPageRelease release(projections, runs, firstPage, endPage, firstIndex, sink);
     runIndexedJobs(static_cast<int>(runs.size()), helperPool, threads - 1, [&](int run) {
-        const EditorFontMetricsMemo memo;
+        const EditorFontMetricsMemo::Use use(column.fontMetrics());
         PdfColumnProjection &projection =
             projections[static_cast<std::size_t>(run)].emplace(column.layout(), column.plan());
         for (int index = runs[run].first; index < runs[run].end; ++index)
@@ -428,9 +432,6 @@ QList<int> creatorDocumentPdfLayoutStages(int blocks)
 qsizetype streamCreatorDocumentPdfPages(const QList<CreatorDocumentExportColumn> &columns, WorkerPool *helperPool,
                                         int helpers, const CreatorDocumentPdfPageSink &sink)
 {
-    // The fonts stay as they are while the export runs; the calling thread keeps what it read
-    // over every job it takes.
-    const EditorFontMetricsMemo memo;
     qsizetype pages = 0;
     for (const CreatorDocumentExportColumn &column : creatorDocumentExportColumnsInOrder(columns))
         pages += projectColumn(column, helperPool, helpers, pages, sink);

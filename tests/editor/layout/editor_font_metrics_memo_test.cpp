@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -28,7 +29,19 @@ QList<QFont> documentFonts()
     return fonts;
 }
 
-TEST(EditorFontMetricsMemo, EachFontKeepsItsOwnMetricsWhileAndAfterAMemoLives)
+void expectQtsMetrics(const QList<QFont> &fonts, const QList<EditorFontVerticalMetrics> &expected)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qsizetype i = 0; i < fonts.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(editorFontVerticalMetrics(fonts[i]), expected[i]);
+        }
+    }
+}
+
+// Each font is remembered apart, on each thread that uses the memo, and Qt is asked again once
+// no memo is in use.
+TEST(EditorFontMetricsMemo, EachFontKeepsItsOwnMetricsOnEveryThreadThatUsesTheMemo)
 {
     const QList<QFont> fonts = documentFonts();
     QList<EditorFontVerticalMetrics> expected;
@@ -39,16 +52,15 @@ TEST(EditorFontMetricsMemo, EachFontKeepsItsOwnMetricsWhileAndAfterAMemoLives)
     ASSERT_NE(expected[0], expected[1]);
     {
         const EditorFontMetricsMemo memo;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (qsizetype i = 0; i < fonts.size(); ++i) {
-                SCOPED_TRACE(i);
-                const EditorFontMetricsMemo inner;
-                EXPECT_EQ(editorFontVerticalMetrics(fonts[i]), expected[i]);
-            }
-        }
+        const EditorFontMetricsMemo::Use use(memo);
+        expectQtsMetrics(fonts, expected);
+        std::thread other([&] {
+            const EditorFontMetricsMemo::Use otherUse(memo);
+            expectQtsMetrics(fonts, expected);
+        });
+        other.join();
     }
-    for (qsizetype i = 0; i < fonts.size(); ++i)
-        EXPECT_EQ(editorFontVerticalMetrics(fonts[i]), expected[i]);
+    expectQtsMetrics(fonts, expected);
 }
 
 } // namespace
