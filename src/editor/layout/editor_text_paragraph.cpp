@@ -1,8 +1,8 @@
 #include "editor/layout/editor_text_paragraph.h"
 
 #include "core/errors/errors.h"
+#include "editor/layout/editor_font_metrics_memo.h"
 
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -27,8 +27,8 @@ struct RunMetrics {
 
 RunMetrics runMetricsFor(const QFont &font, const EditorTextStyle &resolved, int start, int end)
 {
-    const QFontMetricsF metrics(font);
-    RunMetrics run{start, end, metrics.ascent(), metrics.descent(), false};
+    const EditorFontVerticalMetrics metrics = editorFontVerticalMetrics(font);
+    RunMetrics run{start, end, metrics.ascent, metrics.descent, false};
     if (resolved.height && *resolved.height > 0 && run.ascent + run.descent > 0) {
         const double lineHeight = *resolved.height * font.pixelSize();
         const double scale = lineHeight / (run.ascent + run.descent);
@@ -93,6 +93,9 @@ struct EditorTextParagraph::Layout {
     double width = 0;
     double height = 0;
     bool exceededMaxLines = false;
+    // No glyph of a left-to-right paragraph without right-to-left characters can run right to
+    // left, so its boxes need not ask Qt for glyph runs (each built under Qt's shared font lock).
+    bool leftToRightOnly = false;
     mutable std::optional<double> maxIntrinsicWidth;
 };
 
@@ -130,6 +133,31 @@ void collectRuns(const EditorTextSpan &span, const EditorTextStyle &inherited, d
     }
     for (const EditorTextSpan &child : span.children)
         collectRuns(child, resolved, textScale, offset, into);
+}
+
+// Whether a character of `text` can put text at a right-to-left level of the bidirectional
+// algorithm in a left-to-right paragraph: a right-to-left letter, or an embedding, override or
+// isolate that opens right to left (Arabic digits alone rise to an even level).
+bool mayRunRightToLeft(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t codePoint = text[i].unicode();
+        if (QChar::isHighSurrogate(codePoint) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(codePoint)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 // Qt breaks lines at U+2028 only; the other hard breaks become it, one unit for one.
@@ -177,6 +205,7 @@ void EditorTextParagraph::layout(double maxWidth)
     laid->runs = std::move(styled.runs);
 
     laid->text.setText(layoutText(_text));
+    laid->leftToRightOnly = _options.direction == Qt::LeftToRight && !mayRunRightToLeft(_text);
     laid->text.setFont(baseFont);
     laid->text.setFormats(styled.formats);
     laid->text.setCacheEnabled(true);
@@ -366,9 +395,10 @@ QList<EditorTextBox> EditorTextParagraph::boxesForRange(int start, int end) cons
         const double x1 = line.cursorToX(from);
         const double x2 = line.cursorToX(to);
         Qt::LayoutDirection direction = Qt::LeftToRight;
-        for (const QGlyphRun &run : line.glyphRuns(from, to - from))
-            if (run.isRightToLeft())
-                direction = Qt::RightToLeft;
+        if (!_layout->leftToRightOnly)
+            for (const QGlyphRun &run : line.glyphRuns(from, to - from))
+                if (run.isRightToLeft())
+                    direction = Qt::RightToLeft;
         boxes.append({QRectF(std::min(x1, x2), _layout->tops[i], std::abs(x2 - x1), _layout->heights[i]), direction});
     }
     return boxes;

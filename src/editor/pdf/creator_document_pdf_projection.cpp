@@ -3,6 +3,7 @@
 #include "core/errors/errors.h"
 #include "core/utils/indexed_jobs.h"
 #include "editor/controller/editor_document_controller.h"
+#include "editor/layout/editor_font_metrics_memo.h"
 #include "editor/layout/editor_measured_text_block.h"
 #include "editor/layout/editor_visual_line_preparation.h"
 #include "editor/pdf/creator_document_pdf_projection_detail.h"
@@ -169,34 +170,39 @@ int lastPageOfRow(const EditorPagedViewportLayout &layout, const EditorPagePlan 
     return table ? std::max(last, plan.fragmentsForBlock(table->blockKey()).back().pageIndex) : last;
 }
 
-// The rows [first, end) in runs of consecutive rows whose first lines stand on the same few
-// pages: a few runs per thread, so a thread that finishes early takes another. The first run
-// holds one page only, so that page is complete as soon as it can be.
+// The rows [first, end) in runs of consecutive rows whose first lines stand on the same few of
+// the pages [firstPage, endPage): a few runs per thread, so a thread that finishes early takes
+// another. The drawing waits for page `firstPage` first, so the rows that start on it (or
+// before it) are cut into one short run per thread, projected side by side.
 QList<PdfRowRun> rowRunsByPage(const EditorPagedViewportLayout &layout, const EditorPagePlan &plan, int threads,
-                               int first, int end)
+                               int first, int end, qsizetype firstPage, qsizetype endPage)
 {
-    const qsizetype pages = plan.pages().size();
-    const qsizetype pagesPerRun = std::max<qsizetype>(1, pages / (qsizetype(threads) * kRunsPerThread));
-    QList<PdfRowRun> runs;
-    int start = first;
-    qsizetype startPage = -1;
-    qsizetype runEndPage = 0;
+    const qsizetype pagesPerRun =
+        std::max<qsizetype>(1, (endPage - firstPage) / (qsizetype(threads) * kRunsPerThread));
+    std::vector<int> visible;
+    std::vector<qsizetype> startPages;
     for (int index = first; index < end; ++index) {
-        if (!layout.isRowVisible(index))
-            continue;
-        const int page = firstPageOfRow(layout, plan, index);
-        if (startPage < 0) {
-            startPage = page;
-            runEndPage = page + 1;
-        } else if (page >= runEndPage) {
-            runs.append({start, index, startPage});
-            start = index;
-            startPage = page;
-            runEndPage = (page / pagesPerRun + 1) * pagesPerRun;
+        if (layout.isRowVisible(index)) {
+            visible.push_back(index);
+            startPages.push_back(firstPageOfRow(layout, plan, index));
         }
     }
-    if (end > first)
-        runs.append({start, end, std::max<qsizetype>(startPage, 0)});
+    const auto onFirstPage = std::upper_bound(startPages.begin(), startPages.end(), firstPage) - startPages.begin();
+    const std::ptrdiff_t rowsPerFirstRun = std::max<std::ptrdiff_t>(1, (onFirstPage + threads - 1) / threads);
+    QList<PdfRowRun> runs;
+    qsizetype runEndPage = 0;
+    for (std::ptrdiff_t row = 0; row < std::ssize(visible); ++row) {
+        const qsizetype page = startPages[static_cast<std::size_t>(row)];
+        const bool split = row < onFirstPage;
+        if (row > 0 && (split ? row % rowsPerFirstRun != 0 : page < runEndPage))
+            continue;
+        if (!runs.isEmpty())
+            runs.last().end = visible[static_cast<std::size_t>(row)];
+        runs.append({row == 0 ? first : visible[static_cast<std::size_t>(row)], end, page});
+        runEndPage = page <= firstPage ? firstPage + 1 : (page / pagesPerRun + 1) * pagesPerRun;
+    }
+    if (runs.isEmpty() && end > first)
+        runs.append({first, end, firstPage});
     return runs;
 }
 
@@ -291,6 +297,7 @@ public:
     }
 
     const EditorPagedViewportLayout &layout() const { return _layout; }
+    const EditorFontMetricsMemo &fontMetrics() const { return _fontMetrics; }
     const EditorPagePlan &plan() const { return *_plan; }
     int rowCount() const { return static_cast<int>(_layout.rows().size()); }
     qsizetype pageCount() const { return _plan->pages().size(); }
@@ -333,7 +340,10 @@ private:
                                                       .width = EditorPageGeometry::a4().pageWidth()};
         if (_helperPool && _helpers > 0)
             _layout.configure(configuration, [this](int count, const std::function<void(int)> &job) {
-                runIndexedJobs(count, _helperPool, _helpers, job);
+                runIndexedJobs(count, _helperPool, _helpers, [this, &job](int row) {
+                    const EditorFontMetricsMemo::Use use(_fontMetrics);
+                    job(row);
+                });
             });
         else
             _layout.configure(configuration);
@@ -342,6 +352,9 @@ private:
 
     WorkerPool *const _helperPool;
     const int _helpers;
+    // The fonts stay as they are while a column is projected: every thread that measures or
+    // projects its rows reads each font's metrics once.
+    const EditorFontMetricsMemo _fontMetrics;
     std::unique_ptr<const EditorDocumentController> _controller;
     EditorPagedViewportLayout _layout;
     std::shared_ptr<const EditorPagePlan> _plan;
@@ -355,11 +368,12 @@ void projectColumnPages(const PdfColumnLayout &column, WorkerPool *helperPool, i
 {
     // Alone, the calling thread projects every row in one run.
     const QList<PdfRowRun> runs =
-        threads > 1 ? rowRunsByPage(column.layout(), column.plan(), threads, first, end)
+        threads > 1 ? rowRunsByPage(column.layout(), column.plan(), threads, first, end, firstPage, endPage)
                     : QList<PdfRowRun>{{first, end, firstPage}};
     std::vector<std::optional<PdfColumnProjection>> projections(static_cast<std::size_t>(runs.size()));
     PdfColumnPageRelease release(projections, runs, firstPage, endPage, firstIndex, sink);
     runIndexedJobs(static_cast<int>(runs.size()), helperPool, threads - 1, [&](int run) {
+        const EditorFontMetricsMemo::Use use(column.fontMetrics());
         PdfColumnProjection &projection =
             projections[static_cast<std::size_t>(run)].emplace(column.layout(), column.plan());
         for (int index = runs[run].first; index < runs[run].end; ++index)

@@ -8,6 +8,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QRawFont>
 #include <QTextLayout>
 
 namespace orvel {
@@ -49,6 +50,35 @@ CreatorDocumentPdfShapedRun shapedRun(const QString &text, const QFont &font, do
     return shaped;
 }
 
+// Whether Qt's one-line layout would place every character of `text` as one glyph at its
+// advance: printable Latin (Turkish included), dashes, quotation marks and the ellipsis, none
+// that shapes, joins, combines, breaks or hides. Such text is placed from its raw font, without
+// a layout, which Qt builds and reads under one font lock that every thread shares.
+bool placedAtItsAdvances(const QString &text)
+{
+    for (const QChar unit : text) {
+        const char16_t c = unit.unicode();
+        if (!((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x250 && c != 0xAD) || (c >= 0x2010 && c < 0x2028)))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+CreatorDocumentPdfShapedRun placedRun(const QString &text, const QRawFont &font, double fontSize, double measuredWidth)
+{
+    CreatorDocumentPdfShapedRun shaped;
+    shaped.glyphIndexes = font.glyphIndexesForString(text);
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(shaped.glyphIndexes, QRawFont::KernedAdvances);
+    shaped.glyphPositions.reserve(advances.size());
+    double x = 0;
+    for (const QPointF &advance : advances) {
+        shaped.glyphPositions.append({x, 0});
+        x += advance.x();
+    }
+    shaped.scale = creatorDocumentPdfTextRunScale(fontSize > 0 ? x / fontSize : 0, fontSize, measuredWidth);
+    return shaped;
+}
+
 } // namespace
 
 QString creatorDocumentPdfDrawnText(const QString &text)
@@ -66,6 +96,7 @@ QList<CreatorDocumentPdfShapedRun> shapeCreatorDocumentPdfPageText(const Creator
 {
     // A page uses a few faces and sizes; each is resolved once.
     QHash<std::pair<int, double>, QFont> resolved;
+    QHash<std::pair<int, double>, QRawFont> raw;
     QList<CreatorDocumentPdfShapedRun> shaped;
     shaped.reserve(page.textRuns().size());
     for (const CreatorDocumentPdfTextRun &run : page.textRuns()) {
@@ -73,7 +104,15 @@ QList<CreatorDocumentPdfShapedRun> shapeCreatorDocumentPdfPageText(const Creator
         auto font = resolved.find(key);
         if (font == resolved.end())
             font = resolved.insert(key, QFont(fonts.font(run.fontFace, run.fontSize), &writerResolutionImage()));
-        shaped.append(shapedRun(creatorDocumentPdfDrawnText(run.text), *font, run.fontSize, run.bounds.width()));
+        const QString text = creatorDocumentPdfDrawnText(run.text);
+        if (!placedAtItsAdvances(text)) {
+            shaped.append(shapedRun(text, *font, run.fontSize, run.bounds.width()));
+            continue;
+        }
+        auto rawFont = raw.find(key);
+        if (rawFont == raw.end())
+            rawFont = raw.insert(key, QRawFont::fromFont(*font));
+        shaped.append(placedRun(text, *rawFont, run.fontSize, run.bounds.width()));
     }
     return shaped;
 }

@@ -130,6 +130,33 @@ TEST(EditorTextParagraph, BoxesCoverTheRangeOnEachLineItTouches)
     EXPECT_EQ(laidOut(u"שלום"_s).boxesForRange(0, 4).value(0).direction, Qt::RightToLeft);
 }
 
+// A box runs right to left wherever the bidirectional algorithm puts its glyphs at a
+// right-to-left level, whatever character puts them there; Latin text in a left-to-right
+// paragraph never does.
+TEST(EditorTextParagraph, ABoxRunsRightToLeftWhereverItsGlyphsDo)
+{
+    struct Case {
+        QString text;
+        int start;
+        int end;
+        Qt::LayoutDirection direction;
+    };
+    const Case cases[] = {
+        {u"Plan ve not, 2026"_s, 0, 17, Qt::LeftToRight},
+        {u"ab \u0661\u0662\u0663"_s, 3, 6, Qt::LeftToRight}, // Arabic digits stay at an even level
+        {u"ab \u0645\u0631\u062D\u0628\u0627"_s, 3, 8, Qt::RightToLeft}, // an Arabic letter
+        {u"ab \u202Ecdef\u202C"_s, 4, 8, Qt::RightToLeft},     // Latin under a right-to-left override
+        {u"ab \u202B!?\u202C"_s, 4, 6, Qt::RightToLeft},       // marks in a right-to-left embedding
+        {u"ab \u2067!?\u2069"_s, 4, 6, Qt::RightToLeft},       // marks in a right-to-left isolate
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QList<EditorTextBox> boxes = laidOut(c.text).boxesForRange(c.start, c.end);
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes[0].direction, c.direction);
+    }
+}
+
 TEST(EditorTextParagraph, WordBoundaryIsTheWordOrTheRunOfBlanksAtTheOffset)
 {
     struct Case {

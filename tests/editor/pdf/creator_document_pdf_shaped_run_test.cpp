@@ -131,6 +131,30 @@ TEST(CreatorDocumentPdfShapedRun, TheWriterDrawsTheBytesQtsOwnTextLayoutDrew)
     }
 }
 
+// Plain Latin text and punctuation are placed from the raw font at their glyphs' advances, other
+// text is laid out as the painter lays it out: either way the glyphs stand where Qt's own text
+// drawing put them, for text that would move if placed glyph by glyph too (a combining accent,
+// soft hyphens, a ligature character).
+TEST(CreatorDocumentPdfShapedRun, TextOfEveryKindTheFacesCoverDrawsTheBytesOfQtsTextLayout)
+{
+    ensureEditorDocumentFontsLoaded();
+    const CreatorIdeaDocumentBlock blocks[] = {
+        paragraph(u"Çağrı “not” — şimdi… ıİöÖüÜ 1–2 ‘a’ § ½ ǅ ȷ"_s),
+        paragraph(u"Cafe\u0301 kahve"_s),
+        paragraph(u"ko\u00ADnu\u00ADşma"_s),
+        paragraph(u"fi fl ffi ﬁ"_s),
+        heading(u"Başlıkta fi ve fl"_s, 2),
+    };
+    for (const CreatorIdeaDocumentBlock &block : blocks) {
+        SCOPED_TRACE(block.title.toStdString());
+        const CreatorDocumentPdfLayout layout = textOnly(projectCreatorDocumentPdfLayout(oneColumn({block})));
+        const QByteArray expected = withoutCreationDate(drawnByQtsTextLayout(layout, u"Yazı"_s));
+        const QByteArray pdf =
+            renderCreatorDocumentPdf(layout, loadEditorDocumentFontAssets(), EditorPageGeometry::a4(), u"Yazı"_s);
+        EXPECT_TRUE(withoutCreationDate(pdf) == expected);
+    }
+}
+
 // The pages are made ready ahead of the writer (pens, colours, checked rectangles, shaped text)
 // and the writer only calls the painter: its file must stay the one drawn straight from the
 // page model, grounds, grid lines, to-do boxes, quote bars, underlines and strike-throughs
