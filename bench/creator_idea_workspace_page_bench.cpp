@@ -472,6 +472,11 @@ void BM_FirstKeystroke(benchmark::State &state)
     // With the caret shown, the most a first key scrolled to make up for rows measured late;
     // with it out of view, the scroll to the end of the text as well.
     state.counters["longest_scroll_px"] = longestScroll;
+    // The first opening apart: with the benchmark run alone in its process (filtered to one
+    // set of arguments), its column has never been laid out at the end, so its key lands in
+    // rows still carrying estimated heights.
+    state.counters["opening1_ms"] = times.empty() ? 0.0 : times.front();
+    state.counters["opening1_cpu_ms"] = frameCpu.empty() ? 0.0 : frameCpu.front();
     state.counters["blocks"] = double(file.tasks.size());
 }
 
