@@ -27,8 +27,8 @@
 // longest CPU time of the keys after it.
 // BM_FirstKeystroke: the workspace opened afresh for every key, its opening run out, then the
 // one key timed as BM_Keystroke times each: the first keystroke after an opening, 8 times over,
-// with the caret taken into view by Ctrl+End (caret_shown 1) or left out of view at the end of
-// the text, so that the key scrolls there too (caret_shown 0).
+// with the caret taken into view by Ctrl+End (caret_shown 1) or left at the end of the text with
+// the column scrolled to its top, out of view, so that the key scrolls there too (caret_shown 0).
 // `first_scroll_px` and `later_scroll_px` (the later keys' together) of BM_Keystroke and
 // `longest_scroll_px` of BM_FirstKeystroke are how far the column scrolled from a key until the
 // loop was idle: with the caret already shown, only what the column made up for rows whose
@@ -59,6 +59,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -303,8 +304,8 @@ void BM_Autosave(benchmark::State &state)
 
 // The shown workspace's middle column made ready for typing at the end of its text, in the
 // continuous view or in A4 pages, and each key typed into it timed to its frame. The caret goes
-// there as Ctrl+End takes it, into view; left where the program put it, out of view, the first
-// key also scrolls the column to it.
+// there as Ctrl+End takes it, into view; left where the program put it, with the column then
+// scrolled to its top as a user scrolls away, the first key also scrolls the column back to it.
 struct TypedKeys {
     WorkspaceWindow &shown;
     CreatorNativeDocumentEditor &editor;
@@ -326,6 +327,11 @@ struct TypedKeys {
                                         new QKeyEvent(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier));
         }
         UiTaskRecordingApplication::instance().settle();
+        // A reopened column stands where it was left, near the end; the user scrolls to the top.
+        if (!caretShown) {
+            editor.surface()->verticalScrollBar()->setValue(0);
+            UiTaskRecordingApplication::instance().settle();
+        }
     }
 
     struct Key {
@@ -466,6 +472,11 @@ void BM_FirstKeystroke(benchmark::State &state)
     // With the caret shown, the most a first key scrolled to make up for rows measured late;
     // with it out of view, the scroll to the end of the text as well.
     state.counters["longest_scroll_px"] = longestScroll;
+    // The first opening apart: with the benchmark run alone in its process (filtered to one
+    // set of arguments), its column has never been laid out at the end, so its key lands in
+    // rows still carrying estimated heights.
+    state.counters["opening1_ms"] = times.empty() ? 0.0 : times.front();
+    state.counters["opening1_cpu_ms"] = frameCpu.empty() ? 0.0 : frameCpu.front();
     state.counters["blocks"] = double(file.tasks.size());
 }
 

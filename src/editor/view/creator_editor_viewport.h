@@ -33,6 +33,7 @@ class EditorCanvasLayout;
 class EditorDocumentController;
 class EditorFindPanel;
 class EditorSectionFolding;
+class EditorViewportLayout;
 
 // The editing surface of one document column: the rows of its controller as one
 // continuous strip or as white A4 pages one below the other, custom-painted and laid out
@@ -182,6 +183,9 @@ private:
     // A prepared A4 layout may wait for a table cell to give up the focus; then it goes in.
     void _entryFocusChanged();
     void _scheduleContinuousWarmup(double offset, double height);
+    // The rows of the window a key would jump to when the focused caret lies outside the
+    // window at `offset`, so that the key finds them built.
+    QList<int> _caretJumpWarmupRows(const EditorViewportLayout &layout, double offset, double height) const;
     void _cancelWarmup();
     void _paperLayoutFailure();
 

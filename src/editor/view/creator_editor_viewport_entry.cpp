@@ -185,7 +185,10 @@ void CreatorEditorViewport::_scheduleContinuousWarmup(double offset, double heig
     auto *continuous = dynamic_cast<EditorViewportLayout *>(_layout.get());
     if (!continuous || _inputSuspended() || !_active || (_warmupTicket && _warmupTicket->active()))
         return;
-    const QList<int> rows = continuous->warmupRows(offset, height);
+    QList<int> rows = continuous->warmupRows(offset, height);
+    for (const int row : _caretJumpWarmupRows(*continuous, offset, height))
+        if (!rows.contains(row))
+            rows.append(row);
     if (rows.isEmpty())
         return;
     const EditorDocumentController &controller = _controller();
@@ -229,6 +232,25 @@ void CreatorEditorViewport::_scheduleContinuousWarmup(double offset, double heig
                 qCCritical(editorWarmupLog).noquote() << describeError(error);
             },
     });
+}
+
+QList<int> CreatorEditorViewport::_caretJumpWarmupRows(const EditorViewportLayout &layout, double offset,
+                                                       double height) const
+{
+    // Only the focused column types at its caret; a caret the window shows needs no jump.
+    const EditorTextSelection &selection = _controller().value().selection;
+    if (!hasFocus() || !selection.isValid() || layout.rows().isEmpty())
+        return {};
+    const int row = layout.rowIndexForTextOffset(selection.extentOffset);
+    const double top = layout.rowTop(row);
+    const double bottom = row + 1 < layout.rows().size() ? layout.rowTop(row + 1) : layout.totalHeight();
+    // The window the reveal will put there, by the heights as they stand: the caret's row at
+    // the bottom edge when it lies below, at the top when above.
+    if (top >= offset + height)
+        return layout.windowRowsToBuild(bottom + kRevealMargin - height, height);
+    if (bottom <= offset)
+        return layout.windowRowsToBuild(top - kRevealMargin, height);
+    return {};
 }
 
 void CreatorEditorViewport::_cancelWarmup()

@@ -296,12 +296,11 @@ qsizetype EditorViewportLayout::_configureChangedRows(const EditorRowList &rows,
         _appendRowHeight(span, row, existed, kept ? std::optional<qsizetype>(*old) : std::nullopt, _baseStyle,
                          skipEstimates);
     }
+    // Only the changed rows lose their paragraphs: one built ahead of a row outside the change
+    // still fits it, so the key that brings a caret back into view finds the rows it shows built.
     for (qsizetype i = first; i < beforeEnd; ++i)
         if (!keptKeys.contains(before[i].key()))
             _removePainter(before[i].key());
-    // As a full pass does, a paragraph only built ahead of a row still estimated goes.
-    for (const int key : QSet<int>(_paintersAhead))
-        _removePainter(key);
     spliceList(_heights, first, beforeEnd - first, span.heights);
     spliceList(_heightMeasured, first, beforeEnd - first, span.measured);
 
@@ -471,7 +470,6 @@ const EditorViewportLayout::PainterEntry &EditorViewportLayout::_painterForRow(i
 
 void EditorViewportLayout::_removePainter(int rowKey)
 {
-    _paintersAhead.remove(rowKey);
     if (std::optional<PainterEntry> entry = _painters.take(rowKey)) {
         _cachedParagraphs -= entry->paragraphCount();
         entry->dispose();
@@ -483,7 +481,6 @@ void EditorViewportLayout::_clearPainters()
     for (const auto &[key, entry] : _painters)
         entry.dispose();
     _painters.clear();
-    _paintersAhead.clear();
     _cachedParagraphs = 0;
 }
 
@@ -626,7 +623,6 @@ void EditorViewportLayout::recordMeasuredHeight(int index, double height)
         _heights[index] = height;
         _heightMeasured[index] = true;
         ++_heightChanges;
-        _paintersAhead.remove(_rows->at(index).key());
         _rebuildPrefix(index);
     }
 }
@@ -774,6 +770,28 @@ QList<int> EditorViewportLayout::warmupRows(double top, double height) const
     return candidates;
 }
 
+QList<int> EditorViewportLayout::windowRowsToBuild(double top, double height) const
+{
+    if (_visibleIndices.isEmpty())
+        return {};
+    const int visibleCount = static_cast<int>(_visibleIndices.size());
+    const int first = std::max(_visibleIndexByRow[indexAtY(top)] - _overscanRows, 0);
+    QList<int> candidates;
+    double y = _prefixHeights[_visibleIndices[first]];
+    std::optional<int> countdown;
+    for (int position = first; position < visibleCount && (!countdown || *countdown > 0); ++position) {
+        const int index = _visibleIndices[position];
+        if (!_painters.contains(_rows->at(index).key()))
+            candidates.append(index);
+        y += _heights[index];
+        if (countdown)
+            --*countdown;
+        else if (y >= top + height)
+            countdown = _overscanRows;
+    }
+    return candidates;
+}
+
 void EditorViewportLayout::precacheRow(int index)
 {
     _checkConfigured();
@@ -781,8 +799,6 @@ void EditorViewportLayout::precacheRow(int index)
     if (!isRowVisible(index))
         return;
     _painterForRow(index);
-    if (!_heightMeasured[index])
-        _paintersAhead.insert(_rows->at(index).key());
 }
 
 QList<EditorVisualLine> EditorViewportLayout::visualLinesForRow(int index)

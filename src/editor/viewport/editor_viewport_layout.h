@@ -112,6 +112,10 @@ public:
     // The rows worth building ahead of a scroll: up to 8 rows below and 8 above the
     // visible range, nearest first, alternating, without the rows already cached.
     QList<int> warmupRows(double top, double height) const;
+    // The rows a measureRange of the window would lay out, read from the heights as they
+    // stand (estimates included) and without the rows already cached: what to build ahead of
+    // a jump there.
+    QList<int> windowRowsToBuild(double top, double height) const;
     // The visual lines of the row's paragraph, measured once per cached paragraph.
     QList<EditorVisualLine> visualLinesForRow(int index);
     // Keeps lines measured elsewhere from the row's cached paragraph with it, so
@@ -208,9 +212,6 @@ private:
     QHash<int, QString> _markerLabels;
     EditorRecencyMap<int, PainterEntry> _painters;
     int _cachedParagraphs = 0;
-    // The cached paragraphs of rows whose height is still an estimate (built ahead of a
-    // scroll); a configure lets them go.
-    QSet<int> _paintersAhead;
     EditorRecencyMap<EditorTableIdentity, double> _tableHeights;
     QSet<int> _protectedRowKeys;
     int _prefixDeferrals = 0;

@@ -1,6 +1,7 @@
 #include "editor/pdf/pdf_document_fixture.h"
 #include "editor/positions/editor_position_resolution.h"
 #include "editor/view/editor_view_fixture.h"
+#include "editor/viewport/editor_viewport_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,35 @@ TEST(CreatorEditorViewportScroll, AJumpToTheCaretInRowsStillEstimatedLandsWhereT
             EXPECT_NEAR(caretOnScreen().top(), shownAt, 0.5) << "after " << letter.toStdString();
         }
     }
+}
+
+TEST(CreatorEditorViewportScroll, AKeyThatBringsTheCaretBackFindsTheRowsItShowsBuiltAhead)
+{
+    // The user left the caret at the end, out of view, and types after a pause.
+    QList<CreatorIdeaDocumentBlock> blocks = longDocument(300);
+    blocks.append(pdf_test::paragraph(u"Son"_s));
+    blocks.last().createdAt = fixedNow();
+    ViewFixture fixture(blocks, {}, QSize(520, 500));
+    // Without the focus the caret moves without a reveal.
+    fixture.view->clearFocus();
+    const int end = int(fixture.controller().value().text.size());
+    fixture.controller().setSelection(EditorTextSelection::collapsed(end));
+    fixture.focus();
+    auto &layout = dynamic_cast<EditorViewportLayout &>(layoutOf(fixture));
+    // The window the key will show holds the rows above the last one too.
+    const EditorRowList &rows = fixture.controller().rows();
+    const int aboveKey = rows[rows.size() - 9].key();
+    ASSERT_TRUE(fixture.pumpUntil([&] { return layout.hasCachedPainter(aboveKey); }, 2000))
+        << "the pause built nothing above the caret";
+    ASSERT_EQ(fixture.view->verticalOffset(), 0);
+
+    const int built = layout.paragraphsBuilt();
+    fixture.type(u"a"_s);
+    fixture.pump();
+    // Only the row the key changed was laid out anew, and the caret stands where a reveal puts it.
+    EXPECT_EQ(layout.paragraphsBuilt() - built, 1);
+    const QRectF caret = layout.getCaretRect({end + 1}).translated(0, -fixture.view->verticalOffset());
+    EXPECT_NEAR(caret.bottom(), fixture.view->viewport()->height() - CreatorEditorViewport::kRevealMargin, 0.5);
 }
 
 TEST(CreatorEditorViewportScroll, WorkWaitingForTheFrameIsDroppedWhenWhatItWasForMovedOn)

@@ -221,12 +221,43 @@ TEST(EditorViewportLayoutCache, ReconfiguringLaysOutOnlyWhatChanged)
         EXPECT_EQ(layout.paragraphsBuilt() - built, c.rebuilt);
     }
 
-    // A paragraph only built ahead (its height still estimated) is not kept.
-    EditorViewportLayout layout;
-    layout.configure(base);
-    layout.precacheRow(3);
-    layout.configure(withRows(base, rows));
-    EXPECT_FALSE(layout.hasCachedPainter(rows[3].key()));
+}
+
+TEST(EditorViewportLayoutCache, AParagraphBuiltAheadStaysWhileItsRowStays)
+{
+    // Rows 3 and 9 are built ahead of a jump, their heights still estimated; a keystroke in
+    // row 9 then reconfigures the layout before the jump lays them out.
+    const EditorRowList rows = paragraphRows(40);
+    const EditorLayoutConfiguration base = configurationOf(rows);
+    EditorRowList typedInto = rows;
+    typedInto[9] = rows[9].copyWith({.title = rows[9].title() + u"a"_s});
+    struct Case {
+        const char *name;
+        EditorLayoutConfiguration next;
+        bool keepsRow3;
+    };
+    EditorLayoutConfiguration wider = withRows(base, typedInto);
+    wider.width += 10;
+    const Case cases[] = {
+        {"a keystroke in another row", withRows(base, typedInto), true},
+        {"a new width, which lays every row out again", wider, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorViewportLayout layout;
+        layout.configure(base);
+        layout.precacheRow(3);
+        layout.precacheRow(9);
+        layout.configure(c.next);
+        EXPECT_FALSE(layout.isRowHeightMeasured(3));
+        EXPECT_EQ(layout.hasCachedPainter(rows[3].key()), c.keepsRow3);
+        EXPECT_FALSE(layout.hasCachedPainter(rows[9].key())) << "the paragraph of the changed row went";
+        // Measuring the rows builds only what did not stay.
+        const int built = layout.paragraphsBuilt();
+        layout.layoutRow(3);
+        layout.layoutRow(9);
+        EXPECT_EQ(layout.paragraphsBuilt() - built, c.keepsRow3 ? 1 : 2);
+    }
 }
 
 TEST(EditorTableIdentity, TellsTableObjectsApart)

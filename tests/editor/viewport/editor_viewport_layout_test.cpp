@@ -538,6 +538,26 @@ TEST(EditorViewportLayout, OffersWarmupRowsAroundTheViewport)
     EXPECT_EQ(atEnd, (QList<int>{98, 97, 96, 95, 94, 93, 92, 91}));
 }
 
+TEST(EditorViewportLayout, TellsTheRowsAJumpsWindowWouldBuild)
+{
+    // Every row at its 28 px estimate; without overscan a window of 5 rows from row 40 holds
+    // rows 40 to 45, the last one cut.
+    EditorViewportLayout layout(2);
+    layout.configure(configurationOf(paragraphRows(100)));
+    const double top = 40 * 28.0 + 1;
+    const double height = 5 * 28.0;
+    const QList<int> named = layout.windowRowsToBuild(top, height);
+    EXPECT_EQ(named, (QList<int>{38, 39, 40, 41, 42, 43, 44, 45, 46, 47}));
+    // A row built already is not named again, and the window's measurement builds the rest.
+    layout.precacheRow(41);
+    const int built = layout.paragraphsBuilt();
+    layout.measureRange(top, height);
+    EXPECT_EQ(layout.paragraphsBuilt() - built, named.size() - 1);
+    EXPECT_TRUE(layout.windowRowsToBuild(top, height).isEmpty());
+    // At the end the window reaches past the last row.
+    EXPECT_EQ(layout.windowRowsToBuild(layout.totalHeight() - 10, 50), (QList<int>{97, 98, 99}));
+}
+
 TEST(EditorViewportLayout, KeepsVisualLinesWithTheCachedParagraph)
 {
     EditorViewportLayout layout;
