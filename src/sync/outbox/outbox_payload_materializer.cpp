@@ -50,7 +50,7 @@ public:
     {
     }
 
-    std::vector<MaterializedOutboxRow> run(const std::vector<SqlRow> &rows)
+    std::vector<MaterializedOutboxRow> run(const std::vector<SqlRow> &rows, OutboxPayloadMaterializer::PayloadWrite write)
     {
         collectKeys(rows);
         loadRows();
@@ -62,7 +62,8 @@ public:
         result.reserve(rows.size());
         for (const SqlRow &row : rows)
             result.push_back(encode(row));
-        storePayloads();
+        if (write == OutboxPayloadMaterializer::PayloadWrite::stored)
+            storePayloads();
         return result;
     }
 
@@ -334,9 +335,10 @@ private:
 } // namespace
 
 std::vector<MaterializedOutboxRow> OutboxPayloadMaterializer::materialize(SqlConnection &transaction,
-                                                                          const std::vector<SqlRow> &rows) const
+                                                                          const std::vector<SqlRow> &rows,
+                                                                          PayloadWrite write) const
 {
-    return Batch(transaction, _released).run(rows);
+    return Batch(transaction, _released).run(rows, write);
 }
 
 QString OutboxPayloadMaterializer::captureConflictPayload(SqlConnection &transaction, const SqlRow &row) const
