@@ -80,7 +80,8 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
             });
     });
     try {
-        const std::vector<MaterializedOutboxRow> built = context.materializer.materialize(context.transaction, upserts);
+        const std::vector<MaterializedOutboxRow> built = context.materializer.materialize(
+            context.transaction, upserts, OutboxPayloadMaterializer::PayloadWrite::valueOnly);
         for (std::size_t i = 0; i < built.size(); ++i) {
             const MaterializedOutboxRow &row = built[i];
             const QString entity = receiptEntity(upserts[i].text(u"entity_type"_s), upserts[i].text(u"entity_key"_s));

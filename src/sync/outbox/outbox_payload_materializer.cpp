@@ -52,6 +52,7 @@ public:
 
     std::vector<MaterializedOutboxRow> run(const std::vector<SqlRow> &rows, OutboxPayloadMaterializer::PayloadWrite write)
     {
+        _write = write;
         collectKeys(rows);
         loadRows();
         addNoteContent();
@@ -296,6 +297,8 @@ private:
             const bool rowGone = !_loaded[*type].contains(*key);
             return {row, std::current_exception(), refusalMessage(std::current_exception()), rowGone};
         }
+        if (_write == OutboxPayloadMaterializer::PayloadWrite::valueOnly)
+            return {row, {}, {}, false, std::move(value)};
         const QString payload = writeJson(value);
         const SqlValue &id = row.value(u"id"_s);
         if (id.isInteger() && row.value(u"payload_json"_s) != SqlValue(payload))
@@ -321,6 +324,7 @@ private:
 
     SqlConnection &_transaction;
     const ReleasedSyncEntities &_released;
+    OutboxPayloadMaterializer::PayloadWrite _write = OutboxPayloadMaterializer::PayloadWrite::stored;
     std::vector<std::pair<qint64, QString>> _changedPayloads;
     QStringList _types; // first-seen order
     QHash<QString, QStringList> _keys; // first-seen order

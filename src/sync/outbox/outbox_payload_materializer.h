@@ -32,9 +32,10 @@ struct MaterializedOutboxRow {
 // the batch.
 class OutboxPayloadMaterializer {
 public:
-    // Whether the batch writes the payloads it built back to their outbox rows, or leaves them
-    // to a caller that rewrites those rows anyway (the claim stores them with its lease).
-    enum class PayloadWrite { stored, leftToCaller };
+    // Whether the batch writes the payloads it built back to their outbox rows, leaves them to a
+    // caller that rewrites those rows anyway (the claim stores them with its lease), or writes no
+    // text at all for a caller that needs the payload values alone (a digest of each).
+    enum class PayloadWrite { stored, leftToCaller, valueOnly };
 
     explicit OutboxPayloadMaterializer(ReleasedSyncEntities released) : _released(std::move(released)) {}
 
