@@ -30,6 +30,12 @@ public:
     virtual void acknowledgeClaim(const QString &claimToken, const std::vector<qint64> &ids,
                                   const std::optional<QString> &sourceRequestId,
                                   const QHash<qint64, QString> &payloadDigests) = 0;
+    // acknowledgeClaim of the batch just sent, then a claim of the next, as one transaction: a
+    // push commits once a batch. When it fails, neither took place.
+    virtual SyncOutboxClaim acknowledgeClaimThenClaim(const QString &claimToken, const std::vector<qint64> &ids,
+                                                      const QString &sourceRequestId,
+                                                      const QHash<qint64, QString> &payloadDigests, int limit,
+                                                      Duration lease) = 0;
     // One more failed attempt: retried with backoff, the eighth makes a dead letter.
     virtual void markFailed(qint64 id, const QString &error, const QString &claimToken) = 0;
     // Rate limited: retried after `retryAfter` (30 s without one), the attempts unchanged.

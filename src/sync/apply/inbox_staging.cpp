@@ -51,7 +51,7 @@ SyncChange stagedChange(const SqlRow &row)
 
 } // namespace
 
-void stagePage(SqlConnection &transaction, const SyncPullResult &page, const Instant &now)
+QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResult &page, const Instant &now)
 {
     const SyncMetadataRow metadata = readSyncMetadata(transaction);
     if (!metadata.boundAccount())
@@ -66,7 +66,7 @@ void stagePage(SqlConnection &transaction, const SyncPullResult &page, const Ins
     if (const std::optional<SyncPullResult> staged = pendingPage(transaction)) {
         if (!pagesEquivalent(*staged, page))
             throw SyncApplyException(u"Bekleyen Sync sayfası yeni sunucu sayfasıyla eşleşmiyor."_s);
-        return;
+        return {};
     }
     if (!transaction.query(u"SELECT 1 FROM sync_inbox_items LIMIT 1"_s).empty())
         throw SyncApplyException(u"Sync gelen kutusu başlığı olmadan kayıt içeriyor."_s);
@@ -83,14 +83,22 @@ void stagePage(SqlConnection &transaction, const SyncPullResult &page, const Ins
                                               {u"received_at"_s, received},
                                               {u"updated_at"_s, received}});
     // The page's changes, in its order, with one statement a slice.
+    QHash<qint64, QString> digests;
     forEachRowSlice(page.changes.size(), 9, [&](const QString &tuples, std::size_t first, std::size_t count) {
         std::vector<SqlValue> values;
         values.reserve(count * 9);
         for (std::size_t i = first; i < first + count; ++i) {
             const SyncChange &change = page.changes[i];
+            SqlValue payload;
+            if (!change.isDelete()) {
+                const std::string canonical = writeCanonicalJsonUtf8(change.payload);
+                digests.insert(change.serverEventId,
+                               sha256Hex(QByteArray::fromRawData(canonical.data(), qsizetype(canonical.size()))));
+                payload = QString::fromStdString(canonical);
+            }
             values.insert(values.end(),
                           {change.serverEventId, change.syncId, change.entityType, change.entityKey, change.operation,
-                           change.isDelete() ? SqlValue() : SqlValue(writeCanonicalJson(change.payload)),
+                           std::move(payload),
                            change.clientChangedAt.toUtc().toIsoString(), optionalText(change.sourceDeviceId),
                            optionalText(change.sourceRequestId)});
         }
@@ -100,6 +108,7 @@ void stagePage(SqlConnection &transaction, const SyncPullResult &page, const Ins
                                 + tuples,
                             values);
     });
+    return digests;
 }
 
 std::optional<SyncPullResult> pendingPage(SqlConnection &db)

@@ -3,6 +3,7 @@
 #include "core/utils/instant.h"
 #include "sync/transport/sync_wire_records.h"
 
+#include <QHash>
 #include <QStringList>
 #include <optional>
 
@@ -14,8 +15,10 @@ class SqlConnection;
 // it is applied, so a failed apply is resumed from the same changes.
 namespace inbox_staging {
 
-// Stages a validated page, or checks that the page already staged is the same one.
-void stagePage(SqlConnection &transaction, const SyncPullResult &page, const Instant &now);
+// Stages a validated page, or checks that the page already staged is the same one. Returns, by
+// server event id, the digest of each upsert's payload as staged (canonicalJsonSha256 of it,
+// taken from the canonical text the staging wrote anyway); nothing for a page staged before.
+QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResult &page, const Instant &now);
 // The staged page, checked against the local cursor, or nothing when none is staged.
 std::optional<SyncPullResult> pendingPage(SqlConnection &db);
 bool pagesEquivalent(const SyncPullResult &a, const SyncPullResult &b);

@@ -48,7 +48,8 @@ bool isOwnEchoOfPendingMutation(SyncApplyContext &context, const SqlRow &row, co
     if (!changedAt || !changedAt->isAtSameMomentAs(change.clientChangedAt))
         return false;
     if (row.contains(u"payload_sha256"_s) && row.value(u"payload_sha256"_s).isText())
-        return row.text(u"payload_sha256"_s) == canonicalJsonSha256(change.payload);
+        return row.text(u"payload_sha256"_s)
+            == (context.pageReceipts ? context.pageReceipts->payloadDigest(change) : canonicalJsonSha256(change.payload));
     if (row.value(u"operation"_s) == SqlValue(u"delete"_s))
         return true;
     if (!row.value(u"payload_json"_s).isText() || row.text(u"payload_json"_s).trimmed().isEmpty())

@@ -34,9 +34,11 @@ bool isOwnChangeWithRequest(const SyncApplyContext &context, const SyncChange &c
 
 } // namespace
 
-PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<SyncChange> &changes)
+PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<SyncChange> &changes,
+                                QHash<qint64, QString> stagedDigests)
 {
     PageReceipts page;
+    page._stagedDigests = std::move(stagedDigests);
     std::vector<const SyncChange *> asked;
     for (const SyncChange &change : changes) {
         if (!isOwnChangeWithRequest(context, change))
@@ -78,7 +80,8 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
             });
     });
     try {
-        const std::vector<MaterializedOutboxRow> built = context.materializer.materialize(context.transaction, upserts);
+        const std::vector<MaterializedOutboxRow> built = context.materializer.materialize(
+            context.transaction, upserts, OutboxPayloadMaterializer::PayloadWrite::valueOnly);
         for (std::size_t i = 0; i < built.size(); ++i) {
             const MaterializedOutboxRow &row = built[i];
             const QString entity = receiptEntity(upserts[i].text(u"entity_type"_s), upserts[i].text(u"entity_key"_s));
@@ -96,6 +99,12 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
         page._payloads.clear();
     }
     return page;
+}
+
+QString PageReceipts::payloadDigest(const SyncChange &change) const
+{
+    const auto staged = _stagedDigests.constFind(change.serverEventId);
+    return staged != _stagedDigests.constEnd() && !change.isDelete() ? *staged : canonicalJsonSha256(change.payload);
 }
 
 PageReceipts::Lookup PageReceipts::receipt(const QString &requestId, const QString &entityType,

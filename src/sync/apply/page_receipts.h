@@ -24,7 +24,12 @@ public:
     // The receipt row, or none when there is none; nullopt when this page cannot tell.
     using Lookup = std::optional<std::optional<SqlRow>>;
 
-    static PageReceipts read(SyncApplyContext &context, const std::vector<SyncChange> &changes);
+    // `stagedDigests`: the digests of the page's upsert payloads its staging took, by server event id.
+    static PageReceipts read(SyncApplyContext &context, const std::vector<SyncChange> &changes,
+                             QHash<qint64, QString> stagedDigests = {});
+
+    // canonicalJsonSha256 of the change's payload, as its staging took it where it did.
+    QString payloadDigest(const SyncChange &change) const;
 
     Lookup receipt(const QString &requestId, const QString &entityType, const QString &entityKey) const;
     // The digest of the upsert's local payload as a conflict record would capture it: nullopt
@@ -50,6 +55,7 @@ private:
     // Every key asked for maps to its receipt or to none.
     QHash<QString, std::optional<Receipt>> _receipts;
     QHash<QString, std::optional<QString>> _payloads;
+    QHash<qint64, QString> _stagedDigests;
     std::vector<qint64> _consumed;
 };
 

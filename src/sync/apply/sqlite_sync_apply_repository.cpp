@@ -88,20 +88,22 @@ std::optional<SyncApplyResult> SqliteSyncApplyRepository::resumePendingPage()
 SyncApplyResult SqliteSyncApplyRepository::applyPage(const SyncPullResult &page)
 {
     return _exclusive([&](SqlConnection &db) {
+        QHash<qint64, QString> digests;
         {
             SqlTransaction transaction(db, SqlTransactionMode::immediate);
-            inbox_staging::stagePage(db, page, _nowUtc());
+            digests = inbox_staging::stagePage(db, page, _nowUtc());
             transaction.commit();
         }
-        return _applyPendingPage(db, page);
+        return _applyPendingPage(db, page, std::move(digests));
     });
 }
 
-SyncApplyResult SqliteSyncApplyRepository::_applyPendingPage(SqlConnection &db, const SyncPullResult &page)
+SyncApplyResult SqliteSyncApplyRepository::_applyPendingPage(SqlConnection &db, const SyncPullResult &page,
+                                                             QHash<qint64, QString> stagedDigests)
 {
     try {
         SqlTransaction transaction(db, SqlTransactionMode::immediate);
-        SyncApplyResult result = _applyInTransaction(db, page);
+        SyncApplyResult result = _applyInTransaction(db, page, std::move(stagedDigests));
         transaction.commit();
         return result;
     } catch (const detail::UnresolvedSyncDependenciesException &error) {
@@ -113,7 +115,8 @@ SyncApplyResult SqliteSyncApplyRepository::_applyPendingPage(SqlConnection &db, 
     }
 }
 
-SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &transaction, const SyncPullResult &page)
+SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &transaction, const SyncPullResult &page,
+                                                               QHash<qint64, QString> stagedDigests)
 {
     const SyncMetadataRow metadata = readSyncMetadata(transaction);
     const std::optional<QString> account = metadata.boundAccount();
@@ -124,7 +127,7 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
         SqliteCreatorSyncRecovery::begin(_database, transaction, _clock);
     SyncApplyContext context{transaction, _nowUtc(), metadata.deviceId, *account};
     suspendOutboxTriggers(transaction, context.now);
-    PageReceipts receipts = PageReceipts::read(context, page.changes);
+    PageReceipts receipts = PageReceipts::read(context, page.changes, std::move(stagedDigests));
     context.pageReceipts = &receipts;
 
     QHash<QString, qint64> newest;

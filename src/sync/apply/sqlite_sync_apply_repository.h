@@ -63,8 +63,11 @@ private:
     void _checkInstallation() const;
     Instant _nowUtc() const { return _clock().toUtc(); }
 
-    SyncApplyResult _applyPendingPage(SqlConnection &db, const SyncPullResult &page);
-    SyncApplyResult _applyInTransaction(SqlConnection &transaction, const SyncPullResult &page);
+    // `stagedDigests` are the payload digests the staging took, by server event id, if it just ran.
+    SyncApplyResult _applyPendingPage(SqlConnection &db, const SyncPullResult &page,
+                                      QHash<qint64, QString> stagedDigests = {});
+    SyncApplyResult _applyInTransaction(SqlConnection &transaction, const SyncPullResult &page,
+                                        QHash<qint64, QString> stagedDigests);
     // The decision and the write of one change, undone as a whole when the change is set aside.
     // `decided` is a decision the caller took already for this change.
     void _applyUpsert(SyncApplyContext &context, SqliteCreatorSyncRecovery &recovery, const SyncChange &change,

@@ -99,7 +99,17 @@ private:
 
     PushRunResult _pushOutbox(const QString &accessToken, const QString &deviceId, const ProgressCallback &progress,
                               int received, int applied);
-    void _markEntryFailed(const SyncOutboxClaim &claim, const SyncOutboxEntry &entry, const std::exception_ptr &failure);
+    // The accepted rows of the batch just sent, not acknowledged yet.
+    struct SentBatch {
+        QString claimToken;
+        std::vector<SyncOutboxEntry> built;
+        std::vector<qint64> acceptedIds;
+        QString batchId;
+        QHash<qint64, QString> payloadDigests;
+    };
+    void _acknowledge(const SentBatch &sent);
+    SyncOutboxClaim _acknowledgeThenClaim(const SentBatch &sent, int limit);
+    void _markEntryFailed(const QString &claimToken, const SyncOutboxEntry &entry, const std::exception_ptr &failure);
 
     SnapshotRunResult _recoverSnapshot(const QString &accessToken, const ProgressCallback &progress,
                                        const SnapshotCall &call);

@@ -49,7 +49,7 @@ QHash<qint64, QString> payloadDigestsOf(const std::vector<const SyncOutboxEntry 
 
 } // namespace
 
-void SyncEngine::_markEntryFailed(const SyncOutboxClaim &claim, const SyncOutboxEntry &entry,
+void SyncEngine::_markEntryFailed(const QString &claimToken, const SyncOutboxEntry &entry,
                                   const std::exception_ptr &failure)
 {
     try {
@@ -58,24 +58,64 @@ void SyncEngine::_markEntryFailed(const SyncOutboxClaim &claim, const SyncOutbox
         } catch (const SyncHttpException &http) {
             if (http.statusCode() != 429)
                 throw;
-            _outbox.markFailedWithRetry(entry.id(), failureText(failure), claim.claimToken, http.retryAfter());
+            _outbox.markFailedWithRetry(entry.id(), failureText(failure), claimToken, http.retryAfter());
         }
     } catch (...) {
         try {
-            _outbox.markFailed(entry.id(), failureText(failure), claim.claimToken);
+            _outbox.markFailed(entry.id(), failureText(failure), claimToken);
         } catch (...) {
             // The batch's own failure is what reaches the caller.
         }
     }
 }
 
+void SyncEngine::_acknowledge(const SentBatch &sent)
+{
+    try {
+        _outbox.acknowledgeClaim(sent.claimToken, sent.acceptedIds, sent.batchId, sent.payloadDigests);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        for (const SyncOutboxEntry &entry : sent.built)
+            _markEntryFailed(sent.claimToken, entry, failure);
+        throw;
+    }
+}
+
+SyncOutboxClaim SyncEngine::_acknowledgeThenClaim(const SentBatch &sent, int limit)
+{
+    try {
+        return _outbox.acknowledgeClaimThenClaim(sent.claimToken, sent.acceptedIds, sent.batchId, sent.payloadDigests,
+                                                 limit, kClaimLease);
+    } catch (...) {
+        // Neither half stands: the two go one after the other, so a claim that fails cannot take
+        // the acknowledgement with it and each failure is met as it would be alone.
+    }
+    _acknowledge(sent);
+    return _outbox.claim(limit, kClaimLease);
+}
+
 SyncEngine::PushRunResult SyncEngine::_pushOutbox(const QString &accessToken, const QString &deviceId,
                                                   const ProgressCallback &progress, int received, int applied)
 {
     PushRunResult run;
+    // The batch just sent is acknowledged in the transaction of the next claim, and alone when
+    // the loop ends or fails after it; its progress is told once it is acknowledged.
+    std::optional<SentBatch> sent;
+    const auto settle = [&] {
+        if (!sent)
+            return;
+        _acknowledge(*sent);
+        sent.reset();
+        _report(progress, SyncRunPhase::pushing, run.pushed, received, applied);
+    };
     while (run.pushed < _limits.maxPushItemsPerRun) {
         const int remaining = _limits.maxPushItemsPerRun - run.pushed;
-        const SyncOutboxClaim claim = _outbox.claim(std::min(_limits.claimLimit, remaining), kClaimLease);
+        const int limit = std::min(_limits.claimLimit, remaining);
+        const SyncOutboxClaim claim = sent ? _acknowledgeThenClaim(*sent, limit) : _outbox.claim(limit, kClaimLease);
+        if (sent) {
+            sent.reset();
+            _report(progress, SyncRunPhase::pushing, run.pushed, received, applied);
+        }
         if (claim.entries.empty())
             break;
         const int count = int(claim.entries.size());
@@ -83,7 +123,7 @@ SyncEngine::PushRunResult SyncEngine::_pushOutbox(const QString &accessToken, co
             const auto failure = std::make_exception_ptr(
                 SyncEngineException(u"Outbox claim iş sınırını aştı; "_s + QString::number(count) + u" bulundu."_s));
             for (const SyncOutboxEntry &entry : claim.entries)
-                _markEntryFailed(claim, entry, failure);
+                _markEntryFailed(claim.claimToken, entry, failure);
             std::rethrow_exception(failure);
         }
 
@@ -111,7 +151,7 @@ SyncEngine::PushRunResult SyncEngine::_pushOutbox(const QString &accessToken, co
                 keys << entry.entityKey();
                 built.push_back(&entry);
             } catch (...) {
-                _markEntryFailed(claim, entry, std::current_exception());
+                _markEntryFailed(claim.claimToken, entry, std::current_exception());
                 if (!entryFailure)
                     entryFailure = std::current_exception();
             }
@@ -128,27 +168,34 @@ SyncEngine::PushRunResult SyncEngine::_pushOutbox(const QString &accessToken, co
             std::vector<const SyncOutboxEntry *> ignored;
             for (const SyncOutboxEntry *entry : built)
                 (disposition.accepted.contains(entry->entityKey()) ? accepted : ignored).push_back(entry);
-            if (!accepted.empty())
-                _outbox.acknowledgeClaim(claim.claimToken, idsOf(accepted), batchId, payloadDigestsOf(accepted));
             if (!ignored.empty()) {
                 run.deferred.push_back({claim.claimToken, idsOf(ignored)});
                 deferred = true;
             }
             run.pushed += int(built.size());
-            _report(progress, SyncRunPhase::pushing, run.pushed, received, applied);
             run.accepted += int(disposition.accepted.size());
             run.ignored += int(disposition.ignored.size());
+            if (!accepted.empty()) {
+                sent = SentBatch{claim.claimToken, {}, idsOf(accepted), batchId, payloadDigestsOf(accepted)};
+                for (const SyncOutboxEntry *entry : built)
+                    sent->built.push_back(*entry);
+            } else {
+                _report(progress, SyncRunPhase::pushing, run.pushed, received, applied);
+            }
         } catch (...) {
             const std::exception_ptr failure = std::current_exception();
             for (const SyncOutboxEntry *entry : built)
-                _markEntryFailed(claim, *entry, failure);
+                _markEntryFailed(claim.claimToken, *entry, failure);
             throw;
         }
-        if (entryFailure)
-            std::rethrow_exception(entryFailure);
-        if (deferred)
+        if (entryFailure || deferred) {
+            settle();
+            if (entryFailure)
+                std::rethrow_exception(entryFailure);
             break;
+        }
     }
+    settle();
     return run;
 }
 

@@ -61,20 +61,28 @@ bool lapsedClaimIsRetired(SqlConnection &transaction, const SqlRow &inFlight)
     return false;
 }
 
-// Leases the due rows with one statement a slice: each keeps its request id or takes a new one.
-void leaseDueRows(SqlConnection &transaction, const std::vector<SqlRow> &due, const QString &token,
+// Leases the due rows and stores the payloads the claim built for them, with one statement a
+// slice, so each row is written once: a row keeps its request id or takes a new one. The rows
+// are updated in place to what the statement left in the file.
+void leaseDueRows(SqlConnection &transaction, std::vector<MaterializedOutboxRow> &due, const QString &token,
                   const QString &leaseUntil)
 {
-    forEachRowSlice(due.size(), 2, [&](const QString &tuples, std::size_t first, std::size_t count) {
+    for (MaterializedOutboxRow &materialized : due) {
+        SqlRow &row = materialized.row;
+        const std::optional<QString> stored = row.optionalText(u"request_id"_s);
+        row.set(u"request_id"_s, stored && !stored->isEmpty() ? *stored : newUuidV4());
+        row.set(u"state"_s, u"in_flight"_s);
+        row.set(u"claim_token"_s, token);
+        row.set(u"lease_until"_s, leaseUntil);
+    }
+    forEachRowSlice(due.size(), 3, [&](const QString &tuples, std::size_t first, std::size_t count) {
         std::vector<SqlValue> values{token, leaseUntil};
         for (std::size_t i = first; i < first + count; ++i) {
-            const std::optional<QString> stored = due[i].optionalText(u"request_id"_s);
-            values.insert(values.end(), {due[i].value(u"id"_s),
-                                         stored && !stored->trimmed().isEmpty() ? *stored : newUuidV4()});
+            const SqlRow &row = due[i].row;
+            values.insert(values.end(), {row.value(u"id"_s), row.value(u"request_id"_s), row.value(u"payload_json"_s)});
         }
         transaction.execute(u"UPDATE sync_outbox SET state = 'in_flight', claim_token = ?, lease_until = ?, "
-                            u"request_id = COALESCE(NULLIF(sync_outbox.request_id, ''), leased.column2) "
-                            u"FROM (VALUES "_s
+                            u"request_id = leased.column2, payload_json = leased.column3 FROM (VALUES "_s
                                 + tuples
                                 + u") AS leased WHERE sync_outbox.id = leased.column1 "
                                   u"AND sync_outbox.state IN ('pending', 'failed')"_s,
@@ -86,31 +94,59 @@ void leaseDueRows(SqlConnection &transaction, const std::vector<SqlRow> &due, co
 
 SyncOutboxClaim SqliteSyncRepository::claim(int limit, Duration lease)
 {
-    const QString token = _newClaimToken();
-    const int bounded = std::clamp(limit, 1, kMaxClaimLimit);
     QStringList faults;
     SyncOutboxClaim claimed = _exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db, SqlTransactionMode::immediate);
-        const Instant now = _nowUtc();
-        const QString leaseUntil = now.addMicroseconds(lease.count()).toIsoString();
-        const ReleasedSyncEntities released = _released();
-        _refreshCapabilityStates(db);
-        _recoverExpiredClaims(db, now);
-        SyncOutboxClaim result{token, {}};
-        const std::vector<SqlRow> due = _dueRetryableOutboxRows(db, released, bounded, now);
-        if (!due.empty()) {
-            leaseDueRows(db, due, token, leaseUntil);
-            result.entries = _claimedEntries(db, released, token, now, faults);
-        }
+        SyncOutboxClaim result = _claimIn(db, limit, lease, faults);
         transaction.commit();
         return result;
     });
-    // Written once the claim stands, and outside the database lock.
-    if (_reportFault) {
-        for (const QString &fault : faults)
-            _reportFault(u"sync.outbox.changed_at"_s, fault);
-    }
+    _reportFaults(faults);
     return claimed;
+}
+
+SyncOutboxClaim SqliteSyncRepository::acknowledgeClaimThenClaim(const QString &claimToken,
+                                                                const std::vector<qint64> &ids,
+                                                                const QString &sourceRequestId,
+                                                                const QHash<qint64, QString> &payloadDigests,
+                                                                int limit, Duration lease)
+{
+    QStringList faults;
+    SyncOutboxClaim claimed = _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        _acknowledgeIn(db, claimToken, ids, sourceRequestId, payloadDigests);
+        SyncOutboxClaim result = _claimIn(db, limit, lease, faults);
+        transaction.commit();
+        return result;
+    });
+    _reportFaults(faults);
+    return claimed;
+}
+
+SyncOutboxClaim SqliteSyncRepository::_claimIn(SqlConnection &transaction, int limit, Duration lease,
+                                               QStringList &faults) const
+{
+    const QString token = _newClaimToken();
+    const int bounded = std::clamp(limit, 1, kMaxClaimLimit);
+    const Instant now = _nowUtc();
+    const QString leaseUntil = now.addMicroseconds(lease.count()).toIsoString();
+    const ReleasedSyncEntities released = _released();
+    _refreshCapabilityStates(transaction);
+    _recoverExpiredClaims(transaction, now);
+    SyncOutboxClaim result{token, {}};
+    const std::vector<SqlRow> due = _dueRetryableOutboxRows(transaction, released, bounded, now);
+    if (!due.empty())
+        result.entries = _leasedEntries(transaction, released, due, token, leaseUntil, now, faults);
+    return result;
+}
+
+// Written once the claim stands, and outside the database lock.
+void SqliteSyncRepository::_reportFaults(const QStringList &faults) const
+{
+    if (!_reportFault)
+        return;
+    for (const QString &fault : faults)
+        _reportFault(u"sync.outbox.changed_at"_s, fault);
 }
 
 std::vector<SqlRow> SqliteSyncRepository::_dueRetryableOutboxRows(SqlConnection &transaction,
@@ -124,7 +160,7 @@ std::vector<SqlRow> SqliteSyncRepository::_dueRetryableOutboxRows(SqlConnection 
     // The due rows in the outbox order, read class by class and only as far as the limit
     // along the index whose order is the class's: one sorted read of the whole queue per claim
     // would make a first sync of a large file quadratic, so a claim reads about `limit` rows.
-    static const QString classRows = u"SELECT id, request_id, next_attempt_at FROM sync_outbox "_s
+    static const QString classRows = u"SELECT * FROM sync_outbox "_s
                                      u"INDEXED BY idx_sync_outbox_class_order WHERE entity_type = ? AND operation = ? AND "_s
                                      + due + u' ' + outboxClassOrderBy() + u" LIMIT ?"_s;
     std::vector<SqlRow> rows;
@@ -139,17 +175,17 @@ std::vector<SqlRow> SqliteSyncRepository::_dueRetryableOutboxRows(SqlConnection 
     return rows;
 }
 
-std::vector<SyncOutboxEntry> SqliteSyncRepository::_claimedEntries(SqlConnection &transaction,
-                                                                   const ReleasedSyncEntities &released,
-                                                                   const QString &token, const Instant &now,
-                                                                   QStringList &faults) const
+std::vector<SyncOutboxEntry> SqliteSyncRepository::_leasedEntries(SqlConnection &transaction,
+                                                                  const ReleasedSyncEntities &released,
+                                                                  const std::vector<SqlRow> &due, const QString &token,
+                                                                  const QString &leaseUntil, const Instant &now,
+                                                                  QStringList &faults) const
 {
-    const std::vector<SqlRow> claimed =
-        transaction.query(u"SELECT * FROM sync_outbox WHERE claim_token = ? AND state = 'in_flight' "_s
-                              + outboxOrderBy(released),
-                          {token});
+    std::vector<MaterializedOutboxRow> leased = OutboxPayloadMaterializer(released).materialize(
+        transaction, due, OutboxPayloadMaterializer::PayloadWrite::leftToCaller);
+    leaseDueRows(transaction, leased, token, leaseUntil);
     std::vector<SyncOutboxEntry> entries;
-    for (MaterializedOutboxRow &materialized : OutboxPayloadMaterializer(released).materialize(transaction, claimed)) {
+    for (MaterializedOutboxRow &materialized : leased) {
         SqlRow &row = materialized.row;
         // A row that cannot be encoded fails alone, so one poison row never stops every push.
         if (materialized.refusal) {

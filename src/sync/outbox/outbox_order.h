@@ -7,9 +7,10 @@ namespace orvel {
 
 class ReleasedSyncEntities;
 
-// The ORDER BY clause of every outbox listing over "sync_outbox" (unaliased): upserts first,
-// by dependency position, parents before their children in the category, task and idea-block
-// trees; then deletes, children before parents; then change time and id.
+// The outbox order as one ORDER BY clause over "sync_outbox" (unaliased): upserts first, by
+// dependency position, parents before their children in the category, task and idea-block
+// trees; then deletes, children before parents; then change time and id. The claim reads the
+// order class by class (below) and must come out in this one.
 QString outboxOrderBy(const ReleasedSyncEntities &released);
 
 // One class of that order: the rows of one entity type and operation. The order leads with

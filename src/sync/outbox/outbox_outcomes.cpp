@@ -67,31 +67,41 @@ void SqliteSyncRepository::acknowledgeClaim(const QString &claimToken, const std
         return;
     _exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db, SqlTransactionMode::immediate);
-        const Instant now = _nowUtc();
-        const QString acknowledgedAt = now.toIsoString();
-        const QString requestId = sourceRequestId ? sourceRequestId->trimmed() : QString();
-        forEachIdChunk(ids, [&](const QString &placeholders, const std::vector<SqlValue> &values) {
-            const QString held = u"id IN ("_s + placeholders + u") AND state = 'in_flight' AND claim_token = ?"_s;
-            if (requestId.isEmpty()) {
-                db.execute(u"DELETE FROM sync_outbox WHERE "_s + held, idsThenToken(values, claimToken));
-                return;
-            }
-            // The rows leave and hand back what their receipts keep in one statement; in id order,
-            // so of two rows of one entity the later one's receipt stands, as it always has.
-            std::vector<SqlRow> removed =
-                db.query(u"DELETE FROM sync_outbox WHERE "_s + held
-                             + u" RETURNING id, entity_type, entity_key, operation, payload_json, changed_at"_s,
-                         idsThenToken(values, claimToken));
-            std::ranges::sort(removed, {}, [](const SqlRow &row) { return row.integer(u"id"_s); });
-            writeReceipts(db, removed, requestId, acknowledgedAt, payloadDigests);
-        });
-        db.execute(u"DELETE FROM local_sync_ack_receipts WHERE acknowledged_at < ?"_s,
-                   {now.addSeconds(-kReceiptDays * 86400).toIsoString()});
-        db.execute(u"DELETE FROM local_sync_ack_receipts WHERE rowid IN (SELECT rowid FROM local_sync_ack_receipts "
-                   u"ORDER BY acknowledged_at DESC, request_id DESC LIMIT -1 OFFSET ?)"_s,
-                   {kReceiptLimit});
+        _acknowledgeIn(db, claimToken, ids, sourceRequestId, payloadDigests);
         transaction.commit();
     });
+}
+
+void SqliteSyncRepository::_acknowledgeIn(SqlConnection &transaction, const QString &claimToken,
+                                          const std::vector<qint64> &ids,
+                                          const std::optional<QString> &sourceRequestId,
+                                          const QHash<qint64, QString> &payloadDigests) const
+{
+    if (ids.empty())
+        return;
+    const Instant now = _nowUtc();
+    const QString acknowledgedAt = now.toIsoString();
+    const QString requestId = sourceRequestId ? sourceRequestId->trimmed() : QString();
+    forEachIdChunk(ids, [&](const QString &placeholders, const std::vector<SqlValue> &values) {
+        const QString held = u"id IN ("_s + placeholders + u") AND state = 'in_flight' AND claim_token = ?"_s;
+        if (requestId.isEmpty()) {
+            transaction.execute(u"DELETE FROM sync_outbox WHERE "_s + held, idsThenToken(values, claimToken));
+            return;
+        }
+        // The rows leave and hand back what their receipts keep in one statement; in id order,
+        // so of two rows of one entity the later one's receipt stands, as it always has.
+        std::vector<SqlRow> removed =
+            transaction.query(u"DELETE FROM sync_outbox WHERE "_s + held
+                                  + u" RETURNING id, entity_type, entity_key, operation, payload_json, changed_at"_s,
+                              idsThenToken(values, claimToken));
+        std::ranges::sort(removed, {}, [](const SqlRow &row) { return row.integer(u"id"_s); });
+        writeReceipts(transaction, removed, requestId, acknowledgedAt, payloadDigests);
+    });
+    transaction.execute(u"DELETE FROM local_sync_ack_receipts WHERE acknowledged_at < ?"_s,
+                        {now.addSeconds(-kReceiptDays * 86400).toIsoString()});
+    transaction.execute(u"DELETE FROM local_sync_ack_receipts WHERE rowid IN (SELECT rowid FROM local_sync_ack_receipts "
+                        u"ORDER BY acknowledged_at DESC, request_id DESC LIMIT -1 OFFSET ?)"_s,
+                        {kReceiptLimit});
 }
 
 bool SqliteSyncRepository::_failAttempt(SqlConnection &transaction, qint64 id, const QString &error,

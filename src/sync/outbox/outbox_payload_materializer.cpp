@@ -50,8 +50,9 @@ public:
     {
     }
 
-    std::vector<MaterializedOutboxRow> run(const std::vector<SqlRow> &rows)
+    std::vector<MaterializedOutboxRow> run(const std::vector<SqlRow> &rows, OutboxPayloadMaterializer::PayloadWrite write)
     {
+        _write = write;
         collectKeys(rows);
         loadRows();
         addNoteContent();
@@ -62,7 +63,8 @@ public:
         result.reserve(rows.size());
         for (const SqlRow &row : rows)
             result.push_back(encode(row));
-        storePayloads();
+        if (write == OutboxPayloadMaterializer::PayloadWrite::stored)
+            storePayloads();
         return result;
     }
 
@@ -295,6 +297,8 @@ private:
             const bool rowGone = !_loaded[*type].contains(*key);
             return {row, std::current_exception(), refusalMessage(std::current_exception()), rowGone};
         }
+        if (_write == OutboxPayloadMaterializer::PayloadWrite::valueOnly)
+            return {row, {}, {}, false, std::move(value)};
         const QString payload = writeJson(value);
         const SqlValue &id = row.value(u"id"_s);
         if (id.isInteger() && row.value(u"payload_json"_s) != SqlValue(payload))
@@ -320,6 +324,7 @@ private:
 
     SqlConnection &_transaction;
     const ReleasedSyncEntities &_released;
+    OutboxPayloadMaterializer::PayloadWrite _write = OutboxPayloadMaterializer::PayloadWrite::stored;
     std::vector<std::pair<qint64, QString>> _changedPayloads;
     QStringList _types; // first-seen order
     QHash<QString, QStringList> _keys; // first-seen order
@@ -334,9 +339,10 @@ private:
 } // namespace
 
 std::vector<MaterializedOutboxRow> OutboxPayloadMaterializer::materialize(SqlConnection &transaction,
-                                                                          const std::vector<SqlRow> &rows) const
+                                                                          const std::vector<SqlRow> &rows,
+                                                                          PayloadWrite write) const
 {
-    return Batch(transaction, _released).run(rows);
+    return Batch(transaction, _released).run(rows, write);
 }
 
 QString OutboxPayloadMaterializer::captureConflictPayload(SqlConnection &transaction, const SqlRow &row) const

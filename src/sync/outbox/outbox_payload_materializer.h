@@ -32,9 +32,15 @@ struct MaterializedOutboxRow {
 // the batch.
 class OutboxPayloadMaterializer {
 public:
+    // Whether the batch writes the payloads it built back to their outbox rows, leaves them to a
+    // caller that rewrites those rows anyway (the claim stores them with its lease), or writes no
+    // text at all for a caller that needs the payload values alone (a digest of each).
+    enum class PayloadWrite { stored, leftToCaller, valueOnly };
+
     explicit OutboxPayloadMaterializer(ReleasedSyncEntities released) : _released(std::move(released)) {}
 
-    std::vector<MaterializedOutboxRow> materialize(SqlConnection &transaction, const std::vector<SqlRow> &rows) const;
+    std::vector<MaterializedOutboxRow> materialize(SqlConnection &transaction, const std::vector<SqlRow> &rows,
+                                                   PayloadWrite write = PayloadWrite::stored) const;
     // The payload of one queued row, for a conflict record; its refusal is thrown. An upsert
     // whose local row is gone has no local side left: "null", as a delete's payload.
     QString captureConflictPayload(SqlConnection &transaction, const SqlRow &row) const;

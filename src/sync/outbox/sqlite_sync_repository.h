@@ -31,6 +31,10 @@ public:
     void acknowledgeClaim(const QString &claimToken, const std::vector<qint64> &ids,
                           const std::optional<QString> &sourceRequestId,
                           const QHash<qint64, QString> &payloadDigests) override;
+    SyncOutboxClaim acknowledgeClaimThenClaim(const QString &claimToken, const std::vector<qint64> &ids,
+                                              const QString &sourceRequestId,
+                                              const QHash<qint64, QString> &payloadDigests, int limit,
+                                              Duration lease) override;
     void markFailed(qint64 id, const QString &error, const QString &claimToken) override;
     void markFailedWithRetry(qint64 id, const QString &error, const QString &claimToken,
                              const std::optional<Duration> &retryAfter) override;
@@ -67,15 +71,24 @@ private:
     ReleasedSyncEntities _released() const { return ReleasedSyncEntities(_gate); }
     QString _newClaimToken() const;
 
+    // The claim and the acknowledgement inside a transaction the caller holds (outbox_claim.cpp,
+    // outbox_outcomes.cpp).
+    SyncOutboxClaim _claimIn(SqlConnection &transaction, int limit, Duration lease, QStringList &faults) const;
+    void _acknowledgeIn(SqlConnection &transaction, const QString &claimToken, const std::vector<qint64> &ids,
+                        const std::optional<QString> &sourceRequestId,
+                        const QHash<qint64, QString> &payloadDigests) const;
+    void _reportFaults(const QStringList &faults) const;
     // The steps the claim shares with recovery, promotion and failure (outbox_claim.cpp).
     void _refreshCapabilityStates(SqlConnection &transaction) const;
     void _recoverExpiredClaims(SqlConnection &transaction, const Instant &now) const;
     std::vector<SqlRow> _dueRetryableOutboxRows(SqlConnection &transaction, const ReleasedSyncEntities &released,
                                                 int limit, const Instant &now) const;
-    // The claimed rows read back and materialised; a row whose change time cannot be read
-    // takes the claim's time and leaves a line in `faults`.
-    std::vector<SyncOutboxEntry> _claimedEntries(SqlConnection &transaction, const ReleasedSyncEntities &released,
-                                                 const QString &token, const Instant &now, QStringList &faults) const;
+    // The due rows materialised and leased under `token`, in their order; a row whose change
+    // time cannot be read takes the claim's time and leaves a line in `faults`.
+    std::vector<SyncOutboxEntry> _leasedEntries(SqlConnection &transaction, const ReleasedSyncEntities &released,
+                                                const std::vector<SqlRow> &due, const QString &token,
+                                                const QString &leaseUntil, const Instant &now,
+                                                QStringList &faults) const;
     static std::optional<Instant> _storedCooldown(SqlConnection &db);
     // One more failed attempt of an in-flight row held by `token`; false when none matched.
     bool _failAttempt(SqlConnection &transaction, qint64 id, const QString &error, const QString &token,

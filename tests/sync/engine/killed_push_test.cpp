@@ -128,6 +128,73 @@ TEST(KilledPushBeforeTheServerTookIt, TheNextSyncProcessSendsTheLapsedRowsAtOnce
     EXPECT_EQ(outboxOf(*device.open(301)), "");
 }
 
+// A push of two batches killed while the server holds back its answer to the second: the
+// first batch's acknowledgement went into the file with the claim of the second, so the file
+// holds the first batch's receipts and the second batch leased, never one without the other.
+// A start past the lease sends what is left, and the server holds every task once.
+TEST(KilledPushInItsSecondBatch, LeavesTheFirstAcknowledgedAndTheSecondLeased)
+{
+    QTemporaryDir serverDirectory;
+    SyncTestServer server{serverDirectory.path()};
+    const QString email = u"ikinci@example.test"_s;
+    SyncedDevice other{server, email, true};
+    ProcessDevice device{server, email};
+    constexpr int kTasks = 150; // one batch of a hundred and one of fifty
+    QStringList syncIds;
+    {
+        const std::unique_ptr<SyncClientStack> first = device.open();
+        first->coordinator->syncOnce();
+        for (int i = 0; i < kTasks; ++i)
+            syncIds << createTask(*first);
+    }
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int pushes = 0;
+    server.script("POST", kPushPath, ScriptedAnswer{.passThrough = true});
+    server.script("POST", kPushPath, ScriptedAnswer{.stall = 20s, .stallAfterApplying = true, .passThrough = true});
+    server.setRequestObserver([&](const RecordedRequest &request) {
+        if (request.path != kPushPath)
+            return;
+        const std::lock_guard guard(mutex);
+        ++pushes;
+        arrived.notify_all();
+    });
+    const std::unique_ptr<QProcess> process = device.startSync(1);
+    {
+        std::unique_lock guard(mutex);
+        ASSERT_TRUE(arrived.wait_for(guard, 20s, [&] { return pushes == 2; })) << process->readAll().toStdString();
+    }
+    for (int attempt = 0; attempt < 200 && serverHistory(other).changes.size() < std::size_t(kTasks); ++attempt)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(serverHistory(other).changes.size(), std::size_t(kTasks));
+    ::kill(pid_t(process->processId()), SIGKILL);
+    ASSERT_TRUE(process->waitForFinished(10000));
+    server.setRequestObserver({});
+    server.clearScripts();
+    server.releaseStalls();
+
+    {
+        const std::unique_ptr<SyncClientStack> killed = device.open();
+        const auto countOf = [&](const QString &sql) {
+            return killed->database.exclusive([&](SqlConnection &db) { return db.query(sql).front().integer(u"n"_s); });
+        };
+        EXPECT_EQ(countOf(u"SELECT COUNT(*) AS n FROM local_sync_ack_receipts"_s), 100);
+        EXPECT_EQ(countOf(u"SELECT COUNT(*) AS n FROM sync_outbox WHERE state = 'in_flight'"_s), kTasks - 100);
+        EXPECT_EQ(countOf(u"SELECT COUNT(*) AS n FROM sync_outbox"_s), kTasks - 100);
+    }
+
+    const std::unique_ptr<QProcess> restarted = device.startSync(2, {}, 301);
+    ASSERT_TRUE(restarted->waitForFinished(60000));
+    EXPECT_EQ(restarted->exitCode(), 0) << restarted->readAll().toStdString();
+    EXPECT_EQ(outboxOf(*device.open(301)), "");
+    QStringList pushed;
+    for (const SyncChange &change : serverHistory(other).changes)
+        pushed << change.syncId;
+    pushed.sort();
+    syncIds.sort();
+    EXPECT_EQ(pushed, syncIds);
+}
+
 // A device whose push of a new task was killed after the server took it, and another device
 // of the account that has pulled the task since.
 class KilledPush : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "synced_device.h"
 
+#include "core/database/sqlite/sql_faults.h"
 #include "core/utils/json.h"
 #include "sync/engine/sync_push_batch_detail.h"
 #include "sync/failures/sync_failure_presentation.h"
@@ -96,6 +97,26 @@ TEST_F(EnginePushTest, EachReceiptKeepsTheDigestOfWhatItsRowWasPushedWithThoughT
     // Both echoes come back, the old title's first, and the rename stays.
     device.sync();
     EXPECT_EQ(device.db.value(u"SELECT title FROM tasks WHERE id = ?"_s, {*first.id()}).toText(), u"Bir, yeniden"_s);
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox"_s), 0);
+}
+
+// The batch just sent is acknowledged in the transaction of the next claim. A claim that fails
+// there must not take the acknowledgement with it: the batch is acknowledged alone, and the
+// claim's failure ends the run as it would have on its own.
+TEST_F(EnginePushTest, AClaimThatFailsAfterABatchLeavesThatBatchAcknowledged)
+{
+    for (int i = 0; i < 150; ++i)
+        device.addTask(u"Görev "_s + QString::number(i));
+    // The lease of the second claim, in the shared transaction and again alone.
+    SqlFaults::failNext(SqlCall::step, 2, u"payload_json = leased.column3"_s, 1);
+    EXPECT_ANY_THROW(device.sync());
+    SqlFaults::clear();
+    ASSERT_EQ(requestsTo("POST", "/v1/sync/push").size(), 1u);
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM local_sync_ack_receipts"_s), 100);
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox WHERE state = 'pending'"_s), 50);
+    EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox"_s), 50);
+
+    EXPECT_EQ(device.sync().pushed, 50);
     EXPECT_EQ(device.count(u"SELECT COUNT(*) FROM sync_outbox"_s), 0);
 }
 
