@@ -278,10 +278,11 @@ LocalConflictDecision decideLocalConflict(SyncApplyContext &context, const SyncC
 {
     const bool ownDevice = options.ownDeviceId && !options.ownDeviceId->isEmpty()
         && change.sourceDeviceId == options.ownDeviceId;
+    // Every state the outbox's CHECK allows counts as an intent, so no state is asked for: a list
+    // of the five states would build a temporary table at each change that has a queued row.
     const std::vector<SqlRow> intents = context.transaction.query(
         u"SELECT id, state, operation, payload_json, changed_at, request_id, lease_until, claim_token "
-        u"FROM sync_outbox WHERE entity_type = ? AND entity_key = ? AND state IN ('pending', 'failed', "
-        u"'in_flight', 'dead_letter', 'blocked_local_only') ORDER BY changed_at DESC, id DESC"_s,
+        u"FROM sync_outbox WHERE entity_type = ? AND entity_key = ? ORDER BY changed_at DESC, id DESC"_s,
         {change.entityType, change.entityKey});
 
     if (ownDevice) {
