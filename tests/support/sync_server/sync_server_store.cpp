@@ -2,6 +2,7 @@
 
 #include "core/utils/instant.h"
 #include "core/utils/uuid.h"
+#include "support/sync_server/push_batch_reader.h"
 
 #include <QRandomGenerator>
 
@@ -66,13 +67,13 @@ CREATE TABLE IF NOT EXISTS snapshots (snapshot_id TEXT PRIMARY KEY, account_id T
   snapshot_cursor INTEGER NOT NULL, expires_at TEXT NOT NULL);
 )";
 
-// `value` as a JSON string: quoted, with the quote, the backslash and the control characters
+// `utf8` as a JSON string: quoted, with the quote, the backslash and the control characters
 // escaped.
-void appendJsonString(std::string &text, const QString &value)
+void appendJsonString(std::string &text, QByteArrayView utf8)
 {
     static const char hex[] = "0123456789abcdef";
     text += '"';
-    for (const char c : value.toUtf8()) {
+    for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             text += '\\';
@@ -88,48 +89,54 @@ void appendJsonString(std::string &text, const QString &value)
     text += '"';
 }
 
-// A change as the wire carries it, written member by member, its payload spliced in as the log
-// stores it: the text was written by the same writer, so reading it only to write it again
-// would change nothing. Every page of a pull and of a snapshot is made of these.
-std::string changeText(const SqlRow &row, bool withEventId)
+// The columns a change is written from, in the order appendChangeText reads them.
+constexpr const char16_t *kChangeColumns = u"payload, operation, sync_id, entity_type, entity_key, client_changed_at, "
+                                           u"id, source_device_id, source_request_id";
+
+// A change as the wire carries it, written member by member from the current row of a statement
+// that selects kChangeColumns, its payload spliced in as the log stores it: the text was checked
+// as JSON when it was pushed, so reading it only to write it again would change nothing. Every
+// page of a pull, of a snapshot and of an export is made of these.
+void appendChangeText(std::string &text, const SqlStatement &row, bool withEventId)
 {
-    std::string text = "{\"payload\":" + row[u"payload"_s].toText().toStdString();
-    const auto member = [&](const char *name, const QString &value) {
+    const auto column = [&](int index) { return row.utf8Column(index).value_or(QByteArrayView()); };
+    text += "{\"payload\":";
+    text.append(column(0).data(), column(0).size());
+    int index = 1;
+    for (const char *name : {"operation", "sync_id", "entity_type", "entity_key", "client_changed_at"}) {
         text += ",\"";
         text += name;
         text += "\":";
-        appendJsonString(text, value);
-    };
-    member("operation", row[u"operation"_s].toText());
-    member("sync_id", row[u"sync_id"_s].toText());
-    member("entity_type", row[u"entity_type"_s].toText());
-    member("entity_key", row[u"entity_key"_s].toText());
-    member("client_changed_at", row[u"client_changed_at"_s].toText());
+        appendJsonString(text, column(index++));
+    }
     if (withEventId)
-        text += ",\"server_event_id\":" + std::to_string(row[u"id"_s].toInteger());
-    member("source_device_id", row[u"source_device_id"_s].toText());
-    member("source_request_id", row[u"source_request_id"_s].toText());
+        text += ",\"server_event_id\":" + std::to_string(row.column(6).toInteger());
+    text += ",\"source_device_id\":";
+    appendJsonString(text, column(7));
+    text += ",\"source_request_id\":";
+    appendJsonString(text, column(8));
     text += '}';
-    return text;
 }
 
-// A pushed mutation's payload as the log stores it: JSON null when it carries none.
-std::string payloadText(const Json &mutation)
-{
-    const auto payload = mutation.find("payload");
-    return payload == mutation.end() ? std::string("null") : writeJsonUtf8(*payload);
-}
-
-// An answer object whose member `listKey` is the given texts, written as they are.
-std::string withList(const Json &answer, const char *listKey, const std::vector<std::string> &items)
+// An answer object whose member `listKey` is the given text, a JSON list's items written as
+// they are.
+std::string withList(const Json &answer, const char *listKey, const std::string &items)
 {
     std::string text = writeJsonUtf8(answer);
-    std::string list = std::string(",\"") + listKey + "\":[";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        list += (i ? "," : "") + items[i];
-    list += "]}";
     text.pop_back();
-    return text + list;
+    return text + ",\"" + listKey + "\":[" + items + "]}";
+}
+
+// A mutation joins the log unless the entity already holds a change made later.
+constexpr const char16_t *kPushInsert =
+    u"INSERT INTO events (account_id, sync_id, entity_type, entity_key, operation, payload, client_changed_at, "
+    u"source_device_id, source_request_id) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 WHERE NOT EXISTS (SELECT 1 FROM "
+    u"events WHERE account_id = ?1 AND sync_id = ?2 AND client_changed_at > ?7)";
+
+bool isPush(const ServerRequest &request)
+{
+    const auto &s = request.segments;
+    return request.method == "POST" && s.size() >= 3 && s[0] == "v1" && s[1] == "sync" && s[2] == "push";
 }
 
 } // namespace
@@ -212,16 +219,22 @@ void SyncServerStore::markEmailUnverified(const QString &email)
 ServerAnswer SyncServerStore::handle(const ServerRequest &request)
 {
     const std::lock_guard guard(_mutex);
+    const auto invalid = [] { return error(400, "invalid_json", "Geçersiz JSON."); };
     Json body = Json::object();
-    if (!request.body.empty()) {
+    std::optional<PushBatch> batch;
+    if (isPush(request)) {
+        batch = request.body.empty() ? PushBatch{} : readPushBatch(request.body);
+        if (!batch)
+            return invalid();
+    } else if (!request.body.empty()) {
         try {
-            body = parseJsonUtf8(request.body);
+            body = parseJsonUtf8(std::string(request.body));
         } catch (const FormatError &) {
-            return error(400, "invalid_json", "Geçersiz JSON.");
+            return invalid();
         }
     }
     SqlTransaction transaction(_db);
-    ServerAnswer answer = _route(request, body);
+    ServerAnswer answer = _route(request, body, batch ? &*batch : nullptr);
     transaction.commit();
     return answer;
 }
@@ -240,7 +253,7 @@ std::optional<SyncServerStore::Caller> SyncServerStore::_authenticate(const Serv
     return Caller{rows[0][u"account_id"_s].toText(), rows[0][u"device_id"_s].toText()};
 }
 
-ServerAnswer SyncServerStore::_route(const ServerRequest &request, const Json &body)
+ServerAnswer SyncServerStore::_route(const ServerRequest &request, const Json &body, const PushBatch *batch)
 {
     const auto &s = request.segments;
     if (s.size() >= 2 && s[0] == "v1" && s[1] == "auth")
@@ -249,7 +262,7 @@ ServerAnswer SyncServerStore::_route(const ServerRequest &request, const Json &b
         return _telemetry(request);
     if (s.size() >= 2 && s[0] == "v1" && s[1] == "sync") {
         const std::optional<Caller> caller = _authenticate(request);
-        return caller ? _sync(*caller, request, body) : unauthorized();
+        return caller ? _sync(*caller, request, body, batch) : unauthorized();
     }
     return notFound();
 }
@@ -423,10 +436,14 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
         }
     }
     if (m == "GET" && route == "account" && s.size() == 4 && s[3] == "export") {
+        SqlStatement rows = _db.prepare(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
+                                        u" FROM events WHERE account_id = ? ORDER BY id"_s);
+        rows.bind(1, caller->accountId);
         std::string lines;
-        for (const SqlRow &row : _db.query(u"SELECT * FROM events WHERE account_id = ? ORDER BY id"_s,
-                                           {caller->accountId}))
-            lines += changeText(row, true) + "\n";
+        while (rows.step()) {
+            appendChangeText(lines, rows, true);
+            lines += '\n';
+        }
         return {200, lines, "application/x-ndjson"};
     }
     if (m == "GET" && route == "devices" && s.size() == 3) {
@@ -526,7 +543,8 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
     return notFound();
 }
 
-ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &request, const Json &body)
+ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &request, const Json &body,
+                                    const PushBatch *batch)
 {
     const auto &s = request.segments;
     const std::string &m = request.method;
@@ -553,21 +571,31 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             answer["detail"] = detail;
             return json(409, answer);
         }
-        const auto rows = _db.query(u"SELECT * FROM events WHERE account_id = ? AND id > ? ORDER BY id LIMIT ?"_s,
-                                    {caller.accountId, cursor, limit + 1});
-        std::vector<std::string> changes;
+        SqlStatement rows = _db.prepare(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
+                                        u" FROM events WHERE account_id = ? AND id > ? ORDER BY id LIMIT ?"_s);
+        rows.bindAll({caller.accountId, cursor, limit + 1});
+        std::string changes;
         qint64 next = cursor;
-        for (size_t i = 0; i < rows.size() && qint64(i) < limit; ++i) {
-            changes.push_back(changeText(rows[i], true));
+        qint64 read = 0;
+        bool more = false;
+        while (rows.step()) {
+            if (read++ == limit) {
+                more = true;
+                break;
+            }
+            const std::size_t start = changes.size() + (changes.empty() ? 0 : 1);
+            if (!changes.empty())
+                changes += ',';
+            appendChangeText(changes, rows, true);
             if (_pageFaults && chance(_pageRandom) < _pageFaults->repeated) {
-                changes.push_back(changes.back());
+                changes += ',' + changes.substr(start);
                 ++_pageFaultCounts.repeated;
             }
-            next = rows[i][u"id"_s].toInteger();
+            next = rows.column(6).toInteger();
         }
         Json answer = Json::object();
         answer["schema_version"] = 1;
-        answer["has_more"] = qint64(rows.size()) > limit;
+        answer["has_more"] = more;
         answer["next_cursor"] = next;
         return {200, withList(answer, "changes", changes)};
     }
@@ -579,41 +607,42 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         answer["applied_cursor"] = applied;
         return json(200, answer);
     }
-    if (m == "POST" && route == "push") {
-        const QString requestId = text(body, "client_request_id");
-        const auto replay = _db.query(u"SELECT answer FROM push_requests WHERE client_request_id = ?"_s, {requestId});
+    if (m == "POST" && route == "push" && batch) {
+        const QByteArray requestId = QByteArray::fromStdString(batch->clientRequestId);
+        const auto replay = _db.query(u"SELECT answer FROM push_requests WHERE client_request_id = ?"_s,
+                                      {QString::fromUtf8(requestId)});
         if (!replay.empty())
             return {200, replay[0][u"answer"_s].toText().toStdString()};
-        Json accepted = Json::array();
-        Json ignored = Json::array();
-        // Read in place: a copy of the batch would copy every payload in it.
-        static const Json noMutations = Json::array();
-        const auto listed = body.find("mutations");
-        for (const Json &mutation : listed == body.end() ? noMutations : *listed) {
-            const QString syncId = text(mutation, "sync_id");
-            const QString changedAt = text(mutation, "client_changed_at");
-            const auto newer = _db.query(u"SELECT 1 FROM events WHERE account_id = ? AND sync_id = ? AND "
-                                         u"client_changed_at > ?"_s,
-                                         {caller.accountId, syncId, changedAt});
-            if (!newer.empty()) {
-                ignored.push_back(wire(syncId));
-                continue;
-            }
-            _db.execute(u"INSERT INTO events (account_id, sync_id, entity_type, entity_key, operation, payload, "
-                        u"client_changed_at, source_device_id, source_request_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                        {caller.accountId, syncId, text(mutation, "entity_type"), text(mutation, "entity_key"),
-                         text(mutation, "operation"), QString::fromStdString(payloadText(mutation)),
-                         changedAt, caller.deviceId, requestId});
-            accepted.push_back(wire(syncId));
+        const QByteArray accountId = caller.accountId.toUtf8();
+        const QByteArray deviceId = caller.deviceId.toUtf8();
+        const auto view = [](const auto &text) { return QByteArrayView(text.data(), qsizetype(text.size())); };
+        SqlStatement insert = _db.prepare(QString::fromUtf16(kPushInsert));
+        std::string accepted;
+        std::string ignored;
+        for (const PushedMutation &mutation : batch->mutations) {
+            insert.bindUtf8(1, accountId);
+            insert.bindUtf8(2, view(mutation.syncId));
+            insert.bindUtf8(3, view(mutation.entityType));
+            insert.bindUtf8(4, view(mutation.entityKey));
+            insert.bindUtf8(5, view(mutation.operation));
+            insert.bindUtf8(6, view(mutation.payload));
+            insert.bindUtf8(7, view(mutation.clientChangedAt));
+            insert.bindUtf8(8, deviceId);
+            insert.bindUtf8(9, requestId);
+            insert.step();
+            std::string &list = _db.changes() > 0 ? accepted : ignored;
+            if (!list.empty())
+                list += ',';
+            appendJsonString(list, view(mutation.syncId));
+            insert.reset();
         }
-        Json answer = Json::object();
-        answer["accepted_sync_ids"] = accepted;
-        answer["ignored_sync_ids"] = ignored;
-        answer["next_cursor"] = _db.query(u"SELECT coalesce(max(id), 0) AS top FROM events WHERE account_id = ?"_s,
-                                          {caller.accountId})[0][u"top"_s]
-                                    .toInteger();
-        const std::string text = writeJsonUtf8(answer);
-        _db.execute(u"INSERT INTO push_requests VALUES (?, ?)"_s, {requestId, QString::fromStdString(text)});
+        const qint64 top = _db.query(u"SELECT coalesce(max(id), 0) AS top FROM events WHERE account_id = ?"_s,
+                                     {caller.accountId})[0][u"top"_s]
+                               .toInteger();
+        const std::string text = "{\"accepted_sync_ids\":[" + accepted + "],\"ignored_sync_ids\":[" + ignored +
+                                 "],\"next_cursor\":" + std::to_string(top) + "}";
+        _db.execute(u"INSERT INTO push_requests VALUES (?, ?)"_s,
+                    {QString::fromUtf8(requestId), QString::fromStdString(text)});
         return {200, text};
     }
     if (m == "POST" && route == "snapshot" && s.size() == 3) {
@@ -643,17 +672,25 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         const auto after = request.query.find("after_sync_id");
         const QString afterId = after == request.query.end() ? QString() : QString::fromStdString(after->second);
         const qint64 cursor = snapshot[0][u"snapshot_cursor"_s].toInteger();
-        const auto rows = _db.query(u"SELECT * FROM events e WHERE account_id = ? AND sync_id > ? AND id = (SELECT "
-                                    u"max(id) FROM events WHERE account_id = e.account_id AND sync_id = e.sync_id "
-                                    u"AND id <= ?) ORDER BY sync_id LIMIT ?"_s,
-                                    {caller.accountId, afterId, cursor, limit + 1});
-        std::vector<std::string> records;
+        SqlStatement rows = _db.prepare(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
+                                        u" FROM events e WHERE account_id = ? AND sync_id > ? AND id = (SELECT max(id) "
+                                        u"FROM events WHERE account_id = e.account_id AND sync_id = e.sync_id AND id <= "
+                                        u"?) ORDER BY sync_id LIMIT ?"_s);
+        rows.bindAll({caller.accountId, afterId, cursor, limit + 1});
+        std::string records;
         std::optional<QString> last;
-        for (size_t i = 0; i < rows.size() && qint64(i) < limit; ++i) {
-            records.push_back(changeText(rows[i], false));
-            last = rows[i][u"sync_id"_s].toText();
+        qint64 read = 0;
+        bool more = false;
+        while (rows.step()) {
+            if (read++ == limit) {
+                more = true;
+                break;
+            }
+            if (!records.empty())
+                records += ',';
+            appendChangeText(records, rows, false);
+            last = QString::fromUtf8(rows.utf8Column(2).value_or(QByteArrayView()));
         }
-        const bool more = qint64(rows.size()) > limit;
         Json answer = Json::object();
         answer["schema_version"] = 1;
         answer["has_more"] = more;
