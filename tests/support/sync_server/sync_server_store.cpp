@@ -127,11 +127,14 @@ std::string withList(const Json &answer, const char *listKey, const std::string 
     return text + ",\"" + listKey + "\":[" + items + "]}";
 }
 
-// A mutation joins the log unless the entity already holds a change made later.
+// A mutation joins the log unless the entity already holds a change made later. Asked and
+// written apart: an INSERT that selects from its own table would copy its row into a temporary
+// table first and open a statement journal, for every mutation.
+constexpr const char16_t *kPushNewerChange =
+    u"SELECT 1 FROM events WHERE account_id = ? AND sync_id = ? AND client_changed_at > ? LIMIT 1";
 constexpr const char16_t *kPushInsert =
     u"INSERT INTO events (account_id, sync_id, entity_type, entity_key, operation, payload, client_changed_at, "
-    u"source_device_id, source_request_id) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 WHERE NOT EXISTS (SELECT 1 FROM "
-    u"events WHERE account_id = ?1 AND sync_id = ?2 AND client_changed_at > ?7)";
+    u"source_device_id, source_request_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 bool isPush(const ServerRequest &request)
 {
@@ -143,9 +146,12 @@ bool isPush(const ServerRequest &request)
 
 SyncServerStore::SyncServerStore(const QString &databasePath) : _db(SqlConnection::open(databasePath))
 {
-    // Every request is one transaction; a rollback journal would sync the file three times each.
-    _db.query(u"PRAGMA journal_mode = WAL"_s);
-    _db.execute(u"PRAGMA synchronous = NORMAL"_s);
+    // Every request is one transaction, and nothing the server holds has to outlive the test's
+    // process: its commits write their pages once, into the file the tests may read, and wait on
+    // no disk. A log (WAL) would write each page twice, once into the log and again at its
+    // checkpoint.
+    _db.query(u"PRAGMA journal_mode = MEMORY"_s);
+    _db.execute(u"PRAGMA synchronous = OFF"_s);
     _db.executeScript(QString::fromUtf8(kSchema));
 }
 
@@ -616,10 +622,22 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         const QByteArray accountId = caller.accountId.toUtf8();
         const QByteArray deviceId = caller.deviceId.toUtf8();
         const auto view = [](const auto &text) { return QByteArrayView(text.data(), qsizetype(text.size())); };
+        SqlStatement newer = _db.prepare(QString::fromUtf16(kPushNewerChange));
         SqlStatement insert = _db.prepare(QString::fromUtf16(kPushInsert));
         std::string accepted;
         std::string ignored;
         for (const PushedMutation &mutation : batch->mutations) {
+            newer.bindUtf8(1, accountId);
+            newer.bindUtf8(2, view(mutation.syncId));
+            newer.bindUtf8(3, view(mutation.clientChangedAt));
+            const bool superseded = newer.step();
+            newer.reset();
+            std::string &list = superseded ? ignored : accepted;
+            if (!list.empty())
+                list += ',';
+            appendJsonString(list, view(mutation.syncId));
+            if (superseded)
+                continue;
             insert.bindUtf8(1, accountId);
             insert.bindUtf8(2, view(mutation.syncId));
             insert.bindUtf8(3, view(mutation.entityType));
@@ -630,10 +648,6 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             insert.bindUtf8(8, deviceId);
             insert.bindUtf8(9, requestId);
             insert.step();
-            std::string &list = _db.changes() > 0 ? accepted : ignored;
-            if (!list.empty())
-                list += ',';
-            appendJsonString(list, view(mutation.syncId));
             insert.reset();
         }
         const qint64 top = _db.query(u"SELECT coalesce(max(id), 0) AS top FROM events WHERE account_id = ?"_s,
