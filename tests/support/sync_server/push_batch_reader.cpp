@@ -294,7 +294,19 @@ private:
     {
         if (!consume('"'))
             return false;
-        while (!atEnd()) {
+        while (true) {
+            // A run of plain characters at once: nearly all of a batch's text is nothing else.
+            const std::size_t run = _at;
+            while (!atEnd()) {
+                const auto c = static_cast<unsigned char>(peek());
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                    break;
+                ++_at;
+            }
+            if (decoded)
+                decoded->append(_text.substr(run, _at - run));
+            if (atEnd())
+                return false;
             const auto c = static_cast<unsigned char>(peek());
             if (c == '"') {
                 ++_at;
@@ -304,17 +316,10 @@ private:
                 ++_at;
                 if (!readEscape(decoded))
                     return false;
-            } else if (c < 0x20) {
-                return false;
-            } else if (c < 0x80) {
-                if (decoded)
-                    *decoded += char(c);
-                ++_at;
-            } else if (!readSequence(decoded)) {
+            } else if (c < 0x20 || !readSequence(decoded)) {
                 return false;
             }
         }
-        return false;
     }
 
     std::string_view _text;

@@ -245,6 +245,14 @@ ServerAnswer SyncServerStore::handle(const ServerRequest &request)
     return answer;
 }
 
+SqlStatement &SyncServerStore::_kept(const QString &sql)
+{
+    auto found = _keptStatements.find(sql);
+    if (found == _keptStatements.end())
+        found = _keptStatements.emplace(sql, _db.prepare(sql)).first;
+    return found->second;
+}
+
 std::optional<SyncServerStore::Caller> SyncServerStore::_authenticate(const ServerRequest &request)
 {
     if (!request.bearerToken)
@@ -442,8 +450,9 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
         }
     }
     if (m == "GET" && route == "account" && s.size() == 4 && s[3] == "export") {
-        SqlStatement rows = _db.prepare(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
-                                        u" FROM events WHERE account_id = ? ORDER BY id"_s);
+        SqlStatement &rows = _kept(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
+                                   u" FROM events WHERE account_id = ? ORDER BY id"_s);
+        const ResetOnExit resetting{rows};
         rows.bind(1, caller->accountId);
         std::string lines;
         while (rows.step()) {
@@ -577,8 +586,9 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             answer["detail"] = detail;
             return json(409, answer);
         }
-        SqlStatement rows = _db.prepare(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
-                                        u" FROM events WHERE account_id = ? AND id > ? ORDER BY id LIMIT ?"_s);
+        SqlStatement &rows = _kept(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
+                                   u" FROM events WHERE account_id = ? AND id > ? ORDER BY id LIMIT ?"_s);
+        const ResetOnExit resetting{rows};
         rows.bindAll({caller.accountId, cursor, limit + 1});
         std::string changes;
         qint64 next = cursor;
@@ -622,8 +632,10 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         const QByteArray accountId = caller.accountId.toUtf8();
         const QByteArray deviceId = caller.deviceId.toUtf8();
         const auto view = [](const auto &text) { return QByteArrayView(text.data(), qsizetype(text.size())); };
-        SqlStatement newer = _db.prepare(QString::fromUtf16(kPushNewerChange));
-        SqlStatement insert = _db.prepare(QString::fromUtf16(kPushInsert));
+        SqlStatement &newer = _kept(QString::fromUtf16(kPushNewerChange));
+        SqlStatement &insert = _kept(QString::fromUtf16(kPushInsert));
+        const ResetOnExit resettingNewer{newer};
+        const ResetOnExit resettingInsert{insert};
         std::string accepted;
         std::string ignored;
         for (const PushedMutation &mutation : batch->mutations) {
@@ -686,10 +698,11 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         const auto after = request.query.find("after_sync_id");
         const QString afterId = after == request.query.end() ? QString() : QString::fromStdString(after->second);
         const qint64 cursor = snapshot[0][u"snapshot_cursor"_s].toInteger();
-        SqlStatement rows = _db.prepare(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
-                                        u" FROM events e WHERE account_id = ? AND sync_id > ? AND id = (SELECT max(id) "
+        SqlStatement &rows = _kept(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
+                                   u" FROM events e WHERE account_id = ? AND sync_id > ? AND id = (SELECT max(id) "
                                         u"FROM events WHERE account_id = e.account_id AND sync_id = e.sync_id AND id <= "
                                         u"?) ORDER BY sync_id LIMIT ?"_s);
+        const ResetOnExit resetting{rows};
         rows.bindAll({caller.accountId, afterId, cursor, limit + 1});
         std::string records;
         std::optional<QString> last;

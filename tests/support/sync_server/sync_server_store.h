@@ -85,9 +85,18 @@ private:
     Json _issueTokens(const QString &accountId, const QString &deviceId, const QString &deviceName);
     void _audit(const QString &accountId, const QString &eventType, const std::optional<QString> &deviceId);
     Json _account(const QString &accountId);
+    // A statement of a push, a pull or a page, compiled once for every later request; its user
+    // resets it (ResetOnExit) before the request ends, so it holds no read of the file.
+    SqlStatement &_kept(const QString &sql);
+    struct ResetOnExit {
+        SqlStatement &statement;
+        ~ResetOnExit() { statement.reset(); }
+    };
 
     mutable std::mutex _mutex;
     SqlConnection _db;
+    // After the connection: finalised before it closes.
+    std::map<QString, SqlStatement> _keptStatements;
     std::chrono::seconds _accessLifetime{900};
     qint64 _changeFloor = 0;
     int _refreshes = 0;
