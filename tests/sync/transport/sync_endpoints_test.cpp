@@ -106,6 +106,7 @@ TEST_F(SyncServerTest, ASnapshotIsReadPageByPage)
 TEST_F(SyncServerTest, AChangeOlderThanTheLoggedOneOfItsEntityIsIgnored)
 {
     const SyncTokens tokens = signUp();
+    // Only a later change wins over a mutation: one made at the same time is taken.
     struct Step {
         const char16_t *syncId;
         int hour;
@@ -113,7 +114,8 @@ TEST_F(SyncServerTest, AChangeOlderThanTheLoggedOneOfItsEntityIsIgnored)
     };
     int batch = 0;
     for (const Step &step : std::vector<Step>{{u"s-1", 8, true}, {u"s-1", 7, false}, {u"s-1", 9, true},
-                                          {u"s-2", 7, true}, {u"s-1", 8, false}, {u"s-2", 6, false}}) {
+                                          {u"s-2", 7, true}, {u"s-1", 8, false}, {u"s-2", 6, false},
+                                          {u"s-1", 9, true}}) {
         const QString syncId = QString::fromUtf16(step.syncId);
         const SyncPushResult result = transport->push(
             tokens.accessToken, u"batch-%1"_s.arg(++batch), tokens.deviceId,
