@@ -61,7 +61,6 @@ CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, account
   entity_type TEXT NOT NULL, entity_key TEXT NOT NULL, operation TEXT NOT NULL, payload TEXT NOT NULL,
   client_changed_at TEXT NOT NULL, source_device_id TEXT NOT NULL, source_request_id TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS events_by_entity ON events (account_id, sync_id, id);
-CREATE INDEX IF NOT EXISTS events_by_account ON events (account_id, id);
 CREATE TABLE IF NOT EXISTS push_requests (client_request_id TEXT PRIMARY KEY, answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS snapshots (snapshot_id TEXT PRIMARY KEY, account_id TEXT NOT NULL,
   snapshot_cursor INTEGER NOT NULL, expires_at TEXT NOT NULL);
@@ -88,6 +87,11 @@ void appendJsonString(std::string &text, QByteArrayView utf8)
     }
     text += '"';
 }
+
+// The log's events stand in the order of their ids, which a pull, an export and the newest event
+// of an account follow without an index of their own: a test's server holds one account or a few.
+constexpr const char16_t *kNewestEvent =
+    u"SELECT coalesce((SELECT id FROM events WHERE +account_id = ? ORDER BY id DESC LIMIT 1), 0) AS top";
 
 // The columns a change is written from, in the order appendChangeText reads them.
 constexpr const char16_t *kChangeColumns = u"payload, operation, sync_id, entity_type, entity_key, client_changed_at, "
@@ -451,7 +455,7 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
     }
     if (m == "GET" && route == "account" && s.size() == 4 && s[3] == "export") {
         SqlStatement &rows = _kept(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
-                                   u" FROM events WHERE account_id = ? ORDER BY id"_s);
+                                   u" FROM events WHERE +account_id = ? ORDER BY id"_s);
         const ResetOnExit resetting{rows};
         rows.bind(1, caller->accountId);
         std::string lines;
@@ -587,7 +591,7 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             return json(409, answer);
         }
         SqlStatement &rows = _kept(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
-                                   u" FROM events WHERE account_id = ? AND id > ? ORDER BY id LIMIT ?"_s);
+                                   u" FROM events WHERE +account_id = ? AND id > ? ORDER BY id LIMIT ?"_s);
         const ResetOnExit resetting{rows};
         rows.bindAll({caller.accountId, cursor, limit + 1});
         std::string changes;
@@ -662,7 +666,7 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             insert.step();
             insert.reset();
         }
-        const qint64 top = _db.query(u"SELECT coalesce(max(id), 0) AS top FROM events WHERE account_id = ?"_s,
+        const qint64 top = _db.query(QString::fromUtf16(kNewestEvent),
                                      {caller.accountId})[0][u"top"_s]
                                .toInteger();
         const std::string text = "{\"accepted_sync_ids\":[" + accepted + "],\"ignored_sync_ids\":[" + ignored +
@@ -673,7 +677,7 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
     }
     if (m == "POST" && route == "snapshot" && s.size() == 3) {
         const QString id = newUuidV4();
-        const qint64 cursor = _db.query(u"SELECT coalesce(max(id), 0) AS top FROM events WHERE account_id = ?"_s,
+        const qint64 cursor = _db.query(QString::fromUtf16(kNewestEvent),
                                         {caller.accountId})[0][u"top"_s]
                                   .toInteger();
         const QString expires = inSeconds(3600);
