@@ -6,7 +6,9 @@
 // run in this process too; their CPU time stands apart in each half, so the client's share shows. The two devices
 // must end with the same rows byte for byte, as the outbox would push them. Device B's file is
 // made before its clock starts, as the program's first start makes it before any sign-in, and
-// the time that took stands apart: the floor's schema is not timed either.
+// the time that took stands apart: the floor's schema is not timed either. Device A's file is
+// open before its clock starts too (that time stands apart as well), and its clock stops after
+// the last run, before the file closes.
 // ORVEL_BENCH_FIRST_SYNC_TASKS sets another number of tasks (ten time entries each), for a
 // quicker look or a larger one.
 #include "bare_sqlite_floor.h"
@@ -141,24 +143,33 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         const int rows = tasks * (1 + kEntriesPerTask);
 
         using Clock = std::chrono::steady_clock;
-        const auto pushStart = Clock::now();
-        const double pushCpuStart = processCpuSeconds();
-        const auto pushServerCpuStart = server.serverThreadsCpuTime();
         int pushRuns = 0;
         int pushed = 0;
+        double deviceAOpenSeconds = 0;
+        double pushSeconds = 0;
+        double pushCpu = 0;
+        double pushServerCpu = 0;
         {
+            // The program has its file open before anyone signs in, and closes it long after the
+            // push: the clock takes the sign-in, which queues every row, and the runs that push them.
             qputenv("ORVEL_DATA_DIR", deviceA.path().toLocal8Bit());
-            SyncClientStack a(deviceA.path(), server.baseUrl(), server.certificatePem(), kEmail, kPassword);
+            const auto openStart = Clock::now();
+            SyncClientStack a(deviceA.path(), server.baseUrl(), server.certificatePem(), 0);
+            deviceAOpenSeconds = std::chrono::duration<double>(Clock::now() - openStart).count();
+            const auto pushStart = Clock::now();
+            const double pushCpuStart = processCpuSeconds();
+            const auto pushServerCpuStart = server.serverThreadsCpuTime();
+            a.signIn(kEmail, kPassword);
             for (SyncRunResult run = a.coordinator->syncOnce(); run.pushed > 0 || run.hasMore;
                  run = a.coordinator->syncOnce()) {
                 pushed += run.pushed;
                 ++pushRuns;
             }
+            pushSeconds = std::chrono::duration<double>(Clock::now() - pushStart).count();
+            pushCpu = processCpuSeconds() - pushCpuStart;
+            pushServerCpu =
+                std::chrono::duration<double>(server.serverThreadsCpuTime() - pushServerCpuStart).count();
         }
-        const double pushSeconds = std::chrono::duration<double>(Clock::now() - pushStart).count();
-        const double pushCpu = processCpuSeconds() - pushCpuStart;
-        const double pushServerCpu =
-            std::chrono::duration<double>(server.serverThreadsCpuTime() - pushServerCpuStart).count();
         const double pushRss = peakRssMebibytes();
 
         const double deviceBOpenSeconds = createEmptyDevice(deviceB.path());
@@ -208,6 +219,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         state.counters["snapshot_rows_per_s"] = rows / snapshotSeconds;
         state.counters["snapshot_x_floor"] = snapshotSeconds / floor;
         state.counters["snapshot_peak_rss_mib"] = snapshotRss;
+        state.counters["device_a_open_s"] = deviceAOpenSeconds;
         state.counters["device_b_open_s"] = deviceBOpenSeconds;
         state.counters["floor_s"] = floor;
     }

@@ -33,11 +33,22 @@ struct SyncClientStack {
 
     SyncClientStack(const QString &directory, const QString &url, const QByteArray &certificate, const QString &email,
                     const QString &password, qint64 laterSeconds = 0)
+        : SyncClientStack(directory, url, certificate, laterSeconds)
+    {
+        signIn(email, password);
+    }
+    // The installation opened but not signed in yet: a benchmark times the sign-in and what
+    // follows, not the opening of the file.
+    SyncClientStack(const QString &directory, const QString &url, const QByteArray &certificate, qint64 laterSeconds)
         : clock([laterSeconds] { return Instant::now().addSeconds(laterSeconds); })
     {
         sessionStore = std::make_unique<SecureSyncSessionStore>(values, [directory] { return directory; });
         transport = std::make_unique<OrvelSyncTransport>(QUrl(url), SyncTransportSeam{certificate});
         sessions = std::make_unique<SyncSessionManager>(*sessionStore, *transport);
+    }
+    // Signs in as this installation's device, which activates its outbox for the account.
+    void signIn(const QString &email, const QString &password)
+    {
         const SyncTokens tokens =
             transport->login(outbox.deviceId(), QStringLiteral("Orvel Windows"), email, password);
         sessionStore->write(tokens);
@@ -48,7 +59,8 @@ struct SyncClientStack {
     }
     ~SyncClientStack()
     {
-        coordinator->dispose();
+        if (coordinator)
+            coordinator->dispose();
         database.close();
     }
 };

@@ -2,6 +2,7 @@
 
 #include "core/utils/instant.h"
 #include "core/utils/uuid.h"
+#include "support/sync_server/push_batch_reader.h"
 
 #include <QRandomGenerator>
 
@@ -60,19 +61,18 @@ CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, account
   entity_type TEXT NOT NULL, entity_key TEXT NOT NULL, operation TEXT NOT NULL, payload TEXT NOT NULL,
   client_changed_at TEXT NOT NULL, source_device_id TEXT NOT NULL, source_request_id TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS events_by_entity ON events (account_id, sync_id, id);
-CREATE INDEX IF NOT EXISTS events_by_account ON events (account_id, id);
 CREATE TABLE IF NOT EXISTS push_requests (client_request_id TEXT PRIMARY KEY, answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS snapshots (snapshot_id TEXT PRIMARY KEY, account_id TEXT NOT NULL,
   snapshot_cursor INTEGER NOT NULL, expires_at TEXT NOT NULL);
 )";
 
-// `value` as a JSON string: quoted, with the quote, the backslash and the control characters
+// `utf8` as a JSON string: quoted, with the quote, the backslash and the control characters
 // escaped.
-void appendJsonString(std::string &text, const QString &value)
+void appendJsonString(std::string &text, QByteArrayView utf8)
 {
     static const char hex[] = "0123456789abcdef";
     text += '"';
-    for (const char c : value.toUtf8()) {
+    for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             text += '\\';
@@ -88,57 +88,74 @@ void appendJsonString(std::string &text, const QString &value)
     text += '"';
 }
 
-// A change as the wire carries it, written member by member, its payload spliced in as the log
-// stores it: the text was written by the same writer, so reading it only to write it again
-// would change nothing. Every page of a pull and of a snapshot is made of these.
-std::string changeText(const SqlRow &row, bool withEventId)
+// The log's events stand in the order of their ids, which a pull, an export and the newest event
+// of an account follow without an index of their own: a test's server holds one account or a few.
+constexpr const char16_t *kNewestEvent =
+    u"SELECT coalesce((SELECT id FROM events WHERE +account_id = ? ORDER BY id DESC LIMIT 1), 0) AS top";
+
+// The columns a change is written from, in the order appendChangeText reads them.
+constexpr const char16_t *kChangeColumns = u"payload, operation, sync_id, entity_type, entity_key, client_changed_at, "
+                                           u"id, source_device_id, source_request_id";
+
+// A change as the wire carries it, written member by member from the current row of a statement
+// that selects kChangeColumns, its payload spliced in as the log stores it: the text was checked
+// as JSON when it was pushed, so reading it only to write it again would change nothing. Every
+// page of a pull, of a snapshot and of an export is made of these.
+void appendChangeText(std::string &text, const SqlStatement &row, bool withEventId)
 {
-    std::string text = "{\"payload\":" + row[u"payload"_s].toText().toStdString();
-    const auto member = [&](const char *name, const QString &value) {
+    const auto column = [&](int index) { return row.utf8Column(index).value_or(QByteArrayView()); };
+    text += "{\"payload\":";
+    text.append(column(0).data(), column(0).size());
+    int index = 1;
+    for (const char *name : {"operation", "sync_id", "entity_type", "entity_key", "client_changed_at"}) {
         text += ",\"";
         text += name;
         text += "\":";
-        appendJsonString(text, value);
-    };
-    member("operation", row[u"operation"_s].toText());
-    member("sync_id", row[u"sync_id"_s].toText());
-    member("entity_type", row[u"entity_type"_s].toText());
-    member("entity_key", row[u"entity_key"_s].toText());
-    member("client_changed_at", row[u"client_changed_at"_s].toText());
+        appendJsonString(text, column(index++));
+    }
     if (withEventId)
-        text += ",\"server_event_id\":" + std::to_string(row[u"id"_s].toInteger());
-    member("source_device_id", row[u"source_device_id"_s].toText());
-    member("source_request_id", row[u"source_request_id"_s].toText());
+        text += ",\"server_event_id\":" + std::to_string(row.column(6).toInteger());
+    text += ",\"source_device_id\":";
+    appendJsonString(text, column(7));
+    text += ",\"source_request_id\":";
+    appendJsonString(text, column(8));
     text += '}';
-    return text;
 }
 
-// A pushed mutation's payload as the log stores it: JSON null when it carries none.
-std::string payloadText(const Json &mutation)
-{
-    const auto payload = mutation.find("payload");
-    return payload == mutation.end() ? std::string("null") : writeJsonUtf8(*payload);
-}
-
-// An answer object whose member `listKey` is the given texts, written as they are.
-std::string withList(const Json &answer, const char *listKey, const std::vector<std::string> &items)
+// An answer object whose member `listKey` is the given text, a JSON list's items written as
+// they are.
+std::string withList(const Json &answer, const char *listKey, const std::string &items)
 {
     std::string text = writeJsonUtf8(answer);
-    std::string list = std::string(",\"") + listKey + "\":[";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        list += (i ? "," : "") + items[i];
-    list += "]}";
     text.pop_back();
-    return text + list;
+    return text + ",\"" + listKey + "\":[" + items + "]}";
+}
+
+// A mutation joins the log unless the entity already holds a change made later. Asked and
+// written apart: an INSERT that selects from its own table would copy its row into a temporary
+// table first and open a statement journal, for every mutation.
+constexpr const char16_t *kPushNewerChange =
+    u"SELECT 1 FROM events WHERE account_id = ? AND sync_id = ? AND client_changed_at > ? LIMIT 1";
+constexpr const char16_t *kPushInsert =
+    u"INSERT INTO events (account_id, sync_id, entity_type, entity_key, operation, payload, client_changed_at, "
+    u"source_device_id, source_request_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+bool isPush(const ServerRequest &request)
+{
+    const auto &s = request.segments;
+    return request.method == "POST" && s.size() >= 3 && s[0] == "v1" && s[1] == "sync" && s[2] == "push";
 }
 
 } // namespace
 
 SyncServerStore::SyncServerStore(const QString &databasePath) : _db(SqlConnection::open(databasePath))
 {
-    // Every request is one transaction; a rollback journal would sync the file three times each.
-    _db.query(u"PRAGMA journal_mode = WAL"_s);
-    _db.execute(u"PRAGMA synchronous = NORMAL"_s);
+    // Every request is one transaction, and nothing the server holds has to outlive the test's
+    // process: its commits write their pages once, into the file the tests may read, and wait on
+    // no disk. A log (WAL) would write each page twice, once into the log and again at its
+    // checkpoint.
+    _db.query(u"PRAGMA journal_mode = MEMORY"_s);
+    _db.execute(u"PRAGMA synchronous = OFF"_s);
     _db.executeScript(QString::fromUtf8(kSchema));
 }
 
@@ -212,18 +229,32 @@ void SyncServerStore::markEmailUnverified(const QString &email)
 ServerAnswer SyncServerStore::handle(const ServerRequest &request)
 {
     const std::lock_guard guard(_mutex);
+    const auto invalid = [] { return error(400, "invalid_json", "Geçersiz JSON."); };
     Json body = Json::object();
-    if (!request.body.empty()) {
+    std::optional<PushBatch> batch;
+    if (isPush(request)) {
+        batch = request.body.empty() ? PushBatch{} : readPushBatch(request.body);
+        if (!batch)
+            return invalid();
+    } else if (!request.body.empty()) {
         try {
-            body = parseJsonUtf8(request.body);
+            body = parseJsonUtf8(std::string(request.body));
         } catch (const FormatError &) {
-            return error(400, "invalid_json", "Geçersiz JSON.");
+            return invalid();
         }
     }
     SqlTransaction transaction(_db);
-    ServerAnswer answer = _route(request, body);
+    ServerAnswer answer = _route(request, body, batch ? &*batch : nullptr);
     transaction.commit();
     return answer;
+}
+
+SqlStatement &SyncServerStore::_kept(const QString &sql)
+{
+    auto found = _keptStatements.find(sql);
+    if (found == _keptStatements.end())
+        found = _keptStatements.emplace(sql, _db.prepare(sql)).first;
+    return found->second;
 }
 
 std::optional<SyncServerStore::Caller> SyncServerStore::_authenticate(const ServerRequest &request)
@@ -240,7 +271,7 @@ std::optional<SyncServerStore::Caller> SyncServerStore::_authenticate(const Serv
     return Caller{rows[0][u"account_id"_s].toText(), rows[0][u"device_id"_s].toText()};
 }
 
-ServerAnswer SyncServerStore::_route(const ServerRequest &request, const Json &body)
+ServerAnswer SyncServerStore::_route(const ServerRequest &request, const Json &body, const PushBatch *batch)
 {
     const auto &s = request.segments;
     if (s.size() >= 2 && s[0] == "v1" && s[1] == "auth")
@@ -249,7 +280,7 @@ ServerAnswer SyncServerStore::_route(const ServerRequest &request, const Json &b
         return _telemetry(request);
     if (s.size() >= 2 && s[0] == "v1" && s[1] == "sync") {
         const std::optional<Caller> caller = _authenticate(request);
-        return caller ? _sync(*caller, request, body) : unauthorized();
+        return caller ? _sync(*caller, request, body, batch) : unauthorized();
     }
     return notFound();
 }
@@ -423,10 +454,15 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
         }
     }
     if (m == "GET" && route == "account" && s.size() == 4 && s[3] == "export") {
+        SqlStatement &rows = _kept(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
+                                   u" FROM events WHERE +account_id = ? ORDER BY id"_s);
+        const ResetOnExit resetting{rows};
+        rows.bind(1, caller->accountId);
         std::string lines;
-        for (const SqlRow &row : _db.query(u"SELECT * FROM events WHERE account_id = ? ORDER BY id"_s,
-                                           {caller->accountId}))
-            lines += changeText(row, true) + "\n";
+        while (rows.step()) {
+            appendChangeText(lines, rows, true);
+            lines += '\n';
+        }
         return {200, lines, "application/x-ndjson"};
     }
     if (m == "GET" && route == "devices" && s.size() == 3) {
@@ -526,7 +562,8 @@ ServerAnswer SyncServerStore::_auth(const ServerRequest &request, const Json &bo
     return notFound();
 }
 
-ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &request, const Json &body)
+ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &request, const Json &body,
+                                    const PushBatch *batch)
 {
     const auto &s = request.segments;
     const std::string &m = request.method;
@@ -553,21 +590,32 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
             answer["detail"] = detail;
             return json(409, answer);
         }
-        const auto rows = _db.query(u"SELECT * FROM events WHERE account_id = ? AND id > ? ORDER BY id LIMIT ?"_s,
-                                    {caller.accountId, cursor, limit + 1});
-        std::vector<std::string> changes;
+        SqlStatement &rows = _kept(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
+                                   u" FROM events WHERE +account_id = ? AND id > ? ORDER BY id LIMIT ?"_s);
+        const ResetOnExit resetting{rows};
+        rows.bindAll({caller.accountId, cursor, limit + 1});
+        std::string changes;
         qint64 next = cursor;
-        for (size_t i = 0; i < rows.size() && qint64(i) < limit; ++i) {
-            changes.push_back(changeText(rows[i], true));
+        qint64 read = 0;
+        bool more = false;
+        while (rows.step()) {
+            if (read++ == limit) {
+                more = true;
+                break;
+            }
+            const std::size_t start = changes.size() + (changes.empty() ? 0 : 1);
+            if (!changes.empty())
+                changes += ',';
+            appendChangeText(changes, rows, true);
             if (_pageFaults && chance(_pageRandom) < _pageFaults->repeated) {
-                changes.push_back(changes.back());
+                changes += ',' + changes.substr(start);
                 ++_pageFaultCounts.repeated;
             }
-            next = rows[i][u"id"_s].toInteger();
+            next = rows.column(6).toInteger();
         }
         Json answer = Json::object();
         answer["schema_version"] = 1;
-        answer["has_more"] = qint64(rows.size()) > limit;
+        answer["has_more"] = more;
         answer["next_cursor"] = next;
         return {200, withList(answer, "changes", changes)};
     }
@@ -579,46 +627,57 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         answer["applied_cursor"] = applied;
         return json(200, answer);
     }
-    if (m == "POST" && route == "push") {
-        const QString requestId = text(body, "client_request_id");
-        const auto replay = _db.query(u"SELECT answer FROM push_requests WHERE client_request_id = ?"_s, {requestId});
+    if (m == "POST" && route == "push" && batch) {
+        const QByteArray requestId = QByteArray::fromStdString(batch->clientRequestId);
+        const auto replay = _db.query(u"SELECT answer FROM push_requests WHERE client_request_id = ?"_s,
+                                      {QString::fromUtf8(requestId)});
         if (!replay.empty())
             return {200, replay[0][u"answer"_s].toText().toStdString()};
-        Json accepted = Json::array();
-        Json ignored = Json::array();
-        // Read in place: a copy of the batch would copy every payload in it.
-        static const Json noMutations = Json::array();
-        const auto listed = body.find("mutations");
-        for (const Json &mutation : listed == body.end() ? noMutations : *listed) {
-            const QString syncId = text(mutation, "sync_id");
-            const QString changedAt = text(mutation, "client_changed_at");
-            const auto newer = _db.query(u"SELECT 1 FROM events WHERE account_id = ? AND sync_id = ? AND "
-                                         u"client_changed_at > ?"_s,
-                                         {caller.accountId, syncId, changedAt});
-            if (!newer.empty()) {
-                ignored.push_back(wire(syncId));
+        const QByteArray accountId = caller.accountId.toUtf8();
+        const QByteArray deviceId = caller.deviceId.toUtf8();
+        const auto view = [](const auto &text) { return QByteArrayView(text.data(), qsizetype(text.size())); };
+        SqlStatement &newer = _kept(QString::fromUtf16(kPushNewerChange));
+        SqlStatement &insert = _kept(QString::fromUtf16(kPushInsert));
+        const ResetOnExit resettingNewer{newer};
+        const ResetOnExit resettingInsert{insert};
+        std::string accepted;
+        std::string ignored;
+        for (const PushedMutation &mutation : batch->mutations) {
+            newer.bindUtf8(1, accountId);
+            newer.bindUtf8(2, view(mutation.syncId));
+            newer.bindUtf8(3, view(mutation.clientChangedAt));
+            const bool superseded = newer.step();
+            newer.reset();
+            std::string &list = superseded ? ignored : accepted;
+            if (!list.empty())
+                list += ',';
+            appendJsonString(list, view(mutation.syncId));
+            if (superseded)
                 continue;
-            }
-            _db.execute(u"INSERT INTO events (account_id, sync_id, entity_type, entity_key, operation, payload, "
-                        u"client_changed_at, source_device_id, source_request_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                        {caller.accountId, syncId, text(mutation, "entity_type"), text(mutation, "entity_key"),
-                         text(mutation, "operation"), QString::fromStdString(payloadText(mutation)),
-                         changedAt, caller.deviceId, requestId});
-            accepted.push_back(wire(syncId));
+            insert.bindUtf8(1, accountId);
+            insert.bindUtf8(2, view(mutation.syncId));
+            insert.bindUtf8(3, view(mutation.entityType));
+            insert.bindUtf8(4, view(mutation.entityKey));
+            insert.bindUtf8(5, view(mutation.operation));
+            insert.bindUtf8(6, view(mutation.payload));
+            insert.bindUtf8(7, view(mutation.clientChangedAt));
+            insert.bindUtf8(8, deviceId);
+            insert.bindUtf8(9, requestId);
+            insert.step();
+            insert.reset();
         }
-        Json answer = Json::object();
-        answer["accepted_sync_ids"] = accepted;
-        answer["ignored_sync_ids"] = ignored;
-        answer["next_cursor"] = _db.query(u"SELECT coalesce(max(id), 0) AS top FROM events WHERE account_id = ?"_s,
-                                          {caller.accountId})[0][u"top"_s]
-                                    .toInteger();
-        const std::string text = writeJsonUtf8(answer);
-        _db.execute(u"INSERT INTO push_requests VALUES (?, ?)"_s, {requestId, QString::fromStdString(text)});
+        const qint64 top = _db.query(QString::fromUtf16(kNewestEvent),
+                                     {caller.accountId})[0][u"top"_s]
+                               .toInteger();
+        const std::string text = "{\"accepted_sync_ids\":[" + accepted + "],\"ignored_sync_ids\":[" + ignored +
+                                 "],\"next_cursor\":" + std::to_string(top) + "}";
+        _db.execute(u"INSERT INTO push_requests VALUES (?, ?)"_s,
+                    {QString::fromUtf8(requestId), QString::fromStdString(text)});
         return {200, text};
     }
     if (m == "POST" && route == "snapshot" && s.size() == 3) {
         const QString id = newUuidV4();
-        const qint64 cursor = _db.query(u"SELECT coalesce(max(id), 0) AS top FROM events WHERE account_id = ?"_s,
+        const qint64 cursor = _db.query(QString::fromUtf16(kNewestEvent),
                                         {caller.accountId})[0][u"top"_s]
                                   .toInteger();
         const QString expires = inSeconds(3600);
@@ -643,17 +702,26 @@ ServerAnswer SyncServerStore::_sync(const Caller &caller, const ServerRequest &r
         const auto after = request.query.find("after_sync_id");
         const QString afterId = after == request.query.end() ? QString() : QString::fromStdString(after->second);
         const qint64 cursor = snapshot[0][u"snapshot_cursor"_s].toInteger();
-        const auto rows = _db.query(u"SELECT * FROM events e WHERE account_id = ? AND sync_id > ? AND id = (SELECT "
-                                    u"max(id) FROM events WHERE account_id = e.account_id AND sync_id = e.sync_id "
-                                    u"AND id <= ?) ORDER BY sync_id LIMIT ?"_s,
-                                    {caller.accountId, afterId, cursor, limit + 1});
-        std::vector<std::string> records;
+        SqlStatement &rows = _kept(u"SELECT "_s + QString::fromUtf16(kChangeColumns) +
+                                   u" FROM events e WHERE account_id = ? AND sync_id > ? AND id = (SELECT max(id) "
+                                        u"FROM events WHERE account_id = e.account_id AND sync_id = e.sync_id AND id <= "
+                                        u"?) ORDER BY sync_id LIMIT ?"_s);
+        const ResetOnExit resetting{rows};
+        rows.bindAll({caller.accountId, afterId, cursor, limit + 1});
+        std::string records;
         std::optional<QString> last;
-        for (size_t i = 0; i < rows.size() && qint64(i) < limit; ++i) {
-            records.push_back(changeText(rows[i], false));
-            last = rows[i][u"sync_id"_s].toText();
+        qint64 read = 0;
+        bool more = false;
+        while (rows.step()) {
+            if (read++ == limit) {
+                more = true;
+                break;
+            }
+            if (!records.empty())
+                records += ',';
+            appendChangeText(records, rows, false);
+            last = QString::fromUtf8(rows.utf8Column(2).value_or(QByteArrayView()));
         }
-        const bool more = qint64(rows.size()) > limit;
         Json answer = Json::object();
         answer["schema_version"] = 1;
         answer["has_more"] = more;

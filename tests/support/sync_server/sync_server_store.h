@@ -10,9 +10,12 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvel::testing {
+
+struct PushBatch;
 
 struct ServerRequest {
     std::string method;
@@ -20,7 +23,8 @@ struct ServerRequest {
     std::vector<std::string> segments;
     std::map<std::string, std::string> query;
     std::optional<std::string> bearerToken;
-    std::string body;
+    // The request's own body, which outlives the call.
+    std::string_view body;
 };
 
 struct ServerAnswer {
@@ -73,16 +77,26 @@ private:
         QString deviceId;
     };
     std::optional<Caller> _authenticate(const ServerRequest &request);
-    ServerAnswer _route(const ServerRequest &request, const Json &body);
+    // `batch` is the body of a push, read in place of `body`.
+    ServerAnswer _route(const ServerRequest &request, const Json &body, const PushBatch *batch);
     ServerAnswer _auth(const ServerRequest &request, const Json &body);
     ServerAnswer _telemetry(const ServerRequest &request);
-    ServerAnswer _sync(const Caller &caller, const ServerRequest &request, const Json &body);
+    ServerAnswer _sync(const Caller &caller, const ServerRequest &request, const Json &body, const PushBatch *batch);
     Json _issueTokens(const QString &accountId, const QString &deviceId, const QString &deviceName);
     void _audit(const QString &accountId, const QString &eventType, const std::optional<QString> &deviceId);
     Json _account(const QString &accountId);
+    // A statement of a push, a pull or a page, compiled once for every later request; its user
+    // resets it (ResetOnExit) before the request ends, so it holds no read of the file.
+    SqlStatement &_kept(const QString &sql);
+    struct ResetOnExit {
+        SqlStatement &statement;
+        ~ResetOnExit() { statement.reset(); }
+    };
 
     mutable std::mutex _mutex;
     SqlConnection _db;
+    // After the connection: finalised before it closes.
+    std::map<QString, SqlStatement> _keptStatements;
     std::chrono::seconds _accessLifetime{900};
     qint64 _changeFloor = 0;
     int _refreshes = 0;

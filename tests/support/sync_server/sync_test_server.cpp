@@ -274,13 +274,15 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     recorded.path = request.target.substr(0, request.target.find('?'));
     for (const auto &[name, value] : request.headers)
         recorded.headers.emplace(QByteArray::fromStdString(name).toLower().toStdString(), value);
-    recorded.body = request.body;
     std::function<void(const RecordedRequest &)> observer;
     {
         const std::lock_guard guard(_mutex);
+        observer = _observer;
+        // A push's body is the largest thing the server reads: it is copied only to be kept.
+        if (_recordingRequests || observer)
+            recorded.body = request.body;
         if (_recordingRequests)
             _requests.push_back(recorded);
-        observer = _observer;
     }
     if (observer)
         observer(recorded);
@@ -299,7 +301,7 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     }
     if (!scripted || scripted->passThrough || scripted->drop == ScriptedAnswer::Drop::afterApplying) {
         ServerRequest serverRequest{recorded.method, segmentsOf(recorded.path), queryOf(recorded.target), {},
-                                    recorded.body};
+                                    request.body};
         const std::optional<std::string> authorization = recorded.header("authorization");
         if (authorization && authorization->rfind("Bearer ", 0) == 0)
             serverRequest.bearerToken = authorization->substr(7);

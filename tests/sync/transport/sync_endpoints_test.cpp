@@ -103,6 +103,28 @@ TEST_F(SyncServerTest, ASnapshotIsReadPageByPage)
     EXPECT_EQ(rest.nextAfterSyncId, u"s-3"_s);
 }
 
+TEST_F(SyncServerTest, AChangeOlderThanTheLoggedOneOfItsEntityIsIgnored)
+{
+    const SyncTokens tokens = signUp();
+    // Only a later change wins over a mutation: one made at the same time is taken.
+    struct Step {
+        const char16_t *syncId;
+        int hour;
+        bool accepted;
+    };
+    int batch = 0;
+    for (const Step &step : std::vector<Step>{{u"s-1", 8, true}, {u"s-1", 7, false}, {u"s-1", 9, true},
+                                          {u"s-2", 7, true}, {u"s-1", 8, false}, {u"s-2", 6, false},
+                                          {u"s-1", 9, true}}) {
+        const QString syncId = QString::fromUtf16(step.syncId);
+        const SyncPushResult result = transport->push(
+            tokens.accessToken, u"batch-%1"_s.arg(++batch), tokens.deviceId,
+            {{syncId, u"task"_s, u"k"_s, u"upsert"_s, Instant::utc(2026, 8, 20, step.hour), Json::object(), u"{}"_s}});
+        EXPECT_EQ(result.acceptedSyncIds, step.accepted ? QStringList{syncId} : QStringList()) << batch;
+        EXPECT_EQ(result.ignoredSyncIds, step.accepted ? QStringList() : QStringList{syncId}) << batch;
+    }
+}
+
 TEST_F(SyncServerTest, APullBelowTheServersChangeFloorNeedsASnapshot)
 {
     const SyncTokens tokens = signUp();
