@@ -3,12 +3,12 @@
 // two bare sqlite3 reads of the same rows, and the rows one move writes in a sibling group
 // of 10,000.
 //
-// Compare the medians of one size: listWorkspace / BareWorkspaceRead is what the store adds
-// over stepping the same statement and touching every column (the lease and locks of
-// AppDatabase, the row decoding, the Task codec with its timestamps): a floor no read that
-// hands out records can go under. VisibleRows is the pure build over the rows already read. Run the sizes
-// interleaved (--benchmark_enable_random_interleaving=true --benchmark_repetitions=10), so
-// a slow moment of the machine does not fall on one of them only.
+// listWorkspace / BareWorkspaceRead is what the store adds over stepping the same statement and
+// touching every column (the lease and locks of AppDatabase, the row decoding, the Task codec
+// with its timestamps); BareWorkspaceReadIntoRecords is a floor no read that hands out records
+// can go under. WorkspaceReadsInTurn gives both ratios from the three reads timed in turn, round
+// by round: compare those, not medians of benchmarks run minutes apart, which on a shared
+// machine differ by more than the gap. VisibleRows is the pure build over the rows already read.
 //
 // ListWorkspace also counts the heap of one read, per task, outside
 // the timed loop: "peak_bytes_per_task" at its highest point, "held_bytes_per_task" what the
@@ -16,12 +16,16 @@
 #include "application/tasks/task_visible_rows.h"
 #include "heap_meter.h"
 #include "planner_bench_file.h"
+#include "thread_cpu_time.h"
 #include "core/database/handle/app_database.h"
 #include "data/repositories/sqlite_task_repository.h"
-#include "data/repositories/stable_order.h"
+#include "data/repositories/sqlite_task_sql.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +33,7 @@
 #include <sqlite3.h>
 
 using namespace orvel;
+using namespace Qt::StringLiterals;
 using orvel::bench::openPlannerFile;
 
 namespace {
@@ -141,15 +146,6 @@ TreeFile &treeFile(int size)
     return *file;
 }
 
-const QString &workspaceSql()
-{
-    static const QString sql =
-        QStringLiteral("SELECT * FROM tasks WHERE routine_id IS NULL AND status != 'archived' "
-                       "ORDER BY is_current_focus DESC, ")
-        + canonicalSortOrderBy(QStringLiteral("created_at ASC, title COLLATE NOCASE ASC, description ASC"));
-    return sql;
-}
-
 void BM_ListWorkspace(benchmark::State &state)
 {
     TreeFile &file = treeFile(int(state.range(0)));
@@ -162,17 +158,29 @@ void BM_ListWorkspace(benchmark::State &state)
     countHeapPerTask(state, file.size, [&] { return file.tasks.listWorkspace(); });
 }
 
-// The workspace statement prepared on a read-only connection of its own.
+// The store's workspace statement, its status bound as the store binds it, prepared on a
+// read-only connection of its own in the state the store keeps its reader in: without SQLite's
+// mutex, with the reader's page cache and its temporary store in memory. The bare reads then
+// differ from listWorkspace by what the store adds and nothing else (a default connection takes
+// a mutex on every call and sorts 100,000 rows through temporary files).
 struct BareStatement {
     sqlite3 *db = nullptr;
     sqlite3_stmt *statement = nullptr;
 
     BareStatement(benchmark::State &state, const QByteArray &path)
     {
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+            || sqlite3_exec(db, "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -8000", nullptr, nullptr, nullptr)
+                != SQLITE_OK)
             state.SkipWithError("cannot open");
-        const QByteArray sql = workspaceSql().toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        static const QString sql = u"SELECT * FROM tasks WHERE routine_id IS NULL AND status != ? "
+                                   "ORDER BY is_current_focus DESC, "_s
+            + task_sql::canonicalOrder();
+        const QByteArray utf8 = sql.toUtf8();
+        const QByteArray archived = task_sql::archivedCode().toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK
+            || sqlite3_bind_text(statement, 1, archived.constData(), int(archived.size()), SQLITE_TRANSIENT)
+                != SQLITE_OK)
             state.SkipWithError("cannot prepare");
     }
     ~BareStatement()
@@ -182,88 +190,178 @@ struct BareStatement {
     }
 };
 
-// The same statement, every column read once.
-void BM_BareWorkspaceRead(benchmark::State &state)
+// The statement stepped through once, every column read once: the rows it gave.
+int bareRead(sqlite3_stmt *statement)
 {
-    const TreeFile &file = treeFile(int(state.range(0)));
-    BareStatement bare(state, file.path());
-    sqlite3_stmt *statement = bare.statement;
-    for (auto _ : state) {
-        int rows = 0;
-        qint64 checksum = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            ++rows;
-            for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
-                switch (sqlite3_column_type(statement, column)) {
-                case SQLITE_INTEGER: checksum += sqlite3_column_int64(statement, column); break;
-                case SQLITE_FLOAT: checksum += qint64(sqlite3_column_double(statement, column)); break;
-                case SQLITE_TEXT: checksum += sqlite3_column_bytes(statement, column); break;
-                default: break;
-                }
+    int rows = 0;
+    qint64 checksum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        ++rows;
+        for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
+            switch (sqlite3_column_type(statement, column)) {
+            case SQLITE_INTEGER: checksum += sqlite3_column_int64(statement, column); break;
+            case SQLITE_FLOAT: checksum += qint64(sqlite3_column_double(statement, column)); break;
+            case SQLITE_TEXT: checksum += sqlite3_column_bytes(statement, column); break;
+            default: break;
             }
         }
-        sqlite3_reset(statement);
-        if (rows != file.size)
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(checksum);
     }
+    sqlite3_reset(statement);
+    benchmark::DoNotOptimize(checksum);
+    return rows;
 }
 
-// The bare read again, keeping what any read that hands out these rows as records must build:
-// per row one heap block the size of a task's fields and every text a task holds (title,
-// description and sync id).
-// Beside BareWorkspaceRead it shows what building and freeing such records costs at the least.
-void BM_BareWorkspaceReadIntoRecords(benchmark::State &state)
-{
-    struct Record {
-        QString title;
-        QString description;
-        std::optional<QString> syncId;
-        std::array<char, sizeof(TaskFields) - 2 * sizeof(QString) - sizeof(std::optional<QString>)> rest{};
-    };
-    const TreeFile &file = treeFile(int(state.range(0)));
-    BareStatement bare(state, file.path());
-    sqlite3_stmt *statement = bare.statement;
-    const auto text = [&](int column) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
-    };
-    int title = -1;
-    int description = -1;
-    int syncId = -1;
-    for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
-        const std::string_view name = sqlite3_column_name(statement, column);
-        title = name == "title" ? column : title;
-        description = name == "description" ? column : description;
-        syncId = name == "sync_id" ? column : syncId;
+// What any read that hands out these rows as records must build: per row one heap block the
+// size of a task's fields and every text a task holds (title, description and sync id).
+struct BareRecord {
+    QString title;
+    QString description;
+    std::optional<QString> syncId;
+    std::array<char, sizeof(TaskFields) - 2 * sizeof(QString) - sizeof(std::optional<QString>)> rest{};
+};
+
+// The bare read again, keeping each row as a BareRecord.
+class BareRecordRead {
+public:
+    explicit BareRecordRead(sqlite3_stmt *statement) : _statement(statement)
+    {
+        for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
+            const std::string_view name = sqlite3_column_name(statement, column);
+            _title = name == "title" ? column : _title;
+            _description = name == "description" ? column : _description;
+            _syncId = name == "sync_id" ? column : _syncId;
+        }
     }
-    for (auto _ : state) {
-        std::vector<std::unique_ptr<Record>> records;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            auto record = std::make_unique<Record>();
-            for (int column = 0, count = sqlite3_column_count(statement); column < count; ++column) {
-                switch (sqlite3_column_type(statement, column)) {
-                case SQLITE_INTEGER: record->rest[0] += char(sqlite3_column_int64(statement, column)); break;
-                case SQLITE_FLOAT: record->rest[1] += char(sqlite3_column_double(statement, column)); break;
+
+    std::vector<std::unique_ptr<BareRecord>> operator()() const
+    {
+        std::vector<std::unique_ptr<BareRecord>> records;
+        while (sqlite3_step(_statement) == SQLITE_ROW) {
+            auto record = std::make_unique<BareRecord>();
+            for (int column = 0, count = sqlite3_column_count(_statement); column < count; ++column) {
+                switch (sqlite3_column_type(_statement, column)) {
+                case SQLITE_INTEGER: record->rest[0] += char(sqlite3_column_int64(_statement, column)); break;
+                case SQLITE_FLOAT: record->rest[1] += char(sqlite3_column_double(_statement, column)); break;
                 case SQLITE_TEXT:
-                    if (column == title)
+                    if (column == _title)
                         record->title = text(column);
-                    else if (column == description)
+                    else if (column == _description)
                         record->description = text(column);
-                    else if (column == syncId)
+                    else if (column == _syncId)
                         record->syncId = text(column);
                     else
-                        record->rest[2] += char(sqlite3_column_bytes(statement, column));
+                        record->rest[2] += char(sqlite3_column_bytes(_statement, column));
                     break;
                 default: break;
                 }
             }
             records.push_back(std::move(record));
         }
-        sqlite3_reset(statement);
+        sqlite3_reset(_statement);
+        return records;
+    }
+
+private:
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(_statement, column)),
+                                 sqlite3_column_bytes(_statement, column));
+    }
+
+    sqlite3_stmt *_statement;
+    int _title = -1;
+    int _description = -1;
+    int _syncId = -1;
+};
+
+// The same statement, every column read once.
+void BM_BareWorkspaceRead(benchmark::State &state)
+{
+    const TreeFile &file = treeFile(int(state.range(0)));
+    BareStatement bare(state, file.path());
+    for (auto _ : state) {
+        if (bareRead(bare.statement) != file.size)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+// Beside BareWorkspaceRead it shows what building and freeing records costs at the least.
+void BM_BareWorkspaceReadIntoRecords(benchmark::State &state)
+{
+    const TreeFile &file = treeFile(int(state.range(0)));
+    BareStatement bare(state, file.path());
+    const BareRecordRead read(bare.statement);
+    for (auto _ : state) {
+        const auto records = read();
         if (records.size() != std::size_t(file.size))
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(records);
+    }
+}
+
+// The value at `share` (0..1) of the sorted `values`.
+double quantile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::size_t(share * double(values.size() - 1) + 0.5)];
+}
+
+// The bare read, the bare read into records and listWorkspace of one file in turn, one round
+// per iteration, on this thread and the same two connections. Each round runs the three in the
+// next of their six orders, so none always follows the same one, and times each on its own
+// (thread CPU and wall, what it returned freed inside its time). A slow moment of the machine
+// then weighs on the three of a round alike, and a ratio taken within each round cancels it:
+// list_per_bare is the median over the rounds of listWorkspace's CPU over the bare read's, with
+// its quartiles (_p25, _p75); list_per_floor the same over the read into records. The *_ms
+// counters are each read's median. Run the rounds as registered (a multiple of six).
+void BM_WorkspaceReadsInTurn(benchmark::State &state)
+{
+    TreeFile &file = treeFile(int(state.range(0)));
+    BareStatement bare(state, file.path());
+    const BareRecordRead intoRecords(bare.statement);
+    const std::array<std::function<std::size_t()>, 3> reads{
+        [&] { return std::size_t(bareRead(bare.statement)); },
+        [&] { return intoRecords().size(); },
+        [&] { return file.tasks.listWorkspace().size(); },
+    };
+    enum { bareIndex, floorIndex, listIndex };
+    for (const auto &read : reads) // the reader connection opened and the pages read once
+        read();
+    std::array<std::vector<double>, 3> cpu;
+    std::array<std::vector<double>, 3> wall;
+    std::array<int, 3> order{bareIndex, floorIndex, listIndex};
+    for (auto _ : state) {
+        for (const int read : order) {
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double cpuStart = bench::threadCpuMs();
+            const std::size_t rows = reads[std::size_t(read)]();
+            cpu[std::size_t(read)].push_back(bench::threadCpuMs() - cpuStart);
+            wall[std::size_t(read)].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
+            if (rows != std::size_t(file.size))
+                state.SkipWithError("wrong row count");
+        }
+        std::next_permutation(order.begin(), order.end());
+    }
+    const auto ratios = [](const std::vector<double> &over, const std::vector<double> &under) {
+        std::vector<double> each;
+        for (std::size_t round = 0; round < over.size(); ++round)
+            each.push_back(over[round] / under[round]);
+        return each;
+    };
+    const std::vector<double> perBare = ratios(cpu[listIndex], cpu[bareIndex]);
+    const std::vector<double> perFloor = ratios(cpu[listIndex], cpu[floorIndex]);
+    state.counters["list_per_bare"] = quantile(perBare, 0.5);
+    state.counters["list_per_bare_p25"] = quantile(perBare, 0.25);
+    state.counters["list_per_bare_p75"] = quantile(perBare, 0.75);
+    state.counters["list_per_bare_wall"] = quantile(ratios(wall[listIndex], wall[bareIndex]), 0.5);
+    state.counters["list_per_floor"] = quantile(perFloor, 0.5);
+    state.counters["list_per_floor_p25"] = quantile(perFloor, 0.25);
+    state.counters["list_per_floor_p75"] = quantile(perFloor, 0.75);
+    const std::array<const char *, 3> names{"bare", "floor", "list"};
+    for (std::size_t read = 0; read < names.size(); ++read) {
+        state.counters[std::string(names[read]) + "_cpu_ms"] = quantile(cpu[read], 0.5);
+        state.counters[std::string(names[read]) + "_wall_ms"] = quantile(wall[read], 0.5);
     }
 }
 
@@ -342,5 +440,9 @@ void BM_SingleMoveInTenThousandSiblings(benchmark::State &state)
 BENCHMARK(BM_ListWorkspace)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_BareWorkspaceRead)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_BareWorkspaceReadIntoRecords)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
+// Rounds enough for the median ratio to hold within a few hundredths from run to run.
+BENCHMARK(BM_WorkspaceReadsInTurn)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(600);
+BENCHMARK(BM_WorkspaceReadsInTurn)->Unit(benchmark::kMillisecond)->Arg(10000)->Iterations(120);
+BENCHMARK(BM_WorkspaceReadsInTurn)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(24);
 BENCHMARK(BM_VisibleRows)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SingleMoveInTenThousandSiblings)->Unit(benchmark::kMillisecond)->Iterations(200);

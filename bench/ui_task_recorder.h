@@ -1,5 +1,7 @@
 #pragma once
 
+#include "thread_cpu_time.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -9,18 +11,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 #include <utility>
 
 namespace orvel::bench {
-
-// The CPU time the calling thread has used, in milliseconds.
-inline double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // The application of a benchmark that holds the UI thread to account: every task its event
 // loop dispatches (a timer, a posted call, a paint, a job's answer) is timed from the outermost

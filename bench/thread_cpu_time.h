@@ -1,0 +1,15 @@
+#pragma once
+
+#include <ctime>
+
+namespace orvel::bench {
+
+// The CPU time the calling thread has used, in milliseconds.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace orvel::bench
