@@ -441,7 +441,7 @@ BENCHMARK(BM_ListWorkspace)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000
 BENCHMARK(BM_BareWorkspaceRead)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_BareWorkspaceReadIntoRecords)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
 // Rounds enough for the median ratio to hold within a few hundredths from run to run.
-BENCHMARK(BM_WorkspaceReadsInTurn)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(600);
+BENCHMARK(BM_WorkspaceReadsInTurn)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(1200);
 BENCHMARK(BM_WorkspaceReadsInTurn)->Unit(benchmark::kMillisecond)->Arg(10000)->Iterations(120);
 BENCHMARK(BM_WorkspaceReadsInTurn)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(24);
 BENCHMARK(BM_VisibleRows)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000);
