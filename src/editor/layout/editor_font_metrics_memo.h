@@ -21,7 +21,8 @@ struct EditorFontVerticalMetrics {
 // the answer, in memory of that thread's own, for the rest of the memo's life. Qt answers each
 // such question under one lock that every thread shares, so threads measuring text side by side
 // otherwise queue on it. For a measurement the fonts cannot change under (the document fonts
-// registered, nothing registered while it runs). The memo outlives every Use of it.
+// registered, nothing registered while it runs). The memo outlives every Use of it. A thread
+// holds the memory of one memo at a time: one that turns to another memo and back starts anew.
 class EditorFontMetricsMemo {
 public:
     EditorFontMetricsMemo();
@@ -45,7 +46,8 @@ private:
     using ThreadMemory = QHash<QFont, EditorFontVerticalMetrics>;
     friend EditorFontVerticalMetrics editorFontVerticalMetrics(const QFont &font);
 
-    // The calling thread's memory, made on its first question; the lock is taken once a thread.
+    // The calling thread's memory, made on its first question since it last held another memo's;
+    // only making it takes the lock.
     ThreadMemory &_threadMemory() const;
 
     const quint64 _number;

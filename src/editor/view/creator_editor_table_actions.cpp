@@ -22,7 +22,8 @@ constexpr double kTrayMaximumHeight = 190;
 void CreatorEditorTables::_placeOverlays(const CreatorEditorTableFrame &frame)
 {
     const double viewWidth = frame.viewport->width();
-    const double canvasHeight = std::max(frame.viewHeight, frame.layout.totalHeight() + 20);
+    const double canvasHeight =
+        std::max(frame.viewHeight, frame.layout.totalHeight() + CreatorEditorViewport::kCanvasBottomGap);
     const double top = std::min(frame.scrollTop + kOverlayInset, std::max(canvasHeight - kOverlayBottomRoom, 0.0));
 
     const bool paper = _view.isPaperMode();

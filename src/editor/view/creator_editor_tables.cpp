@@ -206,7 +206,8 @@ void CreatorEditorTables::_placePaged(const CreatorEditorTableFrame &frame, Edit
     QList<int> ordered(indices.cbegin(), indices.cend());
     std::sort(ordered.begin(), ordered.end());
 
-    const double canvasHeight = std::max(frame.viewHeight, layout.totalHeight() + 20);
+    const double canvasHeight =
+        std::max(frame.viewHeight, layout.totalHeight() + CreatorEditorViewport::kCanvasBottomGap);
     QSet<int> built;
     for (const int index : std::as_const(ordered)) {
         if (index < 0 || index >= rows.size() || !rows[index].table())

@@ -82,7 +82,11 @@ QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResul
                                               {u"last_error"_s, SqlValue()},
                                               {u"received_at"_s, received},
                                               {u"updated_at"_s, received}});
-    // The page's changes, in its order, with one statement a slice.
+    // The page's changes, in its order, with one statement a slice. Only this device's own
+    // changes are ever compared by digest (as echoes), so only theirs is taken here.
+    const auto ownEcho = [&](const SyncChange &change) {
+        return !metadata.deviceId.isEmpty() && change.sourceDeviceId == metadata.deviceId;
+    };
     QHash<qint64, QString> digests;
     forEachRowSlice(page.changes.size(), 9, [&](const QString &tuples, std::size_t first, std::size_t count) {
         std::vector<SqlValue> values;
@@ -92,8 +96,9 @@ QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResul
             SqlValue payload;
             if (!change.isDelete()) {
                 const std::string canonical = writeCanonicalJsonUtf8(change.payload);
-                digests.insert(change.serverEventId,
-                               sha256Hex(QByteArray::fromRawData(canonical.data(), qsizetype(canonical.size()))));
+                if (ownEcho(change))
+                    digests.insert(change.serverEventId,
+                                   sha256Hex(QByteArray::fromRawData(canonical.data(), qsizetype(canonical.size()))));
                 payload = QString::fromStdString(canonical);
             }
             values.insert(values.end(),

@@ -16,8 +16,8 @@ class SqlConnection;
 namespace inbox_staging {
 
 // Stages a validated page, or checks that the page already staged is the same one. Returns, by
-// server event id, the digest of each upsert's payload as staged (canonicalJsonSha256 of it,
-// taken from the canonical text the staging wrote anyway); nothing for a page staged before.
+// server event id, the digest of each of this device's own upserts as staged (canonicalJsonSha256
+// of it, taken from the canonical text the staging wrote anyway); nothing for a page staged before.
 QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResult &page, const Instant &now);
 // The staged page, checked against the local cursor, or nothing when none is staged.
 std::optional<SyncPullResult> pendingPage(SqlConnection &db);

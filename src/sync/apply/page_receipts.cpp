@@ -104,7 +104,7 @@ PageReceipts PageReceipts::read(SyncApplyContext &context, const std::vector<Syn
 QString PageReceipts::payloadDigest(const SyncChange &change) const
 {
     const auto staged = _stagedDigests.constFind(change.serverEventId);
-    return staged != _stagedDigests.constEnd() && !change.isDelete() ? *staged : canonicalJsonSha256(change.payload);
+    return staged != _stagedDigests.constEnd() ? *staged : canonicalJsonSha256(change.payload);
 }
 
 PageReceipts::Lookup PageReceipts::receipt(const QString &requestId, const QString &entityType,

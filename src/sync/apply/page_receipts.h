@@ -24,7 +24,7 @@ public:
     // The receipt row, or none when there is none; nullopt when this page cannot tell.
     using Lookup = std::optional<std::optional<SqlRow>>;
 
-    // `stagedDigests`: the digests of the page's upsert payloads its staging took, by server event id.
+    // `stagedDigests`: the digests of the page's own upsert payloads its staging took, by server event id.
     static PageReceipts read(SyncApplyContext &context, const std::vector<SyncChange> &changes,
                              QHash<qint64, QString> stagedDigests = {});
 

@@ -99,17 +99,17 @@ private:
 
     PushRunResult _pushOutbox(const QString &accessToken, const QString &deviceId, const ProgressCallback &progress,
                               int received, int applied);
-    // The accepted rows of the batch just sent, not acknowledged yet.
+    // The batch just sent, its accepted rows not acknowledged yet.
     struct SentBatch {
         QString claimToken;
-        std::vector<SyncOutboxEntry> built;
+        std::vector<qint64> builtIds;
         std::vector<qint64> acceptedIds;
         QString batchId;
         QHash<qint64, QString> payloadDigests;
     };
     void _acknowledge(const SentBatch &sent);
     SyncOutboxClaim _acknowledgeThenClaim(const SentBatch &sent, int limit);
-    void _markEntryFailed(const QString &claimToken, const SyncOutboxEntry &entry, const std::exception_ptr &failure);
+    void _markEntryFailed(const QString &claimToken, qint64 entryId, const std::exception_ptr &failure);
 
     SnapshotRunResult _recoverSnapshot(const QString &accessToken, const ProgressCallback &progress,
                                        const SnapshotCall &call);

@@ -49,8 +49,7 @@ QHash<qint64, QString> payloadDigestsOf(const std::vector<const SyncOutboxEntry 
 
 } // namespace
 
-void SyncEngine::_markEntryFailed(const QString &claimToken, const SyncOutboxEntry &entry,
-                                  const std::exception_ptr &failure)
+void SyncEngine::_markEntryFailed(const QString &claimToken, qint64 entryId, const std::exception_ptr &failure)
 {
     try {
         try {
@@ -58,11 +57,11 @@ void SyncEngine::_markEntryFailed(const QString &claimToken, const SyncOutboxEnt
         } catch (const SyncHttpException &http) {
             if (http.statusCode() != 429)
                 throw;
-            _outbox.markFailedWithRetry(entry.id(), failureText(failure), claimToken, http.retryAfter());
+            _outbox.markFailedWithRetry(entryId, failureText(failure), claimToken, http.retryAfter());
         }
     } catch (...) {
         try {
-            _outbox.markFailed(entry.id(), failureText(failure), claimToken);
+            _outbox.markFailed(entryId, failureText(failure), claimToken);
         } catch (...) {
             // The batch's own failure is what reaches the caller.
         }
@@ -75,8 +74,8 @@ void SyncEngine::_acknowledge(const SentBatch &sent)
         _outbox.acknowledgeClaim(sent.claimToken, sent.acceptedIds, sent.batchId, sent.payloadDigests);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        for (const SyncOutboxEntry &entry : sent.built)
-            _markEntryFailed(sent.claimToken, entry, failure);
+        for (const qint64 id : sent.builtIds)
+            _markEntryFailed(sent.claimToken, id, failure);
         throw;
     }
 }
@@ -101,21 +100,22 @@ SyncEngine::PushRunResult SyncEngine::_pushOutbox(const QString &accessToken, co
     // The batch just sent is acknowledged in the transaction of the next claim, and alone when
     // the loop ends or fails after it; its progress is told once it is acknowledged.
     std::optional<SentBatch> sent;
+    const auto acknowledged = [&] {
+        sent.reset();
+        _report(progress, SyncRunPhase::pushing, run.pushed, received, applied);
+    };
     const auto settle = [&] {
         if (!sent)
             return;
         _acknowledge(*sent);
-        sent.reset();
-        _report(progress, SyncRunPhase::pushing, run.pushed, received, applied);
+        acknowledged();
     };
     while (run.pushed < _limits.maxPushItemsPerRun) {
         const int remaining = _limits.maxPushItemsPerRun - run.pushed;
         const int limit = std::min(_limits.claimLimit, remaining);
         const SyncOutboxClaim claim = sent ? _acknowledgeThenClaim(*sent, limit) : _outbox.claim(limit, kClaimLease);
-        if (sent) {
-            sent.reset();
-            _report(progress, SyncRunPhase::pushing, run.pushed, received, applied);
-        }
+        if (sent)
+            acknowledged();
         if (claim.entries.empty())
             break;
         const int count = int(claim.entries.size());
@@ -123,7 +123,7 @@ SyncEngine::PushRunResult SyncEngine::_pushOutbox(const QString &accessToken, co
             const auto failure = std::make_exception_ptr(
                 SyncEngineException(u"Outbox claim iş sınırını aştı; "_s + QString::number(count) + u" bulundu."_s));
             for (const SyncOutboxEntry &entry : claim.entries)
-                _markEntryFailed(claim.claimToken, entry, failure);
+                _markEntryFailed(claim.claimToken, entry.id(), failure);
             std::rethrow_exception(failure);
         }
 
@@ -151,7 +151,7 @@ SyncEngine::PushRunResult SyncEngine::_pushOutbox(const QString &accessToken, co
                 keys << entry.entityKey();
                 built.push_back(&entry);
             } catch (...) {
-                _markEntryFailed(claim.claimToken, entry, std::current_exception());
+                _markEntryFailed(claim.claimToken, entry.id(), std::current_exception());
                 if (!entryFailure)
                     entryFailure = std::current_exception();
             }
@@ -176,16 +176,14 @@ SyncEngine::PushRunResult SyncEngine::_pushOutbox(const QString &accessToken, co
             run.accepted += int(disposition.accepted.size());
             run.ignored += int(disposition.ignored.size());
             if (!accepted.empty()) {
-                sent = SentBatch{claim.claimToken, {}, idsOf(accepted), batchId, payloadDigestsOf(accepted)};
-                for (const SyncOutboxEntry *entry : built)
-                    sent->built.push_back(*entry);
+                sent = SentBatch{claim.claimToken, idsOf(built), idsOf(accepted), batchId, payloadDigestsOf(accepted)};
             } else {
                 _report(progress, SyncRunPhase::pushing, run.pushed, received, applied);
             }
         } catch (...) {
             const std::exception_ptr failure = std::current_exception();
             for (const SyncOutboxEntry *entry : built)
-                _markEntryFailed(claim.claimToken, *entry, failure);
+                _markEntryFailed(claim.claimToken, entry->id(), failure);
             throw;
         }
         if (entryFailure || deferred) {

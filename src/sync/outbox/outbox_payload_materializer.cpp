@@ -301,7 +301,8 @@ private:
             return {row, {}, {}, false, std::move(value)};
         const QString payload = writeJson(value);
         const SqlValue &id = row.value(u"id"_s);
-        if (id.isInteger() && row.value(u"payload_json"_s) != SqlValue(payload))
+        if (_write == OutboxPayloadMaterializer::PayloadWrite::stored && id.isInteger()
+            && row.value(u"payload_json"_s) != SqlValue(payload))
             _changedPayloads.push_back({id.toInteger(), payload});
         SqlRow materialized = row;
         materialized.set(u"payload_json"_s, payload);

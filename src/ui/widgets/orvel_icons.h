@@ -33,7 +33,7 @@ private:
 };
 
 // A flat tool button showing one of the icons in the palette's button text colour, redrawn
-// when the palette changes (a theme switch), at least `minimum` pixels square.
+// when a palette change (a theme switch) changes that colour, at least `minimum` pixels square.
 class OrvelIconButton : public QToolButton {
 public:
     OrvelIconButton(OrvelIcon icon, const QString &toolTip, QWidget *parent = nullptr, int minimum = 30);

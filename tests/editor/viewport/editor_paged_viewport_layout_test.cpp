@@ -6,6 +6,7 @@
 #include "editor/viewport/editor_paged_viewport_layout.h"
 #include "editor/viewport/editor_viewport_layout.h"
 #include "paged_layout_fixture.h"
+#include "support/fake_preparation_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -335,19 +336,7 @@ TEST(EditorPagedViewportLayout, PreparesFrameByFrameOnTheSchedulerAndStopsWhenCa
     QStringList titles;
     for (int i = 0; i < 30; ++i)
         titles.append(u"Paragraf %1"_s.arg(i));
-    std::vector<std::function<void()>> frames;
-    qint64 now = 0;
-    std::vector<int> stepsPerFrame;
-    EditorPreparationScheduler scheduler([&](std::function<void()> frame) { frames.push_back(std::move(frame)); },
-                                         [&] { return now; },
-                                         [&](qint64, int steps) { stepsPerFrame.push_back(steps); });
-    const auto runFrames = [&] {
-        while (!frames.empty()) {
-            std::function<void()> frame = std::move(frames.back());
-            frames.pop_back();
-            frame();
-        }
-    };
+    orvel::testing::FakePreparationFrames frames;
 
     struct Case {
         const char *name;
@@ -361,16 +350,16 @@ TEST(EditorPagedViewportLayout, PreparesFrameByFrameOnTheSchedulerAndStopsWhenCa
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        stepsPerFrame.clear();
+        frames.stepsPerFrame.clear();
         std::unique_ptr<EditorPagedViewportPreparation> preparation =
             EditorPagedViewportLayout::beginPreparation(std::make_unique<EditorPagedViewportLayout>(),
                                                         pagedConfiguration(titledRows(titles)));
         std::unique_ptr<EditorPagedViewportLayout> result;
         bool cancelled = false;
-        auto ticket = scheduler.schedule({.isCurrent = [] { return true; },
+        auto ticket = frames.scheduler.schedule({.isCurrent = [] { return true; },
                                           .step =
                                               [&] {
-                                                  now += c.microsecondsPerStep;
+                                                  frames.now += c.microsecondsPerStep;
                                                   return preparation->step();
                                               },
                                           .onComplete = [&] { result = preparation->takeResult(); },
@@ -381,22 +370,20 @@ TEST(EditorPagedViewportLayout, PreparesFrameByFrameOnTheSchedulerAndStopsWhenCa
                                               },
                                           .onError = [](std::exception_ptr error) { std::rethrow_exception(error); }});
         if (c.cancelAfterFirstFrame) {
-            std::function<void()> firstFrame = std::move(frames.back());
-            frames.pop_back();
-            firstFrame();
+            ASSERT_TRUE(frames.runFrame());
             ticket->cancel();
-            runFrames();
+            frames.runOut();
             EXPECT_TRUE(cancelled);
             EXPECT_EQ(thrownMessage<StateError>([&] { preparation->step(); }), u"Preparation cancelled or transferred."_s);
             EXPECT_EQ(result, nullptr);
             continue;
         }
-        runFrames();
+        frames.runOut();
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->pagePlan()->fragments().size(), 30);
         // 30 one-line rows cost 6 steps each, plus setup and pagination: 182 steps.
         int total = 0;
-        for (const int steps : stepsPerFrame) {
+        for (const int steps : frames.stepsPerFrame) {
             EXPECT_LE(steps, c.microsecondsPerStep == 1 ? 96 : 3);
             total += steps;
         }
