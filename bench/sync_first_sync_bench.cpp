@@ -10,7 +10,10 @@
 // open before its clock starts too (that time stands apart as well), and its clock stops after
 // the last run, before the file closes.
 // ORVEL_BENCH_FIRST_SYNC_TASKS sets another number of tasks (ten time entries each), for a
-// quicker look or a larger one.
+// quicker look or a larger one. ORVEL_BENCH_FIRST_SYNC_STATEMENTS=1 counts the statements and
+// commits device A's writer runs in the push, gives them per 100 rows, and prints to standard
+// error the statements that took the most time; timing each statement slows the push a little,
+// so its wall and CPU time are not to be compared with a run without it.
 #include "bare_sqlite_floor.h"
 #include "core/database/sqlite/sql_transaction.h"
 #include "data/repositories/sqlite_task_repository.h"
@@ -20,7 +23,13 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace orvel::bench {
 namespace {
@@ -43,6 +52,59 @@ int taskCount()
 Instant firstEntryStart()
 {
     return Instant::local(2026, 1, 1);
+}
+
+// The statements one connection runs while it is traced, by their text, with their count and
+// the time SQLite reports for each; a commit's time includes the checkpoint it may run.
+class StatementProfile {
+public:
+    explicit StatementProfile(sqlite3 *connection) : _connection(connection)
+    {
+        sqlite3_trace_v2(_connection, SQLITE_TRACE_PROFILE, &StatementProfile::onProfile, this);
+    }
+    ~StatementProfile() { sqlite3_trace_v2(_connection, 0, nullptr, nullptr); }
+    StatementProfile(const StatementProfile &) = delete;
+    StatementProfile &operator=(const StatementProfile &) = delete;
+
+    qint64 statements() const { return _statements; }
+    qint64 commits() const
+    {
+        const auto commit = _byText.find("COMMIT");
+        return commit == _byText.end() ? 0 : commit->second.count;
+    }
+    void printSlowest(int shown) const
+    {
+        std::vector<std::pair<std::string, Totals>> sorted(_byText.begin(), _byText.end());
+        std::ranges::sort(sorted, [](const auto &a, const auto &b) { return a.second.nanoseconds > b.second.nanoseconds; });
+        for (int i = 0; i < shown && i < int(sorted.size()); ++i)
+            std::fprintf(stderr, "%9.1f ms %7lld x  %.160s\n", double(sorted[i].second.nanoseconds) / 1e6,
+                         static_cast<long long>(sorted[i].second.count), sorted[i].first.c_str());
+    }
+
+private:
+    struct Totals {
+        qint64 count = 0;
+        qint64 nanoseconds = 0;
+    };
+
+    static int onProfile(unsigned, void *context, void *statement, void *nanoseconds)
+    {
+        auto *profile = static_cast<StatementProfile *>(context);
+        Totals &totals = profile->_byText[sqlite3_sql(static_cast<sqlite3_stmt *>(statement))];
+        ++totals.count;
+        totals.nanoseconds += *static_cast<sqlite3_int64 *>(nanoseconds);
+        ++profile->_statements;
+        return 0;
+    }
+
+    sqlite3 *const _connection;
+    std::map<std::string, Totals> _byText;
+    qint64 _statements = 0;
+};
+
+bool profilingStatements()
+{
+    return qEnvironmentVariableIntValue("ORVEL_BENCH_FIRST_SYNC_STATEMENTS") == 1;
 }
 
 // The device's rows, inserted bare: tasks with their identities, then their time entries.
@@ -156,6 +218,9 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
             const auto openStart = Clock::now();
             SyncClientStack a(deviceA.path(), server.baseUrl(), server.certificatePem(), 0);
             deviceAOpenSeconds = std::chrono::duration<double>(Clock::now() - openStart).count();
+            std::optional<StatementProfile> profile;
+            if (profilingStatements())
+                a.database.exclusive([&](SqlConnection &db) { profile.emplace(db.nativeHandle()); });
             const auto pushStart = Clock::now();
             const double pushCpuStart = processCpuSeconds();
             const auto pushServerCpuStart = server.serverThreadsCpuTime();
@@ -169,6 +234,14 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
             pushCpu = processCpuSeconds() - pushCpuStart;
             pushServerCpu =
                 std::chrono::duration<double>(server.serverThreadsCpuTime() - pushServerCpuStart).count();
+            if (profile) {
+                a.database.exclusive([&](SqlConnection &) {
+                    state.counters["push_statements_per_100_rows"] = 100.0 * double(profile->statements()) / rows;
+                    state.counters["push_commits_per_100_rows"] = 100.0 * double(profile->commits()) / rows;
+                    profile->printSlowest(25);
+                    profile.reset();
+                });
+            }
         }
         const double pushRss = peakRssMebibytes();
 

@@ -89,11 +89,15 @@ void SqliteSyncRepository::_acknowledgeIn(SqlConnection &transaction, const QStr
             return;
         }
         // The rows leave and hand back what their receipts keep in one statement; in id order,
-        // so of two rows of one entity the later one's receipt stands, as it always has.
-        std::vector<SqlRow> removed =
-            transaction.query(u"DELETE FROM sync_outbox WHERE "_s + held
-                                  + u" RETURNING id, entity_type, entity_key, operation, payload_json, changed_at"_s,
-                              idsThenToken(values, claimToken));
+        // so of two rows of one entity the later one's receipt stands, as it always has. A
+        // payload comes back only for a slice with a row whose claim took no digest: a push's
+        // rows all carry one, and their payloads are the largest part of what the rows hold.
+        const bool digested = std::ranges::all_of(
+            values, [&](const SqlValue &id) { return payloadDigests.contains(id.toInteger()); });
+        std::vector<SqlRow> removed = transaction.query(
+            u"DELETE FROM sync_outbox WHERE "_s + held + u" RETURNING id, entity_type, entity_key, operation, changed_at"_s
+                + (digested ? QString() : u", payload_json"_s),
+            idsThenToken(values, claimToken));
         std::ranges::sort(removed, {}, [](const SqlRow &row) { return row.integer(u"id"_s); });
         writeReceipts(transaction, removed, requestId, acknowledgedAt, payloadDigests);
     });

@@ -323,5 +323,29 @@ TEST(PushBatch, AnOversizedEntryTravelsAloneAndTheBudgetCutsTheRest)
     EXPECT_EQ(detail::requestSizedPrefixLength({entry(195000), entry(196200)}, 393216), 1u);
 }
 
+// The budget counts a payload's bytes as UTF-8, as the request carries them.
+TEST(PushBatch, TheBudgetCountsAPayloadInItsUtf8Bytes)
+{
+    const char16_t highSurrogate = 0xD83D;
+    const char16_t lowSurrogate = 0xDE00;
+    const QString payloads[] = {
+        u"{\"t\":\"Görev çiçek\"}"_s,
+        u"€ ₺ 漢字"_s,
+        u"😀 ve 😀"_s,
+        QString(QChar(highSurrogate)) + u"x"_s,
+        u"x"_s + QChar(lowSurrogate),
+        u"son"_s + QChar(highSurrogate),
+        QString(QChar(lowSurrogate)) + QChar(highSurrogate),
+    };
+    for (const QString &payload : payloads) {
+        SCOPED_TRACE(payload.toStdString());
+        const SyncOutboxEntry first({.entityType = u"notes"_s, .entityKey = u"k"_s, .payloadJson = u"{}"_s});
+        const SyncOutboxEntry second({.entityType = u"notes"_s, .entityKey = u"k"_s, .payloadJson = payload});
+        const qint64 both = 1024 + (2 + 5 + 1 + 512) + (payload.toUtf8().size() + 5 + 1 + 512);
+        EXPECT_EQ(detail::requestSizedPrefixLength({first, second}, both), 2u);
+        EXPECT_EQ(detail::requestSizedPrefixLength({first, second}, both - 1), 1u);
+    }
+}
+
 } // namespace
 } // namespace orvel::testing

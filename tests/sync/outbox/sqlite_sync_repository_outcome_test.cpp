@@ -138,6 +138,24 @@ TEST(SqliteSyncRepositoryOutcome, AcknowledgementLeavesAReceiptForTheEcho)
     EXPECT_EQ(f.db.value(u"SELECT group_concat(request_id) FROM local_sync_ack_receipts"_s), SqlValue(u"batch-1"_s));
 }
 
+// A claim hands over a digest for each row it built; a row without one takes the digest of
+// the payload it holds, also beside rows that have theirs.
+TEST(SqliteSyncRepositoryOutcome, AReceiptTakesTheGivenDigestOrThatOfItsRowsPayload)
+{
+    OutboxStoreFixture f;
+    QString token;
+    const std::vector<qint64> ids = claimTwoTasks(f, token);
+    const QString given(64, u'b');
+    const QString ofPayload = canonicalJsonSha256(parseJson(f.outboxRow(ids[1]).text(u"payload_json"_s)));
+    ASSERT_NE(ofPayload, given);
+    f.store.acknowledgeClaim(token, ids, u"batch"_s, {{ids[0], given}});
+    const std::vector<SqlRow> receipts = f.db.query(
+        u"SELECT entity_key, payload_sha256 FROM local_sync_ack_receipts ORDER BY payload_sha256 = ? DESC"_s, {given});
+    ASSERT_EQ(receipts.size(), 2u);
+    EXPECT_EQ(receipts[0].value(u"payload_sha256"_s), SqlValue(given));
+    EXPECT_EQ(receipts[1].value(u"payload_sha256"_s), SqlValue(ofPayload));
+}
+
 TEST(SqliteSyncRepositoryOutcome, AnAcknowledgementTakesItsOwnRowsAndTheLaterRowOfAnEntityKeepsTheReceipt)
 {
     OutboxStoreFixture f;
