@@ -10,30 +10,32 @@ Task::Task(TaskFields fields) : _d(new Payload(std::move(fields))) {}
 
 Task Task::fromDatabaseMap(const SqlColumns &row)
 {
-    return Task(TaskFields{
-        .id = row.optionalInteger(u"id"_s),
-        .syncId = row.optionalText(u"sync_id"_s),
-        .title = row.text(u"title"_s),
-        .description = row.optionalText(u"description"_s).value_or(QString()),
-        .status = fromCode<TaskStatus>(row.optionalTextView(u"status"_s)).value_or(TaskStatus::active),
-        .priority = row.optionalInteger(u"priority"_s).value_or(1),
-        .estimatedMinutes = row.optionalInteger(u"estimated_minutes"_s),
-        .createdAt = readInstant(row, u"created_at"_s),
-        .updatedAt = readInstant(row, u"updated_at"_s),
-        .completedAt = readOptionalInstant(row, u"completed_at"_s),
-        .plannedDate = readOptionalDay(row, u"planned_date"_s),
-        .isMeaningful = readFlag(row, u"is_meaningful"_s, true),
-        .sortOrder = row.optionalReal(u"sort_order"_s).value_or(0.0),
-        .isCurrentFocus = readFlag(row, u"is_current_focus"_s, false),
-        .isPrioritized = readFlag(row, u"is_prioritized"_s, false),
-        .parentId = row.optionalInteger(u"parent_id"_s),
-        .categoryId = row.optionalInteger(u"category_id"_s),
-        .platformId = row.optionalInteger(u"platform_id"_s),
-        .routineId = row.optionalInteger(u"routine_id"_s),
-        .routineDate = readOptionalDay(row, u"routine_date"_s),
-        .dueDate = readOptionalDay(row, u"due_date"_s),
-        .recurrenceSeriesId = row.optionalInteger(u"recurrence_series_id"_s),
-        .recurrenceOccurrenceDate = readOptionalDay(row, u"recurrence_occurrence_date"_s),
+    return Task(std::in_place, [&row] {
+        return TaskFields{
+            .id = row.optionalInteger(u"id"_s),
+            .syncId = row.optionalText(u"sync_id"_s),
+            .title = row.text(u"title"_s),
+            .description = row.optionalText(u"description"_s).value_or(QString()),
+            .status = fromCode<TaskStatus>(row.optionalTextView(u"status"_s)).value_or(TaskStatus::active),
+            .priority = row.optionalInteger(u"priority"_s).value_or(1),
+            .estimatedMinutes = row.optionalInteger(u"estimated_minutes"_s),
+            .createdAt = readInstant(row, u"created_at"_s),
+            .updatedAt = readInstant(row, u"updated_at"_s),
+            .completedAt = readOptionalInstant(row, u"completed_at"_s),
+            .plannedDate = readOptionalDay(row, u"planned_date"_s),
+            .isMeaningful = readFlag(row, u"is_meaningful"_s, true),
+            .sortOrder = row.optionalReal(u"sort_order"_s).value_or(0.0),
+            .isCurrentFocus = readFlag(row, u"is_current_focus"_s, false),
+            .isPrioritized = readFlag(row, u"is_prioritized"_s, false),
+            .parentId = row.optionalInteger(u"parent_id"_s),
+            .categoryId = row.optionalInteger(u"category_id"_s),
+            .platformId = row.optionalInteger(u"platform_id"_s),
+            .routineId = row.optionalInteger(u"routine_id"_s),
+            .routineDate = readOptionalDay(row, u"routine_date"_s),
+            .dueDate = readOptionalDay(row, u"due_date"_s),
+            .recurrenceSeriesId = row.optionalInteger(u"recurrence_series_id"_s),
+            .recurrenceOccurrenceDate = readOptionalDay(row, u"recurrence_occurrence_date"_s),
+        };
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QSharedData>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace orvel {
 
@@ -106,8 +107,19 @@ public:
 private:
     struct Payload : QSharedData {
         explicit Payload(TaskFields &&f) : fields(std::move(f)) {}
+        // The fields `make` returns, built where the payload keeps them: a decoded row's values
+        // are written once instead of built beside the payload and moved in.
+        template <class Make>
+        Payload(std::in_place_t, Make &&make) : fields(make())
+        {
+        }
         const TaskFields fields;
     };
+
+    template <class Make>
+    Task(std::in_place_t, Make &&make) : _d(new Payload(std::in_place, std::forward<Make>(make)))
+    {
+    }
 
     QExplicitlySharedDataPointer<const Payload> _d;
 };
