@@ -381,6 +381,20 @@ QString EditorDocumentController::textWithReplacement(int start, int end, QStrin
     return replacedTextInto(std::exchange(_retiredText, QString()), _value.text, start, end, inserted);
 }
 
+void EditorDocumentController::prepareTextReplacement()
+{
+    // Enough for the keys of a typist before a retired text takes over as the buffer.
+    constexpr qsizetype kTypingRoom = 1024;
+    const qsizetype needed = _value.text.size() + kTypingRoom;
+    if (_retiredText.isDetached() && _retiredText.capacity() >= needed)
+        return;
+    QString buffer;
+    buffer.reserve(needed);
+    // Written through once now, so that the key finds its pages mapped.
+    buffer.append(_value.text);
+    _retiredText = std::move(buffer);
+}
+
 void EditorDocumentController::setSelection(const EditorTextSelection &selection)
 {
     if (_blocked())

@@ -59,6 +59,10 @@ public:
     // The column text with [start, end) replaced by `inserted`, for a value about to be
     // applied: written over the text the controller last replaced when nothing holds that.
     QString textWithReplacement(int start, int end, QStringView inserted);
+    // Makes the buffer the next textWithReplacement writes into ready, with room for a few
+    // more characters, while the user has not typed yet: the first keystroke then waits
+    // neither for a buffer the size of the whole text nor for its pages.
+    void prepareTextReplacement();
     // The index of the row of `localKey` when that row holds a table.
     std::optional<int> tableRowIndex(int localKey) const;
 

@@ -371,6 +371,8 @@ void CreatorEditorViewport::_handleFocusChanged()
     if (hasFocus()) {
         _lastViewInsetBottom = QGuiApplication::inputMethod()->keyboardRectangle().height();
         _openInputConnection();
+        // Focus comes before the first key: its new text's buffer is made now, not in the key.
+        _controller().prepareTextReplacement();
     } else {
         _closeInputConnection();
     }

@@ -247,7 +247,10 @@ private:
 
         EditorLayoutConfiguration atBodyWidth = _configuration;
         atBodyWidth.width = layout._geometry.bodyWidth();
-        source().configureForPageMeasurement(atBodyWidth, false);
+        // The changed rows are measured again before any top is read, so whether they start
+        // at 0 or at an estimate makes no difference; keeping the mode the last pass left
+        // spares the first keystroke after an opening a pass over every row.
+        source().configureForPageMeasurement(atBodyWidth, source().skipsEstimates());
         layout._visibleRowKeys.clear();
         layout._tableBandsByPage.clear();
         _flow = layout._pagePlan->blocks();

@@ -242,6 +242,7 @@ void EditorViewportLayout::_appendRowHeight(RowHeights &into, const EditorRow &r
                                             std::optional<qsizetype> kept, const EditorTextStyle &base,
                                             bool skipEstimates)
 {
+    ++_rowHeightsDecided;
     if (kept) {
         into.heights.append(_heights[*kept]);
         into.measured.append(true);

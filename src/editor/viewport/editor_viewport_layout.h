@@ -96,6 +96,8 @@ public:
     // row at height 0 instead of its estimate (nothing reads the tops before the end).
     void configureForPageMeasurement(const EditorLayoutConfiguration &configuration, bool skipEstimates);
     void finishPageMeasurement();
+    // Whether the last configure started its rows at height 0 rather than at their estimates.
+    bool skipsEstimates() const { return _skipEstimates; }
     bool isPageMeasurement() const { return _pageMeasurement; }
     bool isMeasuringPages() const { return _measuringPages; }
 
@@ -123,12 +125,14 @@ public:
     // painter." when `paragraph` is no longer the row's cached paragraph.
     void retainVisualLines(int rowKey, const EditorTextParagraph *paragraph, QList<EditorVisualLine> lines);
 
-    // Cached paragraphs (a row with a marker counts two), cached table panel heights, and
-    // how many row paragraphs this layout has built since it was made: what a change cost.
+    // Cached paragraphs (a row with a marker counts two), cached table panel heights, how
+    // many row paragraphs this layout has built and how many rows its configures went over
+    // to keep or estimate their heights since it was made: what a change cost.
     int cachedPainterCount() const { return _cachedParagraphs; }
     bool hasCachedPainter(int rowKey) const { return _painters.contains(rowKey); }
     int cachedTableHeightCount() const { return static_cast<int>(_tableHeights.size()); }
     int paragraphsBuilt() const { return _paragraphsBuilt; }
+    int rowHeightsDecided() const { return _rowHeightsDecided; }
 
 private:
     struct PainterEntry {
@@ -221,6 +225,7 @@ private:
     bool _pageMeasurement = false;
     bool _measuringPages = false;
     int _paragraphsBuilt = 0;
+    int _rowHeightsDecided = 0;
     // How often a row's recorded height changed: whether a settle moved any top.
     int _heightChanges = 0;
 };

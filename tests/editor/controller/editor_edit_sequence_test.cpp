@@ -285,6 +285,23 @@ TEST(EditorEditSequence, RowsPastedBesideUntouchedOnesAreUndoneAndRedoneExactly)
     }
 }
 
+TEST(EditorEditSequence, APreparedControllerBuildsItsNextTextInRoomMadeBeforehand)
+{
+    auto controller = nestedDocument();
+    const QString text = controller->value().text;
+    const QString unprepared = controller->textWithReplacement(1, 1, u"a"_s);
+    controller->prepareTextReplacement();
+    controller->prepareTextReplacement();
+    const QString prepared = controller->textWithReplacement(1, 1, u"a"_s);
+    EXPECT_EQ(prepared, replacedText(text, 1, 1, u"a"_s));
+    EXPECT_EQ(prepared, unprepared);
+    EXPECT_EQ(controller->value().text, text);
+    EXPECT_FALSE(prepared.isSharedWith(controller->value().text));
+    // A buffer made for the key alone holds just its text; the prepared one has room to type on.
+    EXPECT_LT(unprepared.capacity(), text.size() + 64);
+    EXPECT_GE(prepared.capacity(), text.size() + 1024);
+}
+
 TEST(EditorEditSequence, TextWrittenOverTheReplacedOneMatchesTextBuiltAfresh)
 {
     // One controller builds each new text afresh, the other writes it over the text it
@@ -314,6 +331,9 @@ TEST(EditorEditSequence, TextWrittenOverTheReplacedOneMatchesTextBuiltAfresh)
     QList<std::pair<QString, QString>> held; // the held text and a deep copy of it
     for (int i = 0; i < static_cast<int>(std::size(edits)); ++i) {
         SCOPED_TRACE(i);
+        // A buffer made ready beforehand, as focus makes it, before a held text and after one.
+        if (i == 0 || i == 5)
+            reused->prepareTextReplacement();
         if (i % 2 == 1) {
             const QString &text = reused->value().text;
             held.push_back({text, QString(text.constData(), text.size())});

@@ -576,6 +576,38 @@ TEST(EditorPagedViewportLayout, ALayoutConfiguredEditAfterEditAnswersAsAFreshOne
     }
 }
 
+TEST(EditorPagedViewportLayout, TheFirstKeystrokeAfterAnOpeningGoesOverOnlyTheRowItChanged)
+{
+    EditorRowList rows = titledRows({u"Başlık"_s, u"Birinci paragraf"_s, softLines(12), u"Son"_s});
+    rows.append(row(5, u"Madde"_s, {.textFormat = viewport_test::blockFormat(viewport_test::listStyle(DocumentListStyle::numbered))}));
+    const EditorDocumentController controller;
+    auto cache = std::make_shared<EditorPagedLayoutMeasurementCache>();
+    // A layout measured afresh starts its rows at height 0, one reusing a snapshot at their
+    // estimates: either way the key must not send the layout over every row again.
+    const EditorLayoutConfiguration opened = pagedConfiguration(rows);
+    auto measured = preparationOn(cache, controller, opened);
+    stepsToFinish(*measured);
+    std::unique_ptr<EditorPagedViewportLayout> fresh = measured->takeResult();
+    fresh->publishMeasurements();
+    auto reusing = preparationOn(cache, controller, opened);
+    stepsToFinish(*reusing);
+    std::unique_ptr<EditorPagedViewportLayout> reused = reusing->takeResult();
+    ASSERT_EQ(reused->sourceLayout().paragraphsBuilt(), 0) << "the second opening reuses the snapshot";
+
+    EditorRowList typed = rows;
+    typed[2] = typed[2].copyWith({.title = typed[2].title() + u"x"_s});
+    for (const auto &[name, layout] : {std::pair{"measured afresh", fresh.get()}, std::pair{"reused", reused.get()}}) {
+        SCOPED_TRACE(name);
+        const int decided = layout->sourceLayout().rowHeightsDecided();
+        const int built = layout->sourceLayout().paragraphsBuilt();
+        const EditorLayoutConfiguration configuration = pagedConfiguration(typed);
+        layout->configure(configuration);
+        EXPECT_EQ(layout->sourceLayout().rowHeightsDecided() - decided, 1);
+        EXPECT_EQ(layout->sourceLayout().paragraphsBuilt() - built, 1);
+        expectTheAnswersOfAFreshLayout(*layout, configuration);
+    }
+}
+
 TEST(EditorPagedViewportLayout, GivesTableBlocksNegativeKeysPastEveryRowKey)
 {
     // Row keys -1 and -3 are taken, the hidden one's too: the tables get -2, -4 and -5.
