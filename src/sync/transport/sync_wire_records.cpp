@@ -232,12 +232,20 @@ SyncSnapshotPage SyncSnapshotPage::fromJson(const Json &json)
     return page;
 }
 
-QString SyncMutation::toCanonicalJson() const
+void SyncMutation::appendCanonicalJsonUtf8(std::string &out) const
 {
-    const auto text = [](const QString &value) { return writeJson(Json(jsonString(value))); };
-    return u"{\"sync_id\":"_s + text(syncId) + u",\"entity_type\":"_s + text(entityType) + u",\"entity_key\":"_s
-        + text(entityKey) + u",\"operation\":"_s + text(operation) + u",\"client_changed_at\":"_s
-        + text(syncWireInstant(clientChangedAt)) + u",\"payload\":"_s + payloadJson + u"}"_s;
+    const auto field = [&](const char *key, const QString &value) {
+        out += key;
+        out += writeJsonUtf8(Json(jsonString(value)));
+    };
+    field("{\"sync_id\":", syncId);
+    field(",\"entity_type\":", entityType);
+    field(",\"entity_key\":", entityKey);
+    field(",\"operation\":", operation);
+    field(",\"client_changed_at\":", syncWireInstant(clientChangedAt));
+    out += ",\"payload\":";
+    out += payloadJson.toStdString();
+    out += '}';
 }
 
 Json SyncMutation::toJson() const

@@ -157,8 +157,9 @@ struct SyncMutation {
     std::optional<Json> payload;
     QString payloadJson;
 
-    // The push form: fixed key order, no blanks, the payload text inserted as it is.
-    QString toCanonicalJson() const;
+    // The push form in UTF-8, added to `out`: fixed key order, no blanks, the payload text
+    // inserted as it is.
+    void appendCanonicalJsonUtf8(std::string &out) const;
     Json toJson() const;
     bool operator==(const SyncMutation &) const = default;
 };
