@@ -5,13 +5,13 @@
 #include "core/utils/text.h"
 
 #include <QAssociativeIterable>
-#include <QCryptographicHash>
 #include <QSequentialIterable>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <openssl/sha.h>
 
 namespace orvel {
 namespace {
@@ -371,7 +371,12 @@ Json jsonOfVariant(const QVariant &value)
 
 QString sha256Hex(const QByteArray &bytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    // OpenSSL's digest runs on the processor's SHA instructions where it has them, Qt's does not;
+    // a sync digests every pushed row and every echo that comes back.
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()), digest);
+    return QString::fromLatin1(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(digest), SHA256_DIGEST_LENGTH).toHex());
 }
 
 std::string writeCanonicalJsonUtf8(const Json &value)

@@ -51,17 +51,18 @@ SyncChange stagedChange(const SqlRow &row)
 
 } // namespace
 
-QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResult &page, const Instant &now)
+StagedPage stagePage(SqlConnection &transaction, const SyncPullResult &page, const Instant &now)
 {
     const SyncMetadataRow metadata = readSyncMetadata(transaction);
     if (!metadata.boundAccount())
         throw SyncApplyException(u"Pull saklanmadan önce Sync hesabı etkinleştirilmeli."_s);
     const qint64 cursor = parseSyncCursor(metadata.serverCursor);
     validatePullPage(page, cursor);
+    StagedPage staged;
+    staged.payloads.reserve(page.changes.size());
     for (const SyncChange &change : page.changes) {
         validateChangeEnvelope(change);
-        if (!change.isDelete())
-            decodeInboundChange(change);
+        staged.payloads.push_back(change.isDelete() ? nullptr : decodeInboundChange(change));
     }
     if (const std::optional<SyncPullResult> staged = pendingPage(transaction)) {
         if (!pagesEquivalent(*staged, page))
@@ -87,7 +88,6 @@ QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResul
     const auto ownEcho = [&](const SyncChange &change) {
         return !metadata.deviceId.isEmpty() && change.sourceDeviceId == metadata.deviceId;
     };
-    QHash<qint64, QString> digests;
     forEachRowSlice(page.changes.size(), 9, [&](const QString &tuples, std::size_t first, std::size_t count) {
         std::vector<SqlValue> values;
         values.reserve(count * 9);
@@ -97,8 +97,9 @@ QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResul
             if (!change.isDelete()) {
                 const std::string canonical = writeCanonicalJsonUtf8(change.payload);
                 if (ownEcho(change))
-                    digests.insert(change.serverEventId,
-                                   sha256Hex(QByteArray::fromRawData(canonical.data(), qsizetype(canonical.size()))));
+                    staged.ownDigests.insert(
+                        change.serverEventId,
+                        sha256Hex(QByteArray::fromRawData(canonical.data(), qsizetype(canonical.size()))));
                 payload = QString::fromStdString(canonical);
             }
             values.insert(values.end(),
@@ -113,7 +114,7 @@ QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResul
                                 + tuples,
                             values);
     });
-    return digests;
+    return staged;
 }
 
 std::optional<SyncPullResult> pendingPage(SqlConnection &db)

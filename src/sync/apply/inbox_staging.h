@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/utils/instant.h"
+#include "sync/codec/canonical_inbound_payload.h"
 #include "sync/transport/sync_wire_records.h"
 
 #include <QHash>
 #include <QStringList>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -15,10 +18,18 @@ class SqlConnection;
 // it is applied, so a failed apply is resumed from the same changes.
 namespace inbox_staging {
 
-// Stages a validated page, or checks that the page already staged is the same one. Returns, by
-// server event id, the digest of each of this device's own upserts as staged (canonicalJsonSha256
-// of it, taken from the canonical text the staging wrote anyway); nothing for a page staged before.
-QHash<qint64, QString> stagePage(SqlConnection &transaction, const SyncPullResult &page, const Instant &now);
+// What staging a new page found out on its way, handed to the apply that follows at once, so
+// that it neither decodes nor digests a payload a second time. Empty for a page staged before.
+struct StagedPage {
+    // By server event id, the digest of each of this device's own upserts as staged
+    // (canonicalJsonSha256 of it, taken from the canonical text the staging wrote anyway).
+    QHash<qint64, QString> ownDigests;
+    // Each change's decoded payload, in page order; null for a delete.
+    std::vector<std::unique_ptr<const CanonicalInboundPayload>> payloads;
+};
+
+// Stages a validated page, or checks that the page already staged is the same one.
+StagedPage stagePage(SqlConnection &transaction, const SyncPullResult &page, const Instant &now);
 // The staged page, checked against the local cursor, or nothing when none is staged.
 std::optional<SyncPullResult> pendingPage(SqlConnection &db);
 bool pagesEquivalent(const SyncPullResult &a, const SyncPullResult &b);

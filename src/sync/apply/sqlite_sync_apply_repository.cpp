@@ -51,6 +51,7 @@ bool defersDependants(const QString &entityType)
 
 struct StagedUpsert {
     const SyncChange *change;
+    const QString *label;
     std::unique_ptr<const CanonicalInboundPayload> payload;
     Json map;
 };
@@ -88,22 +89,22 @@ std::optional<SyncApplyResult> SqliteSyncApplyRepository::resumePendingPage()
 SyncApplyResult SqliteSyncApplyRepository::applyPage(const SyncPullResult &page)
 {
     return _exclusive([&](SqlConnection &db) {
-        QHash<qint64, QString> digests;
+        inbox_staging::StagedPage staged;
         {
             SqlTransaction transaction(db, SqlTransactionMode::immediate);
-            digests = inbox_staging::stagePage(db, page, _nowUtc());
+            staged = inbox_staging::stagePage(db, page, _nowUtc());
             transaction.commit();
         }
-        return _applyPendingPage(db, page, std::move(digests));
+        return _applyPendingPage(db, page, std::move(staged));
     });
 }
 
 SyncApplyResult SqliteSyncApplyRepository::_applyPendingPage(SqlConnection &db, const SyncPullResult &page,
-                                                             QHash<qint64, QString> stagedDigests)
+                                                             inbox_staging::StagedPage staged)
 {
     try {
         SqlTransaction transaction(db, SqlTransactionMode::immediate);
-        SyncApplyResult result = _applyInTransaction(db, page, std::move(stagedDigests));
+        SyncApplyResult result = _applyInTransaction(db, page, std::move(staged));
         transaction.commit();
         return result;
     } catch (const detail::UnresolvedSyncDependenciesException &error) {
@@ -116,7 +117,7 @@ SyncApplyResult SqliteSyncApplyRepository::_applyPendingPage(SqlConnection &db, 
 }
 
 SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &transaction, const SyncPullResult &page,
-                                                               QHash<qint64, QString> stagedDigests)
+                                                               inbox_staging::StagedPage staged)
 {
     const SyncMetadataRow metadata = readSyncMetadata(transaction);
     const std::optional<QString> account = metadata.boundAccount();
@@ -127,38 +128,51 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
         SqliteCreatorSyncRecovery::begin(_database, transaction, _clock);
     SyncApplyContext context{transaction, _nowUtc(), metadata.deviceId, *account};
     suspendOutboxTriggers(transaction, context.now);
-    PageReceipts receipts = PageReceipts::read(context, page.changes, std::move(stagedDigests));
+    PageReceipts receipts = PageReceipts::read(context, page.changes, std::move(staged.ownDigests));
     context.pageReceipts = &receipts;
 
+    // Each change's entity label, built once for the maps below.
+    std::vector<QString> labels;
+    labels.reserve(page.changes.size());
+    bool hasDeletes = false;
+    for (const SyncChange &change : page.changes) {
+        labels.push_back(entityLabel(change));
+        hasDeletes = hasDeletes || change.isDelete();
+    }
     QHash<QString, qint64> newest;
     // Deletes run after every upsert of the page, so a delete that a later upsert of its entity
     // overrules (a newer edit of a device that had not seen the delete when it pushed) would
     // take the row the server keeps; such a delete is superseded and skipped.
     QHash<QString, qint64> lastUpsert;
-    for (const SyncChange &change : page.changes) {
+    for (std::size_t i = 0; i < page.changes.size(); ++i) {
+        const SyncChange &change = page.changes[i];
         if (keepsNewestOnly(change.entityType))
-            newest[entityLabel(change)] = change.serverEventId;
-        else if (!change.isDelete())
-            lastUpsert[entityLabel(change)] = change.serverEventId;
+            newest[labels[i]] = change.serverEventId;
+        else if (hasDeletes && !change.isDelete())
+            lastUpsert[labels[i]] = change.serverEventId;
     }
 
     std::vector<StagedUpsert> upserts;
     std::vector<const SyncChange *> deletes;
     std::vector<StagedUpsert> trashedFolders;
-    for (const SyncChange &change : page.changes) {
+    for (std::size_t i = 0; i < page.changes.size(); ++i) {
+        const SyncChange &change = page.changes[i];
         validateChangeEnvelope(change);
-        if (keepsNewestOnly(change.entityType) && newest.value(entityLabel(change)) != change.serverEventId)
+        if (keepsNewestOnly(change.entityType) && newest.value(labels[i]) != change.serverEventId)
             continue;
         if (change.isDelete()) {
-            if (lastUpsert.value(entityLabel(change)) < change.serverEventId)
+            if (lastUpsert.value(labels[i]) < change.serverEventId)
                 deletes.push_back(&change);
             continue;
         }
-        std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);
+        // The staging that just ran decoded this very change already.
+        std::unique_ptr<const CanonicalInboundPayload> payload = i < staged.payloads.size() && staged.payloads[i]
+            ? std::move(staged.payloads[i])
+            : decodeInboundChange(change);
         const auto *folder = dynamic_cast<const CanonicalNoteFolderPayload *>(payload.get());
         Json map = payload->toMap();
         (folder && folder->wire().trashedAt() ? trashedFolders : upserts)
-            .push_back({&change, std::move(payload), std::move(map)});
+            .push_back({&change, &labels[i], std::move(payload), std::move(map)});
     }
 
     SyncApplyResult result;
@@ -172,7 +186,7 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
                 waiting.push_back(std::move(item));
                 continue;
             }
-            qint64 &newestOfEntity = newestTaken[entityLabel(*item.change)];
+            qint64 &newestOfEntity = newestTaken[*item.label];
             if (newestOfEntity > item.change->serverEventId)
                 continue;
             newestOfEntity = item.change->serverEventId;
@@ -181,7 +195,7 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
         if (waiting.size() == upserts.size()) {
             QStringList unresolved;
             for (std::size_t i = 0; i < waiting.size() && i < 5; ++i)
-                unresolved << entityLabel(*waiting[i].change);
+                unresolved << *waiting[i].label;
             throw detail::UnresolvedSyncDependenciesException(unresolved);
         }
         upserts = std::move(waiting);

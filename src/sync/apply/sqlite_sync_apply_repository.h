@@ -3,6 +3,7 @@
 #include "core/database/handle/app_database.h"
 #include "core/utils/clock.h"
 #include "domain/models/sync_apply_result.h"
+#include "sync/apply/inbox_staging.h"
 #include "sync/apply/local_conflict_rules.h"
 #include "sync/apply/sync_snapshot_checkpoint.h"
 #include "sync/transport/sync_wire_records.h"
@@ -63,11 +64,11 @@ private:
     void _checkInstallation() const;
     Instant _nowUtc() const { return _clock().toUtc(); }
 
-    // `stagedDigests` are the payload digests the staging took, by server event id, if it just ran.
+    // `staged` is what the staging of `page` found out, if it just ran.
     SyncApplyResult _applyPendingPage(SqlConnection &db, const SyncPullResult &page,
-                                      QHash<qint64, QString> stagedDigests = {});
+                                      inbox_staging::StagedPage staged = {});
     SyncApplyResult _applyInTransaction(SqlConnection &transaction, const SyncPullResult &page,
-                                        QHash<qint64, QString> stagedDigests);
+                                        inbox_staging::StagedPage staged);
     // The decision and the write of one change, undone as a whole when the change is set aside.
     // `decided` is a decision the caller took already for this change.
     void _applyUpsert(SyncApplyContext &context, SqliteCreatorSyncRecovery &recovery, const SyncChange &change,

@@ -439,15 +439,18 @@ SyncPushResult OrvelSyncTransport::push(const QString &accessToken, const QStrin
 {
     if (mutations.empty())
         throw SyncConfigurationException(u"Push en az bir mutation içermeli."_s);
-    QStringList encoded;
-    for (const SyncMutation &mutation : mutations)
-        encoded.append(mutation.toCanonicalJson());
-    // The payload texts go out as the outbox holds them: never decoded and encoded again.
-    const QString batch = u"{\"schema_version\":1,\"device_id\":"_s + writeJson(wireText(deviceId))
-        + u",\"client_request_id\":"_s + writeJson(wireText(clientRequestId)) + u",\"mutations\":["_s
-        + encoded.join(u',') + u"]}"_s;
-    return SyncPushResult::fromJson(
-        _requestJson("POST", u"/v1/sync/push"_s, {.accessToken = accessToken, .encodedBody = batch.toUtf8()}));
+    // The payload texts go out as the outbox holds them: never decoded and encoded again, and the
+    // body is written in UTF-8 as it goes.
+    std::string batch = "{\"schema_version\":1,\"device_id\":" + writeJsonUtf8(wireText(deviceId))
+        + ",\"client_request_id\":" + writeJsonUtf8(wireText(clientRequestId)) + ",\"mutations\":[";
+    for (const SyncMutation &mutation : mutations) {
+        if (&mutation != &mutations.front())
+            batch += ',';
+        mutation.appendCanonicalJsonUtf8(batch);
+    }
+    batch += "]}";
+    return SyncPushResult::fromJson(_requestJson(
+        "POST", u"/v1/sync/push"_s, {.accessToken = accessToken, .encodedBody = QByteArray::fromStdString(batch)}));
 }
 
 SyncSnapshotStart OrvelSyncTransport::startSnapshot(const QString &accessToken)

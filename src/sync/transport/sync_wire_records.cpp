@@ -16,12 +16,13 @@ QString operationOf(const SyncWireObject &object, const QString &refusal)
     return operation;
 }
 
-std::optional<Json> payloadOf(const SyncWireObject &object)
+// The payload checked to be an object; null when there is none.
+const Json *payloadOf(const SyncWireObject &object)
 {
     const Json &payload = object.value("payload");
     if (payload.is_null())
-        return std::nullopt;
-    return SyncWireObject::object(payload, object.context() + u".payload"_s);
+        return nullptr;
+    return &SyncWireObject::object(payload, object.context() + u".payload"_s);
 }
 
 qint64 schemaVersionOf(const SyncWireObject &object, const QString &context)
@@ -126,14 +127,14 @@ SyncAccountAuditEvent SyncAccountAuditEvent::fromJson(const Json &json)
     return event;
 }
 
-SyncChange syncChangeFromJson(const Json &json)
+SyncChange syncChangeFromJson(Json json)
 {
     const SyncWireObject o(json, u"pull change"_s,
                            {u"payload"_s, u"operation"_s, u"sync_id"_s, u"entity_type"_s, u"entity_key"_s,
                             u"client_changed_at"_s, u"server_event_id"_s, u"source_device_id"_s,
                             u"source_request_id"_s});
+    const bool hasPayload = payloadOf(o) != nullptr;
     SyncChange change;
-    change.payload = payloadOf(o).value_or(Json());
     change.operation = operationOf(o, u"pull change.operation geçersiz."_s);
     change.syncId = o.string("sync_id");
     change.entityType = o.string("entity_type");
@@ -142,18 +143,23 @@ SyncChange syncChangeFromJson(const Json &json)
     change.serverEventId = o.integer("server_event_id");
     change.sourceDeviceId = o.string("source_device_id");
     change.sourceRequestId = o.string("source_request_id");
+    if (hasPayload)
+        change.payload = std::move(json["payload"]);
     return change;
 }
 
-SyncPullResult SyncPullResult::fromJson(const Json &json)
+SyncPullResult SyncPullResult::fromJson(Json json)
 {
+    // `o` reads through a reference that stays valid while the changes are moved out of their list.
     const SyncWireObject o(json, u"pull"_s, {u"schema_version"_s, u"changes"_s, u"has_more"_s, u"next_cursor"_s});
     SyncPullResult result;
     result.schemaVersion = schemaVersionOf(o, u"pull"_s);
-    const Json &changes = o.list("changes");
+    o.list("changes");
     result.hasMore = o.boolean("has_more");
-    for (const Json &change : changes)
-        result.changes.push_back(syncChangeFromJson(change));
+    Json &changes = json["changes"];
+    result.changes.reserve(changes.size());
+    for (Json &change : changes)
+        result.changes.push_back(syncChangeFromJson(std::move(change)));
     result.nextCursor = o.integer("next_cursor");
     return result;
 }
@@ -191,7 +197,8 @@ SyncSnapshotRecord SyncSnapshotRecord::fromJson(const Json &json)
                             u"client_changed_at"_s, u"source_device_id"_s, u"source_request_id"_s});
     SyncSnapshotRecord record;
     record.operation = operationOf(o, u"snapshot record.operation geçersiz."_s);
-    record.payload = payloadOf(o);
+    if (const Json *payload = payloadOf(o))
+        record.payload = *payload;
     if (record.operation == u"delete"_s && record.payload)
         throw FormatError(u"snapshot delete payload null olmalı."_s);
     if (record.operation == u"upsert"_s && !record.payload)
@@ -225,12 +232,20 @@ SyncSnapshotPage SyncSnapshotPage::fromJson(const Json &json)
     return page;
 }
 
-QString SyncMutation::toCanonicalJson() const
+void SyncMutation::appendCanonicalJsonUtf8(std::string &out) const
 {
-    const auto text = [](const QString &value) { return writeJson(Json(jsonString(value))); };
-    return u"{\"sync_id\":"_s + text(syncId) + u",\"entity_type\":"_s + text(entityType) + u",\"entity_key\":"_s
-        + text(entityKey) + u",\"operation\":"_s + text(operation) + u",\"client_changed_at\":"_s
-        + text(syncWireInstant(clientChangedAt)) + u",\"payload\":"_s + payloadJson + u"}"_s;
+    const auto field = [&](const char *key, const QString &value) {
+        out += key;
+        out += writeJsonUtf8(Json(jsonString(value)));
+    };
+    field("{\"sync_id\":", syncId);
+    field(",\"entity_type\":", entityType);
+    field(",\"entity_key\":", entityKey);
+    field(",\"operation\":", operation);
+    field(",\"client_changed_at\":", syncWireInstant(clientChangedAt));
+    out += ",\"payload\":";
+    out += payloadJson.toStdString();
+    out += '}';
 }
 
 Json SyncMutation::toJson() const

@@ -80,8 +80,9 @@ struct SyncAccountAuditEvent {
 };
 
 // One change of the server's event log, read strictly. Its payload is not tied to its operation
-// here; the apply store decides what a delete with a payload means.
-SyncChange syncChangeFromJson(const Json &json);
+// here; the apply store decides what a delete with a payload means. The payload is moved out of
+// `json`, not copied.
+SyncChange syncChangeFromJson(Json json);
 
 struct SyncPullResult {
     qint64 schemaVersion = 1;
@@ -89,7 +90,8 @@ struct SyncPullResult {
     bool hasMore = false;
     qint64 nextCursor = 0;
 
-    static SyncPullResult fromJson(const Json &json);
+    // Each change's payload is moved out of `json`.
+    static SyncPullResult fromJson(Json json);
     bool operator==(const SyncPullResult &) const = default;
 };
 
@@ -155,8 +157,9 @@ struct SyncMutation {
     std::optional<Json> payload;
     QString payloadJson;
 
-    // The push form: fixed key order, no blanks, the payload text inserted as it is.
-    QString toCanonicalJson() const;
+    // The push form in UTF-8, added to `out`: fixed key order, no blanks, the payload text
+    // inserted as it is.
+    void appendCanonicalJsonUtf8(std::string &out) const;
     Json toJson() const;
     bool operator==(const SyncMutation &) const = default;
 };

@@ -133,6 +133,27 @@ TEST(CanonicalJson, DigestIgnoresInsertionOrderAndHashesCompactText)
     EXPECT_NE(canonicalJsonSha256(Json{{"k", 2}}), canonicalJsonSha256(Json{{"k", 2.0}}));
 }
 
+// Published digests, across the one-block and two-block paddings, and a long text against Qt's
+// own digest: every stored receipt was digested one way or the other.
+TEST(Sha256Hex, GivesTheStandardDigestOfAnyLength)
+{
+    const struct {
+        QByteArray bytes;
+        const char *digest;
+    } known[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const auto &k : known)
+        EXPECT_EQ(sha256Hex(k.bytes), QString::fromLatin1(k.digest)) << k.bytes.toStdString();
+    QByteArray text;
+    for (int i = 0; i < 1000; ++i)
+        text += QStringLiteral("ğ%1,").arg(i).toUtf8();
+    EXPECT_EQ(sha256Hex(text), QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()));
+}
+
 TEST(CanonicalJson, RefusesWhatIsNotCanonical)
 {
     const auto message = [](auto &&call) {

@@ -112,6 +112,39 @@ TEST(SqliteSyncApplyConflict, AnAcknowledgedOwnChangeComingBackIsCountedAsAnEcho
     EXPECT_EQ(f.rows(u"sync_conflicts"_s), 0);
 }
 
+// The echoes of one page are recognised together (one receipt read, one build of the local
+// payloads), yet each is still tested against its own row as it stands: a row changed since its
+// push with nothing queued (as a remote apply leaves it) takes the echo back, its neighbour stays.
+TEST(SqliteSyncApplyConflict, AnEchoOfARowChangedSinceItsPushIsAppliedBesideTrueEchoesOfItsPage)
+{
+    ApplyStoreFixture f;
+    const QString kept = f.localTask(u"Aynı kalan"_s, true);
+    const QString changed = f.localTask(u"Gönderilen"_s, true);
+    const QString last = f.localTask(u"Son"_s, true);
+    const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
+    ASSERT_EQ(claim.entries.size(), 3u);
+    std::vector<qint64> ids;
+    for (const SyncOutboxEntry &entry : claim.entries)
+        ids.push_back(entry.id());
+    f.store.acknowledgeClaim(claim.claimToken, ids, u"req-1"_s, {});
+    f.db.execute(u"UPDATE tasks SET title = 'Sonradan' WHERE sync_id = ?"_s, {changed});
+    f.clearOutbox();
+
+    std::vector<SyncChange> echoes;
+    for (const SyncOutboxEntry &pushed : claim.entries)
+        echoes.push_back({pushed.entityKey(), u"tasks"_s, pushed.entityKey(), u"upsert"_s, pushed.changedAt(),
+                          parseJson(pushed.payloadJson()), qint64(echoes.size() + 1), f.deviceId(), u"req-1"_s});
+    const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page(echoes));
+
+    EXPECT_EQ(result.ownEchoCount, 2);
+    EXPECT_EQ(result.appliedCount, 1);
+    EXPECT_EQ(f.db.value(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {changed}), SqlValue(u"Gönderilen"_s));
+    EXPECT_EQ(f.db.value(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {kept}), SqlValue(u"Aynı kalan"_s));
+    EXPECT_EQ(f.db.value(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {last}), SqlValue(u"Son"_s));
+    EXPECT_EQ(f.rows(u"local_sync_ack_receipts"_s), 0);
+    EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
+}
+
 TEST(SqliteSyncApplyConflict, TheConflictTableKeepsItsNewestThousandRows)
 {
     ApplyStoreFixture f;

@@ -264,6 +264,45 @@ TEST_F(SyncServerTest, PushSendsTheOutboxPayloadTextsByteForByte)
     EXPECT_EQ(transport->acknowledgePull(other.accessToken, pulled.nextCursor).appliedCursor, pulled.nextCursor);
 }
 
+// The reader moves each payload out of the answer instead of copying it: every change must still
+// end with its own payload, and a fault after the moves must still refuse the page.
+TEST_F(SyncServerTest, APulledPageKeepsEachPayloadWithItsOwnChange)
+{
+    const auto change = [](int id, const std::string &operation, const std::string &payload) {
+        return R"({"sync_id":"s-)" + std::to_string(id) + R"(","entity_type":"tasks","entity_key":"s-)"
+            + std::to_string(id) + R"(","operation":")" + operation + R"(","payload":)" + payload
+            + R"(,"client_changed_at":"2026-08-20T07:05:03.120Z","server_event_id":)" + std::to_string(id)
+            + R"(,"source_device_id":"d","source_request_id":"r"})";
+    };
+    const std::string first = R"({"title":"Bir","notes":{"list":[1,2.5,"ğ"],"empty":{}}})";
+    const std::string third = R"({"title":"Üç","when":null})";
+    const std::string changes = change(1, "upsert", first) + "," + change(2, "delete", "null") + ","
+        + change(3, "upsert", third);
+
+    const auto pageWithCursor = [&](const std::string &cursor) {
+        return answer(200, R"({"schema_version":1,"changes":[)" + changes + R"(],"has_more":true,"next_cursor":)"
+                               + cursor + "}");
+    };
+    server.script("GET", "/v1/sync/pull", pageWithCursor("3"));
+    const SyncPullResult page = transport->pull(u"t"_s, 0, 10);
+    ASSERT_EQ(page.changes.size(), 3u);
+    EXPECT_EQ(page.changes[0].payload, parseJsonUtf8(first));
+    EXPECT_TRUE(page.changes[1].payload.is_null());
+    EXPECT_EQ(page.changes[2].payload, parseJsonUtf8(third));
+    EXPECT_EQ(page.changes[2].syncId, u"s-3"_s);
+    EXPECT_TRUE(page.hasMore);
+    EXPECT_EQ(page.nextCursor, 3);
+
+    server.clearScripts();
+    server.script("GET", "/v1/sync/pull", pageWithCursor("-3"));
+    try {
+        transport->pull(u"t"_s, 0, 10);
+        ADD_FAILURE() << "a negative next cursor was read";
+    } catch (const FormatError &error) {
+        EXPECT_EQ(error.message(), u"pull.next_cursor negatif olmayan tam sayı olmalı."_s);
+    }
+}
+
 TEST_F(SyncServerTest, IdsTravelAsOnePathComponent)
 {
     const QString id = u"a/../b?c#d e"_s;

@@ -130,9 +130,18 @@ TEST(SyncWireRecords, MutationKeepsItsPayloadTextInBothForms)
 {
     const SyncMutation mutation{u"s\"1"_s, u"task"_s, u"k"_s, u"upsert"_s, Instant::utc(2026, 8, 20, 7, 5, 3, 120),
                                 parseJson(u"{\"z\":1,\"a\":2}"_s), u"{\"z\":1,\"a\":2}"_s};
-    EXPECT_EQ(mutation.toCanonicalJson(),
-              uR"({"sync_id":"s\"1","entity_type":"task","entity_key":"k","operation":"upsert","client_changed_at":"2026-08-20T07:05:03.120Z","payload":{"z":1,"a":2}})"_s);
-    EXPECT_EQ(writeJson(mutation.toJson()), mutation.toCanonicalJson());
+    std::string written = "[";
+    mutation.appendCanonicalJsonUtf8(written);
+    EXPECT_EQ(written,
+              R"([{"sync_id":"s\"1","entity_type":"task","entity_key":"k","operation":"upsert","client_changed_at":"2026-08-20T07:05:03.120Z","payload":{"z":1,"a":2}})");
+    EXPECT_EQ("[" + writeJsonUtf8(mutation.toJson()), written);
+
+    // Escapes, letters beyond ASCII and a surrogate without its pair are written as the JSON writer writes them.
+    const SyncMutation removal{u"ğ\n\u0001/\\"_s, u"tag"_s, QString(QChar(0xd800)) + u"x"_s, u"delete"_s,
+                               Instant::utc(2026, 8, 20, 7, 5, 3, 120).addMicroseconds(5), std::nullopt, u"null"_s};
+    std::string removed;
+    removal.appendCanonicalJsonUtf8(removed);
+    EXPECT_EQ(removed, writeJsonUtf8(removal.toJson()));
 }
 
 // A change read from the wire is kept by the recovery stores as its wire form and read back alike.
