@@ -78,6 +78,27 @@ QString replaceLoneSurrogates(const QString &text)
     return repaired;
 }
 
+qsizetype utf8Length(QStringView text, LoneSurrogateInUtf8 loneSurrogate)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            bytes += static_cast<qsizetype>(loneSurrogate);
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
 QString textFromUtf8(QByteArrayView utf8)
 {
     if (!utf8.startsWith("\xEF\xBB\xBF"))

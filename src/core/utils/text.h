@@ -28,6 +28,12 @@ inline bool isBlank(const QString &text) { return trimEcma(text).isEmpty(); }
 // encoder can join it with the character beside it; well-formed text comes back as it is.
 QString replaceLoneSurrogates(const QString &text);
 
+// What a surrogate that is not half of a pair becomes in UTF-8: QString::toUtf8 writes '?',
+// an encoder of repaired text U+FFFD.
+enum class LoneSurrogateInUtf8 : qsizetype { questionMark = 1, replacementCharacter = 3 };
+// The bytes of the text in UTF-8, counted without encoding it.
+qsizetype utf8Length(QStringView text, LoneSurrogateInUtf8 loneSurrogate);
+
 // UTF-8 as text, every character kept: QString::fromUtf8 takes a leading U+FEFF for a byte
 // order mark and drops it, though in a stored or sent text it is a character the user gave.
 QString textFromUtf8(QByteArrayView utf8);

@@ -10,28 +10,8 @@ using namespace Qt::StringLiterals;
 namespace orvel::detail {
 namespace {
 
-// The bytes QString::toUtf8 would give, counted without encoding: a lone surrogate becomes one
-// '?' there.
-qint64 utf8Length(QStringView text)
-{
-    qint64 bytes = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80) {
-            bytes += 1;
-        } else if (unit < 0x800) {
-            bytes += 2;
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            bytes += 4;
-            ++i;
-        } else if (QChar::isSurrogate(unit)) {
-            bytes += 1;
-        } else {
-            bytes += 3;
-        }
-    }
-    return bytes;
-}
+// The bytes of the body's QString::toUtf8.
+qint64 utf8Length(QStringView text) { return orvel::utf8Length(text, LoneSurrogateInUtf8::questionMark); }
 
 SyncEngineException deleteNotNull(const SyncOutboxEntry &entry)
 {

@@ -95,3 +95,26 @@ TEST(Rounding, HalvesGoAwayFromZero)
         EXPECT_EQ(roundHalfAwayFromZero(c.value), c.rounded);
     }
 }
+
+// Each count must equal what the encoder it stands for writes, lone surrogates wherever they are.
+TEST(Utf8Length, CountsTheBytesEachEncoderWrites)
+{
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    const QString texts[] = {
+        QString(),
+        u"Görev çiçek ığüşöç"_s,
+        u"€ ₺ 漢字 \u07FF\u0800"_s,
+        u"😀 ve 😀"_s,
+        QString(high) + u"x"_s,
+        u"x"_s + low,
+        u"son"_s + high,
+        QString(low) + high,
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(utf8Length(text, LoneSurrogateInUtf8::questionMark), text.toUtf8().size());
+        EXPECT_EQ(utf8Length(text, LoneSurrogateInUtf8::replacementCharacter),
+                  replaceLoneSurrogates(text).toUtf8().size());
+    }
+}

@@ -1,6 +1,7 @@
 #include "domain/document/clipboard/editor_clipboard_html_codec.h"
 
 #include "core/errors/errors.h"
+#include "core/utils/text.h"
 #include "domain/document/clipboard/document_style_css.h"
 #include "domain/document/clipboard/document_table_export.h"
 #include "domain/document/clipboard/formatted_text_pieces.h"
@@ -151,21 +152,8 @@ QString rowHtml(const EditorClipboardFragment &fragment, qsizetype index)
 
 qsizetype EditorClipboardHtmlCodec::utf8Length(QStringView text)
 {
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80) {
-            bytes += 1;
-        } else if (unit < 0x800) {
-            bytes += 2;
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3; // also an unpaired surrogate, written as U+FFFD
-        }
-    }
-    return bytes;
+    // An unpaired surrogate counts as U+FFFD, the most it can take.
+    return orvel::utf8Length(text, LoneSurrogateInUtf8::replacementCharacter);
 }
 
 QString EditorClipboardHtmlCodec::encode(const EditorClipboardFragment &fragment)
