@@ -5,7 +5,8 @@
 //
 // listWorkspace / BareWorkspaceRead is what the store adds over stepping the same statement and
 // touching every column (the lease and locks of AppDatabase, the row decoding, the Task codec
-// with its timestamps); BareWorkspaceReadIntoRecords is a floor no read that hands out records
+// with its timestamps); BareWorkspaceReadIntoRecords is the bare read keeping each row in a heap
+// block of its own with its texts, which a store that takes its records' blocks many at a time
 // can go under. WorkspaceReadsInTurn gives both ratios from the three reads timed in turn, round
 // by round: compare those, not medians of benchmarks run minutes apart, which on a shared
 // machine differ by more than the gap. VisibleRows is the pure build over the rows already read.
@@ -211,8 +212,8 @@ int bareRead(sqlite3_stmt *statement)
     return rows;
 }
 
-// What any read that hands out these rows as records must build: per row one heap block the
-// size of a task's fields and every text a task holds (title, description and sync id).
+// A record as a read that allocates one per row builds it: per row one heap block the size of a
+// task's fields and every text a task holds (title, description and sync id).
 struct BareRecord {
     QString title;
     QString description;
@@ -285,7 +286,7 @@ void BM_BareWorkspaceRead(benchmark::State &state)
     }
 }
 
-// Beside BareWorkspaceRead it shows what building and freeing records costs at the least.
+// Beside BareWorkspaceRead it shows what building and freeing a heap block per record costs.
 void BM_BareWorkspaceReadIntoRecords(benchmark::State &state)
 {
     const TreeFile &file = treeFile(int(state.range(0)));

@@ -6,6 +6,40 @@
 #include <limits>
 
 namespace orvel {
+namespace {
+
+// Each reader once, over a row's columns by name or over its cells by position.
+template <class Row, class Column>
+bool flagIn(const Row &row, const Column &column, bool nullValue)
+{
+    const std::optional<qint64> value = row.optionalInteger(column);
+    return value ? *value == 1 : nullValue;
+}
+
+template <class Row, class Column>
+Instant instantIn(const Row &row, const Column &column)
+{
+    // Required: NULL throws as text() does.
+    if (const std::optional<QAnyStringView> text = row.optionalTextView(column))
+        return Instant::parse(*text);
+    return Instant::parse(row.text(column));
+}
+
+template <class Row, class Column>
+std::optional<Instant> optionalInstantIn(const Row &row, const Column &column)
+{
+    const std::optional<QAnyStringView> text = row.optionalTextView(column);
+    return text ? std::optional<Instant>(Instant::parse(*text)) : std::nullopt;
+}
+
+template <class Row, class Column>
+std::optional<Instant> optionalDayIn(const Row &row, const Column &column)
+{
+    const std::optional<QAnyStringView> text = row.optionalTextView(column);
+    return text ? std::optional<Instant>(parseDateKey(*text)) : std::nullopt;
+}
+
+} // namespace
 
 qint64 truncateReal(double value)
 {
@@ -24,19 +58,13 @@ qint64 readTruncatedInteger(const SqlColumns &row, const QString &column)
     return value.isReal() ? truncateReal(value.toReal()) : value.toInteger(column);
 }
 
-bool readFlag(const SqlColumns &row, const QString &column, bool nullValue)
-{
-    const std::optional<qint64> value = row.optionalInteger(column);
-    return value ? *value == 1 : nullValue;
-}
+bool readFlag(const SqlColumns &row, const QString &column, bool nullValue) { return flagIn(row, column, nullValue); }
 
-Instant readInstant(const SqlColumns &row, const QString &column)
-{
-    // Required: NULL throws as text() does.
-    if (const std::optional<QAnyStringView> text = row.optionalTextView(column))
-        return Instant::parse(*text);
-    return Instant::parse(row.text(column));
-}
+bool readFlag(const SqlCells &cells, std::size_t at, bool nullValue) { return flagIn(cells, at, nullValue); }
+
+Instant readInstant(const SqlColumns &row, const QString &column) { return instantIn(row, column); }
+
+Instant readInstant(const SqlCells &cells, std::size_t at) { return instantIn(cells, at); }
 
 Instant readLocalInstant(const SqlColumns &row, const QString &column)
 {
@@ -45,15 +73,20 @@ Instant readLocalInstant(const SqlColumns &row, const QString &column)
 
 std::optional<Instant> readOptionalInstant(const SqlColumns &row, const QString &column)
 {
-    const std::optional<QAnyStringView> text = row.optionalTextView(column);
-    return text ? std::optional<Instant>(Instant::parse(*text)) : std::nullopt;
+    return optionalInstantIn(row, column);
+}
+
+std::optional<Instant> readOptionalInstant(const SqlCells &cells, std::size_t at)
+{
+    return optionalInstantIn(cells, at);
 }
 
 std::optional<Instant> readOptionalDay(const SqlColumns &row, const QString &column)
 {
-    const std::optional<QAnyStringView> text = row.optionalTextView(column);
-    return text ? std::optional<Instant>(parseDateKey(*text)) : std::nullopt;
+    return optionalDayIn(row, column);
 }
+
+std::optional<Instant> readOptionalDay(const SqlCells &cells, std::size_t at) { return optionalDayIn(cells, at); }
 
 std::optional<Json> parseJsonList(const QString &text)
 {

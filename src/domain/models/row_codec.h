@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/sqlite/sql_cells.h"
 #include "core/database/sqlite/sql_value.h"
 #include "core/utils/instant.h"
 #include "core/utils/json.h"
@@ -31,6 +32,12 @@ std::optional<Instant> readOptionalInstant(const SqlColumns &row, const QString 
 Instant readLocalInstant(const SqlColumns &row, const QString &column);
 // Calendar-day text ("YYYY-MM-DD", rolling over like a calendar) or NULL; the local midnight.
 std::optional<Instant> readOptionalDay(const SqlColumns &row, const QString &column);
+
+// The same readers over columns read at once, by their position among the SqlCells.
+bool readFlag(const SqlCells &cells, std::size_t at, bool nullValue);
+Instant readInstant(const SqlCells &cells, std::size_t at);
+std::optional<Instant> readOptionalInstant(const SqlCells &cells, std::size_t at);
+std::optional<Instant> readOptionalDay(const SqlCells &cells, std::size_t at);
 
 // A stored JSON list, or nothing for text that is not JSON or not a list.
 std::optional<Json> parseJsonList(const QString &text);

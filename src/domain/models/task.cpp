@@ -2,39 +2,79 @@
 
 #include "domain/models/row_codec.h"
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+// The columns a task is read from, by their position in fromDatabaseMap's list.
+struct TaskColumn {
+    enum : std::size_t {
+        id, syncId, title, description, status, priority, estimatedMinutes, createdAt, updatedAt, completedAt,
+        plannedDate, isMeaningful, sortOrder, isCurrentFocus, isPrioritized, parentId, categoryId, platformId,
+        routineId, routineDate, dueDate, recurrenceSeriesId, recurrenceOccurrenceDate, count
+    };
+};
+
+} // namespace
 
 Task::Task(TaskFields fields) : _d(new Payload(std::move(fields))) {}
 
 Task Task::fromDatabaseMap(const SqlColumns &row)
 {
-    return Task(std::in_place, [&row] {
+    static const std::array<QString, TaskColumn::count> columns{
+        u"id"_s,
+        u"sync_id"_s,
+        u"title"_s,
+        u"description"_s,
+        u"status"_s,
+        u"priority"_s,
+        u"estimated_minutes"_s,
+        u"created_at"_s,
+        u"updated_at"_s,
+        u"completed_at"_s,
+        u"planned_date"_s,
+        u"is_meaningful"_s,
+        u"sort_order"_s,
+        u"is_current_focus"_s,
+        u"is_prioritized"_s,
+        u"parent_id"_s,
+        u"category_id"_s,
+        u"platform_id"_s,
+        u"routine_id"_s,
+        u"routine_date"_s,
+        u"due_date"_s,
+        u"recurrence_series_id"_s,
+        u"recurrence_occurrence_date"_s,
+    };
+    const SqlCells cells(row, columns);
+    return Task(std::in_place, [&cells] {
         return TaskFields{
-            .id = row.optionalInteger(u"id"_s),
-            .syncId = row.optionalText(u"sync_id"_s),
-            .title = row.text(u"title"_s),
-            .description = row.optionalText(u"description"_s).value_or(QString()),
-            .status = fromCode<TaskStatus>(row.optionalTextView(u"status"_s)).value_or(TaskStatus::active),
-            .priority = row.optionalInteger(u"priority"_s).value_or(1),
-            .estimatedMinutes = row.optionalInteger(u"estimated_minutes"_s),
-            .createdAt = readInstant(row, u"created_at"_s),
-            .updatedAt = readInstant(row, u"updated_at"_s),
-            .completedAt = readOptionalInstant(row, u"completed_at"_s),
-            .plannedDate = readOptionalDay(row, u"planned_date"_s),
-            .isMeaningful = readFlag(row, u"is_meaningful"_s, true),
-            .sortOrder = row.optionalReal(u"sort_order"_s).value_or(0.0),
-            .isCurrentFocus = readFlag(row, u"is_current_focus"_s, false),
-            .isPrioritized = readFlag(row, u"is_prioritized"_s, false),
-            .parentId = row.optionalInteger(u"parent_id"_s),
-            .categoryId = row.optionalInteger(u"category_id"_s),
-            .platformId = row.optionalInteger(u"platform_id"_s),
-            .routineId = row.optionalInteger(u"routine_id"_s),
-            .routineDate = readOptionalDay(row, u"routine_date"_s),
-            .dueDate = readOptionalDay(row, u"due_date"_s),
-            .recurrenceSeriesId = row.optionalInteger(u"recurrence_series_id"_s),
-            .recurrenceOccurrenceDate = readOptionalDay(row, u"recurrence_occurrence_date"_s),
+            .id = cells.optionalInteger(TaskColumn::id),
+            .syncId = cells.optionalText(TaskColumn::syncId),
+            .title = cells.text(TaskColumn::title),
+            .description = cells.optionalText(TaskColumn::description).value_or(QString()),
+            .status = fromCode<TaskStatus>(cells.optionalTextView(TaskColumn::status)).value_or(TaskStatus::active),
+            .priority = cells.optionalInteger(TaskColumn::priority).value_or(1),
+            .estimatedMinutes = cells.optionalInteger(TaskColumn::estimatedMinutes),
+            .createdAt = readInstant(cells, TaskColumn::createdAt),
+            .updatedAt = readInstant(cells, TaskColumn::updatedAt),
+            .completedAt = readOptionalInstant(cells, TaskColumn::completedAt),
+            .plannedDate = readOptionalDay(cells, TaskColumn::plannedDate),
+            .isMeaningful = readFlag(cells, TaskColumn::isMeaningful, true),
+            .sortOrder = cells.optionalReal(TaskColumn::sortOrder).value_or(0.0),
+            .isCurrentFocus = readFlag(cells, TaskColumn::isCurrentFocus, false),
+            .isPrioritized = readFlag(cells, TaskColumn::isPrioritized, false),
+            .parentId = cells.optionalInteger(TaskColumn::parentId),
+            .categoryId = cells.optionalInteger(TaskColumn::categoryId),
+            .platformId = cells.optionalInteger(TaskColumn::platformId),
+            .routineId = cells.optionalInteger(TaskColumn::routineId),
+            .routineDate = readOptionalDay(cells, TaskColumn::routineDate),
+            .dueDate = readOptionalDay(cells, TaskColumn::dueDate),
+            .recurrenceSeriesId = cells.optionalInteger(TaskColumn::recurrenceSeriesId),
+            .recurrenceOccurrenceDate = readOptionalDay(cells, TaskColumn::recurrenceOccurrenceDate),
         };
     });
 }

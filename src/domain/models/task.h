@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sql_value.h"
 #include "core/utils/instant.h"
 #include "core/utils/nullable.h"
+#include "core/utils/payload_blocks.h"
 #include "domain/models/task_status.h"
 
 #include <QSharedData>
@@ -106,6 +107,10 @@ public:
 
 private:
     struct Payload : QSharedData {
+        // A workspace read makes one per row, thousands at a time.
+        static void *operator new(std::size_t size) { return PayloadBlocks<Payload>::allocate(size); }
+        static void operator delete(void *payload) { PayloadBlocks<Payload>::deallocate(payload); }
+
         explicit Payload(TaskFields &&f) : fields(std::move(f)) {}
         // The fields `make` returns, built where the payload keeps them: a decoded row's values
         // are written once instead of built beside the payload and moved in.

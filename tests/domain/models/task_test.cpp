@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <thread>
+#include <vector>
 
 using namespace orvel;
 using namespace Qt::StringLiterals;
@@ -267,4 +269,41 @@ TEST(Task, CopiesShareOnePayloadThatOutlivesTheOriginalAndNoChangeReachesIt)
     EXPECT_EQ(renamed.title(), u"Başka"_s);
     EXPECT_EQ(renamed.categoryId(), std::nullopt);
     EXPECT_EQ(renamed.description(), copy.description());
+}
+
+// A list's payloads are made side by side, many to a heap block: the tasks kept from a list
+// must stay whole when the rest of it is gone, when the thread that read it has ended, and
+// when later reads reuse the memory the dropped tasks gave back.
+TEST(Task, TasksKeptFromAListStayWholeAfterTheListAndItsThreadAreGone)
+{
+    const auto read = [](int first, int count) {
+        std::vector<Task> tasks;
+        for (int id = first; id < first + count; ++id)
+            tasks.push_back(Task::fromDatabaseMap(withColumn(withColumn(fullRow(), u"id"_s, qint64(id)), u"title"_s,
+                                                             u"Görev %1"_s.arg(id))));
+        return tasks;
+    };
+    std::vector<Task> kept;
+    std::thread reader([&] {
+        const std::vector<Task> list = read(1, 100);
+        for (std::size_t i = 0; i < list.size(); i += 9)
+            kept.push_back(list[i]);
+        kept.push_back(list.back());
+    });
+    reader.join();
+    std::vector<std::vector<Task>> later;
+    for (int round = 0; round < 4; ++round)
+        later.push_back(read(1000 + 100 * round, 100));
+    ASSERT_EQ(kept.size(), 13u);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const qint64 id = i + 1 < kept.size() ? qint64(9 * i + 1) : 100;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(kept[i].id(), id);
+        EXPECT_EQ(kept[i].title(), u"Görev %1"_s.arg(id));
+        EXPECT_EQ(kept[i].description(), u"ayrıntı"_s);
+        EXPECT_EQ(kept[i].routineId(), 9);
+    }
+    for (const std::vector<Task> &list : later)
+        for (const Task &task : list)
+            EXPECT_EQ(task.title(), u"Görev %1"_s.arg(*task.id()));
 }

@@ -132,6 +132,57 @@ QByteArray SqlStatementRow::utf8Text(const QString &column) const
     return valueAt(index).toText(column).toUtf8();
 }
 
+void SqlStatementRow::readCells(const QString *columns, SqlCell *cells, std::size_t count) const
+{
+    bool same = _cellColumns.size() == count;
+    for (std::size_t i = 0; same && i < count; ++i) {
+        // The names kept are copies, so the same text pointer is the same name.
+        const QString &kept = _cellColumns[i];
+        same = kept.constData() == columns[i].constData() ? kept.size() == columns[i].size() : kept == columns[i];
+    }
+    if (!same) {
+        _cellColumns.assign(columns, columns + count);
+        _cellIndexes.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            _cellIndexes.push_back(lastIndexOf(columns[i]));
+    }
+    sqlite3_stmt *statement = _statement._statement;
+    for (std::size_t i = 0; i < count; ++i) {
+        SqlCell &cell = cells[i];
+        const int index = _cellIndexes[i];
+        if (index < 0) {
+            cell.kind = SqlCell::Kind::null;
+            continue;
+        }
+        sqlite3_value *value = sqlite3_column_value(statement, index);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL: cell.kind = SqlCell::Kind::null; break;
+        case SQLITE_INTEGER:
+            cell.kind = SqlCell::Kind::integer;
+            cell.integer = sqlite3_value_int64(value);
+            break;
+        case SQLITE_FLOAT:
+            cell.kind = SqlCell::Kind::real;
+            cell.real = sqlite3_value_double(value);
+            break;
+        case SQLITE_TEXT:
+            cell.kind = SqlCell::Kind::text;
+            cell.utf8 = reinterpret_cast<const char *>(sqlite3_value_text(value));
+            cell.utf8Size = sqlite3_value_bytes(value);
+            break;
+        default: cell.kind = SqlCell::Kind::unread; break;
+        }
+    }
+}
+
+int SqlStatementRow::lastIndexOf(const QString &column) const
+{
+    int index = int(_names.size()) - 1;
+    while (index >= 0 && _names[std::size_t(index)] != column)
+        --index;
+    return index;
+}
+
 int SqlStatementRow::indexOf(const QString &column) const
 {
     const std::size_t question = _asked++;
@@ -141,9 +192,7 @@ int SqlStatementRow::indexOf(const QString &column) const
         if (asked.constData() == column.constData() ? asked.size() == column.size() : asked == column)
             return _indexByQuestion[question].second;
     }
-    int index = int(_names.size()) - 1;
-    while (index >= 0 && _names[std::size_t(index)] != column)
-        --index;
+    const int index = lastIndexOf(column);
     if (question < _indexByQuestion.size())
         _indexByQuestion[question] = {column, index};
     else

@@ -32,11 +32,15 @@ public:
     std::optional<QAnyStringView> optionalTextView(const QString &column) const override;
     // Read as the file holds it, without a UTF-16 copy.
     QByteArray utf8Text(const QString &column) const override;
+    // Each cell from the statement by its index: a blob is left unread.
+    void readCells(const QString *columns, SqlCell *cells, std::size_t count) const override;
     // Before each row: the codec asks for its columns again from the first.
     void startRow() { _asked = 0; }
 
 private:
     int indexOf(const QString &column) const;
+    // The index of the last column named `column`, -1 for none.
+    int lastIndexOf(const QString &column) const;
     // The value at `index` as SQLite holds it, null for no such column (-1).
     sqlite3_value *cellAt(int index) const;
     // The value at `index` as a SqlValue, NULL for no such column (-1): the way every value
@@ -47,6 +51,10 @@ private:
     std::vector<QString> _names;
     mutable std::vector<std::pair<QString, int>> _indexByQuestion; // -1: no such column
     mutable std::size_t _asked = 0;
+    // The columns readCells was last asked for and their indexes: a codec asks for the same
+    // names row after row, so they are resolved on its first row.
+    mutable std::vector<QString> _cellColumns;
+    mutable std::vector<int> _cellIndexes;
 };
 
 } // namespace orvel

@@ -141,6 +141,12 @@ std::optional<QByteArray> SqlColumns::optionalBlob(const QString &column) const
     return v.isNull() ? std::nullopt : std::optional<QByteArray>(v.toBlob(column));
 }
 
+void SqlColumns::readCells(const QString *, SqlCell *cells, std::size_t count) const
+{
+    for (std::size_t i = 0; i < count; ++i)
+        cells[i].kind = SqlCell::Kind::unread;
+}
+
 std::vector<QString> SqlRow::columns() const
 {
     std::vector<QString> names;

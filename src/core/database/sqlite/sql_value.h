@@ -54,6 +54,17 @@ private:
     Storage _storage;
 };
 
+// One column of a row as SqlCells holds it; `unread` leaves it to be read by name.
+struct SqlCell {
+    enum class Kind { unread, null, integer, real, text };
+    Kind kind;
+    qint64 integer;
+    double real;
+    // A text as the UTF-8 the row holds, valid until the row moves on.
+    const char *utf8;
+    qsizetype utf8Size;
+};
+
 // A row's columns as the row codecs read them: by name, typed. A missing column counts as
 // NULL; a required reader throws TypeError on NULL or on a value of another type. A SqlRow
 // is one; so is the current row of a statement read in place (SqlStatementRow), which
@@ -77,6 +88,9 @@ public:
     virtual QByteArray utf8Text(const QString &column) const;
     QByteArray blob(const QString &column) const;
     std::optional<QByteArray> optionalBlob(const QString &column) const;
+    // The `count` cells of `columns` at once, for SqlCells. Left unread here, so each is read
+    // by name; the current row of a statement takes them from the statement.
+    virtual void readCells(const QString *columns, SqlCell *cells, std::size_t count) const;
 
 protected:
     SqlColumns() = default;

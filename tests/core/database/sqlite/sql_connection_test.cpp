@@ -1,3 +1,4 @@
+#include "core/database/sqlite/sql_cells.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_database_factory.h"
 #include "core/database/database_test_support.h"
@@ -128,6 +129,56 @@ TEST_F(SqlConnectionTest, RowsReadInPlaceReadAsTheirSqlRows)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(inPlace[i], readingsOf(rows[i], orders[i]));
+    }
+}
+
+// What each reader of SqlCells makes of every column it holds: the value, or what it throws.
+QStringList cellReadingsOf(const SqlColumns &row, const std::vector<QString> &columns)
+{
+    const SqlCells cells(row, columns);
+    QStringList seen;
+    const auto read = [&](const auto &reader) {
+        try {
+            seen << SqlValue(reader()).debugText();
+        } catch (const std::exception &error) {
+            seen << QString::fromUtf8(error.what());
+        }
+    };
+    for (std::size_t at = 0; at < columns.size(); ++at) {
+        read([&] { return cells.optionalInteger(at); });
+        read([&] { return cells.optionalReal(at); });
+        read([&] { return cells.text(at); });
+        read([&] { return cells.optionalText(at); });
+        read([&] {
+            const std::optional<QAnyStringView> view = cells.optionalTextView(at);
+            return view ? SqlValue(view->toString()) : SqlValue();
+        });
+    }
+    return seen;
+}
+
+// Cells taken from a statement at once give what a SqlRow's by-name readers give, also when
+// the codec changes the columns it asks for between rows.
+TEST_F(SqlConnectionTest, CellsReadInPlaceReadAsTheirSqlRows)
+{
+    db.execute(u"CREATE TABLE v (n, i, r, t, b)"_s);
+    db.execute(u"INSERT INTO v VALUES (NULL, 7, 0.5, 'İstanbul’da çay ☕ 😀', x'00ff'), "
+               "(1, -9223372036854775808, 2, '', x''), (NULL, NULL, NULL, NULL, NULL), "
+               "('x', 3.5, 'text', 12, 'blob?')"_s);
+    const QString sql = u"SELECT n, i, r, t, b, i AS d, t AS d FROM v ORDER BY rowid"_s;
+    const std::vector<QString> columns{u"i"_s, u"missing"_s, u"t"_s, u"d"_s, u"n"_s, u"b"_s, u"r"_s};
+    const std::vector<QString> others{u"r"_s, u"n"_s, u"d"_s};
+    const std::vector<const std::vector<QString> *> asked{&columns, &others, &columns, &columns};
+    const std::vector<SqlRow> rows = db.query(sql);
+    ASSERT_EQ(rows.size(), asked.size());
+    std::vector<QStringList> inPlace;
+    db.forEachRow(sql, {}, [&](const SqlColumns &row) {
+        inPlace.push_back(cellReadingsOf(row, *asked[inPlace.size()]));
+    });
+    ASSERT_EQ(inPlace.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(inPlace[i], cellReadingsOf(rows[i], *asked[i]));
     }
 }
 
