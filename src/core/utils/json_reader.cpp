@@ -11,6 +11,7 @@
 #include "core/utils/json.h"
 #include "core/utils/json_detail.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -527,6 +528,17 @@ void settleRepeatedKeys(Json::object_t &object)
     object.swap(settled);
 }
 
+// A map's members have a const key, so a vector growing on its own copies every value read
+// so far, nested maps and lists included; here the values move and only the keys are copied.
+void growMoving(Json::object_t &object)
+{
+    Json::object_t grown;
+    grown.reserve(std::max<std::size_t>(8, object.capacity() * 2));
+    for (auto &[key, value] : object)
+        grown.emplace_back(key, std::move(value));
+    object.swap(grown);
+}
+
 // The library parser's loop: a stack of the open arrays and maps instead of recursion.
 class JsonParser {
 public:
@@ -635,7 +647,10 @@ private:
     {
         if (_token != Token::string)
             syntaxError(Token::string, "object key");
-        _open.back()->get_ref<Json::object_t &>().emplace_back(std::move(_lexer.string()), nullptr);
+        Json::object_t &object = _open.back()->get_ref<Json::object_t &>();
+        if (object.size() == object.capacity())
+            growMoving(object);
+        object.emplace_back(std::move(_lexer.string()), nullptr);
         if (next() != Token::nameSeparator)
             syntaxError(Token::nameSeparator, "object separator");
     }

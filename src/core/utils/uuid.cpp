@@ -2,25 +2,22 @@
 
 #include <QByteArray>
 #include <QRandomGenerator>
-#include <array>
 
 namespace orvel {
 namespace {
 
-QByteArray randomBytes16()
+QByteArray randomBytes(qsizetype words)
 {
-    // One draw for all sixteen bytes: the system source costs a call into the kernel or the
+    // One draw for all the bytes: the system source costs a call into the kernel or the
     // processor per draw, and a claim of the outbox makes an id for every row it takes.
-    std::array<quint32, 4> words;
-    QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
-    return QByteArray(reinterpret_cast<const char *>(words.data()), 16);
+    QByteArray bytes(words * qsizetype(sizeof(quint32)), Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), words);
+    return bytes;
 }
 
-} // namespace
-
-QString newUuidV4()
+QString uuidFromBytes(QByteArrayView random)
 {
-    QByteArray bytes = randomBytes16();
+    QByteArray bytes = random.toByteArray();
     bytes[6] = static_cast<char>((bytes[6] & 0x0f) | 0x40);
     bytes[8] = static_cast<char>((bytes[8] & 0x3f) | 0x80);
     const QString hex = QString::fromLatin1(bytes.toHex());
@@ -28,9 +25,26 @@ QString newUuidV4()
         + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
 }
 
+} // namespace
+
+QString newUuidV4()
+{
+    return uuidFromBytes(randomBytes(4));
+}
+
+std::vector<QString> newUuidsV4(std::size_t count)
+{
+    const QByteArray random = randomBytes(qsizetype(count) * 4);
+    std::vector<QString> ids;
+    ids.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        ids.push_back(uuidFromBytes(QByteArrayView(random).sliced(qsizetype(i) * 16, 16)));
+    return ids;
+}
+
 QString randomHex32()
 {
-    return QString::fromLatin1(randomBytes16().toHex());
+    return QString::fromLatin1(randomBytes(4).toHex());
 }
 
 } // namespace orvel

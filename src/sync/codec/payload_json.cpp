@@ -6,6 +6,12 @@
 #include <limits>
 
 namespace orvel {
+namespace {
+
+// More than the largest payload's members (a task has 24).
+constexpr std::size_t kPayloadMembersReserved = 32;
+
+} // namespace
 
 bool isPayloadInteger(const Json &value)
 {
@@ -79,6 +85,9 @@ const Json &memberOf(const Json &object, const char *key)
 Json payloadHeader(const QString &syncId)
 {
     Json payload = Json::object();
+    // Room for every member of the largest payload: a map growing by itself copies each value
+    // written so far, as its keys are const.
+    payload.get_ref<Json::object_t &>().reserve(kPayloadMembersReserved);
     payload["payload_version"] = 1;
     payload["sync_id"] = textValue(syncId);
     return payload;

@@ -67,10 +67,17 @@ bool lapsedClaimIsRetired(SqlConnection &transaction, const SqlRow &inFlight)
 void leaseDueRows(SqlConnection &transaction, std::vector<MaterializedOutboxRow> &due, const QString &token,
                   const QString &leaseUntil)
 {
+    const auto hasRequestId = [](const MaterializedOutboxRow &materialized) {
+        const std::optional<QString> stored = materialized.row.optionalText(u"request_id"_s);
+        return stored && !stored->isEmpty();
+    };
+    const std::vector<QString> newIds = newUuidsV4(std::size_t(std::ranges::count_if(
+        due, [&](const MaterializedOutboxRow &materialized) { return !hasRequestId(materialized); })));
+    auto nextId = newIds.begin();
     for (MaterializedOutboxRow &materialized : due) {
         SqlRow &row = materialized.row;
-        const std::optional<QString> stored = row.optionalText(u"request_id"_s);
-        row.set(u"request_id"_s, stored && !stored->isEmpty() ? *stored : newUuidV4());
+        if (!hasRequestId(materialized))
+            row.set(u"request_id"_s, *nextId++);
         row.set(u"state"_s, u"in_flight"_s);
         row.set(u"claim_token"_s, token);
         row.set(u"lease_until"_s, leaseUntil);

@@ -244,6 +244,17 @@ TEST(JsonReader, KeepsNumberKindsKeyOrderAndTheLastOfARepeatedKey)
         many["k" + std::to_string(19 - i)] = std::uint64_t(i == 16 ? 99 : i);
     }
     manyKeys += "\"k3\":99}";
+    // Members that hold maps, lists and long texts, more than a map starts with room for: they
+    // must come through the map's growth whole.
+    std::string nestedKeys = "{";
+    Json nested = Json::object();
+    for (int i = 0; i < 20; ++i) {
+        const std::string text = "a text longer than a short string " + std::to_string(i);
+        nestedKeys += (i > 0 ? ",\"n" : "\"n") + std::to_string(i) + "\":{\"list\":[" + std::to_string(i) + ",\"" + text
+                      + "\"],\"map\":{\"text\":\"" + text + "\"}}";
+        nested["n" + std::to_string(i)] = {{"list", Json::array({std::uint64_t(i), text})}, {"map", {{"text", text}}}};
+    }
+    nestedKeys += "}";
     struct Case {
         std::string text;
         Json expected;
@@ -263,6 +274,7 @@ TEST(JsonReader, KeepsNumberKindsKeyOrderAndTheLastOfARepeatedKey)
         {"4.9e-324", Json(4.9e-324)},
         {"{\"b\":1,\"a\":2,\"b\":[3]}", repeated},
         {manyKeys, many},
+        {nestedKeys, nested},
         // As before, a NUL byte outside a string ends the text.
         {std::string("[1]\0x", 5), Json::array({std::uint64_t(1)})},
     };

@@ -214,6 +214,7 @@ SqlRow SqlStatement::row() const
 {
     SqlRow result;
     const int count = columnCount();
+    result.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         result.set(columnName(i), column(i));
     return result;

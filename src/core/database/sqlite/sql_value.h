@@ -107,6 +107,7 @@ public:
 
     // Sets a column, keeping its position when it exists.
     void set(const QString &column, SqlValue value);
+    void reserve(std::size_t columns) { _entries.reserve(columns); }
     bool contains(const QString &column) const;
     // The column's value; NULL when the row has no such column.
     const SqlValue &value(const QString &column) const;
