@@ -78,17 +78,28 @@ TEST_F(SqlConnectionTest, TextKeepsALeadingByteOrderMark)
     }
 }
 
+// Collects what each reader given to it gives, or what it throws.
+class Readings {
+public:
+    template <class Reader>
+    void operator()(const Reader &reader)
+    {
+        try {
+            _seen << SqlValue(reader()).debugText();
+        } catch (const std::exception &error) {
+            _seen << QString::fromUtf8(error.what());
+        }
+    }
+    QStringList seen() const { return _seen; }
+
+private:
+    QStringList _seen;
+};
+
 // What every typed reader makes of each column in `order`: the value it gives, or what it throws.
 QStringList readingsOf(const SqlColumns &row, const std::vector<QString> &order)
 {
-    QStringList seen;
-    const auto read = [&](const auto &reader) {
-        try {
-            seen << SqlValue(reader()).debugText();
-        } catch (const std::exception &error) {
-            seen << QString::fromUtf8(error.what());
-        }
-    };
+    Readings read;
     for (const QString &column : order) {
         read([&] { return row.integer(column); });
         read([&] { return row.optionalInteger(column); });
@@ -104,46 +115,14 @@ QStringList readingsOf(const SqlColumns &row, const std::vector<QString> &order)
             return view ? SqlValue(view->toString()) : SqlValue();
         });
     }
-    return seen;
-}
-
-TEST_F(SqlConnectionTest, RowsReadInPlaceReadAsTheirSqlRows)
-{
-    db.execute(u"CREATE TABLE v (n, i, r, t, b)"_s);
-    db.execute(u"INSERT INTO v VALUES (NULL, 7, 0.5, 'İstanbul’da çay ☕ 😀', x'00ff'), "
-               "(1, -9223372036854775808, 2, '', x''), (NULL, NULL, NULL, NULL, NULL), "
-               "('x', 3.5, 'text', 12, 'blob?')"_s);
-    // "d" twice: as in a SqlRow, the last one counts. "missing" reads as NULL.
-    const QString sql = u"SELECT n, i, r, t, b, i AS d, t AS d FROM v ORDER BY rowid"_s;
-    const std::vector<QString> order{u"i"_s, u"missing"_s, u"t"_s, u"d"_s, u"n"_s, u"b"_s, u"r"_s};
-    // The second row's codec asks in the same order, the third in another, the fourth as the first.
-    const std::vector<QString> rotated{u"b"_s, u"r"_s, u"i"_s, u"missing"_s, u"t"_s, u"d"_s, u"n"_s};
-    const std::vector<std::vector<QString>> orders{order, order, rotated, order};
-    const std::vector<SqlRow> rows = db.query(sql);
-    ASSERT_EQ(rows.size(), orders.size());
-    std::vector<QStringList> inPlace;
-    db.forEachRow(sql, {}, [&](const SqlColumns &row) {
-        inPlace.push_back(readingsOf(row, orders[inPlace.size()]));
-    });
-    ASSERT_EQ(inPlace.size(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(inPlace[i], readingsOf(rows[i], orders[i]));
-    }
+    return read.seen();
 }
 
 // What each reader of SqlCells makes of every column it holds: the value, or what it throws.
 QStringList cellReadingsOf(const SqlColumns &row, const std::vector<QString> &columns)
 {
     const SqlCells cells(row, columns);
-    QStringList seen;
-    const auto read = [&](const auto &reader) {
-        try {
-            seen << SqlValue(reader()).debugText();
-        } catch (const std::exception &error) {
-            seen << QString::fromUtf8(error.what());
-        }
-    };
+    Readings read;
     for (std::size_t at = 0; at < columns.size(); ++at) {
         read([&] { return cells.optionalInteger(at); });
         read([&] { return cells.optionalReal(at); });
@@ -154,32 +133,51 @@ QStringList cellReadingsOf(const SqlColumns &row, const std::vector<QString> &co
             return view ? SqlValue(view->toString()) : SqlValue();
         });
     }
-    return seen;
+    return read.seen();
 }
 
-// Cells taken from a statement at once give what a SqlRow's by-name readers give, also when
-// the codec changes the columns it asks for between rows.
-TEST_F(SqlConnectionTest, CellsReadInPlaceReadAsTheirSqlRows)
+// Four rows of every type, NULLs and a name given twice ("d": as in a SqlRow, the last one
+// counts); `readingsOfRow(row, index)` must give the same on each row read in place as on the
+// same row as a SqlRow.
+template <class ReadingsOfRow>
+void expectRowsReadInPlaceAsTheirSqlRows(SqlConnection &db, const ReadingsOfRow &readingsOfRow)
 {
     db.execute(u"CREATE TABLE v (n, i, r, t, b)"_s);
     db.execute(u"INSERT INTO v VALUES (NULL, 7, 0.5, 'İstanbul’da çay ☕ 😀', x'00ff'), "
                "(1, -9223372036854775808, 2, '', x''), (NULL, NULL, NULL, NULL, NULL), "
                "('x', 3.5, 'text', 12, 'blob?')"_s);
     const QString sql = u"SELECT n, i, r, t, b, i AS d, t AS d FROM v ORDER BY rowid"_s;
-    const std::vector<QString> columns{u"i"_s, u"missing"_s, u"t"_s, u"d"_s, u"n"_s, u"b"_s, u"r"_s};
-    const std::vector<QString> others{u"r"_s, u"n"_s, u"d"_s};
-    const std::vector<const std::vector<QString> *> asked{&columns, &others, &columns, &columns};
     const std::vector<SqlRow> rows = db.query(sql);
-    ASSERT_EQ(rows.size(), asked.size());
+    ASSERT_EQ(rows.size(), 4u);
     std::vector<QStringList> inPlace;
-    db.forEachRow(sql, {}, [&](const SqlColumns &row) {
-        inPlace.push_back(cellReadingsOf(row, *asked[inPlace.size()]));
-    });
+    db.forEachRow(sql, {}, [&](const SqlColumns &row) { inPlace.push_back(readingsOfRow(row, inPlace.size())); });
     ASSERT_EQ(inPlace.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(inPlace[i], cellReadingsOf(rows[i], *asked[i]));
+        EXPECT_EQ(inPlace[i], readingsOfRow(rows[i], i));
     }
+}
+
+TEST_F(SqlConnectionTest, RowsReadInPlaceReadAsTheirSqlRows)
+{
+    // "missing" reads as NULL.
+    const std::vector<QString> order{u"i"_s, u"missing"_s, u"t"_s, u"d"_s, u"n"_s, u"b"_s, u"r"_s};
+    // The second row's codec asks in the same order, the third in another, the fourth as the first.
+    const std::vector<QString> rotated{u"b"_s, u"r"_s, u"i"_s, u"missing"_s, u"t"_s, u"d"_s, u"n"_s};
+    const std::vector<std::vector<QString>> orders{order, order, rotated, order};
+    expectRowsReadInPlaceAsTheirSqlRows(
+        db, [&](const SqlColumns &row, std::size_t index) { return readingsOf(row, orders[index]); });
+}
+
+// Cells taken from a statement at once give what a SqlRow's by-name readers give, also when
+// the codec changes the columns it asks for between rows.
+TEST_F(SqlConnectionTest, CellsReadInPlaceReadAsTheirSqlRows)
+{
+    const std::vector<QString> columns{u"i"_s, u"missing"_s, u"t"_s, u"d"_s, u"n"_s, u"b"_s, u"r"_s};
+    const std::vector<QString> others{u"r"_s, u"n"_s, u"d"_s};
+    const std::vector<const std::vector<QString> *> asked{&columns, &others, &columns, &columns};
+    expectRowsReadInPlaceAsTheirSqlRows(
+        db, [&](const SqlColumns &row, std::size_t index) { return cellReadingsOf(row, *asked[index]); });
 }
 
 TEST_F(SqlConnectionTest, InsertBindsValuesAndReportsRowIdAndChanges)
