@@ -64,8 +64,8 @@ StagedPage stagePage(SqlConnection &transaction, const SyncPullResult &page, con
         validateChangeEnvelope(change);
         staged.payloads.push_back(change.isDelete() ? nullptr : decodeInboundChange(change));
     }
-    if (const std::optional<SyncPullResult> staged = pendingPage(transaction)) {
-        if (!pagesEquivalent(*staged, page))
+    if (const std::optional<SyncPullResult> pending = pendingPage(transaction)) {
+        if (!pagesEquivalent(*pending, page))
             throw SyncApplyException(u"Bekleyen Sync sayfası yeni sunucu sayfasıyla eşleşmiyor."_s);
         return {};
     }

@@ -28,8 +28,8 @@ struct MaterializedOutboxRow {
 // Builds the canonical payloads of a batch of outbox rows from the local rows as they are now,
 // inside the caller's transaction: every local row, child row and referenced sync id the batch
 // needs is read in one query per table, then each row is encoded on its own and its payload
-// stored when it changed, unless the batch's PayloadWrite leaves that to the caller. A row that cannot be encoded is refused alone; database errors end
-// the batch.
+// stored when it changed, unless the batch's PayloadWrite leaves that to the caller. A row that
+// cannot be encoded is refused alone; database errors end the batch.
 class OutboxPayloadMaterializer {
 public:
     // Whether the batch writes the payloads it built back to their outbox rows, leaves them to a

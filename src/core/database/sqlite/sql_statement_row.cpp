@@ -19,6 +19,13 @@ QByteArrayView cellUtf8(sqlite3_value *cell)
     return QByteArrayView(text, sqlite3_value_bytes(cell));
 }
 
+// Whether a name kept from an earlier row is the one asked for now: a codec asks with the same
+// texts row after row, so equal text pointers settle it without comparing characters.
+bool sameName(const QString &kept, const QString &asked)
+{
+    return kept.constData() == asked.constData() ? kept.size() == asked.size() : kept == asked;
+}
+
 } // namespace
 
 SqlStatementRow::SqlStatementRow(const SqlStatement &statement) : _statement(statement)
@@ -135,27 +142,18 @@ QByteArray SqlStatementRow::utf8Text(const QString &column) const
 void SqlStatementRow::readCells(const QString *columns, SqlCell *cells, std::size_t count) const
 {
     bool same = _cellColumns.size() == count;
-    for (std::size_t i = 0; same && i < count; ++i) {
-        // The names kept are copies, so the same text pointer is the same name.
-        const QString &kept = _cellColumns[i];
-        same = kept.constData() == columns[i].constData() ? kept.size() == columns[i].size() : kept == columns[i];
-    }
+    for (std::size_t i = 0; same && i < count; ++i)
+        same = sameName(_cellColumns[i], columns[i]);
     if (!same) {
         _cellColumns.assign(columns, columns + count);
         _cellIndexes.clear();
         for (std::size_t i = 0; i < count; ++i)
             _cellIndexes.push_back(lastIndexOf(columns[i]));
     }
-    sqlite3_stmt *statement = _statement._statement;
     for (std::size_t i = 0; i < count; ++i) {
         SqlCell &cell = cells[i];
-        const int index = _cellIndexes[i];
-        if (index < 0) {
-            cell.kind = SqlCell::Kind::null;
-            continue;
-        }
-        sqlite3_value *value = sqlite3_column_value(statement, index);
-        switch (sqlite3_value_type(value)) {
+        sqlite3_value *value = cellAt(_cellIndexes[i]);
+        switch (cellType(value)) {
         case SQLITE_NULL: cell.kind = SqlCell::Kind::null; break;
         case SQLITE_INTEGER:
             cell.kind = SqlCell::Kind::integer;
@@ -165,11 +163,13 @@ void SqlStatementRow::readCells(const QString *columns, SqlCell *cells, std::siz
             cell.kind = SqlCell::Kind::real;
             cell.real = sqlite3_value_double(value);
             break;
-        case SQLITE_TEXT:
+        case SQLITE_TEXT: {
+            const QByteArrayView text = cellUtf8(value);
             cell.kind = SqlCell::Kind::text;
-            cell.utf8 = reinterpret_cast<const char *>(sqlite3_value_text(value));
-            cell.utf8Size = sqlite3_value_bytes(value);
+            cell.utf8 = text.data();
+            cell.utf8Size = text.size();
             break;
+        }
         default: cell.kind = SqlCell::Kind::unread; break;
         }
     }
@@ -189,7 +189,7 @@ int SqlStatementRow::indexOf(const QString &column) const
     if (question < _indexByQuestion.size()) {
         // A codec names its columns with literals, so the same name is mostly the same text.
         const QString &asked = _indexByQuestion[question].first;
-        if (asked.constData() == column.constData() ? asked.size() == column.size() : asked == column)
+        if (sameName(asked, column))
             return _indexByQuestion[question].second;
     }
     const int index = lastIndexOf(column);
