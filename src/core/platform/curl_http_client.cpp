@@ -183,8 +183,9 @@ struct CurlHttpClient::Loop {
         if (request.method == "GET")
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         if (request.body) {
+            // Not copied: the sending thread holds the request until the transfer has finished.
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body->size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body->constData());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->constData());
         } else if (request.method == "POST" || request.method == "PATCH") {
             // Declares the empty body (Content-Length: 0); without it a server waits for one.
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));

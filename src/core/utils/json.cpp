@@ -273,10 +273,17 @@ QString jsonText(const std::string &utf8)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
     const std::size_t size = utf8.size();
+    // Nearly every text holds no surrogate sequence: read it whole, into one allocation.
+    const auto firstLead = static_cast<const unsigned char *>(std::memchr(bytes, 0xed, size));
+    std::size_t i = firstLead ? std::size_t(firstLead - bytes) : size;
+    while (i < size && !isSurrogateSequence(bytes, i, size))
+        ++i;
+    if (i == size)
+        return textFromUtf8(QByteArrayView(utf8.data(), static_cast<qsizetype>(size)));
     QString text;
     text.reserve(static_cast<qsizetype>(size));
     std::size_t chunkStart = 0;
-    for (std::size_t i = 0; i < size; ++i) {
+    for (; i < size; ++i) {
         if (!isSurrogateSequence(bytes, i, size))
             continue;
         text += textFromUtf8(QByteArrayView(utf8.data() + chunkStart, static_cast<qsizetype>(i - chunkStart)));
@@ -287,6 +294,8 @@ QString jsonText(const std::string &utf8)
     text += textFromUtf8(QByteArrayView(utf8.data() + chunkStart, static_cast<qsizetype>(size - chunkStart)));
     return text;
 }
+
+void appendJsonText(std::string &out, const QString &text) { writeString(out, jsonString(text)); }
 
 std::string writeJsonUtf8(const Json &value)
 {

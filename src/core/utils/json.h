@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace orvel {
 
@@ -46,7 +47,7 @@ inline constexpr int kJsonMaxDepth = 512;
 // "last read" included (a QString's unpaired surrogate shown as "?" there, as it always
 // was); so does nesting deeper than kJsonMaxDepth, with a message of its own.
 Json parseJson(const QString &text);
-Json parseJsonUtf8(const std::string &text);
+Json parseJsonUtf8(std::string_view text);
 
 // The canonical text: writeJsonUtf8's form with every map's keys sorted by UTF-16 code
 // units, recursively; non-finite numbers refused with "Canonical JSON sayısı sonlu olmalı."
@@ -67,5 +68,7 @@ QString sha256Hex(const QByteArray &bytes);
 // survives into the writer, which escapes it as \uXXXX, and back into a QString.
 std::string jsonString(const QString &text);
 QString jsonText(const std::string &utf8);
+// The JSON string of `text` as writeJsonUtf8(Json(jsonString(text))) writes it, added to `out`.
+void appendJsonText(std::string &out, const QString &text);
 
 } // namespace orvel

@@ -676,7 +676,7 @@ private:
 
 } // namespace
 
-Json parseJsonUtf8(const std::string &text)
+Json parseJsonUtf8(std::string_view text)
 {
     return JsonParser(text, false).parse();
 }

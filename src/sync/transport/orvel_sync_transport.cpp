@@ -7,7 +7,7 @@
 #include "sync/transport/retry_after.h"
 
 #include <QDateTime>
-#include <QStringDecoder>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -37,13 +37,16 @@ Json wireObject(std::initializer_list<std::pair<const char *, Json>> fields)
 
 Json wireText(const QString &value) { return Json(jsonString(value)); }
 
-QString strictUtf8(const QByteArray &bytes)
+// The answer's text, checked to be UTF-8 and read in place: a leading byte order mark is not
+// part of it, as a decoder drops it.
+std::string_view strictUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = decoder.decode(bytes);
-    if (decoder.hasError())
+    QByteArrayView text(bytes);
+    if (!text.isValidUtf8())
         throw FormatError(u"invalid UTF-8"_s);
-    return decoded;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    return {text.data(), std::size_t(text.size())};
 }
 
 // Each element of a list answer read as a record; anything but a list is refused with `refusal`.
@@ -226,7 +229,7 @@ Json OrvelSyncTransport::_requestJson(const QByteArray &method, const QString &p
 
         const BoundedAnswer answer =
             sendBounded(client, request, kResponseLimit, u"Sync yanıtı boyut sınırını aşıyor."_s);
-        const QString body = strictUtf8(answer.body);
+        const std::string_view body = strictUtf8(answer.body);
         const int status = answer.head.status;
         if (status == 401)
             throw SyncUnauthorizedException();
@@ -234,7 +237,7 @@ Json OrvelSyncTransport::_requestJson(const QByteArray &method, const QString &p
             throw SyncForbiddenException();
         if (status == 409) {
             try {
-                const Json json = parseJson(body);
+                const Json json = parseJsonUtf8(body);
                 const Json *detail = json.is_object() && json.contains("detail") ? &json["detail"] : nullptr;
                 if (detail && detail->is_object() && detail->value("code", Json()) == "snapshot_required"
                     && detail->contains("change_floor_cursor") && (*detail)["change_floor_cursor"].is_number_integer())
@@ -244,7 +247,7 @@ Json OrvelSyncTransport::_requestJson(const QByteArray &method, const QString &p
             }
         }
         if (status < 200 || status >= 300) {
-            const detail::SyncServerError error = detail::readServerError(body, status);
+            const detail::SyncServerError error = detail::readServerError(textFromUtf8(QByteArrayView(body)), status);
             std::optional<std::chrono::microseconds> retryAfter;
             if (status == 429) {
                 const auto header = answer.head.header("retry-after");
@@ -255,13 +258,13 @@ Json OrvelSyncTransport::_requestJson(const QByteArray &method, const QString &p
         }
         if (options.completedStatusCodes && !options.completedStatusCodes->contains(status))
             throw SyncMutationUnconfirmedException();
-        if (body.isEmpty()) {
+        if (body.empty()) {
             if (options.allowEmptyResponse)
                 return Json::object();
             throw SyncProtocolException(u"Sync yanıtı boş."_s);
         }
         try {
-            return parseJson(body);
+            return parseJsonUtf8(body);
         } catch (const FormatError &error) {
             throw SyncProtocolException(u"Sync yanıtı geçerli JSON değil: "_s + error.message());
         }
@@ -441,8 +444,16 @@ SyncPushResult OrvelSyncTransport::push(const QString &accessToken, const QStrin
         throw SyncConfigurationException(u"Push en az bir mutation içermeli."_s);
     // The payload texts go out as the outbox holds them: never decoded and encoded again, and the
     // body is written in UTF-8 as it goes.
-    std::string batch = "{\"schema_version\":1,\"device_id\":" + writeJsonUtf8(wireText(deviceId))
-        + ",\"client_request_id\":" + writeJsonUtf8(wireText(clientRequestId)) + ",\"mutations\":[";
+    std::size_t expected = 256;
+    for (const SyncMutation &mutation : mutations)
+        expected += 256 + std::size_t(mutation.payloadJson.size()) * 3 / 2;
+    std::string batch;
+    batch.reserve(expected);
+    batch += "{\"schema_version\":1,\"device_id\":";
+    appendJsonText(batch, deviceId);
+    batch += ",\"client_request_id\":";
+    appendJsonText(batch, clientRequestId);
+    batch += ",\"mutations\":[";
     for (const SyncMutation &mutation : mutations) {
         if (&mutation != &mutations.front())
             batch += ',';

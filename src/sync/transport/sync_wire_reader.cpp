@@ -2,9 +2,29 @@
 
 #include "core/errors/errors.h"
 
+#include <QStringList>
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+bool isAmong(std::string_view key, SyncWireObject::Keys keys)
+{
+    return std::ranges::find(keys, key) != keys.end();
+}
+
+// A member by its key, without building a key text: answers hold a handful of members.
+const Json *memberOf(const Json &object, std::string_view key)
+{
+    for (const auto &member : object.get_ref<const Json::object_t &>())
+        if (member.first == key)
+            return &member.second;
+    return nullptr;
+}
+
+} // namespace
 
 const Json &SyncWireObject::object(const Json &value, const QString &context)
 {
@@ -13,22 +33,21 @@ const Json &SyncWireObject::object(const Json &value, const QString &context)
     return value;
 }
 
-SyncWireObject::SyncWireObject(const Json &value, const QString &context, const QStringList &required,
-                               const QStringList &optional)
+// The keys are compared as the UTF-8 the answer holds; the texts of a refusal are built only
+// when there is one.
+SyncWireObject::SyncWireObject(const Json &value, const QString &context, Keys required, Keys optional)
     : _json(object(value, context)), _context(context)
 {
     QStringList missing;
-    for (const QString &key : required)
-        if (!_json.contains(jsonString(key)))
-            missing.append(key);
+    for (const std::string_view key : required)
+        if (!memberOf(_json, key))
+            missing.append(QString::fromUtf8(key.data(), qsizetype(key.size())));
     if (!missing.isEmpty())
         throw FormatError(context + u" eksik alan içeriyor: "_s + missing.join(u", "_s) + u"."_s);
     QStringList extra;
-    for (const auto &item : _json.items()) {
-        const QString key = jsonText(item.key());
-        if (!required.contains(key) && !optional.contains(key))
-            extra.append(key);
-    }
+    for (const auto &member : _json.get_ref<const Json::object_t &>())
+        if (!isAmong(member.first, required) && !isAmong(member.first, optional))
+            extra.append(jsonText(member.first));
     if (!extra.isEmpty())
         throw FormatError(context + u" bilinmeyen alan içeriyor: "_s + extra.join(u", "_s) + u"."_s);
 }
@@ -38,15 +57,15 @@ void SyncWireObject::fail(const char *key, const QString &text) const
     throw FormatError(_context + u"."_s + QString::fromUtf8(key) + text);
 }
 
-bool SyncWireObject::has(const char *key) const { return _json.contains(key); }
+bool SyncWireObject::has(const char *key) const { return memberOf(_json, key) != nullptr; }
 
 bool SyncWireObject::isNull(const char *key) const { return value(key).is_null(); }
 
 const Json &SyncWireObject::value(const char *key) const
 {
     static const Json absent;
-    const auto found = _json.find(key);
-    return found == _json.end() ? absent : *found;
+    const Json *found = memberOf(_json, key);
+    return found ? *found : absent;
 }
 
 QString SyncWireObject::string(const char *key) const
@@ -54,7 +73,7 @@ QString SyncWireObject::string(const char *key) const
     const Json &field = value(key);
     if (!field.is_string() || field.get_ref<const std::string &>().empty())
         fail(key, u" metin olmalı."_s);
-    return jsonText(field.get<std::string>());
+    return jsonText(field.get_ref<const std::string &>());
 }
 
 std::optional<QString> SyncWireObject::nullableString(const char *key) const
@@ -64,7 +83,7 @@ std::optional<QString> SyncWireObject::nullableString(const char *key) const
         return std::nullopt;
     if (!field.is_string())
         fail(key, u" metin veya null olmalı."_s);
-    return jsonText(field.get<std::string>());
+    return jsonText(field.get_ref<const std::string &>());
 }
 
 qint64 SyncWireObject::integer(const char *key) const

@@ -4,9 +4,9 @@
 #include "core/utils/json.h"
 
 #include <QString>
-#include <QStringList>
-#include <map>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 
 namespace orvel {
 
@@ -15,8 +15,9 @@ namespace orvel {
 // context, for a field "." and the key, and the rule's fixed text.
 class SyncWireObject {
 public:
-    SyncWireObject(const Json &value, const QString &context, const QStringList &required,
-                   const QStringList &optional = {});
+    using Keys = std::initializer_list<std::string_view>;
+
+    SyncWireObject(const Json &value, const QString &context, Keys required, Keys optional = {});
 
     // An object whose keys are not checked (details of an audit event, a payload).
     static const Json &object(const Json &value, const QString &context);

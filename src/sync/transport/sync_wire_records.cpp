@@ -8,12 +8,17 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
+// One of the two operations, as a text that every change of a page shares.
 QString operationOf(const SyncWireObject &object, const QString &refusal)
 {
+    static const QString upsert = u"upsert"_s;
+    static const QString removal = u"delete"_s;
     const QString operation = object.string("operation");
-    if (operation != u"upsert"_s && operation != u"delete"_s)
-        throw FormatError(refusal);
-    return operation;
+    if (operation == upsert)
+        return upsert;
+    if (operation == removal)
+        return removal;
+    throw FormatError(refusal);
 }
 
 // The payload checked to be an object; null when there is none.
@@ -22,7 +27,9 @@ const Json *payloadOf(const SyncWireObject &object)
     const Json &payload = object.value("payload");
     if (payload.is_null())
         return nullptr;
-    return &SyncWireObject::object(payload, object.context() + u".payload"_s);
+    if (!payload.is_object())
+        SyncWireObject::object(payload, object.context() + u".payload"_s);
+    return &payload;
 }
 
 qint64 schemaVersionOf(const SyncWireObject &object, const QString &context)
@@ -51,8 +58,8 @@ QString syncWireInstant(const Instant &instant) { return instant.toUtc().toIsoSt
 SyncTokens SyncTokens::fromJson(const Json &json)
 {
     const SyncWireObject o(json, u"tokens"_s,
-                           {u"account_id"_s, u"device_id"_s, u"access_token"_s, u"access_expires_at"_s,
-                            u"refresh_token"_s, u"refresh_expires_at"_s});
+                           {"account_id", "device_id", "access_token", "access_expires_at",
+                            "refresh_token", "refresh_expires_at"});
     SyncTokens tokens;
     tokens.accountId = o.string("account_id");
     tokens.deviceId = o.string("device_id");
@@ -72,22 +79,22 @@ bool SyncTokens::operator==(const SyncTokens &other) const
 
 SyncRegistration SyncRegistration::fromJson(const Json &json)
 {
-    const SyncWireObject o(json, u"registration"_s, {u"registration_id"_s, u"expires_at"_s});
+    const SyncWireObject o(json, u"registration"_s, {"registration_id", "expires_at"});
     return {o.string("registration_id"), o.date("expires_at")};
 }
 
 SyncPairingCode SyncPairingCode::fromJson(const Json &json)
 {
-    const SyncWireObject o(json, u"pairing_code"_s, {u"pairing_code"_s, u"expires_at"_s});
+    const SyncWireObject o(json, u"pairing_code"_s, {"pairing_code", "expires_at"});
     return {o.string("pairing_code"), o.date("expires_at")};
 }
 
 SyncAccount SyncAccount::fromJson(const Json &json)
 {
     const SyncWireObject o(json, u"account"_s,
-                           {u"account_id"_s, u"has_credentials"_s, u"email_verified"_s, u"plan_code"_s,
-                            u"active_device_count"_s, u"device_limit"_s},
-                           {u"email"_s});
+                           {"account_id", "has_credentials", "email_verified", "plan_code",
+                            "active_device_count", "device_limit"},
+                           {"email"});
     SyncAccount account;
     account.accountId = o.string("account_id");
     account.email = o.nullableString("email");
@@ -101,8 +108,8 @@ SyncAccount SyncAccount::fromJson(const Json &json)
 
 SyncDevice SyncDevice::fromJson(const Json &json)
 {
-    const SyncWireObject o(json, u"device"_s, {u"device_id"_s, u"first_seen_at"_s, u"last_seen_at"_s},
-                           {u"device_name"_s, u"revoked_at"_s, u"is_current"_s});
+    const SyncWireObject o(json, u"device"_s, {"device_id", "first_seen_at", "last_seen_at"},
+                           {"device_name", "revoked_at", "is_current"});
     SyncDevice device;
     device.deviceId = o.string("device_id");
     device.deviceName = o.nullableString("device_name");
@@ -117,7 +124,7 @@ SyncDevice SyncDevice::fromJson(const Json &json)
 SyncAccountAuditEvent SyncAccountAuditEvent::fromJson(const Json &json)
 {
     const SyncWireObject o(json, u"audit_event"_s,
-                           {u"id"_s, u"event_type"_s, u"details"_s, u"created_at"_s}, {u"actor_device_id"_s});
+                           {"id", "event_type", "details", "created_at"}, {"actor_device_id"});
     o.integer("id");
     SyncAccountAuditEvent event;
     event.eventType = o.string("event_type");
@@ -130,9 +137,9 @@ SyncAccountAuditEvent SyncAccountAuditEvent::fromJson(const Json &json)
 SyncChange syncChangeFromJson(Json json)
 {
     const SyncWireObject o(json, u"pull change"_s,
-                           {u"payload"_s, u"operation"_s, u"sync_id"_s, u"entity_type"_s, u"entity_key"_s,
-                            u"client_changed_at"_s, u"server_event_id"_s, u"source_device_id"_s,
-                            u"source_request_id"_s});
+                           {"payload", "operation", "sync_id", "entity_type", "entity_key",
+                            "client_changed_at", "server_event_id", "source_device_id",
+                            "source_request_id"});
     const bool hasPayload = payloadOf(o) != nullptr;
     SyncChange change;
     change.operation = operationOf(o, u"pull change.operation geçersiz."_s);
@@ -151,7 +158,7 @@ SyncChange syncChangeFromJson(Json json)
 SyncPullResult SyncPullResult::fromJson(Json json)
 {
     // `o` reads through a reference that stays valid while the changes are moved out of their list.
-    const SyncWireObject o(json, u"pull"_s, {u"schema_version"_s, u"changes"_s, u"has_more"_s, u"next_cursor"_s});
+    const SyncWireObject o(json, u"pull"_s, {"schema_version", "changes", "has_more", "next_cursor"});
     SyncPullResult result;
     result.schemaVersion = schemaVersionOf(o, u"pull"_s);
     o.list("changes");
@@ -166,13 +173,13 @@ SyncPullResult SyncPullResult::fromJson(Json json)
 
 SyncPullAckResult SyncPullAckResult::fromJson(const Json &json)
 {
-    const SyncWireObject o(json, u"pull ack"_s, {u"applied_cursor"_s});
+    const SyncWireObject o(json, u"pull ack"_s, {"applied_cursor"});
     return {o.integer("applied_cursor")};
 }
 
 SyncPushResult SyncPushResult::fromJson(const Json &json)
 {
-    const SyncWireObject o(json, u"push"_s, {u"accepted_sync_ids"_s, u"ignored_sync_ids"_s, u"next_cursor"_s});
+    const SyncWireObject o(json, u"push"_s, {"accepted_sync_ids", "ignored_sync_ids", "next_cursor"});
     SyncPushResult result;
     result.acceptedSyncIds = textListOf(o, "accepted_sync_ids");
     result.ignoredSyncIds = textListOf(o, "ignored_sync_ids");
@@ -182,7 +189,7 @@ SyncPushResult SyncPushResult::fromJson(const Json &json)
 
 SyncSnapshotStart SyncSnapshotStart::fromJson(const Json &json)
 {
-    const SyncWireObject o(json, u"snapshot start"_s, {u"snapshot_cursor"_s, u"snapshot_id"_s, u"expires_at"_s});
+    const SyncWireObject o(json, u"snapshot start"_s, {"snapshot_cursor", "snapshot_id", "expires_at"});
     SyncSnapshotStart start;
     start.snapshotCursor = o.integer("snapshot_cursor");
     start.snapshotId = o.string("snapshot_id");
@@ -190,15 +197,15 @@ SyncSnapshotStart SyncSnapshotStart::fromJson(const Json &json)
     return start;
 }
 
-SyncSnapshotRecord SyncSnapshotRecord::fromJson(const Json &json)
+SyncSnapshotRecord SyncSnapshotRecord::fromJson(Json json)
 {
     const SyncWireObject o(json, u"snapshot record"_s,
-                           {u"operation"_s, u"payload"_s, u"sync_id"_s, u"entity_type"_s, u"entity_key"_s,
-                            u"client_changed_at"_s, u"source_device_id"_s, u"source_request_id"_s});
+                           {"operation", "payload", "sync_id", "entity_type", "entity_key",
+                            "client_changed_at", "source_device_id", "source_request_id"});
     SyncSnapshotRecord record;
     record.operation = operationOf(o, u"snapshot record.operation geçersiz."_s);
-    if (const Json *payload = payloadOf(o))
-        record.payload = *payload;
+    if (payloadOf(o))
+        record.payload = std::move(json["payload"]);
     if (record.operation == u"delete"_s && record.payload)
         throw FormatError(u"snapshot delete payload null olmalı."_s);
     if (record.operation == u"upsert"_s && !record.payload)
@@ -212,21 +219,24 @@ SyncSnapshotRecord SyncSnapshotRecord::fromJson(const Json &json)
     return record;
 }
 
-SyncSnapshotPage SyncSnapshotPage::fromJson(const Json &json)
+SyncSnapshotPage SyncSnapshotPage::fromJson(Json json)
 {
+    // `o` reads through a reference that stays valid while the records are moved out of their list.
     const SyncWireObject o(json, u"snapshot page"_s,
-                           {u"schema_version"_s, u"has_more"_s, u"records"_s, u"snapshot_id"_s,
-                            u"snapshot_cursor"_s, u"next_after_sync_id"_s});
+                           {"schema_version", "has_more", "records", "snapshot_id",
+                            "snapshot_cursor", "next_after_sync_id"});
     SyncSnapshotPage page;
     page.schemaVersion = schemaVersionOf(o, u"snapshot"_s);
     if (!o.value("has_more").is_boolean())
         throw FormatError(u"snapshot.has_more boolean olmalı."_s);
     page.hasMore = o.value("has_more").get<bool>();
-    const Json &records = o.list("records");
+    o.list("records");
     page.snapshotId = o.string("snapshot_id");
     page.snapshotCursor = o.integer("snapshot_cursor");
-    for (const Json &record : records)
-        page.records.push_back(SyncSnapshotRecord::fromJson(record));
+    Json &records = json["records"];
+    page.records.reserve(records.size());
+    for (Json &record : records)
+        page.records.push_back(SyncSnapshotRecord::fromJson(std::move(record)));
     if (!o.isNull("next_after_sync_id"))
         page.nextAfterSyncId = o.string("next_after_sync_id");
     return page;
@@ -236,7 +246,7 @@ void SyncMutation::appendCanonicalJsonUtf8(std::string &out) const
 {
     const auto field = [&](const char *key, const QString &value) {
         out += key;
-        out += writeJsonUtf8(Json(jsonString(value)));
+        appendJsonText(out, value);
     };
     field("{\"sync_id\":", syncId);
     field(",\"entity_type\":", entityType);
@@ -244,7 +254,8 @@ void SyncMutation::appendCanonicalJsonUtf8(std::string &out) const
     field(",\"operation\":", operation);
     field(",\"client_changed_at\":", syncWireInstant(clientChangedAt));
     out += ",\"payload\":";
-    out += payloadJson.toStdString();
+    const QByteArray payload = payloadJson.toUtf8();
+    out.append(payload.constData(), std::size_t(payload.size()));
     out += '}';
 }
 

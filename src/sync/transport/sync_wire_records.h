@@ -130,7 +130,8 @@ struct SyncSnapshotRecord {
     QString sourceDeviceId;
     QString sourceRequestId;
 
-    static SyncSnapshotRecord fromJson(const Json &json);
+    // The payload is moved out of `json`.
+    static SyncSnapshotRecord fromJson(Json json);
     bool operator==(const SyncSnapshotRecord &) const = default;
 };
 
@@ -142,7 +143,8 @@ struct SyncSnapshotPage {
     qint64 snapshotCursor = 0;
     std::optional<QString> nextAfterSyncId;
 
-    static SyncSnapshotPage fromJson(const Json &json);
+    // Each record's payload is moved out of `json`.
+    static SyncSnapshotPage fromJson(Json json);
     bool operator==(const SyncSnapshotPage &) const = default;
 };
 

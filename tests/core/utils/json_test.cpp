@@ -67,6 +67,22 @@ TEST(JsonText, KeepsEveryByteOrderMark)
     }
 }
 
+// Other characters of the same lead byte (U+D000..U+D7FF) do not hide a lone surrogate behind
+// them, nor stand for one.
+TEST(JsonText, TellsALoneSurrogateFromItsNeighbours)
+{
+    const QString cases[] = {
+        QString(QChar(0xd7ff)) + QChar(0xdc00),
+        QStringLiteral("a") + QChar(0xd000) + QStringLiteral("b") + QChar(0xd83d),
+        QString(QChar(0xd7ff)) + QChar(0xd000),
+        QString(QChar(0xd7ff)) + QChar(0xd83d) + QChar(0xde00),
+    };
+    for (const QString &text : cases) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        EXPECT_EQ(jsonText(jsonString(text)), text);
+    }
+}
+
 // The count matches the written text byte for byte, escapes and multi-byte characters included.
 TEST(JsonWriter, FitsInCountsTheBytesTheWriterWrites)
 {

@@ -45,6 +45,13 @@ ScriptedAnswer answer(int status, std::string body, std::vector<std::pair<std::s
 TEST_F(SyncServerTest, MapsEveryAnswerToOneResultOrFailure)
 {
     const std::string tooLarge(2097153, 'x');
+    // A byte order mark is not part of the answer's text, so a refusal counts from after it.
+    QString notJsonAfterMark;
+    try {
+        parseJson(u"{nope"_s);
+    } catch (const FormatError &error) {
+        notJsonAfterMark = u"Sync yanıtı geçerli JSON değil: "_s + error.message();
+    }
     const QString pastDate =
         QLocale::c().toString(QDateTime::currentDateTimeUtc().addSecs(-120), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s);
     const AnswerCase cases[] = {
@@ -95,6 +102,17 @@ TEST_F(SyncServerTest, MapsEveryAnswerToOneResultOrFailure)
         {"not JSON", answer(200, "{nope"), typeid(SyncProtocolException)},
         {"200 with invalid UTF-8", answer(200, "{\"a\":\"\xc3\x28\"}"), typeid(SyncProtocolException),
          u"Sync yanıtı UTF-8 olarak okunamadı."_s},
+        {"200 with an encoded surrogate", answer(200, "{\"a\":\"\xed\xa0\x80\"}"), typeid(SyncProtocolException),
+         u"Sync yanıtı UTF-8 olarak okunamadı."_s},
+        {"200 with an overlong encoding", answer(200, "{\"a\":\"\xc0\xaf\"}"), typeid(SyncProtocolException),
+         u"Sync yanıtı UTF-8 olarak okunamadı."_s},
+        {"200 after a byte order mark", answer(200, "\xEF\xBB\xBF" + accountBody(200)), typeid(void)},
+        {"200 of a byte order mark only", answer(200, "\xEF\xBB\xBF"), typeid(SyncProtocolException),
+         u"Sync yanıtı boş."_s},
+        {"not JSON after a byte order mark", answer(200, "\xEF\xBB\xBF{nope"), typeid(SyncProtocolException),
+         notJsonAfterMark},
+        {"401 with invalid UTF-8 after a byte order mark", answer(401, "\xEF\xBB\xBF\xff"),
+         typeid(SyncProtocolException), u"Sync yanıtı UTF-8 olarak okunamadı."_s},
     };
     for (const AnswerCase &c : cases) {
         SCOPED_TRACE(c.name);
