@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
                                                       const QString &sourceRequestId,
                                                       const QHash<qint64, QString> &payloadDigests, int limit,
                                                       Duration lease) = 0;
+    // Runs a sync run's push, its claims and acknowledgements one after another. A store may
+    // tune its connection for that stretch of writes; it puts it back after, whatever happened.
+    virtual void runPush(const std::function<void()> &push) { push(); }
     // One more failed attempt: retried with backoff, the eighth makes a dead letter.
     virtual void markFailed(qint64 id, const QString &error, const QString &claimToken) = 0;
     // Rate limited: retried after `retryAfter` (30 s without one), the attempts unchanged.

@@ -89,8 +89,9 @@ SyncRunResult SyncEngine::_run(const QString &accessToken, const QString &device
     if (after.snapshotRepairRequired)
         throw SyncEngineException(u"Ertelenmiş Sync silme kuyruğu yeniden uzlaştırılmalı."_s);
     _report(progress, SyncRunPhase::pushing, 0, pull.changes, pull.applied + after.appliedCount);
-    const PushRunResult push = _pushOutbox(accessToken, deviceId, progress, pull.changes,
-                                           pull.applied + after.appliedCount);
+    PushRunResult push;
+    _outbox.runPush(
+        [&] { push = _pushOutbox(accessToken, deviceId, progress, pull.changes, pull.applied + after.appliedCount); });
     result.pushed = push.pushed;
     result.applied += after.appliedCount;
     result.touchedEntityTypes += after.touchedEntityTypes;

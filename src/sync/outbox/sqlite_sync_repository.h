@@ -35,6 +35,8 @@ public:
                                               const QString &sourceRequestId,
                                               const QHash<qint64, QString> &payloadDigests, int limit,
                                               Duration lease) override;
+    // With the write-ahead log folded into the file once, after the push (outbox_push_settings.cpp).
+    void runPush(const std::function<void()> &push) override;
     void markFailed(qint64 id, const QString &error, const QString &claimToken) override;
     void markFailedWithRetry(qint64 id, const QString &error, const QString &claimToken,
                              const std::optional<Duration> &retryAfter) override;

@@ -1,6 +1,9 @@
 #include "outbox_store_fixture.h"
 
+#include "core/errors/errors.h"
 #include "core/utils/json.h"
+
+#include <QFileInfo>
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -225,4 +228,33 @@ TEST(SqliteSyncRepositoryOutcome, ReleaseReturnsRowsOneByOne)
             EXPECT_EQ(entry.requestId(), claim.entries[1].requestId());
         }
     }
+}
+
+TEST(SqliteSyncRepositoryOutcome, APushFoldsItsLogOnceAtItsEndAndPutsTheThresholdBackWhenItFails)
+{
+    OutboxStoreFixture f;
+    f.db.bindAccount();
+    const auto threshold = [&] { return f.db.count(u"PRAGMA wal_autocheckpoint"_s); };
+    const QString file = qEnvironmentVariable("ORVEL_DATA_DIR") + u"/orvel.sqlite"_s;
+    ASSERT_EQ(threshold(), 1000);
+
+    qint64 fileDuringPush = 0;
+    f.store.runPush([&] {
+        const qint64 before = QFileInfo(file).size();
+        // Far more than 1,000 log pages, committed one by one: none of it reaches the file yet.
+        for (int i = 0; i < 60; ++i)
+            f.db.execute(u"WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 200) "
+                         u"INSERT INTO local_sync_ack_receipts (request_id, entity_type, entity_key, operation, "
+                         u"payload_sha256, changed_at, acknowledged_at) SELECT 'r' || ? || '-' || v, 'tasks', "
+                         u"hex(randomblob(64)), 'upsert', hex(randomblob(32)), '2024-05-01T10:00:00.000Z', "
+                         u"'2024-05-01T10:00:00.000Z' FROM n"_s,
+                         {i});
+        fileDuringPush = QFileInfo(file).size();
+        EXPECT_EQ(fileDuringPush, before);
+    });
+    EXPECT_EQ(threshold(), 1000);
+    EXPECT_GT(QFileInfo(file).size(), fileDuringPush) << "the push's log is folded into the file at its end";
+
+    EXPECT_THROW(f.store.runPush([] { throw StateError(u"push failed"_s); }), StateError);
+    EXPECT_EQ(threshold(), 1000);
 }
