@@ -9,6 +9,7 @@
 #include <QDir>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,24 @@ TEST_F(EnginePushTest, PushesALocalTaskAsOneMutationAndKeepsItsReceipt)
     ASSERT_EQ(receipts.size(), 1u);
     EXPECT_EQ(receipts[0].text(u"request_id"_s).toStdString(), body["client_request_id"].get<std::string>());
     EXPECT_EQ(receipts[0].text(u"entity_key"_s), syncId);
+}
+
+TEST_F(EnginePushTest, ARunPushesWithoutFoldingItsLogAndPutsTheThresholdBackAfter)
+{
+    device.addTask(u"Rapor yaz"_s);
+    const qint64 usual = device.db.value(u"PRAGMA wal_autocheckpoint"_s).toInteger();
+    std::optional<qint64> whilePushing;
+    server.setRequestObserver([&](const RecordedRequest &request) {
+        if (request.path == "/v1/sync/push" && !whilePushing)
+            whilePushing = device.db.value(u"PRAGMA wal_autocheckpoint"_s).toInteger();
+    });
+    EXPECT_EQ(device.sync().pushed, 1);
+    server.setRequestObserver({});
+
+    ASSERT_TRUE(whilePushing);
+    EXPECT_EQ(*whilePushing, 0);
+    EXPECT_GT(usual, 0);
+    EXPECT_EQ(device.db.value(u"PRAGMA wal_autocheckpoint"_s).toInteger(), usual);
 }
 
 TEST_F(EnginePushTest, EachReceiptKeepsTheDigestOfWhatItsRowWasPushedWithThoughTheRowChangedMeanwhile)
