@@ -72,7 +72,7 @@ Json encodeTaskPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     if (routineDate && !routine)
         r.fail(u"tasks.routine_date yalnızca routine_id ile kullanılabilir."_s);
 
-    Json payload = payloadHeader(r.syncId());
+    Json payload = payloadHeader(r.syncId(), kTaskKeys.size());
     payload["title"] = textValue(r.requiredString(u"title"_s));
     payload["description"] = textValue(r.requiredString(u"description"_s));
     payload["status"] = textValue(r.requiredString(u"status"_s));
