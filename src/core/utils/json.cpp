@@ -402,8 +402,17 @@ QString writeCanonicalJson(const Json &value)
 
 QString canonicalJsonSha256(const Json &value)
 {
-    const std::string text = writeCanonicalJsonUtf8(value);
-    return sha256Hex(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+    // One buffer a thread, kept between digests: a sync digests every row it pushes and every
+    // echo, and a fresh text would grow through several allocations each time. A buffer grown
+    // past a megabyte by one large value is let go rather than held.
+    constexpr std::size_t kKeptBufferBytes = 1 << 20;
+    thread_local std::string text;
+    text.clear();
+    writeCanonicalValue(text, value);
+    const QString digest = sha256Hex(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+    if (text.capacity() > kKeptBufferBytes)
+        std::string().swap(text);
+    return digest;
 }
 
 QString canonicalJsonSha256(const QVariant &value)

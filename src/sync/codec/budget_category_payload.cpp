@@ -30,8 +30,8 @@ Json encodeBudgetCategoryPayload(const SqlRow &row, LocalSyncIdResolver &resolve
     Json payload = payloadHeader(r.syncId());
     payload["name"] = textValue(name);
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 

@@ -53,7 +53,7 @@ Json encodeBudgetEntryPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     payload["category"] = textValue(category);
     payload["entry_date"] = textValue(r.calendarDate(u"entry_date"_s));
     payload["note"] = textValue(note);
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     return payload;
 }
 

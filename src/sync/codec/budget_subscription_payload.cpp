@@ -56,7 +56,7 @@ Json encodeBudgetSubscriptionPayload(const SqlRow &row, LocalSyncIdResolver &res
     payload["category"] = textValue(category);
     payload["note"] = textValue(note);
     payload["is_active"] = r.sqliteBoolean(u"is_active"_s);
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     return payload;
 }
 

@@ -23,7 +23,7 @@ Json encodeCategoryPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     const std::optional<QString> parent = r.resolveRelation(u"parent_id"_s, u"categories"_s);
     Json payload = payloadHeader(r.syncId());
     payload["name"] = textValue(r.requiredString(u"name"_s));
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);
     payload["priority"] = r.requiredInteger(u"priority"_s);
     payload["is_deleted"] = r.sqliteBoolean(u"is_deleted"_s);

@@ -45,7 +45,7 @@ Json encodeToken(const CompletionTokenKind<Fields> &kind, const SqlRow &row, Loc
     payload[kind.parentKey] = nullableTextValue(r.resolveRelation(kind.parentColumn, kind.parentTable));
     payload[kind.dateKey] =
         textValue(kind.canonicalDate ? r.canonicalDate(kind.dateColumn) : r.requiredString(kind.dateColumn));
-    payload["completed_at"] = textValue(encoderUtcText(r.timestamp(u"completed_at"_s)));
+    payload["completed_at"] = encoderUtcValue(r.timestamp(u"completed_at"_s));
     return payload;
 }
 

@@ -47,8 +47,8 @@ Json encodeCreatorCollaborationPayload(const SqlRow &row, LocalSyncIdResolver &r
     if (details)
         payload["details"] = details->toMap();
     payload["status_sync_id"] = nullableTextValue(r.nullableSyncIdString(u"status_sync_id"_s));
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 

@@ -55,7 +55,7 @@ Json encodeCreatorContentIdeaPayload(const SqlRow &row, LocalSyncIdResolver &res
     payload["is_completed"] = r.sqliteBoolean(u"is_completed"_s);
     payload["is_critical"] = r.sqliteBoolean(u"is_critical"_s);
     payload["is_deleted"] = r.sqliteBoolean(u"is_deleted"_s);
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     return payload;
 }
 

@@ -85,8 +85,8 @@ Json encodeCreatorCustomFieldDefinitionPayload(const SqlRow &row, LocalSyncIdRes
         candidate["options"] = parseJson(options);
         candidate["sort_order"] = r.requiredNumber(u"sort_order"_s);
         candidate["is_archived"] = r.sqliteBoolean(u"is_archived"_s);
-        candidate["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
-        candidate["updated_at"] = textValue(encoderUtcText(r.timestamp(u"updated_at"_s)));
+        candidate["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
+        candidate["updated_at"] = encoderUtcValue(r.timestamp(u"updated_at"_s));
         return decodeCreatorCustomFieldDefinitionPayload(candidate).toMap();
     });
 }
@@ -124,8 +124,8 @@ Json encodeCreatorCustomFieldValuePayload(const SqlRow &row, LocalSyncIdResolver
     candidate["scope"] = textValue(toCode(*scope));
     candidate["target_sync_id"] = textValue(*target);
     candidate["value"] = sqlValueJson(r.required(u"value_text"_s));
-    candidate["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
-    candidate["updated_at"] = textValue(encoderUtcText(r.timestamp(u"updated_at"_s)));
+    candidate["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
+    candidate["updated_at"] = encoderUtcValue(r.timestamp(u"updated_at"_s));
     return encodedThroughDecoder([&] { return decodeCreatorCustomFieldValuePayload(candidate).toMap(); });
 }
 

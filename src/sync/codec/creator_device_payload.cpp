@@ -29,7 +29,7 @@ Json encodeCreatorDevicePayload(const SqlRow &row, LocalSyncIdResolver &resolver
     payload["received_date"] = nullableTextValue(r.nullableCalendarDate(u"received_date"_s));
     payload["category_sync_id"] =
         nullableTextValue(r.resolveRelation(u"category_id"_s, u"creator_device_categories"_s));
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     return payload;
 }
 

@@ -111,7 +111,7 @@ Json encodeCreatorIdeaTaskPayload(const SqlRow &row, LocalSyncIdResolver &resolv
     payload["priority"] = priority;
     payload["planned_date"] = nullableTextValue(r.nullableCalendarDate(u"planned_date"_s));
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     return payload;
 }
 

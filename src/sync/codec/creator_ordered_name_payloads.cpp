@@ -69,8 +69,8 @@ Json encodeCreatorProductionStagePayload(const SqlRow &row, LocalSyncIdResolver 
     writePackageSeed(payload, packageSeed);
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);
     payload["is_archived"] = r.sqliteBoolean(u"is_archived"_s);
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 
@@ -114,8 +114,8 @@ Json encodeCreatorCollaborationStatusPayload(const SqlRow &row, LocalSyncIdResol
     Json payload = payloadHeader(r.syncId());
     payload["name"] = textValue(name);
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 
@@ -151,7 +151,7 @@ Json encodeCreatorDeviceCategoryPayload(const SqlRow &row, LocalSyncIdResolver &
     payload["name"] = textValue(name);
     writePackageSeed(payload, packageSeed);
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     return payload;
 }
 

@@ -89,7 +89,7 @@ Json encodeCreatorPlatformPayload(const SqlRow &row, LocalSyncIdResolver &resolv
     Json payload = payloadHeader(r.syncId());
     payload["name"] = textValue(name);
     payload["priority"] = priority;
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     return payload;
 }
 
@@ -137,8 +137,8 @@ Json encodeCreatorPlatformGoalPayload(const SqlRow &row, LocalSyncIdResolver &re
     payload["period"] = textValue(period);
     payload["target_count"] = target;
     payload["routine_sync_id"] = nullableTextValue(routine);
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 
@@ -186,7 +186,7 @@ Json encodeCreatorPlatformGoalProgressEventPayload(const SqlRow &row, LocalSyncI
     payload["goal_sync_id"] = textValue(goal);
     payload["period_start"] = textValue(r.calendarDate(u"period_start"_s));
     payload["delta"] = delta;
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     return payload;
 }
 

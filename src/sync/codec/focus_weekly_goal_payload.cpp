@@ -88,8 +88,8 @@ Json encodeFocusWeeklyGoalPayload(const SqlRow &row, LocalSyncIdResolver &resolv
         textListValue(r.resolveRelationList(u"limit_category_ids"_s, u"categories"_s));
     payload["limit_platform_sync_ids"] =
         textListValue(r.resolveRelationList(u"limit_platform_ids"_s, u"creator_platforms"_s));
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 

@@ -2,13 +2,18 @@
 
 #include "sync/codec/payload_calendar.h"
 
+#include <string>
+
 namespace orvel {
 namespace {
 
 // `value` (not negative) in decimal, zero-padded to `width` digits. The instants of every
-// pushed row pass here, so the digits go straight into the text without a string each.
-void appendPadded(QString &text, qint64 value, int width)
+// pushed row pass here, so the digits go straight into the text without a string each. The
+// text is a QString or, for a JSON value, the UTF-8 std::string the value holds.
+template <class Text>
+void appendPadded(Text &text, qint64 value, int width)
 {
+    using Unit = typename Text::value_type;
     char16_t digits[20];
     int count = 0;
     do {
@@ -16,9 +21,9 @@ void appendPadded(QString &text, qint64 value, int width)
         value /= 10;
     } while (value > 0);
     for (int i = count; i < width; ++i)
-        text += QLatin1Char('0');
+        text += Unit(u'0');
     while (count > 0)
-        text += QChar(digits[--count]);
+        text += Unit(digits[--count]);
 }
 
 QString paddedNumber(qint64 value, int width)
@@ -30,30 +35,48 @@ QString paddedNumber(qint64 value, int width)
 
 // Years 0 to 9999 in four digits, down to -9999 with a minus and four digits, any other
 // with a sign and six digits.
-void appendYear(QString &text, int year)
+template <class Text>
+void appendYear(Text &text, int year)
 {
+    using Unit = typename Text::value_type;
     if (year >= 0 && year <= 9999)
         return appendPadded(text, year, 4);
-    text += year < 0 ? QLatin1Char('-') : QLatin1Char('+');
+    text += year < 0 ? Unit(u'-') : Unit(u'+');
     appendPadded(text, std::abs(qint64(year)), year >= -9999 && year < 0 ? 4 : 6);
 }
 
 // "YYYY-MM-DDTHH:MM:SS" with room reserved for the fraction and zone that follow.
-QString secondsText(const Instant::Fields &f)
+template <class Text>
+Text secondsText(const Instant::Fields &f)
 {
-    QString text;
+    using Unit = typename Text::value_type;
+    Text text;
     text.reserve(32);
     appendYear(text, f.year);
-    text += QLatin1Char('-');
+    text += Unit(u'-');
     appendPadded(text, f.month, 2);
-    text += QLatin1Char('-');
+    text += Unit(u'-');
     appendPadded(text, f.day, 2);
-    text += QLatin1Char('T');
+    text += Unit(u'T');
     appendPadded(text, f.hour, 2);
-    text += QLatin1Char(':');
+    text += Unit(u':');
     appendPadded(text, f.minute, 2);
-    text += QLatin1Char(':');
+    text += Unit(u':');
     appendPadded(text, f.second, 2);
+    return text;
+}
+
+template <class Text>
+Text encoderUtc(const Instant &instant)
+{
+    using Unit = typename Text::value_type;
+    const Instant::Fields f = instant.toUtc().fields();
+    Text text = secondsText<Text>(f);
+    text += Unit(u'.');
+    appendPadded(text, f.microsecond / 1000, 3);
+    if (f.microsecond % 1000 != 0)
+        appendPadded(text, f.microsecond % 1000, 3);
+    text += Unit(u'Z');
     return text;
 }
 
@@ -61,20 +84,19 @@ QString secondsText(const Instant::Fields &f)
 
 QString encoderUtcText(const Instant &instant)
 {
-    const Instant::Fields f = instant.toUtc().fields();
-    QString text = secondsText(f);
-    text += QLatin1Char('.');
-    appendPadded(text, f.microsecond / 1000, 3);
-    if (f.microsecond % 1000 != 0)
-        appendPadded(text, f.microsecond % 1000, 3);
-    text += QLatin1Char('Z');
-    return text;
+    return encoderUtc<QString>(instant);
+}
+
+Json encoderUtcValue(const Instant &instant)
+{
+    // All ASCII, so these bytes are the UTF-8 that textValue would make of the QString form.
+    return Json(encoderUtc<std::string>(instant));
 }
 
 QString canonicalUtcText(const Instant &instant)
 {
     const Instant::Fields f = instant.toUtc().fields();
-    QString text = secondsText(f);
+    QString text = secondsText<QString>(f);
     if (f.microsecond != 0) {
         QString fraction = paddedNumber(f.microsecond, 6);
         while (fraction.endsWith(QLatin1Char('0')))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/instant.h"
+#include "core/utils/json.h"
 
 #include <QString>
 #include <QStringView>
@@ -10,6 +11,8 @@ namespace orvel {
 
 // The encoder's form: UTC, milliseconds always, microseconds when they are not zero, "Z".
 QString encoderUtcText(const Instant &instant);
+// The same text as a JSON string value, written without a QString between.
+Json encoderUtcValue(const Instant &instant);
 // The canonical form of decoded payloads: UTC, the fraction only when it is not zero and
 // without trailing zeros, "Z".
 QString canonicalUtcText(const Instant &instant);

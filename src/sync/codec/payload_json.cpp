@@ -84,10 +84,17 @@ const Json &memberOf(const Json &object, const char *key)
 
 Json payloadHeader(const QString &syncId)
 {
+    return payloadHeader(syncId, kPayloadMembersReserved);
+}
+
+Json payloadHeader(const QString &syncId, std::size_t members)
+{
     Json payload = Json::object();
-    // Room for every member of the largest payload: a map growing by itself copies each value
-    // written so far, as its keys are const.
-    payload.get_ref<Json::object_t &>().reserve(kPayloadMembersReserved);
+    // Room for every member up front: a map growing by itself copies each value written so far,
+    // as its keys are const. A payload of a row pushed by the thousand takes its own count, not
+    // the largest payload's, which would make each map a block too large for the allocator's
+    // quick lists.
+    payload.get_ref<Json::object_t &>().reserve(members);
     payload["payload_version"] = 1;
     payload["sync_id"] = textValue(syncId);
     return payload;

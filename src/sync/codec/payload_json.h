@@ -32,8 +32,10 @@ Json sqlValueJson(const SqlValue &value);
 // An object's member, or null when the object lacks the key.
 const Json &memberOf(const Json &object, const char *key);
 
-// The two keys every payload begins with: "payload_version" 1 and "sync_id".
+// The two keys every payload begins with: "payload_version" 1 and "sync_id", in a map with
+// room for the payload's `members` (by default those of the largest payload).
 Json payloadHeader(const QString &syncId);
+Json payloadHeader(const QString &syncId, std::size_t members);
 
 // Why a value is not JSON-safe, as its message under `path` ("<path> sonlu bir JSON sayısı
 // olmalı." for a non-finite number, ...), or nothing when it is: null, booleans, texts,

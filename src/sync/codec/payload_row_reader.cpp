@@ -40,13 +40,17 @@ PayloadRowReader::PayloadRowReader(QString entityType, const SqlRow &row, LocalS
     }
     if (!unknown.empty())
         fail(_entityType + QStringLiteral(" satırında allowlist dışı alan var: ") + joinedKeys(unknown) + u'.');
-    std::vector<QString> missing;
-    for (const QString &key : allowed) {
-        if (!isListed(optional, key) && !row.contains(key))
-            missing.push_back(key);
+    // A row's columns are distinct: when all are allowed and they are no fewer than the allowed
+    // names, every allowed name is among them, so only a shorter row is searched for the missing.
+    if (row.size() < allowed.size()) {
+        std::vector<QString> missing;
+        for (const QString &key : allowed) {
+            if (!isListed(optional, key) && !row.contains(key))
+                missing.push_back(key);
+        }
+        if (!missing.empty())
+            fail(_entityType + QStringLiteral(" satırında zorunlu alan eksik: ") + joinedKeys(missing) + u'.');
     }
-    if (!missing.empty())
-        fail(_entityType + QStringLiteral(" satırında zorunlu alan eksik: ") + joinedKeys(missing) + u'.');
     const QString id = QStringLiteral("id");
     if (idColumn == RowIdColumn::localId && row.contains(id) && !row.value(id).isNull())
         localId(id);

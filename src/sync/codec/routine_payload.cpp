@@ -181,7 +181,7 @@ Json encodeRoutinePayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     const std::optional<QString> category = r.resolveRelation(u"category_id"_s, u"categories"_s);
     Json payload = payloadHeader(r.syncId());
     payload["title"] = textValue(title);
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
     payload["is_archived"] = r.sqliteBoolean(u"is_archived"_s);
     const WeekdayListShape weekdays = inspectWeekdayList(r.decodeJsonList(u"scheduled_weekdays"_s));
     if (const std::optional<QString> fault = scheduledWeekdaysFault(weekdays))

@@ -37,8 +37,8 @@ Json encodeTagPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     payload["name"] = textValue(name);
     payload["normalized_name"] = textValue(normalizedName);
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 

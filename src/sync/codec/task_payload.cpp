@@ -72,17 +72,17 @@ Json encodeTaskPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     if (routineDate && !routine)
         r.fail(u"tasks.routine_date yalnızca routine_id ile kullanılabilir."_s);
 
-    Json payload = payloadHeader(r.syncId());
+    Json payload = payloadHeader(r.syncId(), kTaskKeys.size());
     payload["title"] = textValue(r.requiredString(u"title"_s));
     payload["description"] = textValue(r.requiredString(u"description"_s));
     payload["status"] = textValue(r.requiredString(u"status"_s));
     payload["priority"] = r.requiredInteger(u"priority"_s);
     const std::optional<qint64> estimatedMinutes = r.nullableInteger(u"estimated_minutes"_s);
     payload["estimated_minutes"] = nullableIntegerValue(estimatedMinutes);
-    payload["created_at"] = textValue(encoderUtcText(r.timestamp(u"created_at"_s)));
-    payload["updated_at"] = textValue(encoderUtcText(r.timestamp(u"updated_at"_s)));
+    payload["created_at"] = encoderUtcValue(r.timestamp(u"created_at"_s));
+    payload["updated_at"] = encoderUtcValue(r.timestamp(u"updated_at"_s));
     const std::optional<Instant> completedAt = r.nullableTimestamp(u"completed_at"_s);
-    payload["completed_at"] = completedAt ? textValue(encoderUtcText(*completedAt)) : Json();
+    payload["completed_at"] = completedAt ? encoderUtcValue(*completedAt) : Json();
     payload["planned_date"] = nullableTextValue(r.nullableString(u"planned_date"_s));
     payload["is_meaningful"] = r.sqliteBoolean(u"is_meaningful"_s);
     payload["is_current_focus"] = r.sqliteBoolean(u"is_current_focus"_s);

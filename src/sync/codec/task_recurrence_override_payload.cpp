@@ -40,8 +40,8 @@ Json encodeTaskRecurrenceOverridePayload(const SqlRow &row, LocalSyncIdResolver 
     payload["scope"] = textValue(scope);
     payload["operation"] = textValue(operation);
     payload["snapshot"] = std::move(snapshot);
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 

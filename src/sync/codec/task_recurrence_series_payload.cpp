@@ -159,8 +159,8 @@ Json encodeTaskRecurrenceSeriesPayload(const SqlRow &row, LocalSyncIdResolver &r
     payload["end_date"] = nullableTextValue(endDate);
     payload["current_occurrence_date"] = textValue(currentDate);
     payload["is_archived"] = r.sqliteBoolean(u"is_archived"_s);
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 

@@ -27,8 +27,8 @@ Json encodeTaskSavedFilterPayload(const SqlRow &row, LocalSyncIdResolver &resolv
     payload["name"] = textValue(r.requiredString(u"name"_s));
     payload["criteria"] = r.jsonObject(u"criteria_json"_s);
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 

@@ -28,8 +28,8 @@ Json encodeTaskSavedSearchPayload(const SqlRow &row, LocalSyncIdResolver &resolv
     payload["query"] = textValue(r.requiredString(u"query"_s));
     payload["filter_sync_id"] = nullableTextValue(r.nullableSyncIdString(u"filter_sync_id"_s));
     payload["sort_order"] = r.requiredNumber(u"sort_order"_s);
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 

@@ -26,8 +26,8 @@ Json encodeTaskTagLinkPayload(const SqlRow &row, LocalSyncIdResolver &resolver)
     Json payload = payloadHeader(r.syncId());
     payload["task_sync_id"] = nullableTextValue(r.resolveRelation(u"task_id"_s, u"tasks"_s));
     payload["tag_sync_id"] = nullableTextValue(r.resolveRelation(u"tag_id"_s, u"tags"_s));
-    payload["created_at"] = textValue(encoderUtcText(createdAt));
-    payload["updated_at"] = textValue(encoderUtcText(updatedAt));
+    payload["created_at"] = encoderUtcValue(createdAt);
+    payload["updated_at"] = encoderUtcValue(updatedAt);
     return payload;
 }
 

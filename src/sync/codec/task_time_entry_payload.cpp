@@ -28,7 +28,7 @@ Json encodeTaskTimeEntryPayload(const SqlRow &row, LocalSyncIdResolver &resolver
     const std::optional<QString> platform = r.resolveRelation(u"platform_id"_s, u"creator_platforms"_s);
     if (category && platform)
         r.fail(kBothTargets);
-    Json payload = payloadHeader(r.syncId());
+    Json payload = payloadHeader(r.syncId(), kTaskTimeEntryKeys.size());
     payload["task_sync_id"] = nullableTextValue(r.resolveRelation(u"task_id"_s, u"tasks"_s));
     writeEncodedTimeSpan(payload, record);
     payload["category_sync_id"] = nullableTextValue(category);

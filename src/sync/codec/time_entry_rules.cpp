@@ -211,8 +211,8 @@ std::vector<CanonicalPlatformAttributionPayload> decodedPlatformAttributions(con
 
 void writeEncodedTimeSpan(Json &payload, const CanonicalTimerRecord &record)
 {
-    payload["started_at"] = textValue(encoderUtcText(record.startedAt));
-    payload["ended_at"] = textValue(encoderUtcText(record.endedAt));
+    payload["started_at"] = encoderUtcValue(record.startedAt);
+    payload["ended_at"] = encoderUtcValue(record.endedAt);
     payload["duration_seconds"] = record.durationSeconds;
 }
 

@@ -175,9 +175,12 @@ private:
     {
         if (!_relationIds.contains(table))
             _relationTables << table;
-        std::vector<qint64> &ids = _relationIds[table];
-        if (std::ranges::find(ids, id) == ids.end())
-            ids.push_back(id);
+        // Looked up in a set: a batch of rows that name many rows of one table would make a
+        // list search quadratic.
+        if (!_seenRelationIds[table].contains(id)) {
+            _seenRelationIds[table].insert(id);
+            _relationIds[table].push_back(id);
+        }
     }
 
     void collectListIds(const SqlValue &value, const QString &table)
@@ -254,12 +257,13 @@ private:
     void loadSyncIds()
     {
         for (const QString &table : std::as_const(_relationTables)) {
+            QHash<qint64, QString> &syncIds = _syncIds[table];
             forEachIdChunk(_relationIds[table], [&](const QString &placeholders, const std::vector<SqlValue> &values) {
                 for (const SqlRow &row : _transaction.query(
                          u"SELECT id, sync_id FROM "_s + table + u" WHERE id IN ("_s + placeholders + u')', values)) {
                     const auto syncId = textOf(row, u"sync_id"_s);
                     if (row.value(u"id"_s).isInteger() && syncId && !syncId->trimmed().isEmpty())
-                        _syncIds.insert(table + u':' + QString::number(row.integer(u"id"_s)), *syncId);
+                        syncIds.insert(row.integer(u"id"_s), *syncId);
                 }
             });
         }
@@ -275,8 +279,11 @@ private:
         if (loaded == _loaded[type].constEnd())
             throw StateError(type + u'/' + key + u" için upsert satırı bulunamadı."_s);
         CallbackLocalSyncIdResolver resolver([this](const QString &table, qint64 id) -> std::optional<QString> {
-            const auto found = _syncIds.constFind(table + u':' + QString::number(id));
-            return found == _syncIds.constEnd() ? std::nullopt : std::optional<QString>(*found);
+            const auto ofTable = _syncIds.constFind(table);
+            if (ofTable == _syncIds.constEnd())
+                return std::nullopt;
+            const auto found = ofTable->constFind(id);
+            return found == ofTable->constEnd() ? std::nullopt : std::optional<QString>(*found);
         });
         return CanonicalPayloadCodec(resolver).encode(type, *loaded);
     }
@@ -333,7 +340,9 @@ private:
     QHash<QString, QHash<QString, SqlRow>> _loaded;
     QStringList _relationTables;
     QHash<QString, std::vector<qint64>> _relationIds;
-    QHash<QString, QString> _syncIds; // "table:id"
+    QHash<QString, QSet<qint64>> _seenRelationIds;
+    // By table, then local id: a relation is resolved without building a text key for it.
+    QHash<QString, QHash<qint64, QString>> _syncIds;
     QHash<QString, std::exception_ptr> _refusals;
 };
 

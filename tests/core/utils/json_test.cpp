@@ -170,6 +170,26 @@ TEST(Sha256Hex, GivesTheStandardDigestOfAnyLength)
     EXPECT_EQ(sha256Hex(text), QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()));
 }
 
+// Digests share one buffer: each must be of its own text, after a longer text, after a
+// value refused halfway through its text, and after one too large for the buffer to be kept.
+TEST(CanonicalJson, EachDigestIsOfItsOwnTextAlone)
+{
+    const auto digestOfText = [](const Json &value) {
+        const std::string text = writeCanonicalJsonUtf8(value);
+        return QString::fromLatin1(
+            QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex());
+    };
+    const Json longText{{"z", std::string(3000, 'x') + "\"\n\xc3\xa7"}, {"a", -1.5e-7}};
+    const Json small{{"b", 1}, {"a", "\xc4\x9f"}};
+    const Json huge{{"h", std::string(std::size_t(2) << 20, 'y')}};
+    EXPECT_EQ(canonicalJsonSha256(longText), digestOfText(longText));
+    EXPECT_EQ(canonicalJsonSha256(small), digestOfText(small));
+    EXPECT_THROW(canonicalJsonSha256(Json{{"a", std::string(500, 'q')}, {"b", std::nan("")}}), FormatError);
+    EXPECT_EQ(canonicalJsonSha256(small), digestOfText(small));
+    EXPECT_EQ(canonicalJsonSha256(huge), digestOfText(huge));
+    EXPECT_EQ(canonicalJsonSha256(Json(7)), digestOfText(Json(7)));
+}
+
 TEST(CanonicalJson, RefusesWhatIsNotCanonical)
 {
     const auto message = [](auto &&call) {

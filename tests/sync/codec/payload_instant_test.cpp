@@ -27,6 +27,8 @@ TEST(PayloadInstantText, WritesEachInstantInTheWireForms)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(encoderUtcText(c.instant), c.encoder);
+        // The JSON value is written without the QString, so it is held to the same text.
+        EXPECT_EQ(encoderUtcValue(c.instant), Json(jsonString(c.encoder)));
         EXPECT_EQ(canonicalUtcText(c.instant), c.canonical);
     }
 }

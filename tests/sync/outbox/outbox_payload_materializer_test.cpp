@@ -25,28 +25,29 @@ const char *const kCreated = "'2024-03-04T10:00:00.000Z'";
 } // namespace
 
 // The relations a payload carries come from child rows and other tables: the inventory
-// category of a device, the goal of a progress event, a routine's platforms in id order.
+// category of a device, the goal of a progress event, a routine's platforms in id order. The
+// category, a platform and the goal share their local id, which names a row in each table.
 TEST(OutboxPayloadMaterializer, CarriesTheSyncIdsOfRelatedRows)
 {
     OutboxStoreFixture f;
     const QString created = QString::fromLatin1(kCreated);
-    f.db.execute(u"INSERT INTO creator_device_categories (id, name, created_at, sync_id) VALUES (4, 'Kamera', %1, 'dc-4')"_s.arg(created));
-    f.db.execute(u"INSERT INTO creator_devices (id, name, created_at, category_id, sync_id) VALUES (1, 'A7', %1, 4, 'dev-1')"_s.arg(created));
+    f.db.execute(u"INSERT INTO creator_device_categories (id, name, created_at, sync_id) VALUES (3, 'Kamera', %1, 'dc-3')"_s.arg(created));
+    f.db.execute(u"INSERT INTO creator_devices (id, name, created_at, category_id, sync_id) VALUES (1, 'A7', %1, 3, 'dev-1')"_s.arg(created));
     f.db.execute(u"INSERT INTO creator_platforms (id, name, created_at, sync_id) VALUES (3, 'YouTube', %1, 'plat-3'), "
                  u"(7, 'Twitch', %1, 'plat-7')"_s.arg(created));
     f.db.execute(u"INSERT INTO creator_platform_goals (id, platform_id, name, period, target_count, created_at, updated_at, "
-                 u"sync_id) VALUES (2, 3, 'Video', 'weekly', 2, %1, %1, 'goal-2')"_s.arg(created));
+                 u"sync_id) VALUES (3, 3, 'Video', 'weekly', 2, %1, %1, 'goal-3')"_s.arg(created));
     f.db.execute(u"INSERT INTO creator_platform_goal_progress_events (goal_id, period_start, delta, created_at, sync_id) "
-                 u"VALUES (2, '2024-03-04', 1, %1, 'event-1')"_s.arg(created));
+                 u"VALUES (3, '2024-03-04', 1, %1, 'event-1')"_s.arg(created));
     f.db.execute(u"INSERT INTO routines (id, title, created_at, sync_id) VALUES (5, 'Yürüyüş', %1, 'routine-5'), "
                  u"(6, 'Okuma', %1, 'routine-6')"_s.arg(created));
     f.db.execute(u"INSERT INTO routine_platforms (routine_id, platform_id) VALUES (5, 7), (5, 3)"_s);
     f.store.activateForAccount(u"acc"_s);
 
     const std::map<QString, Json> payloads = claimedPayloads(f);
-    EXPECT_EQ(payloads.at(u"dev-1"_s)["category_sync_id"], "dc-4");
-    EXPECT_EQ(payloads.at(u"event-1"_s)["goal_sync_id"], "goal-2");
-    EXPECT_EQ(payloads.at(u"goal-2"_s)["platform_sync_id"], "plat-3");
+    EXPECT_EQ(payloads.at(u"dev-1"_s)["category_sync_id"], "dc-3");
+    EXPECT_EQ(payloads.at(u"event-1"_s)["goal_sync_id"], "goal-3");
+    EXPECT_EQ(payloads.at(u"goal-3"_s)["platform_sync_id"], "plat-3");
     EXPECT_EQ(payloads.at(u"routine-5"_s)["platform_sync_ids"], Json::array({"plat-3", "plat-7"}));
     EXPECT_EQ(payloads.at(u"routine-6"_s)["platform_sync_ids"], Json::array());
 }
