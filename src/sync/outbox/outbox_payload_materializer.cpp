@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -175,12 +176,9 @@ private:
     {
         if (!_relationIds.contains(table))
             _relationTables << table;
-        // Looked up in a set: a batch of rows that name many rows of one table would make a
-        // list search quadratic.
-        if (!_seenRelationIds[table].contains(id)) {
-            _seenRelationIds[table].insert(id);
-            _relationIds[table].push_back(id);
-        }
+        // A set: a batch of rows that name many rows of one table would make a list search
+        // quadratic.
+        _relationIds[table].insert(id);
     }
 
     void collectListIds(const SqlValue &value, const QString &table)
@@ -258,7 +256,10 @@ private:
     {
         for (const QString &table : std::as_const(_relationTables)) {
             QHash<qint64, QString> &syncIds = _syncIds[table];
-            forEachIdChunk(_relationIds[table], [&](const QString &placeholders, const std::vector<SqlValue> &values) {
+            // In id order, so a batch asks the same query text whatever order its rows named them.
+            std::vector<qint64> ids(_relationIds[table].begin(), _relationIds[table].end());
+            std::ranges::sort(ids);
+            forEachIdChunk(ids, [&](const QString &placeholders, const std::vector<SqlValue> &values) {
                 for (const SqlRow &row : _transaction.query(
                          u"SELECT id, sync_id FROM "_s + table + u" WHERE id IN ("_s + placeholders + u')', values)) {
                     const auto syncId = textOf(row, u"sync_id"_s);
@@ -339,8 +340,7 @@ private:
     QHash<QString, QSet<QString>> _seenKeys;
     QHash<QString, QHash<QString, SqlRow>> _loaded;
     QStringList _relationTables;
-    QHash<QString, std::vector<qint64>> _relationIds;
-    QHash<QString, QSet<qint64>> _seenRelationIds;
+    QHash<QString, QSet<qint64>> _relationIds;
     // By table, then local id: a relation is resolved without building a text key for it.
     QHash<QString, QHash<qint64, QString>> _syncIds;
     QHash<QString, std::exception_ptr> _refusals;

@@ -15,15 +15,6 @@ bool isAmong(std::string_view key, SyncWireObject::Keys keys)
     return std::ranges::find(keys, key) != keys.end();
 }
 
-// A member by its key, without building a key text: answers hold a handful of members.
-const Json *memberOf(const Json &object, std::string_view key)
-{
-    for (const auto &member : object.get_ref<const Json::object_t &>())
-        if (member.first == key)
-            return &member.second;
-    return nullptr;
-}
-
 } // namespace
 
 const Json &SyncWireObject::object(const Json &value, const QString &context)
@@ -40,7 +31,7 @@ SyncWireObject::SyncWireObject(const Json &value, const QString &context, Keys r
 {
     QStringList missing;
     for (const std::string_view key : required)
-        if (!memberOf(_json, key))
+        if (!_json.contains(key))
             missing.append(QString::fromUtf8(key.data(), qsizetype(key.size())));
     if (!missing.isEmpty())
         throw FormatError(context + u" eksik alan içeriyor: "_s + missing.join(u", "_s) + u"."_s);
@@ -57,15 +48,15 @@ void SyncWireObject::fail(const char *key, const QString &text) const
     throw FormatError(_context + u"."_s + QString::fromUtf8(key) + text);
 }
 
-bool SyncWireObject::has(const char *key) const { return memberOf(_json, key) != nullptr; }
+bool SyncWireObject::has(const char *key) const { return _json.contains(std::string_view(key)); }
 
 bool SyncWireObject::isNull(const char *key) const { return value(key).is_null(); }
 
 const Json &SyncWireObject::value(const char *key) const
 {
     static const Json absent;
-    const Json *found = memberOf(_json, key);
-    return found ? *found : absent;
+    const auto found = _json.find(std::string_view(key));
+    return found == _json.end() ? absent : *found;
 }
 
 QString SyncWireObject::string(const char *key) const

@@ -96,6 +96,12 @@ private:
     QStringList _seen;
 };
 
+// A text view read as the value it shows, for comparing it with the other readers'.
+SqlValue viewValue(const std::optional<QAnyStringView> &view)
+{
+    return view ? SqlValue(view->toString()) : SqlValue();
+}
+
 // What every typed reader makes of each column in `order`: the value it gives, or what it throws.
 QStringList readingsOf(const SqlColumns &row, const std::vector<QString> &order)
 {
@@ -110,10 +116,7 @@ QStringList readingsOf(const SqlColumns &row, const std::vector<QString> &order)
         read([&] { return row.blob(column); });
         read([&] { return row.optionalBlob(column); });
         read([&] { return row.utf8Text(column); });
-        read([&] {
-            const std::optional<QAnyStringView> view = row.optionalTextView(column);
-            return view ? SqlValue(view->toString()) : SqlValue();
-        });
+        read([&] { return viewValue(row.optionalTextView(column)); });
     }
     return read.seen();
 }
@@ -128,10 +131,7 @@ QStringList cellReadingsOf(const SqlColumns &row, const std::vector<QString> &co
         read([&] { return cells.optionalReal(at); });
         read([&] { return cells.text(at); });
         read([&] { return cells.optionalText(at); });
-        read([&] {
-            const std::optional<QAnyStringView> view = cells.optionalTextView(at);
-            return view ? SqlValue(view->toString()) : SqlValue();
-        });
+        read([&] { return viewValue(cells.optionalTextView(at)); });
     }
     return read.seen();
 }
