@@ -38,8 +38,10 @@ public:
                                                       const QHash<qint64, QString> &payloadDigests, int limit,
                                                       Duration lease) = 0;
     // Runs a sync run's push, its claims and acknowledgements one after another. A store may
-    // tune its connection for that stretch of writes; it puts it back after, whatever happened.
-    virtual void runPush(const std::function<void()> &push) { push(); }
+    // tune its connection for that stretch of writes; it puts it back after, whatever happened,
+    // or keeps part of the tuning for the next run when `push` returns true: it stopped at the
+    // run's bound with rows left, so another run follows at once.
+    virtual void runPush(const std::function<bool()> &push) { push(); }
     // One more failed attempt: retried with backoff, the eighth makes a dead letter.
     virtual void markFailed(qint64 id, const QString &error, const QString &claimToken) = 0;
     // Rate limited: retried after `retryAfter` (30 s without one), the attempts unchanged.

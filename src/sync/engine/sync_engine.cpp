@@ -90,8 +90,10 @@ SyncRunResult SyncEngine::_run(const QString &accessToken, const QString &device
         throw SyncEngineException(u"Ertelenmiş Sync silme kuyruğu yeniden uzlaştırılmalı."_s);
     _report(progress, SyncRunPhase::pushing, 0, pull.changes, pull.applied + after.appliedCount);
     PushRunResult push;
-    _outbox.runPush(
-        [&] { push = _pushOutbox(accessToken, deviceId, progress, pull.changes, pull.applied + after.appliedCount); });
+    _outbox.runPush([&] {
+        push = _pushOutbox(accessToken, deviceId, progress, pull.changes, pull.applied + after.appliedCount);
+        return push.pushed >= _limits.maxPushItemsPerRun;
+    });
     result.pushed = push.pushed;
     result.applied += after.appliedCount;
     result.touchedEntityTypes += after.touchedEntityTypes;

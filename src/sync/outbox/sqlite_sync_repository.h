@@ -35,8 +35,9 @@ public:
                                               const QString &sourceRequestId,
                                               const QHash<qint64, QString> &payloadDigests, int limit,
                                               Duration lease) override;
-    // With the write-ahead log folded into the file once, after the push (outbox_push_settings.cpp).
-    void runPush(const std::function<void()> &push) override;
+    // With the write-ahead log folded into the file after the push, or after a later one while
+    // runs follow each other through a backlog (outbox_push_settings.cpp).
+    void runPush(const std::function<bool()> &push) override;
     void markFailed(qint64 id, const QString &error, const QString &claimToken) override;
     void markFailedWithRetry(qint64 id, const QString &error, const QString &claimToken,
                              const std::optional<Duration> &retryAfter) override;
@@ -102,6 +103,8 @@ private:
     RandomSource _random;
     SyncReleaseGate _gate;
     FaultReport _reportFault;
+    // Written to the log since the push that last folded it, by any writer of the connection.
+    qint64 _logPagesSinceFold = 0;
 };
 
 } // namespace orvel

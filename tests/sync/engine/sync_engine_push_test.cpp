@@ -54,22 +54,31 @@ TEST_F(EnginePushTest, PushesALocalTaskAsOneMutationAndKeepsItsReceipt)
     EXPECT_EQ(receipts[0].text(u"entity_key"_s), syncId);
 }
 
-TEST_F(EnginePushTest, ARunPushesWithoutFoldingItsLogAndPutsTheThresholdBackAfter)
+// A run that stops at its bound leaves its log for the next run to fold; the last run folds it
+// and puts the connection's threshold back.
+TEST_F(EnginePushTest, RunsPushWithoutFoldingTheirLogAndTheLastOnePutsTheThresholdBack)
 {
-    device.addTask(u"Rapor yaz"_s);
-    const qint64 usual = device.db.value(u"PRAGMA wal_autocheckpoint"_s).toInteger();
-    std::optional<qint64> whilePushing;
+    SyncedDevice bounded(server, u"sinir@example.test"_s, true, SyncEngineLimits{.maxPushItemsPerRun = 1});
+    bounded.skipInitialSnapshot(1);
+    bounded.addTask(u"Rapor yaz"_s);
+    bounded.addTask(u"Sunum hazırla"_s);
+    const auto threshold = [&] { return bounded.db.value(u"PRAGMA wal_autocheckpoint"_s).toInteger(); };
+    std::vector<qint64> whilePushing;
     server.setRequestObserver([&](const RecordedRequest &request) {
-        if (request.path == "/v1/sync/push" && !whilePushing)
-            whilePushing = device.db.value(u"PRAGMA wal_autocheckpoint"_s).toInteger();
+        if (request.path == "/v1/sync/push")
+            whilePushing.push_back(threshold());
     });
-    EXPECT_EQ(device.sync().pushed, 1);
+    EXPECT_EQ(bounded.sync().pushed, 1);
+    const qint64 betweenRuns = threshold();
+    EXPECT_EQ(bounded.sync().pushed, 1);
+    const qint64 afterBoundedRun = threshold();
+    EXPECT_EQ(bounded.sync().pushed, 0);
     server.setRequestObserver({});
 
-    ASSERT_TRUE(whilePushing);
-    EXPECT_EQ(*whilePushing, 0);
-    EXPECT_GT(usual, 0);
-    EXPECT_EQ(device.db.value(u"PRAGMA wal_autocheckpoint"_s).toInteger(), usual);
+    EXPECT_EQ(whilePushing, (std::vector<qint64>{0, 0}));
+    EXPECT_GT(betweenRuns, AppDatabase::kAutocheckpointPages);
+    EXPECT_EQ(afterBoundedRun, betweenRuns);
+    EXPECT_EQ(threshold(), AppDatabase::kAutocheckpointPages);
 }
 
 TEST_F(EnginePushTest, EachReceiptKeepsTheDigestOfWhatItsRowWasPushedWithThoughTheRowChangedMeanwhile)

@@ -230,31 +230,55 @@ TEST(SqliteSyncRepositoryOutcome, ReleaseReturnsRowsOneByOne)
     }
 }
 
-TEST(SqliteSyncRepositoryOutcome, APushFoldsItsLogOnceAtItsEndAndPutsTheThresholdBackWhenItFails)
+TEST(SqliteSyncRepositoryOutcome, APushFoldsItsLogAtItsEndOnceARunFollowsNoMoreOrTheLogGrewLong)
 {
     OutboxStoreFixture f;
     f.db.bindAccount();
     const auto threshold = [&] { return f.db.count(u"PRAGMA wal_autocheckpoint"_s); };
     const QString file = qEnvironmentVariable("ORVEL_DATA_DIR") + u"/orvel.sqlite"_s;
-    ASSERT_EQ(threshold(), 1000);
-
-    qint64 fileDuringPush = 0;
-    f.store.runPush([&] {
-        const qint64 before = QFileInfo(file).size();
-        // Far more than 1,000 log pages, committed one by one: none of it reaches the file yet.
-        for (int i = 0; i < 60; ++i)
+    const auto fileSize = [&] { return QFileInfo(file).size(); };
+    // `commits` commits of 200 receipts of about 300 bytes each, each commit rewriting the
+    // receipts' index pages: 10 commits write about 1,000 log pages, 60 well over 8,000.
+    const auto writeLog = [&](int commits) {
+        for (int i = 0; i < commits; ++i)
             f.db.execute(u"WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 200) "
                          u"INSERT INTO local_sync_ack_receipts (request_id, entity_type, entity_key, operation, "
-                         u"payload_sha256, changed_at, acknowledged_at) SELECT 'r' || ? || '-' || v, 'tasks', "
+                         u"payload_sha256, changed_at, acknowledged_at) SELECT hex(randomblob(16)), 'tasks', "
                          u"hex(randomblob(64)), 'upsert', hex(randomblob(32)), '2024-05-01T10:00:00.000Z', "
-                         u"'2024-05-01T10:00:00.000Z' FROM n"_s,
-                         {i});
-        fileDuringPush = QFileInfo(file).size();
-        EXPECT_EQ(fileDuringPush, before);
-    });
-    EXPECT_EQ(threshold(), 1000);
-    EXPECT_GT(QFileInfo(file).size(), fileDuringPush) << "the push's log is folded into the file at its end";
+                         u"'2024-05-01T10:00:00.000Z' FROM n"_s);
+    };
+    ASSERT_EQ(threshold(), 1000);
 
-    EXPECT_THROW(f.store.runPush([] { throw StateError(u"push failed"_s); }), StateError);
+    // About 1,000 log pages, committed one by one, with another run to follow: none of it
+    // reaches the file, and between the runs only a much longer log would be folded.
+    const qint64 before = fileSize();
+    f.store.runPush([&] {
+        writeLog(10);
+        EXPECT_EQ(threshold(), 0);
+        return true;
+    });
+    EXPECT_EQ(fileSize(), before);
+    EXPECT_EQ(threshold(), 16000);
+
+    f.store.runPush([] { return false; });
+    EXPECT_GT(fileSize(), before) << "the last run of the backlog folds the log of the runs before it";
+    EXPECT_EQ(threshold(), 1000);
+
+    const qint64 folded = fileSize();
+    f.store.runPush([&] {
+        writeLog(60);
+        return true;
+    });
+    EXPECT_GT(fileSize(), folded) << "a long log is folded though another run follows";
+    EXPECT_EQ(threshold(), 1000);
+
+    const qint64 beforeFailure = fileSize();
+    f.store.runPush([&] {
+        writeLog(1);
+        return true;
+    });
+    EXPECT_EQ(threshold(), 16000);
+    EXPECT_THROW(f.store.runPush([]() -> bool { throw StateError(u"push failed"_s); }), StateError);
+    EXPECT_GT(fileSize(), beforeFailure) << "a failed run leaves no log for a next run that may not come";
     EXPECT_EQ(threshold(), 1000);
 }

@@ -228,6 +228,7 @@ AppDatabaseState::ConnectionPtr AppDatabaseState::openAtPath(const QString &path
         connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         useWalJournal(connection);
         connection.query(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        connection.query(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(AppDatabase::kAutocheckpointPages));
         connection.query(QStringLiteral("PRAGMA temp_store = MEMORY"));
         connection.query(QStringLiteral("PRAGMA cache_size = -8000"));
         if (prepare && connection.userVersion() > 0)

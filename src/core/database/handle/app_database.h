@@ -24,6 +24,10 @@ class HeadlessWidgetDatabaseOwner;
 // keep the connection after it returns: the locks are not re-entrant.
 class AppDatabase {
 public:
+    // The writer folds its write-ahead log into the file once the log holds this many pages;
+    // set on every writer connection, so a writer that changes it for a while can put it back.
+    static constexpr int kAutocheckpointPages = 1000;
+
     explicit AppDatabase(DatabaseSchema schema, bool singleInstance = true);
     ~AppDatabase();
     AppDatabase(const AppDatabase &) = delete;

@@ -228,6 +228,17 @@ int SqlConnection::changes() const
     return sqlite3_changes(_handle);
 }
 
+qint64 SqlConnection::takeLogPagesWritten()
+{
+    const auto inside = use();
+    int written = 0;
+    int highest = 0;
+    const int code = sqlite3_db_status(_handle, SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 1);
+    if (code != SQLITE_OK)
+        throwSqliteError(_handle, code);
+    return written;
+}
+
 qint64 SqlConnection::lastInsertRowId() const
 {
     const auto inside = use();

@@ -84,6 +84,11 @@ public:
     // so a thread may call it while another uses the connection.
     bool fileHasMoved() const;
 
+    // The pages this connection has written to its write-ahead log since the last call (or since
+    // it opened): an upper bound of how far the log has grown, for a writer that folds the log
+    // itself rather than at the automatic threshold.
+    qint64 takeLogPagesWritten();
+
     // Closing will not checkpoint the WAL into the file nor delete the log: for a log that
     // is no longer the one at the path, whose frames would overwrite others' writes.
     void skipCheckpointOnClose();

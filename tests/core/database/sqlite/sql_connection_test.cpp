@@ -282,6 +282,22 @@ TEST_F(SqlConnectionTest, TransactionModesAndRollbackUnlessCommitted)
     EXPECT_EQ(schemaRowCount(other, QStringLiteral("items")), 1);
 }
 
+TEST_F(SqlConnectionTest, TellsThePagesWrittenToItsLogSinceItLastAsked)
+{
+    db.query(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db.query(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    db.takeLogPagesWritten();
+    for (int commit = 0; commit < 3; ++commit)
+        db.execute(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 100) "
+                                  "INSERT INTO items (title) SELECT hex(randomblob(1000)) FROM n"));
+    const qint64 written = db.takeLogPagesWritten();
+    const qint64 logFrames = db.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")).front().integer(QStringLiteral("log"));
+    EXPECT_GT(written, 150);
+    EXPECT_EQ(written, logFrames);
+    EXPECT_EQ(schemaRowCount(db, QStringLiteral("items")), 300);
+    EXPECT_EQ(db.takeLogPagesWritten(), 0) << "a read writes nothing and the count started again";
+}
+
 TEST_F(SqlConnectionTest, UserVersionRoundTrips)
 {
     EXPECT_EQ(db.userVersion(), 0);
