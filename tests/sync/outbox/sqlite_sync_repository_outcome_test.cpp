@@ -247,16 +247,20 @@ TEST(SqliteSyncRepositoryOutcome, APushFoldsItsLogAtItsEndOnceARunFollowsNoMoreO
                          u"hex(randomblob(64)), 'upsert', hex(randomblob(32)), '2024-05-01T10:00:00.000Z', "
                          u"'2024-05-01T10:00:00.000Z' FROM n"_s);
     };
+    // A push of `commits` such commits that stops at its run's bound, with no folds inside it.
+    const auto pushWithARunToFollow = [&](int commits) {
+        f.store.runPush([&] {
+            writeLog(commits);
+            EXPECT_EQ(threshold(), 0);
+            return true;
+        });
+    };
     ASSERT_EQ(threshold(), 1000);
 
     // About 1,000 log pages, committed one by one, with another run to follow: none of it
     // reaches the file, and between the runs only a much longer log would be folded.
     const qint64 before = fileSize();
-    f.store.runPush([&] {
-        writeLog(10);
-        EXPECT_EQ(threshold(), 0);
-        return true;
-    });
+    pushWithARunToFollow(10);
     EXPECT_EQ(fileSize(), before);
     EXPECT_EQ(threshold(), 16000);
 
@@ -265,18 +269,12 @@ TEST(SqliteSyncRepositoryOutcome, APushFoldsItsLogAtItsEndOnceARunFollowsNoMoreO
     EXPECT_EQ(threshold(), 1000);
 
     const qint64 folded = fileSize();
-    f.store.runPush([&] {
-        writeLog(60);
-        return true;
-    });
+    pushWithARunToFollow(60);
     EXPECT_GT(fileSize(), folded) << "a long log is folded though another run follows";
     EXPECT_EQ(threshold(), 1000);
 
     const qint64 beforeFailure = fileSize();
-    f.store.runPush([&] {
-        writeLog(1);
-        return true;
-    });
+    pushWithARunToFollow(1);
     EXPECT_EQ(threshold(), 16000);
     EXPECT_THROW(f.store.runPush([]() -> bool { throw StateError(u"push failed"_s); }), StateError);
     EXPECT_GT(fileSize(), beforeFailure) << "a failed run leaves no log for a next run that may not come";
