@@ -31,6 +31,7 @@ public:
     ByteCounter &operator+=(char) { return add(1); }
     ByteCounter &operator+=(const char *text) { return add(std::strlen(text)); }
     ByteCounter &operator+=(const std::string &text) { return add(text.size()); }
+    ByteCounter &operator+=(std::string_view text) { return add(text.size()); }
 
 private:
     ByteCounter &add(std::size_t bytes)
@@ -53,6 +54,14 @@ void appendHex4(Out &out, unsigned value)
     out += buffer;
 }
 
+// A byte the writer copies as it stands: no quote, backslash or control character, and not 0xED,
+// the first byte of a kept surrogate's sequence. Runs of them go out in one append, which is
+// most of every text.
+bool isPlainByte(unsigned char c)
+{
+    return c >= 0x20 && c != '"' && c != '\\' && c != 0xed;
+}
+
 template <class Out>
 void writeString(Out &out, const std::string &text)
 {
@@ -60,6 +69,15 @@ void writeString(Out &out, const std::string &text)
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
+        std::size_t plainEnd = i;
+        while (plainEnd < size && isPlainByte(bytes[plainEnd]))
+            ++plainEnd;
+        if (plainEnd > i) {
+            out += std::string_view(text.data() + i, plainEnd - i);
+            i = plainEnd;
+            if (i == size)
+                break;
+        }
         const unsigned char c = bytes[i];
         switch (c) {
         case '"': out += "\\\""; continue;

@@ -44,6 +44,10 @@ TEST(JsonWriter, EscapesControlsAndLoneSurrogatesOnly)
         + QChar(0xd83d) + QChar(0xde00);
     EXPECT_EQ(writeJson(Json(jsonString(text))), QStringLiteral("\"\\ud83da\\udc00\\ude00\\ud83d\U0001F600\""));
     EXPECT_EQ(jsonText(jsonString(text)), text);
+    // A character of the surrogates' lead byte that is none (U+D7FF) stays itself between runs.
+    const QString neighbours = QStringLiteral("ab") + QChar(0xd7ff) + QStringLiteral("\"c") + QChar(0xdc00);
+    EXPECT_EQ(writeJson(Json(jsonString(neighbours))),
+              QStringLiteral("\"ab") + QChar(0xd7ff) + QStringLiteral("\\\"c\\udc00\""));
     EXPECT_EQ(canonicalJsonSha256(QVariant(QString(QChar(0xdfff)))),
               sha256Hex(QByteArrayLiteral("\"\\udfff\"")));
 }
