@@ -12,8 +12,8 @@
 // ORVEL_BENCH_FIRST_SYNC_TASKS sets another number of tasks (ten time entries each), for a
 // quicker look or a larger one. ORVEL_BENCH_FIRST_SYNC_STATEMENTS=1 counts the statements and
 // commits device A's writer runs in the push, gives them per 100 rows, and prints to standard
-// error the statements that took the most time; timing each statement slows the push a little,
-// so its wall and CPU time are not to be compared with a run without it.
+// error the time all of them took and the statements that took the most; timing each statement
+// slows the push a little, so its wall and CPU time are not to be compared with a run without it.
 #include "bare_sqlite_floor.h"
 #include "core/database/sqlite/sql_transaction.h"
 #include "data/repositories/sqlite_task_repository.h"
@@ -34,6 +34,7 @@
 namespace orvel::bench {
 namespace {
 
+using namespace Qt::StringLiterals;
 using testing::SyncClientStack;
 using testing::SyncTestServer;
 
@@ -76,6 +77,10 @@ public:
     {
         std::vector<std::pair<std::string, Totals>> sorted(_byText.begin(), _byText.end());
         std::ranges::sort(sorted, [](const auto &a, const auto &b) { return a.second.nanoseconds > b.second.nanoseconds; });
+        qint64 total = 0;
+        for (const auto &entry : sorted)
+            total += entry.second.nanoseconds;
+        std::fprintf(stderr, "%9.1f ms in all statements\n", double(total) / 1e6);
         for (int i = 0; i < shown && i < int(sorted.size()); ++i)
             std::fprintf(stderr, "%9.1f ms %7lld x  %.160s\n", double(sorted[i].second.nanoseconds) / 1e6,
                          static_cast<long long>(sorted[i].second.count), sorted[i].first.c_str());
@@ -107,30 +112,36 @@ bool profilingStatements()
     return qEnvironmentVariableIntValue("ORVEL_BENCH_FIRST_SYNC_STATEMENTS") == 1;
 }
 
-// The device's rows, inserted bare: tasks with their identities, then their time entries.
-double floorSeconds(int taskTotal)
+// The values of `columns` in every row of `table`, read from the device's file in id order.
+std::vector<std::vector<SqlValue>> storedRows(AppDatabase &database, const QString &table, const QStringList &columns)
 {
-    const QString now = Instant::now().toUtc().toIsoString();
-    const Instant first = firstEntryStart();
+    std::vector<std::vector<SqlValue>> rows;
+    database.exclusive([&](SqlConnection &db) {
+        for (const SqlRow &row : db.query(u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + table + u" ORDER BY id"_s)) {
+            std::vector<SqlValue> values;
+            for (const QString &column : columns)
+                values.push_back(row.value(column));
+            rows.push_back(std::move(values));
+        }
+    });
+    return rows;
+}
+
+// The device's own rows, inserted bare: its tasks with their identities, then its time entries,
+// read from its file with the sync ids it pushed. Made-up ids in order would not do: an index
+// takes keys in order far faster than the random ones every device holds.
+double floorSeconds(const QString &directory)
+{
+    const QStringList taskColumns{u"id"_s, u"title"_s, u"created_at"_s, u"updated_at"_s, u"sync_id"_s};
+    const QStringList entryColumns{u"task_id"_s, u"started_at"_s, u"ended_at"_s, u"duration_seconds"_s, u"sync_id"_s};
+    qputenv("ORVEL_DATA_DIR", directory.toLocal8Bit());
+    AppDatabase database(DatabaseMigrations::schema());
+    const auto tasks = storedRows(database, u"tasks"_s, taskColumns);
+    const auto entries = storedRows(database, u"time_entries"_s, entryColumns);
+    database.close();
     return bareInsertSeconds(
-        {{QStringLiteral("tasks"),
-          {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("created_at"), QStringLiteral("updated_at"),
-           QStringLiteral("sync_id")},
-          taskTotal,
-          [&](qint64 i) {
-              return std::vector<SqlValue>{i + 1, QStringLiteral("Görev %1").arg(i), now, now,
-                                           QStringLiteral("floor:tasks:%1").arg(i)};
-          }},
-         {QStringLiteral("time_entries"),
-          {QStringLiteral("task_id"), QStringLiteral("started_at"), QStringLiteral("ended_at"),
-           QStringLiteral("duration_seconds"), QStringLiteral("sync_id")},
-          qint64(taskTotal) * kEntriesPerTask,
-          [&](qint64 i) {
-              const Instant started = first.addSeconds(i * 2000);
-              return std::vector<SqlValue>{i / kEntriesPerTask + 1, started.toIsoString(),
-                                           started.addSeconds(1500).toIsoString(), 1500,
-                                           QStringLiteral("floor:time_entries:%1").arg(i)};
-          }}});
+        {{u"tasks"_s, taskColumns, qint64(tasks.size()), [&](qint64 i) { return tasks[std::size_t(i)]; }},
+         {u"time_entries"_s, entryColumns, qint64(entries.size()), [&](qint64 i) { return entries[std::size_t(i)]; }}});
 }
 
 // The device's rows as the outbox would push them, read after its stack has gone.
@@ -271,7 +282,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         const double snapshotRss = peakRssMebibytes();
         if (deviceRows(deviceA.path()) != deviceRows(deviceB.path()))
             state.SkipWithError("the two devices do not hold the same rows");
-        const double floor = floorSeconds(tasks);
+        const double floor = floorSeconds(deviceA.path());
 
         state.SetIterationTime(pushSeconds + snapshotSeconds);
         state.counters["rows"] = rows;
