@@ -219,16 +219,19 @@ struct CurlHttpClient::Loop {
         running.push_back(&transfer);
     }
 
-    // Called on the loop thread; the transfer's thread may return as soon as `done` is set.
+    // Called on the loop thread; the transfer's thread may return as soon as `done` is set. The
+    // waiters are woken once the lock is free, so that a woken sender does not sleep again on it.
     void finish(Transfer &transfer, std::exception_ptr failure)
     {
         curl_multi_remove_handle(multi, transfer.easy);
         curl_easy_cleanup(transfer.easy);
         curl_slist_free_all(transfer.headerList);
         std::erase(running, &transfer);
-        const std::lock_guard guard(mutex);
-        transfer.failure = transfer.failure ? transfer.failure : failure;
-        transfer.done = true;
+        {
+            const std::lock_guard guard(mutex);
+            transfer.failure = transfer.failure ? transfer.failure : failure;
+            transfer.done = true;
+        }
         finished.notify_all();
     }
 
@@ -298,12 +301,14 @@ struct CurlHttpClient::Loop {
     {
         for (Transfer *transfer : std::vector(running))
             finish(*transfer, std::make_exception_ptr(error));
-        const std::lock_guard guard(mutex);
-        for (Transfer *transfer : incoming) {
-            transfer->failure = std::make_exception_ptr(error);
-            transfer->done = true;
+        {
+            const std::lock_guard guard(mutex);
+            for (Transfer *transfer : incoming) {
+                transfer->failure = std::make_exception_ptr(error);
+                transfer->done = true;
+            }
+            incoming.clear();
         }
-        incoming.clear();
         finished.notify_all();
     }
 };
@@ -318,14 +323,16 @@ void CurlHttpClient::send(const HttpRequest &request, const HeadReceiver &onHead
     transfer.request = &request;
     transfer.onHead = &onHead;
     transfer.onChunk = &onChunk;
-    {
-        std::unique_lock guard(_loop->mutex);
-        if (_loop->closed)
-            throw HttpClientError(u"HTTP client closed."_s);
-        _loop->incoming.push_back(&transfer);
-        curl_multi_wakeup(_loop->multi);
-        _loop->finished.wait(guard, [&] { return transfer.done; });
-    }
+    std::unique_lock guard(_loop->mutex);
+    if (_loop->closed)
+        throw HttpClientError(u"HTTP client closed."_s);
+    _loop->incoming.push_back(&transfer);
+    // The loop takes the lock as soon as it wakes: it should find it free.
+    guard.unlock();
+    curl_multi_wakeup(_loop->multi);
+    guard.lock();
+    _loop->finished.wait(guard, [&] { return transfer.done; });
+    guard.unlock();
     if (transfer.failure)
         std::rethrow_exception(transfer.failure);
 }
