@@ -63,7 +63,10 @@ bool lapsedClaimIsRetired(SqlConnection &transaction, const SqlRow &inFlight)
 
 // Leases the due rows and stores the payloads the claim built for them, with one statement a
 // slice, so each row is written once: a row keeps its request id or takes a new one. The rows
-// are updated in place to what the statement left in the file.
+// are updated in place to what the statement left in the file. A statement that fails takes the
+// whole claim back with it, so "OR FAIL" spares SQLite a journal of every page the statement
+// touches, kept only to undo the statement's own rows: the leased rows of a long queue lie on
+// pages of their own, one in each index.
 void leaseDueRows(SqlConnection &transaction, std::vector<MaterializedOutboxRow> &due, const QString &token,
                   const QString &leaseUntil)
 {
@@ -88,7 +91,7 @@ void leaseDueRows(SqlConnection &transaction, std::vector<MaterializedOutboxRow>
             const SqlRow &row = due[i].row;
             values.insert(values.end(), {row.value(u"id"_s), row.value(u"request_id"_s), row.value(u"payload_json"_s)});
         }
-        transaction.execute(u"UPDATE sync_outbox SET state = 'in_flight', claim_token = ?, lease_until = ?, "
+        transaction.execute(u"UPDATE OR FAIL sync_outbox SET state = 'in_flight', claim_token = ?, lease_until = ?, "
                             u"request_id = leased.column2, payload_json = leased.column3 FROM (VALUES "_s
                                 + tuples
                                 + u") AS leased WHERE sync_outbox.id = leased.column1 "
