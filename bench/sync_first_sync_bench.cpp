@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace orvel::bench {
@@ -112,6 +113,13 @@ bool profilingStatements()
     return qEnvironmentVariableIntValue("ORVEL_BENCH_FIRST_SYNC_STATEMENTS") == 1;
 }
 
+// The file of the installation whose data folder is `directory`, opened as the program opens it.
+std::unique_ptr<AppDatabase> openDevice(const QString &directory)
+{
+    qputenv("ORVEL_DATA_DIR", directory.toLocal8Bit());
+    return std::make_unique<AppDatabase>(DatabaseMigrations::schema());
+}
+
 // The values of `columns` in every row of `table`, read from the device's file in id order.
 std::vector<std::vector<SqlValue>> storedRows(AppDatabase &database, const QString &table, const QStringList &columns)
 {
@@ -134,11 +142,10 @@ double floorSeconds(const QString &directory)
 {
     const QStringList taskColumns{u"id"_s, u"title"_s, u"created_at"_s, u"updated_at"_s, u"sync_id"_s};
     const QStringList entryColumns{u"task_id"_s, u"started_at"_s, u"ended_at"_s, u"duration_seconds"_s, u"sync_id"_s};
-    qputenv("ORVEL_DATA_DIR", directory.toLocal8Bit());
-    AppDatabase database(DatabaseMigrations::schema());
-    const auto tasks = storedRows(database, u"tasks"_s, taskColumns);
-    const auto entries = storedRows(database, u"time_entries"_s, entryColumns);
-    database.close();
+    const std::unique_ptr<AppDatabase> database = openDevice(directory);
+    const auto tasks = storedRows(*database, u"tasks"_s, taskColumns);
+    const auto entries = storedRows(*database, u"time_entries"_s, entryColumns);
+    database->close();
     return bareInsertSeconds(
         {{u"tasks"_s, taskColumns, qint64(tasks.size()), [&](qint64 i) { return tasks[std::size_t(i)]; }},
          {u"time_entries"_s, entryColumns, qint64(entries.size()), [&](qint64 i) { return entries[std::size_t(i)]; }}});
@@ -147,10 +154,9 @@ double floorSeconds(const QString &directory)
 // The device's rows as the outbox would push them, read after its stack has gone.
 std::set<QString> deviceRows(const QString &directory)
 {
-    qputenv("ORVEL_DATA_DIR", directory.toLocal8Bit());
-    AppDatabase database(DatabaseMigrations::schema());
-    std::set<QString> rows = testing::canonicalRows(database);
-    database.close();
+    const std::unique_ptr<AppDatabase> database = openDevice(directory);
+    std::set<QString> rows = testing::canonicalRows(*database);
+    database->close();
     return rows;
 }
 
@@ -158,11 +164,10 @@ std::set<QString> deviceRows(const QString &directory)
 // that took.
 double createEmptyDevice(const QString &directory)
 {
-    qputenv("ORVEL_DATA_DIR", directory.toLocal8Bit());
     const auto started = std::chrono::steady_clock::now();
-    AppDatabase database(DatabaseMigrations::schema());
-    database.exclusive([](SqlConnection &db) { db.query(QStringLiteral("SELECT 1")); });
-    database.close();
+    const std::unique_ptr<AppDatabase> database = openDevice(directory);
+    database->exclusive([](SqlConnection &db) { db.query(QStringLiteral("SELECT 1")); });
+    database->close();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
@@ -170,16 +175,15 @@ double createEmptyDevice(const QString &directory)
 // every row, as a first sign-in of a used installation does.
 void fillDevice(const QString &directory, int taskTotal)
 {
-    qputenv("ORVEL_DATA_DIR", directory.toLocal8Bit());
-    AppDatabase database(DatabaseMigrations::schema());
-    SqliteTaskRepository tasks(database);
+    const std::unique_ptr<AppDatabase> database = openDevice(directory);
+    SqliteTaskRepository tasks(*database);
     const Instant now = Instant::now();
     std::vector<qint64> ids;
     for (int i = 0; i < taskTotal; ++i)
         ids.push_back(*tasks.create(Task(TaskFields{.title = QStringLiteral("Görev %1").arg(i), .createdAt = now,
                                                     .updatedAt = now}))
                            .id());
-    database.exclusive([&](SqlConnection &db) {
+    database->exclusive([&](SqlConnection &db) {
         SqlTransaction transaction(db);
         const Instant first = firstEntryStart();
         qint64 offset = 0;
@@ -193,7 +197,7 @@ void fillDevice(const QString &directory, int taskTotal)
             }
         transaction.commit();
     });
-    database.close();
+    database->close();
 }
 
 void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
