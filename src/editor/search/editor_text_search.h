@@ -33,8 +33,9 @@ struct EditorContentMatch {
 };
 
 // Literal, non-overlapping matches from left to right, ascending. Case-insensitive
-// matching uses Unicode simple case folding; an empty, multi-line or malformed query
-// finds nothing, and matches that would split a surrogate pair are left out.
+// matching folds as Turkish text wants it (İ with i, I with ı) and every other character by
+// Unicode simple case folding; an empty, multi-line or malformed query finds nothing, and
+// matches that would split a surrogate pair are left out.
 QList<EditorTextMatch> findEditorTextMatches(const QString &text, const QString &query, bool caseSensitive);
 // No unpaired surrogate.
 bool isEditorSearchTextValid(const QString &text);

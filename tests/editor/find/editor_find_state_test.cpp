@@ -92,6 +92,35 @@ TEST(EditorFindState, ReplaceAllAsksFirstAndReplacesEveryMatchAsOneUndoStep)
     EXPECT_EQ(f.texts(), (QStringList{u"elma bir"_s, u"elma iki"_s, u"son elma"_s}));
 }
 
+// Without case the panel pairs İ with i and I with ı, in the row's text and in a cell, and
+// replacing all writes over exactly the characters it found.
+TEST(EditorFindState, ReplaceAllFindsTurkishCapitalsAndWritesOverTheirCharacters)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QString query;
+        QString replaced;
+    };
+    const Case cases[] = {
+        {"İ finds i", u"Birinci bölüm"_s, u"BİRİNCİ"_s, u"[x] bölüm"_s},
+        {"i finds İ", u"Ön İĞÜŞÖÇ son"_s, u"iğüşöç"_s, u"Ön [x] son"_s},
+        {"I finds ı", u"ığüşöç, IĞÜŞÖÇ"_s, u"IĞÜŞÖÇ"_s, u"[x], [x]"_s},
+        {"ı finds I and leaves i", u"ILIK ilik ılık"_s, u"ılık"_s, u"[x] ilik [x]"_s},
+        {"after a character beyond the first plane", u"😀 İki"_s, u"iki"_s, u"😀 [x]"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FindFixture f({editor_test::paragraph(c.text), tableWithCell(u"Tablo"_s, c.text)});
+        f.search(c.query, u"[x]"_s);
+        ASSERT_TRUE(f.find().replaceReady());
+        f.find().replaceAll();
+        f.host.answerConfirmation(true);
+        EXPECT_EQ(f.controller->rows()[0].title(), c.replaced);
+        EXPECT_EQ(cellText(*f.controller, 1), c.replaced);
+    }
+}
+
 TEST(EditorFindState, ReplaceAllWithNothingRemovesTheMatches)
 {
     FindFixture f;

@@ -37,8 +37,11 @@ inline QString cellText(const EditorDocumentController &controller, int row)
 // matches of "elma", the second in the cell.
 struct FindFixture : actions_test::ActionsFixture {
     FindFixture()
-        : ActionsFixture({editor_test::paragraph(u"elma bir"_s), tableWithCell(u"Tablo"_s, u"elma iki"_s),
-                         editor_test::paragraph(u"son elma"_s)})
+        : FindFixture({editor_test::paragraph(u"elma bir"_s), tableWithCell(u"Tablo"_s, u"elma iki"_s),
+                       editor_test::paragraph(u"son elma"_s)})
+    {
+    }
+    explicit FindFixture(const QList<CreatorIdeaDocumentBlock> &blocks) : ActionsFixture(blocks)
     {
         find().setFields(&fields);
     }

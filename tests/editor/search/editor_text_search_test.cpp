@@ -33,6 +33,37 @@ TEST(EditorTextSearch, FindsLiteralNonOverlappingMatches)
     }
 }
 
+// Without case, the dotted and the dotless i are two letters, as Turkish writes them: İ pairs
+// with i and I with ı. Every other letter folds as Unicode's simple case folding has it, one
+// character to one, so a match's offsets stand in the searched text itself.
+TEST(EditorTextSearch, FoldsCaseAsTurkishWritesIt)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QString query;
+        QList<EditorTextMatch> matches;
+    };
+    const Case cases[] = {
+        {"İ finds i", u"Birinci"_s, u"BİRİNCİ"_s, {{0, 7}}},
+        {"i finds İ", u"İĞÜŞÖÇ"_s, u"iğüşöç"_s, {{0, 6}}},
+        {"I finds ı", u"ığüşöç"_s, u"IĞÜŞÖÇ"_s, {{0, 6}}},
+        {"ı finds I", u"KAPI"_s, u"kapı"_s, {{0, 4}}},
+        {"I does not find i", u"ilik"_s, u"ILIK"_s, {}},
+        {"i does not find I", u"ISIK"_s, u"isik"_s, {}},
+        {"offsets stay in the searched text", u"Ali İZMİR'de, izmir"_s, u"İzmir"_s, {{4, 9}, {14, 19}}},
+        {"ß is no ss", u"straße"_s, u"STRASSE"_s, {}},
+        {"ẞ is ß", u"straße"_s, u"STRAẞE"_s, {{0, 6}}},
+        {"final sigma", u"λόγος"_s, u"ΛΌΓΟΣ"_s, {{0, 5}}},
+        {"beyond the first plane", u"x𐐨y"_s, u"𐐀"_s, {{1, 3}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(findEditorTextMatches(c.text, c.query, false), c.matches);
+    }
+    EXPECT_EQ(findEditorTextMatches(u"Birinci"_s, u"BİRİNCİ"_s, true), QList<EditorTextMatch>{});
+}
+
 TEST(EditorTextSearch, ValidityAndSingleLineTests)
 {
     EXPECT_TRUE(isEditorSearchTextValid(u"a😀b"_s));

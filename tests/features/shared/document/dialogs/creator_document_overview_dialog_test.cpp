@@ -3,6 +3,7 @@
 #include "data/repositories/document_recovery_fixture.h"
 #include "features/shared/recovery/recovery_entry_list.h"
 #include "features/shared/recovery/recovery_dialog_window.h"
+#include "qstring_printing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,30 @@ TEST_F(CreatorDocumentOverviewDialogTest, AHitEditedAfterTheSearchIsNotReturnedA
     EXPECT_TRUE(window->has(u"creator-document-overview-unavailable"_s));
     EXPECT_FALSE(window->has(kOverviewResults));
     EXPECT_TRUE(results.empty());
+}
+
+// Without case İ pairs with i and I with ı, and each hit shows the very characters it found.
+TEST_F(CreatorDocumentOverviewDialogTest, FindsTurkishCapitalsWithoutCase)
+{
+    second = std::make_unique<EditorDocumentController>(
+        QList<CreatorIdeaDocumentBlock>{block(u"Birinci"_s), block(u"Ön İĞÜŞÖÇ"_s), block(u"ığüşöç ve ILIK"_s)});
+    open();
+    struct Case {
+        QString query;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {u"BİRİNCİ"_s, {u"«Birinci»\n2. sütun"_s}},
+        {u"iğüşöç"_s, {u"Ön «İĞÜŞÖÇ»\n2. sütun"_s}},
+        {u"IĞÜŞÖÇ"_s, {u"«ığüşöç» ve ILIK\n2. sütun"_s}},
+        {u"ılık"_s, {u"ığüşöç ve «ILIK»\n2. sütun"_s}},
+        {u"ilik"_s, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query.toStdString());
+        type(c.query);
+        EXPECT_EQ(window->rows(kOverviewResults), c.rows);
+    }
 }
 
 TEST_F(CreatorDocumentOverviewDialogTest, ListsHeadingsAndCountsPerColumn)
