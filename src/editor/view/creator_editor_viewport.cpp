@@ -215,7 +215,7 @@ void CreatorEditorViewport::setConfiguration(CreatorEditorViewportConfiguration 
 
 void CreatorEditorViewport::_resetForNewController()
 {
-    _initialPositionDone = true;
+    _finishInitialPosition();
     _restoringPosition = false;
     _pendingScrollRowKey.reset();
     _scrollingRowKey.reset();

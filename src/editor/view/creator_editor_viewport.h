@@ -62,6 +62,10 @@ public:
 
     // Opens the input method for the editor, asking for the focus first when needed.
     void requestKeyboard();
+    // The same once the view stands where its initial position puts it (at once without one):
+    // taking the focus earlier would give up that position, and what the user typed while the
+    // document opened belongs where it opens.
+    void requestKeyboardWhenPositioned();
     // An input-method composition is open in the text or in any table cell.
     bool hasActiveComposition() const;
     bool hasPendingTableChanges() const;
@@ -211,6 +215,9 @@ private:
     void _handleKeyboardRectangleChanged();
     void _scrollToRowNow(int rowIndex);
     void _cancelPositionRestore();
+    // The initial position is done with (restored, overtaken or dropped): the keyboard asked
+    // for meanwhile comes now.
+    void _finishInitialPosition();
     void _revealSourceOffset(int offset, bool alignTop = false);
     void _setSelection(const EditorTextSelection &selection, bool clearComposing = false);
     void _restartCaretBlink();
@@ -312,6 +319,7 @@ private:
     bool _initialPositionDone = false;
     bool _initialPositionScheduled = false;
     bool _restoringPosition = false;
+    bool _keyboardWhenPositioned = false;
     int _scrollGeneration = 0;
 
     // Text input and the caret.

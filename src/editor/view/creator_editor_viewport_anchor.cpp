@@ -91,7 +91,7 @@ void CreatorEditorViewport::_scheduleInitialPosition()
         // The user was quicker.
         if (controller->value() != value || controller->revision() != revision || hasActiveComposition() ||
             (hasFocus() && _focusedByUser)) {
-            _initialPositionDone = true;
+            _finishInitialPosition();
             return;
         }
         if (!_layoutMatchesController() || !_scrollAttached)
@@ -102,6 +102,8 @@ void CreatorEditorViewport::_scheduleInitialPosition()
             if (const auto selection = resolveEditorViewSelection(_controller(), position))
                 _controller().setSelection(*selection);
         }
+        // Before the scroll below: the focus arriving after it would cancel the scroll.
+        _finishInitialPosition();
         if (!position.top)
             return;
         const std::optional<int> row = editorTextAnchorRowIndex(_controller(), *position.top);

@@ -189,6 +189,22 @@ void CreatorEditorViewport::requestKeyboard()
         setFocus(Qt::OtherFocusReason);
 }
 
+void CreatorEditorViewport::requestKeyboardWhenPositioned()
+{
+    if (_initialPositionDone || !_configuration.initialPosition) {
+        requestKeyboard();
+        return;
+    }
+    _keyboardWhenPositioned = true;
+}
+
+void CreatorEditorViewport::_finishInitialPosition()
+{
+    _initialPositionDone = true;
+    if (std::exchange(_keyboardWhenPositioned, false))
+        requestKeyboard();
+}
+
 bool CreatorEditorViewport::_isCurrentConnection() const
 {
     return _inputConnection && QGuiApplication::focusObject() == this;
@@ -439,7 +455,7 @@ void CreatorEditorViewport::_scrollToRowNow(int rowIndex)
 
 void CreatorEditorViewport::_cancelPositionRestore()
 {
-    _initialPositionDone = true;
+    _finishInitialPosition();
     if (!_restoringPosition)
         return;
     _restoringPosition = false;

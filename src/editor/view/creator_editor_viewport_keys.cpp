@@ -1,32 +1,12 @@
 #include "editor/view/creator_editor_viewport.h"
 
 #include "editor/actions/editor_actions.h"
+#include "editor/actions/editor_typed_text.h"
 #include "editor/controller/editor_document_controller.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 
 namespace orvel {
-namespace {
-
-// Text a key press types: printable characters, and no shortcut chord (AltGr, which some
-// systems report as Ctrl+Alt, still types).
-bool typesText(const QKeyEvent &event)
-{
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const bool altGr = modifiers.testFlag(Qt::ControlModifier) && modifiers.testFlag(Qt::AltModifier);
-    if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !altGr)
-        return false;
-    const QString text = event.text();
-    if (text.isEmpty())
-        return false;
-    const QList<uint> codePoints = text.toUcs4();
-    return std::all_of(codePoints.cbegin(), codePoints.cend(), [](uint codePoint) {
-        return QChar::isPrint(codePoint) || QChar::category(codePoint) == QChar::Other_Format;
-    });
-}
-
-} // namespace
 
 bool CreatorEditorViewport::event(QEvent *event)
 {
@@ -59,7 +39,7 @@ bool CreatorEditorViewport::_dispatchKey(QKeyEvent *event)
     if (_actions->handleKeyPress(EditorKeyPress::of(*event), hasFocus()))
         return true;
     // Keys a table cell left arrive here too; only the editor's own focus types.
-    if (!hasFocus() || !typesText(*event))
+    if (!hasFocus() || !keyTypesText(*event))
         return false;
     _typeText(event->text());
     return true;

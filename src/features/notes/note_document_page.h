@@ -110,6 +110,7 @@ public:
     bool isRetired() const { return _retired; }
     // The editor of column `index` while it is on screen.
     CreatorNativeDocumentEditor *paneEditor(int index) const;
+    CreatorNativeDocumentEditor *activeEditor() const override { return paneEditor(_activeColumn); }
 
     // The toolbar's commands (note_document_page_commands.cpp); each runs alone, and its dialog
     // applies nothing once the note, its binding or the page changed under it.

@@ -69,6 +69,8 @@ void NoteDocumentPage::_finishCommand(const CommandToken &token)
     _command.reset();
     _commandDialog = nullptr;
     _refresh();
+    // The dialog took the keyboard from the columns; the next letter goes back into the note.
+    handKeyboardToActiveEditor();
 }
 
 void NoteDocumentPage::_invalidateCommand()

@@ -1,6 +1,9 @@
 #include "ui/workspace/workspace_page_stack.h"
 
+#include "ui/workspace/workspace_page_type_ahead.h"
 #include "ui/workspace/workspace_route.h"
+
+#include <QAbstractButton>
 
 namespace orvel {
 
@@ -33,6 +36,14 @@ void WorkspacePageStack::push(std::shared_ptr<WorkspaceRoute> route)
     _pushed.push_back({page, std::move(route)});
     addWidget(page);
     setCurrentWidget(page);
+    // The stack hands the keyboard on to the page's first widget that takes it. A button there
+    // would take a space typed while the page still opens as a press: the page holds the
+    // keyboard itself until one of its fields takes it, and what was typed meanwhile goes there.
+    const QWidget *focus = window()->focusWidget();
+    if (qobject_cast<const QAbstractButton *>(focus) && page->isAncestorOf(focus)) {
+        page->setFocus(Qt::OtherFocusReason);
+        WorkspacePageTypeAhead::start(*page);
+    }
     _routeChanged();
 }
 

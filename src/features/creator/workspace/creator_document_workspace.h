@@ -184,6 +184,7 @@ public:
     CreatorColumnDocument *document() const;
     CreatorResizableColumns *columns() const { return _columns; }
     CreatorNativeDocumentEditor *paneEditor(int index) const;
+    CreatorNativeDocumentEditor *activeEditor() const override { return paneEditor(_activeColumn); }
 
 protected:
     void refreshShownState() override { _refresh(); }

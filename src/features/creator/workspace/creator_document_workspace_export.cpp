@@ -51,6 +51,7 @@ void CreatorDocumentWorkspace::showExport()
             _exporting = false;
             if (written)
                 SnackBarOverlay::of(this).showMessage(u"Belge dosyaya kaydedildi."_s, kSnackBarDuration);
+            handKeyboardToActiveEditor();
         });
 }
 

@@ -94,6 +94,7 @@ void CreatorDocumentWorkspace::showReplace()
                 SnackBarOverlay::of(this).showMessage(
                     QString::number(*changed) + u" eşleşme değiştirildi. Geri al her sütunda ayrı çalışır."_s,
                     kSnackBarDuration);
+            handKeyboardToActiveEditor();
         });
 }
 
@@ -122,8 +123,9 @@ void CreatorDocumentWorkspace::showOverview()
                        && _sessions->peek(target->columnIndex)
                        && &_sessions->peek(target->columnIndex)->document() == target->controller;
             };
+            // Without a target to reveal, the next letter goes back where the caret was.
             if (!shown())
-                return;
+                return handKeyboardToActiveEditor();
             _activeColumn = target->columnIndex;
             ++_revealRequest;
             _refresh();
@@ -132,9 +134,11 @@ void CreatorDocumentWorkspace::showOverview()
                 if (alive.expired() || !shown() || _activeColumn != target->columnIndex)
                     return;
                 CreatorNativeDocumentEditor *editor = paneEditor(target->columnIndex);
-                if (!editor || !editor->revealOverviewTarget(*target))
+                if (!editor || !editor->revealOverviewTarget(*target)) {
                     SnackBarOverlay::of(this).showMessage(u"Sonuç değişti. Belgede bul’u yeniden açın."_s,
                                                           kSnackBarDuration);
+                    handKeyboardToActiveEditor();
+                }
             });
         });
 }

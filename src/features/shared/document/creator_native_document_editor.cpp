@@ -12,6 +12,7 @@
 #include "features/shared/document/creator_editor_toolbar.h"
 #include "features/shared/document/creator_native_editor_transition_pause.h"
 #include "features/shared/document/dialogs/creator_overview_data.h"
+#include "features/shared/document/document_stack_page.h"
 #include "features/shared/notifier_lifetime.h"
 #include "features/shared/planner/task_confirmation.h"
 #include "services/recovery/document_recovery_journal.h"
@@ -361,6 +362,13 @@ CreatorEditorViewportConfiguration CreatorNativeDocumentEditor::_surfaceConfigur
     CreatorEditorViewportConfiguration configuration = creatorEditorViewportConfigurationFor(*_session, base);
     configuration.restoreSelection = _restoreInitialSelection;
     return configuration;
+}
+
+void CreatorNativeDocumentEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (DocumentStackPage *page = DocumentStackPage::nearest(this))
+        page->editorShown(*this);
 }
 
 void CreatorNativeDocumentEditor::changeEvent(QEvent *event)

@@ -125,6 +125,8 @@ public:
     CreatorEditorViewport *surface() const { return _surface; }
 
 protected:
+    // The page that holds the editor learns of it: the first one on screen may take the keyboard.
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

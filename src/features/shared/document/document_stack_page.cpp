@@ -1,6 +1,8 @@
 #include "features/shared/document/document_stack_page.h"
 
 #include "core/platform/platform_editor_clipboard.h"
+#include "editor/view/creator_editor_viewport.h"
+#include "features/shared/document/creator_native_document_editor.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_membership.h"
 #include "ui/platform/desktop_url_launcher.h"
@@ -38,6 +40,36 @@ void DocumentStackPage::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+DocumentStackPage *DocumentStackPage::nearest(const QWidget *widget)
+{
+    for (QWidget *at = widget ? widget->parentWidget() : nullptr; at; at = at->parentWidget())
+        if (auto *page = dynamic_cast<DocumentStackPage *>(at))
+            return page;
+    return nullptr;
+}
+
+void DocumentStackPage::editorShown(const CreatorNativeDocumentEditor &editor)
+{
+    if (_openedWithKeyboard || &editor != activeEditor())
+        return;
+    _openedWithKeyboard = true;
+    if (editor.surface() && _keyboardIsFree())
+        editor.surface()->requestKeyboardWhenPositioned();
+}
+
+void DocumentStackPage::handKeyboardToActiveEditor()
+{
+    const CreatorNativeDocumentEditor *editor = activeEditor();
+    if (editor && editor->isVisible() && editor->surface() && _keyboardIsFree())
+        editor->surface()->requestKeyboard();
+}
+
+bool DocumentStackPage::_keyboardIsFree() const
+{
+    const QWidget *focus = window()->focusWidget();
+    return !focus || focus == this || focus->isAncestorOf(this);
 }
 
 QPushButton *DocumentStackPage::makeBackButton(const QString &objectName)

@@ -61,6 +61,8 @@ public:
             _listeners.push_back({column.controller, column.controller->addListener([this] { _refresh(); })});
         resize(640, std::clamp(root->height() - 48, 120, 640));
         _refresh();
+        // What is typed first is the query, not a press of the first button.
+        _query->setFocus();
     }
 
     ~CreatorDocumentOverviewDialog() override

@@ -79,6 +79,8 @@ protected:
 TEST_F(CreatorDocumentOverviewDialogTest, FindsAcrossColumnsAndReturnsTheChosenHit)
 {
     open();
+    // What is typed first goes into the query.
+    EXPECT_EQ(window->dialog->focusWidget(), window->find<QLineEdit>(u"creator-document-overview-query"_s));
     EXPECT_EQ(text(u"creator-document-overview-result-count"_s), u"Aranacak metni yazın."_s);
     type(u"kurgu"_s);
     EXPECT_EQ(text(u"creator-document-overview-result-count"_s), u"3 sonuç · Tüm sütunlar (2)"_s);
