@@ -91,7 +91,7 @@ void X11Desktop::click(const QWidget *widget)
 
 void X11Desktop::type(const QString &text) { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text}); }
 
-void X11Desktop::key(const QString &name) { xdotool({QStringLiteral("key"), name}); }
+void X11Desktop::key(const QString &keys) { xdotool({QStringLiteral("key"), keys}); }
 
 bool X11Desktop::waitUntil(const std::function<bool()> &done, int milliseconds)
 {

@@ -31,8 +31,9 @@ protected:
     static void click(const QPoint &point);
     // Types `text` on the keyboard, into whichever window has the focus.
     static void type(const QString &text);
-    // Presses and releases the key of X keysym `name` ("Escape", "Return").
-    static void key(const QString &name);
+    // Presses a key or a chord as xdotool names it ("ctrl+v", "alt+F4"); the window manager
+    // takes the chords it binds.
+    static void key(const QString &keys);
     // Answers the X server until `done` holds, at most `milliseconds`.
     static bool waitUntil(const std::function<bool()> &done, int milliseconds = 3000);
     // The visible top-level window that is named `name` or holds a widget of that name, once

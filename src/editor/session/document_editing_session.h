@@ -25,6 +25,9 @@ public:
     virtual bool hasConflict() const = 0;
     // After a failed save or on a conflict.
     virtual std::optional<QString> errorMessage() const = 0;
+    // Set while the store refuses what the column holds for good, so that saving the same text
+    // again cannot succeed: the reason and where the text is kept, as the user reads it.
+    virtual std::optional<QString> saveRefusal() const { return std::nullopt; }
     virtual bool isSaving() const = 0;
     // Local edits not yet stored, or retained table drafts.
     virtual bool hasUnsavedChanges() const = 0;

@@ -37,6 +37,10 @@ namespace {
 const QString kLoadFailedText = u"Not açılamadı. Hesap ve kayıt durumunu kontrol edip yeniden deneyin."_s;
 const QString kCheckFailedText = u"Notun güncel sürümü okunamadı. Açık metin korunuyor."_s;
 const QString kReloadFailedText = u"Taslak korunamadı; güncel not yüklenmedi. Yeniden deneyin."_s;
+const QString kKeptAsDraftText = u"Not kaydedilemedi; yazdıklarınız kurtarma taslağı olarak saklandı. Notu yeniden "
+                                 "açınca \"Kurtarma taslakları var · İncele\" ile bulabilirsiniz."_s;
+// Well inside the five seconds a tab or the window waits for its editors.
+constexpr std::chrono::milliseconds kRefusalNoticeTime{2000};
 const QString kSaveRefusedText = u"Not kaydedilmedi: başka bir yerde değişti. Yazdıklarınız taslakta korunuyor; "
                                  "güncel notu yükleyin veya sürümleri inceleyin."_s;
 
@@ -64,7 +68,10 @@ NoteDocumentPage::NoteDocumentPage(NoteDocumentPageParameters parameters, NoteDo
     _participant = std::make_shared<WidgetTransitionParticipant<NoteDocumentPage>>(this);
     const std::weak_ptr<int> alive = _alive;
     _closeFlush = std::make_shared<const EditorFlush>([this, alive](std::function<void(bool)> done) {
-        done(!alive.expired() ? flushForClose() : true);
+        if (alive.expired())
+            done(true);
+        else
+            _answerCloseFlush(done);
     });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { _lifecycleChanged(appLifecycleStateOf(state)); });
@@ -337,6 +344,9 @@ void NoteDocumentPage::_reload()
 
 void NoteDocumentPage::_changed()
 {
+    // The notice of a refused close goes once a change lets the note save again.
+    if (_error == kKeptAsDraftText && _session && !_session->saveRefusal())
+        _error.reset();
     // A session speaks from inside its own work: the page answers once, after it.
     if (_command && _session && (_session->isRetired() || (_commandEndsOnConflict && _session->hasConflict())))
         _invalidateCommand();
@@ -390,21 +400,21 @@ bool NoteDocumentPage::_flushMountedEditors(const SessionPtr &session)
     return _forEachMountedEditor(session, flushColumnEditor) && session->flush(true);
 }
 
-bool NoteDocumentPage::_keptInDraftDuringConflict(const SessionPtr &session)
+bool NoteDocumentPage::_keptInDraftWhileSavingIsRefused(const SessionPtr &session)
 {
-    if (!_canPersistPosition(session) || !session->hasConflict())
+    if (!_canPersistPosition(session) || !(session->hasConflict() || session->saveRefusal()))
         return false;
     // The refused save still commits an open table cell and stages the draft.
     const auto commit = [](CreatorNativeDocumentEditor &editor) {
         editor.flush();
         return !editor.isTransitionBusy();
     };
-    return _forEachMountedEditor(session, commit) && session->keepInDraftDuringConflict();
+    return _forEachMountedEditor(session, commit) && session->keepInDraftWhileSavingIsRefused();
 }
 
 bool NoteDocumentPage::_secureMountedEditors(const SessionPtr &session)
 {
-    return _flushMountedEditors(session) || _keptInDraftDuringConflict(session);
+    return _flushMountedEditors(session) || _keptInDraftWhileSavingIsRefused(session);
 }
 
 bool NoteDocumentPage::flushForClose()
@@ -419,6 +429,31 @@ bool NoteDocumentPage::flushForClose()
     if (_canPersistPosition(session))
         _writeViewPosition(session);
     return true;
+}
+
+void NoteDocumentPage::_answerCloseFlush(const std::function<void(bool)> &done)
+{
+    const bool refusalShown = _session && _session->saveRefusal();
+    const Instant asked = _options.clock();
+    if (!flushForClose()) {
+        done(false);
+        return;
+    }
+    if (!_session || !_session->saveRefusal()) {
+        done(true);
+        return;
+    }
+    _error = kKeptAsDraftText;
+    _refresh();
+    // The store refused the text in this very flush, so the lines naming the reason and the
+    // draft have only just appeared: they stay readable until a moment after the close asked.
+    // A slow flush has used that moment up, so the tab or window never waits longer for it.
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::microseconds(_options.clock().microsecondsSinceEpoch() - asked.microsecondsSinceEpoch()));
+    if (refusalShown || spent >= kRefusalNoticeTime)
+        done(true);
+    else
+        _options.delay(kRefusalNoticeTime - spent, [done] { done(true); });
 }
 
 void NoteDocumentPage::_saveNow()

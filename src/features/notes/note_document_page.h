@@ -2,6 +2,7 @@
 
 #include "features/shared/document/document_stack_page.h"
 #include "core/platform/app_lifecycle.h"
+#include "core/utils/clock.h"
 #include "domain/document/positions/editor_view_position.h"
 #include "domain/models/note_link.h"
 #include "domain/models/notes/notes_store_session.h"
@@ -59,8 +60,11 @@ struct NoteDocumentPageParameters {
 struct NoteDocumentPageOptions {
     // The sessions the page opens take these (tests move their time by hand).
     NoteDocumentSessionOptions session{};
-    // The debounce of position writes.
+    // The debounce of position writes, and the pause that lets a refused save's notice be read
+    // before a close goes on.
     UiDelay delay = eventLoopDelay;
+    // What that pause counts from: the time the close's own flush took is part of it.
+    Clock clock = systemClock;
     // Where exports are offered for saving; none uses the desktop's save dialog.
     SaveFileDialog *saveDialog = nullptr;
     // Opens the page of the content idea a note links to, from `context`; false when it could
@@ -93,7 +97,10 @@ public:
     void dependenciesChanged() override;
 
     // Saves everything and writes the view position; false while busy or frozen, or when a
-    // column could not save. The tab and the window call it before they close.
+    // column could not save. A text that cannot be saved (a conflict, or a refusal of the store
+    // that holds for that text) counts as secured once it is in the crash draft, so a note that
+    // can never save does not hold its tab or window open for good. The tab and the window call
+    // it before they close.
     bool flushForClose();
     // Whether the page may leave its stack now. A refusal starts the close flush; once it saved,
     // the page leaves by itself.
@@ -161,9 +168,14 @@ private:
     bool _forEachMountedEditor(const SessionPtr &session,
                                const std::function<bool(CreatorNativeDocumentEditor &)> &step);
     bool _flushMountedEditors(const SessionPtr &session);
-    // The save, or while a conflict refuses it, the crash draft holding every typed line.
+    // The save, or while a conflict or the store refuses it, the crash draft holding every
+    // typed line.
     bool _secureMountedEditors(const SessionPtr &session);
-    bool _keptInDraftDuringConflict(const SessionPtr &session);
+    bool _keptInDraftWhileSavingIsRefused(const SessionPtr &session);
+    // The registry's close flush: flushForClose, telling on the error line where a refused text
+    // is kept, and answering a moment late when the refusal has only just come up, so the user
+    // can read it before the tab or window goes.
+    void _answerCloseFlush(const std::function<void(bool)> &done);
     // "Notu kaydet": the close flush, and a word on the line when the conflict refused it.
     void _saveNow();
     void _lifecycleChanged(AppLifecycleState state);

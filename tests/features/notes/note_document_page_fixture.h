@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/notes/note_document_page.h"
+#include "features/shared/document/creator_native_document_editor.h"
 #include "features/shared/document/columns/creator_resizable_columns.h"
 #include "note_session_fixture.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -50,7 +52,7 @@ protected:
     }
     virtual NoteDocumentPageOptions options()
     {
-        return {.session = {.delay = delay.delay(), .clock = clock}, .delay = delay.delay()};
+        return {.session = {.delay = delay.delay(), .clock = clock}, .delay = delay.delay(), .clock = clock};
     }
     // Until the page's read of its note, off the window's thread, has reached it.
     void waitForLoad()
@@ -80,6 +82,15 @@ protected:
         auto *label = page->findChild<QLabel *>(u"note-document-active-column"_s);
         return label->isVisibleTo(page) ? label->text() : QString();
     }
+    // The first column's save state line, the page's error line while it shows, and the offer
+    // of the note's recovery drafts.
+    QString status() const { return page->paneEditor(0)->findChild<QLabel *>(u"creator-editor-status"_s)->text(); }
+    QString errorLine() const
+    {
+        auto *line = page->findChild<QLabel *>(u"note-document-error"_s);
+        return line->isVisibleTo(page) ? line->text() : QString();
+    }
+    QPushButton *draftOffer() const { return page->findChild<QPushButton *>(u"note-document-recovery-drafts"_s); }
     std::vector<SqlRow> positionRows()
     {
         return db.query(u"SELECT key, value FROM app_settings WHERE key LIKE 'notes.editor.position.v1.%'"_s);

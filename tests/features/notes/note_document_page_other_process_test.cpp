@@ -18,12 +18,6 @@ namespace {
 // The note page's answers to another process on the same file.
 class NoteDocumentPageOtherProcessTest : public testing::NoteOtherProcessTest {
 protected:
-    QString status() const { return page->paneEditor(0)->findChild<QLabel *>(u"creator-editor-status"_s)->text(); }
-    QString errorLine() const
-    {
-        auto *line = page->findChild<QLabel *>(u"note-document-error"_s);
-        return line->isVisibleTo(page) ? line->text() : QString();
-    }
     AlertDialog *askReload()
     {
         page->paneEditor(0)->findChild<QPushButton *>(u"creator-editor-status-action"_s)->click();
@@ -42,7 +36,6 @@ protected:
         testing::waitUntil([&answer] { return answer.has_value(); });
         return answer;
     }
-    QPushButton *draftOffer() const { return page->findChild<QPushButton *>(u"note-document-recovery-drafts"_s); }
 };
 
 // The other window saves first: this one follows into the conflict, its own save is refused

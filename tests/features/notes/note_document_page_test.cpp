@@ -10,6 +10,7 @@
 #include "qstring_printing.h"
 #include "services/editor_transition/editor_transition_coordinator.h"
 #include "services/editor_transition/editor_transition_fakes.h"
+#include "services/recovery/pending_editor_saves.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
 #include "ui/transition/editor_transition_scope.h"
@@ -30,6 +31,7 @@
 #include <atomic>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace orvel {
 namespace {
@@ -115,6 +117,50 @@ TEST_F(NoteDocumentPageTest, BackNavigationWaitsForTheFlushAndAConflictLeavesWit
     const std::vector<NoteDraftSummary> drafts = recoverableDrafts(note);
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_EQ(store.readDraft(binding, note.summary.id(), drafts[0].id).content.plainText(), u"Plan A!"_s);
+}
+
+// A note past the 1 MiB that the store takes can never be saved as it stands: its column names
+// the store's reason and offers no retry, and the window's close barrier lets it go with the
+// text kept as the draft the note offers when it opens again. Closed right after the paste, the
+// close waits a moment so the notice can be read; once the refusal is on screen, it goes at once.
+TEST_F(NoteDocumentPageTest, ANoteTooLargeToSaveSaysWhyAndClosesWithItsTextKeptAsADraft)
+{
+    const NoteDocument note = createNote(columns({{}}));
+    open(note);
+    const QString pasted = testing::pastedNoteLines(10102);
+    page->paneEditor(0)->session().document().replaceSelectionWithClipboardText(pasted, false);
+    std::optional<bool> closes;
+    const auto closeWindow = [&closes] {
+        closes.reset();
+        PendingEditorSaves::instance().flushAll([&closes](bool saved) { closes = saved; });
+    };
+    closeWindow();
+    settle();
+    EXPECT_EQ(status(), u"Not kaydedilemiyor: Not verisi geçersiz, desteklenmiyor veya Sync boyut sınırını aşıyor. "
+                        "Yazdıklarınız kurtarma taslağında korunuyor."_s);
+    EXPECT_FALSE(page->paneEditor(0)->findChild<QPushButton *>(u"creator-editor-status-action"_s)->isVisibleTo(page))
+        << "no retry is offered that cannot pass";
+    EXPECT_EQ(errorLine(), u"Not kaydedilemedi; yazdıklarınız kurtarma taslağı olarak saklandı. Notu yeniden açınca "
+                           "\"Kurtarma taslakları var · İncele\" ile bulabilirsiniz."_s);
+    EXPECT_FALSE(closes.has_value()) << "the notice stays a moment";
+    delay.advance(2000ms);
+    EXPECT_EQ(closes, true);
+    screenshot(u"note_document_page_too_large"_s);
+
+    closeWindow();
+    EXPECT_EQ(closes, true) << "the refusal was on screen before this close";
+    EXPECT_EQ(storedRevision(note), 1);
+    const std::vector<NoteDraftSummary> drafts = recoverableDrafts(note);
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(store.readDraft(binding, note.summary.id(), drafts[0].id).content.plainText(), pasted);
+
+    EXPECT_FALSE(stack->maybePop());
+    settle();
+    ASSERT_TRUE(page.isNull()) << "back navigation goes as well";
+    open(note);
+    ASSERT_TRUE(draftOffer());
+    EXPECT_TRUE(draftOffer()->isVisibleTo(page)) << "the note offers its draft";
+    EXPECT_EQ(status(), u"Kaydedildi"_s);
 }
 
 // Every keystroke tells the page; rebuilding for it must leave the caret where it is.

@@ -186,7 +186,7 @@ TEST_F(NoteSessionPausesTest, AReloadDuringAConflictKeepsADraftOnlyOfTextTheStor
         conflicted->receive(storedAt(other, other.summary.revision() + 1));
         ASSERT_TRUE(conflicted->hasConflict());
 
-        EXPECT_TRUE(conflicted->keepInDraftDuringConflict());
+        EXPECT_TRUE(conflicted->keepInDraftWhileSavingIsRefused());
         EXPECT_TRUE(conflicted->retireForRecovery());
         conflicted->dispose();
         const std::vector<NoteDraftSummary> drafts = recoverableDrafts(other);

@@ -1,3 +1,4 @@
+#include "editor/session/document_session_status.h"
 #include "features/notes/note_session_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -14,6 +15,8 @@ protected:
 };
 
 const QString kConflictText = u"Not başka bir yerde değişti. Yazdıklarınız korunuyor; sürümleri inceleyin."_s;
+const QString kTooLargeText = u"Not kaydedilemiyor: Not verisi geçersiz, desteklenmiyor veya Sync boyut sınırını "
+                              "aşıyor. Yazdıklarınız kurtarma taslağında korunuyor."_s;
 
 TEST_F(NoteDocumentSessionTest, TypingIsStagedAsADraftFirstAndSavedAgainstItsRevisionAfterQuiet)
 {
@@ -133,6 +136,65 @@ TEST_F(NoteDocumentSessionTest, WhatHappensWhileASaveIsInFlightIsDecidedByItsAns
     EXPECT_EQ(storedContent(note).columns()[0].blocks()[0].text(), u"Selam!"_s) << "saved again in the same run";
     EXPECT_EQ(storedRevision(note), 3);
     EXPECT_FALSE(session->hasUnsavedChanges());
+}
+
+// The store refuses a note past its sync payload's 1 MiB every time: the session says so with the
+// store's reason, keeps the text in the crash draft, and sends the same text no more; the next
+// change that fits saves.
+TEST_F(NoteDocumentSessionTest, ANoteTooLargeToSaveSaysWhyKeepsItsDraftAndTriesAgainOnlyOnceItChanged)
+{
+    EditorDocumentController &controller = session->columnAt(0).controller();
+    int saves = 0;
+    session->addListener([&, saving = false]() mutable {
+        saves += session->isSaving() && !saving;
+        saving = session->isSaving();
+    });
+    const QString pasted = testing::pastedNoteLines(10102);
+    controller.replaceSelectionWithClipboardText(pasted, false);
+    delay.advance(600ms);
+    ASSERT_EQ(saves, 1);
+    EXPECT_EQ(session->errorMessage(), kTooLargeText);
+    EXPECT_EQ(documentSessionStatusText(session->paneAt(0)), kTooLargeText) << "the column tells why";
+    EXPECT_EQ(storedRevision(note), 1);
+    const auto drafts = recoverableDrafts(note);
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(store.readDraft(binding, note.summary.id(), drafts[0].id).content.plainText(), pasted);
+
+    EXPECT_FALSE(session->flush());
+    EXPECT_FALSE(session->paneAt(0).flush());
+    delay.advance(2000ms);
+    EXPECT_EQ(saves, 1) << "the same text is refused again, so it is not sent again";
+    EXPECT_EQ(session->errorMessage(), kTooLargeText);
+    EXPECT_TRUE(session->hasUnsavedChanges());
+
+    controller.setSelection(EditorTextSelection::range(0, int(controller.value().text.size())));
+    controller.replaceSelection(u"Kısa not"_s);
+    EXPECT_EQ(session->errorMessage(), std::nullopt) << "the changed text may save";
+    delay.advance(600ms);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(storedContent(note).plainText(), u"Kısa not"_s);
+    EXPECT_EQ(documentSessionStatusText(session->paneAt(0)), u"Kaydedildi"_s);
+    EXPECT_TRUE(recoverableDrafts(note).empty());
+}
+
+// A save the database fails may pass on the next try: the line says it failed and the same text
+// is sent again, and saved once the database takes it.
+TEST_F(NoteDocumentSessionTest, ASaveTheDatabaseFailedSavesTheSameTextOnTheNextTry)
+{
+    db.execute(u"CREATE TRIGGER refuse_note_saves BEFORE UPDATE ON note_documents "
+               "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"_s);
+    EditorDocumentController &controller = session->columnAt(0).controller();
+    type(controller, u"Merhaba"_s);
+    EXPECT_FALSE(session->flush());
+    EXPECT_EQ(session->errorMessage(), u"Not kaydedilemedi. Metniniz korunuyor; yeniden deneyin."_s);
+    EXPECT_EQ(documentSessionStatusText(session->paneAt(0)), u"Kaydedilemedi · yazdıklarınız korunuyor"_s);
+    EXPECT_EQ(store.readDraft(binding, note.summary.id(), recoverableDrafts(note).at(0).id).content.plainText(),
+              u"Merhaba"_s);
+
+    db.execute(u"DROP TRIGGER refuse_note_saves"_s);
+    EXPECT_TRUE(session->paneAt(0).flush());
+    EXPECT_EQ(storedContent(note).plainText(), u"Merhaba"_s);
+    EXPECT_EQ(session->errorMessage(), std::nullopt);
 }
 
 TEST_F(NoteDocumentSessionTest, ReceivingDecidesByRevisionAndRefusesAnotherNote)

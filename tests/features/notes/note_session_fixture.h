@@ -5,6 +5,7 @@
 #include "data/repositories/sqlite_notes_store.h"
 #include "features/notes/session/note_document_session.h"
 #include "features/notes/session/note_editing_pane.h"
+#include "features/notes/pasted_note_lines.h"
 #include "services/close/manual_delay.h"
 
 #include <gtest/gtest.h>

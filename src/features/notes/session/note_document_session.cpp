@@ -205,7 +205,7 @@ void NoteDocumentSession::_onControllerChanged(const QString &columnId)
     const int revision = _editors.at(columnId)->controller().revision();
     if (revision != _seenRevisions.value(columnId)) {
         _seenRevisions.insert(columnId, revision);
-        _dirty = true;
+        _markDirty();
         if (_stageRecovery() && !_conflict)
             _errorText.reset();
         _notify();
@@ -262,6 +262,12 @@ bool NoteDocumentSession::_flushRecoveryDraft()
         }
     }
     return true;
+}
+
+void NoteDocumentSession::_markDirty()
+{
+    _dirty = true;
+    _refusal.reset();
 }
 
 void NoteDocumentSession::_armAutosave()
@@ -338,9 +344,9 @@ void NoteDocumentSession::receive(const NoteDocument &document)
     _notify();
 }
 
-bool NoteDocumentSession::keepInDraftDuringConflict()
+bool NoteDocumentSession::keepInDraftWhileSavingIsRefused()
 {
-    if (isDisposed() || _retired || _paused || !_conflict || _hasPendingTableDrafts())
+    if (isDisposed() || _retired || _paused || !(_conflict || _refusal) || _hasPendingTableDrafts())
         return false;
     if (!_holdsTextTheStoreLacks())
         return true;

@@ -78,10 +78,11 @@ public:
     bool flush(bool allowComposing = false);
     // A stored version of this note read elsewhere; a newer one is a conflict.
     void receive(const NoteDocument &document);
-    // Nothing saves while a conflict stands: writes what is unsaved into the crash draft now;
-    // true when the draft holds all of it, or when the session holds just the text it read,
-    // which needs no draft (no conflict, pending table edits or a failed write give false).
-    bool keepInDraftDuringConflict();
+    // Nothing saves while a conflict stands or the store refuses the text for good: writes
+    // what is unsaved into the crash draft now; true when the draft holds all of it, or when
+    // the session holds just the text it read, which needs no draft (neither refusal, pending
+    // table edits or a failed write give false).
+    bool keepInDraftWhileSavingIsRefused();
     void finishComposing(int index);
     // What a save would write, and the crash draft's content (pending table edits included).
     TextDocumentContent capture();
@@ -121,6 +122,11 @@ public:
     bool hasUnsavedChanges() const;
     std::optional<QString> errorMessage() const;
     bool hasConflict() const { return _conflict; }
+    // Set when the store refused to save the text as it stands, for a reason that holds for
+    // that very text (it is too large for the note's sync payload, or invalid): what the user
+    // reads, the reason and where the text is kept. Saving waits for the next change instead
+    // of trying the same text again.
+    const std::optional<QString> &saveRefusal() const { return _refusal; }
     bool isSaving() const { return _saving; }
     bool isRetired() const { return _retired; }
     bool isPaused() const { return _paused; }
@@ -166,6 +172,8 @@ private:
     bool _journalHasCaughtUp() const;
     bool _journalIsBehind() const;
 
+    // Content or widths changed: a save is due, and may succeed where the last text was refused.
+    void _markDirty();
     void _cancelAutosave() { ++_autosaveGeneration; }
     void _armAutosave();
     // Cancels the pending save and arms a new one when saving may run.
@@ -178,6 +186,8 @@ private:
     bool _drainSteps(const TransitionGuard *guard);
     bool _stageAndWriteForDrain(const TransitionGuard *guard);
     bool _mayContinue(const TransitionGuard *guard) const;
+    // The store's save; a refusal that holds for `content` itself is kept as the refusal.
+    NoteDocument _saveContent(const TextDocumentContent &content);
     void _onDrainFailure();
     bool _tableDraftsBlock(const TransitionGuard *guard) const;
 
@@ -228,6 +238,7 @@ private:
     bool _dirty = false;
     bool _saving = false;
     bool _conflict = false;
+    std::optional<QString> _refusal;
     std::optional<QString> _errorText;
 
     bool _retired = false;

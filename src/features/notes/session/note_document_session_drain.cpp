@@ -5,6 +5,12 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+const QString kSaveFailedText = u"Not kaydedilemedi. Metniniz korunuyor; yeniden deneyin."_s;
+const QString kSaveRefusedForGoodText = u"Not kaydedilemiyor: %1 Yazdıklarınız kurtarma taslağında korunuyor."_s;
+
+} // namespace
 
 bool NoteDocumentSession::flush(bool allowComposing)
 {
@@ -74,15 +80,17 @@ bool NoteDocumentSession::_drainSteps(const TransitionGuard *guard)
             // A checkpoint acknowledges only a draft that holds nothing but the saved note.
             return guard ? _flushRecoveryDraft() : _journal->acknowledge(_stored);
         }
+        // The store refused this very text: the draft written above holds it, and only a
+        // change of it can save.
+        if (_refusal)
+            return false;
         const TextDocumentContent captured = capture();
         if (!_stageAndWriteForDrain(guard))
             return false;
         _saving = true;
         _notify();
         const QString fingerprint = captured.fingerprint();
-        const NoteDocument answer = fingerprint == _stored.content.fingerprint()
-                                        ? _stored
-                                        : _store.saveContent(_storeSession, _stored.summary, captured);
+        const NoteDocument answer = fingerprint == _stored.content.fingerprint() ? _stored : _saveContent(captured);
         if (isDisposed() || _retired)
             return false;
         if (answer.summary.id() != _stored.summary.id() || answer.content.fingerprint() != fingerprint)
@@ -113,9 +121,22 @@ bool NoteDocumentSession::_drainSteps(const TransitionGuard *guard)
     }
 }
 
+NoteDocument NoteDocumentSession::_saveContent(const TextDocumentContent &content)
+{
+    try {
+        return _store.saveContent(_storeSession, _stored.summary, content);
+    } catch (const FormatError &refused) {
+        // The store refuses a text that breaks the note's sync payload (too large, or invalid)
+        // with a format error: the same text fails every time. Anything else (a busy or broken
+        // database, a revision that moved on) may pass on the next try.
+        _refusal = kSaveRefusedForGoodText.arg(refused.message());
+        throw;
+    }
+}
+
 void NoteDocumentSession::_onDrainFailure()
 {
-    _errorText = u"Not kaydedilemedi. Metniniz korunuyor; yeniden deneyin."_s;
+    _errorText = _refusal.value_or(kSaveFailedText);
     _saving = false;
     if (auto deferred = std::exchange(_deferredIncoming, std::nullopt)) {
         receive(*deferred);

@@ -30,7 +30,7 @@ void NoteDocumentSession::setWeights(const QList<double> &weights)
     if (weights == _weights)
         return;
     _weights = weights;
-    _dirty = true;
+    _markDirty();
     _stageRecovery();
     _rearmAutosave();
     _notify();
@@ -125,7 +125,7 @@ bool NoteDocumentSession::_changeColumnCount(int count, const std::function<void
     _weights.clear();
     for (const TextDocumentColumn &column : _columns)
         _weights.push_back(column.weight());
-    _dirty = true;
+    _markDirty();
     _errorText.reset();
     if (!removed.panes.empty() || !removed.editors.empty() || !removed.memories.empty())
         _handOutDisposer(std::move(removed), onRemoved);

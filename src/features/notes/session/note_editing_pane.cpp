@@ -26,6 +26,11 @@ std::optional<QString> NoteEditingPane::errorMessage() const
     return _session.errorMessage();
 }
 
+std::optional<QString> NoteEditingPane::saveRefusal() const
+{
+    return _session.saveRefusal();
+}
+
 bool NoteEditingPane::isSaving() const
 {
     return _session.isSaving();

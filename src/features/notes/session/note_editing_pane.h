@@ -21,6 +21,7 @@ public:
     EditorPendingTableDraftStore &pendingTableDrafts() override { return *_tableDrafts; }
     bool hasConflict() const override;
     std::optional<QString> errorMessage() const override;
+    std::optional<QString> saveRefusal() const override;
     bool isSaving() const override;
     bool hasUnsavedChanges() const override;
     bool hasAttachedView() const override { return _attachedView; }

@@ -4,6 +4,7 @@
 #include "editor/controller/editor_document_controller.h"
 #include "editor/recovery/creator_recovery_snapshot.h"
 #include "editor/session/creator_native_document_session.h"
+#include "editor/session/document_session_status.h"
 #include "editor/tables/editor_pending_table_draft_store.h"
 #include "editor/view/creator_editor_viewport.h"
 #include "editor/viewport/editor_viewport_memory.h"
@@ -294,25 +295,18 @@ void CreatorNativeDocumentEditor::_refresh()
 
 void CreatorNativeDocumentEditor::_refreshStatus()
 {
-    QString text = u"Kaydedildi"_s;
-    bool failed = false;
-    if (_session->hasConflict())
-        text = u"Dış değişiklik var · taslak korunuyor"_s;
-    else if ((failed = _session->errorMessage().has_value()))
-        text = u"Kaydedilemedi · yazdıklarınız korunuyor"_s;
-    else if (_session->isSaving())
-        text = u"Kaydediliyor…"_s;
-    else if (_session->hasUnsavedChanges())
-        text = u"Kaydedilecek…"_s;
+    const QString text = documentSessionStatusText(*_session);
     _status->setText(text);
+    // Two lines may cut a refusal's reason short in a narrow column.
+    _status->setToolTip(text);
     QPalette colours = _status->palette();
-    colours.setColor(QPalette::WindowText,
-                     failed ? OrvelTheme::of(palette()).error() : palette().color(QPalette::WindowText));
+    colours.setColor(QPalette::WindowText, documentSessionSaveFailed(*_session) ? OrvelTheme::of(palette()).error()
+                                                                                 : palette().color(QPalette::WindowText));
     _status->setPalette(colours);
 
     const bool canReload = _session->hasConflict() && (!_parameters.notePane || _parameters.onReload);
     _statusActionReloads = canReload;
-    _statusAction->setVisible(canReload || _session->errorMessage().has_value());
+    _statusAction->setVisible(canReload || documentSessionMayRetrySave(*_session));
     _statusAction->setText(canReload ? u"Güncel belgeyi yükle"_s : u"Kaydı yeniden dene"_s);
     _statusActionIcon.show(*_statusAction, OrvelIcon::restart, palette().color(QPalette::ButtonText));
 }
