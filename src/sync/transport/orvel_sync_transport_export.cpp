@@ -99,6 +99,8 @@ void OrvelSyncTransport::downloadAccountExport(const QString &accessToken, const
             throw SyncTimeoutException(u"Hesap dışa aktarma isteği zaman aşımına uğradı."_s);
         } catch (const HttpConnectionError &) {
             throw SyncConnectionException();
+        } catch (const HttpClientError &error) {
+            throw SyncClientException(error.message());
         }
     }
 }
