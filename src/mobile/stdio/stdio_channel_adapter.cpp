@@ -67,7 +67,7 @@ void StdioChannelAdapter::receiveLine(const QByteArray &line)
 {
     Json message;
     try {
-        message = parseJsonUtf8(line.toStdString());
+        message = parseJsonUtf8(line.toStdString(), JsonWideIntegers::refused);
     } catch (const FormatError &error) {
         _answer(nullptr, MethodResult::error(u"invalid_message"_s, error.message()));
         return;

@@ -21,8 +21,8 @@ namespace orvel {
 //                                answered by the host in the same three forms.
 // Key order and integers kept apart from doubles survive both ways. A line that is not such a
 // message is answered with {"id": <its id or null>, "error": {"code": "invalid_message", ...}},
-// and so is a line longer than kMaxLineBytes, read no further than that and never acted on.
-// On the UI thread.
+// and so is a line longer than kMaxLineBytes, read no further than that and never acted on, and
+// a line holding an integer beyond 64 bits, which no channel value can carry. On the UI thread.
 class StdioChannelAdapter {
 public:
     using WriteLine = std::function<void(const QByteArray &line)>;

@@ -85,5 +85,37 @@ TEST(StdioChannelAdapter, ALineOverTheLimitIsRefusedAndNeverActedOn)
     std::fclose(file);
 }
 
+// An integer beyond 64 bits has no channel value: the line is refused whole, so an id is
+// echoed as it came or not at all, and no argument reaches the program as a rounded real.
+TEST(StdioChannelAdapter, AnIntegerBeyondSixtyFourBitsIsRefusedNotRounded)
+{
+    const MethodChannel::Ends channel = MethodChannel::connect(u"com.tessmar.orvel/widget_task_action"_s);
+    QByteArrayList written;
+    StdioChannelAdapter adapter(channel.native, [&](const QByteArray &line) { written << line; });
+    channel.program->setMethodCallHandler([](const MethodCall &call) { call.reply(MethodResult::success(call.arguments)); });
+    const auto refused = [](const char *number) {
+        return R"({"id":null,"error":{"code":"invalid_message","message":"[json.exception.out_of_range.406] number overflow parsing ')"
+               + QByteArray(number) + R"('"}})";
+    };
+    const struct {
+        const char *line;
+        QByteArray answer;
+    } cases[] = {
+        {R"({"id":18446744073709551616,"method":"echo"})", refused("18446744073709551616")},
+        {R"({"id":-9223372036854775809,"method":"echo"})", refused("-9223372036854775809")},
+        {R"({"id":1,"method":"echo","arguments":{"taskId":18446744073709551616}})", refused("18446744073709551616")},
+        {R"({"id":18446744073709551615,"method":"echo","arguments":-9223372036854775808})",
+         R"({"id":18446744073709551615,"result":-9223372036854775808})"},
+        {R"({"id":2,"method":"echo","arguments":18446744073709551616.0})", R"({"id":2,"result":18446744073709552000.0})"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        written.clear();
+        adapter.receiveLine(c.line);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !written.isEmpty(); }));
+        EXPECT_EQ(written.join('\n').toStdString(), c.answer.toStdString());
+    }
+}
+
 } // namespace
 } // namespace orvel
