@@ -30,6 +30,9 @@ namespace orvel::update_controller_test {
 const std::string kManifestPath = "/windows/update.json";
 const std::string kInstallerPath = "/orvel/releases/OrvelSetup-0.4.1.exe";
 
+// A user other than the one running the tests.
+uid_t anotherUser() { return ::geteuid() + 4242; }
+
 testing::ScriptedAnswer serving(int status, std::string body)
 {
     testing::ScriptedAnswer answer;
@@ -256,14 +259,14 @@ TEST_F(UpdateControllerTest, AFolderMadeFirstInTheTemporaryDirectoryStopsNoUpdat
         uid_t owner;
         mode_t mode;
     } cases[] = {
-        {"another user's", 65534, 0700},
+        {"another user's", anotherUser(), 0700},
         {"the user's own, left open by an earlier run", ::geteuid(), 0755},
     };
     int installed = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // A temporary directory for each case: the program keeps its folder for the run.
-        const QString temporaryDirectory = scratch.filePath(u"temporary-"_s + QString::number(installed));
+        const QString temporaryDirectory = scratch.filePath(QString::number(&c - cases));
         ASSERT_TRUE(QDir().mkpath(temporaryDirectory));
         testing::ScopedEnvironmentVariable ownTemporary{"TMPDIR", temporaryDirectory.toLocal8Bit()};
         const QString taken = QDir(temporaryDirectory).filePath(u"orvel-updates"_s);
@@ -319,7 +322,9 @@ TEST_F(UpdateControllerTest, ADownloadFolderThatIsNoLongerTheUsersAloneIsLeftFor
          [&](const QString &folder) { return QDir(folder).removeRecursively() && QFile::link(elsewhere, folder); }},
         // Only the superuser can give a folder to another user.
         {"another user's",
-         [](const QString &folder) { return ::chown(QFile::encodeName(folder).constData(), 65534, gid_t(-1)) == 0; }},
+         [](const QString &folder) {
+             return ::chown(QFile::encodeName(folder).constData(), anotherUser(), gid_t(-1)) == 0;
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
