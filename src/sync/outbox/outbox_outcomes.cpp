@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sqlite_error.h"
 #include "core/utils/json.h"
 #include "data/repositories/sql_id_chunks.h"
+#include "sync/outbox/superseded_outbox_rows.h"
 
 #include <sqlite3.h>
 
@@ -182,6 +183,14 @@ void SqliteSyncRepository::retryDeadLetters()
     _exclusive([&](SqlConnection &db) {
         const ReleasedSyncEntities released = _released();
         SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        // Of a record's rows only the newest goes back to the queue: the one queued row a record
+        // may have would refuse a second one, and with it the whole retry.
+        std::vector<qint64> deadLetters;
+        for (const SqlRow &row :
+             db.query(u"SELECT id FROM sync_outbox WHERE state = 'dead_letter' AND "_s + released.where(),
+                      released.whereArgs()))
+            deadLetters.push_back(row.integer(u"id"_s));
+        deleteSupersededOutboxRows(db, deadLetters);
         db.execute(u"UPDATE sync_outbox SET state = 'pending', attempt_count = 0, last_error = NULL, claim_token = NULL, "
                    u"lease_until = NULL, next_attempt_at = NULL WHERE state = 'dead_letter' AND "_s
                        + released.where(),
