@@ -58,6 +58,15 @@ void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, 
     });
 }
 
+// A failed row beside a newer row of its record has nothing left to send: the newer row carries
+// the record as it is now. Kept, it would come due after the newer row had been sent and go out
+// alone under its older change time, which the server ignores, and an ignored push costs a
+// snapshot restore.
+void retireIfSuperseded(SqlConnection &transaction, qint64 failedId)
+{
+    deleteSupersededOutboxRows(transaction, {failedId});
+}
+
 } // namespace
 
 void SqliteSyncRepository::acknowledgeClaim(const QString &claimToken, const std::vector<qint64> &ids,
@@ -126,12 +135,17 @@ bool SqliteSyncRepository::_failAttempt(SqlConnection &transaction, qint64 id, c
                         u"claim_token = NULL, lease_until = NULL WHERE id = ? AND state = 'in_flight' "
                         u"AND claim_token = ?"_s,
                         {storedError(error), nextAttempt, id, token});
+    retireIfSuperseded(transaction, id);
     return true;
 }
 
 void SqliteSyncRepository::markFailed(qint64 id, const QString &error, const QString &claimToken)
 {
-    _exclusive([&](SqlConnection &db) { _failAttempt(db, id, error, claimToken, _nowUtc()); });
+    _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        _failAttempt(db, id, error, claimToken, _nowUtc());
+        transaction.commit();
+    });
 }
 
 void SqliteSyncRepository::markFailedWithRetry(qint64 id, const QString &error, const QString &claimToken,
@@ -140,9 +154,13 @@ void SqliteSyncRepository::markFailedWithRetry(qint64 id, const QString &error, 
     // Rate limiting counts no attempt, so it never leads to a dead letter.
     const Duration delay = retryDelay(1, retryAfter.value_or(std::chrono::seconds(30)));
     _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
         db.execute(u"UPDATE sync_outbox SET state = 'failed', last_error = ?, next_attempt_at = ?, claim_token = NULL, "
                    u"lease_until = NULL WHERE id = ? AND state = 'in_flight' AND claim_token = ?"_s,
                    {storedError(error), _nowUtc().addMicroseconds(delay.count()).toIsoString(), id, claimToken});
+        if (db.changes() > 0)
+            retireIfSuperseded(db, id);
+        transaction.commit();
     });
 }
 

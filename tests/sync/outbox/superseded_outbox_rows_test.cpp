@@ -206,18 +206,55 @@ TEST(SupersededOutboxRows, RecoveryKeepsOnlyTheNewestLapsedRowOfARecord)
     EXPECT_EQ(kept.value(u"request_id"_s), SqlValue(*last.entries.front().requestId()));
 }
 
+// A push that fails while a newer row of its record waits: the failed row leaves at once, so it
+// can never come due alone after the newer row has been sent, under its older change time.
+TEST(SupersededOutboxRows, AFailedRowBesideANewerRowOfItsRecordLeavesAtOnce)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SqliteSyncRepository &, const SyncOutboxClaim &)> fail;
+    };
+    const Case cases[] = {
+        {"a failed attempt",
+         [](SqliteSyncRepository &store, const SyncOutboxClaim &claim) {
+             store.markFailed(claim.entries.front().id(), u"HTTP 503"_s, claim.claimToken);
+         }},
+        {"a rate-limited push",
+         [](SqliteSyncRepository &store, const SyncOutboxClaim &claim) {
+             store.markFailedWithRetry(claim.entries.front().id(), u"HTTP 429"_s, claim.claimToken, seconds(3600));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OutboxStoreFixture f;
+        const QueuedTask task = queuedTask(f);
+        const SyncOutboxClaim first = f.store.claim(100, kLease);
+        rename(f, task, u"Rapor 2"_s);
+        c.fail(f.store, first);
+        EXPECT_EQ(f.recordRows(task.syncId), "upsert/pending");
+
+        const SyncOutboxClaim second = f.store.claim(100, kLease);
+        ASSERT_EQ(second.entries.size(), 1u);
+        f.store.acknowledgeClaim(second.claimToken, {second.entries.front().id()}, u"batch"_s, {});
+        f.now = f.now.addSeconds(86400);
+        EXPECT_TRUE(f.store.claim(100, kLease).entries.empty());
+    }
+}
+
 // Dead letters of one record, and the dead letter of another beside its newer change that a
-// push released: retrying them put a second row of each record into the one queued row a
-// record may have, so the database refused the retry as a whole and every dead letter stayed.
+// push released, as earlier versions left them: retrying them put a second row of each record
+// into the one queued row a record may have, so the database refused the retry as a whole and
+// every dead letter stayed.
 TEST(SupersededOutboxRows, RetryingDeadLettersKeepsOneQueuedRowARecord)
 {
     OutboxStoreFixture f;
     const QueuedTask twice = queuedTask(f);
     const QueuedTask released = queuedTask(f, u"Okuma"_s);
     const QueuedTask alone = queuedTask(f, u"Plan"_s);
-    const auto deadLetter = [&](const SyncOutboxClaim &claim, const SyncOutboxEntry &entry) {
-        f.db.execute(u"UPDATE sync_outbox SET attempt_count = 7 WHERE id = ?"_s, {entry.id()});
-        f.store.markFailed(entry.id(), u"HTTP 400"_s, claim.claimToken);
+    const auto deadLetter = [&](const SyncOutboxClaim &, const SyncOutboxEntry &entry) {
+        f.db.execute(u"UPDATE sync_outbox SET state = 'dead_letter', attempt_count = 8, last_error = 'HTTP 400', "
+                     u"claim_token = NULL, lease_until = NULL WHERE id = ?"_s,
+                     {entry.id()});
     };
     const SyncOutboxClaim first = f.store.claim(100, kLease);
     rename(f, twice, u"Rapor 2"_s);
