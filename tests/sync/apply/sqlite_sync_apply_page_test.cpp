@@ -121,6 +121,8 @@ TEST(SqliteSyncApplyPage, RefusedPagesStageNothing)
     }
 }
 
+namespace {
+
 // The changes set aside and their reasons, by the key they are kept under.
 std::map<QString, std::pair<SyncChange, QString>> setAsideChanges(ApplyStoreFixture &f)
 {
@@ -133,6 +135,8 @@ std::map<QString, std::pair<SyncChange, QString>> setAsideChanges(ApplyStoreFixt
     }
     return kept;
 }
+
+} // namespace
 
 // A change whose payload this device cannot read (another build encoded what the decoder
 // refuses, or the payload names another entity) is set aside where refused changes are kept,

@@ -4,21 +4,6 @@ using namespace orvel;
 using namespace orvel::testing;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// What the decoder says of the payload; empty when it reads it.
-std::string decoderRefusal(const QString &entityType, const Json &payload)
-{
-    try {
-        CanonicalPayloadDecoder().decode(entityType, payload);
-    } catch (const CanonicalPayloadDecoderException &error) {
-        return error.message().toStdString();
-    }
-    return {};
-}
-
-} // namespace
-
 // The payload a push sends is one the decoder reads, for every entity type: the golden rows
 // as they are, and with each column set to values the encoder alone would let through. The
 // entity types whose encoder hands back its decoder's own reading are held to it here too.
@@ -62,11 +47,12 @@ TEST(EncodeReadable, GivesOnlyPayloadsTheDecoderReads)
                         EXPECT_EQ(readable.message().toStdString(), plain.message().toStdString());
                         continue;
                     }
-                    EXPECT_EQ(readable.message().toStdString(), decoderRefusal(golden.entityType, encoded));
+                    EXPECT_EQ(readable.message().toStdString(),
+                              decoderRefusalOf(golden.entityType, encoded).toStdString());
                     ++refusedOnlyByTheDecoder;
                     continue;
                 }
-                EXPECT_EQ(decoderRefusal(golden.entityType, payload), "");
+                EXPECT_NO_THROW(CanonicalPayloadDecoder().decode(golden.entityType, payload));
                 EXPECT_EQ(payload, codec.encode(golden.entityType, row));
             }
         }

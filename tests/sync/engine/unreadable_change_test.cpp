@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 namespace orvel::testing {
 namespace {
 
-QString categoryName(SyncedDevice &device, const QString &syncId)
+QString nameOfCategory(SyncedDevice &device, const QString &syncId)
 {
     return device.db.value(u"SELECT name FROM categories WHERE sync_id = ?"_s, {syncId}).toText();
 }
@@ -30,14 +30,14 @@ TEST(UnreadableChange, ARowTheOthersCannotReadFailsAloneOnItsDeviceAndTheNextCha
     SyncedDevice &a = devices.a;
     SyncedDevice &b = devices.b;
     const QString work = sharedCategory(devices, u"İş"_s);
-    ASSERT_EQ(categoryName(b, work), u"İş"_s);
+    ASSERT_EQ(nameOfCategory(b, work), u"İş"_s);
 
     a.db.execute(u"UPDATE categories SET name = ' ' WHERE sync_id = ?"_s, {work});
     a.db.insertCategory(u"Ev"_s);
     EXPECT_EQ(failureMessage([&] { a.sync(); }).toStdString(), "<no failure>");
     EXPECT_EQ(failureMessage([&] { b.sync(); }).toStdString(), "<no failure>");
     EXPECT_EQ(b.count(u"SELECT COUNT(*) FROM categories WHERE name = 'Ev'"_s), 1);
-    EXPECT_EQ(categoryName(b, work), u"İş"_s);
+    EXPECT_EQ(nameOfCategory(b, work), u"İş"_s);
 
     const std::vector<SqlRow> refused =
         a.db.query(u"SELECT state || '|' || last_error AS outcome FROM sync_outbox WHERE entity_key = ?"_s, {work});
@@ -68,7 +68,7 @@ TEST(UnreadableChange, AChangeThisDeviceCannotReadIsSetAsideAndThePullGoesOn)
 
     EXPECT_EQ(failureMessage([&] { b.sync(); }).toStdString(), "<no failure>");
     EXPECT_EQ(b.count(u"SELECT COUNT(*) FROM categories WHERE name = 'Ev'"_s), 1);
-    EXPECT_EQ(categoryName(b, work), u"İş"_s);
+    EXPECT_EQ(nameOfCategory(b, work), u"İş"_s);
     const qint64 last = a.transport->pull(a.tokens.accessToken, 0, 500).nextCursor;
     EXPECT_EQ(b.apply.currentCursor(), last);
     const std::vector<SqlRow> setAside =

@@ -16,7 +16,7 @@ using std::chrono::seconds;
 
 namespace {
 
-const char *const kAt = "'2024-03-04T09:00:00.000Z'";
+const char *const kSeededAt = "'2024-03-04T09:00:00.000Z'";
 
 // One row of each synchronised table whose encoder is looser than its decoder, with the rows
 // they refer to; foreign keys and CHECK constraints on. Row 1 of each table is the one probed.
@@ -103,14 +103,14 @@ struct Probe {
     SqlValue value;
 };
 
-struct Refusal {
+struct ProbeRefusal {
     QString field; // table.column
     QString value;
     QString message;
 };
 
 // What the decoder of another device says of the entry's payload; empty when it reads it.
-std::string decoderRefusal(const SyncOutboxEntry &entry)
+std::string otherDeviceRefusal(const SyncOutboxEntry &entry)
 {
     try {
         CanonicalPayloadDecoder().decode(entry.entityType(), parseJson(entry.payloadJson()));
@@ -136,7 +136,7 @@ TEST(SqliteSyncRepositoryClaim, SendsOnlyPayloadsItsDecoderReadsWhateverTheSchem
     std::map<QString, QString> syncIds; // by seeded table
     std::map<QString, std::vector<Probe>> probes;
     for (const char *statement : kSeedStatements) {
-        const QString sql = QString::fromUtf8(statement).arg(QString::fromLatin1(kAt));
+        const QString sql = QString::fromUtf8(statement).arg(QString::fromLatin1(kSeededAt));
         f.db.execute(sql);
         const QString table = sql.section(u' ', 2, 2);
         const SqlRow row = f.db.query(u"SELECT * FROM "_s + table + u" WHERE id = 1"_s).front();
@@ -154,14 +154,14 @@ TEST(SqliteSyncRepositoryClaim, SendsOnlyPayloadsItsDecoderReadsWhateverTheSchem
     std::set<QString> seededTypes;
     for (const SyncOutboxEntry &entry : f.store.claim(1000, seconds(300)).entries) {
         SCOPED_TRACE(entry.entityType().toStdString());
-        EXPECT_EQ(decoderRefusal(entry), "");
+        EXPECT_EQ(otherDeviceRefusal(entry), "");
         seededTypes.insert(entry.entityType());
     }
     EXPECT_EQ(seededTypes.size(), syncIds.size());
     EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM sync_outbox WHERE state = 'failed'"_s), 0);
     const QString healthy = f.syncIdOf(u"categories"_s, 2);
 
-    std::vector<Refusal> refusals;
+    std::vector<ProbeRefusal> refusals;
     int admitted = 0;
     // Each round's writes in one transaction: a value the schema refuses fails its statement alone.
     const auto inOneTransaction = [&](const std::function<void(SqlConnection &)> &write) {
@@ -200,7 +200,7 @@ TEST(SqliteSyncRepositoryClaim, SendsOnlyPayloadsItsDecoderReadsWhateverTheSchem
         std::set<std::pair<QString, QString>> sent;
         for (const SyncOutboxEntry &entry : f.store.claim(1000, seconds(300)).entries) {
             SCOPED_TRACE((entry.entityType() + u'/' + entry.entityKey()).toStdString());
-            EXPECT_EQ(decoderRefusal(entry), "");
+            EXPECT_EQ(otherDeviceRefusal(entry), "");
             sent.insert({entry.entityType(), entry.entityKey()});
         }
         EXPECT_TRUE(sent.contains({u"categories"_s, healthy}));
@@ -238,14 +238,14 @@ TEST(SqliteSyncRepositoryClaim, SendsOnlyPayloadsItsDecoderReadsWhateverTheSchem
     };
     for (const auto &r : reported) {
         SCOPED_TRACE(r.field);
-        const auto found = std::ranges::find_if(refusals, [&](const Refusal &refusal) {
+        const auto found = std::ranges::find_if(refusals, [&](const ProbeRefusal &refusal) {
             return refusal.field == QString::fromLatin1(r.field) && refusal.value == r.value;
         });
         ASSERT_NE(found, refusals.end());
         EXPECT_EQ(found->message.toStdString(), r.message.toStdString());
     }
     std::map<QString, int> byField;
-    for (const Refusal &refusal : refusals)
+    for (const ProbeRefusal &refusal : refusals)
         ++byField[refusal.field];
     std::printf("%d admitted values, %zu refused in %zu fields\n", admitted, refusals.size(), byField.size());
 }
