@@ -215,12 +215,14 @@ std::vector<SyncOutboxEntry> SqliteSyncRepository::_leasedEntries(SqlConnection 
                                                                   QStringList &faults) const
 {
     std::vector<MaterializedOutboxRow> leased = OutboxPayloadMaterializer(released).materialize(
-        transaction, due, OutboxPayloadMaterializer::PayloadWrite::leftToCaller);
+        transaction, due, OutboxPayloadMaterializer::PayloadWrite::leftToCaller,
+        OutboxPayloadMaterializer::PayloadCheck::encoderAndDecoder);
     leaseDueRows(transaction, leased, token, leaseUntil);
     std::vector<SyncOutboxEntry> entries;
     for (MaterializedOutboxRow &materialized : leased) {
         SqlRow &row = materialized.row;
-        // A row that cannot be encoded fails alone, so one poison row never stops every push.
+        // A row that cannot be encoded, or whose payload the other devices would refuse, fails
+        // alone, so one poison row never stops every push nor every pull of the others.
         if (materialized.refusal) {
             _failAttempt(transaction, row.integer(u"id"_s), materialized.refusalMessage, token, now);
             continue;
