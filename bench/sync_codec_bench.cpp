@@ -113,8 +113,9 @@ std::vector<std::pair<QString, SqlRow>> mixedRows()
     return rows;
 }
 
-// Each payload is encoded and written as the outbox stores it.
-void BM_EncodeMixedPayloads(benchmark::State &state)
+// Each payload is encoded, by `encode`, and written as the outbox stores it.
+template <class Encode>
+void encodeMixedPayloads(benchmark::State &state, Encode encode)
 {
     const auto rows = mixedRows();
     CallbackLocalSyncIdResolver resolver = benchResolver();
@@ -123,11 +124,26 @@ void BM_EncodeMixedPayloads(benchmark::State &state)
     for (auto _ : state) {
         bytes = 0;
         for (const auto &[entityType, row] : rows)
-            bytes += writeJsonUtf8(codec.encode(entityType, row)).size();
+            bytes += writeJsonUtf8(encode(codec, entityType, row)).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.SetItemsProcessed(state.iterations() * kPayloads);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_EncodeMixedPayloads(benchmark::State &state)
+{
+    encodeMixedPayloads(state, [](const CanonicalPayloadCodec &codec, const QString &entityType, const SqlRow &row) {
+        return codec.encode(entityType, row);
+    });
+}
+
+// As a push encodes: each payload held to its decoder too; the difference is the check's cost.
+void BM_EncodeReadableMixedPayloads(benchmark::State &state)
+{
+    encodeMixedPayloads(state, [](const CanonicalPayloadCodec &codec, const QString &entityType, const SqlRow &row) {
+        return codec.encodeReadable(entityType, row);
+    });
 }
 
 // Each payload is read from its text and decoded strictly, as a pulled page is.
@@ -152,6 +168,7 @@ void BM_DecodeMixedPayloads(benchmark::State &state)
 }
 
 BENCHMARK(BM_EncodeMixedPayloads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeReadableMixedPayloads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeMixedPayloads)->Unit(benchmark::kMillisecond);
 
 } // namespace

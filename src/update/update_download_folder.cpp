@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <mutex>
 
 #ifndef _WIN32
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -14,24 +16,43 @@
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+// Looked at as the name stands, a link not followed.
+bool isUsersAlone(const QString &directory)
+{
+#ifndef _WIN32
+    struct stat status {};
+    return ::lstat(QFile::encodeName(directory).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+           && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700;
+#else
+    // The temporary folder is the user's own there.
+    return QFileInfo(directory).isDir();
+#endif
+}
+
+QString madeDownloadDirectory()
+{
+    QTemporaryDir made(QDir::temp().filePath(u"orvel-updates-XXXXXX"_s));
+    if (!made.isValid())
+        throw UpdateFailureError(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + made.errorString());
+    made.setAutoRemove(false);
+    if (!isUsersAlone(made.path()))
+        throw UpdateFailureError(UpdateFailureCode::disk,
+                                 u"Güncelleme klasörü yalnız bu kullanıcıya ait değil: "_s + made.path());
+    return made.path();
+}
+
+} // namespace
 
 QString updateDownloadDirectory()
 {
-    const QString directory = QDir::temp().filePath(u"orvel-updates"_s);
-#ifndef _WIN32
-    const QByteArray native = QFile::encodeName(directory);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw UpdateFailureError(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + directory);
-    // Looked at as the name stands, a link not followed: only a folder of ours, 0700, is used.
-    struct stat status {};
-    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
-        || (status.st_mode & 07777) != 0700)
-        throw UpdateFailureError(UpdateFailureCode::disk, u"Güncelleme klasörü yalnız bu kullanıcıya ait değil: "_s + directory);
-#else
-    // The temporary folder is the user's own there.
-    if (!QDir().mkpath(directory))
-        throw UpdateFailureError(UpdateFailureCode::disk, u"Installer diske yazılamadı: "_s + directory);
-#endif
+    static std::mutex mutex;
+    static QString directory;
+    const std::lock_guard guard(mutex);
+    if (directory.isEmpty() || QFileInfo(directory).absolutePath() != QDir::temp().absolutePath()
+        || !isUsersAlone(directory))
+        directory = madeDownloadDirectory();
     return directory;
 }
 

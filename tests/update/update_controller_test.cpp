@@ -1,4 +1,5 @@
 #include "update/update_controller.h"
+#include "update/update_download_folder.h"
 #include "update/update_transfer.h"
 
 #include "core/platform/curl_http_client.h"
@@ -10,8 +11,10 @@
 #include "update/update_test_publisher.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -26,6 +29,9 @@ namespace orvel::update_controller_test {
 
 const std::string kManifestPath = "/windows/update.json";
 const std::string kInstallerPath = "/orvel/releases/OrvelSetup-0.4.1.exe";
+
+// A user other than the one running the tests.
+uid_t anotherUser() { return ::geteuid() + 4242; }
 
 testing::ScriptedAnswer serving(int status, std::string body)
 {
@@ -112,12 +118,34 @@ protected:
         controller->downloadAndInstall();
         return settlesIn(status);
     }
-    QString installedFile() const { return QDir(updatesDirectory).filePath(u"OrvelSetup-0.4.1.exe"_s); }
-    QStringList downloadedFiles() const { return QDir(updatesDirectory).entryList(QDir::Files); }
+    // The folder the program downloads into, in the temporary directory of the moment.
+    static QString updatesDirectory() { return updateDownloadDirectory(); }
+    static QString installedFile() { return QDir(updatesDirectory()).filePath(u"OrvelSetup-0.4.1.exe"_s); }
+    static QStringList downloadedFiles() { return QDir(updatesDirectory()).entryList(QDir::Files); }
+    // The user's text of a failed step, for the message of a failed expectation.
+    std::string failureText() const
+    {
+        const auto &failure = controller->state().failure;
+        return failure ? failure->message.toStdString() : std::string();
+    }
+    // The arguments the stub installer was started with, once it has run.
+    QStringList recordedArguments() const
+    {
+        if (!testing::processEventsUntil([&] { return QFile::exists(record); }, 10000))
+            return {u"the installer did not run"_s};
+        QFile lines(record);
+        if (!lines.open(QIODevice::ReadOnly))
+            return {lines.errorString()};
+        return QString::fromUtf8(lines.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QStringList expectedArguments() const
+    {
+        return {u"/VERYSILENT"_s, u"/SUPPRESSMSGBOXES"_s, u"/NORESTART"_s, u"/CLOSEAPPLICATIONS"_s,
+                u"/UPDATE"_s,     u"/DIR="_s + appDirectory};
+    }
 
     QTemporaryDir scratch;
     testing::ScopedEnvironmentVariable temporary{"TMPDIR", scratch.path().toLocal8Bit()};
-    const QString updatesDirectory = scratch.filePath(u"orvel-updates"_s);
     const QString appDirectory = scratch.filePath(u"Program Files/Orvel App"_s);
     const QString record = scratch.filePath(u"arguments.txt"_s);
     testing::ScopedEnvironmentVariable recordTo{"ORVEL_STUB_RECORD", record.toLocal8Bit()};
@@ -148,12 +176,7 @@ TEST_F(UpdateControllerTest, FindsTheReleaseDownloadsVerifiesAndStartsTheInstall
     EXPECT_EQ(updates.state().installerPath, installedFile());
     EXPECT_EQ(downloadedFiles(), QStringList{u"OrvelSetup-0.4.1.exe"_s}) << "no partial file is left";
     EXPECT_EQ(handedOver, 1);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return QFile::exists(record); }, 10000)) << "the installer ran";
-    QFile lines(record);
-    ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(lines.readAll()).split(u'\n', Qt::SkipEmptyParts),
-              (QStringList{u"/VERYSILENT"_s, u"/SUPPRESSMSGBOXES"_s, u"/NORESTART"_s, u"/CLOSEAPPLICATIONS"_s,
-                           u"/UPDATE"_s, u"/DIR="_s + appDirectory}));
+    EXPECT_EQ(recordedArguments(), expectedArguments());
 }
 
 TEST_F(UpdateControllerTest, AnInstallerThatFailsItsDigestOrSignatureIsDeletedAndNeverStarted)
@@ -225,49 +248,108 @@ TEST_F(UpdateControllerTest, AnInstallerChangedAfterItsVerificationNeverRuns)
     }
 }
 
-// The download folder is the user's own, 0700; one that exists otherwise (open to others,
-// a link, another user's) is refused before anything is downloaded into it.
-TEST_F(UpdateControllerTest, ADownloadFolderThatIsNotTheUsersAloneIsRefused)
+// The temporary directory is every user's: a folder of the fixed name "orvel-updates" made
+// there first by another user, or left open to others by an earlier run, stops no update. The
+// installer is downloaded into a folder of the user's alone of a name nobody could take first,
+// verified and started; the folder found there is left as it was.
+TEST_F(UpdateControllerTest, AFolderMadeFirstInTheTemporaryDirectoryStopsNoUpdate)
+{
+    const struct {
+        const char *name;
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {
+        {"another user's", anotherUser(), 0700},
+        {"the user's own, left open by an earlier run", ::geteuid(), 0755},
+    };
+    int installed = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A temporary directory for each case: the program keeps its folder for the run.
+        const QString temporaryDirectory = scratch.filePath(QString::number(&c - cases));
+        ASSERT_TRUE(QDir().mkpath(temporaryDirectory));
+        testing::ScopedEnvironmentVariable ownTemporary{"TMPDIR", temporaryDirectory.toLocal8Bit()};
+        const QString taken = QDir(temporaryDirectory).filePath(u"orvel-updates"_s);
+        const QByteArray takenName = QFile::encodeName(taken);
+        ASSERT_TRUE(QDir().mkdir(taken));
+        ASSERT_EQ(::chmod(takenName.constData(), c.mode), 0);
+        if (c.owner != ::geteuid() && ::chown(takenName.constData(), c.owner, gid_t(-1)) != 0) {
+            ASSERT_NE(::geteuid(), 0u);
+            std::printf("only the superuser can give a folder to another user: \"%s\" is not shown\n", c.name);
+            continue;
+        }
+        QFile::remove(record);
+
+        start(publisher.publicKeyPem());
+        ASSERT_TRUE(installs(UpdateStatus::installing)) << failureText();
+        ++installed;
+        EXPECT_EQ(recordedArguments(), expectedArguments()) << "the genuine installer ran";
+        const QString used = QFileInfo(*controller->state().installerPath).absolutePath();
+        EXPECT_EQ(used, updatesDirectory());
+        EXPECT_EQ(QFileInfo(used).absolutePath(), temporaryDirectory);
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(used).constData(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_uid, ::geteuid());
+        EXPECT_EQ(status.st_mode & 07777, 0700u);
+        ASSERT_EQ(::lstat(takenName.constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, c.owner) << "the folder found is left as it was";
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        EXPECT_TRUE(QDir(taken).isEmpty());
+    }
+    EXPECT_EQ(handedOver, installed);
+    EXPECT_GE(installed, 1);
+}
+
+// The download folder stays the user's alone: once it is open to others, a link or another
+// user's, the finished installer in it is not taken; the next update is downloaded afresh into
+// a new folder and runs.
+TEST_F(UpdateControllerTest, ADownloadFolderThatIsNoLongerTheUsersAloneIsLeftForANewOne)
 {
     const QString elsewhere = scratch.filePath(u"elsewhere"_s);
     ASSERT_TRUE(QDir().mkdir(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const auto folderWithMode = [&](mode_t mode) {
-        return [&, mode] {
-            ASSERT_TRUE(QDir().mkdir(updatesDirectory));
-            ASSERT_EQ(::chmod(QFile::encodeName(updatesDirectory).constData(), mode), 0);
-        };
+    const auto withMode = [](mode_t mode) {
+        return [mode](const QString &folder) { return ::chmod(QFile::encodeName(folder).constData(), mode) == 0; };
     };
+    // Each spoils the folder; false when it cannot here.
     const struct {
         const char *name;
-        std::function<void()> make;
+        std::function<bool(const QString &)> spoil;
     } cases[] = {
-        {"open to all", folderWithMode(0777)},
-        {"readable by others", folderWithMode(0755)},
-        {"a link to a private folder", [&] { ASSERT_TRUE(QFile::link(elsewhere, updatesDirectory)); }},
+        {"open to all", withMode(0777)},
+        {"readable by others", withMode(0755)},
+        {"a link to a private folder",
+         [&](const QString &folder) { return QDir(folder).removeRecursively() && QFile::link(elsewhere, folder); }},
+        // Only the superuser can give a folder to another user.
         {"another user's",
-         [&] {
-             folderWithMode(0700)();
-             if (::chown(QFile::encodeName(updatesDirectory).constData(), ::geteuid() + 4242, gid_t(-1)) != 0)
-                 GTEST_SKIP() << "only the superuser can give a folder to another user";
+         [](const QString &folder) {
+             return ::chown(QFile::encodeName(folder).constData(), anotherUser(), gid_t(-1)) == 0;
          }},
     };
-    UpdateController &updates = start(publisher.publicKeyPem());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(updatesDirectory);
-        QDir(updatesDirectory).removeRecursively();
-        c.make();
-        if (::testing::Test::IsSkipped())
-            return;
+        start(publisher.publicKeyPem());
+        ASSERT_TRUE(installs(UpdateStatus::installing)) << failureText();
+        EXPECT_EQ(recordedArguments(), expectedArguments());
+        const QString spoilt = QFileInfo(*controller->state().installerPath).absolutePath();
+        if (!c.spoil(spoilt)) {
+            ASSERT_NE(::geteuid(), 0u) << "the superuser spoils it in every way";
+            std::printf("\"%s\" cannot be shown by this user\n", c.name);
+            continue;
+        }
+        QFile::remove(record);
         server.clearRequests();
-        ASSERT_TRUE(installs(UpdateStatus::failed));
-        EXPECT_EQ(updates.state().failure->code, UpdateFailureCode::disk);
-        EXPECT_EQ(updates.state().failure->message, u"Güncelleme dosyası indirilemedi."_s);
-        for (const testing::RecordedRequest &request : server.requests())
-            EXPECT_NE(request.path, kInstallerPath) << "nothing is downloaded";
+
+        start(publisher.publicKeyPem());
+        ASSERT_TRUE(installs(UpdateStatus::installing)) << failureText();
+        EXPECT_EQ(recordedArguments(), expectedArguments());
+        EXPECT_NE(QFileInfo(*controller->state().installerPath).absolutePath(), spoilt);
+        const std::vector<testing::RecordedRequest> requests = server.requests();
+        EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                                [](const testing::RecordedRequest &request) { return request.path == kInstallerPath; }))
+            << "downloaded afresh";
         EXPECT_TRUE(QDir(elsewhere).isEmpty());
     }
-    EXPECT_EQ(handedOver, 0);
 }
 
 TEST_F(UpdateControllerTest, FailuresAreToldByTheirCodeAndABuildWithoutAKeyInstallsNothing)

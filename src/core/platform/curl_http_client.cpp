@@ -18,6 +18,9 @@ namespace curl_transfer {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// Sending, closing and destroying wake the loop; nothing else has to happen without a transfer.
+constexpr int kIdleWaitMilliseconds = 3'600'000;
+
 void initialiseCurlOnce()
 {
     static std::once_flag once;
@@ -252,11 +255,14 @@ struct CurlHttpClient::Loop {
                     start(*next);
                     guard.lock();
                 }
+                // Closed, no request can come any more: the loop ends, and with it every wake-up.
                 if (forced) {
                     guard.unlock();
                     failAll(HttpConnectionError(u"HTTP client closed."_s));
-                    continue;
+                    return;
                 }
+                if (closed && running.empty())
+                    return;
             }
             int active = 0;
             curl_multi_perform(multi, &active);
@@ -280,7 +286,8 @@ struct CurlHttpClient::Loop {
             for (Transfer *transfer : std::vector(running))
                 if (now >= transfer->deadline)
                     finish(*transfer, std::make_exception_ptr(HttpTimeoutError(u"HTTP phase timed out."_s)));
-            curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+            // Deadlines are checked while transfers run; an idle loop sleeps until it is woken.
+            curl_multi_poll(multi, nullptr, 0, running.empty() ? kIdleWaitMilliseconds : 50, nullptr);
         }
     }
 

@@ -4,6 +4,7 @@
 #include "core/platform/durable_rename.h"
 #include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
+#include "core/platform/private_directory.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -15,11 +16,11 @@ namespace orvel {
 void writeFileDurably(const QString &path, const QByteArray &bytes)
 {
     // Beside the target, so the rename never crosses a file system; a name of its own, so two
-    // writes never share it. QFile creates it with the permissions a new file gets.
+    // writes never share it. The user's alone, as every file the program writes.
     const QString temporary =
         path + u'.' + QString::number(QRandomGenerator::system()->generate64(), 16) + u".tmp"_s;
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFilePermissions))
         throw FileSystemError(u"Cannot create file"_s, temporary, int(file.error()), file.errorString());
     try {
         if (file.write(bytes) != bytes.size() || !file.flush())

@@ -59,4 +59,11 @@ void ensurePrivateDirectory(const QString &path)
 
 void ensurePrivateFile(const QString &path) { keepToOwner(path, u"dosyası"_s); }
 
+void createPrivateFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFilePermissions))
+        throw FileSystemError(u"Cannot create file"_s, path, int(file.error()), file.errorString());
+}
+
 } // namespace orvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 namespace orvel {
@@ -15,5 +16,14 @@ void ensurePrivateDirectory(const QString &path);
 // made 0644); none is made. Throws StateError with the Turkish message when it belongs to
 // another user or cannot be tightened.
 void ensurePrivateFile(const QString &path);
+
+// What the program's files are made with: the database's copies and logs are the user's alone
+// (0600), also once moved out of their private folder.
+inline constexpr QFile::Permissions kPrivateFilePermissions = QFile::ReadOwner | QFile::WriteOwner;
+
+// Makes the empty file `path` with kPrivateFilePermissions, for a writer that fills a file it
+// is given rather than making it (SQLite's VACUUM INTO). Throws FileSystemError when it cannot,
+// also when the file exists.
+void createPrivateFile(const QString &path);
 
 } // namespace orvel

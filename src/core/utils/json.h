@@ -47,7 +47,11 @@ inline constexpr int kJsonMaxDepth = 512;
 // "last read" included (a QString's unpaired surrogate shown as "?" there, as it always
 // was); so does nesting deeper than kJsonMaxDepth, with a message of its own.
 Json parseJson(const QString &text);
-Json parseJsonUtf8(std::string_view text);
+// An integer written beyond the 64-bit range reads as the nearest real, as the library parser
+// read it, unless it is refused: then it throws FormatError as a real beyond the double range
+// does, for text whose integers must stay what they were sent as.
+enum class JsonWideIntegers { asReals, refused };
+Json parseJsonUtf8(std::string_view text, JsonWideIntegers wideIntegers = JsonWideIntegers::asReals);
 
 // The canonical text: writeJsonUtf8's form with every map's keys sorted by UTF-16 code
 // units, recursively; non-finite numbers refused with "Canonical JSON sayısı sonlu olmalı."

@@ -168,6 +168,8 @@ public:
     std::uint64_t unsignedValue() const { return _unsigned; }
     std::int64_t integerValue() const { return _integer; }
     double realValue() const { return _real; }
+    // Whether the last real was written as an integer, one beyond the 64-bit range.
+    bool realWasInteger() const { return _realWasInteger; }
     const std::string &errorMessage() const { return _error; }
 
     std::string position() const
@@ -458,6 +460,7 @@ private:
             return Token::unsignedNumber;
         if (type == Token::integerNumber && std::from_chars(first, last, _integer).ec == std::errc())
             return Token::integerNumber;
+        _realWasInteger = type != Token::realNumber;
         // from_chars rounds as strtod does but leaves the value alone where strtod gives
         // zero or infinity; that rare case goes to strtod itself, with the locale's
         // decimal point as the library hands it over.
@@ -487,6 +490,7 @@ private:
     std::uint64_t _unsigned = 0;
     std::int64_t _integer = 0;
     double _real = 0;
+    bool _realWasInteger = false;
     std::string _error;
 };
 
@@ -542,7 +546,10 @@ void growMoving(Json::object_t &object)
 // The library parser's loop: a stack of the open arrays and maps instead of recursion.
 class JsonParser {
 public:
-    JsonParser(std::string_view text, bool rawSurrogates) : _lexer(text, rawSurrogates) {}
+    JsonParser(std::string_view text, bool rawSurrogates, JsonWideIntegers wideIntegers = JsonWideIntegers::asReals)
+        : _lexer(text, rawSurrogates), _wideIntegers(wideIntegers)
+    {
+    }
 
     Json parse()
     {
@@ -568,7 +575,8 @@ public:
                     }
                     continue;
                 case Token::realNumber:
-                    if (!std::isfinite(_lexer.realValue()))
+                    if (!std::isfinite(_lexer.realValue())
+                        || (_lexer.realWasInteger() && _wideIntegers == JsonWideIntegers::refused))
                         throw FormatError(QString::fromUtf8("[json.exception.out_of_range.406] number overflow parsing '"
                                                             + _lexer.lastRead() + "'"));
                     place(_lexer.realValue());
@@ -669,6 +677,7 @@ private:
     }
 
     JsonLexer _lexer;
+    JsonWideIntegers _wideIntegers;
     Token _token = Token::uninitialized;
     Json _result;
     std::vector<Json *> _open;
@@ -676,9 +685,9 @@ private:
 
 } // namespace
 
-Json parseJsonUtf8(std::string_view text)
+Json parseJsonUtf8(std::string_view text, JsonWideIntegers wideIntegers)
 {
-    return JsonParser(text, false).parse();
+    return JsonParser(text, false, wideIntegers).parse();
 }
 
 Json parseJson(const QString &text)

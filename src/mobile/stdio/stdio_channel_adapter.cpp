@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -58,16 +59,23 @@ StdioChannelAdapter::~StdioChannelAdapter()
 {
     _native->setMethodCallHandler({});
     *_alive = false;
+    _backlog->close();
     // The reader may be waiting for a line that never comes; it ends with the process.
     if (_reader.joinable())
         _reader.detach();
 }
 
-void StdioChannelAdapter::receiveLine(const QByteArray &line)
+void StdioChannelAdapter::receiveLine(const QByteArray &line) { _receive(line, {}); }
+
+void StdioChannelAdapter::_receive(const QByteArray &line, const std::function<void()> &done)
 {
+    auto doneNow = qScopeGuard([&] {
+        if (done)
+            done();
+    });
     Json message;
     try {
-        message = parseJsonUtf8(line.toStdString());
+        message = parseJsonUtf8(line.toStdString(), JsonWideIntegers::refused);
     } catch (const FormatError &error) {
         _answer(nullptr, MethodResult::error(u"invalid_message"_s, error.message()));
         return;
@@ -75,9 +83,12 @@ void StdioChannelAdapter::receiveLine(const QByteArray &line)
     const Json id = message.is_object() ? message.value("id", Json()) : Json();
     const auto method = message.is_object() ? message.find("method") : message.end();
     if (method != message.end() && method->is_string() && (id.is_string() || id.is_number_integer())) {
+        doneNow.dismiss();
         ++_unanswered;
         _native->invokeMethod(jsonText(method->get<std::string>()), message.value("arguments", Json()),
-                              [this, alive = _alive, id](const MethodResult &result) {
+                              [this, alive = _alive, id, done](const MethodResult &result) {
+                                  if (done)
+                                      done();
                                   if (!*alive)
                                       return;
                                   _answer(id, result);
@@ -102,7 +113,7 @@ void StdioChannelAdapter::receiveLine(const QByteArray &line)
 void StdioChannelAdapter::readFrom(std::FILE *input)
 {
     QObject *const uiThread = QCoreApplication::instance();
-    _reader = std::thread([this, input, uiThread, alive = _alive] {
+    _reader = std::thread([this, input, uiThread, alive = _alive, backlog = _backlog] {
         std::string line;
         bool tooLong = false;
         for (int c = std::fgetc(input);; c = std::fgetc(input)) {
@@ -113,16 +124,24 @@ void StdioChannelAdapter::readFrom(std::FILE *input)
                     tooLong = true;
                 continue;
             }
+            // A refusal takes room too: its answer waits on the UI thread like any other.
+            const std::size_t bytes = tooLong ? 0 : line.size();
+            if ((tooLong || !line.empty()) && !backlog->admit(bytes))
+                return;
+            const auto done = [backlog, bytes] { backlog->release(bytes); };
             if (tooLong) {
-                QMetaObject::invokeMethod(uiThread, [this, alive] {
+                QMetaObject::invokeMethod(uiThread, [this, alive, done] {
+                    done();
                     if (*alive)
                         _answer(nullptr, MethodResult::error(u"invalid_message"_s,
                                                              u"The line is longer than %1 bytes."_s.arg(kMaxLineBytes)));
                 });
             } else if (!line.empty()) {
-                QMetaObject::invokeMethod(uiThread, [this, alive, text = QByteArray::fromStdString(line)] {
+                QMetaObject::invokeMethod(uiThread, [this, alive, done, text = QByteArray::fromStdString(line)] {
                     if (*alive)
-                        receiveLine(text);
+                        _receive(text, done);
+                    else
+                        done();
                 });
             }
             line.clear();

@@ -51,7 +51,7 @@ void rotateWhenFull(const QString &path)
 void appendAndSync(const QString &path, const QByteArray &entry)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kPrivateFilePermissions))
         throw fileError(u"Cannot open file"_s, file);
     if (file.write(entry) != entry.size() || !file.flush())
         throw fileError(u"Write failed"_s, file);
@@ -103,6 +103,9 @@ void LocalDiagnostics::_write(const QString &tag, const QString &error, const QS
         const QString path = logFile();
         const QString directory = QFileInfo(path).absolutePath();
         ensurePrivateDirectory(directory);
+        // Logs an earlier version left readable by others are tightened as the new ones are made.
+        ensurePrivateFile(path);
+        ensurePrivateFile(path + u".previous"_s);
         rotateWhenFull(path);
         const QString entry = u"["_s + _clock().toUtc().toIsoString() + u"] "_s + tag + u"\n"_s + error + u"\n"_s
                               + stackTrace + u"\n\n"_s;

@@ -83,10 +83,11 @@ std::unique_ptr<const CanonicalInboundPayload> decodeInboundChange(const SyncCha
     try {
         payload = CanonicalPayloadDecoder().decode(change.entityType, change.payload);
     } catch (const CanonicalPayloadDecoderException &error) {
-        throw SyncApplyException(entityLabel(change) + u" snapshot payload geçersiz: "_s + error.message());
+        throw detail::SyncChangeRefusedException(entityLabel(change) + u" snapshot payload geçersiz: "_s
+                                                 + error.message());
     }
     if (payload->syncId() != change.syncId)
-        throw SyncApplyException(entityLabel(change) + u" payload sync_id ile eşleşmiyor."_s);
+        throw detail::SyncChangeRefusedException(entityLabel(change) + u" payload sync_id ile eşleşmiyor."_s);
     return payload;
 }
 

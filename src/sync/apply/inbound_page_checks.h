@@ -32,7 +32,8 @@ qint64 parseSyncCursor(const SqlValue &value);
 void validatePullPage(const SyncPullResult &page, qint64 cursor);
 // One change: a registry entity type, the key equal to the sync id, the operation and its payload.
 void validateChangeEnvelope(const SyncChange &change);
-// The typed payload of an upsert; a decoder refusal names the entity.
+// The typed payload of an upsert. A payload the decoder refuses, or one of another entity, is
+// refused for good (SyncChangeRefusedException, naming the entity): it is set aside.
 std::unique_ptr<const CanonicalInboundPayload> decodeInboundChange(const SyncChange &change);
 
 // "type/sync id", the way the apply store names an entity in its lists and messages.

@@ -62,7 +62,15 @@ StagedPage stagePage(SqlConnection &transaction, const SyncPullResult &page, con
     staged.payloads.reserve(page.changes.size());
     for (const SyncChange &change : page.changes) {
         validateChangeEnvelope(change);
-        staged.payloads.push_back(change.isDelete() ? nullptr : decodeInboundChange(change));
+        std::unique_ptr<const CanonicalInboundPayload> payload;
+        try {
+            if (!change.isDelete())
+                payload = decodeInboundChange(change);
+        } catch (const detail::SyncChangeRefusedException &) {
+            // Staged all the same: the apply sets it aside, and the page's other changes and
+            // its cursor go on, where one unreadable change would otherwise stop every pull.
+        }
+        staged.payloads.push_back(std::move(payload));
     }
     if (const std::optional<SyncPullResult> pending = pendingPage(transaction)) {
         if (!pagesEquivalent(*pending, page))

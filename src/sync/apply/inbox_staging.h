@@ -24,7 +24,7 @@ struct StagedPage {
     // By server event id, the digest of each of this device's own upserts as staged
     // (canonicalJsonSha256 of it, taken from the canonical text the staging wrote anyway).
     QHash<qint64, QString> ownDigests;
-    // Each change's decoded payload, in page order; null for a delete.
+    // Each change's decoded payload, in page order; null for a delete or a payload it refused.
     std::vector<std::unique_ptr<const CanonicalInboundPayload>> payloads;
 };
 

@@ -152,6 +152,7 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
             lastUpsert[labels[i]] = change.serverEventId;
     }
 
+    SyncApplyResult result;
     std::vector<StagedUpsert> upserts;
     std::vector<const SyncChange *> deletes;
     std::vector<StagedUpsert> trashedFolders;
@@ -166,16 +167,21 @@ SyncApplyResult SqliteSyncApplyRepository::_applyInTransaction(SqlConnection &tr
             continue;
         }
         // The staging that just ran decoded this very change already.
-        std::unique_ptr<const CanonicalInboundPayload> payload = i < staged.payloads.size() && staged.payloads[i]
-            ? std::move(staged.payloads[i])
-            : decodeInboundChange(change);
+        std::unique_ptr<const CanonicalInboundPayload> payload =
+            i < staged.payloads.size() ? std::move(staged.payloads[i]) : nullptr;
+        try {
+            if (!payload)
+                payload = decodeInboundChange(change);
+        } catch (const detail::SyncChangeRefusedException &refusal) {
+            _setAside(context, change, refusal.text(), result);
+            continue;
+        }
         const auto *folder = dynamic_cast<const CanonicalNoteFolderPayload *>(payload.get());
         Json map = payload->toMap();
         (folder && folder->wire().trashedAt() ? trashedFolders : upserts)
             .push_back({&change, &labels[i], std::move(payload), std::move(map)});
     }
 
-    SyncApplyResult result;
     // An upsert that waited for a parent comes after a newer upsert of its entity that did not
     // wait; applied then, it would put the older state back, so it is superseded and skipped.
     QHash<QString, qint64> newestTaken;

@@ -22,8 +22,9 @@ struct SyncApplyContext;
 // upserts in passes that wait for their parents, the deletes, then trashed note folders, each
 // change decided against the entity's queued local changes first. The outbox triggers are
 // suspended for the length of the apply (account_id NULL), so nothing applied is pushed
-// back. A change this device refuses for good is set aside with its reason and the page goes
-// on; any other failure rolls the page back and leaves it staged with its error.
+// back. A change this device refuses for good, or whose payload it cannot decode, is set aside
+// with its reason and the page goes on; any other failure rolls the page back and leaves it
+// staged with its error.
 // A whole-account snapshot is staged page by page (resumable from its checkpoint) and
 // finalised in one transaction: the upserts each after the rows they refer to, the deletes
 // children first; rows it does not name stay as they are. The finalize reads the staging a

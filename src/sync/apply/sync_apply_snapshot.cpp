@@ -193,6 +193,13 @@ QHash<QString, LocalConflictDecision> prepareSnapshotCategoryNames(SyncApplyCont
     QStringList marked;
     for (const SqlRow &row : staged) {
         const SyncChange change = checkedSnapshotChange(row, cursor);
+        std::unique_ptr<const CanonicalInboundPayload> payload;
+        try {
+            if (!change.isDelete())
+                payload = decodeInboundChange(change);
+        } catch (const detail::SyncChangeRefusedException &) {
+            continue; // set aside at its turn; the local category keeps its name
+        }
         const LocalConflictDecision decision =
             prepareLocalConflict(context, change, {.ownDeviceId = context.deviceId});
         decisions.insert(change.syncId, decision);
@@ -205,7 +212,6 @@ QHash<QString, LocalConflictDecision> prepareSnapshotCategoryNames(SyncApplyCont
                 marked << change.syncId;
             continue;
         }
-        const std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);
         const QString name = dynamic_cast<const CanonicalCreatorDeviceCategoryPayload &>(*payload).fields().name;
         projected[change.syncId] = name;
         if (stored != local.end() && stored->second != name)
@@ -466,7 +472,18 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeStagedSnapshot(SqlConnection
         db, start.snapshotId, u"upsert"_s, _snapshotPageRows,
         [&](const SqlRow &row) {
             const SyncChange change = checkedSnapshotChange(row, cursor);
-            std::unique_ptr<const CanonicalInboundPayload> payload = decodeInboundChange(change);
+            std::unique_ptr<const CanonicalInboundPayload> payload;
+            try {
+                payload = decodeInboundChange(change);
+            } catch (const detail::SyncChangeRefusedException &refusal) {
+                // Set aside, so the restore goes on: the rows that wait for it go on without
+                // it, as for a row kept out.
+                _setAside(context, change, refusal.text(), result);
+                queue.taken(snapshotDependencyKey(change.entityType, change.syncId));
+                takeReleased();
+                ++position;
+                return;
+            }
             SnapshotReadyQueue::Waiting waiting{snapshotUpsert(change.entityType, *payload), std::nullopt};
             std::vector<QString> pending;
             int neverMet = 0;

@@ -117,6 +117,10 @@ QHash<QString, CanonicalPayloadEntity> entitiesByType()
     for (const QString &link : {u"creator_platform_devices"_s, u"creator_platform_ideas"_s, u"creator_device_ideas"_s,
                                 u"creator_collaboration_ideas"_s, u"creator_collaboration_devices"_s})
         entities.insert(link, relationEntity(link));
+    for (const QString &type : {u"note_links"_s, u"note_folders"_s, u"note_documents"_s,
+                                u"creator_workflow_packages"_s, u"creator_workflow_applications"_s,
+                                u"creator_custom_field_definitions"_s, u"creator_custom_field_values"_s})
+        entities[type].encodesThroughDecoder = true;
     return entities;
 }
 

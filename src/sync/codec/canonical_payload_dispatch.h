@@ -16,6 +16,8 @@ class LocalSyncIdResolver;
 struct CanonicalPayloadEntity {
     std::function<Json(const SqlRow &row, LocalSyncIdResolver &resolver)> encode;
     std::function<std::unique_ptr<const CanonicalInboundPayload>(const Json &payload)> decode;
+    // The encoder hands back what the entity's own decoder read from its output already.
+    bool encodesThroughDecoder = false;
 };
 
 // The entity type's codec pair, or null for a type the codec does not know.

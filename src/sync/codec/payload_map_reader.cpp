@@ -15,7 +15,7 @@ namespace {
 constexpr qsizetype kMaxSyncIdCodeUnits = 256;
 constexpr std::size_t kMaxSyncIdListLength = 1000;
 
-bool isKeyOf(const std::vector<const char *> &keys, const std::string &key)
+bool isKeyOf(const std::vector<const char *> &keys, std::string_view key)
 {
     return std::any_of(keys.begin(), keys.end(), [&](const char *known) { return key == known; });
 }
@@ -24,24 +24,40 @@ bool isKeyOf(const std::vector<const char *> &keys, const std::string &key)
 
 PayloadMapReader::PayloadMapReader(QString entityType, const Json &payload, const std::vector<const char *> &keys,
                                    const std::vector<const char *> &optional)
-    : _entityType(std::move(entityType)), _payload(payload)
+    : _entityType(std::move(entityType)), _keys(keys), _members(keys.size(), nullptr)
 {
     if (!payload.is_object())
         fail(_entityType + QStringLiteral(" payload JSON nesnesi olmalı."));
+    // One walk of the payload: a payload this codec wrote has its keys in the order of `keys`,
+    // so each one is found where the one before it was.
+    std::vector<QString> unknown;
+    for (const auto &[key, value] : payload.items()) {
+        if (const std::optional<std::size_t> index = _indexOf(key))
+            _members[*index] = &value;
+        else
+            unknown.push_back(jsonText(key));
+    }
     std::vector<QString> missing;
-    for (const char *key : keys) {
-        if (!has(key) && !isKeyOf(optional, key))
-            missing.push_back(QString::fromLatin1(key));
+    for (std::size_t i = 0; i < _keys.size(); ++i) {
+        if (!_members[i] && !isKeyOf(optional, _keys[i]))
+            missing.push_back(QString::fromLatin1(_keys[i]));
     }
     if (!missing.empty())
         fail(_entityType + QStringLiteral(" payload zorunlu alanları eksik: ") + joinedKeys(missing) + u'.');
-    std::vector<QString> unknown;
-    for (const auto &[key, value] : payload.items()) {
-        if (!isKeyOf(keys, key))
-            unknown.push_back(jsonText(key));
-    }
     if (!unknown.empty())
         fail(_entityType + QStringLiteral(" payload allowlist dışı alan içeriyor: ") + joinedKeys(unknown) + u'.');
+}
+
+std::optional<std::size_t> PayloadMapReader::_indexOf(std::string_view key) const
+{
+    for (std::size_t n = 0; n < _keys.size(); ++n) {
+        const std::size_t i = (_nextKey + n) % _keys.size();
+        if (key == _keys[i]) {
+            _nextKey = i + 1;
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 QString PayloadMapReader::label(const char *key) const
@@ -56,12 +72,15 @@ void PayloadMapReader::fail(const QString &message) const
 
 bool PayloadMapReader::has(const char *key) const
 {
-    return _payload.find(key) != _payload.end();
+    const std::optional<std::size_t> index = _indexOf(key);
+    return index && _members[*index];
 }
 
 const Json &PayloadMapReader::value(const char *key) const
 {
-    return memberOf(_payload, key);
+    static const Json null;
+    const std::optional<std::size_t> index = _indexOf(key);
+    return index && _members[*index] ? *_members[*index] : null;
 }
 
 void PayloadMapReader::payloadVersion() const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,8 @@ enum class BlankText { refused, allowed };
 
 // The strict decoder's field rules over one inbound payload of one entity type. Every
 // refusal throws CanonicalPayloadDecoderException with its message; "label" below is the
-// entity type, a full stop and the key. The payload must outlive the reader.
+// entity type, a full stop and the key. The payload must outlive the reader, and a key is one
+// of the entity's keys: no other is in the payload once the reader stands.
 class PayloadMapReader {
 public:
     static constexpr std::size_t kMaxJsonObjectBytes = 100000;
@@ -60,8 +62,15 @@ public:
     std::pair<Instant, Instant> orderedChangeTimes() const;
 
 private:
+    // The place of `key` among the entity's keys, looked for from just after the last one found:
+    // the fields are read about in that order.
+    std::optional<std::size_t> _indexOf(std::string_view key) const;
+
     QString _entityType;
-    const Json &_payload;
+    std::vector<const char *> _keys;
+    // The payload's value of each key, by its place in _keys; null where the payload lacks it.
+    std::vector<const Json *> _members;
+    mutable std::size_t _nextKey = 0;
 };
 
 } // namespace orvel

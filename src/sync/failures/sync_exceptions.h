@@ -100,6 +100,16 @@ public:
     }
 };
 
+// The HTTPS client failed otherwise than by its connection or a time-out: a certificate it
+// refused, an answer it could not read as HTTP. The client's own text follows the message.
+class SyncClientException : public SyncException {
+public:
+    explicit SyncClientException(const QString &clientText)
+        : SyncException(QStringLiteral("Sync isteği tamamlanamadı: ") + clientText)
+    {
+    }
+};
+
 class SyncProtocolException : public SyncException {
 public:
     using SyncException::SyncException;

@@ -102,8 +102,9 @@ public:
     using DeferredDeleteBlockedException::DeferredDeleteBlockedException;
 };
 
-// A remote change this device refuses for good (an immutable record that differs, a link
-// whose sync id names other ends): it is set aside with its reason, the page goes on.
+// A remote change this device refuses for good (a payload it cannot decode, an immutable
+// record that differs, a link whose sync id names other ends): it is set aside with its
+// reason, the page goes on.
 class SyncChangeRefusedException : public SyncApplyException {
 public:
     using SyncApplyException::SyncApplyException;

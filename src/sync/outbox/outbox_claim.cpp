@@ -6,6 +6,7 @@
 #include "data/repositories/sql_id_chunks.h"
 #include "sync/outbox/outbox_order.h"
 #include "sync/outbox/outbox_payload_materializer.h"
+#include "sync/outbox/superseded_outbox_rows.h"
 #include "sync/sync_entity_registry.h"
 
 #include <algorithm>
@@ -30,17 +31,19 @@ const PromotedType kPromotedTypes[] = {
 };
 
 // Whether an in-flight row whose lease ended has nothing left to push. Local changes made
-// while it was leased queue rows beside it, and such a row may be pushed and accepted before
-// the lease ends: then the record an upsert would send can be gone, or the server holds a
-// newer change of it already. Sending it again could only fail for good or undo that change.
+// while it was leased queue rows beside it, and a later claim may lease those too: the newest
+// row of the record sends its current state, and two rows of it in one push could never be
+// accepted. A newer row may also be pushed and accepted before the lease ends: then the record
+// an upsert would send can be gone, or the server holds a newer change of it already. Sending
+// it again could only fail for good or undo that change.
 bool lapsedClaimIsRetired(SqlConnection &transaction, const SqlRow &inFlight)
 {
     const SqlValue &type = inFlight.value(u"entity_type"_s);
     const SqlValue &key = inFlight.value(u"entity_key"_s);
     if (!transaction
              .query(u"SELECT 1 FROM sync_outbox WHERE entity_type = ? AND entity_key = ? "
-                    u"AND state IN ('pending', 'blocked_local_only') LIMIT 1"_s,
-                    {type, key})
+                    u"AND (state IN ('pending', 'blocked_local_only') OR id > ?) LIMIT 1"_s,
+                    {type, key, inFlight.value(u"id"_s)})
              .empty())
         return true;
     // The registry's names are the only ones built into the statement.
@@ -100,6 +103,20 @@ void leaseDueRows(SqlConnection &transaction, std::vector<MaterializedOutboxRow>
     });
 }
 
+// Drops the rows that newer rows of their entities supersede, among the entities of the failed
+// rows of `due`; whether any of `due` went. Two due rows of one entity are never both pending
+// (an entity has one queued row at most), so one of them has failed before: the failed rows
+// lead to every such pair, and a claim of fresh rows looks up nothing.
+bool droppedSupersededDueRows(SqlConnection &transaction, const std::vector<SqlRow> &due)
+{
+    std::vector<qint64> failed;
+    for (const SqlRow &row : due)
+        if (row.value(u"state"_s) == SqlValue(u"failed"_s))
+            failed.push_back(row.integer(u"id"_s));
+    const QSet<qint64> dropped = deleteSupersededOutboxRows(transaction, failed);
+    return std::ranges::any_of(due, [&](const SqlRow &row) { return dropped.contains(row.integer(u"id"_s)); });
+}
+
 } // namespace
 
 SyncOutboxClaim SqliteSyncRepository::claim(int limit, Duration lease)
@@ -144,7 +161,13 @@ SyncOutboxClaim SqliteSyncRepository::_claimIn(SqlConnection &transaction, int l
     _refreshCapabilityStates(transaction);
     _recoverExpiredClaims(transaction, now);
     SyncOutboxClaim result{token, {}};
-    const std::vector<SqlRow> due = _dueRetryableOutboxRows(transaction, released, bounded, now);
+    // A claim holds at most one row of an entity. The due rows are read again while dropping
+    // superseded rows took some of them, so the claim still fills its limit and an empty claim
+    // still means nothing is due.
+    std::vector<SqlRow> due;
+    do
+        due = _dueRetryableOutboxRows(transaction, released, bounded, now);
+    while (droppedSupersededDueRows(transaction, due));
     if (!due.empty())
         result.entries = _leasedEntries(transaction, released, due, token, leaseUntil, now, faults);
     return result;
@@ -192,12 +215,14 @@ std::vector<SyncOutboxEntry> SqliteSyncRepository::_leasedEntries(SqlConnection 
                                                                   QStringList &faults) const
 {
     std::vector<MaterializedOutboxRow> leased = OutboxPayloadMaterializer(released).materialize(
-        transaction, due, OutboxPayloadMaterializer::PayloadWrite::leftToCaller);
+        transaction, due, OutboxPayloadMaterializer::PayloadWrite::leftToCaller,
+        OutboxPayloadMaterializer::PayloadCheck::encoderAndDecoder);
     leaseDueRows(transaction, leased, token, leaseUntil);
     std::vector<SyncOutboxEntry> entries;
     for (MaterializedOutboxRow &materialized : leased) {
         SqlRow &row = materialized.row;
-        // A row that cannot be encoded fails alone, so one poison row never stops every push.
+        // A row that cannot be encoded, or whose payload the other devices would refuse, fails
+        // alone, so one poison row never stops every push nor every pull of the others.
         if (materialized.refusal) {
             _failAttempt(transaction, row.integer(u"id"_s), materialized.refusalMessage, token, now);
             continue;

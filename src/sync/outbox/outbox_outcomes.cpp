@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sqlite_error.h"
 #include "core/utils/json.h"
 #include "data/repositories/sql_id_chunks.h"
+#include "sync/outbox/superseded_outbox_rows.h"
 
 #include <sqlite3.h>
 
@@ -55,6 +56,15 @@ void writeReceipts(SqlConnection &transaction, const std::vector<SqlRow> &rows, 
                                 + tuples,
                             values);
     });
+}
+
+// A failed row beside a newer row of its record has nothing left to send: the newer row carries
+// the record as it is now. Kept, it would come due after the newer row had been sent and go out
+// alone under its older change time, which the server ignores, and an ignored push costs a
+// snapshot restore.
+void retireIfSuperseded(SqlConnection &transaction, qint64 failedId)
+{
+    deleteSupersededOutboxRows(transaction, {failedId});
 }
 
 } // namespace
@@ -125,12 +135,17 @@ bool SqliteSyncRepository::_failAttempt(SqlConnection &transaction, qint64 id, c
                         u"claim_token = NULL, lease_until = NULL WHERE id = ? AND state = 'in_flight' "
                         u"AND claim_token = ?"_s,
                         {storedError(error), nextAttempt, id, token});
+    retireIfSuperseded(transaction, id);
     return true;
 }
 
 void SqliteSyncRepository::markFailed(qint64 id, const QString &error, const QString &claimToken)
 {
-    _exclusive([&](SqlConnection &db) { _failAttempt(db, id, error, claimToken, _nowUtc()); });
+    _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        _failAttempt(db, id, error, claimToken, _nowUtc());
+        transaction.commit();
+    });
 }
 
 void SqliteSyncRepository::markFailedWithRetry(qint64 id, const QString &error, const QString &claimToken,
@@ -139,9 +154,13 @@ void SqliteSyncRepository::markFailedWithRetry(qint64 id, const QString &error, 
     // Rate limiting counts no attempt, so it never leads to a dead letter.
     const Duration delay = retryDelay(1, retryAfter.value_or(std::chrono::seconds(30)));
     _exclusive([&](SqlConnection &db) {
+        SqlTransaction transaction(db, SqlTransactionMode::immediate);
         db.execute(u"UPDATE sync_outbox SET state = 'failed', last_error = ?, next_attempt_at = ?, claim_token = NULL, "
                    u"lease_until = NULL WHERE id = ? AND state = 'in_flight' AND claim_token = ?"_s,
                    {storedError(error), _nowUtc().addMicroseconds(delay.count()).toIsoString(), id, claimToken});
+        if (db.changes() > 0)
+            retireIfSuperseded(db, id);
+        transaction.commit();
     });
 }
 
@@ -182,6 +201,14 @@ void SqliteSyncRepository::retryDeadLetters()
     _exclusive([&](SqlConnection &db) {
         const ReleasedSyncEntities released = _released();
         SqlTransaction transaction(db, SqlTransactionMode::immediate);
+        // Of a record's rows only the newest goes back to the queue: the one queued row a record
+        // may have would refuse a second one, and with it the whole retry.
+        std::vector<qint64> deadLetters;
+        for (const SqlRow &row :
+             db.query(u"SELECT id FROM sync_outbox WHERE state = 'dead_letter' AND "_s + released.where(),
+                      released.whereArgs()))
+            deadLetters.push_back(row.integer(u"id"_s));
+        deleteSupersededOutboxRows(db, deadLetters);
         db.execute(u"UPDATE sync_outbox SET state = 'pending', attempt_count = 0, last_error = NULL, claim_token = NULL, "
                    u"lease_until = NULL, next_attempt_at = NULL WHERE state = 'dead_letter' AND "_s
                        + released.where(),

@@ -51,9 +51,11 @@ public:
     {
     }
 
-    std::vector<MaterializedOutboxRow> run(const std::vector<SqlRow> &rows, OutboxPayloadMaterializer::PayloadWrite write)
+    std::vector<MaterializedOutboxRow> run(const std::vector<SqlRow> &rows, OutboxPayloadMaterializer::PayloadWrite write,
+                                           OutboxPayloadMaterializer::PayloadCheck check)
     {
         _write = write;
+        _check = check;
         collectKeys(rows);
         loadRows();
         addNoteContent();
@@ -286,7 +288,9 @@ private:
             const auto found = ofTable->constFind(id);
             return found == ofTable->constEnd() ? std::nullopt : std::optional<QString>(*found);
         });
-        return CanonicalPayloadCodec(resolver).encode(type, *loaded);
+        const CanonicalPayloadCodec codec(resolver);
+        return _check == OutboxPayloadMaterializer::PayloadCheck::encoderAndDecoder ? codec.encodeReadable(type, *loaded)
+                                                                                   : codec.encode(type, *loaded);
     }
 
     MaterializedOutboxRow encode(const SqlRow &row)
@@ -334,6 +338,7 @@ private:
     SqlConnection &_transaction;
     const ReleasedSyncEntities &_released;
     OutboxPayloadMaterializer::PayloadWrite _write = OutboxPayloadMaterializer::PayloadWrite::stored;
+    OutboxPayloadMaterializer::PayloadCheck _check = OutboxPayloadMaterializer::PayloadCheck::encoder;
     std::vector<std::pair<qint64, QString>> _changedPayloads;
     QStringList _types; // first-seen order
     QHash<QString, QStringList> _keys; // first-seen order
@@ -350,9 +355,9 @@ private:
 
 std::vector<MaterializedOutboxRow> OutboxPayloadMaterializer::materialize(SqlConnection &transaction,
                                                                           const std::vector<SqlRow> &rows,
-                                                                          PayloadWrite write) const
+                                                                          PayloadWrite write, PayloadCheck check) const
 {
-    return Batch(transaction, _released).run(rows, write);
+    return Batch(transaction, _released).run(rows, write, check);
 }
 
 QString OutboxPayloadMaterializer::captureConflictPayload(SqlConnection &transaction, const SqlRow &row) const

@@ -36,11 +36,16 @@ public:
     // caller that rewrites those rows anyway (the claim stores them with its lease), or writes no
     // text at all for a caller that needs the payload values alone (a digest of each).
     enum class PayloadWrite { stored, leftToCaller, valueOnly };
+    // Whether each payload must also pass its entity's decoder, as on every device that pulls it:
+    // a push checks, so a payload the others would refuse fails its own row here instead of
+    // every pull there. A conflict record and a receipt's digest take the local payload as it is.
+    enum class PayloadCheck { encoder, encoderAndDecoder };
 
     explicit OutboxPayloadMaterializer(ReleasedSyncEntities released) : _released(std::move(released)) {}
 
     std::vector<MaterializedOutboxRow> materialize(SqlConnection &transaction, const std::vector<SqlRow> &rows,
-                                                   PayloadWrite write = PayloadWrite::stored) const;
+                                                   PayloadWrite write = PayloadWrite::stored,
+                                                   PayloadCheck check = PayloadCheck::encoder) const;
     // The payload of one queued row, for a conflict record; its refusal is thrown. An upsert
     // whose local row is gone has no local side left: "null", as a delete's payload.
     QString captureConflictPayload(SqlConnection &transaction, const SqlRow &row) const;

@@ -274,6 +274,8 @@ Json OrvelSyncTransport::_requestJson(const QByteArray &method, const QString &p
         throw SyncTimeoutException();
     } catch (const HttpConnectionError &) {
         throw SyncConnectionException();
+    } catch (const HttpClientError &error) {
+        throw SyncClientException(error.message());
     } catch (const FormatError &) {
         throw SyncProtocolException(u"Sync yanıtı UTF-8 olarak okunamadı."_s);
     }

@@ -1,6 +1,7 @@
 #include "sync/transport/orvel_sync_transport.h"
 
 #include "core/platform/curl_http_client.h"
+#include "core/platform/private_directory.h"
 #include "sync/failures/sync_exceptions.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ void OrvelSyncTransport::downloadAccountExport(const QString &accessToken, const
                 }
                 if (head.contentLength && *head.contentLength > kExportLimit)
                     throw SyncResponseTooLargeException(u"Hesap dışa aktarma dosyası boyut sınırını aşıyor."_s);
-                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivateFilePermissions))
                     throw StateError(u"Cannot open "_s + partial + u": "_s + file.errorString());
             },
             [&](QByteArrayView chunk) {
@@ -98,6 +99,8 @@ void OrvelSyncTransport::downloadAccountExport(const QString &accessToken, const
             throw SyncTimeoutException(u"Hesap dışa aktarma isteği zaman aşımına uğradı."_s);
         } catch (const HttpConnectionError &) {
             throw SyncConnectionException();
+        } catch (const HttpClientError &error) {
+            throw SyncClientException(error.message());
         }
     }
 }

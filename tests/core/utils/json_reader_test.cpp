@@ -285,6 +285,29 @@ TEST(JsonReader, KeepsNumberKindsKeyOrderAndTheLastOfARepeatedKey)
     }
 }
 
+// Text whose integers must stay integers refuses one written beyond the 64-bit range, at any
+// depth, with the library's overflow message; the range's ends and reals read as always.
+TEST(JsonReader, RefusesIntegersBeyondSixtyFourBitsWhenAsked)
+{
+    const struct {
+        const char *text;
+        const char *number;
+    } refused[] = {
+        {"18446744073709551616", "18446744073709551616"},
+        {"-9223372036854775809", "-9223372036854775809"},
+        {"[1,{\"a\":99999999999999999999}]", "99999999999999999999"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readerOutcome([&] { return parseJsonUtf8(c.text, JsonWideIntegers::refused); }).error,
+                  std::string("[json.exception.out_of_range.406] number overflow parsing '") + c.number + "'");
+    }
+    for (const char *text : {"18446744073709551615", "-9223372036854775808", "18446744073709551616.0", "1e19"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(sameJson(parseJsonUtf8(text, JsonWideIntegers::refused), parseJsonUtf8(text)));
+    }
+}
+
 TEST(JsonReader, ReadsLoneSurrogatesBackAsTheWriterWroteThem)
 {
     struct Case {

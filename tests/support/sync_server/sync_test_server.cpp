@@ -170,7 +170,7 @@ void SyncTestServer::releaseStalls()
 {
     {
         const std::lock_guard guard(_mutex);
-        _stallsReleased = true;
+        ++_stallReleases;
     }
     _stallReleased.notify_all();
 }
@@ -275,9 +275,11 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     for (const auto &[name, value] : request.headers)
         recorded.headers.emplace(QByteArray::fromStdString(name).toLower().toStdString(), value);
     std::function<void(const RecordedRequest &)> observer;
+    quint64 stallReleases = 0;
     {
         const std::lock_guard guard(_mutex);
         observer = _observer;
+        stallReleases = _stallReleases;
         // A push's body is the largest thing the server reads: it is copied only to be kept.
         if (_recordingRequests || observer)
             recorded.body = request.body;
@@ -290,7 +292,7 @@ void SyncTestServer::_handle(const void *rawRequest, void *rawResponse)
     const std::optional<ScriptedAnswer> scripted = _takeScript(recorded.method, recorded.path);
     const auto stall = [&] {
         std::unique_lock guard(_mutex);
-        _stallReleased.wait_for(guard, scripted->stall, [&] { return _stallsReleased || _stopping; });
+        _stallReleased.wait_for(guard, scripted->stall, [&] { return _stallReleases != stallReleases || _stopping; });
     };
     if (scripted && scripted->stall.count() > 0 && !scripted->stallAfterApplying)
         stall();

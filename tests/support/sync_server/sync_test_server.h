@@ -47,7 +47,8 @@ struct ScriptedAnswer {
     std::string body = {};
     // Sent in chunks without a declared length.
     bool chunked = false;
-    // Waits this long (or until releaseStalls) before anything else.
+    // Waits this long (or until releaseStalls is called after the request came in) before
+    // anything else.
     std::chrono::milliseconds stall{0};
     // With Drop::afterApplying: the wait comes after the endpoint ran, so a client that gives up
     // meanwhile meets a time-out although the server acted.
@@ -134,7 +135,9 @@ private:
     int _port = 0;
     mutable std::mutex _mutex;
     std::condition_variable _stallReleased;
-    bool _stallsReleased = false;
+    // Counts the calls of releaseStalls: a stall waits until it moves on from what it was when
+    // the request came in, so a later request's stall holds again.
+    quint64 _stallReleases = 0;
     bool _stopping = false;
     std::vector<std::pair<std::pair<std::string, std::string>, ScriptedAnswer>> _scripts;
     std::vector<RecordedRequest> _requests;

@@ -95,6 +95,38 @@ TEST(SnapshotFinalize, AnOrphanOrACycleFailsTheWholeSnapshotChangesNothingAndDro
               u"SyncApplyException: Snapshot ilişkileri çözülemedi; orphan veya döngü var: categories/c-1, categories/c-2"_s);
 }
 
+// A record this device cannot read is set aside and the restore goes on; a row that refers to
+// it stays out as a row kept out would. An unreadable inventory category takes no part in the
+// names the finalize frees first. Before, such a record failed every restore of the snapshot.
+TEST(SnapshotFinalize, AnUnreadableRecordIsSetAsideAndTheRestoreGoesOn)
+{
+    SnapshotFixture f;
+    Json yearZero = SnapshotFixture::deviceCategoryPayload(u"dc-1"_s, u"Işık"_s);
+    yearZero["created_at"] = "0000-01-01T00:00:00.000Z";
+    f.stage({{SnapshotFixture::upsert(u"categories"_s, SnapshotFixture::childCategoryPayload(u"cat-a"_s, u"cat-b"_s), 1),
+              SnapshotFixture::upsert(u"categories"_s, SnapshotFixture::categoryPayload(u"cat-b"_s, u" "_s), 2),
+              SnapshotFixture::upsert(u"categories"_s, SnapshotFixture::categoryPayload(u"cat-c"_s, u"Ev"_s), 3),
+              SnapshotFixture::upsert(u"creator_device_categories"_s, yearZero, 4)}});
+    const SyncApplyResult result = f.apply.finalizeSnapshot(f.start);
+    EXPECT_EQ(result, (SyncApplyResult{.cursor = 42,
+                                       .appliedCount = 1,
+                                       .conflictCount = 1,
+                                       .setAsideCount = 2,
+                                       .touchedEntityTypes = {u"categories"_s}}));
+    EXPECT_EQ(f.serverCursor(), SqlValue(u"42"_s));
+    EXPECT_EQ(f.db.value(u"SELECT group_concat(sync_id || '=' || name, ',') FROM categories"_s), SqlValue(u"cat-c=Ev"_s));
+    EXPECT_EQ(f.rows(u"creator_device_categories"_s), 0);
+    EXPECT_EQ(f.rows(u"sync_snapshot_items"_s) + f.rows(u"sync_snapshot_state"_s), 0);
+    QStringList reasons;
+    for (const QString &kept : f.settings(u"sync.set-aside-change.v1."_s))
+        reasons << jsonText(parseJson(kept.section(u'|', 1)).at("reason").get<std::string>());
+    reasons.sort();
+    EXPECT_EQ(reasons.join(u'\n').toStdString(),
+              "SyncApplyException: categories/cat-b snapshot payload geçersiz: categories.name boş veya yalnızca "
+              "boşluk olamaz.\nSyncApplyException: creator_device_categories/dc-1 snapshot payload geçersiz: "
+              "creator_device_categories.created_at geçerli değil.");
+}
+
 TEST(SnapshotFinalize, DeletesGoChildrenFirstAndATimerHeldOneWaits)
 {
     SnapshotFixture f;

@@ -111,9 +111,6 @@ TEST(SqliteSyncApplyPage, RefusedPagesStageNothing)
         {"unknown entity",
          {1, {ApplyStoreFixture::removal(u"widgets"_s, u"w"_s, 1)}, false, 1},
          u"SyncApplyException: Desteklenmeyen Sync varlığı: widgets."_s},
-        {"payload refused by the decoder",
-         {1, {ApplyStoreFixture::upsert(u"categories"_s, Json{{"sync_id", "r:cat"}}, 1)}, false, 1},
-         u"SyncApplyException: categories/r:cat snapshot payload geçersiz: "_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +119,88 @@ TEST(SqliteSyncApplyPage, RefusedPagesStageNothing)
         EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
         EXPECT_EQ(f.rows(u"sync_inbox_page"_s) + f.rows(u"sync_inbox_items"_s), 0);
     }
+}
+
+namespace {
+
+// The changes set aside and their reasons, by the key they are kept under.
+std::map<QString, std::pair<SyncChange, QString>> setAsideChanges(ApplyStoreFixture &f)
+{
+    std::map<QString, std::pair<SyncChange, QString>> kept;
+    for (const SqlRow &row :
+         f.db.query(u"SELECT key, value FROM app_settings WHERE key LIKE 'sync.set-aside-change.v1.%'"_s)) {
+        const Json record = parseJson(row.text(u"value"_s));
+        kept.emplace(row.text(u"key"_s),
+                     std::pair(syncChangeFromJson(record.at("change")), jsonText(record.at("reason").get<std::string>())));
+    }
+    return kept;
+}
+
+} // namespace
+
+// A change whose payload this device cannot read (another build encoded what the decoder
+// refuses, or the payload names another entity) is set aside where refused changes are kept,
+// and the page's other changes and its cursor go on: before, it failed the page at every pull.
+TEST(SqliteSyncApplyPage, AChangeItCannotDecodeIsSetAsideAndThePageGoesOn)
+{
+    ApplyStoreFixture f;
+    const SyncChange blank =
+        ApplyStoreFixture::upsert(u"categories"_s, ApplyStoreFixture::categoryPayload(u"r:blank"_s, u" "_s), 4);
+    SyncChange another = ApplyStoreFixture::upsert(u"categories"_s, ApplyStoreFixture::categoryPayload(u"r:other"_s), 5);
+    another.syncId = another.entityKey = u"r:claimed"_s;
+    const SyncChange home =
+        ApplyStoreFixture::upsert(u"categories"_s, ApplyStoreFixture::categoryPayload(u"r:ev"_s, u"Ev"_s), 6);
+    const SyncChange task =
+        ApplyStoreFixture::upsert(u"tasks"_s, ApplyStoreFixture::taskPayload(u"r:t"_s, u"Plan"_s, {}, u"r:ev"_s), 7);
+
+    const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page({blank, another, home, task}));
+    EXPECT_EQ(result, (SyncApplyResult{.cursor = 7,
+                                       .appliedCount = 2,
+                                       .setAsideCount = 2,
+                                       .touchedEntityTypes = {u"categories"_s, u"tasks"_s}}));
+    EXPECT_EQ(f.apply.currentCursor(), 7);
+    EXPECT_EQ(f.rows(u"sync_inbox_page"_s) + f.rows(u"sync_inbox_items"_s), 0);
+    EXPECT_EQ(f.db.value(u"SELECT group_concat(sync_id, ',') FROM categories"_s), SqlValue(u"r:ev"_s));
+    EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
+    std::vector<std::pair<SyncChange, QString>> kept;
+    for (auto &[key, change] : setAsideChanges(f))
+        kept.push_back(change);
+    ASSERT_EQ(kept.size(), 2u);
+    std::ranges::sort(kept, {}, [](const auto &entry) { return entry.first.serverEventId; });
+    EXPECT_EQ(kept[0].first, blank);
+    EXPECT_EQ(kept[0].second.toStdString(), "SyncApplyException: categories/r:blank snapshot payload geçersiz: "
+                                            "categories.name boş veya yalnızca boşluk olamaz.");
+    EXPECT_EQ(kept[1].first, another);
+    EXPECT_EQ(kept[1].second.toStdString(), "SyncApplyException: categories/r:claimed payload sync_id ile eşleşmiyor.");
+}
+
+// Staged with the page, the unreadable change is what the page is when it is pulled again and
+// when it resumes; it is set aside with the apply that takes the page, not before.
+TEST(SqliteSyncApplyPage, AnUnreadableChangeStagesWithItsPageAndIsSetAsideWhenThePageIsApplied)
+{
+    ApplyStoreFixture f;
+    const SyncPullResult page = ApplyStoreFixture::page(
+        {ApplyStoreFixture::upsert(u"categories"_s, ApplyStoreFixture::categoryPayload(u"r:blank"_s, u" "_s), 3),
+         ApplyStoreFixture::upsert(u"tasks"_s, ApplyStoreFixture::taskPayload(u"r:t"_s, u"Plan"_s, {}, u"r:cat"_s), 4)});
+    const QString waiting = u"SyncApplyException: Pull ilişkileri çözülemedi: tasks/r:t"_s;
+    EXPECT_EQ(ApplyStoreFixture::refusal([&] { f.apply.applyPage(page); }), waiting);
+    EXPECT_EQ(f.rows(u"sync_inbox_items"_s), 2);
+    EXPECT_TRUE(setAsideChanges(f).empty());
+    EXPECT_EQ(ApplyStoreFixture::refusal([&] { f.apply.applyPage(page); }), waiting);
+
+    f.db.execute(u"INSERT INTO categories (sync_id, name, created_at) VALUES ('r:cat', 'İş', ?)"_s, {kChangedAt});
+    f.clearOutbox();
+    const std::optional<SyncApplyResult> resumed = f.apply.resumePendingPage();
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->appliedCount, 1);
+    EXPECT_EQ(resumed->setAsideCount, 1);
+    EXPECT_EQ(f.apply.currentCursor(), 4);
+    const auto kept = setAsideChanges(f);
+    ASSERT_EQ(kept.size(), 1u);
+    const SyncChange &unreadable = kept.begin()->second.first;
+    EXPECT_EQ(unreadable.syncId + u'@' + QString::number(unreadable.serverEventId), u"r:blank@3"_s);
+    EXPECT_EQ(writeCanonicalJson(unreadable.payload), writeCanonicalJson(page.changes.front().payload));
+    EXPECT_EQ(f.rows(u"sync_inbox_page"_s) + f.rows(u"sync_inbox_items"_s), 0);
 }
 
 TEST(SqliteSyncApplyPage, APageStagedAgainMustBeTheSamePage)

@@ -27,15 +27,25 @@ qint64 serverEventsOf(SyncedDevice &reader, const QString &syncId)
     return std::count_if(changes.begin(), changes.end(), [&](const SyncChange &change) { return change.syncId == syncId; });
 }
 
-// A run of `device` in a process of its own, killed once the server has applied its push of
-// `syncId` and before the answer reaches it: the pushed rows stay leased in its file.
-void runKilledAfterThePushLanded(SyncTestServer &server, ProcessDevice &device, const QString &syncId,
-                                 SyncedDevice &reader)
+// Whether the server had applied the push that a kill cut short.
+enum class Landing { beforeTheServerTookIt, afterTheServerTookIt };
+
+// A run of `device` in a process of its own, killed while the server holds back its answer to
+// the run's push of `syncId`, after it applied the push or before it looked at it: the pushed
+// rows stay leased in the file.
+void runKilledMidPush(SyncTestServer &server, ProcessDevice &device, const QString &syncId, SyncedDevice &reader,
+                      Landing landing)
 {
     std::mutex mutex;
     std::condition_variable arrived;
     bool pushArrived = false;
-    server.script("POST", kPushPath, ScriptedAnswer{.stall = 20s, .stallAfterApplying = true, .passThrough = true});
+    const qint64 eventsBefore = serverEventsOf(reader, syncId);
+    const bool lands = landing == Landing::afterTheServerTookIt;
+    // A push held back before the endpoint runs is answered 503 once the stall is released,
+    // to a process that is gone by then: the server never takes it.
+    server.script("POST", kPushPath,
+                  lands ? ScriptedAnswer{.stall = 20s, .stallAfterApplying = true, .passThrough = true}
+                        : ScriptedAnswer{.status = 503, .stall = 20s});
     server.setRequestObserver([&](const RecordedRequest &request) {
         if (request.path != kPushPath)
             return;
@@ -48,16 +58,20 @@ void runKilledAfterThePushLanded(SyncTestServer &server, ProcessDevice &device, 
         std::unique_lock guard(mutex);
         ASSERT_TRUE(arrived.wait_for(guard, 20s, [&] { return pushArrived; })) << process->readAll().toStdString();
     }
-    // The push's answer is held back by the stall, so its event shows once it has landed.
-    for (int attempt = 0; attempt < 200 && serverEventsOf(reader, syncId) == 0; ++attempt)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(serverEventsOf(reader, syncId), 1);
+    if (lands) {
+        // The push's answer is held back by the stall, so its event shows once it has landed.
+        for (int attempt = 0; attempt < 200 && serverEventsOf(reader, syncId) == eventsBefore; ++attempt)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(serverEventsOf(reader, syncId), eventsBefore + 1);
+    }
     ::kill(pid_t(process->processId()), SIGKILL);
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitStatus(), QProcess::CrashExit);
+    // The script answers one request, the push that arrived, so it is left to that push: cleared
+    // before the push took it, the endpoint would take the push after all.
     server.setRequestObserver({});
-    server.clearScripts();
     server.releaseStalls();
+    EXPECT_EQ(serverEventsOf(reader, syncId), eventsBefore + (lands ? 1 : 0));
 }
 
 // Creates a task on `device` and gives its sync id.
@@ -69,6 +83,15 @@ QString createTask(SyncClientStack &device)
     return device.database.exclusive([&](SqlConnection &db) {
         return db.query(u"SELECT sync_id FROM tasks WHERE id = ?"_s, {*task.id()}).front().text(u"sync_id"_s);
     });
+}
+
+// The first sync of `device`, which binds it to the account, then a new task on it; the task's
+// sync id.
+QString taskAfterTheFirstSync(ProcessDevice &device)
+{
+    const std::unique_ptr<SyncClientStack> first = device.open();
+    first->coordinator->syncOnce();
+    return createTask(*first);
 }
 
 // "operation/state" of every outbox row, in id order.
@@ -111,14 +134,12 @@ TEST(KilledPushBeforeTheServerTookIt, TheNextSyncProcessSendsTheLapsedRowsAtOnce
     const QString email = u"yarim@example.test"_s;
     SyncedDevice other{server, email, true};
     ProcessDevice device{server, email};
-    QString syncId;
+    const QString syncId = taskAfterTheFirstSync(device);
     {
-        const std::unique_ptr<SyncClientStack> first = device.open();
-        first->coordinator->syncOnce();
-        syncId = createTask(*first);
         // What the killed run left behind: the claim, and nothing on the server.
-        ASSERT_EQ(first->outbox.claim(100, std::chrono::seconds(300)).entries.size(), 1u);
-        EXPECT_EQ(outboxOf(*first), "upsert/in_flight");
+        const std::unique_ptr<SyncClientStack> killed = device.open();
+        ASSERT_EQ(killed->outbox.claim(100, std::chrono::seconds(300)).entries.size(), 1u);
+        EXPECT_EQ(outboxOf(*killed), "upsert/in_flight");
     }
 
     const std::unique_ptr<QProcess> process = device.startSync(2, {}, 301);
@@ -209,12 +230,8 @@ protected:
     void SetUp() override
     {
         other.sync();
-        {
-            const std::unique_ptr<SyncClientStack> first = device.open();
-            first->coordinator->syncOnce();
-            syncId = createTask(*first);
-        }
-        runKilledAfterThePushLanded(server, device, syncId, other);
+        syncId = taskAfterTheFirstSync(device);
+        runKilledMidPush(server, device, syncId, other, Landing::afterTheServerTookIt);
         other.sync();
         ASSERT_EQ(other.count(u"SELECT COUNT(*) FROM tasks WHERE sync_id = '"_s + syncId + u"'"_s), 1);
     }
@@ -279,6 +296,68 @@ TEST_F(KilledPush, PullsHeldBackByTheKilledPushesLeaseSayWhyAndForHowLong)
     EXPECT_EQ(later->database.exclusive([&](SqlConnection &db) {
         return db.query(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {syncId}).front().text(u"title"_s).toStdString();
     }), "Rapor 2");
+}
+
+// Two pushes of one task killed one after the other, with an edit of the task between them:
+// the edit queued a second row beside the leased one and the second push leased that too.
+// Once both leases had ended, a run sent the task twice in one push, which neither a server
+// nor the answer check accepts, so every retry failed until the rows were dead letters. The
+// run past the leases sends the task once, with its last title, and empties the outbox,
+// whether the second push had reached the server or not.
+TEST(KilledPushesOfOneTask, TheRunPastTheirLeasesSendsTheTaskOnceAndEmptiesTheOutbox)
+{
+    struct Case {
+        const char *name;
+        Landing second;
+    };
+    const Case cases[] = {
+        {"neither push reached the server", Landing::beforeTheServerTookIt},
+        {"the second push reached the server", Landing::afterTheServerTookIt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir serverDirectory;
+        SyncTestServer server{serverDirectory.path()};
+        const QString email = u"iki-kez@example.test"_s;
+        SyncedDevice other{server, email, true};
+        ProcessDevice device{server, email};
+        const QString syncId = taskAfterTheFirstSync(device);
+        runKilledMidPush(server, device, syncId, other, Landing::beforeTheServerTookIt);
+        {
+            const std::unique_ptr<SyncClientStack> restarted = device.open();
+            SqliteTaskRepository tasks(restarted->database);
+            const qint64 id = restarted->database.exclusive([&](SqlConnection &db) {
+                return db.query(u"SELECT id FROM tasks WHERE sync_id = ?"_s, {syncId}).front().integer(u"id"_s);
+            });
+            const std::optional<Task> task = tasks.findById(id);
+            tasks.update(task->copyWith({.title = u"Rapor 2"_s}), *task);
+            EXPECT_EQ(outboxOf(*restarted), "upsert/in_flight, upsert/pending");
+        }
+        runKilledMidPush(server, device, syncId, other, c.second);
+        EXPECT_EQ(outboxOf(*device.open()), "upsert/in_flight, upsert/in_flight");
+
+        std::mutex mutex;
+        std::vector<qint64> sentPerPush;
+        const std::string named = "\"entity_key\":\"" + syncId.toStdString() + '"';
+        server.setRequestObserver([&](const RecordedRequest &request) {
+            if (request.path != kPushPath)
+                return;
+            qint64 times = 0;
+            for (auto at = request.body.find(named); at != std::string::npos; at = request.body.find(named, at + 1))
+                ++times;
+            const std::lock_guard guard(mutex);
+            sentPerPush.push_back(times);
+        });
+        const std::unique_ptr<QProcess> later = device.startSync(1, {}, 301);
+        ASSERT_TRUE(later->waitForFinished(60000));
+        server.setRequestObserver({});
+        EXPECT_EQ(later->exitCode(), 0) << later->readAll().toStdString();
+        EXPECT_EQ(sentPerPush, std::vector<qint64>{1});
+        EXPECT_EQ(outboxOf(*device.open(301)), "");
+        EXPECT_EQ(serverEventsOf(other, syncId), 1);
+        other.sync();
+        EXPECT_EQ(other.db.value(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {syncId}), SqlValue(u"Rapor 2"_s));
+    }
 }
 
 } // namespace

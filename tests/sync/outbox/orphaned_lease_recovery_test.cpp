@@ -7,16 +7,6 @@ using std::chrono::seconds;
 
 namespace {
 
-// "operation/state" of every outbox row of the task, in id order.
-std::string queued(ApplyStoreFixture &f, const QString &syncId)
-{
-    QStringList rows;
-    for (const SqlRow &row : f.db.query(u"SELECT operation, state FROM sync_outbox WHERE entity_key = ? ORDER BY id"_s,
-                                        {syncId}))
-        rows << row.text(u"operation"_s) + u'/' + row.text(u"state"_s);
-    return rows.join(u", "_s).toStdString();
-}
-
 // The push of a task's upsert dies after its claim; the task is then deleted here and the
 // delete pushed and accepted while the dead push's lease still runs.
 QString taskWhoseDeleteOvertookItsLeasedUpsert(ApplyStoreFixture &f)
@@ -30,7 +20,7 @@ QString taskWhoseDeleteOvertookItsLeasedUpsert(ApplyStoreFixture &f)
     EXPECT_EQ(next.entries.size(), 1u);
     EXPECT_EQ(next.entries.front().operation(), SyncOperation::remove);
     f.store.acknowledgeClaim(next.claimToken, {next.entries.front().id()}, u"req-delete"_s, {});
-    EXPECT_EQ(queued(f, syncId), "upsert/in_flight");
+    EXPECT_EQ(f.recordRows(syncId), "upsert/in_flight");
     return syncId;
 }
 
@@ -45,7 +35,7 @@ TEST(OrphanedLeaseRecovery, ALeasedUpsertOvertakenByItsAcceptedDeleteIsRetiredAn
     const QString syncId = taskWhoseDeleteOvertookItsLeasedUpsert(f);
     f.now = f.now.addSeconds(300);
     f.store.resetInFlight();
-    EXPECT_EQ(queued(f, syncId), "");
+    EXPECT_EQ(f.recordRows(syncId), "");
 
     f.apply.applyPage(ApplyStoreFixture::page({ApplyStoreFixture::removal(u"tasks"_s, syncId, 7)}));
     EXPECT_EQ(f.serverCursor(), SqlValue(u"7"_s));
@@ -68,7 +58,7 @@ TEST(OrphanedLeaseRecovery, ALeasedUpsertWithANewerAcknowledgedChangeIsRetired)
 
     f.now = f.now.addSeconds(300);
     f.store.resetInFlight();
-    EXPECT_EQ(queued(f, syncId), "") << "the server has the newer title already";
+    EXPECT_EQ(f.recordRows(syncId), "") << "the server has the newer title already";
 }
 
 TEST(OrphanedLeaseRecovery, ALeasedUpsertOfALiveRecordWithoutNewerChangeIsRetriedLater)
@@ -78,7 +68,7 @@ TEST(OrphanedLeaseRecovery, ALeasedUpsertOfALiveRecordWithoutNewerChangeIsRetrie
     ASSERT_EQ(f.store.claim(100, seconds(300)).entries.size(), 1u);
     f.now = f.now.addSeconds(300);
     f.store.resetInFlight();
-    EXPECT_EQ(queued(f, syncId), "upsert/failed");
+    EXPECT_EQ(f.recordRows(syncId), "upsert/failed");
 }
 
 // A queued upsert whose local row is gone has no local side to record: the conflict is kept
@@ -116,7 +106,7 @@ TEST(OrphanedLeaseRecovery, AConflictWithAQueuedUpsertWhoseRowIsGoneRecordsNoLoc
         }
 
         EXPECT_EQ(f.serverCursor(), SqlValue(QString::fromLatin1(c.cursor)));
-        EXPECT_EQ(queued(f, syncId), "");
+        EXPECT_EQ(f.recordRows(syncId), "");
         const std::vector<SqlRow> conflicts = f.db.query(u"SELECT * FROM sync_conflicts"_s);
         ASSERT_EQ(conflicts.size(), 1u);
         EXPECT_EQ(conflicts.front().text(u"resolution"_s), QString::fromLatin1(c.resolution));

@@ -49,6 +49,15 @@ struct OutboxStoreFixture {
                         + row.text(QStringLiteral("state"));
         return rows;
     }
+    // "operation/state" of every outbox row of one record, in id order.
+    std::string recordRows(const QString &syncId)
+    {
+        QStringList rows;
+        for (const SqlRow &row : db.query(
+                 QStringLiteral("SELECT operation, state FROM sync_outbox WHERE entity_key = ? ORDER BY id"), {syncId}))
+            rows << row.text(QStringLiteral("operation")) + u'/' + row.text(QStringLiteral("state"));
+        return rows.join(QStringLiteral(", ")).toStdString();
+    }
     SqlRow outboxRow(qint64 id)
     {
         return db.query(QStringLiteral("SELECT * FROM sync_outbox WHERE id = ?"), {id}).front();

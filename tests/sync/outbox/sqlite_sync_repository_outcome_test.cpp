@@ -163,16 +163,17 @@ TEST(SqliteSyncRepositoryOutcome, AnAcknowledgementTakesItsOwnRowsAndTheLaterRow
 {
     OutboxStoreFixture f;
     f.db.bindAccount();
-    // A failed delete of a tag and its newer queued delete: one claim takes both.
+    // A failed delete of a tag and its newer queued delete: the claim takes the newer one alone.
     const qint64 older = f.queue(u"tags"_s, u"tag-1"_s, u"delete"_s, u"2024-05-01T09:00:00.000Z"_s);
     f.db.execute(u"UPDATE sync_outbox SET state = 'failed', attempt_count = 1 WHERE id = ?"_s, {older});
     const qint64 newer = f.queue(u"tags"_s, u"tag-1"_s, u"delete"_s, u"2024-05-01T10:00:00.000Z"_s);
     const qint64 other = f.queue(u"tags"_s, u"tag-2"_s, u"delete"_s);
     const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
-    ASSERT_EQ(claim.entries.size(), 3u);
+    ASSERT_EQ(claim.entries.size(), 2u);
+    EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM sync_outbox WHERE id = ?"_s, {older}), 0);
 
     f.store.acknowledgeClaim(u"another-claim"_s, {older, newer, other}, u"batch"_s, {});
-    EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM sync_outbox WHERE state = 'in_flight'"_s), 3);
+    EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM sync_outbox WHERE state = 'in_flight'"_s), 2);
     EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM local_sync_ack_receipts"_s), 0);
 
     f.store.acknowledgeClaim(claim.claimToken, {newer, older}, u"batch"_s, {});

@@ -4,6 +4,7 @@
 #include "sync/transport/sync_server_fixture.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 #include <typeindex>
 
@@ -412,13 +413,36 @@ TEST_F(SyncServerTest, RefusesPlainHttpAndUserInformation)
     }
 }
 
+// A certificate the client refuses ends a request, and the account export too, as the
+// transport's own failure with the client's text; it is presented as a failure of no known kind.
 TEST_F(SyncServerTest, AServerWithoutTheTrustedCertificateIsRefused)
 {
     OrvelSyncTransport untrusting(QUrl(server.baseUrl()));
-    const std::exception_ptr failure = failureOf([&] { untrusting.account(u"t"_s); });
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(SyncFailurePresentation::fromError(failure).code(), u"SYNC-UNKNOWN"_s);
+    const QString exported = dir.filePath(u"export.ndjson"_s);
+    const struct {
+        const char *name;
+        std::function<void()> call;
+    } calls[] = {
+        {"a request", [&] { untrusting.account(u"t"_s); }},
+        {"the account export", [&] { untrusting.downloadAccountExport(u"t"_s, exported); }},
+    };
+    for (const auto &c : calls) {
+        SCOPED_TRACE(c.name);
+        const std::exception_ptr failure = failureOf(c.call);
+        ASSERT_TRUE(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const SyncClientException &error) {
+            EXPECT_TRUE(error.text().startsWith(u"SyncException: Sync isteği tamamlanamadı: "_s)) << error.text().toStdString();
+            EXPECT_TRUE(error.message().contains(u"certificate"_s)) << error.message().toStdString();
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << "not the transport's failure: " << error.what();
+        }
+        EXPECT_EQ(SyncFailurePresentation::fromError(failure).code(), u"SYNC-UNKNOWN"_s);
+    }
     EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(QFile::exists(exported));
+    EXPECT_FALSE(QFile::exists(exported + u".part"_s));
 }
 
 TEST_F(SyncServerTest, APathPrefixStaysInFrontOfEveryRequest)

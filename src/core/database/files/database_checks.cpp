@@ -2,6 +2,7 @@
 
 #include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
+#include "core/platform/private_directory.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -53,7 +54,15 @@ void makeCommittedStateDurable(SqlConnection &connection, const QString &databas
 
 void vacuumInto(SqlConnection &connection, const QString &targetPath)
 {
-    connection.execute(QStringLiteral("VACUUM INTO ?"), {targetPath});
+    // SQLite would make the copy readable by everyone (0644); it fills an empty file it is given
+    // and keeps that file's mode.
+    createPrivateFile(targetPath);
+    try {
+        connection.execute(QStringLiteral("VACUUM INTO ?"), {targetPath});
+    } catch (...) {
+        QFile::remove(targetPath);
+        throw;
+    }
 }
 
 QString fileSha256(const QString &path)

@@ -5,6 +5,7 @@
 #include "core/platform/durable_rename.h"
 #include "core/platform/file_sync.h"
 #include "core/platform/file_system_error.h"
+#include "core/platform/private_directory.h"
 #include "core/utils/uuid.h"
 
 #include <QCoreApplication>
@@ -136,7 +137,7 @@ void RestoreIntent::write() const
                             + fileStamp() + QStringLiteral(".tmp");
     {
         QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFilePermissions))
             throw FileSystemError(QStringLiteral("Cannot create file"), temporary,
                                   int(file.error()), file.errorString());
         const QByteArray bytes = QByteArray::fromStdString(writeJsonUtf8(payload()));
