@@ -76,7 +76,7 @@ TEST(CurlHttpClient, AClosedClientUsesNoProcessorTime)
     busyForced.close(true);
     sender.join();
     EXPECT_THROW(std::rethrow_exception(busyFailure), HttpConnectionError) << "the request in flight fails";
-    EXPECT_THROW(idleForced.send({.method = "GET", .url = "https://127.0.0.1:1/"}, {}, {}), HttpClientError);
+    EXPECT_THROW(idleForced.send({.method = "GET", .url = "https://127.0.0.1:1/", .headers = {}, .body = {}}, {}, {}), HttpClientError);
 
     const auto cpuBefore = processCpuTime();
     const auto wallBefore = std::chrono::steady_clock::now();
