@@ -1,6 +1,7 @@
 #include "ui/workspace/workspace_page_stack.h"
 
 #include "ui/workspace/workspace_route.h"
+#include "ui/workspace/workspace_tab.h"
 
 namespace orvel {
 
@@ -63,6 +64,12 @@ void WorkspacePageStack::_routeChanged() const
 {
     if (_observer)
         _observer();
+}
+
+void showWorkspaceTabRootPage(const WorkspaceTab &tab)
+{
+    if (auto *stack = dynamic_cast<WorkspacePageStack *>(tab.navigator()))
+        stack->popToRoot();
 }
 
 } // namespace orvel
