@@ -98,11 +98,7 @@ void AppShell::_refresh() { _sidebar->setState(_sidebarState()); }
 
 void AppShell::_select(WorkspaceSection section)
 {
-    const std::shared_ptr<WorkspaceTab> tab = _scope.controller.navigateSection(section, _scope.windowId);
-    // The sidebar names a section, so it shows that section's page and not a detail page that
-    // was pushed over it, such as the timer history the dock opened in the tab.
-    if (auto *stack = dynamic_cast<WorkspacePageStack *>(tab->navigator()))
-        stack->popToRoot();
+    showWorkspaceTabRootPage(*_scope.controller.navigateSection(section, _scope.windowId));
     recordScreenTelemetry(section);
 }
 

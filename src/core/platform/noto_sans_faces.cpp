@@ -17,6 +17,8 @@ const QStringList &notoSansFaceFiles()
 
 QString notoColorEmojiFaceFile() { return u"NotoColorEmoji.ttf"_s; }
 
+QString notoColorEmojiFamily() { return u"Noto Color Emoji"_s; }
+
 // Debian puts the package's faces under truetype/noto/ of its font folder; a folder that
 // holds the files directly (as the Windows font folder would) is found too.
 QString findNotoSansFace(const QString &file)

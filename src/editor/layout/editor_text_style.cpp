@@ -1,5 +1,6 @@
 #include "editor/layout/editor_text_style.h"
 
+#include "core/platform/noto_sans_faces.h"
 #include "editor/layout/editor_document_fonts.h"
 
 #include <algorithm>
@@ -41,7 +42,14 @@ EditorTextStyle defaultEditorTextStyle()
 
 QFont editorFontFor(const EditorTextStyle &resolved, double textScale)
 {
-    QFont font(resolved.family.value_or(editorDocumentFontFamily()));
+    const QString family = resolved.family.value_or(editorDocumentFontFamily());
+    QFont font(family);
+    // The characters the family lacks come from the colour emoji face before any other: the
+    // system's first pick for them is a monochrome symbol face, which also has no glyph for a
+    // skin-tone modifier and so draws it as a swatch of its own beside its base. The family's
+    // substitutes stand before the emoji face, or the emoji face would be matched first and
+    // give every line its metrics.
+    font.setFamilies(QStringList{family} + QFont::substitutes(family) + QStringList{notoColorEmojiFamily()});
     // QFont sizes in whole pixels; a scaled size rounds to the nearest one, so every
     // paint device (screen or PDF at 96 dpi) measures the same glyphs.
     font.setPixelSize(std::max(1, qRound(resolved.fontSize.value_or(14.0) * textScale)));

@@ -31,9 +31,10 @@ void validateCreatorDocumentPdfGlyphCoverage(const CreatorDocumentPdfPage &page,
             const char32_t codePoint =
                 length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
             if (!isCreatorDocumentPdfLineBreak(codePoint) && !fonts.supports(run.fontFace, codePoint))
-                throw PdfUnsupportedContentError(u"Noto Sans PDF fontu şu karakteri desteklemiyor: "_s
-                                                 + text.mid(i, length) + u" (U+"_s
-                                                 + QString::number(quint32(codePoint), 16).toUpper() + u")."_s);
+                throw PdfUnsupportedCharacterError(u"Noto Sans PDF fontu şu karakteri desteklemiyor: "_s
+                                                       + text.mid(i, length) + u" (U+"_s
+                                                       + QString::number(quint32(codePoint), 16).toUpper() + u")."_s,
+                                                   codePoint);
             i += length;
         }
     }

@@ -8,7 +8,7 @@ class CreatorDocumentPdfPage;
 
 // Every character of every text run, page by page, has a glyph in its run's face; line breaks
 // are not drawn and not looked at. The first that has none fails with
-// PdfUnsupportedContentError "Noto Sans PDF fontu şu karakteri desteklemiyor: " + the
+// PdfUnsupportedCharacterError "Noto Sans PDF fontu şu karakteri desteklemiyor: " + the
 // character + " (U+" + its code in upper-case hexadecimal + ").".
 void validateCreatorDocumentPdfGlyphCoverage(const CreatorDocumentPdfLayout &layout,
                                              const CreatorDocumentPdfFontSet &fonts);

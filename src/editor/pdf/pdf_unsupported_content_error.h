@@ -12,4 +12,18 @@ public:
     using OrvelError::OrvelError;
 };
 
+// A character the document font has no glyph for; the dialog names it and finds where it stands.
+class PdfUnsupportedCharacterError : public PdfUnsupportedContentError {
+public:
+    PdfUnsupportedCharacterError(QString message, char32_t codePoint)
+        : PdfUnsupportedContentError(std::move(message)), _codePoint(codePoint)
+    {
+    }
+
+    char32_t codePoint() const noexcept { return _codePoint; }
+
+private:
+    char32_t _codePoint;
+};
+
 } // namespace orvel

@@ -320,7 +320,7 @@ std::vector<WorkspaceSection> DesktopWorkspaceView::_enabledSections() const
 void DesktopWorkspaceView::_openSection(WorkspaceSection section, int pane)
 {
     if (_isSectionEnabled(section))
-        _controller.openSection(section, pane, _windowId);
+        showWorkspaceTabRootPage(*_controller.openSection(section, pane, _windowId));
 }
 
 void DesktopWorkspaceView::_showSectionPicker(int pane)

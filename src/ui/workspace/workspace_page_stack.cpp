@@ -2,6 +2,7 @@
 
 #include "ui/workspace/workspace_page_type_ahead.h"
 #include "ui/workspace/workspace_route.h"
+#include "ui/workspace/workspace_tab.h"
 
 #include <QAbstractButton>
 
@@ -74,6 +75,12 @@ void WorkspacePageStack::_routeChanged() const
 {
     if (_observer)
         _observer();
+}
+
+void showWorkspaceTabRootPage(const WorkspaceTab &tab)
+{
+    if (auto *stack = dynamic_cast<WorkspacePageStack *>(tab.navigator()))
+        stack->popToRoot();
 }
 
 } // namespace orvel

@@ -9,6 +9,8 @@
 
 namespace orvel {
 
+class WorkspaceTab;
+
 // The page stack of one tab or of a window: its root page under the detail pages pushed on
 // it, of which only the top one shows. The pages below stay alive with their state.
 class WorkspacePageStack : public QStackedWidget, public WorkspaceNavigator {
@@ -42,5 +44,10 @@ private:
     std::vector<Pushed> _pushed;
     std::function<void()> _observer;
 };
+
+// A section chosen by name (the sidebar, a pane's section menu) shows its own page: the detail
+// pages pushed over it in `tab`, such as the timer history the dock opened there, are closed
+// from the top down until one refuses.
+void showWorkspaceTabRootPage(const WorkspaceTab &tab);
 
 } // namespace orvel

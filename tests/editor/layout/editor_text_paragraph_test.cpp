@@ -199,6 +199,17 @@ TEST(EditorTextParagraph, MeasuresInTheDocumentFaces)
     EXPECT_EQ(editorFontFor({.fontSize = 14.0}, 1.5).pixelSize(), 21);
 }
 
+// Emoji once came from a monochrome symbol face that has no glyph for a skin-tone modifier,
+// so the modifier drew as a swatch of its own beside its base. From the colour emoji face the
+// base and its modifier are one glyph, no wider than the base alone.
+TEST(EditorTextParagraph, ASkinToneModifierJoinsItsBaseInOneGlyph)
+{
+    const EditorTextParagraph base = laidOut(u"👍"_s);
+    const EditorTextParagraph toned = laidOut(u"👍🏽"_s);
+    EXPECT_GT(base.maxIntrinsicWidth(), 10);
+    EXPECT_NEAR(toned.maxIntrinsicWidth(), base.maxIntrinsicWidth(), 0.5);
+}
+
 TEST(EditorTextParagraph, QueriesFailBeforeLayoutAndAfterDispose)
 {
     EditorTextParagraph paragraph(EditorTextSpan{.text = u"a"_s});

@@ -200,3 +200,38 @@ TEST(CreatorEditorViewportScreenshots, AnOpenComposition)
     ASSERT_TRUE(fixture.view->hasActiveComposition());
     save(fixture, u"editor-view-open-composition"_s);
 }
+
+// Emoji once drew in the text's own ink, from a monochrome symbol face; the document font falls
+// back to the colour emoji face, in the continuous strip and on the A4 page alike. The same line
+// with a text smiley in its place shows that the colour is the emoji's.
+TEST(CreatorEditorViewportScreenshots, EmojiDrawInColourInBothModes)
+{
+    // The yellow of the smiling face; the caret's blue is left out.
+    const auto yellowPixels = [](const QImage &image) {
+        int yellow = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                yellow += pixel.hsvSaturation() >= 120 && pixel.value() >= 120 && pixel.hsvHue() >= 25 &&
+                          pixel.hsvHue() <= 65;
+            }
+        return yellow;
+    };
+    for (const bool paper : {false, true}) {
+        SCOPED_TRACE(paper ? "A4" : "continuous");
+        int counts[2] = {};
+        for (const bool emoji : {false, true}) {
+            ViewFixture fixture({pdf_test::paragraph(emoji ? u"Harika 😀 günaydın"_s : u"Harika :) günaydın"_s)}, {},
+                                QSize(900, 400));
+            if (paper) {
+                fixture.setPaperMode(true);
+                ASSERT_TRUE(fixture.pumpUntil([&] { return fixture.view->isPaperMode(); }));
+            }
+            counts[emoji] = yellowPixels(fixture.grab());
+            if (emoji)
+                save(fixture, paper ? u"editor-view-emoji-paper"_s : u"editor-view-emoji-continuous"_s);
+        }
+        EXPECT_EQ(counts[false], 0);
+        EXPECT_GT(counts[true], 40);
+    }
+}

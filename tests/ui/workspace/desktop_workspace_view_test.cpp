@@ -107,6 +107,35 @@ TEST(DesktopWorkspaceView, TheAddMenuOpensATabBesideAndTheSidebarNavigationSwaps
     EXPECT_TRUE(workspace.tabButton(1)->box()->isActive());
 }
 
+// The timer history that the dock opens over the active tab once stayed under "Görevler" when
+// the add menu chose that section again: the menu, like the sidebar, names a section and shows
+// that section's own page, whether its tab is the one shown or another.
+TEST(DesktopWorkspaceView, TheAddMenuShowsTheChosenSectionsOwnPageAndNotADetailPushedOverIt)
+{
+    WorkspaceFixture workspace({1000, 700}, {S::tasks, S::routines});
+    auto *add = workspace.shown<QToolButton>(u"workspace-section-picker-0"_s);
+    ASSERT_TRUE(add);
+    for (const bool fromAnotherTab : {false, true}) {
+        SCOPED_TRACE(fromAnotherTab ? "from the routines tab" : "from the tasks tab itself");
+        QTest::mouseClick(workspace.tabButton(1)->box(), Qt::LeftButton);
+        QTest::mouseClick(workspace.pageOf(1)->openDetail, Qt::LeftButton);
+        settleWorkspace();
+        ASSERT_TRUE(workspace.shown(u"test-detail-1"_s));
+        if (fromAnotherTab) {
+            ASSERT_TRUE(chooseMenuEntry(add, u"Rutinler"_s));
+            settleWorkspace();
+        }
+        ASSERT_TRUE(chooseMenuEntry(add, u"Görevler"_s));
+        settleWorkspace();
+        EXPECT_FALSE(workspace.find(u"test-detail-1"_s));
+        ASSERT_TRUE(workspace.pageOf(1));
+        EXPECT_TRUE(workspace.pageOf(1)->isVisible());
+        EXPECT_EQ(workspace.controller.activeTab(0)->id(), 1);
+        EXPECT_EQ(workspace.tabButton(1)->toolTip(), u"Görevler"_s);
+    }
+    EXPECT_EQ(*workspace.pageOf(1)->detailsFinished, 2);
+}
+
 TEST(DesktopWorkspaceView, LaysThePanesSideBySideFrom720PixelsAndShowsOnlyTheFocusedOneBelow)
 {
     struct WidthCase {
@@ -511,6 +540,16 @@ TEST(DesktopWorkspaceView, MenusOfferOnlyTheSectionsWithAPageAndTheirSwitchesOn)
                                    c.features);
         EXPECT_EQ(menuEntries(workspace.find<QToolButton>(u"workspace-section-picker-0"_s)), c.offered);
     }
+}
+
+// The menu lists the sections by number, not in the sidebar's groups (which put "Odak" before
+// "Takvim" and "Bütçe" and "Ayarlar" at the foot).
+TEST(DesktopWorkspaceView, TheAddMenuListsEverySectionInNumberOrder)
+{
+    WorkspaceFixture workspace;
+    EXPECT_EQ(menuEntries(workspace.find<QToolButton>(u"workspace-section-picker-0"_s)),
+              (QStringList{u"Kategoriler"_s, u"Görevler"_s, u"Rutinler"_s, u"Bugün"_s, u"Takvim"_s, u"Envanter"_s,
+                           u"İçerik Üretimi"_s, u"Bütçe"_s, u"Ayarlar"_s, u"Odak"_s, u"İş Birlikleri"_s, u"Notlar"_s}));
 }
 
 TEST(DesktopWorkspaceView, ScreenshotsOfTheWorkspaceWideSplitAndWithADropPreview)

@@ -4,6 +4,7 @@
 #include "core/utils/uuid.h"
 #include "core/utils/worker_pool.h"
 #include "domain/repositories/notes_store_port.h"
+#include "features/notes/archive/notes_archive_row_delegate.h"
 #include "features/notes/archive/notes_date_text.h"
 #include "features/notes/archive/notes_folder_destinations.h"
 #include "features/notes/archive/notes_name_dialog.h"
@@ -12,7 +13,6 @@
 #include "features/shared/widgets/choice_menu.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/double_click_swallow.h"
-#include "ui/widgets/orvel_icons.h"
 #include "ui/widgets/snack_bar_overlay.h"
 #include "ui/widgets/thin_progress_bar.h"
 
@@ -22,10 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +83,15 @@ std::optional<ArchiveRow> archiveRow(const QListWidgetItem *item)
     if (key.startsWith(u"folder-"_s))
         return ArchiveRow{false, key.mid(7)};
     return std::nullopt;
+}
+
+// The row's menu button, painted by the row delegate: its name, its tool tip, and what a
+// screen reader says of it with the row.
+void setRowMenu(QListWidgetItem &item, const QString &key, const QString &label, const QString &name)
+{
+    item.setData(NotesArchiveRowDelegate::kMenuKeyRole, key);
+    item.setData(NotesArchiveRowDelegate::kMenuLabelRole, label);
+    item.setData(Qt::AccessibleDescriptionRole, label + u": "_s + name);
 }
 
 QLabel *smallLabel(const QString &text, QWidget *parent)
@@ -206,7 +215,9 @@ NotesArchivePage::NotesArchivePage(std::shared_ptr<NotesStorePort> store, NotesS
     _list->setObjectName(u"notes-archive-list"_s);
     _list->setContextMenuPolicy(Qt::CustomContextMenu);
     _list->setWordWrap(true);
+    _list->setItemDelegate(new NotesArchiveRowDelegate(_list));
     _list->installEventFilter(this);
+    _list->viewport()->installEventFilter(this);
     connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         // What the click opened takes the place of the row: the double-click's second click
         // must not land in it.
@@ -661,30 +672,25 @@ void NotesArchivePage::_showRowMenu(QListWidgetItem *item, QPoint globalPosition
                        [this, id = row->id](int action) { runFolderAction(id, NotesFolderAction(action)); });
 }
 
-void NotesArchivePage::_addRowMenuButton(QListWidgetItem *item, const QString &key, const QString &label,
-                                         const QString &name)
+void NotesArchivePage::_showRowMenuAtItsButton(QListWidgetItem *item)
 {
-    // The row itself stays the list's: the holder is see-through and passes its clicks on.
-    auto *holder = new QWidget;
-    auto *line = new QHBoxLayout(holder);
-    line->setContentsMargins(0, 0, 8, 0);
-    line->addStretch(1);
-    auto *button = new OrvelIconButton(OrvelIcon::more, label, holder);
-    button->setObjectName(key);
-    button->setAccessibleName(label + u": "_s + name);
-    // The list has the keyboard (the menu key opens this menu); Tab does not stop at every row.
-    button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, [this, item, button] {
-        _showRowMenu(item, button->mapToGlobal(QPoint(0, button->height())));
-    });
-    line->addWidget(button, 0, Qt::AlignVCenter);
-    _list->setItemWidget(item, holder);
+    const QRect button = NotesArchiveRowDelegate::menuRect(_list->visualItemRect(item));
+    _showRowMenu(item, _list->viewport()->mapToGlobal(QPoint(button.left(), button.bottom() + 1)));
 }
 
-QToolButton *NotesArchivePage::_rowMenuButton(QListWidgetItem *item) const
+// A press on a row's menu button neither selects nor opens the row; its release opens the menu.
+bool NotesArchivePage::_filterListMouse(QEvent *event)
 {
-    QWidget *holder = _list->itemWidget(item);
-    return holder ? holder->findChild<QToolButton *>() : nullptr;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint at = mouse->position().toPoint();
+    QListWidgetItem *item = _list->itemAt(at);
+    const QModelIndex index = _list->indexAt(at);
+    if (!item || !NotesArchiveRowDelegate::hasMenu(index) ||
+        !NotesArchiveRowDelegate::menuRect(_list->visualItemRect(item)).contains(at))
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        _showRowMenuAtItsButton(item);
+    return true;
 }
 
 void NotesArchivePage::_renameRow(QListWidgetItem *item)
@@ -705,6 +711,10 @@ void NotesArchivePage::_renameRow(QListWidgetItem *item)
 
 bool NotesArchivePage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _list->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick))
+        return _filterListMouse(event);
     if (watched != _list || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *press = static_cast<QKeyEvent *>(event);
@@ -720,8 +730,8 @@ bool NotesArchivePage::eventFilter(QObject *watched, QEvent *event)
         _renameRow(item);
         return true;
     case Qt::Key_Menu:
-        if (QToolButton *button = _rowMenuButton(item))
-            button->click();
+        if (NotesArchiveRowDelegate::hasMenu(_list->currentIndex()))
+            _showRowMenuAtItsButton(item);
         return true;
     default:
         return false;
@@ -782,7 +792,7 @@ void NotesArchivePage::_render()
             item->setData(kKeyRole, u"folder-"_s + entry.folder.id);
             item->setIcon(entry.trashed ? trashedFolderIcon : folderIcon);
             if (!folderActions(entry.folder.id).empty())
-                _addRowMenuButton(item, u"folder-menu-"_s + entry.folder.id, u"Klasör işlemleri"_s, entry.folder.name);
+                setRowMenu(*item, u"folder-menu-"_s + entry.folder.id, u"Klasör işlemleri"_s, entry.folder.name);
         }
     }
     if (!_notes.empty()) {
@@ -796,7 +806,7 @@ void NotesArchivePage::_render()
             auto *item = new QListWidgetItem(text, _list);
             item->setData(kKeyRole, u"note-"_s + note.id());
             item->setIcon(noteIcon);
-            _addRowMenuButton(item, u"note-menu-"_s + note.id(), u"Not işlemleri"_s, note.title());
+            setRowMenu(*item, u"note-menu-"_s + note.id(), u"Not işlemleri"_s, note.title());
         }
     }
     const bool nothing = _folders.empty() && _notes.empty();

@@ -20,7 +20,6 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
-class QToolButton;
 
 namespace orvel {
 
@@ -61,7 +60,7 @@ public:
 
 protected:
     // The list's keys as desktop lists have them: Return and Enter open the current row, F2
-    // renames it and the menu key opens its menu.
+    // renames it and the menu key opens its menu; a click on a row's menu button opens its menu.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -89,8 +88,8 @@ private:
     void _createFolder();
     void _showMessage(const QString &text);
     void _showRowMenu(QListWidgetItem *item, QPoint globalPosition);
-    void _addRowMenuButton(QListWidgetItem *item, const QString &key, const QString &label, const QString &name);
-    QToolButton *_rowMenuButton(QListWidgetItem *item) const;
+    void _showRowMenuAtItsButton(QListWidgetItem *item);
+    bool _filterListMouse(QEvent *event);
     void _renameRow(QListWidgetItem *item);
     bool _activate(QListWidgetItem *item);
     void _render();

@@ -4,6 +4,7 @@
 #include "core/utils/worker_pool.h"
 #include "data/planner_test_database.h"
 #include "data/repositories/sqlite_notes_store.h"
+#include "features/notes/archive/notes_archive_row_delegate.h"
 #include "features/notes/archive/notes_folder_destinations.h"
 #include "features/notes/archive/notes_name_dialog.h"
 #include "features/shared/widgets/alert_dialog.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,7 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
-#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -122,6 +124,20 @@ protected:
             if (list()->item(i)->data(NotesArchivePage::kKeyRole).toString() == key)
                 return list()->item(i);
         return nullptr;
+    }
+    // Where the row's painted menu button lies in the list's viewport; empty when it has none.
+    QRect menuButton(const QString &rowKey) const
+    {
+        QListWidgetItem *item = row(rowKey);
+        if (!item || item->data(NotesArchiveRowDelegate::kMenuKeyRole).toString().isEmpty())
+            return {};
+        return NotesArchiveRowDelegate::menuRect(list()->visualItemRect(item));
+    }
+    void clickMenuButton(const QString &rowKey)
+    {
+        const QRect button = menuButton(rowKey);
+        ASSERT_FALSE(button.isEmpty()) << rowKey.toStdString();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, button.center());
     }
     // Makes `key` the list's current row, with the keyboard in the list, and presses `key`.
     void pressOn(const QString &rowKey, Qt::Key key)
@@ -514,37 +530,42 @@ TEST_F(NotesArchivePageTest, EveryRowHasAnActionMenuButtonNamedForItsRow)
     const NoteFolder home = folder(u"Ev"_s);
     const NoteDocument plan = note(u"Plan"_s);
     show();
-    auto *folderMenu = child<QToolButton>(u"folder-menu-"_s + home.id);
-    auto *noteMenu = child<QToolButton>(u"note-menu-"_s + plan.summary.id());
-    ASSERT_TRUE(folderMenu && noteMenu);
-    EXPECT_EQ(folderMenu->toolTip(), u"Klasör işlemleri"_s);
-    EXPECT_EQ(folderMenu->accessibleName(), u"Klasör işlemleri: Ev"_s);
-    EXPECT_EQ(noteMenu->toolTip(), u"Not işlemleri"_s);
-    EXPECT_EQ(noteMenu->accessibleName(), u"Not işlemleri: Plan"_s);
-    EXPECT_TRUE(noteMenu->isVisible());
-    EXPECT_TRUE(list()->visualItemRect(row(u"note-"_s + plan.summary.id()))
-                    .contains(noteMenu->mapTo(list()->viewport(), noteMenu->rect().center())))
-        << "the button sits on its own row";
+    const QString folderKey = u"folder-"_s + home.id;
+    const QString noteKey = u"note-"_s + plan.summary.id();
+    EXPECT_EQ(row(folderKey)->data(NotesArchiveRowDelegate::kMenuKeyRole).toString(), u"folder-menu-"_s + home.id);
+    EXPECT_EQ(row(noteKey)->data(NotesArchiveRowDelegate::kMenuKeyRole).toString(), u"note-menu-"_s + plan.summary.id());
+    EXPECT_EQ(row(folderKey)->data(Qt::AccessibleDescriptionRole).toString(), u"Klasör işlemleri: Ev"_s);
+    EXPECT_EQ(row(noteKey)->data(Qt::AccessibleDescriptionRole).toString(), u"Not işlemleri: Plan"_s);
+    // The button sits at its own row's end and names itself in its tool tip.
+    const QRect noteButton = menuButton(noteKey);
+    EXPECT_TRUE(list()->visualItemRect(row(noteKey)).contains(noteButton));
+    EXPECT_GT(noteButton.left(), list()->visualItemRect(row(noteKey)).center().x());
+    for (const auto &[key, tip] : {std::pair{folderKey, u"Klasör işlemleri"_s}, std::pair{noteKey, u"Not işlemleri"_s}}) {
+        QHelpEvent help(QEvent::ToolTip, menuButton(key).center(), list()->viewport()->mapToGlobal(menuButton(key).center()));
+        QApplication::sendEvent(list()->viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), tip);
+    }
+    QToolTip::hideText();
 
-    QTest::mouseClick(noteMenu, Qt::LeftButton);
+    clickMenuButton(noteKey);
     QMenu *menu = shownMenu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(entries(*menu), kLiveNoteEntries);
     EXPECT_TRUE(opened.empty()) << "the button opens its menu, not the note";
+    EXPECT_TRUE(list()->selectedItems().isEmpty()) << "nor does it select the row";
     screenshotWith(*menu, u"notes_archive_row_menu"_s);
     menu->actions().front()->trigger();
     ASSERT_TRUE(dialog(u"notes-name-dialog"_s));
     dialog(u"notes-name-dialog"_s)->reject();
 
-    QTest::mouseClick(folderMenu, Qt::LeftButton);
+    clickMenuButton(folderKey);
     menu = shownMenu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(entries(*menu), (QStringList{u"Yeniden adlandır"_s, u"Taşı"_s, u"Çöp kutusuna taşı"_s}));
     menu->close();
 
     // A click on the row beside the button still opens the note.
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                      list()->visualItemRect(row(u"note-"_s + plan.summary.id())).center());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(row(noteKey)).center());
     EXPECT_EQ(opened, std::vector<QString>{plan.summary.id()});
 }
 
@@ -596,7 +617,7 @@ TEST_F(NotesArchivePageTest, TheTrashListsEveryTrashedNoteAndFolderAndNoLiveFold
     EXPECT_FALSE(dialog(u"notes-name-dialog"_s));
     EXPECT_EQ(keys().size(), 2);
 
-    QTest::mouseClick(child<QToolButton>(u"note-menu-"_s + inside.summary.id()), Qt::LeftButton);
+    clickMenuButton(u"note-"_s + inside.summary.id());
     QMenu *menu = shownMenu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(entries(*menu), QStringList{u"Geri getir"_s});

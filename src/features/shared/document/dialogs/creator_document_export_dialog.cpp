@@ -8,6 +8,7 @@
 #include "ui/widgets/dialog_button_styles.h"
 #include "ui/widgets/dialog_error_line.h"
 #include "ui/widgets/orvel_icons.h"
+#include "features/shared/document/dialogs/unsupported_pdf_character_text.h"
 #include "features/shared/document/text_styles.h"
 
 #include <QComboBox>
@@ -90,7 +91,8 @@ QWidget *exportDialogField(const QString &label, QComboBox *field)
 class CreatorDocumentExportDialog : public QDialog {
 public:
     CreatorDocumentExportDialog(QWidget *root, CreatorDocumentExportDialogConfig config, DialogPop<bool> pop)
-        : QDialog(root), _config(std::move(config)), _pop(std::move(pop)), _scope(new QComboBox),
+        : QDialog(root), _config(std::move(config)), _pop(std::move(pop)), _root(root), _content(new QWidget),
+          _scroll(new QScrollArea), _scope(new QComboBox),
           _format(new QComboBox), _description(nullptr), _error(new QLabel), _progress(new QProgressBar),
           _cancel(new QPushButton(u"Vazgeç"_s)),
           _save(new QPushButton(orvelIcon(OrvelIcon::save, OrvelTheme::onPrimary()), u"Dosyaya kaydet"_s))
@@ -130,8 +132,7 @@ public:
         _progress->setFixedHeight(4);
         _progress->hide();
 
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
+        auto *column = new QVBoxLayout(_content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(14);
         column->addWidget(exportDialogField(u"Kapsam"_s, _scope));
@@ -142,12 +143,11 @@ public:
         column->addWidget(_progress);
         column->addStretch(1);
 
-        auto *scroll = new QScrollArea;
-        scroll->setObjectName(u"creator-export-scroll"_s);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(content);
+        _scroll->setObjectName(u"creator-export-scroll"_s);
+        _scroll->setFrameShape(QFrame::NoFrame);
+        _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _scroll->setWidgetResizable(true);
+        _scroll->setWidget(_content);
 
         _cancel->setObjectName(u"creator-export-cancel"_s);
         styleTextDialogAction(*_cancel);
@@ -160,15 +160,11 @@ public:
         outer->setContentsMargins(24, 24, 24, 20);
         outer->setSpacing(16);
         outer->addWidget(heading);
-        outer->addWidget(scroll, 1);
+        outer->addWidget(_scroll, 1);
         outer->addLayout(dialogActionRow({_cancel, _save}));
 
         _showKind();
-        const int innerWidth = kExportDialogMaxWidth - 48;
-        column->activate();
-        const int wanted = content->hasHeightForWidth() ? content->heightForWidth(innerWidth) : content->sizeHint().height();
-        scroll->setMinimumHeight(std::min(wanted, std::max(160, root->height() - kExportDialogWindowMargin - 140)));
-        resize(kExportDialogMaxWidth, sizeHint().height());
+        _fitToContent();
     }
 
     // Escape, the window's close and "Vazgeç" all end here; none ends a save that runs.
@@ -179,6 +175,20 @@ public:
     }
 
 private:
+    // As tall as the content at the dialog's width, within what the window leaves free; only
+    // what does not fit then scrolls. Run again whenever the error line changes, so a message
+    // of several lines is seen whole.
+    void _fitToContent()
+    {
+        const int innerWidth = kExportDialogMaxWidth - 48;
+        _content->layout()->activate();
+        const int wanted =
+            _content->hasHeightForWidth() ? _content->heightForWidth(innerWidth) : _content->sizeHint().height();
+        const int room = _root ? _root->height() - kExportDialogWindowMargin - 140 : wanted;
+        _scroll->setMinimumHeight(std::min(wanted, std::max(160, room)));
+        resize(kExportDialogMaxWidth, sizeHint().height());
+    }
+
     void _showKind()
     {
         const auto entry = std::find_if(std::begin(kCreatorExportKinds), std::end(kCreatorExportKinds),
@@ -199,6 +209,7 @@ private:
     {
         _error->setText(message.value_or(QString()));
         _error->setVisible(message.has_value());
+        _fitToContent();
     }
 
     void _export()
@@ -210,6 +221,7 @@ private:
             if (!_column || column.index() == *_column)
                 selected.push_back(column);
         selected = creatorDocumentExportColumnsInOrder(std::move(selected));
+        _exported = selected;
         _setBusy(true);
         _showError(std::nullopt);
 
@@ -244,20 +256,34 @@ private:
         _setBusy(false);
         if (!failure)
             return;
-        bool unsupported = false;
+        _showError(kind == CreatorExportKind::pdf ? _pdfFailureText(failure) : QString::fromUtf16(kCreatorExportFailed));
+    }
+
+    // Content the PDF cannot show: the fixed sentence, then what it is and where it stands, so
+    // the user can change it.
+    QString _pdfFailureText(const std::exception_ptr &failure) const
+    {
+        const QString unsupported = QString::fromUtf16(kCreatorExportUnsupportedPdf) + u'\n';
         try {
             std::rethrow_exception(failure);
-        } catch (const PdfUnsupportedContentError &) {
-            unsupported = kind == CreatorExportKind::pdf;
+        } catch (const PdfUnsupportedCharacterError &refused) {
+            return unsupported + unsupportedPdfCharacterText(refused.codePoint(), _exported,
+                                                             _config.columns.size() > 1);
+        } catch (const PdfUnsupportedContentError &refused) {
+            return unsupported + refused.message();
         } catch (...) {
         }
-        _showError(QString::fromUtf16(unsupported ? kCreatorExportUnsupportedPdf : kCreatorExportFailed));
+        return QString::fromUtf16(kCreatorExportFailed);
     }
 
     CreatorDocumentExportDialogConfig _config;
     DialogPop<bool> _pop;
+    QPointer<QWidget> _root;
+    QWidget *_content;
+    QScrollArea *_scroll;
     CreatorExportKind _kind = CreatorExportKind::markdown;
     std::optional<int> _column; // none: every column
+    QList<CreatorDocumentExportColumn> _exported; // what the running or last save was given
     bool _busy = false;
     QComboBox *_scope;
     QComboBox *_format;

@@ -7,6 +7,7 @@
 #include "editor/pdf/pdf_unsupported_content_error.h"
 #include "process_events_until.h"
 #include "features/shared/shared_components_fixture.h"
+#include "editor/pdf/pdf_document_fixture.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -274,7 +277,12 @@ TEST(CreatorDocumentExportDialog, TellsContentThePdfCannotShowApartFromOtherFail
         std::exception_ptr failure;
         QString message;
     } cases[] = {
-        {"the PDF cannot show a character", 2, std::make_exception_ptr(PdfUnsupportedContentError(u"yok"_s)), kUnsupported},
+        {"the PDF cannot lay the text out, and says why", 2,
+         std::make_exception_ptr(PdfUnsupportedContentError(u"Düzen desteklenmiyor."_s)),
+         kUnsupported + u"\nDüzen desteklenmiyor."_s},
+        {"the PDF cannot draw a character the document no longer holds", 2,
+         std::make_exception_ptr(PdfUnsupportedCharacterError(u"yok"_s, 0x1F600)),
+         kUnsupported + u"\nİlk desteklenmeyen karakter: 😀 (U+1F600)."_s},
         {"the PDF writer broke", 2, std::make_exception_ptr(StateError(u"broken"_s)), kFailed},
         {"the text file could not be written", 1, std::make_exception_ptr(StateError(u"disk"_s)), kFailed},
     };
@@ -319,12 +327,16 @@ TEST(CreatorDocumentExportDialog, AnAnswerAfterTheDialogClosedChangesNothing)
     EXPECT_EQ(window.results, std::vector<bool>{false});
 }
 
-// The export dialog over one column whose PDF action is the standard one: the columns projected
+// The export dialog over `columns` whose PDF action is the standard one: the columns projected
 // onto the editor's A4 pages, rendered and offered to `saveDialog`; the PDF format is chosen.
 struct PdfExportDialogWindow {
     explicit PdfExportDialogWindow(const QString &text)
+        : PdfExportDialogWindow(QList<CreatorDocumentExportColumn>{CreatorDocumentExportColumn(0, {paragraph(text)})})
     {
-        window.open(u"Plan"_s, {CreatorDocumentExportColumn(0, {paragraph(text)})}, window.hosts.text(),
+    }
+    explicit PdfExportDialogWindow(QList<CreatorDocumentExportColumn> columns)
+    {
+        window.open(u"Plan"_s, std::move(columns), window.hosts.text(),
                     [this](const QList<CreatorDocumentExportColumn> &columns, const QString &title,
                            const QString &fileName, CreatorDocumentSaveDone done) {
                         saveCreatorDocumentPdfExport(
@@ -363,23 +375,68 @@ TEST(CreatorDocumentExportDialog, APdfOfTheDocumentOnScreenIsOfferedToTheSaveDia
     EXPECT_EQ(pdf.saveDialog.files().value(u"/belgeler/Plan.pdf"_s), pdf.saveDialog.requests()[0].bytes);
 }
 
-TEST(CreatorDocumentExportDialog, AnEmojiInAPdfIsNamedAndNothingIsWritten)
+// The refusal once named no character and was cut off at the dialog's bottom edge: it names the
+// first character the PDF cannot draw, as the user sees it, and where it stands, and the dialog
+// grows until the whole message shows.
+TEST(CreatorDocumentExportDialog, APdfRefusalNamesTheFirstCharacterItCannotDrawAndWhereAndShowsWhole)
 {
-    PdfExportDialogWindow pdf(u"Harika 😀"_s);
-    ExportDialogWindow &window = pdf.window;
-    window.save();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !window.busy(); }, 30000));
-    ASSERT_TRUE(pdf.renderFailure);
-    try {
-        std::rethrow_exception(pdf.renderFailure);
-    } catch (const PdfUnsupportedContentError &error) {
-        EXPECT_EQ(error.message(), u"Noto Sans PDF fontu şu karakteri desteklemiyor: 😀 (U+1F600)."_s);
+    const auto cells = [](const QString &id, int row, int column) {
+        return DocumentTableCell(id, row == 1 && column == 1 ? u"Tokyo 漢字"_s : u"hücre"_s);
+    };
+    const struct {
+        const char *name;
+        QList<CreatorDocumentExportColumn> columns;
+        QString renderMessage;
+        QString named;
+    } cases[] = {
+        {"an emoji in a line", {CreatorDocumentExportColumn(0, {paragraph(u"Harika 😀"_s)})},
+         u"Noto Sans PDF fontu şu karakteri desteklemiyor: 😀 (U+1F600)."_s,
+         u"İlk desteklenmeyen karakter: 😀 (U+1F600), 1. satır, 8. karakter."_s},
+        {"a skin tone is named with its base, counted as one character",
+         {CreatorDocumentExportColumn(0, {paragraph(u"Plan"_s), paragraph(u"Tamam 👍🏽 ve 😀"_s)})},
+         u"Noto Sans PDF fontu şu karakteri desteklemiyor: 👍 (U+1F44D)."_s,
+         u"İlk desteklenmeyen karakter: 👍🏽 (U+1F44D U+1F3FD), 2. satır, 7. karakter."_s},
+        {"a letter of another script in a table cell",
+         {CreatorDocumentExportColumn(0, {paragraph(u"Şehirler"_s), pdf_test::tableBlock(u"t"_s, 2, 2, false, cells)})},
+         u"Noto Sans PDF fontu şu karakteri desteklemiyor: 漢 (U+6F22)."_s,
+         u"İlk desteklenmeyen karakter: 漢 (U+6F22), 2. satırdaki tablonun 2. satır, 2. sütun hücresi, 7. karakter."_s},
+        {"the column is named when the document has several",
+         {CreatorDocumentExportColumn(0, {paragraph(u"bir"_s)}), CreatorDocumentExportColumn(1, {paragraph(u"iki 😀"_s)})},
+         u"Noto Sans PDF fontu şu karakteri desteklemiyor: 😀 (U+1F600)."_s,
+         u"İlk desteklenmeyen karakter: 😀 (U+1F600), 2. sütun, 1. satır, 5. karakter."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfExportDialogWindow pdf(c.columns);
+        ExportDialogWindow &window = pdf.window;
+        window.save();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !window.busy(); }, 30000));
+        ASSERT_TRUE(pdf.renderFailure);
+        try {
+            std::rethrow_exception(pdf.renderFailure);
+        } catch (const PdfUnsupportedCharacterError &error) {
+            EXPECT_EQ(error.message(), c.renderMessage);
+        } catch (...) {
+            ADD_FAILURE() << "not a refused character";
+        }
+        EXPECT_EQ(window.error(), kUnsupported + u'\n' + c.named);
+        EXPECT_TRUE(pdf.saveDialog.requests().empty());
+        EXPECT_TRUE(pdf.saveDialog.files().isEmpty());
+
+        // Every line of the message lies inside the part of the dialog that shows, unscrolled.
+        QApplication::processEvents();
+        auto *line = window.find<QLabel>("creator-export-error");
+        auto *scroll = window.find<QScrollArea>("creator-export-scroll");
+        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+        EXPECT_GT(line->height(), 2 * line->fontMetrics().height());
+        const QRect shown = QRect(line->mapTo(scroll->viewport(), QPoint()), line->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.bottom() << " > " << scroll->viewport()->height();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        EXPECT_LE(window.dialog->width(), 520);
+        EXPECT_TRUE(testing::saveScreenshotWith(window.page.page, *window.dialog,
+                                                u"creator-export-dialog-unsupported-"_s + QString::number(&c - cases)));
+        window.dialog->reject();
     }
-    EXPECT_EQ(window.error(), kUnsupported);
-    EXPECT_TRUE(pdf.saveDialog.requests().empty());
-    EXPECT_TRUE(pdf.saveDialog.files().isEmpty());
-    EXPECT_TRUE(testing::saveScreenshotWith(window.page.page, *window.dialog, u"creator-export-dialog-unsupported"_s));
-    window.dialog->reject();
 }
 
 } // namespace
