@@ -43,7 +43,9 @@ void CreatorNativeDocumentEditor::_editTable(std::optional<int> rowKey)
         table = *row->table();
         controller.setSelection(EditorTextSelection::collapsed(controller.lineStarts()[int(row - rows.begin())]));
     }
-    const Target target = _captureTarget();
+    // Held by pointer: GCC 12 at -O3 reads the optional capability in a copied callback as
+    // possibly uninitialised.
+    const auto target = std::make_shared<const Target>(_captureTarget());
     const std::function<void()> release = _enterBlockingDialog();
     if (!release)
         return;
@@ -51,7 +53,7 @@ void CreatorNativeDocumentEditor::_editTable(std::optional<int> rowKey)
     _refresh();
     const QPointer<CreatorNativeDocumentEditor> alive(this);
     const auto apply = [alive, target, rowKey](const DocumentTable &edited) -> std::optional<QString> {
-        if (!alive || !alive->_tableTargetIsCurrent(target))
+        if (!alive || !alive->_tableTargetIsCurrent(*target))
             return u"Belge veya seçim değişti; tablo uygulanmadı. Taslağınız bu pencerede korunuyor."_s;
         if (!rowKey) {
             alive->_controller().insertTable(edited);
