@@ -93,6 +93,12 @@ void X11Desktop::type(const QString &text) { xdotool({QStringLiteral("type"), QS
 
 void X11Desktop::key(const QString &keys) { xdotool({QStringLiteral("key"), keys}); }
 
+void X11Desktop::moveWindow(const QWidget &window, const QPoint &to)
+{
+    xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(window.winId()),
+             QString::number(to.x()), QString::number(to.y())});
+}
+
 bool X11Desktop::waitUntil(const std::function<bool()> &done, int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds);

@@ -34,6 +34,9 @@ protected:
     // Presses a key or a chord as xdotool names it ("ctrl+v", "alt+F4"); the window manager
     // takes the chords it binds.
     static void key(const QString &keys);
+    // Asks the window manager to move `window` so that its client area starts at `to`, as a
+    // program's request (the window manager keeps the frame around it).
+    static void moveWindow(const QWidget &window, const QPoint &to);
     // Answers the X server until `done` holds, at most `milliseconds`.
     static bool waitUntil(const std::function<bool()> &done, int milliseconds = 3000);
     // The visible top-level window that is named `name` or holds a widget of that name, once

@@ -31,6 +31,19 @@ void writeErrorLine(const QString &line)
     std::fflush(stderr);
 }
 
+// The root window takes the loading window's place with its frame and its size, so the window
+// does not jump (move() places a window's frame, setGeometry() its client area). Until the window
+// manager has placed the loading window, its client area stands where it was made, at the
+// screen's corner, where no framed window the window manager placed can stand; put there, the
+// root window's title bar would lie above the screen, so the window manager places it instead.
+// The loading window's frame may be known before its place is: the place decides.
+void takePlaceOf(QWidget &root, const QWidget &loading)
+{
+    root.resize(loading.size());
+    if (loading.geometry().topLeft() != QPoint())
+        root.move(loading.pos());
+}
+
 } // namespace
 
 DesktopStartup::DesktopStartup(AppDatabase &database, RootViewBuilder rootView, LocalDiagnostics &diagnostics,
@@ -96,8 +109,7 @@ void DesktopStartup::_runApp()
 {
     _theme = std::make_unique<ApplicationTheme>(*_container);
     _root = _rootView(*_container);
-    // Where the loading view was, at the size it had: the window does not jump.
-    _root->setGeometry(_startupWindow->geometry());
+    takePlaceOf(*_root, *_startupWindow);
     _root->show();
     _externalChanges = std::make_unique<ExternalChangeFollower>(*_root, _database, *_container);
     _startupWindow.reset();

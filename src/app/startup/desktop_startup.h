@@ -22,16 +22,16 @@ class QtAppLifecycleSource;
 class StartupStopwatch;
 class StartupWindow;
 
-// The desktop program from its loading view on: shows the loading view, opens the database
-// after the first frame (on a worker thread, so the view keeps turning), then runs the root
-// view over a provider container bound to that database, themed, and takes the start-up time
-// at the end of its first frame. When opening fails: one line "Orvel database bootstrap
-// failed: <error>" on standard error, a "database-bootstrap" entry in the diagnostics log, the
-// database closed, and the failure view for the rest of the process. The running window follows
-// what other processes commit to the database (ExternalChangeFollower). The program's secrets go
-// to `secureStorage`, or, when none is given, to the operating system's keyring; the usage
-// figures and the update checks go where `networkBindings` say, nowhere without them. Used on the
-// UI thread.
+// The desktop program from its loading view on: shows the loading view, opens the database after
+// the first frame (on a worker thread, so the view keeps turning), then runs the root view over a
+// provider container bound to that database, themed, in the loading window's place (where the
+// window manager puts it when the loading window had none yet), and takes the start-up time at the
+// end of its first frame. When opening fails: one line "Orvel database bootstrap failed: <error>"
+// on standard error, a "database-bootstrap" entry in the diagnostics log, the database closed, and
+// the failure view for the rest of the process. The running window follows what other processes
+// commit to the database (ExternalChangeFollower). The program's secrets go to `secureStorage`, or,
+// when none is given, to the operating system's keyring; the usage figures and the update checks go
+// where `networkBindings` say, nowhere without them. Used on the UI thread.
 class DesktopStartup {
 public:
     using RootViewBuilder = std::function<std::unique_ptr<QWidget>(ProviderContainer &)>;
