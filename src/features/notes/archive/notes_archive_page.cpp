@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -215,9 +214,9 @@ NotesArchivePage::NotesArchivePage(std::shared_ptr<NotesStorePort> store, NotesS
     _list->setObjectName(u"notes-archive-list"_s);
     _list->setContextMenuPolicy(Qt::CustomContextMenu);
     _list->setWordWrap(true);
-    _list->setItemDelegate(new NotesArchiveRowDelegate(_list));
+    _list->setItemDelegate(new NotesArchiveRowDelegate(
+        *_list, [this](const QModelIndex &row) { _showRowMenuAtItsButton(_list->itemFromIndex(row)); }));
     _list->installEventFilter(this);
-    _list->viewport()->installEventFilter(this);
     connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         // What the click opened takes the place of the row: the double-click's second click
         // must not land in it.
@@ -678,21 +677,6 @@ void NotesArchivePage::_showRowMenuAtItsButton(QListWidgetItem *item)
     _showRowMenu(item, _list->viewport()->mapToGlobal(QPoint(button.left(), button.bottom() + 1)));
 }
 
-// A press on a row's menu button neither selects nor opens the row; its release opens the menu.
-bool NotesArchivePage::_filterListMouse(QEvent *event)
-{
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPoint at = mouse->position().toPoint();
-    QListWidgetItem *item = _list->itemAt(at);
-    const QModelIndex index = _list->indexAt(at);
-    if (!item || !NotesArchiveRowDelegate::hasMenu(index) ||
-        !NotesArchiveRowDelegate::menuRect(_list->visualItemRect(item)).contains(at))
-        return false;
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-        _showRowMenuAtItsButton(item);
-    return true;
-}
-
 void NotesArchivePage::_renameRow(QListWidgetItem *item)
 {
     const std::optional<ArchiveRow> row = archiveRow(item);
@@ -711,10 +695,6 @@ void NotesArchivePage::_renameRow(QListWidgetItem *item)
 
 bool NotesArchivePage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _list->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
-            || event->type() == QEvent::MouseButtonDblClick))
-        return _filterListMouse(event);
     if (watched != _list || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *press = static_cast<QKeyEvent *>(event);

@@ -60,7 +60,7 @@ public:
 
 protected:
     // The list's keys as desktop lists have them: Return and Enter open the current row, F2
-    // renames it and the menu key opens its menu; a click on a row's menu button opens its menu.
+    // renames it and the menu key opens its menu.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -89,7 +89,6 @@ private:
     void _showMessage(const QString &text);
     void _showRowMenu(QListWidgetItem *item, QPoint globalPosition);
     void _showRowMenuAtItsButton(QListWidgetItem *item);
-    bool _filterListMouse(QEvent *event);
     void _renameRow(QListWidgetItem *item);
     bool _activate(QListWidgetItem *item);
     void _render();

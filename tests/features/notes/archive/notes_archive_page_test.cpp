@@ -133,6 +133,15 @@ protected:
             return {};
         return NotesArchiveRowDelegate::menuRect(list()->visualItemRect(item));
     }
+    // What the window shows at `point` of the list's viewport once what is due has been
+    // painted: the window's own pixels, not a fresh rendering, so a button left unrepainted shows.
+    QColor shownAt(QPoint point) const
+    {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        return shown.pixelColor(list()->viewport()->mapTo(&window, point));
+    }
     void clickMenuButton(const QString &rowKey)
     {
         const QRect button = menuButton(rowKey);
@@ -567,6 +576,46 @@ TEST_F(NotesArchivePageTest, EveryRowHasAnActionMenuButtonNamedForItsRow)
     // A click on the row beside the button still opens the note.
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(row(noteKey)).center());
     EXPECT_EQ(opened, std::vector<QString>{plan.summary.id()});
+}
+
+// A row's menu button answers the pointer as a tool button does: a round under the pointer, a
+// deeper one while pressed on it, which lifts when the pointer is dragged off (letting go there
+// opens nothing); the round follows the pointer to another row's button and goes when the
+// pointer leaves the list.
+TEST_F(NotesArchivePageTest, ARowsMenuButtonLightsUpUnderThePointerAndSinksWhilePressed)
+{
+    const NoteFolder home = folder(u"Ev"_s);
+    const NoteDocument plan = note(u"Plan"_s);
+    show();
+    QWidget *viewport = list()->viewport();
+    const QRect noteButton = menuButton(u"note-"_s + plan.summary.id());
+    const QRect folderButton = menuButton(u"folder-"_s + home.id);
+    // Inside the button's round beside its icon, and the row's own colour left of the button.
+    const auto ring = [](const QRect &button) { return QPoint(button.left() + 4, button.center().y()); };
+    const auto beside = [](const QRect &button) { return QPoint(button.left() - 6, button.center().y()); };
+    const QColor plain = shownAt(beside(noteButton));
+    EXPECT_EQ(shownAt(ring(noteButton)), plain) << "a round with the pointer away";
+
+    QTest::mouseMove(viewport, noteButton.center());
+    const QColor hovered = shownAt(ring(noteButton));
+    EXPECT_LT(hovered.lightness(), plain.lightness()) << "no highlight under the pointer";
+    EXPECT_EQ(shownAt(ring(folderButton)), shownAt(beside(folderButton))) << "another row's button lit up";
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, noteButton.center());
+    EXPECT_LT(shownAt(ring(noteButton)).lightness(), hovered.lightness()) << "not sunken while pressed";
+    screenshot(u"notes_archive_row_menu_pressed"_s);
+    QTest::mouseMove(viewport, beside(noteButton));
+    EXPECT_EQ(shownAt(ring(noteButton)), plain) << "still sunken with the pointer dragged off";
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, beside(noteButton));
+    EXPECT_FALSE(shownMenu()) << "a press let go off the button opened its menu";
+    EXPECT_TRUE(opened.empty());
+
+    QTest::mouseMove(viewport, folderButton.center());
+    EXPECT_EQ(shownAt(ring(noteButton)), plain) << "the round stayed behind";
+    EXPECT_EQ(shownAt(ring(folderButton)), hovered);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(shownAt(ring(folderButton)), shownAt(beside(folderButton))) << "a round with the pointer off the list";
 }
 
 // One click opens a note; the second click of a double-click used to land in the note just
