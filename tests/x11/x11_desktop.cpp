@@ -1,6 +1,7 @@
 #include "x11_desktop.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,11 @@ void X11Desktop::xdotool(const QStringList &arguments)
 
 void X11Desktop::click(const QPoint &point)
 {
+    // A move with --sync waits for the pointer to move, which one already there never does.
+    if (QCursor::pos() == point) {
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        return;
+    }
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
              QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
@@ -90,6 +96,13 @@ void X11Desktop::click(const QWidget *widget)
 }
 
 void X11Desktop::type(const QString &text) { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text}); }
+
+void X11Desktop::key(const QString &keys) { xdotool({QStringLiteral("key"), keys}); }
+
+bool X11Desktop::waitUntilActive(const QWidget *window)
+{
+    return waitUntil([window] { return QApplication::activeWindow() == window; });
+}
 
 bool X11Desktop::waitUntil(const std::function<bool()> &done, int milliseconds)
 {

@@ -31,11 +31,16 @@ protected:
     static void click(const QPoint &point);
     // Types `text` on the keyboard, into whichever window has the focus.
     static void type(const QString &text);
+    // Presses the keys xdotool names ("Return", "Tab", "shift+Tab"), into whichever window has
+    // the focus.
+    static void key(const QString &keys);
     // Answers the X server until `done` holds, at most `milliseconds`.
     static bool waitUntil(const std::function<bool()> &done, int milliseconds = 3000);
     // The visible top-level window that is named `name` or holds a widget of that name, once
     // it is mapped and the window manager framed it; null when none came.
     static QWidget *waitForWindow(const QString &name);
+    // Waits until `window` is the active window, the one the keyboard writes to.
+    static bool waitUntilActive(const QWidget *window);
     // The whole screen as the X server shows it (the window manager's frames included), kept
     // beside the test executable as "screenshots/<name>.png"; whether it was written.
     static bool saveScreen(const QString &name);
