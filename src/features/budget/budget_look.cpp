@@ -40,7 +40,7 @@ QPushButton *budgetFilledButton(OrvelIcon icon, const QString &text, const QStri
     button->setObjectName(key);
     button->setIcon(orvelIcon(icon, OrvelTheme::onPrimary()));
     button->setMinimumHeight(kBudgetButtonHeight + 8);
-    button->setStyleSheet(filledDialogButtonStyleSheet(button->palette()) + u" QPushButton { border-radius: 10px; padding: 0 18px; }"_s);
+    button->setStyleSheet(filledDialogButtonStyleSheet() + u" QPushButton { border-radius: 10px; padding: 0 18px; }"_s);
     return button;
 }
 
