@@ -2,6 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/meaning_text_color.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -61,11 +62,6 @@ QWidget *budgetDivider()
     return line;
 }
 
-void setBudgetTextColor(QLabel *label, const QColor &color)
-{
-    QPalette colored = label->palette();
-    colored.setColor(QPalette::WindowText, color);
-    label->setPalette(colored);
-}
+void setBudgetTextColor(QLabel *label, const QColor &color) { setMeaningTextColor(*label, color); }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "ui/theme/orvel_theme.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -10,6 +11,22 @@ namespace {
 
 constexpr double kFocusOpacity = 0.16;
 constexpr double kHoverOpacity = 0.07;
+constexpr double kTextContrast = 4.5;
+constexpr double kDarkeningStep = 0.02;
+
+// WCAG 2.1's contrast ratio of two colours.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
 
 } // namespace
 
@@ -97,6 +114,20 @@ QColor OrvelTheme::error() const { return _dark ? QColor(0xFF, 0xB4, 0xAB) : QCo
 QColor OrvelTheme::primary() { return QColor(0xE6, 0xA3, 0x4A); }
 
 QColor OrvelTheme::onPrimary() { return QColor(0x21, 0x17, 0x0B); }
+
+QColor OrvelTheme::asText(const QColor &color) const
+{
+    if (_dark)
+        return color;
+    if (color.rgb() == primary().rgb())
+        return accentText();
+    QColor text = color;
+    for (double darkened = kDarkeningStep;
+         darkened < 1 && std::min(contrastRatio(text, _colors.surface), contrastRatio(text, _colors.background)) < kTextContrast;
+         darkened += kDarkeningStep)
+        text = mixColors(color, Qt::black, darkened);
+    return text;
+}
 
 QColor OrvelTheme::accentText() const { return _dark ? primary() : QColor(0x93, 0x5F, 0x14); }
 

@@ -40,6 +40,10 @@ public:
     bool isDark() const { return _dark; }
     // The error colour of the scheme the accent seeds for this brightness.
     QColor error() const;
+    // `color`, a colour with a meaning (the accent, a green for money coming in), as text on this
+    // theme's pages and cards: on the light theme the same hue darkened until it reads at 4.5:1
+    // on both (the accent becomes the accent text); the dark theme keeps every colour as it is.
+    QColor asText(const QColor &color) const;
     const ThemeColors &colors() const { return _colors; }
     QColor ink(ThemeInk ink) const;
     // The ink `color` is in this theme; none for any other colour, and for the amber accent,

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,39 @@ TEST(ThemeContrast, EveryPairReachesItsRatioInBothThemes)
             EXPECT_GE(ratio, pair.required) << themeName << ": " << pair.name;
         }
     }
+}
+
+// The colours with a meaning that screens write text in, as text on the light theme: each
+// reads at 4.5:1 on the cards and the pages, in the same hue (the accent as the accent text),
+// and one that already reads stays itself. The dark theme keeps them all.
+TEST(ThemeContrast, ColoursWithAMeaningReadAsTextOnTheLightTheme)
+{
+    const struct {
+        const char *name;
+        QColor color;
+    } meanings[] = {
+        {"the accent (figures, amounts of income, the weekly goal's live line)", QColor(0xE6A34A)},
+        {"green (income, a balance of zero or more)", QColor(0x4CAF50)},
+        {"purple 700 (subscriptions)", QColor(0x7B1FA2)},
+        {"the light theme's error", QColor(0xBA1A1A)},
+    };
+    const OrvelTheme &light = OrvelTheme::light();
+    const ThemeColors &c = light.colors();
+    for (const auto &meaning : meanings) {
+        SCOPED_TRACE(meaning.name);
+        const QColor text = light.asText(meaning.color);
+        const double before = std::min(contrastRatio(meaning.color, c.surface), contrastRatio(meaning.color, c.background));
+        const double after = std::min(contrastRatio(text, c.surface), contrastRatio(text, c.background));
+        std::printf("| light | %s | %s -> %s | %.2f:1 -> %.2f:1 |\n", meaning.name, qPrintable(meaning.color.name()),
+                    qPrintable(text.name()), before, after);
+        EXPECT_GE(after, kText);
+        if (before >= kText) {
+            EXPECT_EQ(text, meaning.color) << "a colour that reads stays";
+        }
+        EXPECT_LT(std::abs(text.hslHueF() - meaning.color.hslHueF()), 0.02) << "the same hue";
+        EXPECT_EQ(OrvelTheme::dark().asText(meaning.color), meaning.color);
+    }
+    EXPECT_EQ(light.asText(OrvelTheme::primary()), light.accentText());
 }
 
 // A field is framed in the control outline and, focused, in the accent text colour, not in the
