@@ -1,6 +1,7 @@
 #include "x11_desktop.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,11 @@ void X11Desktop::xdotool(const QStringList &arguments)
 
 void X11Desktop::click(const QPoint &point)
 {
+    // A move with --sync waits for the pointer to move, which one already there never does.
+    if (QCursor::pos() == point) {
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        return;
+    }
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
              QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
@@ -97,6 +103,11 @@ void X11Desktop::moveWindow(const QWidget &window, const QPoint &to)
 {
     xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(window.winId()),
              QString::number(to.x()), QString::number(to.y())});
+}
+
+bool X11Desktop::waitUntilActive(const QWidget *window)
+{
+    return waitUntil([window] { return QApplication::activeWindow() == window; });
 }
 
 bool X11Desktop::waitUntil(const std::function<bool()> &done, int milliseconds)

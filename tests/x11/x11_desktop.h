@@ -31,8 +31,8 @@ protected:
     static void click(const QPoint &point);
     // Types `text` on the keyboard, into whichever window has the focus.
     static void type(const QString &text);
-    // Presses a key or a chord as xdotool names it ("ctrl+v", "alt+F4"); the window manager
-    // takes the chords it binds.
+    // Presses a key or a chord as xdotool names it ("Return", "shift+Tab", "ctrl+v", "alt+F4"),
+    // into whichever window has the focus; the window manager takes the chords it binds.
     static void key(const QString &keys);
     // Asks the window manager to move `window` so that its client area starts at `to`, as a
     // program's request (the window manager keeps the frame around it).
@@ -42,6 +42,8 @@ protected:
     // The visible top-level window that is named `name` or holds a widget of that name, once
     // it is mapped and the window manager framed it; null when none came.
     static QWidget *waitForWindow(const QString &name);
+    // Waits until `window` is the active window, the one the keyboard writes to.
+    static bool waitUntilActive(const QWidget *window);
     // The whole screen as the X server shows it (the window manager's frames included), kept
     // beside the test executable as "screenshots/<name>.png"; whether it was written.
     static bool saveScreen(const QString &name);

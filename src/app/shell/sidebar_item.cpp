@@ -71,7 +71,8 @@ void SidebarItem::paintEvent(QPaintEvent *)
 {
     const QColor surface = palette().color(QPalette::Base);
     const QColor primary = OrvelTheme::primary();
-    const QColor foreground = _selected ? primary : palette().color(QPalette::WindowText);
+    // The selected entry in the accent as text: the amber itself would not read on the light theme.
+    const QColor foreground = _selected ? OrvelTheme::of(palette()).asText(primary) : palette().color(QPalette::WindowText);
     const bool highlighted = underMouse() || hasFocus() || isDown();
     const double tint = (_selected ? kSelectedTint : 0.0) + (highlighted ? kSidebarItemHoverTint : 0.0);
 

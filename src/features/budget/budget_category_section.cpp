@@ -106,7 +106,9 @@ public:
     {
         const BudgetCategoryRowData &data = _model->rows()[std::size_t(index.row())];
         const ThemeColors &colors = OrvelTheme::of(option.palette).colors();
-        const QColor accent = _type == BudgetEntryType::income ? OrvelTheme::primary() : budgetErrorColor(option.palette);
+        const QColor accent = OrvelTheme::of(option.palette)
+                                  .asText(_type == BudgetEntryType::income ? OrvelTheme::primary()
+                                                                           : budgetErrorColor(option.palette));
         const QRect row = option.rect;
         painter->save();
         if (index.row() + 1 < _model->rowCount()) {

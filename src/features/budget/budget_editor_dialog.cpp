@@ -123,7 +123,7 @@ BudgetEditorDialog::BudgetEditorDialog(QWidget *root, const QString &name, const
     _cancel->setObjectName(name + u"-cancel"_s);
     _save->setObjectName(name + u"-save"_s);
     styleTextDialogAction(*_cancel);
-    styleFilledDialogAction(*_save, false);
+    styleFilledDialogAction(*_save, true);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -195,7 +195,6 @@ void BudgetEditorDialog::showError(const QString &message)
 void BudgetEditorDialog::connectActions(QLineEdit *first, std::function<void()> save, bool editing)
 {
     connect(_save, &QPushButton::clicked, this, save);
-    connect(first, &QLineEdit::returnPressed, this, save);
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
     if (!editing)
         QTimer::singleShot(0, first, [first] { first->setFocus(Qt::OtherFocusReason); });

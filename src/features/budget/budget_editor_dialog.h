@@ -66,8 +66,8 @@ public:
     QPlainTextEdit *addNoteField(const QString &key, const QString &text);
     void addRow(QWidget *widget);
     void showError(const QString &message);
-    // The save button and Enter in `first` run `save`; "Vazgeç" cancels. A new record starts
-    // with the focus in `first`.
+    // The save button runs `save`, and so does Return in the fields, the note's aside (it takes
+    // Return for a new line); "Vazgeç" cancels. A new record starts with the focus in `first`.
     void connectActions(QLineEdit *first, std::function<void()> save, bool editing);
 
     QPushButton *saveButton() const { return _save; }

@@ -2,6 +2,7 @@
 
 #include "ui/theme/orvel_theme.h"
 #include "ui/widgets/dialog_button_styles.h"
+#include "ui/widgets/meaning_text_color.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +41,7 @@ QPushButton *budgetFilledButton(OrvelIcon icon, const QString &text, const QStri
     button->setObjectName(key);
     button->setIcon(orvelIcon(icon, OrvelTheme::onPrimary()));
     button->setMinimumHeight(kBudgetButtonHeight + 8);
-    button->setStyleSheet(filledDialogButtonStyleSheet(button->palette()) + u" QPushButton { border-radius: 10px; padding: 0 18px; }"_s);
+    button->setStyleSheet(filledDialogButtonStyleSheet() + u" QPushButton { border-radius: 10px; padding: 0 18px; }"_s);
     return button;
 }
 
@@ -61,11 +62,6 @@ QWidget *budgetDivider()
     return line;
 }
 
-void setBudgetTextColor(QLabel *label, const QColor &color)
-{
-    QPalette colored = label->palette();
-    colored.setColor(QPalette::WindowText, color);
-    label->setPalette(colored);
-}
+void setBudgetTextColor(QLabel *label, const QColor &color) { setMeaningTextColor(*label, color); }
 
 } // namespace orvel

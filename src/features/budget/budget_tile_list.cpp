@@ -71,7 +71,7 @@ public:
                                          QFontMetrics(small).horizontalAdvance(tile.amountNote));
         const QRect amount(menu.left() - 6 - amountWidth, row.top(), amountWidth, row.height());
         painter->setFont(amountFont);
-        painter->setPen(tile.accent);
+        painter->setPen(OrvelTheme::of(option.palette).asText(tile.accent));
         const int split = row.center().y() + 1;
         if (tile.amountNote.isEmpty()) {
             painter->drawText(amount, Qt::AlignRight | Qt::AlignVCenter, tile.amount);

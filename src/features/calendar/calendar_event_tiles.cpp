@@ -4,6 +4,7 @@
 #include "features/calendar/calendar_event_look.h"
 #include "features/shared/document/text_styles.h"
 #include "ui/theme/orvel_theme.h"
+#include "ui/widgets/meaning_text_color.h"
 #include "ui/widgets/orvel_icons.h"
 
 #include <QHBoxLayout>
@@ -126,11 +127,8 @@ CalendarDayHeader::CalendarDayHeader(const Instant &day, const Instant &today, s
         auto *label = new QLabel(value);
         label->setObjectName(key);
         label->setFont(font);
-        if (strong) {
-            QPalette colors = label->palette();
-            colors.setColor(QPalette::WindowText, primary);
-            label->setPalette(colors);
-        }
+        if (strong)
+            setMeaningTextColor(*label, primary);
         row->addWidget(label);
     };
     if (weekday)
@@ -140,8 +138,9 @@ CalendarDayHeader::CalendarDayHeader(const Instant &day, const Instant &today, s
         _badge = new QLabel(u"Bugün"_s);
         _badge->setObjectName(u"calendar-today-badge"_s);
         _badge->setFont(smallLabelFont(this->font()));
-        _badge->setStyleSheet(u"QLabel { color: white; background: %1; border-radius: 6px; padding: 1px 6px; }"_s.arg(
-            primary.name()));
+        // The text the accent carries everywhere: white on the amber reads at barely 2:1.
+        _badge->setStyleSheet(u"QLabel { color: %1; background: %2; border-radius: 6px; padding: 1px 6px; }"_s.arg(
+            OrvelTheme::onPrimary().name(), primary.name()));
         row->addWidget(_badge);
     }
     row->addStretch(1);

@@ -1,6 +1,7 @@
 #include "features/routines/routine_due_today_panel.h"
 
 #include "ui/theme/orvel_theme.h"
+#include "ui/widgets/meaning_text_color.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/orvel_icons.h"
 #include "features/shared/document/text_styles.h"
@@ -51,9 +52,7 @@ RoutineDueTodayPanel::RoutineDueTodayPanel(std::function<void(const Routine &)> 
     QFont bold = title->font();
     bold.setWeight(QFont::Bold);
     title->setFont(bold);
-    QPalette accent = title->palette();
-    accent.setColor(QPalette::WindowText, OrvelTheme::primary());
-    title->setPalette(accent);
+    setMeaningTextColor(*title, OrvelTheme::primary());
     _count = new QLabel;
     _count->setObjectName(u"routine-due-today-count"_s);
     _count->setFont(smallBodyFont(_count->font()));

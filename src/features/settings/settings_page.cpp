@@ -59,9 +59,7 @@ QString themeSubtitle(ThemeMode mode) { return mode == ThemeMode::dark ? u"Koyu 
 
 QLabel *chevron(const QPalette &palette)
 {
-    auto *label = new QLabel;
-    label->setPixmap(orvelIconPixmap(OrvelIcon::forward, palette.color(QPalette::PlaceholderText), 20));
-    return label;
+    return new OrvelIconLabel(OrvelIcon::forward, palette.color(QPalette::PlaceholderText), 20);
 }
 
 QCheckBox *settingsSwitch(const QString &name)
@@ -216,7 +214,7 @@ SettingsCard *SettingsPage::Impl::buildPreferences()
         segment->setCheckable(true);
         segment->setFixedHeight(40);
         segment->setStyleSheet(u"QPushButton { padding: 0 14px; } QPushButton:checked { background: %1; color: %2; }"_s.arg(
-            OrvelTheme::primary().name(), page.palette().color(QPalette::Base).name()));
+            OrvelTheme::primary().name(), OrvelTheme::onPrimary().name()));
         group->addButton(segment);
         segmentRow->addWidget(segment);
     }
@@ -289,8 +287,7 @@ SettingsCard *SettingsPage::Impl::buildStorage()
                                  u"Geçerli bir SQLite yedeğini doğrulayıp mevcut verilerin yerine alır."_s,
                                  restoreButton->button));
     QObject::connect(restoreButton->button, &QPushButton::clicked, &page, [this] { restore(); });
-    auto *lock = new QLabel;
-    lock->setPixmap(orvelIconPixmap(OrvelIcon::lock, page.palette().color(QPalette::PlaceholderText), 16));
+    auto *lock = new OrvelIconLabel(OrvelIcon::lock, page.palette().color(QPalette::PlaceholderText), 16);
     card->addRow(new SettingsRow(OrvelIcon::lock, u"Depolama"_s, u"SQLite · cihazda saklanır"_s, lock));
     return card;
 }

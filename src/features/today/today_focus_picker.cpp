@@ -125,10 +125,16 @@ QDialog *buildTodayFocusPicker(QWidget *root, const std::vector<TodayFocusGroup>
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedSize(kTodayPickerListWidth, kTodayPickerListHeight);
+    // Tab goes from task to task, the list scrolling to each; the list itself, which could
+    // show no focus, is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     auto *cancel = new QPushButton(u"Vazgeç"_s);
     cancel->setObjectName(u"today-focus-picker-cancel"_s);
     styleTextDialogAction(*cancel);
+    // Return cancels unless the focus is on a task or on "Odağı kaldır": the picker changes the
+    // day's focus only on a choice the user can see.
+    cancel->setDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, dialog, [pop] { pop({.kind = TodayFocusChoice::Kind::cancel}); });
     QHBoxLayout *actions = nullptr;
     if (focusTaskId) {
@@ -147,6 +153,8 @@ QDialog *buildTodayFocusPicker(QWidget *root, const std::vector<TodayFocusGroup>
     column->addWidget(heading);
     column->addWidget(scroll);
     column->addLayout(actions);
+    // The focus starts on "Vazgeç", not on the list.
+    cancel->setFocus();
     return dialog;
 }
 

@@ -176,6 +176,8 @@ public:
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(content);
         setFixedSize(width, std::min(natural, limit));
+        // The focus starts on the button Return presses, not on the list of items.
+        done->setFocus();
     }
 };
 
@@ -188,11 +190,11 @@ QDialog *showReleaseHighlights(QWidget *context, std::function<void()> closed)
         [](QWidget *root, DialogPop<bool> pop) {
             return new ReleaseHighlightsDialog(root, ReleaseHighlights::current(), std::move(pop));
         },
+        // Nothing needs answering: Escape and the window's close end it as "Atla" does.
         [closed = std::move(closed)](std::optional<bool>) {
             if (closed)
                 closed();
-        },
-        {.barrierDismissible = false});
+        });
 }
 
 } // namespace orvel

@@ -23,9 +23,7 @@ ReleaseHighlightsSettingsRow::ReleaseHighlightsSettingsRow(const ProviderContain
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 12, 10);
     row->setSpacing(14);
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(OrvelIcon::sparkle, palette().color(QPalette::WindowText), 22));
-    row->addWidget(icon);
+    row->addWidget(new OrvelIconLabel(OrvelIcon::sparkle, palette().color(QPalette::WindowText), 22));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
     auto *title = new QLabel(u"Bu sürümde neler yeni?"_s);
@@ -35,11 +33,11 @@ ReleaseHighlightsSettingsRow::ReleaseHighlightsSettingsRow(const ProviderContain
     lines->addWidget(title);
     lines->addWidget(subtitle);
     row->addLayout(lines, 1);
-    auto *open = new QPushButton(orvelIcon(OrvelIcon::article, OrvelTheme::primary()), u"Görüntüle"_s);
+    // The accent as text: the amber itself would not read on the light theme's card.
+    auto *open = new QPushButton(orvelIcon(OrvelIcon::article, ThemeInk::accentText), u"Görüntüle"_s);
     open->setObjectName(u"releaseHighlightsSettingsOpen"_s);
     open->setFlat(true);
-    open->setStyleSheet(u"QPushButton { background: transparent; border: none; color: %1; padding: 6px 10px; }"_s.arg(
-        OrvelTheme::primary().name()));
+    open->setStyleSheet(u"QPushButton { background: transparent; border: none; color: palette(link); padding: 6px 10px; }"_s);
     row->addWidget(open);
     connect(open, &QPushButton::clicked, this, [this, &container] {
         showReleaseHighlights(this, [row = QPointer(this), &container] {

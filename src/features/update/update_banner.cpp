@@ -124,8 +124,7 @@ QWidget *UpdateBanner::Impl::notesSummary(const UpdateState &state, bool compact
                                      u"Sürüm notlarını görüntüle (%1)"_s.arg(state.manifest->releaseNotes.size()));
         open->setObjectName(u"openReleaseNotes"_s);
         open->setFlat(true);
-        open->setStyleSheet(u"QPushButton { color: %1; border: none; padding: 2px 0; text-align: left; }"_s.arg(
-            OrvelTheme::primary().name()));
+        open->setStyleSheet(u"QPushButton { color: palette(link); border: none; padding: 2px 0; text-align: left; }"_s);
         QObject::connect(open, &QPushButton::clicked, &banner, [this] { openNotes(); });
         column->addWidget(open, 0, Qt::AlignLeft);
     }
@@ -147,8 +146,8 @@ QWidget *UpdateBanner::Impl::actions(const UpdateState &state, BannerWidth width
             later->setEnabled(!state.mandatory);
             auto *update = new QPushButton(u"Güncelle"_s);
             update->setObjectName(u"updateBannerUpdate"_s);
-            update->setStyleSheet(u"QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 14px; }"_s.arg(
-                OrvelTheme::primary().name()));
+            update->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 14px; }"_s.arg(
+                OrvelTheme::primary().name(), OrvelTheme::onPrimary().name()));
             row->addWidget(later);
             row->addWidget(update);
             QObject::connect(later, &QPushButton::clicked, &banner, [c] { c->controller(updateControllerProvider)->dismiss(); });

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QLocale>
 
 namespace orvel {
@@ -26,6 +27,30 @@ protected:
             && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier)
             return true;
         return QObject::eventFilter(watched, event);
+    }
+};
+
+// Return and Enter press the dialog's button that has the focus, as on the desktops the program
+// runs on. The dialogs' actions are no auto-default buttons, so without this a focused one would
+// let Return through to the dialog's default button, or to nothing. With the focus anywhere else
+// the keys reach the dialog, which presses its default button.
+class FocusedButtonAnswersReturn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool returnKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        auto *button = qobject_cast<QPushButton *>(static_cast<QWidget *>(watched)->focusWidget());
+        if (!returnKey || modifiers != Qt::NoModifier || !button || !button->isVisible() || !button->isEnabled())
+            return QObject::eventFilter(watched, event);
+        button->click();
+        return true;
     }
 };
 
@@ -80,6 +105,15 @@ void presentOrvelDialog(QWidget *context, QDialog *dialog, const OrvelDialogOpti
         dialog->setObjectName(options.routeName);
     if (!options.barrierDismissible)
         dialog->installEventFilter(new DismissalGuard(dialog));
+    dialog->installEventFilter(new FocusedButtonAnswersReturn(dialog));
+    // A button made the default before it was placed in the dialog is not the dialog's default
+    // yet, and a dialog without one makes its first plain button the default when it opens.
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->isDefault()) {
+            button->setDefault(false);
+            button->setDefault(true);
+            break;
+        }
     new DialogEdge(dialog);
     // A dialog ended twice before it is deleted reports only the first ending.
     auto report = [dialog, finished = std::move(finished), spent = false]() mutable {

@@ -7,6 +7,7 @@ namespace orvel {
 // The Fusion style with the few things it draws from the window colour alone, which on the
 // dark theme vanish into the cards: a check box's frame takes the theme's control outline, and a
 // drop-down's arrow is a chevron inside the field's own frame instead of a bevelled button over it.
+// A focused button, however it is filled, and a focused drop-down show a ring.
 class OrvelStyle : public QProxyStyle {
 public:
     OrvelStyle();

@@ -1,5 +1,7 @@
 #include "ui/theme/orvel_theme.h"
 
+#include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -7,21 +9,24 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-QString css(const QColor &color)
-{
-    return color.alpha() == 255 ? color.name()
-                                : u"rgba(%1, %2, %3, %4)"_s.arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
 constexpr double kFocusOpacity = 0.16;
 constexpr double kHoverOpacity = 0.07;
-constexpr double kOutlineVariantOpacity = 0.72;
+constexpr double kTextContrast = 4.5;
+constexpr double kDarkeningStep = 0.02;
+
+// WCAG 2.1's contrast ratio of two colours.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
 
 } // namespace
 
@@ -30,19 +35,6 @@ QColor mixColors(const QColor &under, const QColor &over, double opacity)
     const auto channel = [&](int a, int b) { return int(std::lround(a + (b - a) * opacity)); };
     return QColor(channel(under.red(), over.red()), channel(under.green(), over.green()),
                   channel(under.blue(), over.blue()));
-}
-
-QPalette mixPalettes(const QPalette &from, const QPalette &to, double opacity)
-{
-    QPalette mixed = to;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto colorRole = QPalette::ColorRole(role);
-            if (colorRole == QPalette::NoRole)
-                continue;
-            mixed.setColor(group, colorRole, mixColors(from.color(group, colorRole), to.color(group, colorRole), opacity));
-        }
-    return mixed;
 }
 
 const OrvelTheme &OrvelTheme::light()
@@ -72,11 +64,70 @@ const OrvelTheme &OrvelTheme::of(const QPalette &palette)
     return palette.color(QPalette::Window).lightnessF() < 0.5 ? dark() : light();
 }
 
+QColor OrvelTheme::ink(ThemeInk ink) const
+{
+    switch (ink) {
+    case ThemeInk::background:
+        return _colors.background;
+    case ThemeInk::outline:
+        return _colors.outline;
+    case ThemeInk::text:
+        return _colors.text;
+    case ThemeInk::mutedText:
+        return _colors.mutedText;
+    case ThemeInk::surface:
+        return _colors.surface;
+    case ThemeInk::controlOutline:
+        return _colors.controlOutline;
+    case ThemeInk::accentText:
+        return accentText();
+    case ThemeInk::error:
+        return error();
+    }
+    return _colors.text;
+}
+
+std::optional<ThemeInk> OrvelTheme::inkOf(const QColor &color) const
+{
+    if (color.alpha() != 255 || color.rgb() == primary().rgb())
+        return std::nullopt;
+    for (const ThemeInk candidate : {ThemeInk::background, ThemeInk::outline, ThemeInk::text, ThemeInk::mutedText,
+                                     ThemeInk::surface, ThemeInk::controlOutline, ThemeInk::accentText, ThemeInk::error})
+        if (ink(candidate).rgb() == color.rgb())
+            return candidate;
+    return std::nullopt;
+}
+
+ThemedColor::ThemedColor(ThemeInk ink) : _color(OrvelTheme::of(QGuiApplication::palette()).ink(ink)), _ink(ink) {}
+
+ThemedColor::ThemedColor(const QColor &color)
+    : _color(color), _ink(OrvelTheme::of(QGuiApplication::palette()).inkOf(color))
+{
+}
+
+QColor ThemedColor::in(const QPalette &palette) const { return _ink ? OrvelTheme::of(palette).ink(*_ink) : _color; }
+
+QColor ThemedColor::now() const { return in(QGuiApplication::palette()); }
+
 QColor OrvelTheme::error() const { return _dark ? QColor(0xFF, 0xB4, 0xAB) : QColor(0xBA, 0x1A, 0x1A); }
 
 QColor OrvelTheme::primary() { return QColor(0xE6, 0xA3, 0x4A); }
 
 QColor OrvelTheme::onPrimary() { return QColor(0x21, 0x17, 0x0B); }
+
+QColor OrvelTheme::asText(const QColor &color) const
+{
+    if (_dark)
+        return color;
+    if (color.rgb() == primary().rgb())
+        return accentText();
+    QColor text = color;
+    for (double darkened = kDarkeningStep;
+         darkened < 1 && std::min(contrastRatio(text, _colors.surface), contrastRatio(text, _colors.background)) < kTextContrast;
+         darkened += kDarkeningStep)
+        text = mixColors(color, Qt::black, darkened);
+    return text;
+}
 
 QColor OrvelTheme::accentText() const { return _dark ? primary() : QColor(0x93, 0x5F, 0x14); }
 
@@ -97,12 +148,13 @@ QPalette OrvelTheme::palette() const
         palette.setColor(group, QPalette::ButtonText, text);
         palette.setColor(group, QPalette::ToolTipBase, c.surface);
         palette.setColor(group, QPalette::ToolTipText, c.text);
-        // The bevel shades the Fusion style draws with.
-        palette.setColor(group, QPalette::Light, mixColors(c.surface, c.text, 0.12));
-        palette.setColor(group, QPalette::Midlight, mixColors(c.surface, c.outline, 0.5));
+        // The bevel roles, which the flat look has no use for, carry the tones the style sheet
+        // names by role, so that a theme is its palette alone.
+        palette.setColor(group, QPalette::Light, mixColors(c.surface, primary(), kHoverOpacity));
+        palette.setColor(group, QPalette::Midlight, mixColors(c.surface, primary(), kFocusOpacity));
         palette.setColor(group, QPalette::Mid, c.outline);
-        palette.setColor(group, QPalette::Dark, mixColors(c.outline, c.text, 0.2));
-        palette.setColor(group, QPalette::Shadow, mixColors(c.background, QColor(Qt::black), 0.5));
+        palette.setColor(group, QPalette::Dark, c.controlOutline);
+        palette.setColor(group, QPalette::Shadow, c.mutedText);
         palette.setColor(group, QPalette::Highlight, disabled ? c.outline : primary());
         palette.setColor(group, QPalette::HighlightedText, disabled ? c.mutedText : onPrimary());
         palette.setColor(group, QPalette::Link, accentText());
@@ -112,49 +164,42 @@ QPalette OrvelTheme::palette() const
     return palette;
 }
 
-QString OrvelTheme::styleSheet() const
+QString OrvelTheme::styleSheet()
 {
-    const ThemeColors &c = _colors;
-    const QString surface = css(c.surface);
-    const QString outline = css(c.outline);
-    const QString outlineVariant = css(withOpacity(c.outline, kOutlineVariantOpacity));
-    const QString text = css(c.text);
-    const QString muted = css(c.mutedText);
-    const QString hover = css(mixColors(c.surface, primary(), kHoverOpacity));
-    const QString focus = css(mixColors(c.surface, primary(), kFocusOpacity));
-    const QString accent = css(primary());
-    const QString control = css(c.controlOutline);
-    const QString accentLine = css(accentText());
-    // Compact: small paddings, 8 px corners on fields and buttons, 6 px on menus and tips. A drop-down
-    // field is drawn by the program's style, so that its arrow sits inside its own frame.
+    // One sheet for both themes: its colours are the palette's roles (see palette()), and the
+    // text colours are the palette's own, the disabled ones included. Compact: small paddings,
+    // 8 px corners on fields and buttons, 6 px on menus and tips; a focused field's frame is
+    // twice as wide, its padding a pixel less, so its text stays where it was. A drop-down field is drawn by
+    // the program's style, so that its arrow sits inside its own frame.
     return uR"(
-QToolTip { color: %4; background-color: %1; border: 1px solid %2; border-radius: 6px; padding: 4px 6px; }
+QToolTip { background-color: palette(base); border: 1px solid palette(mid); border-radius: 6px; padding: 4px 6px; }
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
-    color: %4; background-color: %1; border: 1px solid %10; border-radius: 8px; padding: 4px 8px;
-    selection-background-color: %8; selection-color: %9;
+    background-color: palette(base); border: 1px solid palette(dark); border-radius: 8px; padding: 4px 8px;
+    selection-background-color: palette(highlight); selection-color: palette(highlighted-text);
 }
-QLineEdit:hover, QAbstractSpinBox:hover { border-color: %5; }
-QComboBox QAbstractItemView { color: %4; background-color: %1; border: 1px solid %2; outline: 0; selection-background-color: %8; selection-color: %9; }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus { border-color: %11; }
-QPushButton, QToolButton { color: %4; background-color: %1; border: 1px solid %2; border-radius: 8px; padding: 5px 12px; }
+QLineEdit:hover, QAbstractSpinBox:hover { border-color: palette(shadow); }
+QComboBox QAbstractItemView { background-color: palette(base); border: 1px solid palette(mid); outline: 0; selection-background-color: palette(highlight); selection-color: palette(highlighted-text); }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus {
+    border: 2px solid palette(link); padding: 3px 7px;
+}
+QPushButton, QToolButton { background-color: palette(base); border: 1px solid palette(mid); border-radius: 8px; padding: 5px 12px; }
 QToolButton { padding: 4px 6px; }
-QPushButton:hover, QToolButton:hover { background-color: %6; }
-QPushButton:focus, QToolButton:focus { background-color: %7; }
-QPushButton:pressed, QToolButton:pressed { background-color: %7; }
-QPushButton:disabled, QToolButton:disabled { color: %5; border-color: %3; }
-QMenu { color: %4; background-color: %1; border: 1px solid %2; border-radius: 6px; padding: 4px; }
+QPushButton:hover, QToolButton:hover { background-color: palette(light); }
+QPushButton:focus, QToolButton:focus { background-color: palette(midlight); }
+QPushButton:pressed, QToolButton:pressed { background-color: palette(midlight); }
+QToolButton:focus { border: 2px solid palette(link); padding: 3px 5px; }
+QMenu { background-color: palette(base); border: 1px solid palette(mid); border-radius: 6px; padding: 4px; }
 QMenu::item { padding: 5px 16px; border-radius: 4px; }
-QMenu::item:selected { background-color: %6; }
-QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }
+QMenu::item:selected { background-color: palette(light); }
+QMenu::separator { height: 1px; background: palette(mid); margin: 4px 8px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }
-QScrollBar::handle { background: %5; border-radius: 4px; margin: 2px; }
+QScrollBar::handle { background: palette(shadow); border-radius: 4px; margin: 2px; }
 QScrollBar::handle:vertical { min-height: 24px; }
 QScrollBar::handle:horizontal { min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-)"_s.arg(surface, outline, outlineVariant, text, muted, hover, focus, accent, css(onPrimary()))
-        .arg(control, accentLine);
+)"_s;
 }
 
 } // namespace orvel

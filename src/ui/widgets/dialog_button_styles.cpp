@@ -9,12 +9,12 @@ using namespace Qt::StringLiterals;
 
 namespace orvel {
 
-QString filledDialogButtonStyleSheet(const QPalette &palette)
+QString filledDialogButtonStyleSheet()
 {
+    // The disabled look by the palette's roles, so that it follows a theme switch.
     return u"QPushButton { background-color: %1; color: %2; border: none; }"
-           " QPushButton:disabled { background-color: %3; color: %4; }"_s.arg(
-               OrvelTheme::primary().name(), OrvelTheme::onPrimary().name(), palette.color(QPalette::Mid).name(),
-               palette.color(QPalette::PlaceholderText).name());
+           " QPushButton:disabled { background-color: palette(mid); color: palette(shadow); }"_s.arg(
+               OrvelTheme::primary().name(), OrvelTheme::onPrimary().name());
 }
 
 QString textDialogButtonStyleSheet() { return u"QPushButton { background: transparent; border: none; }"_s; }
@@ -23,7 +23,7 @@ void styleFilledDialogAction(QPushButton &button, bool answersEnter)
 {
     button.setAutoDefault(false);
     button.setDefault(answersEnter);
-    button.setStyleSheet(filledDialogButtonStyleSheet(button.palette()));
+    button.setStyleSheet(filledDialogButtonStyleSheet());
 }
 
 void styleTextDialogAction(QPushButton &button)

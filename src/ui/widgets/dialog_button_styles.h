@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPalette>
 #include <QString>
 #include <initializer_list>
 
@@ -11,13 +10,14 @@ namespace orvel {
 
 // The two kinds of action at the foot of a dialog: the filled button in the accent that
 // confirms, and the bare text button beside it that backs out.
-QString filledDialogButtonStyleSheet(const QPalette &palette);
+QString filledDialogButtonStyleSheet();
 QString textDialogButtonStyleSheet();
 
-// The filled action; with `answersEnter` it is the dialog's default button. A dialog whose
-// confirmation destroys something leaves Enter alone.
+// The filled action; with `answersEnter` it is the dialog's default button, which Return presses
+// while the focus is on none of the dialog's other buttons. A dialog whose confirmation
+// destroys something makes its cancel button the default instead.
 void styleFilledDialogAction(QPushButton &button, bool answersEnter);
-// A text action, never the default.
+// A text action; made the default by the dialog where it should answer Return.
 void styleTextDialogAction(QPushButton &button);
 
 // A dialog's actions, right-aligned 8 px apart in the order given.

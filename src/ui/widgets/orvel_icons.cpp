@@ -1,7 +1,12 @@
 #include "ui/widgets/orvel_icons.h"
 
+#include "ui/theme/orvel_theme.h"
+
 #include <QAbstractButton>
 #include <QEvent>
+#include <QIconEngine>
+
+using namespace Qt::StringLiterals;
 
 namespace orvel {
 namespace {
@@ -15,9 +20,7 @@ QPixmap iconPixmap(OrvelIcon icon, const QColor &color, int size)
     return lineGlyphPixmap(icon, color, size, kIconPenWidth);
 }
 
-} // namespace
-
-QIcon orvelIcon(OrvelIcon icon, const QColor &color)
+QIcon drawnIcon(OrvelIcon icon, const QColor &color)
 {
     QColor faded = color;
     faded.setAlphaF(float(color.alphaF() * kDisabledOpacity));
@@ -28,7 +31,76 @@ QIcon orvelIcon(OrvelIcon icon, const QColor &color)
     return result;
 }
 
+// The icon drawn in its ink of the theme in place whenever it is painted, so that a theme
+// switch needs nothing of the widgets showing it but the repaint the switch brings anyway.
+class ThemedIconEngine final : public QIconEngine {
+public:
+    ThemedIconEngine(OrvelIcon icon, ThemedColor color) : _icon(icon), _color(color) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        _drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return _drawn().pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return _drawn().actualSize(size, mode, state);
+    }
+    QIconEngine *clone() const override { return new ThemedIconEngine(_icon, _color); }
+    QString key() const override { return u"orvel-themed-icon"_s; }
+    void virtual_hook(int id, void *data) override
+    {
+        if (id != QIconEngine::ScaledPixmapHook) {
+            QIconEngine::virtual_hook(id, data);
+            return;
+        }
+        auto *request = static_cast<QIconEngine::ScaledPixmapArgument *>(data);
+        request->pixmap = _drawn().pixmap(request->size / request->scale, request->scale, request->mode, request->state);
+    }
+
+private:
+    const QIcon &_drawn()
+    {
+        const QColor color = _color.now();
+        if (color != _drawnColor) {
+            _drawnColor = color;
+            _drawnIcon = drawnIcon(_icon, color);
+        }
+        return _drawnIcon;
+    }
+
+    OrvelIcon _icon;
+    ThemedColor _color;
+    QColor _drawnColor;
+    QIcon _drawnIcon;
+};
+
+} // namespace
+
+QIcon orvelIcon(OrvelIcon icon, const ThemedColor &color)
+{
+    return color.follows() ? QIcon(new ThemedIconEngine(icon, color)) : drawnIcon(icon, color.now());
+}
+
 QPixmap orvelIconPixmap(OrvelIcon icon, const QColor &color, int size) { return iconPixmap(icon, color, size); }
+
+OrvelIconLabel::OrvelIconLabel(OrvelIcon icon, const ThemedColor &color, int size, QWidget *parent)
+    : QLabel(parent), _icon(icon), _color(color), _size(size)
+{
+    _draw();
+}
+
+void OrvelIconLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        _draw();
+}
+
+void OrvelIconLabel::_draw() { setPixmap(iconPixmap(_icon, _color.in(palette()), _size)); }
 
 OrvelIconButton::OrvelIconButton(OrvelIcon icon, const QString &toolTip, QWidget *parent, int minimum)
     : QToolButton(parent), _icon(icon)

@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -46,11 +47,17 @@ TEST(OrvelTheme, EachThemeIsBuiltFromItsColours)
         EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text), c.muted);
         EXPECT_EQ(palette.color(QPalette::Highlight), QColor(0xE6A34A));
         EXPECT_EQ(palette.color(QPalette::HighlightedText), QColor(0x21170B));
-        const QString sheet = c.theme.styleSheet();
-        EXPECT_TRUE(sheet.contains(c.outline.name())) << "borders";
-        EXPECT_TRUE(sheet.contains(c.surface.name())) << "fields and menus";
-        EXPECT_TRUE(sheet.contains(c.muted.name())) << "scroll bar thumbs";
+        // The roles the one style sheet takes its colours from.
+        EXPECT_EQ(palette.color(QPalette::Dark), c.theme.colors().controlOutline) << "field frames";
+        EXPECT_EQ(palette.color(QPalette::Shadow), c.muted) << "hovered frames, scroll bar thumbs";
+        EXPECT_EQ(palette.color(QPalette::Light), mixColors(c.surface, QColor(0xE6A34A), 0.07)) << "hover";
+        EXPECT_EQ(palette.color(QPalette::Midlight), mixColors(c.surface, QColor(0xE6A34A), 0.16)) << "focus, press";
+        EXPECT_EQ(palette.color(QPalette::Link), c.theme.accentText());
     }
+    const QString sheet = OrvelTheme::styleSheet();
+    for (const char *role : {"base", "mid", "dark", "shadow", "light", "midlight", "link", "highlight"})
+        EXPECT_TRUE(sheet.contains(u"palette(%1)"_s.arg(QLatin1String(role)))) << role;
+    EXPECT_FALSE(sheet.contains(u'#')) << "no colour of either theme of its own";
 }
 
 // A few themed widgets to look at: a title, a field, a button.
@@ -68,6 +75,8 @@ std::unique_ptr<QWidget> samplePanel()
     return panel;
 }
 
+// A switch puts the new theme in place at once and fades the window over to it: the old
+// picture lies over the window and thins out within 200 ms, then goes.
 TEST(ApplicationTheme, FollowsTheModeFadingToANewOneAndGivesTheOldThemeBackWhenItGoes)
 {
     const testing::KeepApplicationFont font;
@@ -77,7 +86,7 @@ TEST(ApplicationTheme, FollowsTheModeFadingToANewOneAndGivesTheOldThemeBackWhenI
     {
         const ApplicationTheme theme(db.container);
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x15171A)) << "dark from the start";
-        EXPECT_EQ(qApp->styleSheet(), OrvelTheme::dark().styleSheet());
+        EXPECT_EQ(qApp->styleSheet(), OrvelTheme::styleSheet());
         testing::settle();
         const auto panel = samplePanel();
         panel->show();
@@ -88,11 +97,14 @@ TEST(ApplicationTheme, FollowsTheModeFadingToANewOneAndGivesTheOldThemeBackWhenI
         fade.start();
         db.container.controller(themeModeProvider)->setMode(ThemeMode::light);
         ASSERT_TRUE(waitUntil([&] { return &theme.theme() == &OrvelTheme::light(); }));
-        EXPECT_NE(QApplication::palette().color(QPalette::Window), QColor(0xF5F6F8)) << "fades, does not jump";
-        ASSERT_TRUE(waitUntil([] { return QApplication::palette().color(QPalette::Window) == QColor(0xF5F6F8); }));
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xF5F6F8)) << "in place at once";
+        EXPECT_EQ(qApp->styleSheet(), OrvelTheme::styleSheet()) << "the one sheet stays";
+        const QPointer<QWidget> cover = panel->findChild<QWidget *>(u"orvel-theme-cross-fade"_s);
+        ASSERT_TRUE(cover) << "the old picture lies over the window";
+        EXPECT_EQ(cover->geometry(), panel->rect());
+        ASSERT_TRUE(waitUntil([&] { return !cover; }));
         EXPECT_GE(fade.elapsed(), 150);
-        EXPECT_EQ(qApp->styleSheet(), OrvelTheme::light().styleSheet());
-        EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0xF5F6F8));
+        EXPECT_EQ(testing::backgroundColour(*panel), QColor(0xF5F6F8));
         EXPECT_TRUE(testing::saveScreenshot(*panel, u"theme_light"_s));
     }
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), before);

@@ -140,7 +140,8 @@ TEST_F(DesktopStartupTest, AStoredLightThemeGivesTheLightBackground)
     ASSERT_TRUE(waitUntil([&] { return startup.stage() == DesktopStartup::Stage::running; }));
     QWidget &root = *startup.window();
     ASSERT_TRUE(waitUntil([&] { return root.palette().color(QPalette::Window) == QColor(0xF5, 0xF6, 0xF8); }));
-    EXPECT_EQ(testing::backgroundColour(root), QColor(0xF5, 0xF6, 0xF8));
+    // The window fades over to the theme read from the file.
+    EXPECT_TRUE(waitUntil([&] { return testing::backgroundColour(root) == QColor(0xF5, 0xF6, 0xF8); }));
     EXPECT_TRUE(testing::saveScreenshot(root, u"root_light"_s));
 }
 

@@ -87,9 +87,22 @@ TEST(ReleaseHighlightsDialog, ShowsTheSixHighlightsOfThisVersionAndEitherButtonO
             EXPECT_TRUE(testing::saveScreenshot(*open.dialog, u"release_highlights"_s));
         }
 
-        QTest::keyClick(open.dialog, Qt::Key_Escape);
-        EXPECT_FALSE(open.ended()) << "Escape does not end it";
         QTest::mouseClick(static_cast<QPushButton *>(open.find(button)), Qt::LeftButton);
+        EXPECT_TRUE(open.ended());
+        EXPECT_EQ(open.closed, 1);
+    }
+}
+
+// Nothing in it needs an answer: Escape ends it as "Atla" does, and Return presses "Anladım",
+// which has the focus when it opens.
+TEST(ReleaseHighlightsDialog, EscapeAndReturnEndItAsItsButtonsDo)
+{
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Return");
+        OpenHighlights open(800);
+        ASSERT_TRUE(open.dialog);
+        EXPECT_EQ(open.dialog->focusWidget(), open.find(u"releaseHighlightsDone"_s));
+        QTest::keyClick(open.dialog->focusWidget(), key);
         EXPECT_TRUE(open.ended());
         EXPECT_EQ(open.closed, 1);
     }

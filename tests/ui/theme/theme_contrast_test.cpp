@@ -1,11 +1,15 @@
 #include "ui/theme/orvel_theme.h"
 #include "ui/theme/scoped_application_theme.h"
+#include "ui/theme/wcag_contrast.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -15,21 +19,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// WCAG 2.1: relative luminance of an sRGB colour, and the contrast ratio of two colours.
-double luminance(const QColor &color)
-{
-    const auto channel = [](double value) {
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
+using testing::contrastRatio;
 
 constexpr double kText = 4.5;     // text against what it is drawn on
 constexpr double kBoundary = 3.0; // the edge that shows where a control is
@@ -74,7 +64,7 @@ TEST(ThemeContrast, EveryPairReachesItsRatioInBothThemes)
     for (const OrvelTheme *theme : {&OrvelTheme::dark(), &OrvelTheme::light()}) {
         const char *themeName = theme->isDark() ? "dark" : "light";
         for (const Pair &pair : pairsOf(*theme)) {
-            const double ratio = contrast(pair.foreground, pair.background);
+            const double ratio = contrastRatio(pair.foreground, pair.background);
             std::printf("| %s | %s | %s on %s | %.2f:1 | %.1f:1 |\n", themeName, pair.name,
                         qPrintable(pair.foreground.name()), qPrintable(pair.background.name()), ratio, pair.required);
             EXPECT_GE(ratio, pair.required) << themeName << ": " << pair.name;
@@ -82,17 +72,57 @@ TEST(ThemeContrast, EveryPairReachesItsRatioInBothThemes)
     }
 }
 
-// The style sheet frames the fields in the control outline and the focused one in the accent
-// text colour, not in the divider colour or the light amber.
-TEST(ThemeContrast, TheStyleSheetFramesFieldsInTheControlOutline)
+// The colours with a meaning that screens write text in, as text on the light theme: each
+// reads at 4.5:1 on the cards and the pages, in the same hue (the accent as the accent text),
+// and one that already reads stays itself. The dark theme keeps them all.
+TEST(ThemeContrast, ColoursWithAMeaningReadAsTextOnTheLightTheme)
+{
+    const struct {
+        const char *name;
+        QColor color;
+    } meanings[] = {
+        {"the accent (figures, amounts of income, the weekly goal's live line)", QColor(0xE6A34A)},
+        {"green (income, a balance of zero or more)", QColor(0x4CAF50)},
+        {"purple 700 (subscriptions)", QColor(0x7B1FA2)},
+        {"the light theme's error", QColor(0xBA1A1A)},
+    };
+    const OrvelTheme &light = OrvelTheme::light();
+    const ThemeColors &c = light.colors();
+    for (const auto &meaning : meanings) {
+        SCOPED_TRACE(meaning.name);
+        const QColor text = light.asText(meaning.color);
+        const double before = std::min(contrastRatio(meaning.color, c.surface), contrastRatio(meaning.color, c.background));
+        const double after = std::min(contrastRatio(text, c.surface), contrastRatio(text, c.background));
+        std::printf("| light | %s | %s -> %s | %.2f:1 -> %.2f:1 |\n", meaning.name, qPrintable(meaning.color.name()),
+                    qPrintable(text.name()), before, after);
+        EXPECT_GE(after, kText);
+        if (before >= kText) {
+            EXPECT_EQ(text, meaning.color) << "a colour that reads stays";
+        }
+        EXPECT_LT(std::abs(text.hslHueF() - meaning.color.hslHueF()), 0.02) << "the same hue";
+        EXPECT_EQ(OrvelTheme::dark().asText(meaning.color), meaning.color);
+    }
+    EXPECT_EQ(light.asText(OrvelTheme::primary()), light.accentText());
+}
+
+// A field is framed in the control outline and, focused, in the accent text colour, not in the
+// divider colour or the light amber; the one style sheet takes both from the theme's palette.
+TEST(ThemeContrast, FieldsAreFramedInTheControlOutline)
 {
     for (const OrvelTheme *theme : {&OrvelTheme::dark(), &OrvelTheme::light()}) {
         SCOPED_TRACE(theme->isDark() ? "dark" : "light");
-        const QString sheet = theme->styleSheet();
-        EXPECT_TRUE(sheet.contains(u"border-radius: 8px; padding: 4px 8px;"_s));
-        EXPECT_TRUE(sheet.contains(u"QAbstractSpinBox {\n    color: %1; background-color: %2; border: 1px solid %3;"_s.arg(
-            theme->colors().text.name(), theme->colors().surface.name(), theme->colors().controlOutline.name())));
-        EXPECT_TRUE(sheet.contains(u"QAbstractSpinBox:focus { border-color: %1; }"_s.arg(theme->accentText().name())));
+        const testing::ScopedApplicationTheme applied(*theme);
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        field->setGeometry(10, 10, 200, 32);
+        window.resize(220, 52);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const auto frameAt = [field] { return field->grab().toImage().pixelColor(field->width() / 2, 0); };
+        window.setFocus();
+        EXPECT_EQ(frameAt(), theme->colors().controlOutline);
+        field->setFocus();
+        EXPECT_EQ(frameAt(), theme->accentText());
     }
 }
 
@@ -115,7 +145,7 @@ TEST(ThemeContrast, ACheckBoxFrameStandsOutOnACard)
             painter.end();
             // The middle of the frame's top and left edges.
             for (const QPoint edge : {QPoint(12, 4), QPoint(4, 12)})
-                EXPECT_GE(contrast(image.pixelColor(edge), theme->colors().surface), kBoundary)
+                EXPECT_GE(contrastRatio(image.pixelColor(edge), theme->colors().surface), kBoundary)
                     << "checked " << checked << " at " << edge.x() << "," << edge.y() << ": "
                     << qPrintable(image.pixelColor(edge).name());
         }

@@ -1,6 +1,7 @@
 #include "features/focus/goals/weekly_goal_section_parts.h"
 
 #include "ui/theme/orvel_theme.h"
+#include "ui/widgets/meaning_text_color.h"
 #include "ui/widgets/measured_label.h"
 #include "ui/widgets/orvel_icons.h"
 #include "ui/widgets/thin_progress_bar.h"
@@ -27,13 +28,7 @@ constexpr int kWeeklyLineCount = 2;
 
 } // namespace
 
-void setWeeklyGoalTextColor(QWidget &widget, const QColor &color)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget.setPalette(palette);
-}
+void setWeeklyGoalTextColor(QWidget &widget, const QColor &color) { setMeaningTextColor(widget, color); }
 
 QColor weeklyGoalSecondaryColor(const OrvelTheme &theme)
 {

@@ -55,10 +55,9 @@ void RoutineCompletionProgress::setProgress(const Routine &routine, const Instan
     if (_done)
         font.setWeight(QFont::Bold);
     _label->setFont(font);
-    QPalette colors = _label->palette();
-    colors.setColor(QPalette::WindowText,
-                    _done ? OrvelTheme::primary() : palette().color(QPalette::PlaceholderText));
-    _label->setPalette(colors);
+    // The accent as text (the palette's link colour), which reads on either theme and follows a
+    // switch of it.
+    _label->setForegroundRole(_done ? QPalette::Link : QPalette::PlaceholderText);
     _check->setVisible(_done);
     // A progress bar paints itself at once on a new value, which flushed the whole window's dirty
     // area in the middle of a card's redraw; with updates held, it is drawn with the card's next frame.

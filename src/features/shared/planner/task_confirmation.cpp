@@ -23,6 +23,7 @@ QDialog *showTaskConfirmation(QWidget *context, const TaskConfirmation &question
         dialog->content()->addWidget(text);
         dialog->cancelButton()->setObjectName(question.name + u"-cancel"_s);
         dialog->confirmButton()->setObjectName(question.name + u"-confirm"_s);
+        (question.returnConfirms ? dialog->confirmButton() : dialog->cancelButton())->setDefault(true);
         QObject::connect(dialog->cancelButton(), &QPushButton::clicked, dialog, [pop] { pop(false); });
         QObject::connect(dialog->confirmButton(), &QPushButton::clicked, dialog, [pop] { pop(true); });
         return dialog;

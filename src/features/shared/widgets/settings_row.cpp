@@ -18,9 +18,7 @@ SettingsRow::SettingsRow(OrvelIcon icon, const QString &title, const QString &su
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, verticalInset, 16, verticalInset);
     row->setSpacing(14);
-    auto *iconLabel = new QLabel;
-    iconLabel->setPixmap(orvelIconPixmap(icon, palette().color(QPalette::PlaceholderText), 20));
-    row->addWidget(iconLabel, 0, Qt::AlignVCenter);
+    row->addWidget(new OrvelIconLabel(icon, palette().color(QPalette::PlaceholderText), 20), 0, Qt::AlignVCenter);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
     auto *titleLabel = new ElidedLabel(title);

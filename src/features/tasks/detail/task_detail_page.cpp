@@ -346,6 +346,7 @@ void TaskDetailPage::Impl::_archiveTask(const Task &task, bool ownTask)
         .title = u"Görev çöp kutusuna taşınsın mı?"_s,
         .text = u"“"_s + task.title() + u"” ve alt görevleri çöp kutusuna taşınacak. Daha sonra geri döndürebilirsin."_s,
         .confirmText = u"Çöp kutusuna taşı"_s,
+        .returnConfirms = true,
     };
     const QPointer<TaskDetailPage> page(&_page);
     showTaskConfirmation(&_page, question, [this, page, taskId = task.id(), ownTask](bool confirmed) {

@@ -52,8 +52,8 @@ TasksPageEmptyState::TasksPageEmptyState(std::function<void()> onClearFilters, s
     _action->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     _action->setAutoRaise(true);
     _action->setIconSize(QSize(kEmptyTasksButtonIcon, kEmptyTasksButtonIcon));
-    _action->setStyleSheet(u"QToolButton { border: none; background: transparent; color: %1; font-weight: 600; }"_s
-                               .arg(OrvelTheme::primary().name()));
+    // The accent as text: the amber itself would not read on the light theme.
+    _action->setStyleSheet(u"QToolButton { border: none; background: transparent; color: palette(link); font-weight: 600; }"_s);
     connect(_action, &QToolButton::clicked, this, [this] {
         const auto &action = _filtered ? _onClearFilters : _onAddTask;
         if (action)

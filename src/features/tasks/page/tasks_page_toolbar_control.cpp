@@ -74,7 +74,7 @@ void TasksPageToolbarControl::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette colors = palette();
-    const QColor ink = _selected ? OrvelTheme::primary() : colors.color(QPalette::PlaceholderText);
+    const QColor ink = _selected ? OrvelTheme::of(colors).asText(OrvelTheme::primary()) : colors.color(QPalette::PlaceholderText);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, kToolbarControlRadius, kToolbarControlRadius);

@@ -120,6 +120,7 @@ void TaskRowActions::moveToTrash(const Task &task)
         .title = u"Görev çöp kutusuna taşınsın mı?"_s,
         .text = u"“"_s + task.title() + u"” ve alt görevleri çöp kutusuna taşınacak. Daha sonra geri döndürebilirsin."_s,
         .confirmText = u"Çöp kutusuna taşı"_s,
+        .returnConfirms = true,
     };
     showTaskConfirmation(_page, question, [actions = *this, page, taskId = task.id()](bool confirmed) {
         if (!confirmed || !taskId || !page)

@@ -1,6 +1,7 @@
 #include "features/shared/widgets/summary_strip/summary_strip_cell.h"
 
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/meaning_text_color.h"
 #include "features/shared/widgets/summary_strip/summary_strip_layout.h"
 #include "features/shared/document/text_styles.h"
 
@@ -88,9 +89,7 @@ SummaryStripCell::SummaryStripCell(const SummaryStripItem &item, bool compact, Q
     _label->setForegroundRole(QPalette::PlaceholderText);
     _value->setText(item.value);
     _value->setFont(valueFont(font()));
-    QPalette figure = _value->palette();
-    figure.setColor(QPalette::WindowText, item.color);
-    _value->setPalette(figure);
+    setMeaningTextColor(*_value, item.color);
 
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
