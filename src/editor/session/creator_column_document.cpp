@@ -67,13 +67,28 @@ CreatorColumnSave columnSaveOf(CreatorDocumentSave save)
     };
 }
 
+CreatorColumnDocument::Opening CreatorColumnDocument::prepare(const std::optional<Json> &layout,
+                                                              const QList<CreatorIdeaTask> &tasks)
+{
+    Opening opening;
+    opening._count = readLayoutCount(layout);
+    opening._tasks = tasks;
+    opening._partition = _partitionOf(tasks, readLayoutAssignments(layout, opening._count), opening._count);
+    return opening;
+}
+
 CreatorColumnDocument::CreatorColumnDocument(const std::optional<Json> &layout, CreatorDocumentSave save,
                                              const QList<CreatorIdeaTask> &tasks, std::function<void()> afterStored)
-    : _save(std::move(save)), _afterStored(std::move(afterStored)), _count(readLayoutCount(layout))
+    : CreatorColumnDocument(prepare(layout, tasks), std::move(save), std::move(afterStored))
 {
-    const QHash<qint64, int> assignments = readLayoutAssignments(layout, _count);
-    _setTasks(tasks, std::nullopt);
-    _partition(assignments);
+}
+
+CreatorColumnDocument::CreatorColumnDocument(Opening opening, CreatorDocumentSave save,
+                                             std::function<void()> afterStored)
+    : _save(std::move(save)), _afterStored(std::move(afterStored)), _count(opening._count)
+{
+    _setTasks(opening._tasks, std::nullopt);
+    _install(std::move(opening._partition));
 }
 
 Json CreatorColumnDocument::layout() const { return _layoutOf(_assignments, _count); }
