@@ -68,8 +68,10 @@ public:
         Partition _partition;
     };
     // FormatError "Belge sütun sayısı tam sayı olmalı." for a count that is not an integer;
-    // the column-count ArgumentError outside 1 … 524,288.
-    static Opening prepare(const std::optional<Json> &layout, const QList<CreatorIdeaTask> &tasks);
+    // the column-count ArgumentError outside 1 … 524,288. `blocks`, when given, are
+    // blocksFor(tasks), made already.
+    static Opening prepare(const std::optional<Json> &layout, const QList<CreatorIdeaTask> &tasks,
+                           std::optional<QList<CreatorIdeaDocumentBlock>> blocks = std::nullopt);
 
     // Fails as `prepare` does. `afterStored` runs on the UI thread after every save or import
     // taken in.
@@ -135,7 +137,12 @@ private:
     // An import replaces the tasks; their signature is only needed when a stored list arrives.
     void _setTasks(const QList<CreatorIdeaTask> &tasks, std::optional<QString> signature);
     QHash<qint64, int> _assignmentMap() const;
-    static Partition _partitionOf(const QList<CreatorIdeaTask> &tasks, const QHash<qint64, int> &assignments, int count);
+    static Partition _partitionOf(const QList<CreatorIdeaTask> &tasks, const QHash<qint64, int> &assignments, int count,
+                                  const QList<CreatorIdeaDocumentBlock> &blocks);
+    static Partition _partitionOf(const QList<CreatorIdeaTask> &tasks, const QHash<qint64, int> &assignments, int count)
+    {
+        return _partitionOf(tasks, assignments, count, blocksFor(tasks));
+    }
     void _partition(const QHash<qint64, int> &assignments) { _install(_partitionOf(_tasks, assignments, _count)); }
     void _install(Partition partition);
     // The end of a save or import: stored lists held back reach the document, then listeners.

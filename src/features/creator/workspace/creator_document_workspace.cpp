@@ -128,8 +128,20 @@ void CreatorDocumentWorkspace::_open()
     const auto stored = std::make_shared<StoredOpening>();
     _workers->run(
         [store, ideaId, stored, tasks = _parameters.tasks, workers = _workers.get()] {
-            *stored = _readOpening(*store, ideaId);
-            stored->document = _prepareDocument(stored->layout, tasks, *workers);
+            // The blocks are put in document order while the layout is read.
+            std::optional<QList<CreatorIdeaDocumentBlock>> blocks;
+            runIndexedJobs(2, workers, 1, [&](int job) {
+                if (job == 0) {
+                    *stored = _readOpening(*store, ideaId);
+                    return;
+                }
+                try {
+                    blocks = CreatorColumnDocument::blocksFor(tasks);
+                } catch (...) {
+                    // The split into columns meets the failure again and reports it.
+                }
+            });
+            stored->document = _prepareDocument(stored->layout, tasks, std::move(blocks), *workers);
         },
         [this, opening, stored](std::exception_ptr failure) { _finishOpening(opening, std::move(*stored), failure); },
         this);
@@ -158,13 +170,14 @@ CreatorDocumentWorkspace::StoredOpening CreatorDocumentWorkspace::_readOpening(C
 }
 
 CreatorDocumentWorkspace::PreparedDocument CreatorDocumentWorkspace::_prepareDocument(
-    const std::optional<Json> &layout, const QList<CreatorIdeaTask> &tasks, WorkerPool &workers)
+    const std::optional<Json> &layout, const QList<CreatorIdeaTask> &tasks,
+    std::optional<QList<CreatorIdeaDocumentBlock>> blocks, WorkerPool &workers)
 {
     // Splitting a long document into its columns, and reading a column's blocks into its
     // controller, would hold the window: the workers do both, the columns side by side.
     PreparedDocument prepared;
     try {
-        prepared.opening = CreatorColumnDocument::prepare(layout, tasks);
+        prepared.opening = CreatorColumnDocument::prepare(layout, tasks, std::move(blocks));
     } catch (...) {
         prepared.failure = std::current_exception();
         return prepared;

@@ -208,7 +208,9 @@ private:
     // The column counts the picker offers at once: more columns than these are not all shown
     // side by side, so the opening makes the sessions of only these ahead.
     static constexpr int kColumnsPreparedAhead = 6;
+    // `blocks` are CreatorColumnDocument::blocksFor(tasks) when made already.
     static PreparedDocument _prepareDocument(const std::optional<Json> &layout, const QList<CreatorIdeaTask> &tasks,
+                                             std::optional<QList<CreatorIdeaDocumentBlock>> blocks,
                                              WorkerPool &workers);
     // What the opening reads from the workspace store: the layout and where the editor was; and
     // the document the opening made of them.
