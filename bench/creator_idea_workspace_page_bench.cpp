@@ -5,10 +5,16 @@
 // the workspace is built over a value the container holds already.
 //
 // BM_Open: the workspace built over the idea's blocks inside one event of the loop, as the page
-// builds it while it renders; the time runs to its first frame. `ready_ms` runs on until every
-// column has its editor and the work the opening set off (its reads, the recovery's binding) has
-// run out; `longest_ui_task_ms` is the longest single event of all that, `ui_cpu_ms` the UI
-// thread's CPU time over it, `longest_ui_task_cpu_ms` the most CPU time one event took.
+// builds it while it renders; the time runs to the first frame that shows every column's first
+// screen of text, told from the painted window (each column's view has ink in every band of 64
+// pixels from its top to its bottom), with `first_screen_cpu_ms` the UI thread's CPU time until
+// then. `empty_frame_ms` is the first frame of all, the workspace's empty frame with its
+// progress. `filled_ms` and `filled_cpu_ms` run until every column's editor holds all its blocks
+// and the opening has run out (its crash recovery bound); `ready_ms` until the work the opening
+// set off has run out; `longest_ui_task_ms` is the longest single event of all that, `ui_cpu_ms`
+// the UI thread's CPU time over it, `longest_ui_task_cpu_ms` the most CPU time one event took.
+// `opening1_ms` and `opening1_cpu_ms` give the first opening apart: run alone in its process
+// (filtered to one size), it is the first time the process builds a workspace.
 // BM_Autosave: a letter typed into the middle column (or taken back) and its autosave once the
 // session's 550 ms pause ran out: the time runs from the save's start to the session's answer
 // (the whole document sent, checked and the layout written), then the workspace's following of
@@ -56,6 +62,7 @@
 #include "providers/creator/creator_store_port_providers.h"
 #include "features/shared/document/columns/creator_resizable_columns.h"
 #include "ui/theme/orvel_theme.h"
+#include "ui/widgets/painted_text.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -67,6 +74,8 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -186,6 +195,31 @@ struct WorkspaceWindow {
                 return false;
         return true;
     }
+    // Every column shows its text from the top of its view to the bottom, as the last frame
+    // painted it into the window.
+    bool firstScreensPainted() const
+    {
+        if (!workspace)
+            return false;
+        for (int index = 0; index < kColumns; ++index) {
+            const CreatorNativeDocumentEditor *editor = workspace->paneEditor(index);
+            if (!editor || !testing::paintedTextFills(*editor->surface()->viewport()))
+                return false;
+        }
+        return true;
+    }
+    // Every column's editor holds all `blocks` of its column and the opening has run out.
+    bool filled(int blocks) const
+    {
+        if (!workspace || workspace->isLoading())
+            return false;
+        for (int index = 0; index < kColumns; ++index) {
+            const CreatorNativeDocumentEditor *editor = workspace->paneEditor(index);
+            if (!editor || editor->session().document().rows().size() != blocks)
+                return false;
+        }
+        return true;
+    }
     bool sideBySide() const
     {
         return workspace && workspace->columns()
@@ -224,31 +258,64 @@ void BM_Open(benchmark::State &state)
     IdeaFile &file = ideaFile(int(state.range(0)));
     UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
     WorkspaceWindow shown(file);
-    double longest = 0, longestCpu = 0, ready = 0, cpu = 0;
+    const int blocks = blocksPerColumn(int(state.range(0)));
+    double longest = 0, longestCpu = 0, ready = 0, cpu = 0, emptyFrame = 0, screenCpu = 0, filled = 0, filledCpu = 0;
+    std::optional<std::pair<double, double>> firstOpening;
     for (auto _ : state) {
         app.reset();
-        QElapsedTimer frame;
-        frame.start();
+        QElapsedTimer clock;
+        clock.start();
         const double cpuAtStart = bench::threadCpuMs();
+        // Each frame's painted window is looked at once it is shown; the time the looking
+        // takes is the benchmark's own and is taken off the figures.
+        std::optional<double> screenMs, screenCpuMs;
+        double watchingMs = 0, watchingCpuMs = 0;
+        app.setFrameWatcher([&] {
+            if (screenMs)
+                return;
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            const double cpuMs = bench::threadCpuMs();
+            if (shown.firstScreensPainted()) {
+                screenMs = ms - watchingMs;
+                screenCpuMs = cpuMs - cpuAtStart - watchingCpuMs;
+            }
+            watchingMs += double(clock.nsecsElapsed()) / 1e6 - ms;
+            watchingCpuMs += bench::threadCpuMs() - cpuMs;
+        });
         shown.open(file);
         const bool framed = app.runUntil([&] { return shown.workspace && app.frames() > 0; });
-        state.SetIterationTime(double(frame.nsecsElapsed()) / 1e9);
-        const bool opened = app.runUntil([&] { return shown.opened(); });
+        emptyFrame += double(clock.nsecsElapsed()) / 1e6 - watchingMs;
+        const bool painted = app.runUntil([&] { return screenMs.has_value(); });
+        state.SetIterationTime(screenMs.value_or(0) / 1e3);
+        const bool complete = app.runUntil([&] { return shown.filled(blocks); });
+        filled += double(clock.nsecsElapsed()) / 1e6 - watchingMs;
+        filledCpu += bench::threadCpuMs() - cpuAtStart - watchingCpuMs;
         app.settle();
-        ready += double(frame.nsecsElapsed()) / 1e6 - app.sinceLastTaskMs();
-        cpu += bench::threadCpuMs() - cpuAtStart;
+        app.setFrameWatcher({});
+        ready += double(clock.nsecsElapsed()) / 1e6 - app.sinceLastTaskMs() - watchingMs;
+        cpu += bench::threadCpuMs() - cpuAtStart - watchingCpuMs;
+        screenCpu += screenCpuMs.value_or(0);
+        if (!firstOpening)
+            firstOpening.emplace(screenMs.value_or(0), screenCpuMs.value_or(0));
         longest = std::max(longest, app.longestTaskMs());
         longestCpu = std::max(longestCpu, app.longestTaskCpuMs());
-        if (!framed || !opened || !shown.sideBySide())
-            state.SkipWithError("the workspace showed no columns side by side");
+        if (!framed || !painted || !complete || !shown.sideBySide())
+            state.SkipWithError("the workspace showed no columns side by side with their text");
         state.PauseTiming();
         shown.close();
         state.ResumeTiming();
     }
+    const auto mean = [&](double total) { return total / double(state.iterations()); };
+    state.counters["first_screen_cpu_ms"] = mean(screenCpu);
+    state.counters["opening1_ms"] = firstOpening ? firstOpening->first : 0.0;
+    state.counters["opening1_cpu_ms"] = firstOpening ? firstOpening->second : 0.0;
+    state.counters["empty_frame_ms"] = mean(emptyFrame);
+    state.counters["filled_ms"] = mean(filled);
+    state.counters["filled_cpu_ms"] = mean(filledCpu);
     state.counters["longest_ui_task_ms"] = longest;
     state.counters["longest_ui_task_cpu_ms"] = longestCpu;
-    state.counters["ready_ms"] = ready / double(state.iterations());
-    state.counters["ui_cpu_ms"] = cpu / double(state.iterations());
+    state.counters["ready_ms"] = mean(ready);
+    state.counters["ui_cpu_ms"] = mean(cpu);
     state.counters["blocks"] = double(file.tasks.size());
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <utility>
 
 namespace orvel::bench {
@@ -33,8 +34,11 @@ public:
         const bool frame = event->type() == QEvent::UpdateRequest && receiver == _watchedWindow;
         bool handled = false;
         runTask([&] { handled = QApplication::notify(receiver, event); });
-        if (frame)
+        if (frame) {
             ++_frames;
+            if (_frameWatcher)
+                _frameWatcher();
+        }
         return handled;
     }
 
@@ -72,6 +76,9 @@ public:
     double sinceLastTaskMs() const { return double(_lastTaskEnd.nsecsElapsed()) / 1e6; }
     int frames() const { return _frames; }
     void watchFrames(QObject *window) { _watchedWindow = window; }
+    // Runs after every frame of the watched window, outside the task the frame was: what a
+    // benchmark reads off the painted window.
+    void setFrameWatcher(std::function<void()> watcher) { _frameWatcher = std::move(watcher); }
 
     // Runs the loop until `done` holds (false after two minutes), sleeping while nothing comes.
     template <class Done>
@@ -105,6 +112,7 @@ private:
     int _frames = 0;
     QElapsedTimer _lastTaskEnd;
     QPointer<QObject> _watchedWindow;
+    std::function<void()> _frameWatcher;
     QObject *_ignored = nullptr;
 };
 

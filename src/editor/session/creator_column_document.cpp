@@ -67,13 +67,30 @@ CreatorColumnSave columnSaveOf(CreatorDocumentSave save)
     };
 }
 
+CreatorColumnDocument::Opening CreatorColumnDocument::prepare(const std::optional<Json> &layout,
+                                                              const QList<CreatorIdeaTask> &tasks,
+                                                              std::optional<QList<CreatorIdeaDocumentBlock>> blocks)
+{
+    Opening opening;
+    opening._count = readLayoutCount(layout);
+    opening._tasks = tasks;
+    opening._partition = _partitionOf(tasks, readLayoutAssignments(layout, opening._count), opening._count,
+                                      blocks ? *blocks : blocksFor(tasks));
+    return opening;
+}
+
 CreatorColumnDocument::CreatorColumnDocument(const std::optional<Json> &layout, CreatorDocumentSave save,
                                              const QList<CreatorIdeaTask> &tasks, std::function<void()> afterStored)
-    : _save(std::move(save)), _afterStored(std::move(afterStored)), _count(readLayoutCount(layout))
+    : CreatorColumnDocument(prepare(layout, tasks), std::move(save), std::move(afterStored))
 {
-    const QHash<qint64, int> assignments = readLayoutAssignments(layout, _count);
-    _setTasks(tasks, std::nullopt);
-    _partition(assignments);
+}
+
+CreatorColumnDocument::CreatorColumnDocument(Opening opening, CreatorDocumentSave save,
+                                             std::function<void()> afterStored)
+    : _save(std::move(save)), _afterStored(std::move(afterStored)), _count(opening._count)
+{
+    _setTasks(opening._tasks, std::nullopt);
+    _install(std::move(opening._partition));
 }
 
 Json CreatorColumnDocument::layout() const { return _layoutOf(_assignments, _count); }
@@ -366,7 +383,8 @@ QHash<qint64, int> CreatorColumnDocument::_assignmentMap() const
 }
 
 CreatorColumnDocument::Partition CreatorColumnDocument::_partitionOf(const QList<CreatorIdeaTask> &tasks,
-                                                                     const QHash<qint64, int> &assignments, int count)
+                                                                     const QHash<qint64, int> &assignments, int count,
+                                                                     const QList<CreatorIdeaDocumentBlock> &blocks)
 {
     QHash<qint64, qsizetype> indexById;
     for (qsizetype i = 0; i < tasks.size(); ++i)
@@ -378,7 +396,7 @@ CreatorColumnDocument::Partition CreatorColumnDocument::_partitionOf(const QList
     partition.columnBlocks.resize(static_cast<std::size_t>(count));
     partition.assignments.reserve(std::size_t(tasks.size()));
     int current = 0;
-    for (const CreatorIdeaDocumentBlock &block : blocksFor(tasks)) {
+    for (const CreatorIdeaDocumentBlock &block : blocks) {
         const auto found = block.id ? indexById.constFind(*block.id) : indexById.constEnd();
         if (found == indexById.constEnd())
             throw StateError(u"A block of the document is not among its tasks."_s);

@@ -43,12 +43,41 @@ CreatorColumnSave columnSaveOf(CreatorDocumentSave save);
 // and of every finished save or import. UI thread only; `save` also runs on a worker, for a
 // column's save begun with beginColumnSave.
 class CreatorColumnDocument : public ChangeNotifier {
+    using ColumnBlocks = std::vector<QList<CreatorIdeaDocumentBlock>>;
+    struct Partition {
+        std::vector<QList<CreatorIdeaTask>> columns;
+        ColumnBlocks columnBlocks;
+        std::vector<std::pair<qint64, int>> assignments;
+        // One per column when made with the partition, else none yet.
+        std::vector<std::optional<QString>> columnSignatures;
+    };
+
 public:
+    // What a document makes of its layout and tasks before it can start: the column count and
+    // the tasks split into their columns. Made by `prepare` on any thread, taken by one document.
+    class Opening {
+    public:
+        int count() const { return _count; }
+        // The tasks of one column, as the document made of this opening holds them.
+        const QList<CreatorIdeaTask> &columns(int index) const { return _partition.columns.at(std::size_t(index)); }
+
+    private:
+        friend class CreatorColumnDocument;
+        int _count = 1;
+        QList<CreatorIdeaTask> _tasks;
+        Partition _partition;
+    };
     // FormatError "Belge sütun sayısı tam sayı olmalı." for a count that is not an integer;
-    // the column-count ArgumentError outside 1 … 524,288.
-    // `afterStored` runs on the UI thread after every save or import taken in.
+    // the column-count ArgumentError outside 1 … 524,288. `blocks`, when given, are
+    // blocksFor(tasks), made already.
+    static Opening prepare(const std::optional<Json> &layout, const QList<CreatorIdeaTask> &tasks,
+                           std::optional<QList<CreatorIdeaDocumentBlock>> blocks = std::nullopt);
+
+    // Fails as `prepare` does. `afterStored` runs on the UI thread after every save or import
+    // taken in.
     CreatorColumnDocument(const std::optional<Json> &layout, CreatorDocumentSave save,
                           const QList<CreatorIdeaTask> &tasks, std::function<void()> afterStored = {});
+    CreatorColumnDocument(Opening opening, CreatorDocumentSave save, std::function<void()> afterStored = {});
 
     int count() const { return _count; }
     const QList<CreatorIdeaTask> &tasks() const { return _tasks; }
@@ -94,15 +123,6 @@ public:
     void dispose() override;
 
 private:
-    using ColumnBlocks = std::vector<QList<CreatorIdeaDocumentBlock>>;
-    struct Partition {
-        std::vector<QList<CreatorIdeaTask>> columns;
-        ColumnBlocks columnBlocks;
-        std::vector<std::pair<qint64, int>> assignments;
-        // One per column when made with the partition, else none yet.
-        std::vector<std::optional<QString>> columnSignatures;
-    };
-
     // Runs one save or import; the document stays as it was unless `operation` succeeds.
     template <class Operation>
     auto _runOperation(Operation &&operation) -> decltype(operation());
@@ -117,7 +137,12 @@ private:
     // An import replaces the tasks; their signature is only needed when a stored list arrives.
     void _setTasks(const QList<CreatorIdeaTask> &tasks, std::optional<QString> signature);
     QHash<qint64, int> _assignmentMap() const;
-    static Partition _partitionOf(const QList<CreatorIdeaTask> &tasks, const QHash<qint64, int> &assignments, int count);
+    static Partition _partitionOf(const QList<CreatorIdeaTask> &tasks, const QHash<qint64, int> &assignments, int count,
+                                  const QList<CreatorIdeaDocumentBlock> &blocks);
+    static Partition _partitionOf(const QList<CreatorIdeaTask> &tasks, const QHash<qint64, int> &assignments, int count)
+    {
+        return _partitionOf(tasks, assignments, count, blocksFor(tasks));
+    }
     void _partition(const QHash<qint64, int> &assignments) { _install(_partitionOf(_tasks, assignments, _count)); }
     void _install(Partition partition);
     // The end of a save or import: stored lists held back reach the document, then listeners.

@@ -17,17 +17,6 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-// The lone blank row a new or emptied column shows; it stands for no content at all.
-bool isSyntheticEmptyDocumentPlaceholder(const QList<CreatorIdeaDocumentBlock> &blocks)
-{
-    if (blocks.size() != 1)
-        return false;
-    const CreatorIdeaDocumentBlock &block = blocks.front();
-    return !block.id && block.depth == 0 && block.title.isEmpty() && !block.isCompleted
-           && block.blockType == CreatorIdeaBlockType::paragraph && block.priority == 3 && !block.plannedDate
-           && (!block.textFormat || block.textFormat->isEmpty()) && !block.table;
-}
-
 // Sets the flag for the scope, so that the controller's notifications of the session's own
 // changes are not taken for edits.
 class ApplyingPersistence {
@@ -54,21 +43,16 @@ struct CreatorNativeDocumentSession::SaveOutcome {
     QSet<qint64> liveIds;
     QHash<int, qint64> idsByLocalKey;
     bool rowsDeleted = false;
-    QString signature;
-    QString baselineContent;
-    QString baselineContentWithoutIds;
+    // What the session compares with once the answer is taken in, its texts made here.
+    std::shared_ptr<const CreatorSessionBaseline> baseline;
 };
 
 CreatorNativeDocumentSession::Opening CreatorNativeDocumentSession::prepare(const QList<CreatorIdeaTask> &tasks,
                                                                            Clock clock)
 {
     std::unique_ptr<EditorDocumentController> document = EditorDocumentController::fromTasks(tasks, std::move(clock));
-    const QList<CreatorIdeaDocumentBlock> blocks = document->exportBlocks();
-    return {.tasks = tasks,
-            .document = std::move(document),
-            .signature = creatorDocumentSnapshot(tasks),
-            .content = _serializeContent(blocks, true),
-            .contentWithoutIds = _serializeContent(blocks, false)};
+    auto baseline = std::make_shared<const CreatorSessionBaseline>(tasks, document->exportBlocks());
+    return {.tasks = tasks, .document = std::move(document), .baseline = std::move(baseline)};
 }
 
 CreatorNativeDocumentSession::CreatorNativeDocumentSession(CreatorColumnSave save, const QList<CreatorIdeaTask> &tasks,
@@ -92,9 +76,7 @@ CreatorNativeDocumentSession::CreatorNativeDocumentSession(CreatorColumnSave sav
     if (!_persistedTasks.isEmpty())
         _recoveryIdentities.ownerIdeaId = _persistedTasks.front().ideaId();
     _recoveryIdentities.remember(_persistedTasks);
-    _baselineSignature = std::move(opening.signature);
-    _baselineContent = std::move(opening.content);
-    _baselineContentWithoutIds = std::move(opening.contentWithoutIds);
+    _baseline = std::move(opening.baseline);
     _observedRevision = _document->revision();
     _documentListener = _document->addListener([this] { _changed(); });
 }
@@ -119,37 +101,6 @@ void CreatorNativeDocumentSession::finishComposing()
         return;
     value.composing = EditorTextRange::empty();
     _document->applyEditingValue(value);
-}
-
-QString CreatorNativeDocumentSession::_serializeContent(const QList<CreatorIdeaDocumentBlock> &blocks, bool withIds)
-{
-    Json content = Json::array();
-    if (!withIds && isSyntheticEmptyDocumentPlaceholder(blocks))
-        return writeJson(content);
-    for (const CreatorIdeaDocumentBlock &block : blocks) {
-        Json entry = Json::array();
-        if (withIds)
-            entry.push_back(block.id ? Json(*block.id) : Json());
-        entry.push_back(block.depth);
-        entry.push_back(jsonString(block.title));
-        entry.push_back(block.textFormat && !block.textFormat->isEmpty() ? block.textFormat->toJson() : Json());
-        entry.push_back(block.table ? block.table->toJson() : Json());
-        entry.push_back(block.isCompleted);
-        entry.push_back(block.createdAt.microsecondsSinceEpoch());
-        entry.push_back(jsonString(toCode(block.blockType)));
-        entry.push_back(block.priority);
-        entry.push_back(block.plannedDate ? Json::array({block.plannedDate->year(), block.plannedDate->month(),
-                                                         block.plannedDate->day()})
-                                          : Json());
-        content.push_back(std::move(entry));
-    }
-    return writeJson(content);
-}
-
-void CreatorNativeDocumentSession::_setBaselineContent(const QList<CreatorIdeaDocumentBlock> &blocks)
-{
-    _baselineContent = _serializeContent(blocks, true);
-    _baselineContentWithoutIds = _serializeContent(blocks, false);
 }
 
 void CreatorNativeDocumentSession::_changed()
@@ -296,7 +247,7 @@ bool CreatorNativeDocumentSession::_beginSave(const QList<CreatorIdeaDocumentBlo
     PendingSave pending;
     pending.blocks = blocks;
     pending.expected = _persistedTasks;
-    pending.signatureBefore = _baselineSignature;
+    pending.baselineBefore = _baseline;
     pending.outcome = std::make_shared<SaveOutcome>();
     _dirty = false;
     _isSaving = true;
@@ -313,10 +264,10 @@ bool CreatorNativeDocumentSession::_beginSave(const QList<CreatorIdeaDocumentBlo
     // answer's check against the rows sent and the snapshot of what was stored.
     pending.write = std::make_shared<SharedWrite>(
         [run = std::move(write.run), outcome = pending.outcome, blocks, rows = _document->rows(),
-         expected = pending.expected, baseline = _baselineContent] {
+         expected = pending.expected, baseline = _baseline] {
             SaveOutcome &made = *outcome;
             try {
-                if (_serializeContent(blocks, true) == baseline) {
+                if (CreatorSessionBaseline::serialize(blocks, true) == baseline->content()) {
                     made.unchanged = true;
                     return;
                 }
@@ -333,13 +284,12 @@ bool CreatorNativeDocumentSession::_beginSave(const QList<CreatorIdeaDocumentBlo
                 made.rowsDeleted = std::ranges::any_of(expected, [&](const CreatorIdeaTask &task) {
                     return task.id() && !made.liveIds.contains(*task.id());
                 });
-                made.signature = creatorDocumentSnapshot(made.result);
                 const QList<CreatorIdeaDocumentBlock> baselineBlocks =
                     made.idsByLocalKey.isEmpty() && expected.size() == made.result.size()
                         ? blocks
                         : EditorDocumentController::fromTasks(made.result)->exportBlocks();
-                made.baselineContent = _serializeContent(baselineBlocks, true);
-                made.baselineContentWithoutIds = _serializeContent(baselineBlocks, false);
+                made.baseline = std::make_shared<const CreatorSessionBaseline>(made.result, baselineBlocks);
+                made.baseline->warm();
             } catch (...) {
                 made.failure = std::current_exception();
             }
@@ -391,13 +341,12 @@ void CreatorNativeDocumentSession::_acceptSaved(const PendingSave &pending)
     }
     _persistedTasks = outcome.result;
     _recoveryIdentities.remember(outcome.result);
-    _baselineSignature = outcome.signature;
-    _baselineContent = outcome.baselineContent;
-    _baselineContentWithoutIds = outcome.baselineContentWithoutIds;
+    _baseline = outcome.baseline;
     _isSaving = false;
     const std::optional<QList<CreatorIdeaTask>> deferred = std::exchange(_deferredIncoming, std::nullopt);
     const std::optional<QString> deferredSignature = std::exchange(_deferredIncomingSignature, std::nullopt);
-    if (deferred && deferredSignature != pending.signatureBefore && deferredSignature != _baselineSignature)
+    if (deferred && deferredSignature != pending.baselineBefore->signature()
+        && deferredSignature != _baseline->signature())
         receiveTasks(*deferred);
     _notify();
 }
@@ -425,7 +374,7 @@ void CreatorNativeDocumentSession::receiveTasks(const QList<CreatorIdeaTask> &ta
 {
     if (isDisposed() || _retired)
         return;
-    if (signature == _baselineSignature)
+    if (signature == _baseline->signature())
         return;
     _deferredIncoming = tasks;
     _deferredIncomingSignature = std::move(signature);
@@ -459,8 +408,8 @@ void CreatorNativeDocumentSession::_loadIncoming()
     _observedRevision = _document->revision();
     _persistedTasks = *_deferredIncoming;
     _recoveryIdentities.remember(_persistedTasks);
-    _baselineSignature = *_deferredIncomingSignature;
-    _setBaselineContent(_document->exportBlocks());
+    _baseline = std::make_shared<const CreatorSessionBaseline>(_persistedTasks, _document->exportBlocks(),
+                                                               *_deferredIncomingSignature);
     _deferredIncoming.reset();
     _deferredIncomingSignature.reset();
     _dirty = false;
@@ -479,7 +428,7 @@ void CreatorNativeDocumentSession::discardAndReload()
 
 bool CreatorNativeDocumentSession::_hasDifferentDeferredIncoming() const
 {
-    return _deferredIncomingSignature && *_deferredIncomingSignature != _baselineSignature;
+    return _deferredIncomingSignature && *_deferredIncomingSignature != _baseline->signature();
 }
 
 EditorRowList CreatorNativeDocumentSession::recoveryRows() const
@@ -527,11 +476,12 @@ bool CreatorNativeDocumentSession::checkpointForTransition()
     if (!_canCheckpointTransition(transition.generation, transition.inputEpoch, true))
         return false;
     const EditorEditingValue value = _document->value();
-    const QString shown = _serializeContent(_document->exportBlocks(), false);
+    const QString shown = CreatorSessionBaseline::serialize(_document->exportBlocks(), false);
     const bool flushed = _flush(true, transition);
     return flushed && _canCheckpointTransition(transition.generation, transition.inputEpoch, true) && !_dirty
-           && !_isSaving && _document->value() == value && _serializeContent(_document->exportBlocks(), false) == shown
-           && _baselineContentWithoutIds == shown;
+           && !_isSaving && _document->value() == value
+           && CreatorSessionBaseline::serialize(_document->exportBlocks(), false) == shown
+           && _baseline->contentWithoutIds() == shown;
 }
 
 bool CreatorNativeDocumentSession::hasUncheckpointedChanges() const

@@ -4,6 +4,7 @@
 #include "editor/controller/editor_document_controller.h"
 #include "editor/controller/editor_row.h"
 #include "editor/session/creator_column_document.h"
+#include "editor/session/creator_session_baseline.h"
 #include "editor/session/creator_session_recovery_rows.h"
 #include "editor/session/document_editing_session.h"
 #include "editor/session/editor_session_delay.h"
@@ -31,13 +32,12 @@ public:
     static constexpr std::chrono::milliseconds kSaveDelay{550};
 
     // What a session makes of its tasks before it can start: the controller over them and the
-    // texts its saves compare with. Made by `prepare` on any thread, taken by one session.
+    // state its saves compare with, whose texts are made when first asked for (baselineWarmup
+    // makes them ahead). Made by `prepare` on any thread, taken by one session.
     struct Opening {
         QList<CreatorIdeaTask> tasks;
         std::unique_ptr<EditorDocumentController> document;
-        QString signature;
-        QString content;
-        QString contentWithoutIds;
+        std::shared_ptr<const CreatorSessionBaseline> baseline;
     };
     // A long column's opening can be made on a worker: it reads nothing but `tasks`.
     static Opening prepare(const QList<CreatorIdeaTask> &tasks, Clock clock = systemClock);
@@ -60,6 +60,13 @@ public:
     void setHasAttachedView(bool attached) override { _hasAttachedView = attached; }
     bool flush(bool allowComposing = false) override { return _flush(allowComposing); }
     void finishComposing() override;
+
+    // Makes the texts the next save and stored list are compared with, on any thread: run on a
+    // worker once the column shows, so that neither has to make them on the window's thread.
+    std::function<void()> baselineWarmup() const
+    {
+        return [baseline = _baseline] { baseline->warm(); };
+    }
 
     // The column's tasks as last stored or loaded.
     const QList<CreatorIdeaTask> &persistedTasks() const { return _persistedTasks; }
@@ -104,11 +111,9 @@ private:
         std::function<void(bool)> finish;
         QList<CreatorIdeaDocumentBlock> blocks;
         QList<CreatorIdeaTask> expected;
-        QString signatureBefore;
+        std::shared_ptr<const CreatorSessionBaseline> baselineBefore;
     };
 
-    static QString _serializeContent(const QList<CreatorIdeaDocumentBlock> &blocks, bool withIds);
-    void _setBaselineContent(const QList<CreatorIdeaDocumentBlock> &blocks);
     void _changed();
     void _armSaveTimer();
     void _cancelSaveTimer() { ++_saveTimerGeneration; }
@@ -143,9 +148,7 @@ private:
     // The timer ran out while a save was running: the next one begins once it ends.
     bool _saveWaiting = false;
     QList<CreatorIdeaTask> _persistedTasks;
-    QString _baselineSignature;
-    QString _baselineContent;
-    QString _baselineContentWithoutIds;
+    std::shared_ptr<const CreatorSessionBaseline> _baseline;
     int _observedRevision = 0;
     std::optional<QList<CreatorIdeaTask>> _deferredIncoming;
     std::optional<QString> _deferredIncomingSignature;

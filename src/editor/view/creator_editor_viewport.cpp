@@ -113,7 +113,6 @@ CreatorEditorViewport::CreatorEditorViewport(CreatorEditorViewportConfiguration 
     _findScrollBarSpacer = new QWidget(this);
     _findScrollBarSpacer->hide();
     addScrollBarWidget(_findScrollBarSpacer, Qt::AlignTop);
-    _buildFindPanel();
 
     CreatorEditorViewportAccessible::install();
     _tables = std::make_unique<CreatorEditorTables>(*this);
@@ -208,7 +207,7 @@ void CreatorEditorViewport::setConfiguration(CreatorEditorViewportConfiguration 
     }
     if (old.colors != _configuration.colors)
         _styleBadge();
-    if (old.allowReplace != _configuration.allowReplace)
+    if (old.allowReplace != _configuration.allowReplace && _findPanel)
         _buildFindPanel();
     _markNeedsBuild();
 }
@@ -422,6 +421,8 @@ void CreatorEditorViewport::_handlePendingTableDraftStoreChanged()
 void CreatorEditorViewport::showEvent(QShowEvent *event)
 {
     _active = true;
+    // A repaint of the window asked for before this view showed draws it laid out all the same.
+    _frames.buildBeforeRepaintsOf(window());
     _markNeedsBuild();
     QAbstractScrollArea::showEvent(event);
 }

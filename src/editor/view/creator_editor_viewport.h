@@ -227,7 +227,8 @@ private:
     bool _dispatchKey(QKeyEvent *event);
     bool _keyBelongsToFindPanel() const;
     void _typeText(const QString &text);
-    // The find panel above the document region (creator_editor_viewport_find.cpp).
+    // The find panel above the document region (creator_editor_viewport_find.cpp), made when the
+    // find first opens and made again when replacing is allowed or refused.
     void _buildFindPanel();
     void _placeFindRegion();
 

@@ -57,8 +57,6 @@ void CreatorEditorViewport::_buildFindPanel()
 {
     delete _findPanel;
     _findPanel = new EditorFindPanel(_actions->find(), _configuration.allowReplace, _findRegion);
-    // The next build places it.
-    _markNeedsBuild();
 }
 
 void CreatorEditorViewport::_placeFindRegion()
@@ -66,10 +64,15 @@ void CreatorEditorViewport::_placeFindRegion()
     // The build of a view shows its restored find state first.
     _actions->find().searchRestoredQuery();
     const bool open = _actions->find().isOpen();
+    // Most columns never search: the panel is made the first time the find opens, not with the view.
+    if (open && !_findPanel)
+        _buildFindPanel();
     const int height = open ? static_cast<int>(std::floor(_findPanel->reservedHeight(this->height()))) : 0;
-    _findPanel->setTextScale(_effectiveTextScale());
+    if (_findPanel) {
+        _findPanel->setTextScale(_effectiveTextScale());
+        _findPanel->setGeometry(0, 0, width(), height);
+    }
     _findRegion->setGeometry(0, 0, width(), height);
-    _findPanel->setGeometry(0, 0, width(), height);
     _findRegion->setVisible(height > 0);
     _findRegion->raise();
     // The document region, its scroll bar included, starts below the panel.

@@ -36,6 +36,24 @@ void EditorViewFrames::_schedule()
     QCoreApplication::postEvent(this, new QEvent(kFrameEvent));
 }
 
+void EditorViewFrames::buildBeforeRepaintsOf(QWidget *window)
+{
+    if (_window == window)
+        return;
+    if (_window)
+        _window->removeEventFilter(this);
+    _window = window;
+    if (_window)
+        _window->installEventFilter(this);
+}
+
+bool EditorViewFrames::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _window && event->type() == QEvent::UpdateRequest && _framePending && !_running)
+        _runFrame();
+    return false;
+}
+
 bool EditorViewFrames::event(QEvent *event)
 {
     if (event->type() != kFrameEvent)

@@ -18,6 +18,7 @@
 #include "services/recovery/document_recovery_journal.h"
 #include "services/recovery/pending_editor_saves.h"
 #include "ui/platform/desktop_url_launcher.h"
+#include "core/utils/indexed_jobs.h"
 #include "core/utils/worker_pool.h"
 #include "ui/platform/qt_app_lifecycle_source.h"
 #include "ui/platform/qt_editor_clipboard.h"
@@ -125,11 +126,25 @@ void CreatorDocumentWorkspace::_open()
     const std::shared_ptr<CreatorWorkspaceStore> store = _parameters.store;
     const qint64 ideaId = _parameters.ideaId;
     const auto stored = std::make_shared<StoredOpening>();
-    _workers->run([store, ideaId, stored] { *stored = _readOpening(*store, ideaId); },
-                  [this, opening, stored](std::exception_ptr failure) {
-                      _finishOpening(opening, std::move(*stored), failure);
-                  },
-                  this);
+    _workers->run(
+        [store, ideaId, stored, tasks = _parameters.tasks, workers = _workers.get()] {
+            // The blocks are put in document order while the layout is read.
+            std::optional<QList<CreatorIdeaDocumentBlock>> blocks;
+            runIndexedJobs(2, workers, 1, [&](int job) {
+                if (job == 0) {
+                    *stored = _readOpening(*store, ideaId);
+                    return;
+                }
+                try {
+                    blocks = CreatorColumnDocument::blocksFor(tasks);
+                } catch (...) {
+                    // The split into columns meets the failure again and reports it.
+                }
+            });
+            stored->document = _prepareDocument(stored->layout, tasks, std::move(blocks), *workers);
+        },
+        [this, opening, stored](std::exception_ptr failure) { _finishOpening(opening, std::move(*stored), failure); },
+        this);
 }
 
 void CreatorDocumentWorkspace::_initialize()
@@ -154,6 +169,35 @@ CreatorDocumentWorkspace::StoredOpening CreatorDocumentWorkspace::_readOpening(C
     return stored;
 }
 
+CreatorDocumentWorkspace::PreparedDocument CreatorDocumentWorkspace::_prepareDocument(
+    const std::optional<Json> &layout, const QList<CreatorIdeaTask> &tasks,
+    std::optional<QList<CreatorIdeaDocumentBlock>> blocks, WorkerPool &workers)
+{
+    // Splitting a long document into its columns, and reading a column's blocks into its
+    // controller, would hold the window: the workers do both, the columns side by side.
+    PreparedDocument prepared;
+    try {
+        prepared.opening = CreatorColumnDocument::prepare(layout, tasks, std::move(blocks));
+    } catch (...) {
+        prepared.failure = std::current_exception();
+        return prepared;
+    }
+    const CreatorColumnDocument::Opening &document = *prepared.opening;
+    const int ahead = std::min(document.count(), kColumnsPreparedAhead);
+    std::vector<std::optional<CreatorNativeDocumentSession::Opening>> sessions(static_cast<std::size_t>(ahead));
+    runIndexedJobs(ahead, &workers, ahead - 1, [&](int index) {
+        try {
+            sessions[std::size_t(index)] = CreatorNativeDocumentSession::prepare(document.columns(index));
+        } catch (...) {
+            // The column's editor asks for its session again and meets the failure there.
+        }
+    });
+    for (int index = 0; index < ahead; ++index)
+        if (sessions[std::size_t(index)])
+            prepared.sessions.emplace(index, std::move(*sessions[std::size_t(index)]));
+    return prepared;
+}
+
 void CreatorDocumentWorkspace::_finishOpening(int opening, StoredOpening stored, const std::exception_ptr &failure)
 {
     if (opening != _openingGeneration)
@@ -164,7 +208,7 @@ void CreatorDocumentWorkspace::_finishOpening(int opening, StoredOpening stored,
         return;
     }
     _applyPosition(std::move(stored.position));
-    _installDocument(std::move(stored.layout), true);
+    _installDocument(std::move(stored.layout), true, std::move(stored.document));
 }
 
 void CreatorDocumentWorkspace::_openingFailed(const std::exception_ptr &failure)
@@ -174,15 +218,23 @@ void CreatorDocumentWorkspace::_openingFailed(const std::exception_ptr &failure)
     _refresh();
 }
 
-void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored, bool stepwise)
+void CreatorDocumentWorkspace::_installDocument(std::optional<Json> stored, bool stepwise, PreparedDocument prepared)
 {
     ++_generation;
     _loadError.reset();
     _unbuiltColumns.clear();
+    _preparingSessions.clear();
+    _preparedSessions = std::move(prepared.sessions);
     _buildsStepwise = stepwise;
     try {
-        auto document = std::make_unique<CreatorColumnDocument>(stored, _parameters.saveDocument, _parameters.tasks,
-                                                                _parameters.documentStored);
+        if (prepared.failure)
+            std::rethrow_exception(prepared.failure);
+        auto document = prepared.opening
+                            ? std::make_unique<CreatorColumnDocument>(std::move(*prepared.opening),
+                                                                      _parameters.saveDocument,
+                                                                      _parameters.documentStored)
+                            : std::make_unique<CreatorColumnDocument>(stored, _parameters.saveDocument,
+                                                                      _parameters.tasks, _parameters.documentStored);
         const std::weak_ptr<int> alive = _alive;
         const int generation = _generation;
         auto sessions = std::make_unique<CreatorWorkspaceSessions>(
@@ -248,6 +300,25 @@ EditorSessionWorker CreatorDocumentWorkspace::_onWorkers()
             return editorInlineWorker(std::move(job), std::move(answer));
         _workers->run(std::move(job), [answer = std::move(answer)](std::exception_ptr) { answer(); }, this);
     };
+}
+
+EditorSessionWorker CreatorDocumentWorkspace::_onWorkersOnceShown()
+{
+    return [this, alive = std::weak_ptr<int>(_alive)](std::function<void()> job, std::function<void()> answer) {
+        if (!alive.expired() && (_buildsStepwise || _showingColumns))
+            _jobsOnceShown.emplace_back(std::move(job), std::move(answer));
+        else
+            _onWorkers()(std::move(job), std::move(answer));
+    };
+}
+
+void CreatorDocumentWorkspace::_columnsShown()
+{
+    _showingColumns = false;
+    _startRecovery(true);
+    _startColumnWarmup();
+    for (auto &[job, answer] : std::exchange(_jobsOnceShown, {}))
+        _onWorkers()(std::move(job), std::move(answer));
 }
 
 void CreatorDocumentWorkspace::_closeSessions()

@@ -16,6 +16,7 @@
 #include "features/creator/workspace/creator_column_warmup.h"
 #include "features/shared/document/dialogs/creator_overview_data.h"
 #include "editor/session/creator_column_document.h"
+#include "editor/session/creator_native_document_session.h"
 #include "editor/session/editor_session_worker.h"
 #include "services/close/ui_delay.h"
 #include "services/editor_transition/editor_transition_participant.h"
@@ -170,12 +171,14 @@ public:
     // joins the window's transitions. Called on the first show.
     void dependenciesChanged() override;
     bool isFrozen() const { return _frozen; }
-    // Whether the opening still runs: the stored document is read off the window's thread while
-    // the progress shows, each column's session is made on the worker and its editor built in a
-    // turn of the event loop of its own, and the crash recovery is bound off the window's thread.
+    // Whether the opening still runs: the stored layout is read and the blocks split into their
+    // columns off the window's thread while the progress shows, the sessions of the columns shown
+    // are made on the workers side by side, each column's editor is built in a turn of the event
+    // loop of its own, and the crash recovery is bound off the window's thread.
     bool isLoading() const
     {
-        return _reading || _awaitingColumns || _preparingSession || !_unbuiltColumns.empty() || _recoveryStarting;
+        return _reading || _awaitingColumns || !_preparingSessions.empty() || !_unbuiltColumns.empty()
+               || _showingColumns || _recoveryStarting;
     }
 
     int activeColumn() const { return _activeColumn; }
@@ -196,10 +199,26 @@ private:
     // How long the workspace's snack bars stay.
     static constexpr std::chrono::seconds kSnackBarDuration{4};
 
-    // What the opening reads from the workspace store: the layout and where the editor was.
+    // The column document made of the layout and the blocks off the window's thread, or why it
+    // could not be made, with the session openings of its first columns.
+    struct PreparedDocument {
+        std::optional<CreatorColumnDocument::Opening> opening;
+        std::exception_ptr failure;
+        std::map<int, CreatorNativeDocumentSession::Opening> sessions;
+    };
+    // The column counts the picker offers at once: more columns than these are not all shown
+    // side by side, so the opening makes the sessions of only these ahead.
+    static constexpr int kColumnsPreparedAhead = 6;
+    // `blocks` are CreatorColumnDocument::blocksFor(tasks) when made already.
+    static PreparedDocument _prepareDocument(const std::optional<Json> &layout, const QList<CreatorIdeaTask> &tasks,
+                                             std::optional<QList<CreatorIdeaDocumentBlock>> blocks,
+                                             WorkerPool &workers);
+    // What the opening reads from the workspace store: the layout and where the editor was; and
+    // the document the opening made of them.
     struct StoredOpening {
         std::optional<Json> layout;
         std::optional<Json> position;
+        PreparedDocument document{};
     };
 
     // The state (creator_document_workspace.cpp).
@@ -210,9 +229,10 @@ private:
     static StoredOpening _readOpening(CreatorWorkspaceStore &store, qint64 ideaId);
     void _finishOpening(int opening, StoredOpening stored, const std::exception_ptr &failure);
     void _openingFailed(const std::exception_ptr &failure);
-    // A new column document and session pool over the blocks in `_parameters.tasks` and `stored`;
-    // `stepwise` builds the column editors one per turn of the event loop.
-    void _installDocument(std::optional<Json> stored, bool stepwise = false);
+    // A new column document and session pool over the blocks in `_parameters.tasks` and `stored`,
+    // or over the document `prepared` from them; `stepwise` builds the column editors one per turn
+    // of the event loop.
+    void _installDocument(std::optional<Json> stored, bool stepwise = false, PreparedDocument prepared = {});
     // The editors go now and their pool after the frame.
     void _retirePool();
     // A layout stored elsewhere, or read back after a restore (`verified`); `force` applies it
@@ -261,6 +281,12 @@ private:
 
     // Runs a job on the workspace's pool and its answer back on the UI thread.
     EditorSessionWorker _onWorkers();
+    // The same for work that can wait (a column's word count, the texts its saves compare
+    // with): while the opening builds its columns and until they are first drawn, its jobs wait,
+    // so that the window's thread has the cores to itself.
+    EditorSessionWorker _onWorkersOnceShown();
+    // The built columns have been drawn: what waited for them starts.
+    void _columnsShown();
 
     // Crash recovery (creator_document_workspace_recovery.cpp).
     bool _hasRecovery() const;
@@ -348,11 +374,12 @@ private:
     void _refreshRecoveryLine();
     QWidget *_buildColumn(int index);
     QWidget *_buildEditor(int index, QWidget *wrapper);
-    // The next step of the opening's build, the active column first: a column's session, then its
-    // editor; recovery starts after the last.
+    // The next step of the opening's build: the sessions the shown columns lack are made on the
+    // workers at once, and the editor of one column whose session is there is built, the active
+    // column first; recovery starts after the last.
     void _scheduleColumnBuild();
     void _buildNextColumn();
-    // Makes the column's session opening on the worker; the column's session follows on the
+    // Makes the column's session opening on a worker; the column's session follows on the
     // UI thread and then the next step of the build.
     void _prepareSession(int index);
 
@@ -385,8 +412,14 @@ private:
     bool _buildsStepwise = false;
     std::map<int, QPointer<QWidget>> _unbuiltColumns;
     bool _columnBuildScheduled = false;
-    // A column's session opening is being made on the worker.
-    bool _preparingSession = false;
+    // The columns whose session openings are being made on the workers.
+    std::set<int> _preparingSessions;
+    // The session openings the opening made ahead, until their columns are built.
+    std::map<int, CreatorNativeDocumentSession::Opening> _preparedSessions;
+    // The opening built its last column and waits for the frame that draws it.
+    bool _showingColumns = false;
+    // Jobs and answers held for `_columnsShown`.
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> _jobsOnceShown;
     // A stepwise build whose columns have not asked for their editors yet: the columns widget
     // places them once its layout runs, a turn after the build.
     bool _awaitingColumns = false;

@@ -8,6 +8,7 @@
 #include "editor/view/creator_editor_viewport.h"
 #include "features/shared/document/columns/creator_resizable_columns.h"
 #include "services/recovery/document_recovery_journal.h"
+#include "ui/platform/after_pending_repaints.h"
 #include "ui/platform/desktop_url_launcher.h"
 #include "ui/theme/orvel_theme.h"
 #include "ui/workspace/workspace_page_stack.h"
@@ -303,42 +304,56 @@ void CreatorDocumentWorkspace::_buildNextColumn()
     std::erase_if(_unbuiltColumns, [this](const auto &entry) {
         return !entry.second || !entry.second->parent() || !_sessions || entry.first >= _sessions->document().count();
     });
-    auto next = _unbuiltColumns.find(_activeColumn);
-    if (next == _unbuiltColumns.end())
-        next = _unbuiltColumns.begin();
-    if (next != _unbuiltColumns.end() && !_sessions->peek(next->first)) {
-        // Reading a long column's blocks into its controller would hold the window: the worker
-        // does it and the build goes on when it answers.
-        _prepareSession(next->first);
-        return;
-    } else if (next != _unbuiltColumns.end()) {
+    // Reading a long column's blocks into its controller would hold the window: the opening made
+    // the first columns' sessions ahead, the workers make every other missing one side by side,
+    // and each column's editor follows once its session is there.
+    for (const auto &[index, place] : _unbuiltColumns)
+        if (const auto prepared = _preparedSessions.find(index);
+            prepared != _preparedSessions.end() && !_sessions->peek(index)) {
+            _sessions->open(index, std::move(prepared->second));
+            _preparedSessions.erase(prepared);
+        }
+    const auto active = _unbuiltColumns.find(_activeColumn);
+    if (active != _unbuiltColumns.end() && !_sessions->peek(active->first))
+        _prepareSession(active->first);
+    for (const auto &[index, place] : _unbuiltColumns)
+        if (!_sessions->peek(index))
+            _prepareSession(index);
+    auto next = active != _unbuiltColumns.end() && _sessions->peek(active->first)
+                    ? active
+                    : std::find_if(_unbuiltColumns.begin(), _unbuiltColumns.end(),
+                                   [this](const auto &entry) { return _sessions->peek(entry.first) != nullptr; });
+    if (next != _unbuiltColumns.end()) {
         auto *wrapper = static_cast<CentredEditor *>(next->second.data());
         const int index = next->first;
         _unbuiltColumns.erase(next);
         wrapper->setEditor(_buildEditor(index, wrapper));
     }
     if (!_unbuiltColumns.empty()) {
-        _scheduleColumnBuild();
+        // A column still waiting for its session is built when the session's answer arrives.
+        if (std::ranges::any_of(_unbuiltColumns, [this](const auto &entry) { return _sessions->peek(entry.first); }))
+            _scheduleColumnBuild();
         return;
     }
     _buildsStepwise = false;
-    _startRecovery(true);
-    _startColumnWarmup();
+    _preparedSessions.clear();
+    _showingColumns = true;
+    runAfterPendingRepaints(this, [this] { _columnsShown(); });
 }
 
 void CreatorDocumentWorkspace::_prepareSession(int index)
 {
-    if (std::exchange(_preparingSession, true))
+    if (!_preparingSessions.insert(index).second)
         return;
     const std::weak_ptr<int> alive = _alive;
     const int generation = _generation;
     auto opening = std::make_shared<std::optional<CreatorNativeDocumentSession::Opening>>();
     _workers->run([prepare = _sessions->preparation(index), opening] { opening->emplace(prepare()); },
                   [this, alive, generation, index, opening](const std::exception_ptr &failure) {
-                      if (alive.expired())
+                      if (alive.expired() || generation != _generation)
                           return;
-                      _preparingSession = false;
-                      if (generation == _generation && _sessions && index < _sessions->document().count()) {
+                      _preparingSessions.erase(index);
+                      if (_sessions && index < _sessions->document().count()) {
                           // What failed on the worker fails here again, as an opening on this thread would.
                           if (failure)
                               _sessions->at(index);
@@ -375,7 +390,7 @@ QWidget *CreatorDocumentWorkspace::_buildEditor(int index, QWidget *wrapper)
         parameters.initialPosition = stored->second;
     parameters.linkLauncher = _linkLauncher.get();
     parameters.session = &_sessions->at(index);
-    parameters.countWorker = _onWorkers();
+    parameters.countWorker = _onWorkersOnceShown();
     parameters.keepBeforeReload = [this, alive, generation] {
         return !alive.expired() && generation == _generation && _keepTextBeforeReload();
     };
@@ -399,6 +414,9 @@ QWidget *CreatorDocumentWorkspace::_buildEditor(int index, QWidget *wrapper)
     });
     editor->setMaximumWidth(_writingMode ? kWritingWidth : QWIDGETSIZE_MAX);
     _paneKeys[index] = editor;
+    // What the column's first save and the stored lists that come back are compared with is
+    // made behind the shown column, not by them on the window's thread.
+    _onWorkersOnceShown()(_sessions->at(index).baselineWarmup(), [] {});
     return editor;
 }
 

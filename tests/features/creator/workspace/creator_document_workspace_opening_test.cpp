@@ -2,6 +2,9 @@
 
 #include "data/repositories/sqlite_creator_workspace_store.h"
 #include "data/repositories/sqlite_document_recovery_store.h"
+#include "domain/repositories/creator_repository.h"
+#include "providers/store_providers.h"
+#include "ui/widgets/painted_text.h"
 
 #include <QSemaphore>
 #include <QToolButton>
@@ -56,29 +59,62 @@ public:
     HeldCall binding;
 };
 
-// Whether the editor's surface had the layout of its text when it was first painted.
-class FirstSurfacePaint final : public QObject {
+// Whether each editor surface had the layout of its text when it was first painted. It watches
+// from before the editors are made: a paint can come in the same turn of the loop as the build.
+class FirstSurfacePaints final : public QObject {
 public:
-    explicit FirstSurfacePaint(CreatorEditorViewport &surface) : _surface(surface)
+    FirstSurfacePaints() { qApp->installEventFilter(this); }
+    ~FirstSurfacePaints() override { qApp->removeEventFilter(this); }
+    // None before the surface's first paint.
+    std::optional<bool> laidOut(const CreatorEditorViewport *surface) const
     {
-        surface.viewport()->installEventFilter(this);
+        const auto found = _laidOut.find(surface);
+        return found == _laidOut.end() ? std::nullopt : std::optional<bool>(found->second);
     }
-    std::optional<bool> laidOut;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !laidOut)
-            laidOut = _surface.captureViewPosition().has_value();
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        const auto *surface = qobject_cast<CreatorEditorViewport *>(static_cast<QWidget *>(watched)->parentWidget());
+        if (surface && surface->viewport() == watched)
+            _laidOut.try_emplace(surface, surface->captureViewPosition().has_value());
         return false;
     }
 
 private:
-    CreatorEditorViewport &_surface;
+    std::map<const CreatorEditorViewport *, bool> _laidOut;
 };
 
 class CreatorDocumentWorkspaceOpeningTest : public testing::CreatorDocumentWorkspaceFixture {
 protected:
+    static QString paragraph(int column, int index)
+    {
+        return u"Sütun %1, paragraf %2: çekim planı, ışık ve ses notları, kurgu sırası ve kamera açıları."_s
+            .arg(column)
+            .arg(index);
+    }
+    // The idea's document as `columns` columns of `blocks` paragraphs each, the layout stored.
+    void storeColumns(int columns, int blocks)
+    {
+        QList<CreatorIdeaDocumentBlock> document;
+        for (int column = 0; column < columns; ++column)
+            for (int index = 0; index < blocks; ++index)
+                document.push_back({.title = paragraph(column, index), .createdAt = Instant::now()});
+        const std::vector<CreatorIdeaTask> before =
+            container.read(creatorRepositoryProvider)->loadIdeaDetail(ideaId).tasks;
+        const auto stored = container.read(creatorCommandsProvider)
+                                ->replaceIdeaDocument(ideaId, document, {before.begin(), before.end()}, true);
+        ASSERT_TRUE(stored.isSuccess());
+        Json assignments = Json::object();
+        for (qsizetype i = 0; i < stored.value().size(); ++i)
+            assignments[std::to_string(*stored.value()[i].id())] = int(i / blocks);
+        const Json layout{{"count", columns}, {"weights", Json(std::vector<double>(std::size_t(columns), 1.0))},
+                          {"assignments", assignments}};
+        store()->write(u"layout:"_s + QString::number(ideaId), layout, std::nullopt);
+    }
+
     QStringList draftTexts()
     {
         QStringList texts;
@@ -120,20 +156,20 @@ TEST_F(CreatorDocumentWorkspaceOpeningTest, TextTypedBeforeTheOpeningEndsIsKept)
 {
     const auto held = std::make_shared<HeldRecoveryStore>(files.database());
     waitsForOpening = false;
+    // The column is first painted with its text laid out: the surface lays it out ahead of the
+    // repaint its showing asks for.
+    FirstSurfacePaints firstPaints;
     open(1000, 700, true, [held](CreatorDocumentWorkspaceParameters &parameters) {
         parameters.recoveryPorts->store = held;
     });
     ASSERT_TRUE(testing::processEventsUntil([this] { return workspace->paneEditor(0) != nullptr; }));
     CreatorNativeDocumentEditor &built = *workspace->paneEditor(0);
-    // The column is first painted with its text laid out: the surface lays it out ahead of the
-    // repaint its showing asks for.
-    FirstSurfacePaint firstPaint(*built.surface());
     auto *counts = built.findChild<QToolButton *>(u"creator-open-counts"_s);
     ASSERT_TRUE(testing::processEventsUntil([&] {
-        return firstPaint.laidOut && built.surface()->captureViewPosition()
+        return firstPaints.laidOut(built.surface()) && built.surface()->captureViewPosition()
                && !counts->text().contains(u"sayılıyor"_s);
     }));
-    EXPECT_TRUE(*firstPaint.laidOut);
+    EXPECT_TRUE(*firstPaints.laidOut(built.surface()));
     EXPECT_EQ(counts->text(), u"1. sütun · 2 kelime"_s);
     // The scroll bars follow in the events the count's arrival left.
     testing::settle();
@@ -152,6 +188,68 @@ TEST_F(CreatorDocumentWorkspaceOpeningTest, TextTypedBeforeTheOpeningEndsIsKept)
 
     ASSERT_TRUE(workspace->flush());
     EXPECT_EQ(storedTitles(), (QStringList{u"Giriş"_s, u"Kapanış taslak"_s}));
+}
+
+// A long document's columns all show their first rows painted, each laid out in its very first
+// paint, while the opening still runs (its crash recovery is bound meanwhile), each over every
+// block of its column; a word typed into one of them then lands at its caret and is stored with
+// the rest of the document.
+TEST_F(CreatorDocumentWorkspaceOpeningTest, EveryColumnShowsItsFirstRowsBeforeTheOpeningEndsAndTypingMeanwhileIsStored)
+{
+    constexpr int kColumns = 3;
+    constexpr int kBlocks = 60;
+    ASSERT_NO_FATAL_FAILURE(storeColumns(kColumns, kBlocks));
+    const auto held = std::make_shared<HeldRecoveryStore>(files.database());
+    waitsForOpening = false;
+    const FirstSurfacePaints firstPaints;
+    open(1400, 900, true, [held](CreatorDocumentWorkspaceParameters &parameters) {
+        parameters.recoveryPorts->store = held;
+    });
+    const auto editors = [this] {
+        std::vector<CreatorNativeDocumentEditor *> shown;
+        for (int column = 0; column < kColumns; ++column)
+            if (CreatorNativeDocumentEditor *editor = workspace->paneEditor(column))
+                shown.push_back(editor);
+        return shown;
+    };
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        const auto shown = editors();
+        return shown.size() == kColumns && std::ranges::all_of(shown, [](const CreatorNativeDocumentEditor *editor) {
+                   return testing::paintedTextFills(*editor->surface()->viewport());
+               });
+    }, 10000));
+    EXPECT_TRUE(workspace->isLoading());
+    EXPECT_FALSE(workspace->recoveryJournal());
+    EXPECT_TRUE(testing::saveScreenshot(*window, u"creator_workspace_opening_first_screens"_s));
+    for (int column = 0; column < kColumns; ++column) {
+        const EditorDocumentController &controller = workspace->paneEditor(column)->session().document();
+        EXPECT_EQ(controller.rows().size(), kBlocks) << "column " << column;
+        EXPECT_TRUE(controller.value().text.startsWith(paragraph(column, 0))) << "column " << column;
+        EXPECT_TRUE(controller.value().text.endsWith(paragraph(column, kBlocks - 1))) << "column " << column;
+        EXPECT_EQ(workspace->paneEditor(column)->surface()->verticalOffset(), 0) << "column " << column;
+        EXPECT_EQ(firstPaints.laidOut(workspace->paneEditor(column)->surface()), true) << "column " << column;
+    }
+
+    CreatorNativeDocumentEditor &middle = *workspace->paneEditor(1);
+    EditorDocumentController &controller = middle.session().document();
+    const QString before = paragraph(1, kBlocks / 2);
+    controller.setSelection(
+        EditorTextSelection::collapsed(int(controller.value().text.indexOf(before) + before.size())));
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    middle.surface()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(middle.surface(), u" eklendi"_s);
+    EXPECT_TRUE(controller.value().text.contains(before + u" eklendi\n"_s));
+
+    held->binding.release();
+    waitForOpening();
+    ASSERT_TRUE(workspace->recoveryJournal());
+    ASSERT_TRUE(workspace->flush());
+    QStringList expected;
+    for (int column = 0; column < kColumns; ++column)
+        for (int index = 0; index < kBlocks; ++index)
+            expected << paragraph(column, index) + (column == 1 && index == kBlocks / 2 ? u" eklendi"_s : QString());
+    EXPECT_EQ(storedTitles(), expected);
 }
 
 // The column's word count is made off the window's thread: once shown it is the column's count,
