@@ -22,7 +22,7 @@ constexpr int kAllTimeBalancePixelSize = 28;
 } // namespace
 
 BudgetAllTimeBalanceCard::BudgetAllTimeBalanceCard(QWidget *parent)
-    : DashboardCard(parent), _icon(new QLabel), _busy(new BusyCircle(16, 2)), _status(new QLabel), _balance(new QLabel)
+    : DashboardCard(parent), _icon(new OrvelIconLabel(OrvelIcon::wallet, ThemeInk::mutedText, kAllTimeIconSize)), _busy(new BusyCircle(16, 2)), _status(new QLabel), _balance(new QLabel)
 {
     setObjectName(u"budget-all-time-balance"_s);
     auto *title = new QLabel(u"Nihai bakiye"_s);
@@ -64,7 +64,7 @@ void BudgetAllTimeBalanceCard::setState(const std::optional<BudgetEntryTotals> &
         _status->setText(u"Nihai bakiye bekleniyor…"_s);
     setBudgetTextColor(_status, failed ? budgetErrorColor(palette()) : budgetMutedColor(palette()));
     const QColor color = totals ? budgetBalanceColor(palette(), budgetAllTimeBalance(*totals)) : budgetMutedColor(palette());
-    _icon->setPixmap(orvelIconPixmap(OrvelIcon::wallet, color, kAllTimeIconSize));
+    _icon->setIcon(OrvelIcon::wallet, color);
     _balance->setVisible(totals.has_value());
     if (totals) {
         _balance->setText(formatBudgetMinorUnits(budgetAllTimeBalance(*totals)));

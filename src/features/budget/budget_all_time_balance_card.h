@@ -10,6 +10,7 @@ class QLabel;
 namespace orvel {
 
 class BusyCircle;
+class OrvelIconLabel;
 
 // "Nihai bakiye" ("budget-all-time-balance"): the balance of all entries ever, or what keeps it
 // from showing (loading, a failed load).
@@ -21,7 +22,7 @@ public:
     void setState(const std::optional<BudgetEntryTotals> &totals, bool failed, bool loading);
 
 private:
-    QLabel *_icon;
+    OrvelIconLabel *_icon;
     BusyCircle *_busy;
     QLabel *_status;
     QLabel *_balance;

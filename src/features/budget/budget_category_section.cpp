@@ -159,7 +159,7 @@ private:
     BudgetEntryType _type;
 };
 
-QLabel *passPointerThrough(QLabel *label)
+template <typename Label> Label *passPointerThrough(Label *label)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -170,7 +170,7 @@ QLabel *passPointerThrough(QLabel *label)
 BudgetCategorySection::BudgetCategorySection(BudgetEntryType type, std::function<void(const QString &)> rename,
                                              std::function<void(bool)> toggled, QWidget *parent)
     : DashboardCard(parent), _type(type), _toggled(std::move(toggled)), _header(new QPushButton),
-      _subtitle(passPointerThrough(new QLabel)), _arrow(passPointerThrough(new QLabel)), _body(new QWidget),
+      _subtitle(passPointerThrough(new QLabel)), _arrow(passPointerThrough(new OrvelIconLabel(OrvelIcon::expandMore, ThemeInk::text, 20))), _body(new QWidget),
       _progress(new QWidget), _error(new QLabel), _empty(new QLabel), _model(new BudgetCategoryRowModel(this))
 {
     const bool income = type == BudgetEntryType::income;
@@ -252,8 +252,7 @@ QFont budgetCategoryFigureFont(const QFont &base)
 void BudgetCategorySection::setExpanded(bool expanded)
 {
     _expanded = expanded;
-    _arrow->setPixmap(orvelIconPixmap(expanded ? OrvelIcon::expandLess : OrvelIcon::expandMore,
-                                      palette().color(QPalette::ButtonText), 20));
+    _arrow->setIcon(expanded ? OrvelIcon::expandLess : OrvelIcon::expandMore, ThemeInk::text);
     _body->setVisible(expanded);
 }
 

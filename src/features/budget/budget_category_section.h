@@ -16,6 +16,7 @@ class QPushButton;
 namespace orvel {
 
 class FittedListView;
+class OrvelIconLabel;
 class BudgetCategoryRowModel;
 
 // "Kategori gelirleri" or "Kategori giderleri" ("budget-category-income" or "-expense"): a card
@@ -51,7 +52,7 @@ private:
     Content _content;
     QPushButton *_header;
     QLabel *_subtitle;
-    QLabel *_arrow;
+    OrvelIconLabel *_arrow;
     QWidget *_body;
     QWidget *_progress;
     QLabel *_error;

@@ -20,10 +20,9 @@ constexpr int kBadgeRoom = 160;
 QLabel *iconMark(const CalendarEvent &event, const QPalette &palette, int box, int icon, bool circle)
 {
     const QColor color = calendarEventColor(event.type, palette);
-    auto *mark = new QLabel;
+    auto *mark = new OrvelIconLabel(calendarEventIcon(event.type), color, icon);
     mark->setFixedSize(box, box);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setPixmap(orvelIconPixmap(calendarEventIcon(event.type), color, icon));
     if (circle) {
         QColor tint = color;
         tint.setAlphaF(0.16);

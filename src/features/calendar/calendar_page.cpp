@@ -12,6 +12,7 @@
 #include "ui/widgets/orvel_icons.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -48,6 +49,7 @@ struct CalendarPage::Impl {
     void rebuild();
     void arrange();
     void arrangeToolbar();
+    void styleModes();
     void select(const Instant &day);
     QWidget *buildDay(const Instant &today);
     QWidget *buildWeek(const Instant &today, bool wide);
@@ -137,12 +139,10 @@ CalendarPage::Impl::Impl(CalendarPage &owner, const ProviderContainer &reader, C
         segment->setObjectName(key);
         segment->setCheckable(true);
         segment->setMinimumHeight(36);
-        segment->setStyleSheet(u"QPushButton { border: 1px solid palette(mid); padding: 6px 16px; }"
-                               "QPushButton:checked { background: %1; }"_s.arg(
-                                   mixColors(page.palette().color(QPalette::Base), OrvelTheme::primary(), 0.28).name()));
         modeGroup->addButton(segment, id++);
         segments->addWidget(segment, 1);
     }
+    styleModes();
     modeGroup->button(int(mode))->setChecked(true);
     QObject::connect(modeGroup, &QButtonGroup::idClicked, &page, [this](int chosen) {
         mode = CalendarViewMode(chosen);
@@ -341,6 +341,16 @@ QWidget *CalendarPage::Impl::buildMonth(const Instant &today, bool isWide)
     return new CalendarMonthView(selected, today, days, !isWide, viewport, [this](Instant day) { select(day); }, open);
 }
 
+// The chosen mode's fill is a tint of the surface, which a theme switch changes.
+void CalendarPage::Impl::styleModes()
+{
+    const QString sheet = u"QPushButton { border: 1px solid palette(mid); padding: 6px 16px; }"
+                          "QPushButton:checked { background: %1; }"_s.arg(
+                              mixColors(page.palette().color(QPalette::Base), OrvelTheme::primary(), 0.28).name());
+    for (QAbstractButton *segment : modeGroup->buttons())
+        segment->setStyleSheet(sheet);
+}
+
 CalendarPage::CalendarPage(const ProviderContainer &container, CalendarEventOpener open, QWidget *parent)
     : QWidget(parent)
 {
@@ -350,6 +360,13 @@ CalendarPage::CalendarPage(const ProviderContainer &container, CalendarEventOpen
 }
 
 CalendarPage::~CalendarPage() = default;
+
+void CalendarPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && _impl)
+        _impl->styleModes();
+}
 
 void CalendarPage::resizeEvent(QResizeEvent *event)
 {

@@ -26,6 +26,7 @@ public:
     ~CalendarPage() override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

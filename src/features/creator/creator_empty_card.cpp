@@ -14,8 +14,7 @@ namespace orvel {
 CreatorEmptyCard::CreatorEmptyCard(Content content, QWidget *parent) : DashboardCard(parent)
 {
     setObjectName(content.key);
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(content.icon, OrvelTheme::of(palette()).accentText(), 40));
+    auto *icon = new OrvelIconLabel(content.icon, ThemeInk::accentText, 40);
     auto *title = new QLabel(content.title);
     title->setObjectName(content.key + u"-title"_s);
     title->setFont(mediumTitleFont(title->font()));

@@ -39,10 +39,10 @@ FocusStateCard::FocusStateCard(Form form, std::function<void()> retry, QWidget *
 {
     const bool error = form == Form::error;
     setObjectName(error ? u"focus-error-card"_s : u"focus-loading-card"_s);
-    auto *icon = new QLabel;
+    auto *icon = new OrvelIconLabel(error ? OrvelIcon::warning : OrvelIcon::history,
+                                    error ? ThemedColor(ThemeInk::error) : ThemedColor(OrvelTheme::primary()),
+                                    kFocusStateIconSize);
     icon->setObjectName(u"focus-state-icon"_s);
-    const QColor tint = error ? OrvelTheme::of(palette()).error() : OrvelTheme::primary();
-    icon->setPixmap(orvelIconPixmap(error ? OrvelIcon::warning : OrvelIcon::history, tint, kFocusStateIconSize));
     icon->setAlignment(Qt::AlignCenter);
     auto *text = new QLabel(error ? u"Odak verileri yüklenemedi. Yerel veriler korunuyor."_s
                                   : u"Odak verileri yükleniyor…"_s);

@@ -22,10 +22,9 @@ constexpr int kPanelAnimationMs = 180;
 constexpr double kPanelTint = 0.10;
 constexpr double kPanelBorder = 0.35;
 
-QLabel *panelIconLabel(OrvelIcon icon, const QColor &color, int size)
+QLabel *panelIconLabel(OrvelIcon icon, const ThemedColor &color, int size)
 {
-    auto *label = new QLabel;
-    label->setPixmap(orvelIconPixmap(icon, color, size));
+    auto *label = new OrvelIconLabel(icon, color, size);
     label->setFixedSize(size, size);
     return label;
 }
@@ -59,7 +58,7 @@ RoutineDueTodayPanel::RoutineDueTodayPanel(std::function<void(const Routine &)> 
     texts->addWidget(title);
     texts->addWidget(_count);
     headerRow->addLayout(texts, 1);
-    _expandIcon = new QLabel;
+    _expandIcon = new OrvelIconLabel(OrvelIcon::expandMore, ThemeInk::text, 20);
     _expandIcon->setObjectName(u"routine-due-today-expand"_s);
     headerRow->addWidget(_expandIcon);
     header->setMinimumHeight(headerRow->sizeHint().height());
@@ -99,8 +98,7 @@ void RoutineDueTodayPanel::setRoutines(std::vector<Routine> routines)
     _routines = std::move(routines);
     setVisible(!_routines.empty());
     _count->setText(QString::number(_routines.size()) + u" tamamlanmamış rutin"_s);
-    _expandIcon->setPixmap(orvelIconPixmap(_expanded ? OrvelIcon::expandLess : OrvelIcon::expandMore,
-                                           palette().color(QPalette::WindowText), 20));
+    _expandIcon->setIcon(_expanded ? OrvelIcon::expandLess : OrvelIcon::expandMore, ThemeInk::text);
     _rowsShowList &= sameTitles;
     // A closed panel builds no rows: with many routines due, that was much of opening the page.
     if (_expanded && !_rowsShowList)
@@ -169,8 +167,7 @@ void RoutineDueTodayPanel::toggle()
     _expanded = !_expanded;
     if (_expanded && !_rowsShowList)
         _fillRows();
-    _expandIcon->setPixmap(orvelIconPixmap(_expanded ? OrvelIcon::expandLess : OrvelIcon::expandMore,
-                                           palette().color(QPalette::WindowText), 20));
+    _expandIcon->setIcon(_expanded ? OrvelIcon::expandLess : OrvelIcon::expandMore, ThemeInk::text);
     _animateTo(_expanded);
 }
 

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace orvel {
 
 class OrvelIconButton;
+class OrvelIconLabel;
 
 // The reminder card above the routines: "Bugün yapılması gerekiyor" with the number of routines
 // due and not yet complete; its header opens and closes the list of them, and a row reports its
@@ -39,7 +40,7 @@ private:
     std::vector<Routine> _routines;
     bool _expanded = false;
     QLabel *_count;
-    QLabel *_expandIcon;
+    OrvelIconLabel *_expandIcon;
     QWidget *_rows;
     QVBoxLayout *_rowsLayout;
     std::map<qint64, QPushButton *> _rowById;

@@ -47,11 +47,8 @@ QWidget *fieldCaption(const QString &label, std::optional<OrvelIcon> icon)
     auto *row = new QHBoxLayout(caption);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    if (icon) {
-        auto *mark = new QLabel;
-        mark->setPixmap(orvelIconPixmap(*icon, caption->palette().color(QPalette::PlaceholderText), 16));
-        row->addWidget(mark);
-    }
+    if (icon)
+        row->addWidget(new OrvelIconLabel(*icon, ThemeInk::mutedText, 16));
     auto *name = new QLabel(label);
     name->setFont(smallBodyFont(name->font()));
     row->addWidget(name);

@@ -172,7 +172,7 @@ private:
     QLabel *_error;
     QWidget *_empty;
     QLabel *_emptyTitle;
-    QLabel *_emptyIcon;
+    OrvelIconLabel *_emptyIcon;
     QPushButton *_emptyAction;
     QScrollArea *_listScroll;
     ScrollBandWatch *_band;
@@ -326,7 +326,7 @@ QWidget *RoutinesPage::Impl::_buildEmptyView()
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setSpacing(10);
-    _emptyIcon = new QLabel;
+    _emptyIcon = new OrvelIconLabel(OrvelIcon::flame, ThemeInk::mutedText, 40);
     _emptyIcon->setAlignment(Qt::AlignCenter);
     _emptyTitle = new QLabel;
     _emptyTitle->setObjectName(u"routines-empty-title"_s);
@@ -460,8 +460,7 @@ void RoutinesPage::Impl::_rebuild()
         visibleRoutines(routines, _categories.valueOr(noCategories), _query, _highlighted);
     if (visible.empty()) {
         const bool searching = !_query.trimmed().isEmpty();
-        const QColor muted = _page.palette().color(QPalette::PlaceholderText);
-        _emptyIcon->setPixmap(orvelIconPixmap(searching ? OrvelIcon::searchOff : OrvelIcon::flame, muted, 40));
+        _emptyIcon->setIcon(searching ? OrvelIcon::searchOff : OrvelIcon::flame, ThemeInk::mutedText);
         _emptyTitle->setText(searching ? u"Aramayla eşleşen rutin yok"_s : u"Henüz rutin yok"_s);
         _emptyAction->setText(searching ? u"Aramayı temizle"_s : u"İlk rutini ekle"_s);
         _emptyAction->setIcon(orvelIcon(searching ? OrvelIcon::close : OrvelIcon::add, OrvelTheme::primary()));

@@ -46,9 +46,8 @@ SyncAccountRecoveryPanel::SyncAccountRecoveryPanel(std::shared_ptr<SyncAccountCo
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto *icon = new QLabel;
+    auto *icon = new OrvelIconLabel(OrvelIcon::eventBusy, ThemeInk::error, 32);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(orvelIconPixmap(OrvelIcon::eventBusy, OrvelTheme::of(palette()).error(), 32));
     column->addWidget(icon);
     _message = centredText(u"sync-recovery-message"_s, {});
     column->addWidget(_message);

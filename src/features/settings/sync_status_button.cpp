@@ -6,6 +6,7 @@
 #include "ui/widgets/dialog_button_styles.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -60,8 +61,7 @@ void fillStatusDialog(QDialog *dialog, const SyncAccountState &state, const Sync
     auto *list = new QVBoxLayout(body);
     list->setContentsMargins(0, 0, 0, 0);
     auto *heading = new QHBoxLayout;
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(p.icon, syncStatusColor(dialog->palette(), p.kind), 24));
+    auto *icon = new OrvelIconLabel(p.icon, syncStatusInk(p.kind), 24);
     auto *title = new QLabel(p.title);
     title->setObjectName(u"sync-status-title"_s);
     QFont large = title->font();
@@ -163,7 +163,7 @@ SyncStatusPresentation SyncStatusButton::presentation() const
 void SyncStatusButton::_show()
 {
     const SyncStatusPresentation p = presentation();
-    setIcon(QIcon(indicatorPixmap(p, palette())));
+    _showIcon(p);
     setIconSize(QSize(22, 22));
     setText(p.title);
     setToolTip(p.title);
@@ -171,6 +171,16 @@ void SyncStatusButton::_show()
     updateGeometry();
     if (_dialog && _dialog->isVisible())
         fillStatusDialog(_dialog, _controller->state(), p);
+}
+
+void SyncStatusButton::_showIcon(const SyncStatusPresentation &p) { setIcon(QIcon(indicatorPixmap(p, palette()))); }
+
+void SyncStatusButton::changeEvent(QEvent *event)
+{
+    QToolButton::changeEvent(event);
+    // The icon is a picture in the colours of the theme it was drawn in.
+    if (event->type() == QEvent::PaletteChange && _listener)
+        _showIcon(presentation());
 }
 
 void SyncStatusButton::_openDialog()

@@ -38,8 +38,12 @@ public:
     void setConnectivityHint(std::optional<SyncConnectivityHint> hint);
     SyncStatusPresentation presentation() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void _show();
+    void _showIcon(const SyncStatusPresentation &p);
     void _openDialog();
     void _followConnectivity();
 

@@ -37,19 +37,23 @@ SyncStatusPresentation SyncStatusPresentation::fromState(const SyncAccountState 
     return {K::ready, u"Eşitlemeye hazır"_s, state.syncSummary(), OrvelIcon::cloud, true};
 }
 
-QColor syncStatusColor(const QPalette &palette, SyncIndicatorKind kind)
+ThemeInk syncStatusInk(SyncIndicatorKind kind)
 {
-    const OrvelTheme &theme = OrvelTheme::of(palette);
     switch (kind) {
     case SyncIndicatorKind::attention:
-        return theme.error();
+        return ThemeInk::error;
     case SyncIndicatorKind::syncing:
     case SyncIndicatorKind::pending:
     case SyncIndicatorKind::synced:
-        return theme.accentText();
+        return ThemeInk::accentText;
     default:
-        return theme.colors().mutedText;
+        return ThemeInk::mutedText;
     }
+}
+
+QColor syncStatusColor(const QPalette &palette, SyncIndicatorKind kind)
+{
+    return OrvelTheme::of(palette).ink(syncStatusInk(kind));
 }
 
 double syncRunProgressValue(SyncRunPhase phase)

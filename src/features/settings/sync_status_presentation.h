@@ -27,6 +27,7 @@ struct SyncStatusPresentation {
 };
 
 // Error for attention, the accent for what moves or waits, muted for the rest.
+ThemeInk syncStatusInk(SyncIndicatorKind kind);
 QColor syncStatusColor(const QPalette &palette, SyncIndicatorKind kind);
 // Whether the indicator carries a dot that asks for a look.
 constexpr bool syncStatusHasBadge(SyncIndicatorKind kind)

@@ -138,7 +138,7 @@ struct TimerHistoryPage::Impl {
     TimerHistoryModel *model = nullptr;
     FittedListView *list = nullptr;
     QWidget *emptyState = nullptr;
-    QLabel *emptyIcon = nullptr;
+    OrvelIconLabel *emptyIcon = nullptr;
     QLabel *emptyText = nullptr;
     QPushButton *newer = nullptr;
     QLabel *pageLabel = nullptr;
@@ -261,7 +261,7 @@ TimerHistoryPage::Impl::Impl(TimerHistoryPage &owner, const ProviderContainer &r
     emptyState = new QWidget;
     emptyState->setObjectName(u"timer-history-empty"_s);
     auto *emptyColumn = new QVBoxLayout(emptyState);
-    emptyIcon = new QLabel;
+    emptyIcon = new OrvelIconLabel(OrvelIcon::history, ThemeInk::mutedText, 48);
     emptyText = new QLabel;
     emptyText->setObjectName(u"timer-history-empty-text"_s);
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignCenter);
@@ -393,8 +393,7 @@ void TimerHistoryPage::Impl::showBody()
     const int shown = model->rowCount();
     list->setVisible(shown > 0);
     emptyState->setVisible(shown == 0);
-    emptyIcon->setPixmap(orvelIconPixmap(state.trash ? OrvelIcon::deleteBin : OrvelIcon::history,
-                                         page.palette().color(QPalette::PlaceholderText), 48));
+    emptyIcon->setIcon(state.trash ? OrvelIcon::deleteBin : OrvelIcon::history, ThemeInk::mutedText);
     emptyText->setText(state.trash ? u"Çöp kutusu boş."_s : u"Bu filtrelerde süre kaydı yok."_s);
     newer->setEnabled(state.pageNumber() > 1);
     pageLabel->setText(u"Sayfa %1 · %2 kayıt"_s.arg(state.pageNumber()).arg(shown));

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 
 TimerTargetField::TimerTargetField(const QString &key, QWidget *parent)
-    : QPushButton(parent), _icon(new QLabel), _title(new ElidedLabel), _kind(new ElidedLabel)
+    : QPushButton(parent), _icon(new OrvelIconLabel(OrvelIcon::timer, ThemeInk::text, 22)), _title(new ElidedLabel), _kind(new ElidedLabel)
 {
     setObjectName(key);
     setStyleSheet(u"QPushButton { text-align: left; border: 1px solid palette(mid); border-radius: 6px; }"_s);
@@ -31,16 +31,14 @@ TimerTargetField::TimerTargetField(const QString &key, QWidget *parent)
     texts->addWidget(_title);
     texts->addWidget(_kind);
     row->addLayout(texts, 1);
-    auto *chevron = new QLabel;
-    chevron->setPixmap(orvelIconPixmap(OrvelIcon::expandMore, palette().color(QPalette::ButtonText), 18));
-    row->addWidget(chevron);
+    row->addWidget(new OrvelIconLabel(OrvelIcon::expandMore, ThemeInk::text, 18));
     for (QLabel *part : findChildren<QLabel *>())
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void TimerTargetField::setTarget(const TimerRecordTarget &target)
 {
-    _icon->setPixmap(orvelIconPixmap(iconOf(target.type), palette().color(QPalette::Text), 22));
+    _icon->setIcon(iconOf(target.type), ThemeInk::text);
     _title->setText(target.title);
     _kind->setText(target.contextLabel.isEmpty() ? label(target.type) : label(target.type) + u" · "_s + target.contextLabel);
 }

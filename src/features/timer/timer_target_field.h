@@ -8,6 +8,8 @@ class QLabel;
 
 namespace orvel {
 
+class OrvelIconLabel;
+
 // The field a timer's editors choose their target with, framed like an input: the kind's icon,
 // the target's title ("<key>-title") over the kind's label and context ("<key>-kind"), and an
 // unfold chevron. A press is the owner's to answer.
@@ -21,7 +23,7 @@ public:
     QSize minimumSizeHint() const override;
 
 private:
-    QLabel *_icon;
+    OrvelIconLabel *_icon;
     QLabel *_title;
     QLabel *_kind;
 };

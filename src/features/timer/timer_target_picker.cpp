@@ -58,10 +58,7 @@ QPushButton *groupCard(TimerRecordType group, int count, bool holdsSelected)
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(14, 8, 14, 8);
     row->setSpacing(12);
-    const QColor ink = card->palette().color(QPalette::ButtonText);
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(iconOf(group), ink, 22));
-    row->addWidget(icon);
+    row->addWidget(new OrvelIconLabel(iconOf(group), ThemeInk::text, 22));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new QLabel(label(group)));
@@ -77,9 +74,7 @@ QPushButton *groupCard(TimerRecordType group, int count, bool holdsSelected)
     number->setObjectName(card->objectName() + u"-count"_s);
     row->addWidget(number);
     row->addSpacing(8 - row->spacing());
-    auto *chevron = new QLabel;
-    chevron->setPixmap(orvelIconPixmap(OrvelIcon::forward, ink, 18));
-    row->addWidget(chevron);
+    row->addWidget(new OrvelIconLabel(OrvelIcon::forward, ThemeInk::text, 18));
     for (QLabel *part : card->findChildren<QLabel *>())
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     return card;

@@ -82,7 +82,7 @@ public:
         auto *column = new QVBoxLayout(_column);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(14);
-        _icon = new QLabel(_column);
+        _icon = new OrvelIconLabel(OrvelIcon::shield, ThemeInk::error, 40, _column);
         _icon->setObjectName(u"editor-transition-icon"_s);
         _icon->setAlignment(Qt::AlignCenter);
         _text = centredLabel(u"editor-transition-phase-text"_s, _column);
@@ -115,8 +115,6 @@ public:
         const bool recovery = phase == Phase::recoveryRequired;
         const OrvelTheme &theme = OrvelTheme::of(palette());
         _icon->setVisible(recovery);
-        if (recovery)
-            _icon->setPixmap(orvelIconPixmap(OrvelIcon::shield, theme.error(), 40));
         if (_text->text() != phaseText(phase)) {
             _text->setText(phaseText(phase));
             _text->setAccessibleName(_text->text());
@@ -190,7 +188,7 @@ private:
     QVBoxLayout *_cardLayout;
     QWidget *_column;
     QWidget *_decorated = nullptr;
-    QLabel *_icon;
+    OrvelIconLabel *_icon;
     QLabel *_text;
     QLabel *_detail;
     QProgressBar *_progress;

@@ -38,7 +38,7 @@ protected:
 private:
     void _apply()
     {
-        const QColor text = OrvelTheme::of(_widget.palette()).asText(_color);
+        const QColor text = OrvelTheme::of(_widget.palette()).asText(_color.in(_widget.palette()));
         QPalette palette = _widget.palette();
         if (palette.color(QPalette::WindowText) == text && palette.color(QPalette::Text) == text)
             return;
@@ -48,7 +48,7 @@ private:
     }
 
     QWidget &_widget;
-    QColor _color;
+    ThemedColor _color;
 };
 
 } // namespace

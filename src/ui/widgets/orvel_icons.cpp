@@ -93,6 +93,13 @@ OrvelIconLabel::OrvelIconLabel(OrvelIcon icon, const ThemedColor &color, int siz
     _draw();
 }
 
+void OrvelIconLabel::setIcon(OrvelIcon icon, const ThemedColor &color)
+{
+    _icon = icon;
+    _color = color;
+    _draw();
+}
+
 void OrvelIconLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
@@ -136,6 +143,8 @@ void OrvelIconButton::changeEvent(QEvent *event)
         _paintIcon();
 }
 
-void OrvelIconButton::_paintIcon() { _shown.show(*this, _icon, palette().color(QPalette::ButtonText)); }
+// The active colour whether or not the button is enabled now: the icon fades itself when the
+// button is disabled, and one repainted while disabled must look as one disabled after it was drawn.
+void OrvelIconButton::_paintIcon() { _shown.show(*this, _icon, palette().color(QPalette::Active, QPalette::ButtonText)); }
 
 } // namespace orvel

@@ -32,6 +32,9 @@ class OrvelIconLabel : public QLabel {
 public:
     OrvelIconLabel(OrvelIcon icon, const ThemedColor &color, int size, QWidget *parent = nullptr);
 
+    // Shows `icon` in `color` from now on, at the same size.
+    void setIcon(OrvelIcon icon, const ThemedColor &color);
+
 protected:
     void changeEvent(QEvent *event) override;
 

@@ -16,10 +16,10 @@
 #include "ui/widgets/page_window.h"
 #include "ui/widgets/widget_screenshot.h"
 #include "process_cpu_time.h"
+#include "ui/widgets/shown_icons.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -63,32 +63,8 @@ struct ThemedSettings {
         container.reset();
     }
 
-    // What every icon of the page shows, read back from the screen: each widget that shows
-    // one drawn as it is, by its place on the page.
-    std::map<QString, QImage> icons() const
-    {
-        // The pointer on the empty corner, so no part of the page is drawn hovered.
-        QTest::mouseMove(window.get(), QPoint(window->width() - 2, window->height() - 2));
-        testing::settle();
-        std::map<QString, QImage> shown;
-        for (QWidget *widget : window->findChildren<QWidget *>()) {
-            const auto *button = qobject_cast<QAbstractButton *>(widget);
-            const auto *label = qobject_cast<QLabel *>(widget);
-            const bool showsIcon = (button && !button->icon().isNull()) || (label && !label->pixmap().isNull());
-            if (showsIcon && widget->isVisible())
-                shown[placeOf(*widget)] = widget->grab().toImage();
-        }
-        return shown;
-    }
-    QString placeOf(const QWidget &widget) const
-    {
-        QString place;
-        for (const QWidget *at = &widget; at && at != window.get(); at = at->parentWidget())
-            place.prepend(u"/"_s + (at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className())
-                                                                : at->objectName())
-                          + u":"_s + QString::number(at->parentWidget() ? at->parentWidget()->children().indexOf(at) : 0));
-        return place;
-    }
+    // What every icon of the page shows, read back from the screen.
+    std::map<QString, QImage> icons() const { return testing::shownIcons(*window); }
 
     testing::ScopedEnvironmentVariable network{"ORVEL_DISABLE_NETWORK", std::nullopt};
     testing::FakeFocusTimerEnvironment timer{Instant::local(2025, 1, 8, 12, 0)};

@@ -1,5 +1,7 @@
 #include "ui/widgets/orvel_icons.h"
 
+#include "ui/theme/kept_through_theme_switch.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QToolButton>
@@ -90,6 +92,25 @@ TEST(OrvelIcons, AShownIconIsSetAgainOnlyForAnotherGlyphOrColour)
     palette.setColor(QPalette::ButtonText, Qt::blue);
     iconButton.setPalette(palette);
     EXPECT_NE(iconButton.icon().cacheKey(), drawn) << "a theme's new button text colour";
+}
+
+// An icon label or button built in one theme and kept through a switch shows what one built in
+// the new theme shows: an icon label given another icon, in the accent text that the two themes
+// draw apart, and an icon button disabled once shown (as a window's back button is), whose icon
+// the switch draws again while it is disabled.
+TEST(OrvelIcons, LabelsAndButtonsKeptThroughAThemeSwitchShowTheNewTheme)
+{
+    testing::expectEachFollowsAThemeSwitch({
+        {"an icon label", [] { return new OrvelIconLabel(OrvelIcon::history, ThemeInk::mutedText, 24); }},
+        {"an icon label given another icon",
+         [] {
+             auto *label = new OrvelIconLabel(OrvelIcon::flame, ThemeInk::mutedText, 24);
+             label->setIcon(OrvelIcon::globe, ThemeInk::accentText);
+             return label;
+         }},
+        {"a disabled icon button", [] { return new OrvelIconButton(OrvelIcon::back, QStringLiteral("Geri")); },
+         [](QWidget &button) { button.setEnabled(false); }},
+    });
 }
 
 } // namespace

@@ -248,8 +248,7 @@ void CreatorChecklistCards::_rebuild()
         empty->setObjectName(u"creator-checklist-empty"_s);
         auto *inner = new QVBoxLayout(empty);
         inner->setContentsMargins(24, 24, 24, 24);
-        auto *icon = new QLabel(empty);
-        icon->setPixmap(orvelIconPixmap(OrvelIcon::splitView, OrvelTheme::of(palette()).colors().mutedText, 32));
+        auto *icon = new OrvelIconLabel(OrvelIcon::splitView, ThemeInk::mutedText, 32, empty);
         inner->addWidget(icon, 0, Qt::AlignHCenter);
         for (const QString &text : {u"Kart olarak gösterilecek madde bulunmuyor."_s,
                                     u"Liste görünümünde “- [ ]” yazarak madde ekleyebilirsiniz."_s}) {

@@ -162,11 +162,7 @@ CreatorCollaborationLinksSection::CreatorCollaborationLinksSection(CreatorCollab
         row->setObjectName(kindKey(kind));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);
-        auto *icon = new QLabel;
-        icon->setPixmap(orvelIcon(isIdea(kind) ? OrvelIcon::article : OrvelIcon::inventory,
-                                  palette().color(QPalette::ButtonText))
-                            .pixmap(20, 20));
-        line->addWidget(icon);
+        line->addWidget(new OrvelIconLabel(isIdea(kind) ? OrvelIcon::article : OrvelIcon::inventory, ThemeInk::text, 20));
         auto *texts = new QVBoxLayout;
         texts->addWidget(new QLabel(isIdea(kind) ? u"İçerik"_s : u"Envanter"_s));
         KindRow &state = _rows[kind];

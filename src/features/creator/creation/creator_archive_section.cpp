@@ -156,8 +156,7 @@ CreatorArchiveSection::Impl::Impl(CreatorArchiveSection &section, const Provider
     });
     header->setObjectName(u"creator-archive-header"_s);
     header->setCursor(Qt::PointingHandCursor);
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(OrvelIcon::restoreFromTrash, section.palette().color(QPalette::ButtonText), 22));
+    auto *icon = new OrvelIconLabel(OrvelIcon::restoreFromTrash, ThemeInk::text, 22);
     auto *title = new QLabel(u"Arşivlenmiş içerik geçmişi"_s);
     title->setFont(smallTitleFont(title->font()));
     _subtitle = new QLabel;

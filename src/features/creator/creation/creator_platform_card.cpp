@@ -52,8 +52,7 @@ CreatorPlatformCard::CreatorPlatformCard(Content content, Actions actions, QWidg
     const bool warning = _score >= overtime::kWarningScore;
     const OrvelTheme &theme = OrvelTheme::of(palette());
 
-    auto *globe = new QLabel;
-    globe->setPixmap(orvelIconPixmap(OrvelIcon::globe, theme.accentText(), 22));
+    auto *globe = new OrvelIconLabel(OrvelIcon::globe, ThemeInk::accentText, 22);
     auto *name = new QLabel(platform.name());
     name->setObjectName(key + u"-name"_s);
     name->setFont(mediumTitleFont(name->font()));

@@ -55,9 +55,7 @@ void CreatorIdeaGroupCard::setContent(const QStringList &deviceNames, std::vecto
     auto *row = new QHBoxLayout(_header);
     row->setContentsMargins(14, 0, 14, 0);
     row->setSpacing(8);
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(OrvelIcon::inventory, OrvelTheme::of(palette()).accentText(), 18));
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(new OrvelIconLabel(OrvelIcon::inventory, ThemeInk::accentText, 18), 0, Qt::AlignTop);
     if (deviceNames.isEmpty()) {
         auto *label = new QLabel(u"Envantere bağlanmamış fikirler"_s);
         label->setObjectName(u"creator-idea-group-unlinked"_s);

@@ -105,8 +105,7 @@ CreatorDeviceCard::CreatorDeviceCard(const CreatorDevice &device, std::vector<Cr
 {
     const QString key = u"creator-device-"_s + QString::number(device.id().value_or(0));
     setObjectName(key);
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(OrvelIcon::inventory, OrvelTheme::of(palette()).accentText(), 22));
+    auto *icon = new OrvelIconLabel(OrvelIcon::inventory, ThemeInk::accentText, 22);
     auto *name = new QLabel(device.name());
     name->setObjectName(key + u"-name"_s);
     name->setFont(smallTitleFont(name->font()));

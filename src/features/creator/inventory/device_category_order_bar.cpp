@@ -50,9 +50,7 @@ QHBoxLayout *chipFace(QWidget *chip, const QString &name, int rightInset)
     auto *inside = new QHBoxLayout(chip);
     inside->setContentsMargins(6, 0, rightInset, 0);
     inside->setSpacing(4);
-    auto *handle = new QLabel;
-    handle->setPixmap(orvelIcon(OrvelIcon::dragIndicator, chip->palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
-    inside->addWidget(handle);
+    inside->addWidget(new OrvelIconLabel(OrvelIcon::dragIndicator, ThemeInk::mutedText, 16));
     inside->addWidget(new QLabel(name));
     return inside;
 }

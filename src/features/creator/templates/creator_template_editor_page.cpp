@@ -160,7 +160,7 @@ void CreatorTemplateEditorPage::_buildFrame()
     title->setObjectName(u"creator-template-editor-title"_s);
     title->setFont(smallTitleFont(title->font()));
     bar->addWidget(title, 1);
-    _statusIcon = new QLabel(this);
+    _statusIcon = new OrvelIconLabel(OrvelIcon::check, ThemeInk::text, 18, this);
     _statusText = new QLabel(this);
     _statusText->setObjectName(u"creator-template-status"_s);
     bar->addWidget(_statusIcon);
@@ -258,7 +258,7 @@ void CreatorTemplateEditorPage::_refreshStatus()
     if (_disposed)
         return;
     const StatusLook &look = lookOf(_status);
-    _statusIcon->setPixmap(orvelIconPixmap(look.icon, palette().color(QPalette::WindowText), 18));
+    _statusIcon->setIcon(look.icon, ThemeInk::text);
     _statusText->setText(QString::fromUtf16(look.text));
     _statusText->setAccessibleName(_statusText->text());
     _retry->setVisible(_status == CreatorTemplateSaveStatus::error);

@@ -23,6 +23,7 @@ namespace orvel {
 class CreatorColumnCountPicker;
 class CreatorResizableColumns;
 class EditorDocumentController;
+class OrvelIconLabel;
 class PlatformEditorClipboard;
 class QtEditorClipboard;
 class TemplateColumnSession;
@@ -125,7 +126,7 @@ private:
 
     QLineEdit *_name = nullptr;
     QLabel *_nameCount = nullptr;
-    QLabel *_statusIcon = nullptr;
+    OrvelIconLabel *_statusIcon = nullptr;
     QLabel *_statusText = nullptr;
     QToolButton *_retry = nullptr;
     CreatorColumnCountPicker *_countPicker = nullptr;

@@ -82,9 +82,7 @@ QWidget *emptyTemplateState(std::function<void()> onCreate)
     box->setObjectName(u"creator-templates-empty"_s);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 16, 0, 16);
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(OrvelIcon::sparkle, box->palette().color(QPalette::WindowText), 40));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(new OrvelIconLabel(OrvelIcon::sparkle, ThemeInk::text, 40), 0, Qt::AlignHCenter);
     column->addWidget(new QLabel(u"Henüz şablon yok"_s), 0, Qt::AlignHCenter);
     QPushButton *create = creatorPageButton(OrvelIcon::add, u"Şablon oluştur"_s, u"creator-templates-empty-create"_s, true, box);
     QObject::connect(create, &QPushButton::clicked, box, std::move(onCreate));
@@ -186,10 +184,7 @@ private:
         banner->setObjectName(u"creator-templates-error"_s);
         banner->setFrameShape(QFrame::StyledPanel);
         auto *row = new QHBoxLayout(banner);
-        const QColor error = OrvelTheme::of(palette()).error();
-        auto *icon = new QLabel;
-        icon->setPixmap(orvelIconPixmap(OrvelIcon::warning, error, 20));
-        row->addWidget(icon);
+        row->addWidget(new OrvelIconLabel(OrvelIcon::warning, ThemeInk::error, 20));
         auto *label = new QLabel(text);
         label->setObjectName(u"creator-templates-error-text"_s);
         label->setWordWrap(true);

@@ -19,6 +19,7 @@
 #include "features/shared/texts/routine_duration_text.h"
 #include "features/shared/document/text_styles.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,13 +291,9 @@ void RoutineCard::_dropPlaceholder()
 void RoutineCard::_renderHeader()
 {
     const Routine &routine = _sources.routine;
-    const int score = _facts.overtime.score();
     _title->setText(routine.title());
     _title->setFont(_sources.dense ? smallTitleFont(font()) : mediumTitleFont(font()));
-    QPalette colors = _title->palette();
-    colors.setColor(QPalette::WindowText, _facts.isOverTime() ? overtimeTextColor(*this, score)
-                                                              : palette().color(QPalette::WindowText));
-    _title->setPalette(colors);
+    _colourTitle();
     const std::optional<OvertimeSignal> overtime = _facts.isOverTime() ? std::optional(_facts.overtime) : std::nullopt;
     if (overtime != _shownOvertime) {
         _shownOvertime = overtime;
@@ -583,6 +580,26 @@ void RoutineCard::_submitDayTask()
         _taskBusy->hide();
         _taskAdd->show();
     });
+}
+
+// The page's text colour, inherited so that a theme switch changes it; a warning's colour of
+// the theme in place while the routine runs over its time.
+void RoutineCard::_colourTitle()
+{
+    if (!_facts.isOverTime()) {
+        _title->setPalette(QPalette());
+        return;
+    }
+    QPalette colors = _title->palette();
+    colors.setColor(QPalette::WindowText, overtimeTextColor(*this, _facts.overtime.score()));
+    _title->setPalette(colors);
+}
+
+void RoutineCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && _title)
+        _colourTitle();
 }
 
 void RoutineCard::paintEvent(QPaintEvent *)

@@ -70,6 +70,7 @@ public:
     const RoutineCardSources &sources() const { return _sources; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -82,6 +83,7 @@ private:
     void _showBody(QWidget *body);
     void _dropPlaceholder();
     void _renderHeader();
+    void _colourTitle();
     void _renderChips();
     void _renderAdvanced();
     void _renderDayBox();
@@ -105,7 +107,7 @@ private:
     bool _shownLoading = false;
     RoutineCardFacts _facts;
 
-    ElidedLabel *_title;
+    ElidedLabel *_title = nullptr;
     QWidget *_overtime = nullptr;
     std::optional<bool> _shownRunning; // whether the timer controls show it running, unset before the first
     std::optional<OvertimeSignal> _shownOvertime; // the warning's signal, none while not over time

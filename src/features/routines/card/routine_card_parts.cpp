@@ -16,10 +16,9 @@ using namespace Qt::StringLiterals;
 namespace orvel {
 namespace {
 
-QLabel *routineIconLabel(OrvelIcon icon, const QColor &color, int size)
+QLabel *routineIconLabel(OrvelIcon icon, const ThemedColor &color, int size)
 {
-    auto *label = new QLabel;
-    label->setPixmap(orvelIconPixmap(icon, color, size));
+    auto *label = new OrvelIconLabel(icon, color, size);
     label->setFixedSize(size, size);
     return label;
 }

@@ -9,7 +9,6 @@
 #include "features/shared/widgets/scroll_band_watch.h"
 #include "features/shared/document/text_styles.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,30 +33,6 @@ constexpr int kBarSteps = 1000;
 constexpr int kBarHeight = 4;
 constexpr int kTrackedTimeCardPadding = 4;
 
-// A kind's icon in the muted text colour, drawn again when the theme changes.
-class KindIcon : public QLabel {
-public:
-    KindIcon(TodayFocusTimeKind kind, QWidget *parent) : QLabel(parent), _icon(iconOf(kind))
-    {
-        setObjectName(u"today-tracked-time-icon"_s);
-        setFixedSize(kTrackedIconSize, kTrackedIconSize);
-        _paint();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange)
-            _paint();
-    }
-
-private:
-    void _paint() { setPixmap(orvelIconPixmap(_icon, palette().color(QPalette::PlaceholderText), kTrackedIconSize)); }
-
-    OrvelIcon _icon;
-};
-
 QProgressBar *thinBar(const QString &name, QWidget *parent)
 {
     auto *bar = new ThinProgressBar(parent);
@@ -79,7 +54,9 @@ QWidget *trackedTimeTile(const TodayFocusTime &entry, qint64 scale, QWidget *car
 {
     auto *tile = new QWidget(card);
     tile->setObjectName(u"today-tracked-time-tile"_s);
-    auto *icon = new KindIcon(entry.kind, tile);
+    auto *icon = new OrvelIconLabel(iconOf(entry.kind), ThemeInk::mutedText, kTrackedIconSize, tile);
+    icon->setObjectName(u"today-tracked-time-icon"_s);
+    icon->setFixedSize(kTrackedIconSize, kTrackedIconSize);
     auto *title = new ElidedLabel(entry.label, tile);
     title->setObjectName(u"today-tracked-time-title"_s);
     auto *subtitle = new ElidedLabel(entry.subtitle, tile);

@@ -140,8 +140,7 @@ private:
         auto *failed = new QWidget;
         auto *failedColumn = new QVBoxLayout(failed);
         failedColumn->addStretch(1);
-        auto *icon = new QLabel;
-        icon->setPixmap(orvelIconPixmap(OrvelIcon::warning, OrvelTheme::of(palette()).error(), 32));
+        auto *icon = new OrvelIconLabel(OrvelIcon::warning, ThemeInk::error, 32);
         icon->setAlignment(Qt::AlignCenter);
         auto *error = new QLabel(u"Önizleme yüklenemedi. Yeniden deneyin."_s);
         error->setObjectName(u"creator-document-recovery-read-error"_s);

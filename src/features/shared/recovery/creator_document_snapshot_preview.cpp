@@ -149,14 +149,15 @@ QWidget *blockPreview(const DocumentRevisionBlock &block, int column, int index,
     const QFont font = headingFont(view->font(), block.format().headingLevel());
     const bool todo = block.type() == DocumentRevisionBlockType::todo;
     if (todo || style.list() != DocumentListStyle::none) {
-        auto *marker = new QLabel;
+        QLabel *marker = todo ? new OrvelIconLabel(block.completed() ? OrvelIcon::taskAlt : OrvelIcon::checkBox,
+                                                   block.completed() ? ThemedColor(OrvelTheme::primary())
+                                                                     : ThemedColor(ThemeInk::mutedText),
+                                                   19)
+                              : new QLabel;
         marker->setFixedWidth(kMarkerWidth);
         marker->setAlignment(Qt::AlignLeading | Qt::AlignTop);
         marker->setFont(font);
-        if (todo)
-            marker->setPixmap(block.completed() ? orvelIconPixmap(OrvelIcon::taskAlt, OrvelTheme::primary(), 19)
-                                                : orvelIconPixmap(OrvelIcon::checkBox, theme.colors().mutedText, 19));
-        else
+        if (!todo)
             marker->setText(style.list() == DocumentListStyle::bullet ? u"•"_s : number(ordinal.value_or(1)) + u'.');
         row->addWidget(marker, 0, Qt::AlignTop);
     }

@@ -64,8 +64,7 @@ QWidget *recoveryDialogState(const QString &key, const QString &text)
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->addStretch(1);
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(OrvelIcon::history, box->palette().color(QPalette::PlaceholderText), 36));
+    auto *icon = new OrvelIconLabel(OrvelIcon::history, ThemeInk::mutedText, 36);
     icon->setAlignment(Qt::AlignCenter);
     auto *message = new QLabel(text);
     message->setObjectName(key);

@@ -37,8 +37,7 @@ constexpr int kTaskDetailBodyContent = 2;
 
 QLabel *taskDetailIcon(OrvelIcon icon, const QPalette &palette)
 {
-    auto *label = new QLabel;
-    label->setPixmap(orvelIconPixmap(icon, palette.color(QPalette::PlaceholderText), kTaskDetailFieldIcon));
+    auto *label = new OrvelIconLabel(icon, palette.color(QPalette::PlaceholderText), kTaskDetailFieldIcon);
     label->setFixedSize(kTaskDetailFieldIcon, kTaskDetailFieldIcon);
     return label;
 }

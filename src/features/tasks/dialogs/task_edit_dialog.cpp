@@ -114,8 +114,7 @@ private:
 
 QLabel *taskEditIconLabel(OrvelIcon icon, const QPalette &palette)
 {
-    auto *label = new QLabel;
-    label->setPixmap(orvelIconPixmap(icon, palette.color(QPalette::PlaceholderText), kTaskEditDialogIconSize));
+    auto *label = new OrvelIconLabel(icon, palette.color(QPalette::PlaceholderText), kTaskEditDialogIconSize);
     label->setFixedSize(kTaskEditDialogIconSize, kTaskEditDialogIconSize);
     return label;
 }

@@ -47,8 +47,7 @@ TaskTrashDialog::TaskTrashDialog(QWidget *root, const ArchivedTaskPage &initialP
     setObjectName(u"task-trash-dialog"_s);
     setWindowTitle(u"Çöp kutusu"_s);
 
-    auto *icon = new QLabel;
-    icon->setPixmap(orvelIconPixmap(OrvelIcon::deleteSweep, palette().color(QPalette::WindowText), kTaskTrashTitleIcon));
+    auto *icon = new OrvelIconLabel(OrvelIcon::deleteSweep, ThemeInk::text, kTaskTrashTitleIcon);
     auto *title = new QLabel(u"Çöp kutusu"_s);
     title->setObjectName(u"task-trash-title"_s);
     QFont large = title->font();

@@ -5,6 +5,8 @@
 #include "core/utils/date_key.h"
 #include "features/routines/card/routine_heatmap.h"
 #include "features/shared/texts/planner_date_text.h"
+#include "ui/theme/application_restyle.h"
+#include "ui/theme/scoped_application_theme.h"
 
 #include <QLineEdit>
 #include <QToolTip>
@@ -63,6 +65,23 @@ TEST(RoutineHeatmap, DaysDarkenWithTheirShareOfTheTargetAndTheTooltipFollowsTheP
     EXPECT_EQ(canvas->hoveredDay(), std::nullopt);
     EXPECT_EQ(canvas->toolTipText(), u"Günlük rutin ilerlemesi"_s);
     QToolTip::hideText();
+}
+
+// A routine's title is written in the text colour of the theme in place, through a live switch
+// either way: a title kept in the colour of the theme it was built in would not read on the other.
+TEST(RoutineCard, TheTitleTakesTheTextColourOfEachThemeSwitchedTo)
+{
+    const testing::ScopedApplicationTheme built(OrvelTheme::dark());
+    RoutinesPageHarness screen;
+    const qint64 id = screen.routine("Su iç", {});
+    screen.start();
+    const auto *title = screen.inCard<ElidedLabel>(id, "routine-title");
+    ASSERT_TRUE(title);
+    for (const OrvelTheme *theme : {&OrvelTheme::light(), &OrvelTheme::dark()}) {
+        SCOPED_TRACE(theme->isDark() ? "to dark" : "to light");
+        restyleApplication(theme->palette(), OrvelTheme::styleSheet());
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), theme->colors().text);
+    }
 }
 
 // A day chosen in the heatmap moves the day box, its repetitions and its tasks to that day.

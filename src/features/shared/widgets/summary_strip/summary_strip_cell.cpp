@@ -42,34 +42,33 @@ int lineWidth(const QString &text, const QFont &font)
 
 // The icon on a rounded square of its colour, painted here rather than by a style sheet of its
 // own, which would make the widget's polish go through the whole style sheet machinery.
-class TintedIcon : public QLabel {
+class TintedIcon : public OrvelIconLabel {
 public:
-    explicit TintedIcon(const QColor &tint) : _tint(tint) {}
+    TintedIcon(OrvelIcon icon, const ThemedColor &color) : OrvelIconLabel(icon, color, kCellIconSize), _color(color) {}
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         {
+            QColor tint = _color.in(palette());
+            tint.setAlphaF(float(kSummaryStripCellTintOpacity));
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(_tint);
+            painter.setBrush(tint);
             painter.drawRoundedRect(rect(), kTintRadius, kTintRadius);
         }
-        QLabel::paintEvent(event);
+        OrvelIconLabel::paintEvent(event);
     }
 
 private:
     static constexpr double kTintRadius = 8;
-    QColor _tint;
+    ThemedColor _color;
 };
 
 QLabel *iconView(const SummaryStripItem &item, bool compact)
 {
-    QColor tint = item.color;
-    tint.setAlphaF(float(kSummaryStripCellTintOpacity));
-    QLabel *icon = compact ? new QLabel : new TintedIcon(tint);
-    icon->setPixmap(orvelIconPixmap(item.icon, item.color, kCellIconSize));
+    QLabel *icon = compact ? new OrvelIconLabel(item.icon, item.color, kCellIconSize) : new TintedIcon(item.icon, item.color);
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedSize(compact ? QSize(kCellIconSize, kCellIconSize) : QSize(kTintSquare, kTintSquare));
     return icon;
