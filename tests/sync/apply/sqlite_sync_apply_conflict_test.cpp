@@ -145,6 +145,35 @@ TEST(SqliteSyncApplyConflict, AnEchoOfARowChangedSinceItsPushIsAppliedBesideTrue
     EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
 }
 
+// The page reads its echoes' queued local changes up front, yet a change decided after another
+// one of the page sees the outbox that decision left: here a newer remote edit drops the queued
+// local edit, so the echo of the older push that follows finds nothing queued, no longer matches
+// the row and is applied, where the dropped edit would have kept it out as an own echo.
+TEST(SqliteSyncApplyConflict, AnEchoIsDecidedAgainstTheQueueTheChangesBeforeItInItsPageLeft)
+{
+    ApplyStoreFixture f;
+    const QString syncId = f.localTask(u"Gönderilen"_s, true);
+    const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
+    ASSERT_EQ(claim.entries.size(), 1u);
+    const SyncOutboxEntry &pushed = claim.entries.front();
+    f.store.acknowledgeClaim(claim.claimToken, {pushed.id()}, u"req-1"_s, {});
+    f.db.execute(u"UPDATE tasks SET title = 'Yerel' WHERE sync_id = ?"_s, {syncId});
+    ASSERT_EQ(f.rows(u"sync_outbox"_s), 1) << "the local edit is queued";
+
+    const SyncChange remote = ApplyStoreFixture::upsert(
+        u"tasks"_s, ApplyStoreFixture::taskPayload(syncId, u"Uzak"_s), 1, u"2030-01-01T00:00:00.000Z"_s);
+    const SyncChange echo{syncId, u"tasks"_s, syncId, u"upsert"_s, pushed.changedAt(), parseJson(pushed.payloadJson()),
+                          2, f.deviceId(), u"req-1"_s};
+    const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page({remote, echo}));
+
+    EXPECT_EQ(result.ownEchoCount, 0);
+    EXPECT_EQ(result.appliedCount, 2);
+    EXPECT_EQ(f.db.value(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {syncId}), SqlValue(u"Gönderilen"_s));
+    EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
+    EXPECT_EQ(f.rows(u"local_sync_ack_receipts"_s), 0);
+    EXPECT_EQ(f.db.value(u"SELECT resolution FROM sync_conflicts WHERE remote_event_id = 1"_s), SqlValue(u"remote_won"_s));
+}
+
 TEST(SqliteSyncApplyConflict, TheConflictTableKeepsItsNewestThousandRows)
 {
     ApplyStoreFixture f;
