@@ -214,6 +214,28 @@ void fillDevice(const QString &directory, int taskTotal)
     database->close();
 }
 
+// What one half of the run measured.
+struct HalfFigures {
+    int rows;
+    double wallSeconds;
+    double cpuSeconds; // the server's threads included
+    double serverCpuSeconds;
+    double floorSeconds;
+    double peakRssMebibytes;
+};
+
+// The half's counters, each named after the half.
+void setHalfCounters(benchmark::State &state, const std::string &half, const HalfFigures &figures)
+{
+    state.counters[half + "_wall_s"] = figures.wallSeconds;
+    state.counters[half + "_cpu_s"] = figures.cpuSeconds;
+    state.counters[half + "_server_cpu_s"] = figures.serverCpuSeconds;
+    state.counters[half + "_client_cpu_s"] = figures.cpuSeconds - figures.serverCpuSeconds;
+    state.counters[half + "_rows_per_s"] = figures.rows / figures.wallSeconds;
+    state.counters[half + "_x_floor"] = figures.wallSeconds / figures.floorSeconds;
+    state.counters[half + "_peak_rss_mib"] = figures.peakRssMebibytes;
+}
+
 // Device B's half: it signs in fresh and restores what device A pushed, which it must then hold
 // byte for byte. Sets the half's counters and returns its seconds.
 double restoreOnDeviceB(benchmark::State &state, SyncTestServer &server, const QString &deviceA,
@@ -248,13 +270,7 @@ double restoreOnDeviceB(benchmark::State &state, SyncTestServer &server, const Q
     if (deviceRows(deviceA) != deviceRows(deviceB))
         state.SkipWithError("the two devices do not hold the same rows");
     state.counters["restored"] = restored;
-    state.counters["snapshot_wall_s"] = snapshotSeconds;
-    state.counters["snapshot_cpu_s"] = snapshotCpu;
-    state.counters["snapshot_server_cpu_s"] = snapshotServerCpu;
-    state.counters["snapshot_client_cpu_s"] = snapshotCpu - snapshotServerCpu;
-    state.counters["snapshot_rows_per_s"] = rows / snapshotSeconds;
-    state.counters["snapshot_x_floor"] = snapshotSeconds / floor;
-    state.counters["snapshot_peak_rss_mib"] = snapshotRss;
+    setHalfCounters(state, "snapshot", {rows, snapshotSeconds, snapshotCpu, snapshotServerCpu, floor, snapshotRss});
     state.counters["device_b_open_s"] = deviceBOpenSeconds;
     return snapshotSeconds;
 }
@@ -329,13 +345,7 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         state.counters["rows"] = rows;
         state.counters["pushed"] = pushed;
         state.counters["push_runs"] = pushRuns;
-        state.counters["push_wall_s"] = pushSeconds;
-        state.counters["push_cpu_s"] = pushCpu;
-        state.counters["push_server_cpu_s"] = pushServerCpu;
-        state.counters["push_client_cpu_s"] = pushCpu - pushServerCpu;
-        state.counters["push_rows_per_s"] = rows / pushSeconds;
-        state.counters["push_x_floor"] = pushSeconds / floor;
-        state.counters["push_peak_rss_mib"] = pushRss;
+        setHalfCounters(state, "push", {rows, pushSeconds, pushCpu, pushServerCpu, floor, pushRss});
         state.counters["device_a_open_s"] = deviceAOpenSeconds;
         state.counters["floor_s"] = floor;
     }

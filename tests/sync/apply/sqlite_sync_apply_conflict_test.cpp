@@ -22,6 +22,18 @@ QString taskWithQueuedEdits(ApplyStoreFixture &f)
     return syncId;
 }
 
+// The local task's one queued row pushed and acknowledged under "req-1", and the echo of that
+// push as the server sends it back at `serverEventId`.
+SyncChange acknowledgedTaskEcho(ApplyStoreFixture &f, const QString &syncId, qint64 serverEventId)
+{
+    const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
+    EXPECT_EQ(claim.entries.size(), 1u);
+    const SyncOutboxEntry &pushed = claim.entries.at(0);
+    f.store.acknowledgeClaim(claim.claimToken, {pushed.id()}, u"req-1"_s, {});
+    return {syncId, u"tasks"_s, syncId, u"upsert"_s, pushed.changedAt(), parseJson(pushed.payloadJson()),
+            serverEventId, f.deviceId(), u"req-1"_s};
+}
+
 } // namespace
 
 TEST(SqliteSyncApplyConflict, TheNewerSideWinsAndEveryConflictIsRecorded)
@@ -92,16 +104,11 @@ TEST(SqliteSyncApplyConflict, AnAcknowledgedOwnChangeComingBackIsCountedAsAnEcho
 {
     ApplyStoreFixture f;
     const QString syncId = f.localTask(u"Plan"_s, true);
-    const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
-    ASSERT_EQ(claim.entries.size(), 1u);
-    const SyncOutboxEntry &pushed = claim.entries.front();
-    f.store.acknowledgeClaim(claim.claimToken, {pushed.id()}, u"req-1"_s, {});
+    const SyncChange echo = acknowledgedTaskEcho(f, syncId, 1);
     const SqlValue digest = f.db.value(u"SELECT payload_sha256 FROM local_sync_ack_receipts WHERE request_id = 'req-1'"_s);
     EXPECT_TRUE(QRegularExpression(u"^[0-9a-f]{64}$"_s).match(digest.toText()).hasMatch()) << digest.debugText().toStdString();
     const SqlRow before = f.db.query(u"SELECT * FROM tasks WHERE sync_id = ?"_s, {syncId}).front();
 
-    const SyncChange echo{syncId, u"tasks"_s, syncId, u"upsert"_s, pushed.changedAt(), parseJson(pushed.payloadJson()),
-                          1, f.deviceId(), u"req-1"_s};
     const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page({echo}));
 
     EXPECT_EQ(result.ownEchoCount, 1);
@@ -153,17 +160,12 @@ TEST(SqliteSyncApplyConflict, AnEchoIsDecidedAgainstTheQueueTheChangesBeforeItIn
 {
     ApplyStoreFixture f;
     const QString syncId = f.localTask(u"Gönderilen"_s, true);
-    const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
-    ASSERT_EQ(claim.entries.size(), 1u);
-    const SyncOutboxEntry &pushed = claim.entries.front();
-    f.store.acknowledgeClaim(claim.claimToken, {pushed.id()}, u"req-1"_s, {});
+    const SyncChange echo = acknowledgedTaskEcho(f, syncId, 2);
     f.db.execute(u"UPDATE tasks SET title = 'Yerel' WHERE sync_id = ?"_s, {syncId});
     ASSERT_EQ(f.rows(u"sync_outbox"_s), 1) << "the local edit is queued";
 
     const SyncChange remote = ApplyStoreFixture::upsert(
         u"tasks"_s, ApplyStoreFixture::taskPayload(syncId, u"Uzak"_s), 1, u"2030-01-01T00:00:00.000Z"_s);
-    const SyncChange echo{syncId, u"tasks"_s, syncId, u"upsert"_s, pushed.changedAt(), parseJson(pushed.payloadJson()),
-                          2, f.deviceId(), u"req-1"_s};
     const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page({remote, echo}));
 
     EXPECT_EQ(result.ownEchoCount, 0);
