@@ -14,6 +14,9 @@
 // commits device A's writer runs in the push, gives them per 100 rows, and prints to standard
 // error the time all of them took and the statements that took the most; timing each statement
 // slows the push a little, so its wall and CPU time are not to be compared with a run without it.
+// ORVEL_BENCH_FIRST_SYNC_PUSH_ONLY=1 stops after device A's half, with its floor beside it: a
+// profile of the push then holds nothing else. Under valgrind's callgrind, started with
+// --instr-atstart=no, only the sign-in and the runs that push are counted.
 #include "bare_sqlite_floor.h"
 #include "core/database/sqlite/sql_transaction.h"
 #include "data/repositories/sqlite_task_repository.h"
@@ -24,6 +27,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -113,6 +122,11 @@ bool profilingStatements()
     return qEnvironmentVariableIntValue("ORVEL_BENCH_FIRST_SYNC_STATEMENTS") == 1;
 }
 
+bool pushOnly()
+{
+    return qEnvironmentVariableIntValue("ORVEL_BENCH_FIRST_SYNC_PUSH_ONLY") == 1;
+}
+
 // The file of the installation whose data folder is `directory`, opened as the program opens it.
 std::unique_ptr<AppDatabase> openDevice(const QString &directory)
 {
@@ -200,6 +214,67 @@ void fillDevice(const QString &directory, int taskTotal)
     database->close();
 }
 
+// What one half of the run measured.
+struct HalfFigures {
+    int rows;
+    double wallSeconds;
+    double cpuSeconds; // the server's threads included
+    double serverCpuSeconds;
+    double floorSeconds;
+    double peakRssMebibytes;
+};
+
+// The half's counters, each named after the half.
+void setHalfCounters(benchmark::State &state, const std::string &half, const HalfFigures &figures)
+{
+    state.counters[half + "_wall_s"] = figures.wallSeconds;
+    state.counters[half + "_cpu_s"] = figures.cpuSeconds;
+    state.counters[half + "_server_cpu_s"] = figures.serverCpuSeconds;
+    state.counters[half + "_client_cpu_s"] = figures.cpuSeconds - figures.serverCpuSeconds;
+    state.counters[half + "_rows_per_s"] = figures.rows / figures.wallSeconds;
+    state.counters[half + "_x_floor"] = figures.wallSeconds / figures.floorSeconds;
+    state.counters[half + "_peak_rss_mib"] = figures.peakRssMebibytes;
+}
+
+// Device B's half: it signs in fresh and restores what device A pushed, which it must then hold
+// byte for byte. Sets the half's counters and returns its seconds.
+double restoreOnDeviceB(benchmark::State &state, SyncTestServer &server, const QString &deviceA,
+                        const QString &deviceB, int tasks, double floor)
+{
+    using Clock = std::chrono::steady_clock;
+    const int rows = tasks * (1 + kEntriesPerTask);
+    const double deviceBOpenSeconds = createEmptyDevice(deviceB);
+    const auto snapshotStart = Clock::now();
+    const double snapshotCpuStart = processCpuSeconds();
+    const auto snapshotServerCpuStart = server.serverThreadsCpuTime();
+    int restored = 0;
+    {
+        qputenv("ORVEL_DATA_DIR", deviceB.toLocal8Bit());
+        SyncClientStack b(deviceB, server.baseUrl(), server.certificatePem(), kEmail, kPassword);
+        for (SyncRunResult run = b.coordinator->syncOnce();; run = b.coordinator->syncOnce()) {
+            restored += run.applied;
+            if (!run.hasMore)
+                break;
+        }
+        const qint64 entries = b.database.exclusive([](SqlConnection &db) {
+            return db.query(QStringLiteral("SELECT COUNT(*) AS n FROM time_entries")).front().integer(QStringLiteral("n"));
+        });
+        if (entries != qint64(tasks) * kEntriesPerTask)
+            state.SkipWithError("device B did not receive every time entry");
+    }
+    const double snapshotSeconds = std::chrono::duration<double>(Clock::now() - snapshotStart).count();
+    const double snapshotCpu = processCpuSeconds() - snapshotCpuStart;
+    const double snapshotServerCpu =
+        std::chrono::duration<double>(server.serverThreadsCpuTime() - snapshotServerCpuStart).count();
+    const double snapshotRss = peakRssMebibytes();
+    if (deviceRows(deviceA) != deviceRows(deviceB))
+        state.SkipWithError("the two devices do not hold the same rows");
+    state.counters["restored"] = restored;
+    setHalfCounters(state, "snapshot", {rows, snapshotSeconds, snapshotCpu, snapshotServerCpu, floor, snapshotRss});
+    state.counters["device_b_open_s"] = deviceBOpenSeconds;
+    return snapshotSeconds;
+}
+
 void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
 {
     const int tasks = taskCount();
@@ -239,12 +314,14 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
             const auto pushStart = Clock::now();
             const double pushCpuStart = processCpuSeconds();
             const auto pushServerCpuStart = server.serverThreadsCpuTime();
+            CALLGRIND_START_INSTRUMENTATION;
             a.signIn(kEmail, kPassword);
             for (SyncRunResult run = a.coordinator->syncOnce(); run.pushed > 0 || run.hasMore;
                  run = a.coordinator->syncOnce()) {
                 pushed += run.pushed;
                 ++pushRuns;
             }
+            CALLGRIND_STOP_INSTRUMENTATION;
             pushSeconds = std::chrono::duration<double>(Clock::now() - pushStart).count();
             pushCpu = processCpuSeconds() - pushCpuStart;
             pushServerCpu =
@@ -260,55 +337,16 @@ void BM_FirstSyncPushAndSnapshot(benchmark::State &state)
         }
         const double pushRss = peakRssMebibytes();
 
-        const double deviceBOpenSeconds = createEmptyDevice(deviceB.path());
-        const auto snapshotStart = Clock::now();
-        const double snapshotCpuStart = processCpuSeconds();
-        const auto snapshotServerCpuStart = server.serverThreadsCpuTime();
-        int restored = 0;
-        {
-            qputenv("ORVEL_DATA_DIR", deviceB.path().toLocal8Bit());
-            SyncClientStack b(deviceB.path(), server.baseUrl(), server.certificatePem(), kEmail, kPassword);
-            for (SyncRunResult run = b.coordinator->syncOnce();; run = b.coordinator->syncOnce()) {
-                restored += run.applied;
-                if (!run.hasMore)
-                    break;
-            }
-            const qint64 entries = b.database.exclusive([](SqlConnection &db) {
-                return db.query(QStringLiteral("SELECT COUNT(*) AS n FROM time_entries")).front().integer(QStringLiteral("n"));
-            });
-            if (entries != qint64(tasks) * kEntriesPerTask)
-                state.SkipWithError("device B did not receive every time entry");
-        }
-        const double snapshotSeconds = std::chrono::duration<double>(Clock::now() - snapshotStart).count();
-        const double snapshotCpu = processCpuSeconds() - snapshotCpuStart;
-        const double snapshotServerCpu =
-            std::chrono::duration<double>(server.serverThreadsCpuTime() - snapshotServerCpuStart).count();
-        const double snapshotRss = peakRssMebibytes();
-        if (deviceRows(deviceA.path()) != deviceRows(deviceB.path()))
-            state.SkipWithError("the two devices do not hold the same rows");
         const double floor = floorSeconds(deviceA.path());
+        const double snapshotSeconds =
+            pushOnly() ? 0.0 : restoreOnDeviceB(state, server, deviceA.path(), deviceB.path(), tasks, floor);
 
         state.SetIterationTime(pushSeconds + snapshotSeconds);
         state.counters["rows"] = rows;
         state.counters["pushed"] = pushed;
         state.counters["push_runs"] = pushRuns;
-        state.counters["push_wall_s"] = pushSeconds;
-        state.counters["push_cpu_s"] = pushCpu;
-        state.counters["push_server_cpu_s"] = pushServerCpu;
-        state.counters["push_client_cpu_s"] = pushCpu - pushServerCpu;
-        state.counters["push_rows_per_s"] = rows / pushSeconds;
-        state.counters["push_x_floor"] = pushSeconds / floor;
-        state.counters["push_peak_rss_mib"] = pushRss;
-        state.counters["restored"] = restored;
-        state.counters["snapshot_wall_s"] = snapshotSeconds;
-        state.counters["snapshot_cpu_s"] = snapshotCpu;
-        state.counters["snapshot_server_cpu_s"] = snapshotServerCpu;
-        state.counters["snapshot_client_cpu_s"] = snapshotCpu - snapshotServerCpu;
-        state.counters["snapshot_rows_per_s"] = rows / snapshotSeconds;
-        state.counters["snapshot_x_floor"] = snapshotSeconds / floor;
-        state.counters["snapshot_peak_rss_mib"] = snapshotRss;
+        setHalfCounters(state, "push", {rows, pushSeconds, pushCpu, pushServerCpu, floor, pushRss});
         state.counters["device_a_open_s"] = deviceAOpenSeconds;
-        state.counters["device_b_open_s"] = deviceBOpenSeconds;
         state.counters["floor_s"] = floor;
     }
 }

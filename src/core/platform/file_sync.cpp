@@ -48,6 +48,19 @@ void syncFile(const QString &path)
 #endif
 }
 
+void startFileWriteback(const QString &path)
+{
+#ifdef __linux__
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 void syncDirectory(const QString &path)
 {
 #ifdef _WIN32

@@ -221,11 +221,6 @@ std::optional<Instant> tryParseStoredForm(View text, bool zonelessIsUtc)
     return Instant::fromMicrosecondsSinceEpoch(seconds * kMicrosPerSecond + microseconds, utc);
 }
 
-QString pad(qint64 value, int width)
-{
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
-}
-
 } // namespace
 
 Instant Instant::fromMicrosecondsSinceEpoch(qint64 microseconds, bool isUtc)
@@ -329,20 +324,44 @@ int Instant::compareTo(const Instant &other) const
 
 QString Instant::toIsoString() const
 {
+    // Written digit by digit into one buffer: stores and the sync path write an instant for
+    // nearly every row they touch, and a string for each part would be a dozen allocations.
     const Fields f = fields();
-    QString year;
-    if (f.year >= 0 && f.year <= 9999)
-        year = pad(f.year, 4);
-    else
-        year = (f.year < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(std::abs(f.year), 6);
-    QString text = year + QLatin1Char('-') + pad(f.month, 2) + QLatin1Char('-') + pad(f.day, 2) + QLatin1Char('T')
-        + pad(f.hour, 2) + QLatin1Char(':') + pad(f.minute, 2) + QLatin1Char(':') + pad(f.second, 2)
-        + QLatin1Char('.') + pad(f.microsecond / 1000, 3);
+    char16_t text[48];
+    int length = 0;
+    // At least `width` digits, more when the value needs them.
+    const auto put = [&](qint64 value, int width) {
+        int digits = 1;
+        for (qint64 rest = value; rest >= 10; rest /= 10)
+            ++digits;
+        width = std::max(width, digits);
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[length + i] = char16_t(u'0' + value % 10);
+        length += width;
+    };
+    if (f.year >= 0 && f.year <= 9999) {
+        put(f.year, 4);
+    } else {
+        text[length++] = f.year < 0 ? u'-' : u'+';
+        put(std::abs(qint64(f.year)), 6);
+    }
+    text[length++] = u'-';
+    put(f.month, 2);
+    text[length++] = u'-';
+    put(f.day, 2);
+    text[length++] = u'T';
+    put(f.hour, 2);
+    text[length++] = u':';
+    put(f.minute, 2);
+    text[length++] = u':';
+    put(f.second, 2);
+    text[length++] = u'.';
+    put(f.microsecond / 1000, 3);
     if (f.microsecond % 1000 != 0)
-        text += pad(f.microsecond % 1000, 3);
+        put(f.microsecond % 1000, 3);
     if (_isUtc)
-        text += QLatin1Char('Z');
-    return text;
+        text[length++] = u'Z';
+    return QString(reinterpret_cast<const QChar *>(text), length);
 }
 
 namespace {

@@ -99,6 +99,39 @@ qsizetype utf8Length(QStringView text, LoneSurrogateInUtf8 loneSurrogate)
     return bytes;
 }
 
+void writeRepairedUtf8(QStringView text, QByteArray &out)
+{
+    // Three bytes a unit at most: a pair of units takes four.
+    out.resize(text.size() * 3);
+    auto *byte = reinterpret_cast<unsigned char *>(out.data());
+    const char16_t *unit = text.utf16();
+    const char16_t *const end = unit + text.size();
+    while (unit < end) {
+        const char32_t c = *unit++;
+        if (c < 0x80) {
+            *byte++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *byte++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *byte++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            char32_t code = c;
+            if (QChar::isHighSurrogate(c) && unit < end && QChar::isLowSurrogate(*unit))
+                code = QChar::surrogateToUcs4(char16_t(c), *unit++);
+            else if (QChar::isSurrogate(c))
+                code = QChar::ReplacementCharacter;
+            if (code >= 0x10000) {
+                *byte++ = static_cast<unsigned char>(0xF0 | (code >> 18));
+                *byte++ = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+            } else {
+                *byte++ = static_cast<unsigned char>(0xE0 | (code >> 12));
+            }
+            *byte++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+            *byte++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        }
+    }
+    out.resize(reinterpret_cast<char *>(byte) - out.data());
+}
+
 QString textFromUtf8(QByteArrayView utf8)
 {
     if (!utf8.startsWith("\xEF\xBB\xBF"))

@@ -33,6 +33,9 @@ QString replaceLoneSurrogates(const QString &text);
 enum class LoneSurrogateInUtf8 : qsizetype { questionMark = 1, replacementCharacter = 3 };
 // The bytes of the text in UTF-8, counted without encoding it.
 qsizetype utf8Length(QStringView text, LoneSurrogateInUtf8 loneSurrogate);
+// The text in UTF-8 with every lone surrogate as U+FFFD, what replaceLoneSurrogates(text)
+// encodes to, written over `out` in one pass; `out` keeps its room for the next text.
+void writeRepairedUtf8(QStringView text, QByteArray &out);
 
 // UTF-8 as text, every character kept: QString::fromUtf8 takes a leading U+FEFF for a byte
 // order mark and drops it, though in a stored or sent text it is a character the user gave.

@@ -1,12 +1,33 @@
 #include "domain/models/sync_outbox_entry.h"
 
 #include "core/errors/errors.h"
-
-#include <QRegularExpression>
+#include "core/utils/ascii_digits.h"
 
 using namespace Qt::StringLiterals;
 
 namespace orvel {
+namespace {
+
+// Whether the text ends with a zone designator: "Z" or "z", or a sign and two digits, then two
+// more, with or without a colon before them. Asked of every stored instant the sync reads, so
+// it is looked at character by character rather than matched against a pattern.
+bool endsWithZoneDesignator(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n >= 1 && (text[n - 1] == u'Z' || text[n - 1] == u'z'))
+        return true;
+    const auto signAt = [&](qsizetype at) { return at >= 0 && (text[at] == u'+' || text[at] == u'-'); };
+    const auto digitsAt = [&](qsizetype at) { return at >= 0 && ascii::digitsAt(text, at, 2).has_value(); };
+    if (n < 3 || !digitsAt(n - 2))
+        return false;
+    if (signAt(n - 3))
+        return true;
+    if (digitsAt(n - 4) && signAt(n - 5))
+        return true;
+    return n >= 6 && text[n - 3] == u':' && digitsAt(n - 5) && signAt(n - 6);
+}
+
+} // namespace
 
 std::optional<Instant> SyncOutboxEntry::parseOptionalTimestamp(const SqlValue &value)
 {
@@ -15,9 +36,8 @@ std::optional<Instant> SyncOutboxEntry::parseOptionalTimestamp(const SqlValue &v
     QString text = value.toText().trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    static const QRegularExpression zone(u"(?:[zZ]|[+-]\\d{2}(?::?\\d{2})?)$"_s);
     const bool hasTime = text.contains(u'T') || text.contains(u' ');
-    if (!hasTime || !zone.match(text).hasMatch()) {
+    if (!hasTime || !endsWithZoneDesignator(text)) {
         const qsizetype blank = text.indexOf(u' ');
         if (blank >= 0)
             text[blank] = u'T';

@@ -101,18 +101,23 @@ bool currentLocalStateMatchesReceipt(SyncApplyContext &context, const SyncChange
     }
 }
 
-std::optional<SqlRow> acknowledgementReceipt(SyncApplyContext &context, const std::vector<SqlValue> &keys,
-                                             const SyncChange &change)
+// The receipt the change would consume: the page's own copy where it read it, else `queried`
+// holds the row read now; nullptr when there is none.
+const SqlRow *acknowledgementReceipt(SyncApplyContext &context, const std::vector<SqlValue> &keys,
+                                     const SyncChange &change, std::optional<SqlRow> &queried)
 {
     if (context.pageReceipts)
-        if (PageReceipts::Lookup known =
+        if (const PageReceipts::Lookup known =
                 context.pageReceipts->receipt(*change.sourceRequestId, change.entityType, change.entityKey))
-            return std::move(*known);
+            return *known;
     std::vector<SqlRow> receipts = context.transaction.query(
         u"SELECT request_id, entity_type, entity_key, operation, payload_sha256, changed_at "
         u"FROM local_sync_ack_receipts WHERE request_id = ? AND entity_type = ? AND entity_key = ? LIMIT 1"_s,
         keys);
-    return receipts.empty() ? std::nullopt : std::optional<SqlRow>(std::move(receipts.front()));
+    if (receipts.empty())
+        return nullptr;
+    queried = std::move(receipts.front());
+    return &*queried;
 }
 
 bool consumeAcknowledgedOwnEcho(SyncApplyContext &context, const SyncChange &change, bool newerIntent)
@@ -120,7 +125,8 @@ bool consumeAcknowledgedOwnEcho(SyncApplyContext &context, const SyncChange &cha
     if (!change.sourceRequestId || change.sourceRequestId->isEmpty())
         return false;
     const std::vector<SqlValue> keys{*change.sourceRequestId, change.entityType, change.entityKey};
-    const std::optional<SqlRow> receipt = acknowledgementReceipt(context, keys, change);
+    std::optional<SqlRow> queried;
+    const SqlRow *receipt = acknowledgementReceipt(context, keys, change, queried);
     if (!receipt || !isOwnEchoOfPendingMutation(context, *receipt, change, true))
         return false;
     // With a newer local intent the echo is the device's own whatever the local row holds.
@@ -265,6 +271,12 @@ std::optional<LocalConflictDecision> packageSeedDecision(SyncApplyContext &conte
 
 } // namespace
 
+QStringList localIntentColumns()
+{
+    return {u"id"_s,         u"state"_s,      u"operation"_s,   u"payload_json"_s,
+            u"changed_at"_s, u"request_id"_s, u"lease_until"_s, u"claim_token"_s};
+}
+
 bool isReversibleLink(const QString &entityType)
 {
     return entityType == u"note_links"_s || entityType == u"creator_collaboration_ideas"_s
@@ -280,10 +292,12 @@ LocalConflictDecision decideLocalConflict(SyncApplyContext &context, const SyncC
         && change.sourceDeviceId == options.ownDeviceId;
     // Every state the outbox's CHECK allows counts as an intent, so no state is asked for: a list
     // of the five states would build a temporary table at each change that has a queued row.
-    const std::vector<SqlRow> intents = context.transaction.query(
-        u"SELECT id, state, operation, payload_json, changed_at, request_id, lease_until, claim_token "
-        u"FROM sync_outbox WHERE entity_type = ? AND entity_key = ? ORDER BY changed_at DESC, id DESC"_s,
-        {change.entityType, change.entityKey});
+    static const QString intentsOfEntity = u"SELECT "_s + localIntentColumns().join(u", "_s)
+        + u" FROM sync_outbox WHERE entity_type = ? AND entity_key = ? ORDER BY changed_at DESC, id DESC"_s;
+    std::optional<std::vector<SqlRow>> read =
+        context.pageReceipts ? context.pageReceipts->intents(change.entityType, change.entityKey) : std::nullopt;
+    const std::vector<SqlRow> intents =
+        read ? std::move(*read) : context.transaction.query(intentsOfEntity, {change.entityType, change.entityKey});
 
     if (ownDevice) {
         const bool newer = hasNewerLocalIntent(context, intents, change);
@@ -342,16 +356,16 @@ LocalConflictDecision decideLocalConflict(SyncApplyContext &context, const SyncC
 LocalConflictDecision prepareLocalConflict(SyncApplyContext &context, const SyncChange &change,
                                            const LocalConflictOptions &options)
 {
-    // Anything but an own echo may write local rows, before or after it returns: the page's
-    // built payloads stop being the local state from here on.
+    // Anything but an own echo may write local rows and outbox rows, before or after it returns:
+    // what the page read of the local side stops being current from here on.
     try {
         const LocalConflictDecision decision = decideLocalConflict(context, change, options);
         if (decision != LocalConflictDecision::keepLocalOwn && context.pageReceipts)
-            context.pageReceipts->forgetLocalPayloads();
+            context.pageReceipts->forgetLocalState();
         return decision;
     } catch (...) {
         if (context.pageReceipts)
-            context.pageReceipts->forgetLocalPayloads();
+            context.pageReceipts->forgetLocalState();
         throw;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "domain/sync/sync_change.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace orvel {
@@ -27,6 +28,9 @@ struct LocalConflictOptions {
 // LiveLeaseException while a push holds the entity.
 LocalConflictDecision prepareLocalConflict(SyncApplyContext &context, const SyncChange &change,
                                            const LocalConflictOptions &options = {});
+
+// The columns of an entity's queued local change (an intent) that the decision reads.
+QStringList localIntentColumns();
 
 // Links whose delete a newer local re-creation may overrule.
 bool isReversibleLink(const QString &entityType);

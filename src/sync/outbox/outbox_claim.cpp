@@ -144,6 +144,10 @@ SyncOutboxClaim SqliteSyncRepository::acknowledgeClaimThenClaim(const QString &c
         _acknowledgeIn(db, claimToken, ids, sourceRequestId, payloadDigests);
         SyncOutboxClaim result = _claimIn(db, limit, lease, faults);
         transaction.commit();
+        // A push commits batch after batch with the automatic folds off: each batch's log goes
+        // on to the disk while the next one is pushed, and the fold that syncs the log before
+        // it writes the file waits for what is left, not for the whole log at once.
+        db.startLogWriteback();
         return result;
     });
     _reportFaults(faults);

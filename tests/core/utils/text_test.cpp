@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <vector>
 
 using namespace orvel;
 using namespace Qt::Literals::StringLiterals;
@@ -96,12 +97,15 @@ TEST(Rounding, HalvesGoAwayFromZero)
     }
 }
 
-// Each count must equal what the encoder it stands for writes, lone surrogates wherever they are.
-TEST(Utf8Length, CountsTheBytesEachEncoderWrites)
+namespace {
+
+// Texts whose UTF-16 holds every kind of unit an encoder must tell apart: one to three UTF-8
+// bytes, pairs, and surrogates that pair with nothing wherever they stand.
+std::vector<QString> surrogateTexts()
 {
     const QChar high(char16_t(0xD83D));
     const QChar low(char16_t(0xDE00));
-    const QString texts[] = {
+    return {
         QString(),
         u"Görev çiçek ığüşöç"_s,
         u"€ ₺ 漢字 \u07FF\u0800"_s,
@@ -110,11 +114,30 @@ TEST(Utf8Length, CountsTheBytesEachEncoderWrites)
         u"x"_s + low,
         u"son"_s + high,
         QString(low) + high,
+        QString(high) + high + low,
     };
-    for (const QString &text : texts) {
+}
+
+} // namespace
+
+// Each count must equal what the encoder it stands for writes, lone surrogates wherever they are.
+TEST(Utf8Length, CountsTheBytesEachEncoderWrites)
+{
+    for (const QString &text : surrogateTexts()) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(utf8Length(text, LoneSurrogateInUtf8::questionMark), text.toUtf8().size());
         EXPECT_EQ(utf8Length(text, LoneSurrogateInUtf8::replacementCharacter),
                   replaceLoneSurrogates(text).toUtf8().size());
+    }
+}
+
+// One buffer serves text after text, a longer one and a shorter one after it alike.
+TEST(RepairedUtf8, WritesWhatTheRepairedTextEncodesTo)
+{
+    QByteArray out;
+    for (const QString &text : surrogateTexts()) {
+        SCOPED_TRACE(text.toStdString());
+        writeRepairedUtf8(text, out);
+        EXPECT_EQ(out, replaceLoneSurrogates(text).toUtf8());
     }
 }

@@ -22,6 +22,18 @@ QString taskWithQueuedEdits(ApplyStoreFixture &f)
     return syncId;
 }
 
+// The local task's one queued row pushed and acknowledged under "req-1", and the echo of that
+// push as the server sends it back at `serverEventId`.
+SyncChange acknowledgedTaskEcho(ApplyStoreFixture &f, const QString &syncId, qint64 serverEventId)
+{
+    const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
+    EXPECT_EQ(claim.entries.size(), 1u);
+    const SyncOutboxEntry &pushed = claim.entries.at(0);
+    f.store.acknowledgeClaim(claim.claimToken, {pushed.id()}, u"req-1"_s, {});
+    return {syncId, u"tasks"_s, syncId, u"upsert"_s, pushed.changedAt(), parseJson(pushed.payloadJson()),
+            serverEventId, f.deviceId(), u"req-1"_s};
+}
+
 } // namespace
 
 TEST(SqliteSyncApplyConflict, TheNewerSideWinsAndEveryConflictIsRecorded)
@@ -92,16 +104,11 @@ TEST(SqliteSyncApplyConflict, AnAcknowledgedOwnChangeComingBackIsCountedAsAnEcho
 {
     ApplyStoreFixture f;
     const QString syncId = f.localTask(u"Plan"_s, true);
-    const SyncOutboxClaim claim = f.store.claim(100, seconds(300));
-    ASSERT_EQ(claim.entries.size(), 1u);
-    const SyncOutboxEntry &pushed = claim.entries.front();
-    f.store.acknowledgeClaim(claim.claimToken, {pushed.id()}, u"req-1"_s, {});
+    const SyncChange echo = acknowledgedTaskEcho(f, syncId, 1);
     const SqlValue digest = f.db.value(u"SELECT payload_sha256 FROM local_sync_ack_receipts WHERE request_id = 'req-1'"_s);
     EXPECT_TRUE(QRegularExpression(u"^[0-9a-f]{64}$"_s).match(digest.toText()).hasMatch()) << digest.debugText().toStdString();
     const SqlRow before = f.db.query(u"SELECT * FROM tasks WHERE sync_id = ?"_s, {syncId}).front();
 
-    const SyncChange echo{syncId, u"tasks"_s, syncId, u"upsert"_s, pushed.changedAt(), parseJson(pushed.payloadJson()),
-                          1, f.deviceId(), u"req-1"_s};
     const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page({echo}));
 
     EXPECT_EQ(result.ownEchoCount, 1);
@@ -143,6 +150,30 @@ TEST(SqliteSyncApplyConflict, AnEchoOfARowChangedSinceItsPushIsAppliedBesideTrue
     EXPECT_EQ(f.db.value(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {last}), SqlValue(u"Son"_s));
     EXPECT_EQ(f.rows(u"local_sync_ack_receipts"_s), 0);
     EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
+}
+
+// The page reads its echoes' queued local changes up front, yet a change decided after another
+// one of the page sees the outbox that decision left: here a newer remote edit drops the queued
+// local edit, so the echo of the older push that follows finds nothing queued, no longer matches
+// the row and is applied, where the dropped edit would have kept it out as an own echo.
+TEST(SqliteSyncApplyConflict, AnEchoIsDecidedAgainstTheQueueTheChangesBeforeItInItsPageLeft)
+{
+    ApplyStoreFixture f;
+    const QString syncId = f.localTask(u"Gönderilen"_s, true);
+    const SyncChange echo = acknowledgedTaskEcho(f, syncId, 2);
+    f.db.execute(u"UPDATE tasks SET title = 'Yerel' WHERE sync_id = ?"_s, {syncId});
+    ASSERT_EQ(f.rows(u"sync_outbox"_s), 1) << "the local edit is queued";
+
+    const SyncChange remote = ApplyStoreFixture::upsert(
+        u"tasks"_s, ApplyStoreFixture::taskPayload(syncId, u"Uzak"_s), 1, u"2030-01-01T00:00:00.000Z"_s);
+    const SyncApplyResult result = f.apply.applyPage(ApplyStoreFixture::page({remote, echo}));
+
+    EXPECT_EQ(result.ownEchoCount, 0);
+    EXPECT_EQ(result.appliedCount, 2);
+    EXPECT_EQ(f.db.value(u"SELECT title FROM tasks WHERE sync_id = ?"_s, {syncId}), SqlValue(u"Gönderilen"_s));
+    EXPECT_EQ(f.rows(u"sync_outbox"_s), 0);
+    EXPECT_EQ(f.rows(u"local_sync_ack_receipts"_s), 0);
+    EXPECT_EQ(f.db.value(u"SELECT resolution FROM sync_conflicts WHERE remote_event_id = 1"_s), SqlValue(u"remote_won"_s));
 }
 
 TEST(SqliteSyncApplyConflict, TheConflictTableKeepsItsNewestThousandRows)

@@ -3,6 +3,7 @@
 #include "core/database/sqlite/sql_faults.h"
 #include "core/database/sqlite/sql_quoting.h"
 #include "core/database/sqlite/sql_statement_row.h"
+#include "core/platform/file_sync.h"
 #include "core/utils/instant.h"
 
 #include <QStringList>
@@ -237,6 +238,14 @@ qint64 SqlConnection::takeLogPagesWritten()
     if (code != SQLITE_OK)
         throwSqliteError(_handle, code);
     return written;
+}
+
+void SqlConnection::startLogWriteback() const
+{
+    // SQLite names the log after the file; the log takes no locks of its own, so the handle
+    // opened and closed here for the hint cannot drop any of SQLite's.
+    if (isOpen())
+        startFileWriteback(_path + QStringLiteral("-wal"));
 }
 
 qint64 SqlConnection::lastInsertRowId() const

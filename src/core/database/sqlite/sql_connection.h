@@ -89,6 +89,11 @@ public:
     // itself rather than at the automatic threshold.
     qint64 takeLogPagesWritten();
 
+    // Starts writing what the write-ahead log holds to the disk without waiting for it: a
+    // writer that folds the log itself later (a long run of commits) then waits less for the
+    // log's sync that every fold begins with.
+    void startLogWriteback() const;
+
     // Closing will not checkpoint the WAL into the file nor delete the log: for a log that
     // is no longer the one at the path, whose frames would overwrite others' writes.
     void skipCheckpointOnClose();

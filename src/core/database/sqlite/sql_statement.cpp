@@ -7,6 +7,11 @@
 #include <sqlite3.h>
 
 namespace orvel {
+namespace {
+
+constexpr qsizetype kKeptBoundTextBytes = 16 * 1024;
+
+} // namespace
 
 [[noreturn]] void throwSqliteError(sqlite3 *connection, int code)
 {
@@ -32,7 +37,8 @@ SqlStatement::~SqlStatement()
 
 SqlStatement::SqlStatement(SqlStatement &&other) noexcept
     : _statement(std::exchange(other._statement, nullptr)), _sql(std::move(other._sql)),
-      _columnNames(std::move(other._columnNames)), _columnNamesCompiledAs(other._columnNamesCompiledAs)
+      _boundText(std::move(other._boundText)), _columnNames(std::move(other._columnNames)),
+      _columnNamesCompiledAs(other._columnNamesCompiledAs)
 {
 }
 
@@ -42,6 +48,7 @@ SqlStatement &SqlStatement::operator=(SqlStatement &&other) noexcept
         sqlite3_finalize(_statement);
         _statement = std::exchange(other._statement, nullptr);
         _sql = std::move(other._sql);
+        _boundText = std::move(other._boundText);
         _columnNames = std::move(other._columnNames);
         _columnNamesCompiledAs = other._columnNamesCompiledAs;
     }
@@ -89,8 +96,14 @@ void SqlStatement::bind(int index, const SqlValue &value)
     case 3: {
         // An unpaired surrogate becomes U+FFFD, every other character reaches the file. Bound
         // as UTF-8: SQLite reads a leading U+FEFF of UTF-16 as a byte order mark and drops it.
-        const QByteArray text = replaceLoneSurrogates(std::get<QString>(value.storage())).toUtf8();
-        code = sqlite3_bind_text64(_statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+        // The buffer outlives the binding, so SQLite reads it without a copy of its own.
+        if (_boundText.empty())
+            _boundText.resize(std::size_t(std::max(sqlite3_bind_parameter_count(_statement), 1)));
+        if (index < 1 || std::size_t(index) > _boundText.size())
+            return throwIfFailed(sqlite3_bind_null(_statement, index));
+        QByteArray &text = _boundText[std::size_t(index) - 1];
+        writeRepairedUtf8(std::get<QString>(value.storage()), text);
+        code = sqlite3_bind_text64(_statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC,
                                    SQLITE_UTF8);
         break;
     }
@@ -145,6 +158,10 @@ void SqlStatement::reset()
 {
     sqlite3_reset(_statement);
     sqlite3_clear_bindings(_statement);
+    // A kept statement keeps the room of its usual texts, not of a large one it met once.
+    for (QByteArray &text : _boundText)
+        if (text.capacity() > kKeptBoundTextBytes)
+            text = QByteArray();
 }
 
 int SqlStatement::columnCount() const

@@ -2,6 +2,7 @@
 
 #include "core/database/sqlite/sql_value.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -65,6 +66,9 @@ private:
 
     sqlite3_stmt *_statement = nullptr;
     QString _sql;
+    // The UTF-8 of each bound text, which SQLite reads in place until the statement is reset:
+    // one buffer a parameter, kept with its room for the next run.
+    std::vector<QByteArray> _boundText;
     // Kept across runs: a statement SQLite compiled again (the schema changed) reads them anew.
     mutable std::vector<QString> _columnNames;
     mutable int _columnNamesCompiledAs = 0;
