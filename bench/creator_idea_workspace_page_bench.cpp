@@ -40,10 +40,25 @@
 // loop was idle: with the caret already shown, only what the column made up for rows whose
 // heights it measured after the caret had been put in view.
 //
+// Before any of them, the program starts as its user starts it (its heap tuned, its toolkit
+// readied, its window shown on a file of its own with the light theme chosen) and runs until what
+// its start-up set off after the first frame has run out, the document editor's warm-up among it:
+// `startup_ms` (in BM_Open's counters) is the time to that first frame, `after_first_frame_ms`
+// and `after_first_frame_cpu_ms` the time and UI-thread CPU from there until the loop was quiet,
+// `after_first_frame_longest_task_ms` the longest event in between.
+//
 // Every one records `longest_ui_task_ms`, the longest single event the UI thread handled in the
 // iteration, the figure a frame budget of 16 ms is held against; the CPU column is the UI
 // thread's own. `ui_cpu_ms` of the autosave is the UI thread's CPU time inside the save's span.
 #include "planner_bench_file.h"
+#include "app/startup/desktop_startup.h"
+#include "app/startup/root_view.h"
+#include "app/startup/startup_stopwatch.h"
+#include "app/startup/toolkit_setup.h"
+#include "core/platform/process_heap.h"
+#include "data/settings/app_settings.h"
+#include "providers/shell/theme_mode_controller.h"
+#include "services/diagnostics/local_diagnostics.h"
 #include "ui_task_recorder.h"
 #include "application/creator/creator_commands.h"
 #include "domain/repositories/creator_workspace_store.h"
@@ -67,10 +82,12 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -253,6 +270,38 @@ struct WorkspaceWindow {
     }
 };
 
+// The program as its user starts it, on a file of its own with the light theme chosen: its
+// window painted, and what its start-up sets off after that first frame run out.
+struct StartedProgram {
+    std::unique_ptr<AppDatabase> file = bench::openPlannerFile(QStringLiteral("program"));
+    QTemporaryDir logs;
+    LocalDiagnostics diagnostics{[this] { return logs.path(); }};
+    StartupStopwatch stopwatch;
+    std::optional<DesktopStartup> startup;
+    double startupMs = 0, afterFirstFrameMs = 0, afterFirstFrameCpuMs = 0, afterFirstFrameLongestMs = 0;
+
+    StartedProgram()
+    {
+        UiTaskRecordingApplication &app = UiTaskRecordingApplication::instance();
+        writeAppSetting(*file, ThemeModeSetting::key(), ThemeModeSetting::encode(ThemeMode::light));
+        stopwatch.start();
+        startup.emplace(*file, buildRootView, diagnostics, stopwatch);
+        startup->start();
+        app.runUntil([&] { return stopwatch.elapsed().has_value(); });
+        startupMs = double(stopwatch.elapsed().value_or(std::chrono::microseconds(0)).count()) / 1e3;
+        app.reset();
+        QElapsedTimer quiet;
+        quiet.start();
+        const double cpuAtStart = bench::threadCpuMs();
+        app.settle();
+        afterFirstFrameMs = double(quiet.nsecsElapsed()) / 1e6 - app.sinceLastTaskMs();
+        afterFirstFrameCpuMs = bench::threadCpuMs() - cpuAtStart;
+        afterFirstFrameLongestMs = app.longestTaskMs();
+    }
+};
+
+StartedProgram *startedProgram = nullptr;
+
 void BM_Open(benchmark::State &state)
 {
     IdeaFile &file = ideaFile(int(state.range(0)));
@@ -317,6 +366,10 @@ void BM_Open(benchmark::State &state)
     state.counters["ready_ms"] = mean(ready);
     state.counters["ui_cpu_ms"] = mean(cpu);
     state.counters["blocks"] = double(file.tasks.size());
+    state.counters["startup_ms"] = startedProgram->startupMs;
+    state.counters["after_first_frame_ms"] = startedProgram->afterFirstFrameMs;
+    state.counters["after_first_frame_cpu_ms"] = startedProgram->afterFirstFrameCpuMs;
+    state.counters["after_first_frame_longest_task_ms"] = startedProgram->afterFirstFrameLongestMs;
 }
 
 void BM_Autosave(benchmark::State &state)
@@ -566,11 +619,16 @@ BENCHMARK(BM_FirstKeystroke)
 
 int main(int argc, char **argv)
 {
+    tuneProcessHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UiTaskRecordingApplication application(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setPalette(OrvelTheme::light().palette());
-    qApp->setStyleSheet(OrvelTheme::light().styleSheet());
+    prepareToolkit();
+    StartedProgram program;
+    startedProgram = &program;
+    if (QApplication::palette() != OrvelTheme::light().palette()) {
+        std::fputs("The program did not start in the light theme.\n", stderr);
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

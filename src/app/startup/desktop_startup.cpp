@@ -9,6 +9,7 @@
 #include "app/startup/external_change_follower.h"
 #include "app/startup/startup_stopwatch.h"
 #include "app/startup/startup_window.h"
+#include "features/shared/document/creator_editor_warmup.h"
 #include "ui/theme/application_theme.h"
 #include "application/common/telemetry_reporter.h"
 #include "core/database/handle/app_database.h"
@@ -118,6 +119,8 @@ void DesktopStartup::_runApp()
     QTimer::singleShot(0, &_context, [this] {
         if (const auto elapsed = _stopwatch.stop())
             TelemetryReporter::recordStartup(*elapsed);
+        // What the first opened document would pay once, paid while the user looks at the window.
+        warmCreatorEditorAhead(&_context);
     });
 }
 

@@ -26,7 +26,9 @@ class StartupWindow;
 // the first frame (on a worker thread, so the view keeps turning), then runs the root view over a
 // provider container bound to that database, themed, in the loading window's place (where the
 // window manager puts it when the loading window had none yet), and takes the start-up time at the
-// end of its first frame. When opening fails: one line "Orvel database bootstrap failed: <error>"
+// end of its first frame; after that frame it warms the document editor ahead, in steps behind
+// the window's repaints (warmCreatorEditorAhead), so the first idea opened does not pay for it.
+// When opening fails: one line "Orvel database bootstrap failed: <error>"
 // on standard error, a "database-bootstrap" entry in the diagnostics log, the database closed, and
 // the failure view for the rest of the process. The running window follows what other processes
 // commit to the database (ExternalChangeFollower). The program's secrets go to `secureStorage`, or,

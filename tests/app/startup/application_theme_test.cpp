@@ -2,6 +2,7 @@
 #include "providers/shell/preference_providers.h"
 #include "app/startup/startup_test_support.h"
 #include "app/startup/toolkit_setup.h"
+#include "editor/layout/editor_text_style.h"
 #include "ui/theme/orvel_style.h"
 #include "ui/theme/application_theme.h"
 #include "ui/theme/interface_font.h"
@@ -11,6 +12,9 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -140,6 +144,27 @@ TEST(InterfaceFont, TheNotoSansFacesOfTheSystemAreTheApplicationFont)
     ASSERT_TRUE(style) << "the program's style";
     EXPECT_EQ(style->baseStyle()->name(), u"fusion"_s);
     EXPECT_EQ(QFontInfo(QLabel(u"Şükran"_s).font()).family(), u"Noto Sans"_s) << "widgets write with it";
+}
+
+// The colour emoji face, the editor's first fallback, has spaces and digits of its own: with the
+// document family unregistered, every space and digit of the editors came from it, wider, and
+// its line heights with them.
+TEST(InterfaceFont, EditorsWriteSpacesAndDigitsInTheDocumentFaceOnceTheToolkitIsReady)
+{
+    const testing::KeepApplicationFont font;
+    prepareToolkit();
+    for (const EditorTextStyle &style :
+         {defaultEditorTextStyle(), defaultEditorTextStyle().mergedWith({.fontWeight = 700, .italic = true})}) {
+        QTextLayout layout(u"Sütun 0, paragraf 12: çekim planı #3"_s, editorFontFor(style, 1.0));
+        layout.beginLayout();
+        layout.createLine().setLineWidth(2000);
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty());
+        for (const QGlyphRun &run : runs)
+            EXPECT_EQ(run.rawFont().familyName().toLower().toStdString(), "noto sans")
+                << run.glyphIndexes().size() << " glyphs";
+    }
 }
 
 } // namespace
