@@ -24,6 +24,8 @@ class StoredSettingController : public StateController<T> {
 public:
     // Whether the initial read is over (also when it failed).
     bool ready() const { return _ready; }
+    // Whether a value was chosen through this controller, not only read from the store.
+    bool chosen() const { return _writes != 0; }
 
 protected:
     StoredSettingController(AppDatabase &database, T initial) : StateController<T>(std::move(initial)), _database(database)

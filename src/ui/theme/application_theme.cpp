@@ -16,7 +16,7 @@ const OrvelTheme &themeFor(ThemeMode mode) { return mode == ThemeMode::light ? O
 } // namespace
 
 ApplicationTheme::ApplicationTheme(const ProviderContainer &container)
-    : _theme(&themeFor(container.read(themeModeProvider))), _fade(kFadeMilliseconds),
+    : _container(container), _theme(&themeFor(container.read(themeModeProvider))), _fade(kFadeMilliseconds),
       _previousPalette(QApplication::palette()), _previousStyleSheet(qApp->styleSheet())
 {
     restyleApplication(_theme->palette(), _theme->styleSheet());
@@ -31,6 +31,12 @@ void ApplicationTheme::_show(ThemeMode mode)
     if (&next == _theme)
         return;
     _theme = &next;
+    // The stored choice, read once the first window is up, is the program's look from the start:
+    // fading to it would show the default theme first at every start.
+    if (!_container.controller(themeModeProvider)->chosen()) {
+        restyleApplication(next.palette(), next.styleSheet());
+        return;
+    }
     _fade.capture();
     restyleApplication(next.palette(), next.styleSheet());
     _fade.start();

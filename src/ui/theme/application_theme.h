@@ -13,8 +13,9 @@ namespace orvel {
 class ProviderContainer;
 
 // Keeps the application's palette and style sheet on the theme that themeModeProvider names,
-// for every window and dialog. The first theme is applied at once; a later change puts the new
-// theme in place at once and fades the shown windows over to it in 200 ms. The palette and
+// for every window and dialog. The first theme and the stored choice read after it are applied
+// at once; a theme chosen later is put in place at once and the shown windows fade over to it in
+// 200 ms. The palette and
 // style sheet that were in place come back when the binding goes. Used on the UI thread.
 class ApplicationTheme {
 public:
@@ -28,6 +29,7 @@ public:
 private:
     void _show(ThemeMode mode);
 
+    const ProviderContainer &_container;
     const OrvelTheme *_theme;
     ThemeCrossFade _fade;
     QPalette _previousPalette;

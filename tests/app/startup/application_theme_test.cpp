@@ -2,6 +2,7 @@
 #include "providers/shell/preference_providers.h"
 #include "app/startup/startup_test_support.h"
 #include "app/startup/toolkit_setup.h"
+#include "data/settings/app_settings.h"
 #include "editor/layout/editor_text_style.h"
 #include "ui/theme/orvel_style.h"
 #include "ui/theme/application_theme.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +115,23 @@ TEST(ApplicationTheme, FollowsTheModeFadingToANewOneAndGivesTheOldThemeBackWhenI
     }
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), before);
     EXPECT_EQ(qApp->styleSheet(), QString());
+}
+
+// The stored choice is read just after the program's first window is shown: a light theme is
+// then the window's look from the start, not a fade from the default dark one.
+TEST(ApplicationTheme, TheStoredThemeReadBeforeTheFirstFrameShowsWithoutAFade)
+{
+    const testing::KeepApplicationFont font;
+    prepareToolkit();
+    testing::ProviderDatabase db;
+    writeAppSetting(db.files.database(), u"theme_mode"_s, u"light"_s);
+    const ApplicationTheme theme(db.container);
+    const auto panel = samplePanel();
+    panel->show();
+    ASSERT_TRUE(waitUntil([&] { return &theme.theme() == &OrvelTheme::light(); }));
+    EXPECT_FALSE(panel->findChild<QWidget *>(u"orvel-theme-cross-fade"_s)) << "no dark picture over the window";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    EXPECT_EQ(testing::backgroundColour(*panel), QColor(0xF5F6F8));
 }
 
 TEST(InterfaceFont, TheNotoSansFacesOfTheSystemAreTheApplicationFont)
