@@ -1,9 +1,9 @@
 #include "sync/apply/sqlite_sync_apply_repository.h"
 
 #include "core/database/schema/focus_daily_rollup_batch.h"
+#include "core/database/sqlite/larger_page_cache.h"
 #include "core/database/sqlite/sql_connection.h"
 #include "core/database/sqlite/sql_transaction.h"
-#include "core/errors/cleanup_failure.h"
 #include "core/errors/errors.h"
 #include "core/utils/fault_point.h"
 #include "data/repositories/sqlite_creator_sync_recovery.h"
@@ -325,24 +325,6 @@ int dependencyRank(const QString &entityType)
     return ranks.value(entityType, -1);
 }
 
-// The finalize writes every restored row, its indexes and what its triggers derive in one
-// transaction. With the connection's usual page cache those pages spill into the log before
-// the commit and are read back row after row; a larger cache holds them for the finalize
-// only, and the connection's own size comes back after it, whatever happened. 32 MiB did
-// as well for a first sync of 110,000 rows but took half as long again in CPU at 220,000.
-constexpr int kRestoreCacheKibibytes = 65536;
-
-template <class Work>
-auto withRestoreCache(SqlConnection &db, Work &&work)
-{
-    const SqlValue usual = db.query(u"PRAGMA cache_size"_s).front().value(u"cache_size"_s);
-    db.execute(u"PRAGMA cache_size = -"_s + QString::number(kRestoreCacheKibibytes));
-    std::optional<decltype(work())> result;
-    runWithCleanup([&] { result.emplace(work()); },
-                   [&] { db.execute(u"PRAGMA cache_size = "_s + QString::number(usual.toInteger())); });
-    return *std::move(result);
-}
-
 } // namespace
 
 void SqliteSyncApplyRepository::beginSnapshot(const SyncSnapshotStart &start)
@@ -386,7 +368,7 @@ SyncApplyResult SqliteSyncApplyRepository::_finalizeSnapshot(const SyncSnapshotS
 {
     return _exclusive([&](SqlConnection &db) {
         try {
-            return withRestoreCache(db, [&] { return _finalizeStagedSnapshot(db, start, ignoredClaims); });
+            return withLargerPageCache(db, [&] { return _finalizeStagedSnapshot(db, start, ignoredClaims); });
         } catch (const detail::SnapshotOrphansException &) {
             // Dropped, so the next run pulls on or fetches a newer snapshot, which holds the
             // parents once their device has pushed them, instead of failing on this one.

@@ -2,6 +2,7 @@
 
 #include "core/database/schema/creator_definition_deletion_memory.h"
 #include "core/database/schema/schema_support.h"
+#include "core/database/sqlite/larger_page_cache.h"
 #include "core/errors/errors.h"
 #include "data/settings/app_settings.h"
 #include "sync/outbox/outbox_setting_keys.h"
@@ -46,41 +47,45 @@ std::optional<QString> boundAccount(SqlConnection &db)
 void SqliteSyncRepository::activateForAccount(const QString &accountId)
 {
     const QString id = requiredAccountId(accountId);
+    // A first binding queues every row of the profile in this one transaction.
     _exclusive([&](SqlConnection &db) {
-        SqlTransaction transaction(db, SqlTransactionMode::immediate);
-        ensureSettingsTable(db);
-        const std::optional<QString> current = boundAccount(db);
-        const std::optional<QString> binding = presentText(readAppSetting(db, syncLocalBindingSettingKey()));
-        if (current == id) {
-            if (binding != id)
+        withLargerPageCache(db, [&] {
+            SqlTransaction transaction(db, SqlTransactionMode::immediate);
+            ensureSettingsTable(db);
+            const std::optional<QString> current = boundAccount(db);
+            const std::optional<QString> binding = presentText(readAppSetting(db, syncLocalBindingSettingKey()));
+            if (current == id) {
+                if (binding != id)
+                    writeAppSetting(db, syncLocalBindingSettingKey(), id);
+            } else if (current || (binding && binding != id)) {
+                throw SyncLocalProfileBindingException();
+            } else if (binding == id) {
+                // The profile returns to its own account: cursor, outbox and receipts stay.
+                db.execute(u"UPDATE sync_metadata SET account_id = ?, updated_at = ? WHERE id = 1"_s,
+                           {id, _nowUtc().toIsoString()});
+            } else {
+                const QString now = _nowUtc().toIsoString();
+                CreatorDefinitionDeletionMemory::bindToAccount(db, id);
+                db.execute(
+                    u"UPDATE sync_metadata SET account_id = ?, server_cursor = NULL, updated_at = ? WHERE id = 1"_s,
+                    {id, now});
                 writeAppSetting(db, syncLocalBindingSettingKey(), id);
-        } else if (current || (binding && binding != id)) {
-            throw SyncLocalProfileBindingException();
-        } else if (binding == id) {
-            // The profile returns to its own account: cursor, outbox and receipts stay.
-            db.execute(u"UPDATE sync_metadata SET account_id = ?, updated_at = ? WHERE id = 1"_s,
-                       {id, _nowUtc().toIsoString()});
-        } else {
-            const QString now = _nowUtc().toIsoString();
-            CreatorDefinitionDeletionMemory::bindToAccount(db, id);
-            db.execute(u"UPDATE sync_metadata SET account_id = ?, server_cursor = NULL, updated_at = ? WHERE id = 1"_s,
-                       {id, now});
-            writeAppSetting(db, syncLocalBindingSettingKey(), id);
-            db.execute(u"DELETE FROM sync_outbox"_s);
-            db.execute(u"DELETE FROM local_sync_ack_receipts"_s);
-            // A first binding queues every existing row once, parents first.
-            const ReleasedSyncEntities released = _released();
-            for (const QString &type : released.tables()) {
-                if (!tableExists(db, type))
-                    continue;
-                db.execute(u"INSERT INTO sync_outbox (entity_type, entity_key, operation, payload_json, changed_at, "
-                           u"created_at) SELECT ?, sync_id, 'upsert', '{}', ?, ? FROM "_s
-                               + type + u" WHERE sync_id IS NOT NULL AND TRIM(sync_id) <> '' ORDER BY rowid"_s,
-                           {type, now, now});
+                db.execute(u"DELETE FROM sync_outbox"_s);
+                db.execute(u"DELETE FROM local_sync_ack_receipts"_s);
+                // A first binding queues every existing row once, parents first.
+                const ReleasedSyncEntities released = _released();
+                for (const QString &type : released.tables()) {
+                    if (!tableExists(db, type))
+                        continue;
+                    db.execute(u"INSERT INTO sync_outbox (entity_type, entity_key, operation, payload_json, "
+                               u"changed_at, created_at) SELECT ?, sync_id, 'upsert', '{}', ?, ? FROM "_s
+                                   + type + u" WHERE sync_id IS NOT NULL AND TRIM(sync_id) <> '' ORDER BY rowid"_s,
+                               {type, now, now});
+                }
+                _refreshCapabilityStates(db);
             }
-            _refreshCapabilityStates(db);
-        }
-        transaction.commit();
+            transaction.commit();
+        });
     });
 }
 

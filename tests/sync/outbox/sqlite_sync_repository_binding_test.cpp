@@ -99,3 +99,18 @@ TEST(SqliteSyncRepositoryBinding, CooldownOnlyGrowsUntilCleared)
     f.store.clearSyncCooldown();
     EXPECT_EQ(f.store.syncCooldownUntil(), std::nullopt);
 }
+
+// A first binding queues every row in one transaction with the larger page cache; the writer
+// has its own size back afterwards, after a refused binding too.
+TEST(SqliteSyncRepositoryBinding, TheWriterGetsItsOwnPageCacheBackAfterABindingOrARefusal)
+{
+    OutboxStoreFixture f;
+    f.db.insertTaskRow(u"Plan"_s);
+    const auto cache = [&] { return f.db.count(u"PRAGMA cache_size"_s); };
+    ASSERT_EQ(cache(), -8000);
+    f.store.activateForAccount(u"acc"_s);
+    EXPECT_EQ(f.db.count(u"SELECT COUNT(*) FROM sync_outbox"_s), 1);
+    EXPECT_EQ(cache(), -8000);
+    EXPECT_THROW(f.store.activateForAccount(u"other"_s), SyncLocalProfileBindingException);
+    EXPECT_EQ(cache(), -8000);
+}
