@@ -1,6 +1,5 @@
 #include "sync/outbox/sqlite_sync_repository.h"
 
-#include "core/database/sqlite/larger_page_cache.h"
 #include "core/errors/errors.h"
 
 using namespace Qt::StringLiterals;
@@ -28,22 +27,14 @@ void setAutocheckpointPages(SqlConnection &db, qint64 pages)
 
 void SqliteSyncRepository::runPush(const std::function<bool()> &push)
 {
-    // Each batch reads and rewrites pages of the outbox's indexes and of the rows it sends all
-    // over the file, as their sync ids fall; through a large backlog the usual cache keeps
-    // few of them from one batch to the next.
-    qint64 usualCache = 0;
-    _exclusive([&](SqlConnection &db) {
-        setAutocheckpointPages(db, 0);
-        usualCache = enlargePageCache(db);
-    });
+    _exclusive([&](SqlConnection &db) { setAutocheckpointPages(db, 0); });
     // Settled on whatever connection is current: one a restore opened meanwhile has the usual
-    // threshold and cache already, and setting them again changes nothing. A passive fold
-    // waits for no reader; what a reader still holds is folded by a later commit. Its failure
-    // is logged and leaves the push's own outcome, which decides the run's cooldowns, as it was.
+    // threshold already, and setting it again changes nothing. A passive fold waits for no
+    // reader; what a reader still holds is folded by a later commit. Its failure is logged
+    // and leaves the push's own outcome, which decides the run's cooldowns, as it was.
     const auto settle = [&](bool runsFollow) {
         try {
             _database.exclusive([&](SqlConnection &db) {
-                restorePageCache(db, usualCache);
                 _logPagesSinceFold += db.takeLogPagesWritten();
                 if (runsFollow && _logPagesSinceFold < kFoldPages) {
                     setAutocheckpointPages(db, kBetweenRunsPages);

@@ -1,6 +1,5 @@
 #include "outbox_store_fixture.h"
 
-#include "core/database/sqlite/larger_page_cache.h"
 #include "core/errors/errors.h"
 #include "core/utils/json.h"
 
@@ -283,25 +282,3 @@ TEST(SqliteSyncRepositoryOutcome, APushFoldsItsLogAtItsEndOnceARunFollowsNoMoreO
     EXPECT_EQ(threshold(), 1000);
 }
 
-// Through a backlog each batch reads pages of the outbox's indexes all over the file: a push
-// has the larger cache, and the writer's own size is back after it, whether it ended or failed.
-TEST(SqliteSyncRepositoryOutcome, APushHasTheLargerPageCacheAndTheWriterGetsItsOwnBackAfterIt)
-{
-    OutboxStoreFixture f;
-    f.db.bindAccount();
-    const auto cache = [&] { return f.db.count(u"PRAGMA cache_size"_s); };
-    ASSERT_EQ(cache(), -8000);
-    for (const bool runsFollow : {true, false}) {
-        f.store.runPush([&] {
-            EXPECT_EQ(cache(), -kLargerPageCacheKibibytes);
-            return runsFollow;
-        });
-        EXPECT_EQ(cache(), -8000) << "runs follow: " << runsFollow;
-    }
-    EXPECT_THROW(f.store.runPush([&]() -> bool {
-        EXPECT_EQ(cache(), -kLargerPageCacheKibibytes);
-        throw StateError(u"push failed"_s);
-    }),
-                 StateError);
-    EXPECT_EQ(cache(), -8000);
-}

@@ -9,24 +9,20 @@
 
 namespace orvel {
 
-// Work that writes tens of thousands of rows touches more pages of their indexes than the
-// connection's usual cache holds: in one transaction the dirty pages spill into the log before
-// the commit and are read back row after row, and over many small ones each is read again
-// from the file. A larger cache holds them for that work only. 32 MiB did as well for a first
-// sync of 110,000 rows but took half as long again in CPU at 220,000.
+// A transaction that writes tens of thousands of rows touches more pages of their indexes than
+// the connection's usual cache holds: the dirty pages spill into the log before the commit and
+// are read back row after row. A larger cache holds them for that work only. 32 MiB did as well
+// for a first sync of 110,000 rows but took half as long again in CPU at 220,000.
 constexpr int kLargerPageCacheKibibytes = 65536;
-
-// Gives the connection the larger cache and returns its own size, for restorePageCache.
-qint64 enlargePageCache(SqlConnection &db);
-void restorePageCache(SqlConnection &db, qint64 usual);
 
 // Runs `work` with the larger cache; the connection's own size comes back after it, whatever
 // happened.
 template <class Work>
 auto withLargerPageCache(SqlConnection &db, Work &&work)
 {
-    const qint64 usual = enlargePageCache(db);
-    const auto restore = [&] { restorePageCache(db, usual); };
+    const qint64 usual = db.query(QStringLiteral("PRAGMA cache_size")).front().integer(QStringLiteral("cache_size"));
+    db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kLargerPageCacheKibibytes));
+    const auto restore = [&] { db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(usual)); };
     if constexpr (std::is_void_v<decltype(work())>) {
         runWithCleanup(std::forward<Work>(work), restore);
     } else {
