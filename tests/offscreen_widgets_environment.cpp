@@ -1,5 +1,7 @@
 #include "qt_application_environment.h"
 
+#include "editor/layout/editor_document_fonts.h"
+
 #include <QApplication>
 
 namespace {
@@ -13,7 +15,12 @@ struct OffscreenApplication : QApplication {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return argc;
     }
-    OffscreenApplication(int &argc, char **argv) : QApplication(offscreen(argc), argv) {}
+    // The program registers the editors' document family at start-up; without it their text
+    // takes its spaces and digits from the colour emoji face, and the screenshots would show that.
+    OffscreenApplication(int &argc, char **argv) : QApplication(offscreen(argc), argv)
+    {
+        orvel::ensureEditorDocumentFontsLoaded();
+    }
 };
 
 } // namespace

@@ -15,8 +15,8 @@ class ProviderContainer;
 // Keeps the application's palette and style sheet on the theme that themeModeProvider names,
 // for every window and dialog. The first theme and the stored choice read after it are applied
 // at once; a theme chosen later is put in place at once and the shown windows fade over to it in
-// 200 ms. The palette and
-// style sheet that were in place come back when the binding goes. Used on the UI thread.
+// 200 ms. The palette and style sheet that were in place come back when the binding goes. Used
+// on the UI thread.
 class ApplicationTheme {
 public:
     explicit ApplicationTheme(const ProviderContainer &container);

@@ -22,7 +22,6 @@ public:
     void capture();
     // Lays the pictures taken over their windows and fades them out.
     void start();
-    bool running() const { return _fade.state() == QAbstractAnimation::Running; }
 
 private:
     void _clear();

@@ -121,7 +121,7 @@ bool NotesArchiveRowDelegate::_filterMouse(QEvent *event)
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const QPoint at = mouse->position().toPoint();
     _movePointer(at);
-    const QModelIndex under = _menuAt(at);
+    const QModelIndex under = _hovered;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
